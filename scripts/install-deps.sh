@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs what the build needs and is missing. As root it runs apt-get; otherwise it prints the
+# apt-get line to run and stops. An optional argument adds the extras of `bench` or `fuzz`.
+set -euo pipefail
+
+need=()
+have_cmd() { command -v "$1" >/dev/null 2>&1; }
+have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
+
+have_cmd cmake  || need+=(cmake)
+have_cmd ninja  || need+=(ninja-build)
+have_cmd g++    || need+=(g++)
+have_cmd flex   || need+=(flex)
+have_cmd bison  || need+=(bison)
+have_pkg libgtest-dev || need+=(libgtest-dev)
+case "${1:-}" in
+  bench) have_pkg libbenchmark-dev || need+=(libbenchmark-dev) ;;
+  fuzz)  have_cmd clang++ || need+=(clang); have_pkg libclang-rt-14-dev || need+=(libclang-rt-14-dev) ;;
+esac
+
+[ ${#need[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "missing build dependencies; install them with:" >&2
+  echo "  sudo apt-get update && sudo apt-get install -y ${need[*]}" >&2
+  exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -q
+apt-get install -y -q --no-install-recommends "${need[@]}"

@@ -1,0 +1,73 @@
+// The result container: an ordered list of independent vectors (dependencies: frequency, time,
+// swept parameters) and an ordered list of dependent vectors (variables), both doubly linked
+// through the vectors' own links. The dataset owns every vector in its lists. It is also what every
+// data-file reader returns (the static load operations).
+#ifndef TEVO_DATASET_H
+#define TEVO_DATASET_H
+
+#include <cstdio>
+#include <string>
+
+#include "object.h"
+#include "vector.h"
+
+namespace tevo {
+
+class dataset : public object {
+public:
+  dataset();
+  explicit dataset(const char* name);
+  dataset(const dataset&);
+  dataset& operator=(const dataset&) = delete;
+  ~dataset();
+
+  void addDependency(vector* v);
+  void addDependencies(vector* chain);
+  void appendDependency(vector* v);
+  void appendDependencies(vector* chain);
+  void delDependency(vector* v);
+  int isDependency(const vector* v) const;
+  vector* findDependency(const char* name) const;
+  int countDependencies() const;
+
+  void addVariable(vector* v);
+  void addVariables(vector* chain);
+  void appendVariable(vector* v);
+  void appendVariables(vector* chain);
+  void delVariable(vector* v);
+  int isVariable(const vector* v) const;
+  vector* findVariable(const std::string& name) const;
+  int countVariables() const;
+
+  vector* getDependencies() const { return dependencies; }
+  vector* getVariables() const { return variables; }
+  void applyDependencies(vector* v);
+  void assignDependency(const char* origin, const char* name);
+  vector* findOrigin(const char* origin) const;
+  const char* getFile() const { return file; }
+  void setFile(const char* name);
+
+  // Writes the dataset text format to the file named by getFile(), or to the standard output
+  // stream when there is none. Returns 0, or -1 after logging why the file could not be written.
+  int print();
+  void printDependency(vector* v, FILE* f);
+  void printVariable(vector* v, FILE* f);
+  void printData(vector* v, FILE* f);
+
+  // Each returns a new dataset owned by the caller, or null after the reader has logged why.
+  static dataset* load(const char* path);
+  static dataset* load_touchstone(const char* path);
+  static dataset* load_csv(const char* path);
+  static dataset* load_citi(const char* path);
+  static dataset* load_zvr(const char* path);
+  static dataset* load_mdl(const char* path);
+
+private:
+  vector* dependencies;
+  vector* variables;
+  char* file;
+};
+
+} // namespace tevo
+
+#endif

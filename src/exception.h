@@ -1,0 +1,37 @@
+// A coded failure record of the engine. Numerical failures are pushed on the process-wide
+// exception stack (exceptionstack.h) instead of being thrown.
+//
+// Codes: 1 singular equation system, 2 no convergence, 5 no pivot in LU decomposition (data: the
+// row), 6 equation evaluation error, 7 invalid stepping mode.
+#ifndef TEVO_EXCEPTION_H
+#define TEVO_EXCEPTION_H
+
+namespace tevo {
+
+class exception {
+public:
+  exception();
+  explicit exception(int code);
+  exception(const exception&);
+  exception& operator=(const exception&) = delete;
+  ~exception();
+
+  // Replaces the text by the formatted arguments, cut to its first 1023 characters.
+  void setText(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  const char* getText() const { return txt; }
+  int getCode() const { return code; }
+  void setData(int d) { data = d; }
+  int getData() const { return data; }
+  void setNext(exception* e) { next = e; }
+  exception* getNext() const { return next; }
+
+private:
+  int code;
+  int data;
+  char* txt;
+  exception* next;
+};
+
+} // namespace tevo
+
+#endif

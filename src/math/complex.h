@@ -1,0 +1,3 @@
+#ifndef TEVO_MATH_COMPLEX_H
+#define TEVO_MATH_COMPLEX_H
+#endif

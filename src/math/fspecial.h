@@ -1,0 +1,3 @@
+#ifndef TEVO_MATH_FSPECIAL_H
+#define TEVO_MATH_FSPECIAL_H
+#endif
