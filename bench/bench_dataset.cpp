@@ -1,0 +1,91 @@
+// Writing and reading the dataset text format: 10 dependent complex vectors over one independent
+// vector, against a plain loop that prints and parses the same values.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "dataset.h"
+#include "logging.h"
+
+namespace {
+
+const int DEPENDENTS = 10;
+
+tevo::dataset* make(int values) {
+  int points = values / DEPENDENTS;
+  auto* d = new tevo::dataset();
+  auto* f = new tevo::vector(std::string("frequency"));
+  for (int i = 0; i < points; i++) f->add(1e6 * (i + 1));
+  d->appendDependency(f);
+  for (int k = 0; k < DEPENDENTS; k++) {
+    auto* v = new tevo::vector("v" + std::to_string(k));
+    for (int i = 0; i < points; i++) v->add(std::complex<double>(0.1 * i + k, -0.3 * i / (k + 1)));
+    auto* deps = new tevo::strlist();
+    deps->add("frequency");
+    v->setDependencies(deps);
+    d->appendVariable(v);
+  }
+  return d;
+}
+
+// Time per value in nanoseconds, the figure that must stay flat from 1e5 to 1e6 values.
+void report(benchmark::State& state, int values) {
+  state.counters["ns_per_value"] = benchmark::Counter((double)values * state.iterations() / 1e9,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+std::string path_for(int values) { return "/tmp/bench_dataset_" + std::to_string(values) + ".dat"; }
+
+void BM_Write(benchmark::State& state) {
+  int values = (int)state.range(0);
+  tevo::dataset* d = make(values);
+  std::string path = path_for(values);
+  d->setFile(path.c_str());
+  for (auto _ : state) benchmark::DoNotOptimize(d->print());
+  report(state, values);
+  delete d;
+}
+
+void BM_Read(benchmark::State& state) {
+  int values = (int)state.range(0);
+  tevo::dataset* d = make(values);
+  std::string path = path_for(values);
+  d->setFile(path.c_str());
+  d->print();
+  delete d;
+  file_error = stderr;
+  for (auto _ : state) {
+    tevo::dataset* back = tevo::dataset::load(path.c_str());
+    if (!back) state.SkipWithError("load failed");
+    delete back;
+  }
+  report(state, values);
+}
+
+// The floor: format every value with "%+.20e" and parse it back with strtod.
+void BM_PlainLoop(benchmark::State& state) {
+  int values = (int)state.range(0);
+  std::vector<char> buf(64);
+  for (auto _ : state) {
+    double sum = 0;
+    for (int i = 0; i < values; i++) {
+      // a complex value is two numbers
+      std::snprintf(buf.data(), buf.size(), "%+.20e", 0.1 * i);
+      sum += std::strtod(buf.data(), nullptr);
+      std::snprintf(buf.data(), buf.size(), "%+.20e", -0.3 * i);
+      sum += std::strtod(buf.data(), nullptr);
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  report(state, values);
+}
+
+} // namespace
+
+BENCHMARK(BM_Write)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Read)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainLoop)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

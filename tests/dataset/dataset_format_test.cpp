@@ -1,0 +1,305 @@
+// The dataset text format: the writer's exact text, the reader's tokens, grammar and checks, and
+// the reader's return to its idle state between loads.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "capture.h"
+#include "dataset.h"
+
+using tevo::dataset;
+using tevo::strlist;
+using tevo::vector;
+using tevo_test::log_capture;
+using tevo_test::read_file;
+using tevo_test::temp_file;
+
+namespace {
+
+const char* const EXAMPLE =
+    "<Tevo Dataset 0.0.19>\n"
+    "<indep frequency 2>\n"
+    "  +1.00000000000000000000e+00\n"
+    "  +2.00000000000000000000e+00\n"
+    "</indep>\n"
+    "<dep S[1,1] frequency>\n"
+    "  +5.00000000000000000000e-01\n"
+    "  +2.50000000000000000000e-01-j1.00000000000000005551e-01\n"
+    "</dep>\n";
+
+std::unique_ptr<dataset> example() {
+  auto d = std::make_unique<dataset>();
+  vector* f = new vector(std::string("frequency"));
+  f->add(1.0);
+  f->add(2.0);
+  vector* s = new vector(std::string("S[1,1]"));
+  s->add(0.5);
+  s->add(std::complex<double>(0.25, -0.1));
+  strlist* deps = new strlist();
+  deps->add("frequency");
+  s->setDependencies(deps);
+  d->appendDependency(f);
+  d->appendVariable(s);
+  return d;
+}
+
+std::string written(dataset& d) {
+  std::string path = temp_file("");
+  d.setFile(path.c_str());
+  EXPECT_EQ(d.print(), 0);
+  std::string text = read_file(path);
+  std::remove(path.c_str());
+  return text;
+}
+
+struct loaded {
+  std::unique_ptr<dataset> data;
+  std::string log;
+};
+
+loaded load_text(const std::string& text) {
+  std::string path = temp_file(text);
+  log_capture cap;
+  loaded out{std::unique_ptr<dataset>(dataset::load(path.c_str())), ""};
+  out.log = cap.error();
+  std::remove(path.c_str());
+  return out;
+}
+
+} // namespace
+
+TEST(DatasetFormat, WritesTheExampleByteForByteAndReadsItBack) {
+  auto d = example();
+  EXPECT_EQ(written(*d), EXAMPLE);
+
+  loaded back = load_text(EXAMPLE);
+  ASSERT_NE(back.data, nullptr) << back.log;
+  EXPECT_EQ(back.log, "");
+  vector* f = back.data->findDependency("frequency");
+  vector* s = back.data->findVariable("S[1,1]");
+  ASSERT_TRUE(f && s);
+  EXPECT_EQ(back.data->countDependencies(), 1);
+  EXPECT_EQ(back.data->countVariables(), 1);
+  EXPECT_EQ(f->getSize(), 2);
+  EXPECT_EQ(f->get(1), std::complex<double>(2.0, 0.0));
+  EXPECT_EQ(s->get(0), std::complex<double>(0.5, 0.0));
+  EXPECT_EQ(s->get(1), std::complex<double>(0.25, -0.1));
+  ASSERT_NE(s->getDependencies(), nullptr);
+  EXPECT_STREQ(s->getDependencies()->toString(" "), "frequency");
+  EXPECT_EQ(written(*back.data), EXAMPLE);
+}
+
+TEST(DatasetFormat, VectorsWithoutADependencyListAreWrittenAsIndependentBlocks) {
+  dataset d;
+  vector* v = new vector(std::string("x"));
+  v->add(3.0);
+  d.appendVariable(v);
+  vector* empty = new vector(std::string("y"));
+  empty->setDependencies(new strlist());
+  d.appendVariable(empty);
+  EXPECT_EQ(written(d),
+            "<Tevo Dataset 0.0.19>\n<indep x 1>\n  +3.00000000000000000000e+00\n</indep>\n"
+            "<dep y>\n</dep>\n");
+}
+
+TEST(DatasetFormat, InfiniteAndUndefinedValuesReadBack) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  dataset d;
+  vector* v = new vector(std::string("x"));
+  v->add(inf);
+  v->add(-inf);
+  v->add(nan);
+  v->add(std::complex<double>(1.0, nan));
+  v->add(std::complex<double>(inf, -inf));
+  v->add(std::complex<double>(-nan, 2.0));
+  d.appendDependency(v);
+  d.findDependency("x")->setRequested(6);
+  std::string text = written(d);
+  EXPECT_NE(text.find("  +inf\n"), std::string::npos);
+  EXPECT_NE(text.find("  +1.00000000000000000000e+00-jnan\n"), std::string::npos);
+
+  loaded back = load_text(text);
+  ASSERT_NE(back.data, nullptr) << back.log;
+  vector* r = back.data->findDependency("x");
+  ASSERT_EQ(r->getSize(), 6);
+  EXPECT_EQ(r->get(0).real(), inf);
+  EXPECT_EQ(r->get(1).real(), -inf);
+  EXPECT_TRUE(std::isnan(r->get(2).real()));
+  EXPECT_EQ(r->get(3).real(), 1.0);
+  EXPECT_TRUE(std::isnan(r->get(3).imag()));
+  EXPECT_EQ(r->get(4), std::complex<double>(inf, -inf));
+  EXPECT_TRUE(std::isnan(r->get(5).real()));
+  EXPECT_EQ(r->get(5).imag(), 2.0);
+  EXPECT_EQ(written(*back.data), text);
+}
+
+TEST(DatasetFormat, NumberTexts) {
+  struct {
+    const char* text;
+    std::complex<double> value;
+  } cases[] = {
+      {"1.5", {1.5, 0}},       {"-.5e1", {-5, 0}},     {"+j1.5", {0, 1.5}},    {"-j2", {0, -2}},
+      {"1.5+j2.5", {1.5, 2.5}}, {"-.5-j.5", {-0.5, -0.5}}, {"1e5j2", {1e5, 2}}, {"1j5", {1, 5}},
+      {"2-i3", {2, -3}},       {"7E-1", {0.7, 0}},
+  };
+  for (const auto& c : cases) {
+    loaded r = load_text(std::string("<Tevo Dataset 0.0.19>\n<indep x 1>\n ") + c.text + "\n</indep>\n");
+    ASSERT_NE(r.data, nullptr) << c.text << ": " << r.log;
+    EXPECT_EQ(r.data->findDependency("x")->get(0), c.value) << c.text;
+  }
+}
+
+TEST(DatasetFormat, LayoutFreedom) {
+  // several values per line, numbers joined by their sign, blank lines, comments, backslash joins,
+  // carriage returns, any version numbers, blocks interleaved
+  const char* text =
+      "# leading comment \\\n"
+      "continued comment\n"
+      "<Tevo Dataset 1.2.3>\r\n"
+      "\n"
+      "<dep v t>\n"
+      "  1 2 3-4\r\n"
+      "</dep>\n"
+      "# between blocks\n"
+      "<indep t 2>\n"
+      " 1.5-2.5 \\\n"
+      "</indep>\n"
+      "<dep w\n"
+      " t>\n"
+      " 0\n 0\n"
+      "</dep>\n";
+  loaded r = load_text(text);
+  ASSERT_NE(r.data, nullptr) << r.log;
+  vector* v = r.data->findVariable("v");
+  ASSERT_EQ(v->getSize(), 4);
+  EXPECT_EQ(v->get(2), std::complex<double>(3, 0));
+  EXPECT_EQ(v->get(3), std::complex<double>(-4, 0));
+  EXPECT_EQ(r.data->findDependency("t")->get(1), std::complex<double>(-2.5, 0));
+  EXPECT_STREQ(r.data->findVariable("w")->getDependencies()->toString(" "), "t");
+  EXPECT_STREQ(r.data->getVariables()->getName(), "v");  // file order
+}
+
+TEST(DatasetFormat, BadFilesGiveTheReadersMessages) {
+  const char* V = "<Tevo Dataset 0.0.19>\n";
+  struct {
+    const char* name;
+    std::string text;
+    std::string log;
+  } cases[] = {
+      {"empty first line", std::string("\n") + V,
+       "line 2: syntax error, unexpected Eol, expecting Version\n"},  // the line end is counted when read
+      {"empty file", "", "line 1: syntax error, unexpected $end, expecting Version\n"},
+      {"comment after the version", "<Tevo Dataset 0.0.19> # note\n<indep x 0>\n</indep>\n",
+       "line 2: syntax error, unexpected '<', expecting Eol\n"},
+      {"identifier as a value", std::string(V) + "<indep x 1>\n j5\n</indep>\n",
+       "line 3: syntax error, unexpected Identifier, expecting '<'\n"},
+      {"lone carriage return", std::string(V) + "<indep x 1>\n 1\r</indep>\n",
+       "line 3: syntax error, unrecognized character: `\r'\n"
+       "line 3: syntax error, unexpected InvalidCharacter, expecting '<'\n"},
+      {"trailing dot", std::string(V) + "<indep x 1>\n 5.\n</indep>\n",
+       "line 3: syntax error, unrecognized character: `.'\n"
+       "line 3: syntax error, unexpected InvalidCharacter, expecting '<'\n"},
+      {"bare inf", std::string(V) + "<indep x 1>\n inf\n</indep>\n",
+       "line 3: syntax error, unexpected Identifier, expecting '<'\n"},
+      {"unclosed block", std::string(V) + "<indep x 1>\n 1\n",
+       "line 4: syntax error, unexpected $end, expecting '<'\n"},
+      {"stated count 3, held 2", std::string(V) + "<indep x 3>\n 1 2\n</indep>\n",
+       "checker error, vector `x' contains 2 values, 3 have been stated\n"},
+      {"no dependencies", std::string(V) + "<dep y>\n 1\n</dep>\n",
+       "checker error, vector `y' contains no dependencies\n"},
+      {"unknown dependency", std::string(V) + "<indep x 1>\n 1\n</indep>\n<dep y x z>\n 1\n</dep>\n",
+       "checker error, no such dependency `z' as stated in `y'\n"},
+      {"dependency that is a variable", std::string(V) + "<indep x 2>\n 1 2\n</indep>\n<dep y x>\n 1 2\n</dep>\n<dep z y>\n 1\n</dep>\n",
+       "checker error, no such dependency `y' as stated in `z'\n"},
+      {"size not a multiple", std::string(V) + "<indep x 2>\n 1 2\n</indep>\n<dep y x>\n 1 2 3\n</dep>\n",
+       "checker error, size of vector `y' 3 should be dividable by 2\n"},
+  };
+  for (const auto& c : cases) {
+    loaded r = load_text(c.text);
+    EXPECT_EQ(r.data, nullptr) << c.name;
+    EXPECT_EQ(r.log, c.log) << c.name;
+  }
+}
+
+TEST(DatasetFormat, WrittenNamesOutsideTheAlphabetDoNotReadBack) {
+  dataset d;
+  vector* v = new vector(std::string("a b"));
+  v->add(1.0);
+  strlist* deps = new strlist();
+  deps->add("t");
+  v->setDependencies(deps);
+  vector* t = new vector(std::string("t"));
+  t->add(0.0);
+  d.appendDependency(t);
+  d.appendVariable(v);
+  loaded r = load_text(written(d));
+  EXPECT_EQ(r.data, nullptr);
+  EXPECT_EQ(r.log, "checker error, no such dependency `b' as stated in `a'\n");
+}
+
+TEST(DatasetFormat, EveryLoadStartsAtLineOneInTheInitialCondition) {
+  // The first load stops inside a tag and inside a comment-free block on line 3.
+  loaded bad = load_text("<Tevo Dataset 0.0.19>\n\n<indep x 1");
+  EXPECT_EQ(bad.data, nullptr);
+  EXPECT_EQ(bad.log, "line 3: syntax error, unexpected $end, expecting '>'\n");
+  loaded again = load_text("\r");
+  EXPECT_EQ(again.log, "line 1: syntax error, unrecognized character: `\r'\n"
+                       "line 1: syntax error, unexpected InvalidCharacter, expecting Version\n");
+  loaded good = load_text(EXAMPLE);
+  EXPECT_NE(good.data, nullptr);
+}
+
+TEST(DatasetFormat, MissingFileAndUnwritableFile) {
+  {
+    log_capture cap;
+    EXPECT_EQ(dataset::load("/nonexistent/dir/x.dat"), nullptr);
+    EXPECT_EQ(cap.error(), "error loading `/nonexistent/dir/x.dat': No such file or directory\n");
+  }
+  {
+    log_capture cap;
+    auto d = example();
+    d->setFile("/nonexistent/dir/x.dat");
+    EXPECT_EQ(d->print(), -1);
+    EXPECT_EQ(cap.error(), "cannot create file `/nonexistent/dir/x.dat': No such file or directory\n");
+  }
+}
+
+TEST(DatasetFormat, AFullDiskIsAFailedWrite) {
+  log_capture cap;
+  auto d = example();
+  d->setFile("/dev/full");
+  EXPECT_EQ(d->print(), -1);
+  EXPECT_EQ(cap.error(), "cannot write file `/dev/full': No space left on device\n");
+}
+
+TEST(DatasetFormat, WithoutAFileNameItWritesToStandardOutput) {
+  auto d = example();
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(d->print(), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), EXAMPLE);
+}
+
+TEST(DatasetFormat, LoadSetsTheFileName) {
+  std::string path = temp_file(EXAMPLE);
+  std::unique_ptr<dataset> d(dataset::load(path.c_str()));
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(path, d->getFile());
+  std::remove(path.c_str());
+}
+
+TEST(DatasetFormat, ABlockDeeperThanTheParserStackIsMemoryExhausted) {
+  // Every value and line end of a block holds one stack entry until the block's end.
+  std::string text = "<Tevo Dataset 0.0.19>\n<indep x 5000001>\n";
+  text.reserve(text.size() + 2 * 5000001 + 16);
+  for (int i = 0; i < 5000001; i++) text += "1\n";
+  text += "</indep>\n";
+  loaded r = load_text(text);
+  EXPECT_EQ(r.data, nullptr);
+  EXPECT_THAT(r.log, testing::MatchesRegex("line [0-9]+: memory exhausted\n"));
+}
