@@ -25,6 +25,7 @@ exceptionstack::~exceptionstack() {
 }
 
 void exceptionstack::push(exception* e) {
+  if (e == nullptr) return;  // nothing to report, and a null top would hide the records below
   e->setNext(root);
   root = e;
 }

@@ -16,7 +16,7 @@ public:
   exceptionstack& operator=(const exceptionstack&) = delete;
   ~exceptionstack();
 
-  // Links e above the top; the stack owns it from then on.
+  // Links e above the top; the stack owns it from then on. A null e is ignored.
   void push(exception* e);
   // Frees the top record and returns the new top; none on an empty stack.
   exception* pop();

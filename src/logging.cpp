@@ -52,7 +52,8 @@ extern "C" void logprogressbar(int width, double value, double max) {
 extern "C" void logprogressclear(int width) {
   progressbar_last = 0;
   if (!progressbar_enable || progressbar_gui) return;
-  if (width >= -14)
-    for (int i = 0; i < width + 15; i++) logprint(1, " ");
+  // Counted in long long so that a width near INT_MAX cannot overflow.
+  long long blanks = (long long)width + 15;
+  for (long long i = 0; i < blanks; i++) logprint(1, " ");
   logprint(1, "\r");
 }

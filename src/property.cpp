@@ -1,5 +1,6 @@
 #include "property.h"
 
+#include <climits>
 #include <cmath>
 
 #include "equation.h"
@@ -49,22 +50,22 @@ void property::set(variable* v) {
   var = v;
 }
 
+// A bound constant of another type than real leaves the property's own number in charge.
 double property::getDouble() const {
   eqn::constant* c = source_of(var);
-  if (c == nullptr) return value;
-  switch (c->getValueType()) {
-  case eqn::TAG_DOUBLE:
-    return c->value.d;
-  case eqn::TAG_COMPLEX:
-    return c->value.c ? c->value.c->real() : 0.0;
-  case eqn::TAG_BOOLEAN:
-    return c->value.b ? 1.0 : 0.0;
-  default:
-    return value;
-  }
+  if (c != nullptr && c->getValueType() == eqn::TAG_DOUBLE) return c->value.d;
+  return value;
 }
 
-int property::getInteger() const { return (int)std::floor(getDouble()); }
+// Floored; a value outside the int range saturates and NaN reads as 0, rather than converting
+// an unrepresentable double.
+int property::getInteger() const {
+  double d = std::floor(getDouble());
+  if (std::isnan(d)) return 0;
+  if (d <= (double)INT_MIN) return INT_MIN;
+  if (d >= (double)INT_MAX) return INT_MAX;
+  return (int)d;
+}
 
 const char* property::getString() const {
   eqn::constant* c = source_of(var);

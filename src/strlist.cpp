@@ -38,6 +38,12 @@ void strlist::add(const char* s) { root = new cell{copy_of(s), root}; }
 
 void strlist::add(const strlist* other) {
   if (!other) return;
+  if (other == this) {
+    // Prepending shifts the positions being read: work from a snapshot.
+    strlist snapshot(*this);
+    add(&snapshot);
+    return;
+  }
   // From the other's last string to its first, so they end up in their own order.
   for (int i = other->length() - 1; i >= 0; i--) add(other->get(i));
 }
@@ -50,6 +56,12 @@ void strlist::append(const char* s) {
 
 void strlist::append(const strlist* other) {
   if (!other) return;
+  if (other == this) {
+    // Walking the chain while it grows would never reach its end: work from a snapshot.
+    strlist snapshot(*this);
+    append(&snapshot);
+    return;
+  }
   for (cell* c = other->root; c; c = c->next) append(c->str);
 }
 

@@ -1,0 +1,225 @@
+// Named objects: adding, setting and reading properties by name, "Scaled:" entries, the listing,
+// copying and moving.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "equation.h"
+#include "object.h"
+#include "variable.h"
+#include "vector.h"
+
+using tevo::object;
+using tevo::variable;
+using tevo::eqn::constant;
+
+TEST(Object, NamesAndConstruction) {
+  object none;
+  EXPECT_STREQ(none.getName(), "");
+  EXPECT_EQ(none.countProperties(), 0);
+  object named("R1");
+  EXPECT_STREQ(named.getName(), "R1");
+  named.setName("R2");
+  EXPECT_STREQ(named.getName(), "R2");
+}
+
+TEST(Object, AbsentNamesReadAsNothing) {
+  object o("X1");
+  o.addProperty("R", 50.0, false);
+  for (const char* name : {"Q", "r", "", "Scaled:R"}) {
+    EXPECT_EQ(o.getPropertyDouble(name), 0.0) << name;
+    EXPECT_EQ(o.getPropertyInteger(name), 0) << name;
+    EXPECT_EQ(o.getPropertyString(name), nullptr) << name;
+    EXPECT_EQ(o.getPropertyReference(name), nullptr) << name;
+    EXPECT_EQ(o.getPropertyVector(name), nullptr) << name;
+    EXPECT_FALSE(o.hasProperty(name)) << name;
+    EXPECT_FALSE(o.isPropertyGiven(name)) << name;
+  }
+}
+
+TEST(Object, AddingNeverOverwrites) {
+  variable var("Rv");
+  object o;
+  o.addProperty("R", 50.0, false);
+  o.addProperty("R", 1.0, true);
+  o.addProperty("R", "text", true);
+  o.addProperty("R", &var, true);
+  EXPECT_EQ(o.getPropertyDouble("R"), 50.0);
+  EXPECT_TRUE(o.isPropertyGiven("R"));
+  EXPECT_STREQ(o.getPropertyReference("R"), "");
+  o.addProperty("Type", "npn", true);
+  o.addProperty("Type", 3.0, false);
+  EXPECT_STREQ(o.getPropertyString("Type"), "npn");
+  EXPECT_FALSE(o.isPropertyGiven("Type"));
+  EXPECT_TRUE(o.hasProperty("Type"));
+  o.addProperty("L", &var, false);
+  o.addProperty("L", 2.0, false);
+  EXPECT_STREQ(o.getPropertyReference("L"), "Rv");
+  EXPECT_EQ(o.countProperties(), 3);
+}
+
+TEST(Object, AddingANullTextGivesAnEmptyText) {
+  object o;
+  o.addProperty("S", static_cast<const char*>(nullptr), false);
+  o.setProperty("T", static_cast<const char*>(nullptr));
+  EXPECT_STREQ(o.getPropertyString("S"), "");
+  EXPECT_STREQ(o.getPropertyString("T"), "");
+}
+
+TEST(Object, NamesAreCaseSensitive) {
+  object o;
+  o.addProperty("R", 1.0, false);
+  o.addProperty("r", 2.0, false);
+  EXPECT_EQ(o.getPropertyDouble("R"), 1.0);
+  EXPECT_EQ(o.getPropertyDouble("r"), 2.0);
+  EXPECT_EQ(o.countProperties(), 2);
+}
+
+TEST(Object, SettingChangesAnEntryOrAddsAGivenOne) {
+  object o;
+  o.setProperty("N", 2.0);
+  EXPECT_TRUE(o.isPropertyGiven("N"));
+  EXPECT_EQ(o.getPropertyDouble("N"), 2.0);
+  o.setProperty("Mode", "fast");
+  EXPECT_TRUE(o.isPropertyGiven("Mode"));
+  EXPECT_STREQ(o.getPropertyString("Mode"), "fast");
+
+  // a default real turned into a text keeps its default flag and its earlier number
+  o.addProperty("Type", 50.0, true);
+  o.setProperty("Type", "npn");
+  EXPECT_STREQ(o.getPropertyString("Type"), "npn");
+  EXPECT_EQ(o.getPropertyDouble("Type"), 50.0);
+  EXPECT_FALSE(o.isPropertyGiven("Type"));
+  o.setProperty("Type", 3.5);
+  EXPECT_EQ(o.getPropertyDouble("Type"), 3.5);
+  EXPECT_STREQ(o.getPropertyString("Type"), "npn");
+  EXPECT_FALSE(o.isPropertyGiven("Type"));
+  EXPECT_EQ(o.countProperties(), 3);
+}
+
+TEST(Object, ReadsThroughTheKindsAsStored) {
+  object o;
+  o.addProperty("Type", "npn", false);
+  o.addProperty("R", 50.0, false);
+  o.addProperty("M", 2.7, false);
+  o.addProperty("K", -2.5, false);
+  EXPECT_EQ(o.getPropertyDouble("Type"), 0.0);
+  ASSERT_NE(o.getPropertyString("R"), nullptr);
+  EXPECT_STREQ(o.getPropertyString("R"), "");
+  EXPECT_EQ(o.getPropertyInteger("M"), 2);
+  EXPECT_EQ(o.getPropertyInteger("K"), -3);
+  EXPECT_STREQ(o.getPropertyReference("Type"), "npn");
+  EXPECT_EQ(o.getPropertyVector("R"), nullptr);
+}
+
+TEST(Object, BoundPropertyFollowsItsConstantVariable) {
+  constant c(tevo::eqn::TAG_DOUBLE);
+  c.value.d = 10.0;
+  variable var("Rsweep");
+  var.setConstant(&c);
+  object o("R1");
+  o.addProperty("R", &var, false);
+  EXPECT_EQ(o.getPropertyDouble("R"), 10.0);
+  EXPECT_STREQ(o.getPropertyReference("R"), "Rsweep");
+  c.value.d = 20.7;
+  EXPECT_EQ(o.getPropertyDouble("R"), 20.7);
+  EXPECT_EQ(o.getPropertyInteger("R"), 20);
+  o.setProperty("R", 1.0);
+  EXPECT_EQ(o.getPropertyDouble("R"), 20.7);
+  EXPECT_EQ(o.propertyList(), "R=\"1.000000\"");
+}
+
+TEST(Object, VectorOfABoundVectorConstant) {
+  constant c(tevo::eqn::TAG_VECTOR);
+  c.value.v = new tevo::vector(2, std::complex<double>(1.0, 2.0));
+  variable var("list");
+  var.setConstant(&c);
+  object o;
+  o.addProperty("V", &var, false);
+  EXPECT_EQ(o.getPropertyVector("V"), c.value.v);
+  EXPECT_EQ(o.getPropertyDouble("V"), 0.0);
+}
+
+TEST(Object, ScaledValues) {
+  object o;
+  o.addProperty("R", 50.0, false);
+  EXPECT_EQ(o.getScaledProperty("R"), 50.0);
+  EXPECT_EQ(o.getScaledProperty("C"), 0.0);
+  o.setScaledProperty("R", 55.5);
+  EXPECT_EQ(o.getScaledProperty("R"), 55.5);
+  EXPECT_EQ(o.getPropertyDouble("R"), 50.0);
+  EXPECT_EQ(o.getPropertyDouble("Scaled:R"), 55.5);
+  EXPECT_TRUE(o.isPropertyGiven("Scaled:R"));
+  EXPECT_EQ(o.countProperties(), 2);
+  o.setScaledProperty("R", 60.0);
+  EXPECT_EQ(o.getScaledProperty("R"), 60.0);
+  EXPECT_EQ(o.countProperties(), 2);
+  // a scaled entry without its plain one still answers
+  o.setScaledProperty("T", 300.0);
+  EXPECT_EQ(o.getScaledProperty("T"), 300.0);
+  EXPECT_FALSE(o.hasProperty("T"));
+}
+
+TEST(Object, PropertyListHoldsEveryEntryOnce) {
+  object empty;
+  EXPECT_EQ(empty.propertyList(), "");
+
+  constant c(tevo::eqn::TAG_DOUBLE);
+  variable var("Lv");
+  var.setConstant(&c);
+  object o;
+  o.addProperty("R", 50.0, false);
+  o.addProperty("Type", "npn", true);
+  o.addProperty("L", &var, false);
+  o.setScaledProperty("R", 1e-12);
+  std::vector<std::string> entries = {"L=\"Lv\"", "R=\"50.000000\"", "Scaled:R=\"0.000000\"",
+                                      "Type=\"npn\""};
+  // the order is the map's own: accept any arrangement of the entries, nothing more
+  std::string listed = o.propertyList();
+  bool found = false;
+  std::sort(entries.begin(), entries.end());
+  do {
+    std::string joined;
+    for (const auto& e : entries) joined += e;
+    found = found || joined == listed;
+  } while (std::next_permutation(entries.begin(), entries.end()));
+  EXPECT_TRUE(found) << listed;
+}
+
+TEST(Object, CopyIsIndependentButSharesBindings) {
+  constant c(tevo::eqn::TAG_DOUBLE);
+  c.value.d = 1.0;
+  variable var("k");
+  var.setConstant(&c);
+  object o("Q1");
+  o.addProperty("Type", "npn", true);
+  o.addProperty("K", &var, false);
+  object copy(o);
+  EXPECT_STREQ(copy.getName(), "Q1");
+  EXPECT_EQ(copy.countProperties(), 2);
+  EXPECT_FALSE(copy.isPropertyGiven("Type"));
+  o.setProperty("Type", "pnp");
+  o.setName("Q2");
+  EXPECT_STREQ(copy.getPropertyString("Type"), "npn");
+  EXPECT_STREQ(copy.getName(), "Q1");
+  c.value.d = 3.0;
+  EXPECT_EQ(copy.getPropertyDouble("K"), 3.0);
+}
+
+TEST(Object, MoveAssignmentTakesEverythingOver) {
+  object source("C1");
+  source.addProperty("C", 1e-12, false);
+  source.setScaledProperty("C", 2e-12);
+  object target("old");
+  target.addProperty("X", 1.0, false);
+  target = std::move(source);
+  EXPECT_STREQ(target.getName(), "C1");
+  EXPECT_EQ(target.countProperties(), 2);
+  EXPECT_EQ(target.getScaledProperty("C"), 2e-12);
+  EXPECT_FALSE(target.hasProperty("X"));
+  EXPECT_STREQ(source.getName(), "");
+  EXPECT_EQ(source.countProperties(), 0);
+  EXPECT_EQ(source.propertyList(), "");
+}
