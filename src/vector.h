@@ -2,12 +2,20 @@
 // (its dependency list), the name of the analysis that made it (its origin), a bookkeeping mark and
 // the two links through which a dataset chains its vectors. Values live in one contiguous array;
 // appending reserves 64 values at first and doubles the storage when it is full.
+//
+// The mathematics over vectors (operators, element-wise functions, statistics, sequences) follows
+// the class. A result is either a copy of the vector operand (it keeps name, properties,
+// dependencies, origin, mark and links) or a new unnamed vector; each declaration says which.
+// Two vector operands follow the length rule: the result has max(m, n) values and value k combines
+// element k mod m of the first with element k mod n of the second. A longer length that is not a
+// whole multiple of the shorter one still wraps cyclically; an empty operand gives an empty result.
 #ifndef TEVO_VECTOR_H
 #define TEVO_VECTOR_H
 
 #include <complex>
 #include <string>
 
+#include "math/complex.h"
 #include "object.h"
 #include "strlist.h"
 
@@ -53,6 +61,41 @@ public:
   void print() const;
   static int checkSizes(const vector& a, const vector& b);
 
+  // New vector of the negated values.
+  vector operator-() const;
+  // In place: value i combined with element i mod n of v (n its length); an empty v changes
+  // nothing. Each returns a copy of this vector.
+  vector operator+=(const vector& v);
+  vector operator-=(const vector& v);
+  vector operator*=(const vector& v);
+  vector operator/=(const vector& v);
+  // In place with a scalar: a real x changes the real parts for + and -, both parts for * and /.
+  vector operator+=(std::complex<double> z);
+  vector operator+=(double x);
+  vector operator-=(std::complex<double> z);
+  vector operator-=(double x);
+  vector operator*=(std::complex<double> z);
+  vector operator*=(double x);
+  vector operator/=(std::complex<double> z);
+  vector operator/=(double x);
+  // Every value becomes z, or (x, 0); returns a copy.
+  vector operator=(std::complex<double> z);
+  vector operator=(double x);
+
+  // Largest and smallest signed magnitude: |z| when |arg z| < pi/2 (real part positive, or z = 0),
+  // otherwise -|z|. An empty vector gives -DBL_MAX and +DBL_MAX.
+  double maximum() const;
+  double minimum() const;
+  // sqrt(integrate_n(v) / N); 0 for an empty vector.
+  double rms() const;
+  // Sum of norm(v[i] - avg(v)) divided by N - 1; 0 for fewer than 2 values.
+  double variance() const;
+  double stddev() const;
+  // Bubble sort by the magnitude ordering; equal values keep their order.
+  void sort(bool ascending);
+  // Number of values within distance eps of z.
+  int contains(std::complex<double> z, double eps) const;
+
 private:
   void reserve(int n);
 
@@ -65,6 +108,152 @@ private:
   std::complex<double>* data;
   char* origin;
 };
+
+// Arithmetic. Vector with vector: new, by the length rule (the result is always first op second).
+vector operator+(const vector& a, const vector& b);
+vector operator-(const vector& a, const vector& b);
+vector operator*(const vector& a, const vector& b);
+vector operator/(const vector& a, const vector& b);
+vector operator%(const vector& a, const vector& b);
+// Copies of v; a real x changes the real parts for + and -, both parts for * and /.
+vector operator+(const vector& v, std::complex<double> z);
+vector operator+(std::complex<double> z, const vector& v);
+vector operator+(const vector& v, double x);
+vector operator+(double x, const vector& v);
+vector operator-(const vector& v, std::complex<double> z);
+vector operator-(const vector& v, double x);
+vector operator*(const vector& v, std::complex<double> z);
+vector operator*(std::complex<double> z, const vector& v);
+vector operator*(const vector& v, double x);
+vector operator*(double x, const vector& v);
+vector operator/(const vector& v, std::complex<double> z);
+vector operator/(const vector& v, double x);
+vector operator/(double x, const vector& v);
+vector operator/(std::complex<double> z, const vector& v);
+// New: the negated values of v with the scalar added.
+vector operator-(std::complex<double> z, const vector& v);
+vector operator-(double x, const vector& v);
+// New, of v's size: x - y floor(x / y) with the scalar on its side.
+vector operator%(const vector& v, std::complex<double> z);
+vector operator%(const vector& v, double x);
+vector operator%(std::complex<double> z, const vector& v);
+vector operator%(double x, const vector& v);
+
+// Element-wise functions: copies of v whose value i becomes f(v[i]).
+vector abs(const vector& v);
+vector norm(const vector& v);
+vector arg(const vector& v);
+vector real(const vector& v);
+vector imag(const vector& v);
+vector conj(const vector& v);
+vector dB(const vector& v);
+vector rad2deg(const vector& v);
+vector deg2rad(const vector& v);
+vector signum(const vector& v);
+vector sign(const vector& v);
+vector sinc(const vector& v);
+vector sqrt(const vector& v);
+vector sqr(const vector& v);
+vector exp(const vector& v);
+vector limexp(const vector& v);
+vector log(const vector& v);
+vector log10(const vector& v);
+vector log2(const vector& v);
+vector sin(const vector& v);
+vector cos(const vector& v);
+vector tan(const vector& v);
+vector cot(const vector& v);
+vector asin(const vector& v);
+vector acos(const vector& v);
+vector atan(const vector& v);
+vector acot(const vector& v);
+vector sinh(const vector& v);
+vector cosh(const vector& v);
+vector tanh(const vector& v);
+vector coth(const vector& v);
+vector sech(const vector& v);
+vector cosech(const vector& v);
+vector asinh(const vector& v);
+vector acosh(const vector& v);
+vector atanh(const vector& v);
+vector acoth(const vector& v);
+vector asech(const vector& v);
+vector ceil(const vector& v);
+vector floor(const vector& v);
+vector fix(const vector& v);
+vector round(const vector& v);
+vector step(const vector& v);
+vector erf(const vector& v);
+vector erfc(const vector& v);
+vector erfinv(const vector& v);
+vector erfcinv(const vector& v);
+vector i0(const vector& v);
+vector jn(int n, const vector& v);
+vector yn(int n, const vector& v);
+// Watts to dBm and back: 10 log10(v / 0.001), 0.001 * 10^(v / 10).
+vector w2dbm(const vector& v);
+vector dbm2w(const vector& v);
+
+// Functions of two operands: copies of the vector operand, or new by the length rule for two
+// vectors. xhypot stores real values.
+vector xhypot(const vector& v, std::complex<double> z);
+vector xhypot(const vector& v, double x);
+vector xhypot(std::complex<double> z, const vector& v);
+vector xhypot(double x, const vector& v);
+vector xhypot(const vector& a, const vector& b);
+vector pow(const vector& v, std::complex<double> z);
+vector pow(const vector& v, double x);
+vector pow(std::complex<double> z, const vector& v);
+vector pow(double x, const vector& v);
+vector pow(const vector& a, const vector& b);
+// Magnitude first, angle second.
+vector polar(std::complex<double> a, const vector& v);
+vector polar(const vector& v, std::complex<double> p);
+vector polar(const vector& a, const vector& p);
+// y first, x second.
+vector atan2(double y, const vector& v);
+vector atan2(const vector& v, double x);
+vector atan2(const vector& y, const vector& x);
+// Reflection conversions for the reference impedance z0.
+vector ztor(const vector& v, std::complex<double> z0);
+vector ytor(const vector& v, std::complex<double> z0);
+vector rtoz(const vector& v, std::complex<double> z0);
+vector rtoy(const vector& v, std::complex<double> z0);
+// Level in dBm of a voltage v[i] across z0: 10 log10(norm(v[i]) / conj(z0) / 0.001).
+vector dbm(const vector& v, std::complex<double> z0);
+
+// Reductions.
+std::complex<double> sum(const vector& v);
+std::complex<double> prod(const vector& v);
+// Sum divided by N (NaN parts for an empty vector).
+std::complex<double> avg(const vector& v);
+// Trapezoidal sum of the squared magnitudes with unit step; 0 for an empty vector.
+double integrate_n(const vector& v);
+// Trapezoidal integral with step h: of the real parts, or of the values; 0 for an empty vector.
+double integrate(const vector& v, double h);
+std::complex<double> integrate(const vector& v, std::complex<double> h);
+
+// Cumulative sum, mean and product: copies of v.
+vector cumsum(const vector& v);
+vector cumavg(const vector& v);
+vector cumprod(const vector& v);
+// n-th numerical derivative of y over x: forward difference at the first point of each block of
+// the shorter operand, backward at its last, central between. A copy of the longer operand; n <= 0
+// returns it unchanged. A shorter operand of fewer than 2 values gives the copy with every value
+// NaN (there is nothing to differentiate over).
+vector diff(const vector& y, const vector& x, int n);
+// Phase unwrapping: the real part jumps back by step wherever it changes by more than tol. New.
+vector unwrap(const vector& v, double tol, double step);
+// Moving average over windows of n values: new, N - n + 1 values (empty unless 1 <= n <= N).
+vector runavg(const vector& v, int n);
+// n copies of z (none for n < 1).
+vector runavg(std::complex<double> z, int n);
+// n equally spaced real values from start to stop; a value that should be 0 is exactly 0.
+// Fewer than 2 points: start alone for n = 1, an empty vector for n < 1.
+vector linspace(double start, double stop, int n);
+// n logarithmically spaced real values from start to stop; start * stop must be positive (NaN
+// values otherwise). Fewer than 2 points as in linspace.
+vector logspace(double start, double stop, int n);
 
 } // namespace tevo
 
