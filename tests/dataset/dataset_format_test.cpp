@@ -272,7 +272,7 @@ TEST(DatasetFormat, MissingFileAndUnwritableFile) {
 
 TEST(DatasetFormat, AFolderReadsAsAnEmptyFile) {
   log_capture cap;
-  EXPECT_EQ(dataset::load(TEVO_TEST_DATA), nullptr);
+  EXPECT_EQ(dataset::load("/"), nullptr);
   EXPECT_EQ(cap.error(), "line 1: syntax error, unexpected $end, expecting Version\n");
 }
 
