@@ -123,7 +123,11 @@ void strlist::del(const strlist* other) {
 char* strlist::toString(const char* sep) {
   free(txt);
   txt = nullptr;
-  if (!root) return const_cast<char*>("");
+  if (!root) {
+    static char empty[1] = "";  // writable, so a caller's write cannot fault
+    empty[0] = '\0';
+    return empty;
+  }
   std::string joined;
   for (cell* c = root; c; c = c->next) {
     joined += c->str ? c->str : "(null)";

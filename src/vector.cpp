@@ -23,7 +23,10 @@ vector::vector()
       dependencies(nullptr), data(nullptr), origin(nullptr) {}
 
 vector::vector(int n) : vector() {
+  // Callers pass a size of at least 0; a negative one makes an empty vector rather than a
+  // negative size.
   assert(n >= 0);
+  if (n < 0) n = 0;
   reserve(n);
   size = n;
 }
