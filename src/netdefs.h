@@ -1,0 +1,62 @@
+// The parse records of a netlist: one definition_t per line, with its node names (node_t), its
+// properties (pair_t) and their values (value_t). The netlist parser makes them, the netlist
+// checker completes them, the factory and the equation checker's property look-ups read them.
+// All records are allocated zero-filled and every text they hold is an owned copy.
+#ifndef TEVO_NETDEFS_H
+#define TEVO_NETDEFS_H
+
+namespace tevo {
+class environment;
+namespace eqn {
+class node;
+}
+} // namespace tevo
+
+struct define_t;
+
+struct value_t {
+  char* ident;    // an identifier or text value; none for numbers
+  char* unit;     // a unit word following the number
+  char* scale;    // the first scale-or-unit word following the number, before it is applied
+  double value;   // the number (scaled by the checker)
+  int var;        // 0 plain value, 1 names a real variable, 4 a list
+  int subst;      // 1 when the identifier names the line's substrate
+  int listed;     // 1 when the identifier is one of the property's allowed words
+  value_t* next;  // next number of a list
+};
+
+struct pair_t {
+  char* key;
+  value_t* value;  // none for an empty list
+  pair_t* next;
+};
+
+struct node_t {
+  char* node;     // none while a subcircuit expansion still has to fill it
+  char* xlate;    // the outer node name a subcircuit port is translated to
+  int xlatenr;    // 1-based number of the subcircuit port the node stands for, 0 for none
+  node_t* next;
+};
+
+struct definition_t {
+  char* type;       // netlist type name; "Eqn" for equation lines, "Def" for subcircuit definitions
+  char* instance;   // instance name
+  node_t* nodes;
+  pair_t* pairs;
+  definition_t* next;
+  definition_t* sub;            // body of a subcircuit definition
+  tevo::environment* env;       // environment of the record's scope; not owned
+  tevo::eqn::node* eqns;        // equations of an equation line
+  int duplicate;
+  int action;
+  int substrate;
+  int nonlinear;
+  int nodeset;
+  int line;
+  int copy;       // pairs belong to the record this one was copied from
+  int ncount;
+  char* subcircuit;
+  define_t* define;  // the matched definition record; not owned
+};
+
+#endif
