@@ -42,7 +42,7 @@ fuzz:
 	@for f in $(FUZZ_BUILD)/fuzz/fuzz_*; do \
 	  name=$$(basename $$f); mkdir -p $(FUZZ_BUILD)/corpus/$$name; \
 	  echo "== $$name ($(FUZZ_SECONDS) s)"; \
-	  $$f -max_total_time=$(FUZZ_SECONDS) -timeout=10 $(FUZZ_BUILD)/corpus/$$name fuzz/seeds/$${name#fuzz_} || exit 1; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) -timeout=10 -close_fd_mask=3 $(FUZZ_BUILD)/corpus/$$name fuzz/seeds/$${name#fuzz_} || exit 1; \
 	done
 
 clean:

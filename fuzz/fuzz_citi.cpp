@@ -1,0 +1,19 @@
+// Feeds arbitrary bytes to the CITIfile reader; every input must end in a dataset or a message.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+#include "dataset.h"
+#include "logging.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static char path[] = "/tmp/fuzz_citiXXXXXX";
+  static int fd = mkstemp(path);
+  if (fd < 0) return 0;
+  file_status = nullptr;
+  file_error = nullptr;
+  if (ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != (ssize_t)size) return 0;
+  delete tevo::dataset::load_citi(path);
+  return 0;
+}
