@@ -13,7 +13,10 @@
 #include <unordered_map>
 
 #include "checker.h"
+#include "differentiate.h"
 #include "evaluate.h"
+#include "evaluate_math.h"
+#include "evaluate_vectors.h"
 #include "logging.h"
 #include "strlist.h"
 
@@ -157,6 +160,10 @@ const application_t applications[] = {
     {"hypot", V, evaluate::xhypot_v_c, 2, {V, C}},
     {"hypot", V, evaluate::xhypot_c_v, 2, {C, V}},
     {"hypot", V, evaluate::xhypot_v_v, 2, {V, V}},
+    // element-wise mathematics, trigonometry, rounding, special functions and statistics
+#include "rows_math.inc"
+    // reductions, transforms, conversions, matrix functions, point series, circles and lookups
+#include "rows_vectors.inc"
     // conditional, comparisons and boolean operators
     {"?:", B, evaluate::ifthenelse_b_b, 3, {B, B, B}},
     {"?:", D, evaluate::ifthenelse_d_d, 3, {B, D, D}},
@@ -259,11 +266,14 @@ const application_t applications[] = {
     // bracketed vector and matrix literals
     {"vector", V, evaluate::vector_x, -1, {}},
     {"matrix", M, evaluate::matrix_x, -1, {}},
+    // constructors, random numbers, assertions and the receiver
+#include "rows_constructors.inc"
     {nullptr, 0, nullptr, 0, {}},
 };
 
 // Derivative rules, by name and argument count.
 const differentiation_t differentiations[] = {
+#include "rows_derivatives.inc"
     {nullptr, nullptr, 0},
 };
 
