@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "capture.h"
+#include "reader_support.h"
 #include "dataset.h"
 
 using tevo::dataset;
@@ -20,39 +21,14 @@ using cplx = std::complex<double>;
 
 namespace {
 
+using tevo_test::loaded;
+
+loaded load_path(const std::string& path) { return tevo_test::load_with(dataset::load_citi, path); }
+loaded load_text(const std::string& text) { return tevo_test::load_text_with(dataset::load_citi, text, ".cti"); }
+std::vector<std::string> names(const tevo::vector* v) { return tevo_test::vector_names(v); }
+std::vector<std::string> deps_of(const tevo::vector* v) { return tevo_test::dependency_names(v); }
+
 const std::string DATA = std::string(TEVO_TEST_DATA) + "/citi/";
-
-struct loaded {
-  std::unique_ptr<dataset> data;
-  std::string log;
-};
-
-loaded load_path(const std::string& path) {
-  log_capture cap;
-  loaded out{std::unique_ptr<dataset>(dataset::load_citi(path.c_str())), ""};
-  out.log = cap.error();
-  return out;
-}
-
-loaded load_text(const std::string& text) {
-  std::string path = temp_file(text, ".cti");
-  loaded out = load_path(path);
-  std::remove(path.c_str());
-  return out;
-}
-
-std::vector<std::string> names(const vector* v) {
-  std::vector<std::string> out;
-  for (; v; v = v->getNext()) out.push_back(v->getName());
-  return out;
-}
-
-std::vector<std::string> deps_of(const vector* v) {
-  std::vector<std::string> out;
-  if (!v || !v->getDependencies()) return out;
-  for (auto* c = v->getDependencies()->head(); c; c = c->next) out.push_back(c->str);
-  return out;
-}
 
 void expect_near(const vector* v, const std::vector<cplx>& expected) {
   ASSERT_NE(v, nullptr);

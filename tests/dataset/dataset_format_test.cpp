@@ -10,6 +10,7 @@
 #include <string>
 
 #include "capture.h"
+#include "reader_support.h"
 #include "dataset.h"
 
 using tevo::dataset;
@@ -57,19 +58,9 @@ std::string written(dataset& d) {
   return text;
 }
 
-struct loaded {
-  std::unique_ptr<dataset> data;
-  std::string log;
-};
+using tevo_test::loaded;
 
-loaded load_text(const std::string& text) {
-  std::string path = temp_file(text);
-  log_capture cap;
-  loaded out{std::unique_ptr<dataset>(dataset::load(path.c_str())), ""};
-  out.log = cap.error();
-  std::remove(path.c_str());
-  return out;
-}
+loaded load_text(const std::string& text) { return tevo_test::load_text_with(dataset::load, text, ".dat"); }
 
 } // namespace
 

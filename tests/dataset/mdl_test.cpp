@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "capture.h"
+#include "reader_support.h"
 #include "check_mdl.h"
 #include "dataset.h"
 #include "parse_mdl.hpp"
@@ -23,13 +24,20 @@ using tevo_test::temp_file;
 
 namespace {
 
+using tevo_test::loaded;
+
+loaded load_path(const std::string& path) { return tevo_test::load_with(dataset::load_mdl, path); }
+loaded load_text(const std::string& text) { return tevo_test::load_text_with(dataset::load_mdl, text, ".mdl"); }
+std::vector<std::string> names(const tevo::vector* v) { return tevo_test::vector_names(v); }
+std::vector<std::string> deps_of(const tevo::vector* v) { return tevo_test::dependency_names(v); }
+
 const std::string DATA = std::string(TEVO_TEST_DATA) + "/mdl/";
 
 // ---- helpers -----------------------------------------------------------------------------------
 
 struct parsed {
   int result;
-  std::string err;  // standard error stream
+  std::string stderr_text;  // standard error stream
 };
 
 // Parses text; the tree stays in mdl_root for the test, which the fixture frees afterwards.
@@ -44,40 +52,6 @@ parsed parse_text(const std::string& text) {
   std::fclose(f);
   std::remove(path.c_str());
   return {r, err};
-}
-
-struct loaded {
-  std::unique_ptr<dataset> data;
-  std::string log;  // the engine's error log (checker)
-  std::string err;  // standard error stream (scanner, parser)
-};
-
-loaded load_path(const std::string& path) {
-  log_capture cap;
-  testing::internal::CaptureStderr();
-  dataset* d = dataset::load_mdl(path.c_str());
-  std::string err = testing::internal::GetCapturedStderr();
-  return {std::unique_ptr<dataset>(d), cap.error(), err};
-}
-
-loaded load_text(const std::string& text) {
-  std::string path = temp_file(text, ".mdl");
-  loaded out = load_path(path);
-  std::remove(path.c_str());
-  return out;
-}
-
-std::vector<std::string> names(const tevo::vector* v) {
-  std::vector<std::string> out;
-  for (; v; v = v->getNext()) out.push_back(v->getName());
-  return out;
-}
-
-std::vector<std::string> deps_of(const tevo::vector* v) {
-  std::vector<std::string> out;
-  if (!v->getDependencies()) return out;
-  for (tevo::strlist::cell* c = v->getDependencies()->head(); c; c = c->next) out.push_back(c->str);
-  return out;
 }
 
 void expect_values(const tevo::vector* v, const std::vector<std::complex<double>>& want) {
@@ -178,7 +152,7 @@ const char* const TOKEN_NAMES[] = {"LINK",
 
 struct scanned {
   std::string tokens;  // one word per token: name, or name(value)
-  std::string err;
+  std::string stderr_text;
 };
 
 scanned scan(const std::string& text) {
@@ -256,7 +230,7 @@ TEST_F(Mdl, ReportsUnrecognisedCharactersWithTheirLine) {
   scanned s = scan("x\n\"two\nlines\" ?\nLINK foo");
   EXPECT_EQ(s.tokens, "Identifier(x) String(two\nlines) InvalidCharacter LINK InvalidCharacter "
                       "InvalidCharacter InvalidCharacter");
-  EXPECT_EQ(s.err, "line 3: syntax error, unrecognized character: `?'\n"
+  EXPECT_EQ(s.stderr_text, "line 3: syntax error, unrecognized character: `?'\n"
                    "line 4: syntax error, unrecognized character: `f'\n"
                    "line 4: syntax error, unrecognized character: `o'\n"
                    "line 4: syntax error, unrecognized character: `o'\n");
@@ -268,14 +242,14 @@ TEST_F(Mdl, AcceptsAnEmptyFile) {
   parsed p = parse_text("");
   EXPECT_EQ(p.result, 0);
   EXPECT_EQ(mdl_root, nullptr);
-  EXPECT_EQ(p.err, "");
+  EXPECT_EQ(p.stderr_text, "");
 }
 
 TEST_F(Mdl, ChainsTopLevelLinksInFileOrder) {
   for (const char* text :
        {"LINK MODEL \"m\"\n{\n}\nLINK DUT \"n\"\n{\n}\n", "LINK MODEL \"m\" {\n}\nLINK DUT \"n\" {}\n"}) {
     parsed p = parse_text(text);
-    ASSERT_EQ(p.result, 0) << p.err;
+    ASSERT_EQ(p.result, 0) << p.stderr_text;
     ASSERT_NE(mdl_root, nullptr);
     EXPECT_STREQ(mdl_root->type, "MODEL");
     EXPECT_STREQ(mdl_root->name, "m");
@@ -317,7 +291,7 @@ TEST_F(Mdl, ReportsSyntaxErrorsOnTheStandardErrorStream) {
   for (const auto& c : cases) {
     parsed p = parse_text(c.text);
     EXPECT_EQ(p.result, c.result) << c.text;
-    EXPECT_EQ(p.err, c.err) << c.text;
+    EXPECT_EQ(p.stderr_text, c.err) << c.text;
     EXPECT_EQ(mdl_root, nullptr) << c.text;
   }
 }
@@ -339,7 +313,7 @@ TEST_F(Mdl, KeepsElementsAndPointsAsWritten) {
                         "}\n"
                         "}\n"
                         "}\n");
-  ASSERT_EQ(p.result, 0) << p.err;
+  ASSERT_EQ(p.result, 0) << p.stderr_text;
   const mdl_lcontent_t* c = mdl_root->content;
   ASSERT_NE(c, nullptr);
   ASSERT_EQ(c->kind, t_TABLE);
@@ -446,7 +420,7 @@ TEST_F(Mdl, ReadsOverSkippedBlocksAndDropsSettings) {
                         "TABLE {\n"
                         "}\n"
                         "}\n");
-  ASSERT_EQ(p.result, 0) << p.err;
+  ASSERT_EQ(p.result, 0) << p.stderr_text;
   const mdl_lcontent_t* c = mdl_root->content;
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(c->kind, t_TABLE);  // the view table: no name, no elements
@@ -485,7 +459,7 @@ TEST_F(Mdl, NestsLinksAndKeepsHyperTablesAndDatasetsInOrder) {
                         "}\n"
                         "}\n"
                         "}\n");
-  ASSERT_EQ(p.result, 0) << p.err;
+  ASSERT_EQ(p.result, 0) << p.stderr_text;
   const mdl_lcontent_t* c = mdl_root->content;
   ASSERT_EQ(c->kind, t_LINK);
   const mdl_link_t* s = static_cast<mdl_link_t*>(c->item);
@@ -525,10 +499,10 @@ TEST_F(Mdl, ReportsAnExhaustedParserStack) {
   for (int i = 0; i < 340000; i++) text += "TABLE \"\" {\n";
   loaded l = load_text(text);
   EXPECT_EQ(l.data, nullptr);
-  EXPECT_THAT(l.err, testing::MatchesRegex("line [0-9]+: memory exhausted\n"));
+  EXPECT_THAT(l.stderr_text, testing::MatchesRegex("line [0-9]+: memory exhausted\n"));
   loaded next = load_text("LINK MODEL \"m\" {\n}\n");
   EXPECT_NE(next.data, nullptr);
-  EXPECT_EQ(next.err, "");
+  EXPECT_EQ(next.stderr_text, "");
 }
 
 // ---- conversion --------------------------------------------------------------------------------
@@ -550,9 +524,9 @@ const tevo::vector* dep(const loaded& l, const char* name) { return l.data->find
 TEST_F(Mdl, ConvertsTheExample) {
   const std::string path = DATA + "bjt.mdl";
   loaded l = load_path(path);
-  ASSERT_NE(l.data, nullptr) << l.err;
+  ASSERT_NE(l.data, nullptr) << l.stderr_text;
   EXPECT_EQ(l.log, "");
-  EXPECT_EQ(l.err, "");
+  EXPECT_EQ(l.stderr_text, "");
   EXPECT_STREQ(l.data->getFile(), path.c_str());
   EXPECT_EQ(names(l.data->getDependencies()), std::vector<std::string>({"bjt.dut.vb"}));
   expect_values(dep(l, "bjt.dut.vb"), {0.0, 0.5, 1.0});
@@ -564,7 +538,7 @@ TEST_F(Mdl, ConvertsTheExample) {
 
 TEST_F(Mdl, NamesMatrixPositionsByRowAndColumn) {
   loaded l = load_path(DATA + "bjt_matrix.mdl");
-  ASSERT_NE(l.data, nullptr) << l.err;
+  ASSERT_NE(l.data, nullptr) << l.stderr_text;
   EXPECT_EQ(names(l.data->getVariables()),
             std::vector<std::string>(
                 {"bjt.dut.ib.M[1,1]", "bjt.dut.ib.M[1,2]", "bjt.dut.ib.M[2,1]", "bjt.dut.ib.M[2,2]"}));
@@ -583,7 +557,7 @@ TEST_F(Mdl, NamesMatrixPositionsByRowAndColumn) {
         out += tevo::util::sformat("point %d %d %d %d.%d 0\n", i, r, c, 10 * r + c, 5 * i);
   out += "}\n}\n}\n";
   loaded m = load_text(model(lin("vb", 1, "0", "1", 2) + out));
-  ASSERT_NE(m.data, nullptr) << m.err;
+  ASSERT_NE(m.data, nullptr) << m.stderr_text;
   std::vector<std::string> want;
   const tevo::vector* w = m.data->getVariables();
   for (int r = 1; r <= 3; r++) {
@@ -631,7 +605,7 @@ TEST_F(Mdl, EvaluatesValueTexts) {
   };
   for (const auto& c : cases) {
     loaded l = load_text(model(table + con("vs", c.text)));
-    ASSERT_NE(l.data, nullptr) << l.err;
+    ASSERT_NE(l.data, nullptr) << l.stderr_text;
     expect_values(dep(l, "a.b.vs"), {c.value});
     EXPECT_EQ(l.log, c.log) << c.text;
   }
@@ -639,7 +613,7 @@ TEST_F(Mdl, EvaluatesValueTexts) {
 
 TEST_F(Mdl, ResolvesVariablesFromEnclosingLinks) {
   loaded l = load_path(DATA + "values.mdl");
-  ASSERT_NE(l.data, nullptr) << l.err;
+  ASSERT_NE(l.data, nullptr) << l.stderr_text;
   expect_values(dep(l, "top.dut.vb"), {0.5, -2000.0});
   // The step size is read even though the count is given.
   EXPECT_EQ(l.log, "checker error, unable to resolve `nowhere' variable in 'vb'\n");
@@ -676,7 +650,7 @@ TEST_F(Mdl, MakesLinearLogarithmicListAndConstantSweeps) {
   };
   for (const auto& c : cases) {
     loaded l = load_text(model(c.sweep));
-    ASSERT_NE(l.data, nullptr) << l.err;
+    ASSERT_NE(l.data, nullptr) << l.stderr_text;
     EXPECT_EQ(names(l.data->getDependencies()), std::vector<std::string>({"a.b.s"})) << c.sweep;
     expect_values(dep(l, "a.b.s"), c.values);
     EXPECT_EQ(l.log, "") << c.sweep;
@@ -696,7 +670,7 @@ TEST_F(Mdl, OrdersDependenciesBySweepOrder) {
   for (const auto& c : cases) {
     loaded l = load_text(model(lin("v1", c.order1, "0", "1", 2) + lin("v2", c.order2, "0", "2", 3) +
                                con("k", "5") + out_link("o", c.points)));
-    ASSERT_NE(l.data, nullptr) << l.err;
+    ASSERT_NE(l.data, nullptr) << l.stderr_text;
     EXPECT_EQ(names(l.data->getDependencies()), std::vector<std::string>({"a.b.v1", "a.b.v2", "a.b.k"}));
     ASSERT_EQ(names(l.data->getVariables()), std::vector<std::string>({"a.b.o.M"}));
     EXPECT_EQ(deps_of(l.data->getVariables()), c.deps);
@@ -710,7 +684,7 @@ TEST_F(Mdl, ListSweepTakesItsPlaceInTheDependencyLists) {
                        def({{"Sweep Order", "1"}, {"# of Values", "3"}}) +
                            hyp("List Table", {{"Value 1", "1"}, {"Value 2", "2"}, {"Value 3", "3"}})) +
             out_link("o", 6)));
-  ASSERT_NE(l.data, nullptr) << l.err;
+  ASSERT_NE(l.data, nullptr) << l.stderr_text;
   EXPECT_EQ(deps_of(l.data->getVariables()), std::vector<std::string>({"a.b.l", "a.b.v"}));
 }
 
@@ -721,7 +695,7 @@ TEST_F(Mdl, MakesSynchronisedSweepsFromTheirMaster) {
             sweep_link("vx", "SYNC", def({{"Master Sweep", "nothere"}, {"Ratio", "2"}, {"Offset", "1"}})));
   for (int load = 0; load < 2; load++) {  // the records of the first load do not come back
     loaded l = load_text(text);
-    ASSERT_NE(l.data, nullptr) << l.err;
+    ASSERT_NE(l.data, nullptr) << l.stderr_text;
     EXPECT_EQ(names(l.data->getDependencies()), std::vector<std::string>({"a.b.vb", "a.b.vs"}));
     expect_values(dep(l, "a.b.vs"), {1.0, 3.0, 5.0});
     EXPECT_EQ(l.log, "");
@@ -736,21 +710,21 @@ TEST_F(Mdl, SuffixesFollowTheDataType) {
   } cases[] = {{"MEAS", "a.b.o.M"}, {"SIMU", "a.b.o.S"}, {"COMMON", "a.b.o"}, {"FOO", "a.b.oFOO"}};
   for (const auto& c : cases) {
     loaded l = load_text(model(lin("v", 1, "0", "1", 3) + out_link("o", 3, c.type)));
-    ASSERT_NE(l.data, nullptr) << l.err;
+    ASSERT_NE(l.data, nullptr) << l.stderr_text;
     EXPECT_EQ(names(l.data->getVariables()), std::vector<std::string>({c.name}));
   }
   loaded both = load_text(model(lin("v", 1, "0", "1", 2) +
                                 "LINK XFORM \"x\" {\ndata {\ndataset {\ndatasize COMPLEX 2 1 1\n"
                                 "type MEAS\npoint 0 1 1 1 0\npoint 1 1 1 2 0\n"
                                 "type SIMU\npoint 0 1 1 3 0\npoint 1 1 1 4 0\n}\n}\n}\n"));
-  ASSERT_NE(both.data, nullptr) << both.err;
+  ASSERT_NE(both.data, nullptr) << both.stderr_text;
   EXPECT_EQ(names(both.data->getVariables()), std::vector<std::string>({"a.b.x.M", "a.b.x.S"}));
   expect_values(both.data->getVariables()->getNext(), {3.0, 4.0});
 }
 
 TEST_F(Mdl, SinglePointDataBecomesADependency) {
   loaded l = load_text(model(lin("v", 1, "0", "1", 3) + out_link("o", 1)));
-  ASSERT_NE(l.data, nullptr) << l.err;
+  ASSERT_NE(l.data, nullptr) << l.stderr_text;
   EXPECT_EQ(l.data->getVariables(), nullptr);
   EXPECT_EQ(names(l.data->getDependencies()), std::vector<std::string>({"a.b.v", "a.b.o.M"}));
   const tevo::vector* o = dep(l, "a.b.o.M");
@@ -761,11 +735,11 @@ TEST_F(Mdl, SinglePointDataBecomesADependency) {
 
 TEST_F(Mdl, RepairsVariablesWhoseLengthDoesNotMatchTheirSweeps) {
   loaded kept = load_text(model(lin("v4", 1, "0", "3", 4) + lin("v2", 2, "0", "1", 2) + out_link("o", 4)));
-  ASSERT_NE(kept.data, nullptr) << kept.err;
+  ASSERT_NE(kept.data, nullptr) << kept.stderr_text;
   EXPECT_EQ(deps_of(kept.data->getVariables()), std::vector<std::string>({"a.b.v4"}));
 
   loaded moved = load_text(model(lin("v3", 1, "0", "2", 3) + lin("v2", 2, "0", "1", 2) + out_link("o", 4)));
-  ASSERT_NE(moved.data, nullptr) << moved.err;
+  ASSERT_NE(moved.data, nullptr) << moved.stderr_text;
   EXPECT_EQ(moved.data->getVariables(), nullptr);
   EXPECT_EQ(names(moved.data->getDependencies()), std::vector<std::string>({"a.b.o.M", "a.b.v3", "a.b.v2"}));
   expect_values(moved.data->getDependencies(), {1.0, 2.0, 3.0, 4.0});
@@ -783,7 +757,7 @@ TEST_F(Mdl, FollowsOnlyTheLinksOfEachKind) {
       con("inner", "7") + out_link("deeper", 2) + "}\n" + "LINK SWEEP \"s\" {\n" + out_link("lost", 2) +
       con("nested", "3") + "}\n" + "LINK DUT \"d\" {\n" + out_link("p", 2) + "}\n" + "}\n";
   loaded l = load_text(text);
-  ASSERT_NE(l.data, nullptr) << l.err;
+  ASSERT_NE(l.data, nullptr) << l.stderr_text;
   // m.d has no sweeps of its own: its variable ends among the dependencies after the repair.
   EXPECT_EQ(names(l.data->getDependencies()), std::vector<std::string>({"m.d.p.M", "m.v", "m.s.nested"}));
   EXPECT_EQ(names(l.data->getVariables()), std::vector<std::string>({"m.o.M", "m.o.deeper.M"}));
@@ -834,7 +808,7 @@ TEST_F(Mdl, RefusesBrokenSweepsSizesAndPositions) {
   };
   for (const auto& c : cases) {
     loaded l = load_text(model(c.dut));
-    ASSERT_NE(l.data, nullptr) << l.err;
+    ASSERT_NE(l.data, nullptr) << l.stderr_text;
     EXPECT_EQ(l.log, c.log) << c.dut;
     EXPECT_EQ(names(l.data->getDependencies()), c.deps) << c.dut;
     EXPECT_EQ(l.data->getVariables(), nullptr);
@@ -856,7 +830,7 @@ TEST_F(Mdl, VariablesThatNameThemselvesDoNotResolve) {
   };
   for (const auto& c : cases) {
     loaded l = load_text(model(table + con("vs", c.text)));
-    ASSERT_NE(l.data, nullptr) << l.err;
+    ASSERT_NE(l.data, nullptr) << l.stderr_text;
     expect_values(dep(l, "a.b.vs"), {0.0});
     EXPECT_EQ(l.log, c.log) << c.text;
   }
@@ -869,7 +843,7 @@ TEST_F(Mdl, SurvivesDeeplyNestedLinks) {
   text += con("s", "1");
   for (int i = 0; i < depth; i++) text += "}\n";
   loaded l = load_text(text);
-  ASSERT_NE(l.data, nullptr) << l.err;
+  ASSERT_NE(l.data, nullptr) << l.stderr_text;
   EXPECT_EQ(l.log, "checker error, links nested deeper than 1000 levels are left out in 'd'\n");
   EXPECT_EQ(l.data->getDependencies(), nullptr);
 }
@@ -888,7 +862,7 @@ TEST_F(Mdl, EmptyFileGivesAnEmptyDataset) {
   EXPECT_EQ(l.data->getDependencies(), nullptr);
   EXPECT_EQ(l.data->getVariables(), nullptr);
   EXPECT_EQ(l.log, "");
-  EXPECT_EQ(l.err, "");
+  EXPECT_EQ(l.stderr_text, "");
 }
 
 TEST_F(Mdl, EveryLoadStartsAfresh) {
@@ -904,10 +878,10 @@ TEST_F(Mdl, EveryLoadStartsAfresh) {
   for (const char* failure : failures) {
     loaded bad = load_text(failure);
     EXPECT_EQ(bad.data, nullptr) << failure;
-    EXPECT_NE(bad.err, "") << failure;
+    EXPECT_NE(bad.stderr_text, "") << failure;
     loaded again = load_text("LINK MODEL \"m\" {\nfoo\n}\n");
     EXPECT_EQ(again.data, nullptr);
-    EXPECT_EQ(again.err, "line 2: syntax error, unexpected Identifier, expecting '}'\n") << failure;
+    EXPECT_EQ(again.stderr_text, "line 2: syntax error, unexpected Identifier, expecting '}'\n") << failure;
     EXPECT_EQ(mdl_root, nullptr);
   }
 }
@@ -951,7 +925,7 @@ TEST_F(Mdl, InitEmptiesTheRootsAndDestroyFreesThem) {
 TEST_F(Mdl, AcceptsLargeDataUpToTheShareOfTheFile) {
   loaded l = load_text(model("LINK OUT \"o\" {\ndata {\ndataset {\ndatasize COMPLEX 1 100 100\ntype MEAS\n"
                              "point 0 100 99 7 0\n}\n}\n}\n"));
-  ASSERT_NE(l.data, nullptr) << l.err;
+  ASSERT_NE(l.data, nullptr) << l.stderr_text;
   EXPECT_EQ(l.log, "");
   EXPECT_EQ(l.data->countDependencies(), 10000);
   EXPECT_STREQ(l.data->getDependencies()->getName(), "a.b.o.M[1,1]");
@@ -965,7 +939,7 @@ TEST_F(Mdl, SharesItsLimitsAmongAllDataOfAFile) {
     outs += "LINK OUT \"o" + std::to_string(i) +
             "\" {\ndata {\ndataset {\ndatasize COMPLEX 1 100 100\ntype MEAS\npoint 0 1 1 1 0\n}\n}\n}\n";
   loaded l = load_text(model(outs));
-  ASSERT_NE(l.data, nullptr) << l.err;
+  ASSERT_NE(l.data, nullptr) << l.stderr_text;
   EXPECT_EQ(l.log, "checker error, invalid data size 100 x 100 in `a.b.o10.M'\n");
   EXPECT_EQ(l.data->countDependencies(), 100000);
 
@@ -974,7 +948,7 @@ TEST_F(Mdl, SharesItsLimitsAmongAllDataOfAFile) {
   for (int i = 0; i < 2; i++)
     syncs += sweep_link("s" + std::to_string(i), "SYNC", def({{"Master Sweep", "vb"}, {"Ratio", "1"}}));
   loaded s = load_text(model(syncs));
-  ASSERT_NE(s.data, nullptr) << s.err;
+  ASSERT_NE(s.data, nullptr) << s.stderr_text;
   EXPECT_EQ(s.log, "checker error, unusable number of points (4e+06) in sweep `a.b.s0'\n");
   EXPECT_EQ(names(s.data->getDependencies()), std::vector<std::string>({"a.b.vb", "a.b.s1"}));
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "capture.h"
+#include "reader_support.h"
 #include "check_touchstone.h"
 #include "dataset.h"
 #include "strlist.h"
@@ -23,44 +24,24 @@ using cplx = std::complex<double>;
 
 namespace {
 
+using tevo_test::loaded;
+
+loaded load_path(const std::string& path) { return tevo_test::load_with(dataset::load_touchstone, path); }
+loaded load_text(const std::string& text) { return tevo_test::load_text_with(dataset::load_touchstone, text, ".snp"); }
+std::vector<std::string> names(const tevo::vector* v) { return tevo_test::vector_names(v); }
+std::vector<std::string> deps_of(const tevo::vector* v) { return tevo_test::dependency_names(v); }
+
 const double PI = 3.141592653589793;
-
-struct loaded {
-  std::unique_ptr<dataset> data;
-  std::string error;
-  std::string status;
-};
-
-loaded load_path(const std::string& path) {
-  log_capture cap;
-  loaded out{std::unique_ptr<dataset>(dataset::load_touchstone(path.c_str())), "", ""};
-  out.error = cap.error();
-  out.status = cap.status();
-  return out;
-}
 
 std::string fixture(const char* name) { return std::string(TEVO_TEST_DATA) + "/touchstone/" + name; }
 
 loaded load_fixture(const char* name) { return load_path(fixture(name)); }
-
-loaded load_text(const std::string& text) {
-  std::string path = temp_file(text, ".snp");
-  loaded out = load_path(path);
-  std::remove(path.c_str());
-  return out;
-}
 
 ::testing::AssertionResult near(cplx actual, cplx expected) {
   double tol = 1e-12 * std::max(std::abs(expected), 1e-300);
   if (std::abs(actual - expected) <= tol) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "got (" << actual.real() << "," << actual.imag() << "), expected ("
                                        << expected.real() << "," << expected.imag() << ")";
-}
-
-std::vector<std::string> names(const vector* v) {
-  std::vector<std::string> out;
-  for (; v; v = v->getNext()) out.push_back(v->getName());
-  return out;
 }
 
 std::string deps(const vector* v) {
@@ -99,8 +80,8 @@ TEST(Touchstone, OnePortToFourPortNamesOrdersAndValues) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     loaded l = load_fixture(c.file);
-    ASSERT_NE(l.data, nullptr) << l.error;
-    EXPECT_EQ(l.error, "");
+    ASSERT_NE(l.data, nullptr) << l.log;
+    EXPECT_EQ(l.log, "");
     EXPECT_EQ(l.status, "NOTIFY: touchstone " + std::to_string(c.ports) + "-port S-data loaded\n");
     EXPECT_EQ(names(l.data->getDependencies()), std::vector<std::string>{"frequency"});
     EXPECT_EQ(names(l.data->getVariables()), matrix_names('S', c.ports));
@@ -167,8 +148,8 @@ TEST(Touchstone, OptionWords) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     loaded l = load_fixture(c.file);
-    ASSERT_NE(l.data, nullptr) << l.error;
-    EXPECT_EQ(l.error, "");
+    ASSERT_NE(l.data, nullptr) << l.log;
+    EXPECT_EQ(l.log, "");
     EXPECT_EQ(value(l, "frequency"), c.freq);
     EXPECT_TRUE(near(value(l, c.name), c.element));
   }
@@ -190,7 +171,7 @@ TEST(Touchstone, LaterOptionWordsWinAndTheReferenceTakesEitherCase) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     loaded l = load_text(c.text);
-    ASSERT_NE(l.data, nullptr) << l.error;
+    ASSERT_NE(l.data, nullptr) << l.log;
     EXPECT_EQ(value(l, "frequency"), cplx(c.freq, 0));
     EXPECT_TRUE(near(l.data->getVariables()->get(0), c.s11));
   }
@@ -199,12 +180,12 @@ TEST(Touchstone, LaterOptionWordsWinAndTheReferenceTakesEitherCase) {
 TEST(Touchstone, ReferenceRenormalisation) {
   // a matched 75 ohm port seen from 50 ohm: (75 - 50) / (75 + 50)
   loaded matched = load_fixture("param_s_r75.s1p");
-  ASSERT_NE(matched.data, nullptr) << matched.error;
+  ASSERT_NE(matched.data, nullptr) << matched.log;
   EXPECT_TRUE(near(value(matched, "S[1,1]"), cplx(0.2, 0)));
 
   // a series 50 ohm resistor: S11 = 50 / 150 and S21 = 100 / 150 at 50 ohm
   loaded series = load_fixture("series_r75.s2p");
-  ASSERT_NE(series.data, nullptr) << series.error;
+  ASSERT_NE(series.data, nullptr) << series.log;
   EXPECT_TRUE(near(value(series, "S[1,1]"), cplx(1.0 / 3, 0)));
   EXPECT_TRUE(near(value(series, "S[2,2]"), cplx(1.0 / 3, 0)));
   EXPECT_TRUE(near(value(series, "S[1,2]"), cplx(2.0 / 3, 0)));
@@ -223,7 +204,7 @@ TEST(Touchstone, GAndHParametersScaleTheirDiagonal) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     loaded l = load_fixture(c.file);
-    ASSERT_NE(l.data, nullptr) << l.error;
+    ASSERT_NE(l.data, nullptr) << l.log;
     EXPECT_EQ(l.status, std::string("NOTIFY: touchstone 2-port ") + c.letter + "-data loaded\n");
     EXPECT_EQ(names(l.data->getVariables()), matrix_names(c.letter, 2));
     std::string p(1, c.letter);
@@ -236,8 +217,8 @@ TEST(Touchstone, GAndHParametersScaleTheirDiagonal) {
 
 TEST(Touchstone, NoiseBlock) {
   loaded l = load_fixture("noise.s2p");
-  ASSERT_NE(l.data, nullptr) << l.error;
-  EXPECT_EQ(l.error, "");
+  ASSERT_NE(l.data, nullptr) << l.log;
+  EXPECT_EQ(l.log, "");
   EXPECT_EQ(l.status, "NOTIFY: touchstone 2-port S-data including noise loaded\n");
   EXPECT_EQ(names(l.data->getDependencies()), (std::vector<std::string>{"frequency", "nfreq"}));
   EXPECT_EQ(names(l.data->getVariables()),
@@ -256,7 +237,7 @@ TEST(Touchstone, NoiseBlock) {
 
   // Sopt follows the reference to 50 ohm like the matrix; Rn is scaled by the file's reference
   loaded r75 = load_fixture("noise_r75.s2p");
-  ASSERT_NE(r75.data, nullptr) << r75.error;
+  ASSERT_NE(r75.data, nullptr) << r75.log;
   EXPECT_TRUE(near(value(r75, "Sopt"), cplx(0.2, 0)));
   EXPECT_TRUE(near(value(r75, "Rn"), cplx(15, 0)));
   // a direct connection does not depend on the reference
@@ -286,7 +267,7 @@ TEST(Touchstone, CheckerMessages) {
     SCOPED_TRACE(c.file);
     loaded l = load_fixture(c.file);
     EXPECT_EQ(l.data, nullptr);
-    EXPECT_EQ(l.error, c.log);
+    EXPECT_EQ(l.log, c.log);
     EXPECT_EQ(l.status, "");
   }
 }
@@ -294,7 +275,7 @@ TEST(Touchstone, CheckerMessages) {
 TEST(Touchstone, CheckerReportsEveryProblemOfOneFile) {
   loaded l = load_text("# Hz Hz Y foo H\n-1 1 2 3 4 5 6 7\n-2 0 0\n");
   EXPECT_EQ(l.data, nullptr);
-  EXPECT_EQ(l.error,
+  EXPECT_EQ(l.log,
             "checker error, found 5 options\n"
             "checker error, option `hz' occurred 2x\n"
             "checker error, option `hz' occurred 2x\n"
@@ -343,7 +324,7 @@ TEST(Touchstone, SyntaxMessages) {
     SCOPED_TRACE(c.name);
     loaded l = load_text(c.text);
     EXPECT_EQ(l.data, nullptr);
-    EXPECT_EQ(l.error, c.log);
+    EXPECT_EQ(l.log, c.log);
     EXPECT_EQ(l.status, "");
   }
 }
@@ -359,28 +340,28 @@ TEST(Touchstone, NumbersAndWords) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     loaded l = load_text(std::string("# RI\n") + c.line + "\n");
-    ASSERT_NE(l.data, nullptr) << l.error;
+    ASSERT_NE(l.data, nullptr) << l.log;
     EXPECT_EQ(value(l, "frequency"), cplx(1e9, 0));
     EXPECT_EQ(value(l, "S[1,1]"), c.s11);
   }
   // a number followed by letters is a number and an option word: "1e" is 1 and the word e
   loaded l = load_text("# RI\n1e 0.5 0\n");
-  EXPECT_EQ(l.error, "line 2: syntax error, unexpected Option, expecting Float\n");
+  EXPECT_EQ(l.log, "line 2: syntax error, unexpected Option, expecting Float\n");
   // R50 is one word, not the reference
   loaded r50 = load_text("# R50\n1 0.5 0\n");
-  EXPECT_EQ(r50.error, "checker error, invalid option `r50'\n");
+  EXPECT_EQ(r50.log, "checker error, invalid option `r50'\n");
 }
 
 TEST(Touchstone, CommentsLineEndsAndTheMissingLastLineEnd) {
   for (const char* file : {"comments.s1p", "crlf.s1p"}) {
     loaded l = load_fixture(file);
-    ASSERT_NE(l.data, nullptr) << file << ": " << l.error;
-    EXPECT_EQ(l.error, "") << file;
+    ASSERT_NE(l.data, nullptr) << file << ": " << l.log;
+    EXPECT_EQ(l.log, "") << file;
     EXPECT_EQ(value(l, "S[1,1]"), cplx(0.5, 0)) << file;
   }
   loaded l = load_fixture("no_eol.s1p");
-  ASSERT_NE(l.data, nullptr) << l.error;
-  EXPECT_EQ(l.error, "line 3: no trailing end-of-line found, continuing...\n");
+  ASSERT_NE(l.data, nullptr) << l.log;
+  EXPECT_EQ(l.log, "line 3: no trailing end-of-line found, continuing...\n");
   EXPECT_EQ(l.status, "NOTIFY: touchstone 1-port S-data loaded\n");
   EXPECT_EQ(value(l, "S[1,1]", 1), cplx(0.25, 0));
 }
@@ -389,11 +370,11 @@ TEST(Touchstone, OpenFailures) {
   std::string missing = std::string(TEVO_TEST_DATA) + "/touchstone/no_such_file.s2p";
   loaded l = load_path(missing);
   EXPECT_EQ(l.data, nullptr);
-  EXPECT_EQ(l.error, "error loading `" + missing + "': No such file or directory\n");
+  EXPECT_EQ(l.log, "error loading `" + missing + "': No such file or directory\n");
   // a folder opens but cannot be read: an empty input, not the end of the process
   loaded folder = load_path(std::string(TEVO_TEST_DATA) + "/touchstone");
   EXPECT_EQ(folder.data, nullptr);
-  EXPECT_EQ(folder.error, "line 1: syntax error, unexpected $end, expecting Eol or '#'\n");
+  EXPECT_EQ(folder.log, "line 1: syntax error, unexpected $end, expecting Eol or '#'\n");
 }
 
 TEST(Touchstone, EveryLoadStartsIdle) {
@@ -413,12 +394,12 @@ TEST(Touchstone, EveryLoadStartsIdle) {
   for (const auto& e : earlier) {
     SCOPED_TRACE(e.name);
     loaded first = load_text(e.text);
-    EXPECT_EQ(first.data != nullptr, e.loads) << first.error;
+    EXPECT_EQ(first.data != nullptr, e.loads) << first.log;
     loaded next = load_text("\n1 2\n");
-    EXPECT_EQ(next.error, "line 2: syntax error, unexpected Float, expecting Eol or '#'\n");
+    EXPECT_EQ(next.log, "line 2: syntax error, unexpected Float, expecting Eol or '#'\n");
     load_text(e.text);
     loaded good = load_text("#\n1 0.5 0\n");
-    ASSERT_NE(good.data, nullptr) << good.error;
+    ASSERT_NE(good.data, nullptr) << good.log;
     EXPECT_EQ(good.status, "NOTIFY: touchstone 1-port S-data loaded\n");
     EXPECT_EQ(value(good, "frequency"), cplx(1e9, 0));
     EXPECT_EQ(value(good, "S[1,1]"), cplx(0.5, 0));
@@ -432,13 +413,13 @@ TEST(Touchstone, DeepFilesExhaustTheParserStack) {
   loaded l = load_text(text);
   EXPECT_EQ(l.data, nullptr);
   const std::string tail = ": memory exhausted\n";
-  ASSERT_GT(l.error.size(), tail.size());
-  EXPECT_EQ(l.error.substr(l.error.size() - tail.size()), tail) << l.error.substr(0, 200);
-  EXPECT_EQ(l.error.rfind("line ", 0), 0u);
-  EXPECT_EQ(l.error.find('\n'), l.error.size() - 1);  // one message
+  ASSERT_GT(l.log.size(), tail.size());
+  EXPECT_EQ(l.log.substr(l.log.size() - tail.size()), tail) << l.log.substr(0, 200);
+  EXPECT_EQ(l.log.rfind("line ", 0), 0u);
+  EXPECT_EQ(l.log.find('\n'), l.log.size() - 1);  // one message
 
   loaded fits = load_text("# RI\n1 0.5 0\n");
-  ASSERT_NE(fits.data, nullptr) << fits.error;
+  ASSERT_NE(fits.data, nullptr) << fits.log;
 }
 
 TEST(Touchstone, DestroyDropsWhatNoLoadHandedOver) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "capture.h"
+#include "reader_support.h"
 #include "dataset.h"
 
 using tevo::dataset;
@@ -21,48 +22,20 @@ using cplx = std::complex<double>;
 
 namespace {
 
+using tevo_test::loaded;
+
+loaded load_path(const std::string& path) { return tevo_test::load_with(dataset::load_zvr, path); }
+loaded load_text(const std::string& text) { return tevo_test::load_text_with(dataset::load_zvr, text, ".zvr"); }
+std::vector<std::string> names(const tevo::vector* v) { return tevo_test::vector_names(v); }
+std::vector<std::string> deps_of(const tevo::vector* v) { return tevo_test::dependency_names(v); }
+
 const std::string DATA = std::string(TEVO_TEST_DATA) + "/zvr/";
-
-struct loaded {
-  std::unique_ptr<dataset> data;
-  std::string stderr_text;
-  std::string log;  // what went to the engine's error stream
-};
-
-loaded load_path(const std::string& path) {
-  log_capture cap;
-  testing::internal::CaptureStderr();
-  loaded out{std::unique_ptr<dataset>(dataset::load_zvr(path.c_str())), "", ""};
-  out.stderr_text = testing::internal::GetCapturedStderr();
-  out.log = cap.error();
-  return out;
-}
-
-loaded load_text(const std::string& text) {
-  std::string path = temp_file(text, ".zvr");
-  loaded out = load_path(path);
-  std::remove(path.c_str());
-  return out;
-}
 
 // One data block: the six lines of the start section, the data header and the data lines.
 std::string block(const std::string& format, const std::string& unit, const std::string& header,
                   const std::string& lines) {
   return "aa;bb;cc;dd;ee;ff\n1e9;2e9;Hz;3;S;0\naa;bb;cc;dd;ee;ff\nS21;xx;" + format + ";" + unit +
          ";yy;zz\ngg;hh\nii;jj\n" + header + "\n" + lines;
-}
-
-std::vector<std::string> names(const vector* v) {
-  std::vector<std::string> out;
-  for (; v; v = v->getNext()) out.push_back(v->getName());
-  return out;
-}
-
-std::vector<std::string> deps_of(const vector* v) {
-  std::vector<std::string> out;
-  if (!v || !v->getDependencies()) return out;
-  for (auto* c = v->getDependencies()->head(); c; c = c->next) out.push_back(c->str);
-  return out;
 }
 
 void expect_near(const vector* v, const std::vector<cplx>& expected) {
