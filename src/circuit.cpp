@@ -1,1 +1,426 @@
-// (being written)
+// The circuit base class: construction and copying, matrix storage, whole-matrix transfer, the
+// voltage-source and transient companion stamps, the S-parameter printout, and the operating
+// points, characteristics and histories. Conventions as in circuit.h.
+#include "circuit.h"
+
+#include "logging.h"
+#include "tvector.h"
+
+namespace tevo {
+
+namespace {
+
+using complex = std::complex<double>;
+using array = std::unique_ptr<complex[]>;
+
+// A zeroed array of n elements.
+array fresh(int n) { return array(new complex[(std::size_t)n]()); }
+
+array duplicate(const array& a, int n) {
+  if (!a) return nullptr;
+  array b(new complex[(std::size_t)n]);
+  for (int i = 0; i < n; i++) b[i] = a[i];
+  return b;
+}
+
+void zero(array& a, int n) {
+  if (!a) return;
+  for (int i = 0; i < n; i++) a[i] = 0.0;
+}
+
+// Zeroes an existing array, or makes it.
+void reuse(array& a, int n) {
+  if (a)
+    zero(a, n);
+  else
+    a = fresh(n);
+}
+
+} // namespace
+
+circuit::circuit() = default;
+
+circuit::circuit(int s) {
+  TEVO_PRECONDITION(s >= 0);
+  size = s;
+  makeNodes();
+}
+
+circuit::circuit(const circuit& c)
+    : object(c), integrator(c), type(c.type), polarity(c.polarity), next(c.next), prev(c.prev),
+      size(c.size), port(c.port), vsource(c.vsource), vsources(c.vsources),
+      nsources(c.nsources), inserted(c.inserted), flags(c.flags), nalloc(c.nalloc),
+      mnasources(c.mnasources), subcircuit(c.subcircuit),
+      subst(c.subst), oper(c.oper), subnet(c.subnet), deltas(c.deltas) {
+  if (size > 0) {
+    nodes = c.nodes;
+    for (node& n : nodes) n.setCircuit(this);
+    copyMatrices(c);
+  } else {
+    nalloc = mnasources = 0;
+  }
+}
+
+circuit::~circuit() {
+  freeMatrices();
+  deleteHistory();
+}
+
+// Each array is copied with the dimensions it was allocated with, which a later change of the
+// source counts does not alter.
+void circuit::copyMatrices(const circuit& c) {
+  int n2 = size * size, m = mnasources;
+  MatrixS = duplicate(c.MatrixS, n2);
+  MatrixN = duplicate(c.MatrixN, nalloc);
+  if (c.MatrixQV) {
+    MatrixQV = duplicate(c.MatrixQV, n2);
+    VectorGV = duplicate(c.VectorGV, size);
+    VectorCV = duplicate(c.VectorCV, size);
+    VectorQ = duplicate(c.VectorQ, size);
+  }
+  if (c.MatrixY) {
+    MatrixY = duplicate(c.MatrixY, n2);
+    MatrixI = duplicate(c.MatrixI, size);
+    MatrixV = duplicate(c.MatrixV, size);
+    if (m > 0) {
+      MatrixB = duplicate(c.MatrixB, m * size);
+      MatrixC = duplicate(c.MatrixC, m * size);
+      MatrixD = duplicate(c.MatrixD, m * m);
+      MatrixE = duplicate(c.MatrixE, m);
+      MatrixJ = duplicate(c.MatrixJ, m);
+    }
+  }
+}
+
+void circuit::freeMatrices() {
+  MatrixS.reset();
+  MatrixN.reset();
+  nalloc = 0;
+  freeMatrixMNA();
+  freeMatrixHB();
+}
+
+void circuit::makeNodes() {
+  nodes.clear();
+  nodes.resize((std::size_t)size);
+}
+
+void circuit::setSize(int s) {
+  if (s == size) return;
+  TEVO_PRECONDITION(s >= 0);
+  // The harmonic-balance group goes too: arrays of the old size would be overrun.
+  freeMatrices();
+  nodes.clear();
+  size = s;
+  if (size > 0) {
+    makeNodes();
+    allocMatrixS();
+    allocMatrixN(nsources);
+    allocMatrixMNA();
+  }
+}
+
+void circuit::setNode(int p, const std::string& name, int intern) {
+  node& n = nodes[p];
+  n.setName(name);
+  n.setCircuit(this);
+  n.setPort(p);
+  n.setInternal(intern);
+}
+
+void circuit::setInternalNode(int p, const std::string& suffix) {
+  setNode(p, createInternal(getName(), suffix), 1);
+}
+
+std::string circuit::createInternal(const std::string& c, const std::string& n) {
+  return "_" + c + "#" + n;
+}
+
+// ---------------------------------------------------------------- matrix storage
+
+void circuit::allocMatrixS() { reuse(MatrixS, size * size); }
+
+void circuit::allocMatrixN(int sources) {
+  nsources = sources;
+  int m = size + nsources;
+  nalloc = m * m;
+  MatrixN = fresh(nalloc);
+}
+
+void circuit::allocMatrixMNA() {
+  freeMatrixMNA();
+  if (size <= 0) return;
+  mnasources = vsources;
+  MatrixY = fresh(size * size);
+  MatrixI = fresh(size);
+  MatrixV = fresh(size);
+  if (vsources > 0) {
+    MatrixB = fresh(vsources * size);
+    MatrixC = fresh(vsources * size);
+    MatrixD = fresh(vsources * vsources);
+    MatrixE = fresh(vsources);
+    MatrixJ = fresh(vsources);
+  }
+}
+
+void circuit::allocMatrixHB() {
+  reuse(VectorQ, size);
+  reuse(MatrixQV, size * size);
+  reuse(VectorCV, size);
+  reuse(VectorGV, size);
+}
+
+void circuit::freeMatrixMNA() {
+  for (array* a : {&MatrixY, &MatrixB, &MatrixC, &MatrixD, &MatrixE, &MatrixI, &MatrixV, &MatrixJ})
+    a->reset();
+  mnasources = 0;
+}
+
+void circuit::freeMatrixHB() {
+  for (array* a : {&VectorQ, &MatrixQV, &VectorCV, &VectorGV}) a->reset();
+}
+
+void circuit::clearY() { zero(MatrixY, size * size); }
+// The source blocks are cleared as allocated: a source count changed since then takes effect at
+// the next allocMatrixMNA().
+void circuit::clearB() { zero(MatrixB, mnasources * size); }
+void circuit::clearC() { zero(MatrixC, mnasources * size); }
+void circuit::clearD() { zero(MatrixD, mnasources * mnasources); }
+void circuit::clearE() { zero(MatrixE, mnasources); }
+void circuit::clearJ() { zero(MatrixJ, mnasources); }
+void circuit::clearI() { zero(MatrixI, size); }
+void circuit::clearV() { zero(MatrixV, size); }
+
+// ---------------------------------------------------------------- whole-matrix transfer
+
+namespace {
+
+void fromMatrix(array& a, const matrix& m, int size) {
+  int r = m.getRows(), c = m.getCols();
+  if (!a || r <= 0 || c <= 0 || r * c != size * size) return;
+  const complex* d = m.getData();
+  for (int i = 0; i < r * c; i++) a[i] = d[i];
+}
+
+matrix toMatrix(const array& a, int size) {
+  matrix m(size);
+  if (!a) return m;
+  for (int i = 0; i < size; i++)
+    for (int j = 0; j < size; j++) m(i, j) = a[i * size + j];
+  return m;
+}
+
+} // namespace
+
+void circuit::setMatrixS(matrix m) { fromMatrix(MatrixS, m, size); }
+void circuit::setMatrixN(matrix m) { fromMatrix(MatrixN, m, size); }
+void circuit::setMatrixY(matrix m) { fromMatrix(MatrixY, m, size); }
+matrix circuit::getMatrixS() const { return toMatrix(MatrixS, size); }
+matrix circuit::getMatrixN() const { return toMatrix(MatrixN, size); }
+matrix circuit::getMatrixY() const { return toMatrix(MatrixY, size); }
+
+// ---------------------------------------------------------------- sources and stamps
+
+void circuit::setVoltageSources(int s) {
+  TEVO_PRECONDITION(s >= 0);
+  vsources = s;
+}
+
+void circuit::setNoiseSources(int s) {
+  TEVO_PRECONDITION(s >= 0);
+  nsources = s;
+}
+
+void circuit::voltageSource(int k, int pos, int neg, double u) {
+  setC(k, pos, +1.0);
+  setC(k, neg, -1.0);
+  setB(pos, k, +1.0);
+  setB(neg, k, -1.0);
+  setD(k, k, 0.0);
+  setE(k, u);
+}
+
+void circuit::transientCapacitance(int q, int pos, int neg, double cap, double voltage,
+                                   double charge) {
+  double g, i;
+  setState(q, charge);
+  integrate(q, cap, g, i);
+  addY(pos, pos, +g);
+  addY(neg, neg, +g);
+  addY(pos, neg, -g);
+  addY(neg, pos, -g);
+  i = polarity * (getState(q + 1) - g * voltage);
+  addI(pos, -i);
+  addI(neg, +i);
+}
+
+void circuit::transientCapacitance(int q, int node, double cap, double voltage, double charge) {
+  double g, i;
+  setState(q, charge);
+  integrate(q, cap, g, i);
+  addY(node, node, +g);
+  i = polarity * (getState(q + 1) - g * voltage);
+  addI(node, -i);
+}
+
+void circuit::transientCapacitanceQ(int q, int pos, int neg, double charge) {
+  double unused1, unused2;
+  setState(q, charge);
+  integrate(q, 0, unused1, unused2);
+  double i = polarity * getState(q + 1);
+  addI(pos, -i);
+  addI(neg, +i);
+}
+
+void circuit::transientCapacitanceQ(int q, int node, double charge) {
+  double unused1, unused2;
+  setState(q, charge);
+  integrate(q, 0, unused1, unused2);
+  addI(node, -polarity * getState(q + 1));
+}
+
+void circuit::transientCapacitanceC(int a, int b, int c, int d, double cap, double voltage) {
+  double g;
+  conductor(cap, g);
+  addY(a, c, +g);
+  addY(b, d, +g);
+  addY(a, d, -g);
+  addY(b, c, -g);
+  double i = polarity * g * voltage;
+  addI(a, +i);
+  addI(b, -i);
+}
+
+void circuit::transientCapacitanceC2V(int a, int b, int c, double cap, double voltage) {
+  double g;
+  conductor(cap, g);
+  addY(a, b, +g);
+  addY(a, c, -g);
+  addI(a, polarity * g * voltage);
+}
+
+void circuit::transientCapacitanceC2Q(int a, int b, int c, double cap, double voltage) {
+  double g;
+  conductor(cap, g);
+  addY(a, c, +g);
+  addY(b, c, -g);
+  double i = polarity * g * voltage;
+  addI(a, +i);
+  addI(b, -i);
+}
+
+void circuit::transientCapacitanceC(int a, int b, double cap, double voltage) {
+  double g;
+  conductor(cap, g);
+  addY(a, b, +g);
+  addI(a, polarity * g * voltage);
+}
+
+void circuit::print() const {
+  if (!MatrixS) return;
+  for (int i = 0; i < size; i++) {
+    for (int j = 0; j < size; j++) {
+      complex z = getS(i, j);
+      logprint(1, "%s S%d%d(%+.3e,%+.3e) ", getName(), i, j, z.real(), z.imag());
+    }
+    logprint(1, "\n");
+  }
+}
+
+// ---------------------------------------------------------------- named values
+
+namespace {
+
+void addValue(valuelist& map, const std::string& name, double value) {
+  map.emplace(name, pair(name, value));
+}
+
+double getValue(const valuelist& map, const std::string& name) {
+  auto it = map.find(name);
+  return it == map.end() ? 0.0 : it->second.getValue();
+}
+
+void setValue(valuelist& map, const std::string& name, double value) {
+  auto it = map.find(name);
+  if (it == map.end())
+    addValue(map, name, value);
+  else
+    it->second.setValue(value);
+}
+
+} // namespace
+
+void circuit::addOperatingPoint(const std::string& n, double v) { addValue(oper, n, v); }
+double circuit::getOperatingPoint(const std::string& n) const { return getValue(oper, n); }
+void circuit::setOperatingPoint(const std::string& n, double v) { setValue(oper, n, v); }
+bool circuit::hasOperatingPoint(const std::string& n) const { return oper.count(n) != 0; }
+void circuit::addCharacteristic(const std::string& n, double v) { addValue(charac, n, v); }
+double circuit::getCharacteristic(const std::string& n) const { return getValue(charac, n); }
+void circuit::setCharacteristic(const std::string& n, double v) { setValue(charac, n, v); }
+bool circuit::hasCharacteristic(const std::string& n) const { return charac.count(n) != 0; }
+
+// ---------------------------------------------------------------- histories
+
+void circuit::initHistory(double age) {
+  nHistories = size + vsources;
+  histories.reset(nHistories > 0 ? new history[(std::size_t)nHistories] : nullptr);
+  setHistoryAge(age);
+}
+
+void circuit::deleteHistory() {
+  histories.reset();
+  nHistories = 0;
+  setHistory(false);
+}
+
+void circuit::setHistoryAge(double age) {
+  for (int i = 0; i < nHistories; i++) histories[i].setAge(age);
+}
+
+history* circuit::historyAt(int i) const {
+  return (i >= 0 && i < nHistories) ? &histories[i] : nullptr;
+}
+
+double circuit::getHistoryAge() const {
+  history* h = historyAt(0);
+  return h ? h->getAge() : 0.0;
+}
+
+void circuit::applyHistory(history* h) {
+  for (int i = 0; i < nHistories; i++) histories[i].apply(*h);
+}
+
+void circuit::appendHistory(int i, double value) {
+  if (i >= 0 && i < nHistories) histories[i].push_back(value);
+}
+
+void circuit::truncateHistory(double t) {
+  for (int i = 0; i < nHistories; i++) histories[i].truncate(t);
+}
+
+int circuit::getHistorySize() const {
+  history* h = historyAt(0);
+  return h ? (int)h->size() : 0;
+}
+
+double circuit::getHistoryTFromIndex(int i) const {
+  history* h = historyAt(0);
+  return h ? h->getTfromidx(i) : 0.0;
+}
+
+double circuit::getV(int p, double t) const {
+  history* h = historyAt(p);
+  return h ? h->nearest(t, true) : 0.0;
+}
+
+double circuit::getJ(int k, double t) const {
+  history* h = historyAt(size + k);
+  return h ? h->nearest(t, true) : 0.0;
+}
+
+double circuit::getV(int p, int i) const {
+  history* h = historyAt(p);
+  return h ? h->getValfromidx(i) : 0.0;
+}
+
+} // namespace tevo

@@ -1,0 +1,91 @@
+// The base of every analysis: its type code, the analyses it runs (children), the net it works
+// on, its output dataset and environment, the sweep described by its own properties ("Type",
+// "Start", "Stop", "Points", "Values"), and the storing of one value of a named result vector.
+//
+// The net owns every analysis; an analysis owns its list of children but never the children.
+#ifndef TEVO_ANALYSIS_H
+#define TEVO_ANALYSIS_H
+
+#include <complex>
+#include <list>
+#include <string>
+
+#include "object.h"
+
+namespace tevo {
+
+class net;
+class dataset;
+class environment;
+class sweep;
+class vector;
+class analysis;
+
+using analysis_list = std::list<analysis*>;
+
+// Analysis type codes, as getType() reports them.
+enum analysis_type : int {
+  ANALYSIS_UNKNOWN = -1,
+  ANALYSIS_SWEEP = 0,
+  ANALYSIS_DC = 1,
+  ANALYSIS_AC = 2,
+  ANALYSIS_HBALANCE = 3,
+  ANALYSIS_TRANSIENT = 4,
+  ANALYSIS_SPARAMETER = 5,
+  ANALYSIS_E_TRANSIENT = 6
+};
+
+class analysis : public object {
+public:
+  analysis() = default;
+  explicit analysis(const std::string& name) : object(name) {}
+  // The copy runs the same children, from a list of its own.
+  analysis(const analysis& a);
+  analysis& operator=(const analysis&) = delete;
+  virtual ~analysis();
+
+  virtual int solve() { return 0; }
+  virtual int initialize() { return 0; }
+  virtual int cleanup() { return 0; }
+  // True only for an analysis that a host program steps; the net leaves it alone.
+  virtual bool isExternal() { return false; }
+
+  int getType() const { return type; }
+  void setNet(net* n) { subnet = n; }
+  net* getNet() const { return subnet; }
+  void setData(dataset* d) { data = d; }
+  dataset* getData() const { return data; }
+  void setEnv(environment* e) { env = e; }
+  environment* getEnv() const { return env; }
+  void setProgress(bool p) { progress = p; }
+  bool getProgress() const { return progress; }
+
+  // The child list, or none before the first addAnalysis().
+  analysis_list* getAnalysis() const { return actions; }
+  // Takes the given list as its own; the previous one is not freed: it is the caller's again.
+  void setAnalysis(analysis_list* l) { actions = l; }
+  // Puts a at the front of the children.
+  void addAnalysis(analysis* a);
+  // Removes every occurrence of a from the children.
+  void delAnalysis(analysis* a);
+
+  // A new sweep (the caller's) of the points this analysis's properties describe, with this
+  // analysis as its parent; none when "Type" is none of "lin", "log", "list", "const".
+  sweep* createSweep(const std::string& name);
+  // Appends z to the dataset's result vector called name, made on first use with dep's name as
+  // its dependency (when dep is given) and this analysis as its origin. Needs a dataset.
+  void saveVariable(const std::string& name, std::complex<double> z, vector* dep);
+
+protected:
+  int runs = 0;  // runs so far; 1 during the first
+  int type = ANALYSIS_UNKNOWN;
+  net* subnet = nullptr;
+  dataset* data = nullptr;
+  environment* env = nullptr;
+  analysis_list* actions = nullptr;
+  bool progress = true;
+};
+
+} // namespace tevo
+
+#endif

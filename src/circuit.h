@@ -1,0 +1,306 @@
+// The base of every component model and of the auxiliary circuits that analyses insert: terminals,
+// one set of matrices per analysis family (S-parameters, noise, modified nodal analysis, harmonic
+// balance), voltage-source numbering, flags, named operating points and characteristics, transient
+// histories and, through the integrator base, the integration states.
+//
+// Every matrix is a flat row-major array of complex elements, absent until its alloc operation.
+// Port indices p run over 0 .. size-1, local source indices k over 0 .. voltage sources-1; a
+// net-wide source number is the circuit's first number (setVoltageSource) plus k. The read
+// accessors of B, C, D and E take net-wide numbers and their write accessors local ones; for J it
+// is the other way round. No element accessor checks an index or the existence of an array.
+//
+// Units: S and N are normalised to z0 = 50 ohms; Y in siemens, I and J in amperes, V and E in
+// volts; capacitances in farads, charges in coulombs. The real analyses use the real parts.
+#ifndef TEVO_CIRCUIT_H
+#define TEVO_CIRCUIT_H
+
+#include <complex>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "history.h"
+#include "integrator.h"
+#include "math/matrix.h"
+#include "node.h"
+#include "object.h"
+#include "pair.h"
+
+namespace tevo {
+
+class net;
+class environment;
+class substrate;
+
+// Component kind codes, as getType() reports them; generated device models keep -1.
+namespace kind {
+enum : int {
+  ground = 0, open, ashort, tee, cross, itrafo, resistor, capacitor, inductor, mutual,
+  mutual2 = 10, mutualx, vccs, cccs, ccvs, vcvs, dcblock, dcfeed, biastee, pac,
+  attenuator = 20, circulator, isolator, trafo, strafo, vdc, idc, vac, iac, vexp,
+  iexp = 30, vfile, ifile, vam, vpm, phaseshifter, gyrator, tswitch, relais, tline,
+  ctline = 40, coaxline, rectline, twistedpair, tline4p, rlcg, iprobe, vprobe, spfile, vpulse,
+  ipulse = 50, vrect, irect, amplifier, coupler, hybrid, rfedd, vnoise, inoise, iinoise,
+  ivnoise = 60, vvnoise, msline, mscorner, msmbend, msstep, msopen, msgap, mscoupled, mslange,
+  mstee = 70, mscross, msvia, msrstub, bondwire, cpwline, cpwopen, cpwshort, cpwgap, cpwstep,
+  opamp = 80, diode, jfet, bjt, mosfet, eqndefined, diac, triac, thyristor, tunneldiode,
+  inverter = 90, logicnor, logicor, logicnand, logicand, logicxnor, logicxor, digisource, buffer,
+  ecvs = 145,
+  unknown = -1
+};
+} // namespace kind
+
+class circuit : public object, public integrator {
+public:
+  using complex = std::complex<double>;
+  static constexpr double z0 = 50.0;  // reference impedance, ohms
+
+  circuit();
+  explicit circuit(int s);  // s >= 0 terminals, no matrices yet
+  // Copies nodes (owned by the copy), matrices, operating points and states; no characteristics,
+  // no histories, no environment.
+  circuit(const circuit& c);
+  circuit& operator=(const circuit&) = delete;
+  virtual ~circuit();
+
+  // Stage operations, overridden by the components.
+  virtual void initSP() { allocMatrixS(); }
+  virtual void calcSP(double) {}
+  virtual void initDC() { allocMatrixMNA(); }
+  virtual void calcDC() {}
+  virtual void restartDC() {}
+  virtual void initNoiseSP() { allocMatrixN(0); }
+  virtual void calcNoiseSP(double) {}
+  virtual void initNoiseAC() { allocMatrixN(vsources); }
+  virtual void calcNoiseAC(double) {}
+  virtual void initAC() { allocMatrixMNA(); }
+  virtual void calcAC(double) {}
+  virtual void initTR() { allocMatrixMNA(); }
+  virtual void calcTR(double) {}
+  virtual void initHB() { allocMatrixMNA(); }  // linear components
+  virtual void calcHB(double) {}
+  virtual void initHB(int) { allocMatrixMNA(); }  // nonlinear devices
+  virtual void calcHB(int) {}
+  virtual void calcOperatingPoints() {}
+  virtual void saveOperatingPoints() {}
+  virtual void calcCharacteristics(double) {}
+  virtual void saveCharacteristics(double) {}
+  virtual void saveCharacteristics(complex) {}
+
+  // Size and nodes.
+  int getSize() const { return size; }
+  // A new size gives fresh nodes and fresh S, N and MNA arrays; the same size changes nothing.
+  void setSize(int s);
+  void setNode(int p, const std::string& name, int intern = 0);
+  node* getNode(int p) { return &nodes[p]; }
+  const node* getNode(int p) const { return &nodes[p]; }
+  void setInternalNode(int p, const std::string& suffix);
+  // "_" + c + "#" + n: the name of a node between the auxiliary circuits of a component c.
+  static std::string createInternal(const std::string& c, const std::string& n);
+
+  // Matrix management.
+  void allocMatrixS();
+  void allocMatrixN(int sources = 0);
+  void allocMatrixMNA();
+  void allocMatrixHB();
+  void freeMatrixMNA();
+  void freeMatrixHB();
+  void clearY();
+  void clearB();
+  void clearC();
+  void clearD();
+  void clearE();
+  void clearJ();
+  void clearI();
+  void clearV();
+
+  // Element accessors.
+  complex getS(int r, int c) const { return MatrixS[r * size + c]; }
+  void setS(int r, int c, complex z) { MatrixS[r * size + c] = z; }
+  complex getN(int r, int c) const { return MatrixN[r * (size + nsources) + c]; }
+  void setN(int r, int c, complex z) { MatrixN[r * (size + nsources) + c] = z; }
+  complex getY(int r, int c) const { return MatrixY[r * size + c]; }
+  void setY(int r, int c, complex z) { MatrixY[r * size + c] = z; }
+  void addY(int r, int c, complex z) { MatrixY[r * size + c] += z; }
+  void addY(int r, int c, double x) { MatrixY[r * size + c] += x; }
+  double getG(int r, int c) const { return MatrixY[r * size + c].real(); }
+  void setG(int r, int c, double x) { MatrixY[r * size + c] = x; }
+  complex getB(int p, int k) const { return MatrixB[(k - vsource) * size + p]; }
+  void setB(int p, int k, complex z) { MatrixB[k * size + p] = z; }
+  complex getC(int k, int p) const { return MatrixC[(k - vsource) * size + p]; }
+  void setC(int k, int p, complex z) { MatrixC[k * size + p] = z; }
+  complex getD(int k, int l) const { return MatrixD[(k - vsource) * vsources + l - vsource]; }
+  void setD(int k, int l, complex z) { MatrixD[k * vsources + l] = z; }
+  complex getE(int k) const { return MatrixE[k - vsource]; }
+  void setE(int k, complex z) { MatrixE[k] = z; }
+  void setJ(int k, complex z) { MatrixJ[k - vsource] = z; }
+  complex getJ(int k) const { return MatrixJ[k]; }
+  complex getI(int p) const { return MatrixI[p]; }
+  void setI(int p, complex z) { MatrixI[p] = z; }
+  void addI(int p, complex z) { MatrixI[p] += z; }
+  void addI(int p, double x) { MatrixI[p] += x; }
+  complex getV(int p) const { return MatrixV[p]; }
+  void setV(int p, complex z) { MatrixV[p] = z; }
+  complex getQ(int p) const { return VectorQ[p]; }
+  void setQ(int p, complex z) { VectorQ[p] = z; }
+  complex getGV(int p) const { return VectorGV[p]; }
+  void setGV(int p, complex z) { VectorGV[p] = z; }
+  complex getCV(int p) const { return VectorCV[p]; }
+  void setCV(int p, complex z) { VectorCV[p] = z; }
+  complex getQV(int r, int c) const { return MatrixQV[r * size + c]; }
+  void setQV(int r, int c, complex z) { MatrixQV[r * size + c] = z; }
+
+  // Whole-matrix transfer: a matrix of size x size elements (any shape) is copied in row-major
+  // order, any other is ignored. The N transfers cover the first size x size elements of N.
+  void setMatrixS(matrix m);
+  void setMatrixN(matrix m);
+  void setMatrixY(matrix m);
+  matrix getMatrixS() const;
+  matrix getMatrixN() const;
+  matrix getMatrixY() const;
+
+  // Sources.
+  void setVoltageSources(int s);
+  int getVoltageSources() const { return vsources; }
+  void setVoltageSource(int s) { vsource = s; }
+  int getVoltageSource() const { return vsource; }
+  void setNoiseSources(int s);
+  int getNoiseSources() const { return nsources; }
+  // Ideal source k (local) of u volts from port pos to port neg.
+  void voltageSource(int k, int pos, int neg, double u = 0.0);
+
+  // Transient companion stamps (q a charge state, its current in q + 1; the others ports).
+  void transientCapacitance(int q, int pos, int neg, double cap, double voltage, double charge);
+  void transientCapacitance(int q, int node, double cap, double voltage, double charge);
+  void transientCapacitanceQ(int q, int pos, int neg, double charge);
+  void transientCapacitanceQ(int q, int node, double charge);
+  void transientCapacitanceC(int a, int b, int c, int d, double cap, double voltage);
+  void transientCapacitanceC2V(int a, int b, int c, double cap, double voltage);
+  void transientCapacitanceC2Q(int a, int b, int c, double cap, double voltage);
+  void transientCapacitanceC(int a, int b, double cap, double voltage);
+
+  // Logs S at the status level, one row per line.
+  void print() const;
+
+  // Plain fields.
+  int getType() const { return type; }
+  int getPort() const { return port; }
+  void setPort(int p) { port = p; }
+  int getInserted() const { return inserted; }
+  void setInserted(int i) { inserted = i; }
+  circuit* getNext() const { return next; }
+  void setNext(circuit* c) { next = c; }
+  circuit* getPrev() const { return prev; }
+  void setPrev(circuit* c) { prev = c; }
+  net* getNet() const { return subnet; }
+  void setNet(net* n) { subnet = n; }
+  environment* getEnv() const { return env; }
+  void setEnv(environment* e) { env = e; }
+  double* getDelta() const { return deltas; }
+  void setDelta(double* d) { deltas = d; }
+  substrate* getSubstrate() const { return subst; }
+  void setSubstrate(substrate* s) { subst = s; }
+  std::string getSubcircuit() const { return subcircuit; }
+  void setSubcircuit(const std::string& s) { subcircuit = s; }
+
+  // Flags.
+  bool isEnabled() const { return flag(ENABLED); }
+  void setEnabled(bool on) { setFlag(ENABLED, on); }
+  bool isNonLinear() const { return !flag(LINEAR); }
+  void setNonLinear(bool on) { setFlag(LINEAR, !on); }
+  bool isOriginal() const { return flag(ORIGINAL); }
+  void setOriginal(bool on) { setFlag(ORIGINAL, on); }
+  bool isVSource() const { return flag(VSOURCE); }
+  void setVSource(bool on) { setFlag(VSOURCE, on); }
+  bool isISource() const { return flag(ISOURCE); }
+  void setISource(bool on) { setFlag(ISOURCE, on); }
+  bool isInternalVoltageSource() const { return flag(INTVSOURCE); }
+  void setInternalVoltageSource(bool on) { setFlag(INTVSOURCE, on); }
+  bool isVariableSized() const { return flag(VARSIZE); }
+  void setVariableSized(bool on) { setFlag(VARSIZE, on); }
+  bool isProbe() const { return flag(PROBE); }
+  void setProbe(bool on) { setFlag(PROBE, on); }
+  bool hasHistory() const { return flag(HISTORY); }
+  void setHistory(bool on) { setFlag(HISTORY, on); }
+
+  // Operating points: add keeps an existing value, set overwrites or adds, a missing name reads 0.
+  void addOperatingPoint(const std::string& name, double value);
+  double getOperatingPoint(const std::string& name) const;
+  void setOperatingPoint(const std::string& name, double value);
+  bool hasOperatingPoint(const std::string& name) const;
+  valuelist& getOperatingPoints() { return oper; }
+  // Characteristics: the same operations on their own map.
+  void addCharacteristic(const std::string& name, double value);
+  double getCharacteristic(const std::string& name) const;
+  void setCharacteristic(const std::string& name, double value);
+  bool hasCharacteristic(const std::string& name) const;
+  valuelist& getCharacteristics() { return charac; }
+
+  // Histories: p < size the voltage of node p, size + k the current of source k (local); all on
+  // the transient analysis's shared time axis. Times in seconds.
+  void initHistory(double age);
+  void deleteHistory();
+  void setHistoryAge(double age);
+  double getHistoryAge() const;
+  void applyHistory(history* h);
+  void appendHistory(int i, double value);
+  void truncateHistory(double t);
+  int getHistorySize() const;
+  double getHistoryTFromIndex(int i) const;
+  double getV(int p, double t) const;
+  double getJ(int k, double t) const;
+  double getV(int p, int i) const;
+
+protected:
+  int type = kind::unknown;
+  int polarity = 1;  // multiplies the companion currents of the charge stamps
+
+private:
+  enum : int {
+    ENABLED = 0x1, LINEAR = 0x2, ORIGINAL = 0x4, VSOURCE = 0x8, ISOURCE = 0x10,
+    INTVSOURCE = 0x20, VARSIZE = 0x40, PROBE = 0x80, HISTORY = 0x100
+  };
+  using array = std::unique_ptr<complex[]>;
+
+  bool flag(int bit) const { return (flags & bit) != 0; }
+  void setFlag(int bit, bool on) { flags = on ? (flags | bit) : (flags & ~bit); }
+  void makeNodes();
+  void freeMatrices();
+  void copyMatrices(const circuit& c);
+  history* historyAt(int i) const;
+
+  circuit* next = nullptr;
+  circuit* prev = nullptr;
+  int size = 0;
+  int port = 0;
+  int vsource = -1;
+  int vsources = 0;
+  int nsources = 0;
+  int inserted = -1;
+  int flags = LINEAR | ORIGINAL;
+  int nalloc = 0;      // elements of N as allocated
+  int mnasources = 0;  // voltage sources the MNA group was allocated for
+  array MatrixS, MatrixN, MatrixY, MatrixB, MatrixC, MatrixD, MatrixE, MatrixI, MatrixV, MatrixJ;
+  array VectorQ, MatrixQV, VectorGV, VectorCV;
+  std::string subcircuit;
+  std::vector<node> nodes;
+  substrate* subst = nullptr;
+  valuelist oper;
+  valuelist charac;
+  net* subnet = nullptr;
+  environment* env = nullptr;
+  double* deltas = nullptr;
+  int nHistories = 0;
+  std::unique_ptr<history[]> histories;
+};
+
+// Temperature in kelvin of t degrees Celsius.
+inline double celsius2kelvin(double t) {
+  constexpr double kelvin_zero = -273.15;
+  return t - kelvin_zero;
+}
+inline double cubic(double x) { return x * x * x; }
+
+} // namespace tevo
+
+#endif

@@ -1,0 +1,56 @@
+// The transient hooks of a circuit: its integration state store plus the integration formula,
+// order, coefficients and mode that the transient analysis installs. A charge (or flux) in state q
+// has its current, the time derivative, in state q + 1.
+//
+// Units: cap in farads (or henries for a flux), geq in siemens, ieq in amperes.
+#ifndef TEVO_INTEGRATOR_H
+#define TEVO_INTEGRATOR_H
+
+#include "states.h"
+
+namespace tevo {
+
+class integrator;
+
+// Integration formula: sets geq and ieq for state q and stores the new current at position 0 of
+// state q + 1.
+using integrate_func_t = void (*)(integrator* self, int q, double cap, double& geq, double& ieq);
+// Conductance of a plain capacitance.
+using conductor_func_t = void (*)(integrator* self, double cap, double& geq);
+
+class integrator : public states<double> {
+public:
+  integrator() = default;
+  // Copies the stored values; shares the coefficients and the functions.
+  integrator(const integrator&) = default;
+  integrator& operator=(const integrator&) = default;
+  ~integrator() = default;
+
+  void setOrder(int o) { order = o; }
+  int getOrder() const { return order; }
+  // 0: an ordinary step; bit 0 set: the first step of a run.
+  void setMode(int m) { mode = m; }
+  int getMode() const { return mode; }
+  // The array stays the caller's; coefficients recomputed in place take effect at once.
+  void setCoefficients(double* c) { coefficients = c; }
+  double* getCoefficients() const { return coefficients; }
+  void setIntegration(integrate_func_t f) { integrate_func = f; }
+  void setConductance(conductor_func_t f) { conductor_func = f; }
+
+  // Companion model of the charge in state q (on the first step its whole history is taken as
+  // the present value). Without an installed formula geq and ieq are 0 and no state changes.
+  void integrate(int q, double cap, double& geq, double& ieq);
+  // geq of a plain capacitance; 0 without an installed function.
+  void conductor(double cap, double& geq);
+
+private:
+  int order = 0;
+  int mode = 0;
+  double* coefficients = nullptr;
+  integrate_func_t integrate_func = nullptr;
+  conductor_func_t conductor_func = nullptr;
+};
+
+} // namespace tevo
+
+#endif

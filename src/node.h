@@ -1,0 +1,41 @@
+// A terminal or internal node of a circuit: its name (the object's), the net-wide node number the
+// node list gives it (0 is ground), its index in the circuit's node array and its owner.
+#ifndef TEVO_NODE_H
+#define TEVO_NODE_H
+
+#include <string>
+
+#include "object.h"
+
+namespace tevo {
+
+class circuit;
+
+class node : public object {
+public:
+  node() = default;
+  explicit node(const std::string& name) : object(name) {}
+  node(const node&) = default;
+  node& operator=(const node&) = default;
+  ~node() = default;
+
+  void setNode(int n) { nNode = n; }
+  int getNode() const { return nNode; }
+  void setPort(int p) { port = p; }
+  int getPort() const { return port; }
+  // 1 for a node inside the circuit, 0 for a terminal.
+  void setInternal(int i) { internal = i; }
+  int getInternal() const { return internal; }
+  void setCircuit(circuit* c) { owner = c; }
+  circuit* getCircuit() const { return owner; }
+
+private:
+  int nNode = 0;
+  int port = 0;
+  int internal = 0;
+  circuit* owner = nullptr;
+};
+
+} // namespace tevo
+
+#endif
