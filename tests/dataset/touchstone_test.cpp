@@ -29,7 +29,6 @@ using tevo_test::loaded;
 loaded load_path(const std::string& path) { return tevo_test::load_with(dataset::load_touchstone, path); }
 loaded load_text(const std::string& text) { return tevo_test::load_text_with(dataset::load_touchstone, text, ".snp"); }
 std::vector<std::string> names(const tevo::vector* v) { return tevo_test::vector_names(v); }
-std::vector<std::string> deps_of(const tevo::vector* v) { return tevo_test::dependency_names(v); }
 
 const double PI = 3.141592653589793;
 
