@@ -175,8 +175,7 @@ TEST(DispatchTest, DdxFormTypesAndEvaluatesItsDerivative) {
   EXPECT_EQ(d->evalType(), TAG_DOUBLE);
   EXPECT_EQ(d->derivative, derivative);   // built once
   ASSERT_NE(d->evaluate(), nullptr);
-  // without a derivative rule a function is its own derivative
-  EXPECT_EQ(d->getResult()->value.d, 6.0);
+  EXPECT_EQ(d->getResult()->value.d, 0.0);   // the derivative of a constant product
   EXPECT_NE(d->getResult(), derivative->getResult());   // a copy owned by the ddx application
 
   std::unique_ptr<application> notDdx(app("ddx", {dbl(1), dbl(2)}));
@@ -184,22 +183,22 @@ TEST(DispatchTest, DdxFormTypesAndEvaluatesItsDerivative) {
 }
 
 TEST(DispatchTest, DifferentiationWithoutARuleCopiesTheApplication) {
-  std::unique_ptr<application> a(app("+", {dbl(1), dbl(2)}));
+  std::unique_ptr<application> a(app("%", {dbl(1), dbl(2)}));
   a->evalType();
   EXPECT_EQ(a->findDifferentiator(), -1);
   std::unique_ptr<node> d(a->differentiate(const_cast<char*>("x")));
   ASSERT_NE(d.get(), a.get());
   EXPECT_STREQ(d->toString(), a->toString());
 
-  std::unique_ptr<application> untyped(app("ddx", {app("+", {dbl(1), dbl(2)}), ref("x")}));
+  std::unique_ptr<application> untyped(app("ddx", {app("%", {dbl(1), dbl(2)}), ref("x")}));
   std::unique_ptr<node> dd(untyped->differentiate(const_cast<char*>("x")));   // builds its derivative first
-  EXPECT_STREQ(dd->toString(), "(1+2)");
+  EXPECT_STREQ(dd->toString(), "(1%2)");
 }
 
 TEST(DispatchTest, DdxDerivativeResolvesNamesThroughTheChecker) {
   checker c;
   c.addDouble(nullptr, "y", 4.0);
-  std::unique_ptr<application> d(app("ddx", {app("*", {ref("y"), dbl(1)}), ref("x")}));
+  std::unique_ptr<application> d(app("ddx", {app("*", {ref("y"), ref("x")}), ref("x")}));
   d->checker = &c;
   EXPECT_EQ(d->evalType(), TAG_DOUBLE);
   ASSERT_NE(d->evaluate(), nullptr);

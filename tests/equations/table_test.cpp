@@ -128,7 +128,3 @@ TEST(TableTest, RowsStandInTheirOrder) {
       EXPECT_EQ(applications[i].argTypes[k], 0) << describe(i);
 }
 
-TEST(TableTest, DifferentiationTableHoldsOnlyItsEnd) {
-  EXPECT_EQ(differentiations[0].name, nullptr);
-  EXPECT_EQ(differentiations[0].differentiator, nullptr);
-}
