@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 
@@ -81,9 +82,28 @@ TEST(TableTest, ScanAndTypingPickTheKeyedRow) {
   EXPECT_EQ(logs.error(), "");
 }
 
+// Rows that rightly refuse the plain samples, with the one report each gives on them.
+const std::map<std::string, std::string> REFUSING = {
+    {"array_V_D", "6:vector index 1 (2) out of bounds [0,1]"},
+    {"array_V_D_D", "6:invalid number of vector indices (2 > 1)"},
+    {"interpolate_V_V_D", "6:interpolate: number of datapoints must be greater than 2"},
+    {"interpolate_V_V", "6:interpolate: number of datapoints must be greater than 2"},
+    {"max_V_R", "6:not an appropriate dependent data vector"},
+    {"min_V_R", "6:not an appropriate dependent data vector"},
+    {"avg_V_R", "6:not an appropriate dependent data vector"},
+    {"xvalue_V_D", "6:not an appropriate dependent data vector"},
+    {"xvalue_V_C", "6:not an appropriate dependent data vector"},
+    {"yvalue_V_D", "6:not an appropriate dependent data vector"},
+    {"yvalue_V_C", "6:not an appropriate dependent data vector"},
+    {"bugon_D", "6:bugon failled"},
+    {"bugon_B", "6:bugon failled"},
+    {"bugon_V", "6:bugon failled"},
+};
+
 TEST(TableTest, EveryEvaluatorReturnsItsRowType) {
   for (int i = 0; applications[i].name; i++) {
     const application_t& row = applications[i];
+    std::string key = applicationKey(row);
     arglist args{};
     int n = row.nargs < 0 ? 3 : row.nargs;
     for (int k = 0; k < n; k++) args.add(row.nargs < 0 ? dbl(k) : sample(row.argTypes[k]));
@@ -92,7 +112,12 @@ TEST(TableTest, EveryEvaluatorReturnsItsRowType) {
     EXPECT_EQ(r->getType(), row.resultType) << describe(i);
     EXPECT_EQ(r->getValueType(), row.resultType) << describe(i);
     EXPECT_FALSE(r->borrowed) << describe(i);
-    EXPECT_TRUE(takeReports().empty()) << describe(i);
+    std::vector<std::string> reports = takeReports();
+    auto refusing = REFUSING.find(key);
+    if (refusing == REFUSING.end())
+      EXPECT_TRUE(reports.empty()) << describe(i) << ": " << (reports.empty() ? "" : reports[0]);
+    else
+      EXPECT_EQ(reports, std::vector<std::string>{refusing->second}) << describe(i);
   }
 }
 
