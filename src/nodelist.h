@@ -1,0 +1,92 @@
+// The node table of a net: one entry per distinct node name with the circuit terminals that carry
+// it. The nodal solvers number it ("gnd" is node 0, the others 1 .. in list order) and address
+// the non-ground nodes by a row r standing for node r + 1. Network reduction sorts it by the
+// cost of joining the two circuits at each node and keeps that order while circuits come and go.
+//
+// The table owns its entries, never the terminals or circuits. A map by name stands beside the
+// list, so look-ups by name do not walk it.
+#ifndef TEVO_NODELIST_H
+#define TEVO_NODELIST_H
+
+#include <list>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace tevo {
+
+class net;
+class node;
+class circuit;
+
+struct nodelist_t {
+  nodelist_t(const std::string& name, bool internal) : name(name), internal(internal) {}
+
+  int size() const { return (int)terminals.size(); }
+  bool empty() const { return terminals.empty(); }
+  node*& operator[](int i) { return terminals[i]; }
+  void push_back(node* t) { terminals.push_back(t); }
+  using iterator = std::vector<node*>::iterator;
+  void erase(iterator first, iterator last) { terminals.erase(first, last); }
+  iterator begin() { return terminals.begin(); }
+  iterator end() { return terminals.end(); }
+
+  int number = 0;     // set by assignNodes
+  std::string name;
+  bool internal;      // raised, never cleared, as internal terminals join
+  std::vector<node*> terminals;  // in the order they were added
+};
+
+class nodelist {
+public:
+  nodelist() = default;
+  explicit nodelist(net* n);
+  // A deep copy: entries of its own, in the same order, numbered alike.
+  nodelist(const nodelist& o);
+  nodelist& operator=(const nodelist&) = delete;
+  ~nodelist();
+
+  int length() const { return (int)root.size(); }
+  bool contains(const std::string& name) const { return getNode(name) != nullptr; }
+  nodelist_t* getNode(const std::string& name) const;  // first in list order, or none
+  int getNodeNr(const std::string& name) const;        // -1 for none
+
+  // Row r stands for the entry numbered r + 1; rows outside the numbering give empty results.
+  std::string get(int r) const;
+  bool isInternal(int r) const;
+  nodelist_t* getNode(int r) const;
+  std::string getNodeString(int r) const;  // circuit names at the node, joined by ","
+
+  void assignNodes();
+  void addCircuitNode(nodelist_t* e, node* t);
+  void insert(nodelist_t* e);  // takes the entry
+  void insert(circuit* c);
+  void remove(circuit* c);
+  void sort();
+  bool isSorted() const { return sorted != 0; }
+  // The two terminals of the first entry; both none unless it has exactly two.
+  void sortedNodes(node** a, node** b);
+  void print() const;
+
+  using iterator = std::list<nodelist_t*>::const_iterator;
+  iterator begin() const { return root.begin(); }
+  iterator end() const { return root.end(); }
+
+private:
+  static int sortfunc(nodelist_t* e);
+  static bool insfunc(nodelist_t* a, nodelist_t* b);
+  void index(nodelist_t* e);
+  void unindex(nodelist_t* e);
+  void take(nodelist_t* e);  // out of the list, still indexed
+  void reinsert(nodelist_t* e);
+
+  std::vector<nodelist_t*> narray;  // slot k: the entry numbered k
+  std::list<nodelist_t*> root;
+  int sorted = 0;
+  // name -> (an entry of that name, number of entries of that name in the list)
+  std::unordered_map<std::string, std::pair<nodelist_t*, int>> names;
+};
+
+} // namespace tevo
+
+#endif

@@ -1,0 +1,196 @@
+// The node list: building from a net, numbering with ground 0, look-ups, the reduction order and
+// keeping it while circuits are inserted and removed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "capture.h"
+#include "circuit.h"
+#include "net.h"
+#include "nodelist.h"
+
+namespace {
+
+using tevo::circuit;
+using tevo::net;
+using tevo::nodelist;
+using tevo::nodelist_t;
+
+class part : public circuit {
+public:
+  part(const std::string& name, std::vector<std::string> nodes, int port = 0)
+      : circuit((int)nodes.size()) {
+    setName(name);
+    setPort(port);
+    for (size_t i = 0; i < nodes.size(); i++) setNode((int)i, nodes[i]);
+  }
+};
+
+std::string order(const nodelist& nl) {
+  std::string names;
+  for (nodelist_t* e : nl) names += e->name + " ";
+  return names;
+}
+
+// A net whose chain holds, from the head, the given circuits.
+void fill(net& n, std::vector<circuit*> fromHead) {
+  for (auto it = fromHead.rbegin(); it != fromHead.rend(); ++it) n.insertCircuit(*it);
+}
+
+TEST(Nodelist, BuildAndNumber) {
+  net n;
+  part* r1 = new part("R1", {"out", "gnd"});
+  part* v1 = new part("V1", {"out", "gnd"});
+  fill(n, {r1, v1});
+  nodelist nl(&n);
+  EXPECT_EQ(nl.length(), 2);
+  EXPECT_EQ(order(nl), "gnd out ");  // the reverse of first appearance
+  nl.assignNodes();
+  EXPECT_EQ(nl.getNodeNr("gnd"), 0);
+  EXPECT_EQ(nl.getNodeNr("out"), 1);
+  EXPECT_EQ(nl.getNodeNr("x"), -1);
+  EXPECT_EQ(nl.get(0), "out");
+  EXPECT_EQ(nl.getNode(0), nl.getNode("out"));
+  EXPECT_EQ(nl.getNode(1), nullptr);
+  EXPECT_EQ(nl.getNode(-1), nullptr);
+  nodelist_t* out = nl.getNode("out");
+  ASSERT_EQ(out->size(), 2);
+  EXPECT_EQ((*out)[0], r1->getNode(0));
+  EXPECT_EQ((*out)[1], v1->getNode(0));
+  EXPECT_TRUE(nl.contains("gnd"));
+  EXPECT_FALSE(nl.contains("GND"));
+  EXPECT_FALSE(nl.isInternal(0));
+  EXPECT_EQ(nl.getNodeString(0), "R1,V1");
+}
+
+TEST(Nodelist, NumbersWithoutGroundStartAtOne) {
+  net n;
+  fill(n, {new part("A", {"a", "b"}), new part("B", {"b", "c"})});
+  nodelist nl(&n);
+  nl.assignNodes();
+  EXPECT_EQ(order(nl), "c b a ");
+  EXPECT_EQ(nl.getNodeNr("c"), 1);
+  EXPECT_EQ(nl.getNodeNr("a"), 3);
+  EXPECT_EQ(nl.get(2), "a");
+  EXPECT_EQ(nl.get(3), "");
+}
+
+TEST(Nodelist, InternalFlagIsRaisedByALaterTerminal) {
+  net n;
+  part* a = new part("A", {"n1", "gnd"});
+  part* b = new part("B", {"n1", "gnd"});
+  b->setNode(0, "n1", 1);
+  fill(n, {a, b});
+  nodelist nl(&n);
+  nl.assignNodes();
+  EXPECT_TRUE(nl.getNode("n1")->internal);
+  EXPECT_TRUE(nl.isInternal(nl.getNodeNr("n1") - 1));
+  EXPECT_FALSE(nl.getNode("gnd")->internal);
+}
+
+TEST(Nodelist, NodeStringAndPrint) {
+  net n;
+  fill(n, {new part("R1", {"x", "gnd"}), new part("C2", {"x", "gnd"}), new part("L3", {"gnd", "x"})});
+  nodelist nl(&n);
+  nl.assignNodes();
+  EXPECT_EQ(nl.getNodeString(nl.getNodeNr("x") - 1), "R1,C2,L3");
+  tevo_test::log_capture log;
+  nl.print();
+  EXPECT_EQ(log.status(), "DEBUG: node gnd-0 [R1,C2,L3]\nDEBUG: node x-1 [R1,C2,L3]\n");
+}
+
+// Entries made by hand: cost 0 (both terminals on one two-terminal circuit), 2 (two two-terminal
+// circuits), 5 (a three- and a four-terminal circuit), -1 (a port).
+struct costs {
+  part two1{"t1", {"p", "q"}}, two2{"t2", {"p", "q"}}, three{"t3", {"p", "q", "r"}},
+      four{"t4", {"p", "q", "r", "s"}}, port{"P1", {"p", "gnd"}, 1};
+  nodelist_t* entry(const std::string& name, std::vector<circuit*> at) {
+    nodelist_t* e = new nodelist_t(name, false);
+    for (circuit* c : at) e->push_back(c->getNode(e->size() % c->getSize()));
+    return e;
+  }
+  nodelist_t* cost0(const std::string& n) { return entry(n, {&two1, &two1}); }
+  nodelist_t* cost2(const std::string& n) { return entry(n, {&two1, &two2}); }
+  nodelist_t* cost5(const std::string& n) { return entry(n, {&three, &four}); }
+  nodelist_t* costPort(const std::string& n) { return entry(n, {&port, &two1}); }
+};
+
+TEST(Nodelist, SortPutsCheapestFirstAndPortsLast) {
+  costs k;
+  nodelist nl;
+  // unsorted inserts go to the front: the list reads a(2) b(0) p(-1) c(2)
+  for (nodelist_t* e : {k.cost2("c"), k.costPort("p"), k.cost0("b"), k.cost2("a")}) nl.insert(e);
+  EXPECT_EQ(order(nl), "a b p c ");
+  nl.sort();
+  EXPECT_TRUE(nl.isSorted());
+  EXPECT_EQ(order(nl), "b c a p ");
+}
+
+TEST(Nodelist, InsertKeepsTheReductionOrder) {
+  costs k;
+  nodelist nl;
+  for (nodelist_t* e : {k.costPort("p"), k.cost2("x"), k.cost0("b")}) nl.insert(e);
+  nl.sort();
+  EXPECT_EQ(order(nl), "b x p ");
+  nl.insert(k.cost2("y"));
+  EXPECT_EQ(order(nl), "b y x p ");
+  nl.insert(k.cost5("z"));
+  EXPECT_EQ(order(nl), "b y x z p ");
+  nl.insert(k.costPort("q"));
+  EXPECT_EQ(order(nl), "b y x z p q ");
+  EXPECT_EQ(nl.getNode("z")->name, "z");
+}
+
+TEST(Nodelist, CircuitsJoinAndLeaveASortedList) {
+  net n;
+  part* a = new part("A", {"n1", "n2"});
+  part* b = new part("B", {"n2", "n3"});
+  fill(n, {a, b});
+  nodelist nl(&n);
+  nl.sort();
+  EXPECT_EQ(order(nl), "n1 n2 n3 ");  // equal costs: the reverse of the order before
+
+  part p("P1", {"n3", "gnd"}, 1);  // a port: its new node goes to the end
+  nl.insert(&p);
+  EXPECT_EQ(order(nl), "n1 n2 n3 gnd ");  // n3 now costs -1: such entries are not moved
+  tevo::node *x = nullptr, *y = nullptr;
+  nl.sortedNodes(&x, &y);
+  EXPECT_EQ(x, nullptr);  // n1 has a single terminal
+  EXPECT_EQ(y, nullptr);
+  nl.remove(&p);  // n3 costs 2 again and moves to the front
+  EXPECT_EQ(order(nl), "n3 n1 n2 ");
+  EXPECT_FALSE(nl.contains("gnd"));  // the only circuit at that node
+  EXPECT_EQ(nl.getNode("n3")->size(), 1);
+  nl.remove(a);
+  EXPECT_FALSE(nl.contains("n1"));
+  EXPECT_EQ(order(nl), "n2 n3 ");
+  EXPECT_EQ(nl.getNode("n2")->size(), 1);
+  EXPECT_EQ((*nl.getNode("n2"))[0], b->getNode(0));
+}
+
+TEST(Nodelist, SortedNodesOfTheFirstEntry) {
+  costs k;
+  nodelist nl;
+  nodelist_t* e = k.cost2("a");
+  nl.insert(e);
+  tevo::node *x = nullptr, *y = nullptr;
+  nl.sortedNodes(&x, &y);
+  EXPECT_EQ(x, (*e)[0]);
+  EXPECT_EQ(y, (*e)[1]);
+}
+
+TEST(Nodelist, CopyHasEntriesOfItsOwn) {
+  net n;
+  fill(n, {new part("R1", {"out", "gnd"}), new part("R2", {"out", "mid"})});
+  nodelist* nl = new nodelist(&n);
+  nl->assignNodes();
+  nodelist copy(*nl);
+  delete nl;
+  EXPECT_EQ(order(copy), "mid gnd out ");
+  EXPECT_EQ(copy.getNodeNr("gnd"), 0);
+  EXPECT_EQ(copy.get(0), "mid");
+  EXPECT_EQ(copy.getNodeString(copy.getNodeNr("out") - 1), "R1,R2");
+}
+
+} // namespace
