@@ -62,9 +62,13 @@ cplx sech(cplx z) { return 1.0 / std::cosh(z); }
 cplx cosech(cplx z) { return 1.0 / std::sinh(z); }
 cplx asech(cplx z) { return log((1.0 + std::sqrt(1.0 - sqr(z))) / z); }
 
+// Real operands give exactly the real atan2 in all four quadrants (atan2(0, 0) = 0); otherwise
+// -i ln((x + iy) / sqrt(x^2 + y^2)), the continuation that agrees with it on the real line.
+// (atan(y / x), negated for x <= 0, put the second and third quadrants in the wrong place.)
 cplx atan2(cplx y, cplx x) {
-  cplx a = std::atan(y / x);
-  return x.real() > 0.0 ? a : -a;
+  if (y.imag() == 0.0 && x.imag() == 0.0) return cplx(std::atan2(y.real(), x.real()), 0.0);
+  const cplx I(0.0, 1.0);
+  return -I * std::log((x + I * y) / std::sqrt(x * x + y * y));
 }
 
 cplx signum(cplx z) {

@@ -140,12 +140,17 @@ TEST(Complex, ModuloFloorsTheQuotient) {
   for (const value_case& c : cases) EXPECT_TRUE(near_rel(c.got, c.want)) << c.what;
 }
 
-TEST(Complex, ComplexArcTangentNegatesInsteadOfShifting) {
-  cplx a = tevo::atan2(cplx(1, 0), cplx(-1, 0));
-  EXPECT_TRUE(near_rel(a.real(), PI / 4));
-  EXPECT_EQ(std::fabs(a.imag()), 0.0);
-  EXPECT_TRUE(near_rel(tevo::atan2(1.0, -1.0), 3 * PI / 4));
-  EXPECT_TRUE(near_rel(tevo::atan2(cplx(1, 0), cplx(1, 0)), cplx(PI / 4, 0)));
+TEST(Complex, ComplexArcTangentAgreesWithTheRealOneInEveryQuadrant) {
+  const double pts[][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}, {0, -1}, {-1, 0}, {0, 0}, {2, -0.5}};
+  for (const auto& p : pts) {
+    cplx a = tevo::atan2(cplx(p[0], 0), cplx(p[1], 0));
+    EXPECT_EQ(a.real(), std::atan2(p[0], p[1])) << p[0] << "," << p[1];
+    EXPECT_EQ(a.imag(), 0.0);
+  }
+  // off the real line: tan of the result is y / x
+  cplx y(0.3, 0.2), x(-0.7, 0.1);
+  cplx a = tevo::atan2(y, x);
+  EXPECT_TRUE(near_rel(std::tan(a), y / x));
 }
 
 TEST(Complex, RealArgumentFormsIgnoreTheImaginaryPart) {

@@ -212,7 +212,7 @@ TEST(VectorOps, TwoOperandFunctions) {
   expect_values(tevo::polar(make({2, 3}), cplx(PI, 0)), {-2, -3});
   expect_values(tevo::polar(make({1, 2}), make({0, PI / 2, PI, 0})), {1, cplx(0, 2), -1, 2});
   expect_values(tevo::atan2(1.0, make({1})), {PI / 4});
-  expect_values(tevo::atan2(make({1}), -1.0), {PI / 4});
+  expect_values(tevo::atan2(make({1}), -1.0), {3 * PI / 4});  // second quadrant, as the real atan2
   expect_values(tevo::atan2(make({1, 1}), make({1, 1})), {PI / 4, PI / 4});
   expect_values(tevo::ztor(make({50, 150}), 50.0), {0, 0.5});
   expect_values(tevo::rtoz(make({0, 0.5}), 50.0), {50, 150});
