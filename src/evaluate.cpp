@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "equation.h"
+#include "evaluate_frame.h"
 #include "exception.h"
 #include "exceptionstack.h"
 #include "math/matrix.h"
@@ -29,17 +30,11 @@ namespace eqn {
 namespace evaluate {
 namespace {
 
+using namespace frame;
+
 using cplx = std::complex<double>;
 
-// The argument list reaches an evaluator typed as a constant, but any node kind may head it.
-node* head(constant* args) { return reinterpret_cast<node*>(args); }
-constant* arg(constant* args, int i) { return head(args)->getResult(i); }
 
-void report(const char* text) {
-  exception* e = new exception(6);
-  e->setText("%s", text);
-  estack.push(e);
-}
 
 // Readers of an argument's value by the key letter of its row.
 struct D { static double get(const constant* c) { return c->value.d; } };
@@ -48,51 +43,7 @@ struct V { static const vector& get(const constant* c) { return *c->value.v; } }
 struct M { static const matrix& get(const constant* c) { return *c->value.m; } };
 struct MV { static const matvec& get(const constant* c) { return *c->value.mv; } };
 
-// Result constants; the C++ type of a value decides its type tag.
-constant* make(double d) {
-  constant* r = new constant(TAG_DOUBLE);
-  r->value.d = d;
-  return r;
-}
-constant* make(cplx z) {
-  constant* r = new constant(TAG_COMPLEX);
-  r->value.c = new cplx(z);
-  return r;
-}
-constant* make(const vector& v) {
-  constant* r = new constant(TAG_VECTOR);
-  r->value.v = new vector(v);
-  return r;
-}
-constant* make(const matrix& m) {
-  constant* r = new constant(TAG_MATRIX);
-  r->value.m = new matrix(m);
-  return r;
-}
-constant* make(const matvec& mv) {
-  constant* r = new constant(TAG_MATVEC);
-  r->value.mv = new matvec(mv);
-  return r;
-}
-constant* makeBool(bool b) {
-  constant* r = new constant(TAG_BOOLEAN);
-  r->value.b = b;
-  return r;
-}
-constant* makeString(const std::string& s) {
-  constant* r = new constant(TAG_STRING);
-  r->value.s = strdup(s.c_str());
-  return r;
-}
 
-// Truncation toward zero into the int range: NaN gives 0, values beyond the range its end.
-int truncInt(double x) {
-  double t = std::trunc(x);
-  if (std::isnan(t)) return 0;
-  if (t >= (double)INT_MAX) return INT_MAX;
-  if (t <= (double)INT_MIN) return INT_MIN;
-  return (int)t;
-}
 
 // ---- arithmetic --------------------------------------------------------------------------------
 
@@ -136,10 +87,10 @@ struct Modulo {
 struct Power {
   double operator()(double x, double y) const { return std::pow(x, y); }
   // a matrix exponent counts by its truncated real part
-  matrix operator()(const matrix& m, double d) const { return tevo::pow(m, truncInt(d)); }
-  matrix operator()(const matrix& m, cplx z) const { return tevo::pow(m, truncInt(z.real())); }
-  matvec operator()(const matvec& m, double d) const { return tevo::pow(m, truncInt(d)); }
-  matvec operator()(const matvec& m, cplx z) const { return tevo::pow(m, truncInt(z.real())); }
+  matrix operator()(const matrix& m, double d) const { return tevo::pow(m, toInt(d)); }
+  matrix operator()(const matrix& m, cplx z) const { return tevo::pow(m, toInt(z.real())); }
+  matvec operator()(const matvec& m, double d) const { return tevo::pow(m, toInt(d)); }
+  matvec operator()(const matvec& m, cplx z) const { return tevo::pow(m, toInt(z.real())); }
   template <class X, class Y> auto operator()(const X& x, const Y& y) const -> decltype(tevo::pow(x, y)) {
     return tevo::pow(x, y);
   }

@@ -22,6 +22,7 @@
 #include <limits>
 
 #include "equation.h"
+#include "evaluate_frame.h"
 #include "exception.h"
 #include "exceptionstack.h"
 #include "math/complex.h"
@@ -35,6 +36,8 @@ namespace tevo {
 namespace eqn {
 namespace evaluate {
 namespace {
+
+using namespace frame;
 
 using cplx = std::complex<double>;
 
@@ -50,60 +53,14 @@ const int KBD_DEFAULT = 64;
 const int MAX_POINTS = 1 << 24;               // values built from one count argument
 const int MAX_ORDER = 1 << 20;                // Bessel orders (the real recurrences run |n| steps)
 
-// The argument list reaches an evaluator typed as a constant, but any node kind may head it.
-constant* arg(constant* a, int i) { return reinterpret_cast<node*>(a)->getResult(i); }
 double D(constant* a, int i = 0) { return arg(a, i)->value.d; }
 cplx C(constant* a, int i = 0) { return *arg(a, i)->value.c; }
 const vector& V(constant* a, int i = 0) { return *arg(a, i)->value.v; }
 const matrix& M(constant* a) { return *arg(a, 0)->value.m; }
 const matvec& MV(constant* a) { return *arg(a, 0)->value.mv; }
 
-__attribute__((format(printf, 1, 2))) void report(const char* format, ...) {
-  char text[256];
-  va_list ap;
-  va_start(ap, format);
-  std::vsnprintf(text, sizeof text, format, ap);
-  va_end(ap);
-  exception* e = new exception(6);
-  e->setText("%s", text);
-  estack.push(e);
-}
 
-// Result constants; the C++ type of the value decides the type tag.
-constant* make(double d) {
-  constant* r = new constant(TAG_DOUBLE);
-  r->value.d = d;
-  return r;
-}
-constant* make(cplx z) {
-  constant* r = new constant(TAG_COMPLEX);
-  r->value.c = new cplx(z);
-  return r;
-}
-constant* make(const vector& v) {
-  constant* r = new constant(TAG_VECTOR);
-  r->value.v = new vector(v);
-  return r;
-}
-constant* make(const matrix& m) {
-  constant* r = new constant(TAG_MATRIX);
-  r->value.m = new matrix(m);
-  return r;
-}
-constant* make(const matvec& mv) {
-  constant* r = new constant(TAG_MATVEC);
-  r->value.mv = new matvec(mv);
-  return r;
-}
 
-// Truncation toward zero into the int range: NaN gives 0, values beyond the range its end.
-int toInt(double x) {
-  double t = std::trunc(x);
-  if (std::isnan(t)) return 0;
-  if (t >= (double)INT_MAX) return INT_MAX;
-  if (t <= (double)INT_MIN) return INT_MIN;
-  return (int)t;
-}
 
 // A copy of v with every value replaced by f of it.
 template <class F> vector mapped(const vector& v, F f) {

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "equation.h"
+#include "evaluate_frame.h"
 #include "exception.h"
 #include "exceptionstack.h"
 #include "fourier.h"
@@ -46,6 +47,8 @@ namespace eqn {
 namespace evaluate {
 namespace {
 
+using namespace frame;
+
 using cplx = std::complex<double>;
 
 const int MAX_POINTS = 1 << 24;          // values built from one count argument
@@ -53,20 +56,7 @@ const int MAX_EYE = 4096;                // rows of an identity matrix (MAX_POIN
 const long long MAX_DIFF_WORK = 1LL << 28;   // derivative order times length
 const double Z0 = 50.0;                  // reference impedance of the circuit model (ohms)
 
-// The argument list reaches an evaluator typed as a constant, but any node kind may head it.
-node* head(constant* a) { return reinterpret_cast<node*>(a); }
-constant* arg(constant* a, int i) { return head(a)->getResult(i); }
 
-__attribute__((format(printf, 1, 2))) void report(const char* format, ...) {
-  char text[1024];
-  va_list ap;
-  va_start(ap, format);
-  std::vsnprintf(text, sizeof text, format, ap);
-  va_end(ap);
-  exception* e = new exception(6);
-  e->setText("%s", text);
-  estack.push(e);
-}
 
 double D(constant* a, int i) { return arg(a, i)->value.d; }
 cplx C(constant* a, int i) { return *arg(a, i)->value.c; }
@@ -76,55 +66,12 @@ template <class X> const X& get(constant* a, int i);
 template <> const matrix& get<matrix>(constant* a, int i) { return *arg(a, i)->value.m; }
 template <> const matvec& get<matvec>(constant* a, int i) { return *arg(a, i)->value.mv; }
 
-constant* make(double d) {
-  constant* r = new constant(TAG_DOUBLE);
-  r->value.d = d;
-  return r;
-}
-constant* make(cplx z) {
-  constant* r = new constant(TAG_COMPLEX);
-  r->value.c = new cplx(z);
-  return r;
-}
-constant* make(const vector& v) {
-  constant* r = new constant(TAG_VECTOR);
-  r->value.v = new vector(v);
-  return r;
-}
-constant* make(const matrix& m) {
-  constant* r = new constant(TAG_MATRIX);
-  r->value.m = new matrix(m);
-  return r;
-}
-constant* make(const matvec& mv) {
-  constant* r = new constant(TAG_MATVEC);
-  r->value.mv = new matvec(mv);
-  return r;
-}
-constant* makeBool(bool b) {
-  constant* r = new constant(TAG_BOOLEAN);
-  r->value.b = b;
-  return r;
-}
-constant* makeChar(char c) {
-  constant* r = new constant(TAG_CHAR);
-  r->value.chr = c;
-  return r;
-}
 constant* makeRange(char il, double lo, double hi, char ih) {
   constant* r = new constant(TAG_RANGE);
   r->value.r = new range(il, lo, hi, ih);
   return r;
 }
 
-// Truncation toward zero into the int range: NaN gives 0, values beyond the range its end.
-int truncInt(double x) {
-  double t = std::trunc(x);
-  if (std::isnan(t)) return 0;
-  if (t >= (double)INT_MAX) return INT_MAX;
-  if (t <= (double)INT_MIN) return INT_MIN;
-  return (int)t;
-}
 
 int clampInt(long long x) { return x > INT_MAX ? INT_MAX : (x < INT_MIN ? INT_MIN : (int)x); }
 
@@ -265,7 +212,7 @@ template <class X, class Y> constant* smaller(X x, Y y) {
 } // namespace
 
 constant* diff_v_2(constant* a) { return derivative(a, 1); }
-constant* diff_v_3(constant* a) { return derivative(a, truncInt(D(a, 2))); }
+constant* diff_v_3(constant* a) { return derivative(a, toInt(D(a, 2))); }
 
 constant* max_d(constant* a) { return make(D(a, 0)); }
 constant* max_c(constant* a) { return make(signedMag(C(a, 0))); }
@@ -302,7 +249,7 @@ constant* length_mv(constant* a) { return make((double)get<matvec>(a, 0).getSize
 
 constant* index_m_2(constant* a) {
   const matrix& m = get<matrix>(a, 0);
-  int r = truncInt(D(a, 1)), c = truncInt(D(a, 2));
+  int r = toInt(D(a, 1)), c = toInt(D(a, 2));
   if (r < 1 || r > m.getRows() || c < 1 || c > m.getCols()) {
     report("matrix indices [%d,%d] out of bounds [1-%d,1-%d]", r, c, m.getRows(), m.getCols());
     return make(cplx(0.0, 0.0));
@@ -312,7 +259,7 @@ constant* index_m_2(constant* a) {
 
 constant* index_mv_2(constant* a) {
   const matvec& mv = get<matvec>(a, 0);
-  int r = truncInt(D(a, 1)), c = truncInt(D(a, 2));
+  int r = toInt(D(a, 1)), c = toInt(D(a, 2));
   if (r < 1 || r > mv.getRows() || c < 1 || c > mv.getCols()) {
     report("matvec indices [%d,%d] out of bounds [1-%d,1-%d]", r, c, mv.getRows(), mv.getCols());
     return make(vector(mv.getSize()));
@@ -322,7 +269,7 @@ constant* index_mv_2(constant* a) {
 
 constant* index_mv_1(constant* a) {
   const matvec& mv = get<matvec>(a, 0);
-  int i = truncInt(D(a, 1));
+  int i = toInt(D(a, 1));
   if (i < 1 || i > mv.getSize()) {
     report("matvec index [%d] out of bounds [1-%d]", i, mv.getSize());
     return make(matrix(mv.getRows(), mv.getCols()));
@@ -332,7 +279,7 @@ constant* index_mv_1(constant* a) {
 
 constant* index_s_1(constant* a) {
   const char* s = arg(a, 0)->value.s;
-  int i = truncInt(D(a, 1));
+  int i = toInt(D(a, 1));
   bool inside = s && i >= 0 && (size_t)i < std::strlen(s);
   return makeChar(inside ? s[i] : ' ');
 }
@@ -366,7 +313,7 @@ vector* pickIndex(const vector& cur, int idx, int i, int inner, int stride, int 
 // A range index over the fastest-varying positions: the elements whose positions lie inside.
 vector* pickRange(const vector& cur, const range& r, int& count) {
   int len = cur.getSize();
-  int lo = truncInt(r.lo()), hi = truncInt(r.hi());
+  int lo = toInt(r.lo()), hi = toInt(r.hi());
   if (lo < 0 || lo >= len) report("vector index %d out of bounds [%d,%d]", lo, 0, len - 1);
   if (hi < 0 || hi >= len) report("vector index %d out of bounds [%d,%d]", hi, 0, len - 1);
   vector* next = new vector();
@@ -394,7 +341,7 @@ void extract_vector(constant* args, int idx, int& stride, int& count, constant* 
   vector* next;
   if (index->getValueType() != TAG_RANGE) {
     int len = m > 0 ? dataSize(s, deps->get(k)) : V(args, 0).getSize();
-    next = pickIndex(cur, idx, truncInt(index->value.d), inner, stride, count, len);
+    next = pickIndex(cur, idx, toInt(index->value.d), inner, stride, count, len);
     if (m > 0) res->addDropDependencies(deps->get(k));
   } else if (inner <= 1) {
     next = pickRange(cur, rangeOf(index), count);
@@ -494,7 +441,7 @@ constant* transformed(const vector& v) {
 
 } // namespace
 
-constant* interpolate_v_v_d(constant* a) { return interpolate(a, truncInt(D(a, 2))); }
+constant* interpolate_v_v_d(constant* a) { return interpolate(a, toInt(D(a, 2))); }
 
 // 64 points; the argument list stays as it is.
 constant* interpolate_v_v(constant* a) { return interpolate(a, 64); }
@@ -759,7 +706,7 @@ constant* det_mv(constant* a) {
 }
 
 constant* eye_m(constant* a) {
-  int n = truncInt(D(a, 0));
+  int n = toInt(D(a, 0));
   if (n > MAX_EYE) {
     report("eye: matrix size must not exceed %d", MAX_EYE);
     return make(matrix());
@@ -782,7 +729,7 @@ namespace {
 
 // The number of points of a series, or -1 after the report.
 int pointCount(const char* name, double count) {
-  int n = truncInt(count);
+  int n = toInt(count);
   if (n < 2) {
     report("%s: number of points must be greater than 1", name);
     return -1;
@@ -929,7 +876,7 @@ constant* arcForm(constant* a, const circle_form& f) { return circles(a, f, V(a,
 constant* countForm(constant* a, const circle_form& f) {
   constant* count = arg(a, f.angles);
   if (count->getValueType() == TAG_VECTOR) return arcForm(a, f);
-  int n = truncInt(count->value.d);
+  int n = toInt(count->value.d);
   if (n < 2) {
     report("Circle: number of points must be greater than 1");
     return emptyVector();
@@ -1078,7 +1025,7 @@ constant* range_c_c(constant*) { return makeRange('.', 0.0, 0.0, '.'); }
 // Levels of the receiver over the frequencies of its scan, which become a generated axis.
 constant* receiver_v_v(constant* a) {
   bool given = head(a)->get(2) && arg(a, 2)->getValueType() == TAG_DOUBLE;
-  int len = given ? truncInt(D(a, 2)) : -1;
+  int len = given ? toInt(D(a, 2)) : -1;
   if (len > MAX_POINTS) {
     report("receiver: record length must not exceed %d", MAX_POINTS);
     return emptyVector();
