@@ -1,7 +1,8 @@
 // The parse records of a netlist: one definition_t per line, with its node names (node_t), its
 // properties (pair_t) and their values (value_t). The netlist parser makes them, the netlist
 // checker completes them, the factory and the equation checker's property look-ups read them.
-// All records are allocated zero-filled and every text they hold is an owned copy.
+// All records are allocated zero-filled (calloc) and every text they hold is an owned copy
+// (strdup); check_netlist.h has the functions that free them.
 #ifndef TEVO_NETDEFS_H
 #define TEVO_NETDEFS_H
 
@@ -46,16 +47,16 @@ struct definition_t {
   definition_t* next;
   definition_t* sub;            // body of a subcircuit definition
   tevo::environment* env;       // environment of the record's scope; not owned
-  tevo::eqn::node* eqns;        // equations of an equation line
-  int duplicate;
-  int action;
-  int substrate;
-  int nonlinear;
-  int nodeset;
-  int line;
+  tevo::eqn::node* eqns;        // equations of an equation line, linked through their next
+  int duplicate;  // 1 on the later records of a group of same-type, same-name records
+  int action;     // 1 for action lines, equation lines and subcircuit definitions
+  int substrate;  // copied from the matched definition record
+  int nonlinear;  // copied from the matched definition record
+  int nodeset;    // 1 when the type is "NodeSet"
+  int line;       // line counter when the record was made: one past the line's last line
   int copy;       // pairs belong to the record this one was copied from
-  int ncount;
-  char* subcircuit;
+  int ncount;     // number of nodes
+  char* subcircuit;  // the subcircuit definition the record was copied from; none at top level
   define_t* define;  // the matched definition record; not owned
 };
 

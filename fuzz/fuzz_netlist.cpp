@@ -1,0 +1,27 @@
+// Feeds arbitrary bytes to the netlist scanner and parser; every input must end in records or a
+// message, and a parse that fails must leave nothing allocated behind.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+#include "check_netlist.h"
+#include "logging.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static char path[] = "/tmp/fuzz_netlistXXXXXX";
+  static int fd = mkstemp(path);
+  if (fd < 0) return 0;
+  file_status = nullptr;
+  file_error = nullptr;
+  if (ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != (ssize_t)size) return 0;
+  FILE* f = std::fopen(path, "rb");
+  if (f == nullptr) return 0;
+  definition_root = nullptr;
+  netlist_reader_start(f);
+  if (netlist_parse() == 0) netlist_drop_definitions(definition_root);
+  definition_root = nullptr;
+  netlist_reader_finish();
+  std::fclose(f);
+  return 0;
+}

@@ -1,0 +1,60 @@
+// The netlist reader: scanner (scan_netlist.l), grammar (parse_netlist.y) and the freeing of the
+// parse records (netdefs.h) they build.
+//
+// Process-wide reader state, one netlist at a time:
+//   netlist_in        stream the scanner reads (none: the standard input stream)
+//   netlist_lineno    line counter, 1 before the first line; counts the line feeds consumed, so
+//                     while a line's Eol is being handled it already names the following line
+//   scanner state     line, comment, value or equation state (the line state at the start)
+//   netlist_debug     nonzero: the parser traces its steps on the standard error stream
+//   definition_root   records of the last netlist that parsed, in file order; a failed parse
+//                     leaves it as it was and frees what it had built
+// Every netlist_parse starts from the line state at line 1 with an empty buffer, reading
+// netlist_in. netlist_reader_start and netlist_reader_finish bring the scanner to its starting
+// condition; netlist_destroy also frees the records.
+#ifndef TEVO_CHECK_NETLIST_H
+#define TEVO_CHECK_NETLIST_H
+
+#include <cstdio>
+
+#include "netdefs.h"
+
+extern FILE* netlist_in;
+extern int netlist_lineno;
+extern int netlist_debug;
+extern definition_t* definition_root;
+
+int netlist_lex(void);
+int netlist_lex_destroy(void);
+void netlist_restart(FILE* input);
+// 0 when the whole input was accepted, 1 after a syntax error, 2 when the stack ran out.
+int netlist_parse(void);
+// Logs "line N: text" at error level with the current line counter; returns 0.
+int netlist_error(const char* text);
+
+// value times the factor of the scale word at the start of rest (blanks skipped first): the
+// decimal prefixes E to a, mil, ft, in and yd as lengths in metres, dB words as power ratios.
+double netlist_evaluate_scale(double value, char* rest);
+
+// Scanner back to its starting condition: line state, line 1, fresh buffer on input.
+void netlist_reader_start(FILE* input);
+// Scanner buffers released, line 1, netlist_in none; the next scan starts in the line state.
+void netlist_reader_finish(void);
+
+// Freeing parse records. A value frees its three texts; nodes and pairs free their whole chain
+// (a pair with its value chain). A definition frees its nodes, its pairs unless `copy` is set,
+// its texts and itself, but neither its body (`sub`) nor its equations, which the checker hands
+// on to the equation environments.
+void netlist_free_value(value_t* value);
+void netlist_free_nodes(node_t* nodes);
+void netlist_free_pairs(pair_t* pairs);
+void netlist_free_definition(definition_t* definition);
+// Frees a chain of records with the bodies of subcircuit definitions, nested ones included.
+void netlist_free_definitions(definition_t* list);
+// As netlist_free_definitions, and also deletes the equations of equation lines: for records no
+// checker has seen (a parse that failed, or one that is thrown away).
+void netlist_drop_definitions(definition_t* list);
+// Frees every record of definition_root, clears it and finishes the scanner.
+void netlist_destroy(void);
+
+#endif

@@ -1,0 +1,556 @@
+/* Grammar of the netlist language: component, action, equation and subcircuit lines, each made
+   into one parse record (netdefs.h); equations become expression trees. Lists nest to the right,
+   so each list is built by putting an element in front of the rest. Nothing recovers from an
+   error: the first one ends the parse, and the destructors free what the stack still holds. */
+
+%define api.prefix {netlist_}
+%define parse.error verbose
+%define parse.trace
+
+%code requires {
+#include "netdefs.h"
+}
+
+%{
+#define YYINITDEPTH 200
+#define YYMAXDEPTH 1000000
+
+#include <complex>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "check_netlist.h"
+#include "equation.h"
+#include "logging.h"
+
+using namespace tevo::eqn;
+
+definition_t* definition_root = nullptr;
+
+static definition_t* new_definition(char* type, char* instance, int action);
+static value_t* new_value(double number, char* scale, char* unit);
+static value_t* new_ident(char* ident);
+static node* new_char(char c);
+static node* new_application(const char* name, node* args);
+static node* new_binary(const char* name, node* left, node* right);
+static node* new_range(node* from, node* to);
+static void free_values(value_t* values);
+static void delete_nodes(node* list);
+%}
+
+%union {
+  char* ident;
+  double d;
+  struct {
+    double r, i;
+  } c;
+  char chr;
+  definition_t* definition;
+  node_t* nodes;
+  pair_t* pairs;
+  value_t* values;
+  tevo::eqn::node* eqn;
+}
+
+/* Single characters first, so that expected tokens are listed by their codes. */
+%token END 0 "$end"
+%token '"' '%' '(' ')' '*' '+' ',' '-' '.' '/' ':' ';' '=' '?' '[' ']' '^'
+%token InvalidCharacter
+%token <ident> Identifier Assign ScaleOrUnit
+%token Eol Eqn DefSub EndSub
+%token <d> REAL IMAG
+%token <c> COMPLEX
+%token <chr> Character
+%token <ident> STRING
+%token Or And NotEqual Equal Less Greater LessOrEqual GreaterOrEqual Not NEG POS
+
+%right '?' ':'
+%left Or
+%left And
+%left NotEqual Equal
+%left Less Greater LessOrEqual GreaterOrEqual
+%left '-' '+'
+%left '*' '/' '%'
+%precedence Not NEG POS
+%right '^'
+
+%type <definition> InputList InputLine ActionLine DefinitionLine EquationLine
+%type <definition> SubcircuitBody DefBegin DefBody DefBodyLine
+%type <ident> InstanceIdentifier NodeIdentifier
+%type <nodes> NodeList
+%type <pairs> PairList
+%type <values> Value PropertyReal PropertyValue ValueList
+%type <eqn> EquationList Equation Expression ExpressionCol ExpressionColList ExpressionVector
+%type <eqn> Vector ExpressionRowList ExpressionMatrix Matrix Constant Range Reference
+%type <eqn> Application ExpressionList
+
+%destructor { free($$); } <ident>
+%destructor { netlist_drop_definitions($$); } <definition>
+%destructor { netlist_free_nodes($$); } <nodes>
+%destructor { netlist_free_pairs($$); } <pairs>
+%destructor { free_values($$); } <values>
+%destructor { delete_nodes($$); } <eqn>
+
+%initial-action { netlist_reader_start(netlist_in); }
+
+%%
+
+Input:
+  InputList {
+    // Reduced with the following token in hand: the end of the input accepts, anything else
+    // is the syntax error that follows at once, and the old root stays.
+    if (yychar == END)
+      definition_root = $1;
+    else
+      netlist_drop_definitions($1);
+  }
+;
+
+InputList:
+  /* none */ { $$ = nullptr; }
+  | InputLine InputList {
+    if ($1) {
+      $1->next = $2;
+      $$ = $1;
+    } else {
+      $$ = $2;
+    }
+  }
+;
+
+InputLine:
+  SubcircuitBody
+  | EquationLine
+  | ActionLine
+  | DefinitionLine
+  | Eol { $$ = nullptr; }
+;
+
+ActionLine:
+  '.' Identifier ':' InstanceIdentifier PairList Eol {
+    $$ = new_definition($2, $4, 1);
+    $$->pairs = $5;
+  }
+;
+
+DefinitionLine:
+  Identifier ':' InstanceIdentifier NodeList PairList Eol {
+    $$ = new_definition($1, $3, 0);
+    $$->nodes = $4;
+    $$->pairs = $5;
+  }
+;
+
+InstanceIdentifier:
+  Identifier
+  | ScaleOrUnit
+;
+
+NodeIdentifier:
+  Identifier
+  | ScaleOrUnit
+;
+
+NodeList:
+  /* none */ { $$ = nullptr; }
+  | NodeIdentifier NodeList {
+    $$ = static_cast<node_t*>(calloc(1, sizeof(node_t)));
+    $$->node = $1;
+    $$->next = $2;
+  }
+;
+
+PairList:
+  /* none */ { $$ = nullptr; }
+  | Assign Value PairList {
+    $$ = static_cast<pair_t*>(calloc(1, sizeof(pair_t)));
+    $$->key = $1;
+    $$->value = $2;
+    $$->next = $3;
+  }
+  | Assign NoneValue PairList {
+    free($1);
+    $$ = $3;
+  }
+;
+
+NoneValue:
+  /* none */
+  | '"' '"'
+;
+
+Value:
+  PropertyValue
+  | '"' PropertyValue '"' { $$ = $2; }
+;
+
+PropertyReal:
+  REAL { $$ = new_value($1, nullptr, nullptr); }
+  | REAL ScaleOrUnit { $$ = new_value($1, $2, nullptr); }
+  | REAL ScaleOrUnit ScaleOrUnit { $$ = new_value($1, $2, $3); }
+;
+
+PropertyValue:
+  PropertyReal
+  | InstanceIdentifier { $$ = new_ident($1); }
+  | '[' InstanceIdentifier ']' { $$ = new_ident($2); }
+  | '[' ValueList ']' { $$ = $2; }
+;
+
+ValueList:
+  /* none */ { $$ = nullptr; }
+  | PropertyReal
+  | PropertyReal ';' ValueList {
+    $1->next = $3;
+    $$ = $1;
+  }
+;
+
+EquationLine:
+  Eqn ':' InstanceIdentifier Equation EquationList Eol {
+    $$ = new_definition(strdup("Eqn"), $3, 1);
+    $4->setNext($5);
+    $4->setInstance($3);
+    $4->applyInstance();
+    $$->eqns = $4;
+  }
+;
+
+EquationList:
+  /* none */ { $$ = nullptr; }
+  | Equation EquationList {
+    $1->setNext($2);
+    $$ = $1;
+  }
+;
+
+Equation:
+  Assign '"' Expression '"' {
+    assignment* a = new assignment();
+    a->name = $1;
+    a->body = $3;
+    $$ = a;
+  }
+;
+
+Expression:
+  Constant
+  | Reference
+  | Application
+  | '(' Expression ')' { $$ = $2; }
+  | '[' Vector ']' { $$ = new_application("vector", $2); }
+  | '[' Matrix ']' { $$ = new_application("matrix", $2); }
+;
+
+ExpressionCol:
+  Expression ExpressionColList {
+    $1->setNext($2);
+    $$ = $1;
+  }
+;
+
+ExpressionColList:
+  /* none */ { $$ = nullptr; }
+  | ',' Expression ExpressionColList {
+    $2->setNext($3);
+    $$ = $2;
+  }
+;
+
+ExpressionVector:
+  ExpressionCol
+;
+
+Vector:
+  ExpressionVector
+;
+
+ExpressionRowList:
+  /* none */ { $$ = nullptr; }
+  | ';' ExpressionCol ExpressionRowList {
+    $$ = new_char(';');
+    $$->setNext($2);
+    $2->appendNodes($3);
+  }
+;
+
+ExpressionMatrix:
+  ExpressionCol ';' ExpressionCol ExpressionRowList {
+    $1->appendNodes(new_char(';'));
+    $1->appendNodes($3);
+    $3->appendNodes($4);
+    $$ = $1;
+  }
+;
+
+Matrix:
+  ExpressionMatrix
+;
+
+Constant:
+  REAL {
+    constant* c = new constant(TAG_DOUBLE);
+    c->value.d = $1;
+    $$ = c;
+  }
+  | IMAG {
+    constant* c = new constant(TAG_COMPLEX);
+    c->value.c = new std::complex<double>(0.0, $1);
+    $$ = c;
+  }
+  | Character { $$ = new_char($1); }
+  | STRING {
+    constant* c = new constant(TAG_STRING);
+    c->value.s = $1;
+    $$ = c;
+  }
+;
+
+Range:
+  Expression ':' Expression { $$ = new_range($1, $3); }
+  | ':' Expression { $$ = new_range(nullptr, $2); }
+  | Expression ':' { $$ = new_range($1, nullptr); }
+  | ':' { $$ = new_range(nullptr, nullptr); }
+;
+
+Reference:
+  Identifier {
+    reference* r = new reference();
+    r->name = $1;
+    $$ = r;
+  }
+;
+
+Application:
+  Identifier '(' ExpressionList ')' {
+    $$ = new_application($1, $3);
+    free($1);
+  }
+  | Reference '[' ExpressionList ']' {
+    $1->setNext($3);
+    $$ = new_application("array", $1);
+  }
+  | Expression '+' Expression { $$ = new_binary("+", $1, $3); }
+  | Expression '-' Expression { $$ = new_binary("-", $1, $3); }
+  | Expression '*' Expression { $$ = new_binary("*", $1, $3); }
+  | Expression '/' Expression { $$ = new_binary("/", $1, $3); }
+  | Expression '%' Expression { $$ = new_binary("%", $1, $3); }
+  | '+' Expression %prec POS { $$ = new_application("+", $2); }
+  | '-' Expression %prec NEG { $$ = new_application("-", $2); }
+  | Expression '^' Expression { $$ = new_binary("^", $1, $3); }
+  | Expression '?' Expression ':' Expression {
+    $1->setNext($3);
+    $3->setNext($5);
+    $$ = new_application("?:", $1);
+  }
+  | Expression Less Expression { $$ = new_binary("<", $1, $3); }
+  | Expression Greater Expression { $$ = new_binary(">", $1, $3); }
+  | Expression GreaterOrEqual Expression { $$ = new_binary(">=", $1, $3); }
+  | Expression LessOrEqual Expression { $$ = new_binary("<=", $1, $3); }
+  | Expression Equal Expression { $$ = new_binary("==", $1, $3); }
+  | Expression NotEqual Expression { $$ = new_binary("!=", $1, $3); }
+  | Not Expression { $$ = new_application("!", $2); }
+  | Expression And Expression { $$ = new_binary("&&", $1, $3); }
+  | Expression Or Expression { $$ = new_binary("||", $1, $3); }
+;
+
+ExpressionList:
+  /* none */ { $$ = nullptr; }
+  | Expression
+  | Range
+  | Expression ',' ExpressionList {
+    $1->setNext($3);
+    $$ = $1;
+  }
+  | Range ',' ExpressionList {
+    $1->setNext($3);
+    $$ = $1;
+  }
+;
+
+SubcircuitBody:
+  DefBegin DefBody DefEnd {
+    $1->sub = $2;
+    $$ = $1;
+  }
+;
+
+DefBegin:
+  DefSub InstanceIdentifier NodeList PairList Eol {
+    $$ = new_definition(strdup("Def"), $2, 1);
+    $$->nodes = $3;
+    $$->pairs = $4;
+  }
+;
+
+DefBody:
+  /* none */ { $$ = nullptr; }
+  | DefBodyLine DefBody {
+    if ($1) {
+      $1->next = $2;
+      $$ = $1;
+    } else {
+      $$ = $2;
+    }
+  }
+;
+
+DefEnd:
+  EndSub Eol
+;
+
+DefBodyLine:
+  DefinitionLine
+  | EquationLine
+  | SubcircuitBody
+  | Eol { $$ = nullptr; }
+;
+
+%%
+
+int netlist_error(const char* text) {
+  logprint(0, "line %d: %s\n", netlist_lineno, text);
+  return 0;
+}
+
+// The line is read at the reduction, right after the line's Eol: one past its last line.
+static definition_t* new_definition(char* type, char* instance, int action) {
+  definition_t* d = static_cast<definition_t*>(calloc(1, sizeof(definition_t)));
+  d->type = type;
+  d->instance = instance;
+  d->action = action;
+  d->line = netlist_lineno;
+  return d;
+}
+
+static value_t* new_value(double number, char* scale, char* unit) {
+  value_t* v = static_cast<value_t*>(calloc(1, sizeof(value_t)));
+  v->value = number;
+  v->scale = scale;
+  v->unit = unit;
+  return v;
+}
+
+static value_t* new_ident(char* ident) {
+  value_t* v = static_cast<value_t*>(calloc(1, sizeof(value_t)));
+  v->ident = ident;
+  return v;
+}
+
+static node* new_char(char c) {
+  constant* k = new constant(TAG_CHAR);
+  k->value.chr = c;
+  return k;
+}
+
+static node* new_application(const char* name, node* args) {
+  application* a = new application(name, args ? args->count() : 0);
+  a->args = args;
+  return a;
+}
+
+static node* new_binary(const char* name, node* left, node* right) {
+  left->setNext(right);
+  return new_application(name, left);
+}
+
+// A missing bound of a range stands as the character "?".
+static node* new_range(node* from, node* to) {
+  if (from == nullptr) from = new_char('?');
+  if (to == nullptr) to = new_char('?');
+  return new_binary("range", from, to);
+}
+
+// Deletes a chain of trees. Each node is detached from its operands before it is deleted, so
+// that deleting a tree nested a hundred thousand levels deep needs no deep recursion.
+static void delete_nodes(node* list) {
+  std::vector<node*> pending;
+  for (; list; list = list->getNext()) pending.push_back(list);
+  while (!pending.empty()) {
+    node* n = pending.back();
+    pending.pop_back();
+    node* operands = nullptr;
+    if (application* a = dynamic_cast<application*>(n)) {
+      operands = a->args;
+      a->args = nullptr;
+    } else if (assignment* a = dynamic_cast<assignment*>(n)) {
+      operands = a->body;
+      a->body = nullptr;
+    }
+    for (; operands; operands = operands->getNext()) pending.push_back(operands);
+    delete n;
+  }
+}
+
+void netlist_free_value(value_t* value) {
+  if (value == nullptr) return;
+  free(value->ident);
+  free(value->unit);
+  free(value->scale);
+  free(value);
+}
+
+static void free_values(value_t* values) {
+  while (values) {
+    value_t* next = values->next;
+    netlist_free_value(values);
+    values = next;
+  }
+}
+
+void netlist_free_nodes(node_t* nodes) {
+  while (nodes) {
+    node_t* next = nodes->next;
+    free(nodes->node);
+    free(nodes->xlate);
+    free(nodes);
+    nodes = next;
+  }
+}
+
+void netlist_free_pairs(pair_t* pairs) {
+  while (pairs) {
+    pair_t* next = pairs->next;
+    free_values(pairs->value);
+    free(pairs->key);
+    free(pairs);
+    pairs = next;
+  }
+}
+
+void netlist_free_definition(definition_t* definition) {
+  if (definition == nullptr) return;
+  netlist_free_nodes(definition->nodes);
+  if (!definition->copy) netlist_free_pairs(definition->pairs);
+  free(definition->subcircuit);
+  free(definition->type);
+  free(definition->instance);
+  free(definition);
+}
+
+// Bodies are spliced into the walk instead of recursed into, so deep nesting needs no stack.
+static void free_definitions(definition_t* list, bool equations) {
+  while (list) {
+    definition_t* next = list->next;
+    if (definition_t* body = list->sub) {
+      definition_t* last = body;
+      while (last->next) last = last->next;
+      last->next = next;
+      next = body;
+    }
+    if (equations) delete_nodes(list->eqns);
+    netlist_free_definition(list);
+    list = next;
+  }
+}
+
+void netlist_free_definitions(definition_t* list) { free_definitions(list, false); }
+
+void netlist_drop_definitions(definition_t* list) { free_definitions(list, true); }
+
+void netlist_destroy(void) {
+  netlist_free_definitions(definition_root);
+  definition_root = nullptr;
+  netlist_reader_finish();
+}

@@ -1,0 +1,265 @@
+// The netlist grammar: the parse records of each kind of line, equation trees, the exact
+// syntax-error texts, the stack limit and the reader's state between parses.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "netparse_support.h"
+
+namespace {
+
+using netparse_test::describe_list;
+using netparse_test::describe_records;
+using netparse_test::parse_text;
+using netparse_test::parsed;
+
+struct record_case {
+  const char* text;
+  const char* records;
+};
+
+TEST(NetparseGrammar, RecordsOfEachKindOfLine) {
+  const record_case cases[] = {
+      {"", ""},
+      {"\n# only a comment\n\n", ""},
+      {"R:R1 in out R=\"50 Ohm\"\n", "R:R1 @2 nodes(in out) pairs(R=50/Ohm)"},
+      {"R:R1 a b\n", "R:R1 @2 nodes(a b)"},
+      {"R:R1 a = b\n", "R:R1 @2 pairs(a=b)"},
+      {"R:R1 R=50\n", "R:R1 @2 pairs(R=50)"},
+      {"C:V k in\n", "C:V @2 nodes(k in)"},
+      {"C:C1 a C=\"1 p F\" L=2 mm Temp=[1;2 k;3 n H] T=x V=[y] W=\"[z]\"\n",
+       "C:C1 @2 nodes(a) pairs(C=1/p/F, L=2/mm, Temp=1;2/k;3/n/H, T=x, V=y, W=z)"},
+      {"R:R1 a R=1 R=2\n", "R:R1 @2 nodes(a) pairs(R=1, R=2)"},
+      {"R:R1 a X=\"\" Y= Z=\n", "R:R1 @2 nodes(a)"},
+      {"R:R1 a X=[] Y=\"[]\"\n", "R:R1 @2 nodes(a) pairs(X=, Y=)"},
+      {".DC:DC1\n", "DC:DC1 @2 action"},
+      {".SP:SP1 Type=\"lin\" Start=\"1 GHz\"\n",
+       "SP:SP1 @2 action pairs(Type=lin, Start=1/GHz)"},
+      {"\n\nR:R1 a\n\nC:C1 b\n", "R:R1 @4 nodes(a); C:C1 @6 nodes(b)"},
+      {"R:R1 a \\\n b\n", "R:R1 @3 nodes(a b)"},
+      {"Eqn:E1 y=\"1\" z=\"y\"\n", "Eqn:E1 @2 action eqns(y=1@E1, z=y@E1)"},
+      {".Def:sub a b R=\"1 k\"\nR:R1 a b\n\n.Def:End\n",
+       "Def:sub @2 action nodes(a b) pairs(R=1/k) sub{R:R1 @3 nodes(a b)}"},
+      {".Def:outer p\n.Def:inner q\nEqn:E2 x=\"2\"\n.Def:End\nL:L1 p\n.Def:End\nX:X1 n\n",
+       "Def:outer @2 action nodes(p) sub{Def:inner @3 action nodes(q) sub{Eqn:E2 @4 action "
+       "eqns(x=2@E2)}; L:L1 @6 nodes(p)}; X:X1 @8 nodes(n)"},
+      {".Def:empty\n.Def:End\n", "Def:empty @2 action"},
+  };
+  for (const record_case& c : cases) {
+    parsed p = parse_text(c.text);
+    EXPECT_EQ(p.result, 0) << c.text;
+    EXPECT_EQ(p.log, "") << c.text;
+    EXPECT_EQ(describe_records(p.root.list), c.records) << c.text;
+  }
+}
+
+struct equation_case {
+  const char* expression;
+  const char* tree;
+};
+
+TEST(NetparseGrammar, EquationTrees) {
+  const equation_case cases[] = {
+      {"1.5", "1.5"},
+      {"j2", "j2"},
+      {"'c'", "'c'"},
+      {"'text'", "\"text\""},
+      {"''", "\"\""},
+      {"a.b", "a.b"},
+      {"f()", "f()"},
+      {"max(a, 2, b)", "max(a,2,b)"},
+      {"(a)", "a"},
+      {"a+b*c", "+(a,*(b,c))"},
+      {"(a+b)*c", "*(+(a,b),c)"},
+      {"a-b-c", "-(-(a,b),c)"},
+      {"a/b%c", "%(/(a,b),c)"},
+      {"a^b^c", "^(a,^(b,c))"},
+      {"-a^b", "-(^(a,b))"},
+      {"+a", "+(a)"},
+      {"!a*b", "*(!(a),b)"},
+      {"a?b:c?d:e", "?:(a,b,?:(c,d,e))"},
+      {"a||b?c:d", "?:(||(a,b),c,d)"},
+      {"a||b&&c", "||(a,&&(b,c))"},
+      {"a==b!=c", "!=(==(a,b),c)"},
+      {"a<b==c>=d", "==(<(a,b),>=(c,d))"},
+      {"a<=b>c", ">(<=(a,b),c)"},
+      {"a+b<c", "<(+(a,b),c)"},
+      {"[1,2,3]", "vector(1,2,3)"},
+      {"[x]", "vector(x)"},
+      {"[1,2;3,4]", "matrix(1,2,';',3,4)"},
+      {"[1;2;3]", "matrix(1,';',2,';',3)"},
+      {"x[1:]", "array(x,range(1,'?'))"},
+      {"x[:]", "array(x,range('?','?'))"},
+      {"x[:2, a+1:b*2]", "array(x,range('?',2),range(+(a,1),*(b,2)))"},
+      {"x[]", "array(x)"},
+      {"x[i, 1]", "array(x,j1,1)"},
+      {"f(1:3)", "f(range(1,3))"},
+      {"5 k*2 m", "*(5000,0.002)"},
+  };
+  for (const equation_case& c : cases) {
+    parsed p = parse_text(std::string("Eqn:E1 y=\"") + c.expression + "\"\n");
+    ASSERT_EQ(p.result, 0) << c.expression << "\n" << p.log;
+    ASSERT_NE(p.root.list, nullptr);
+    auto* eqn = static_cast<tevo::eqn::assignment*>(p.root.list->eqns);
+    ASSERT_EQ(eqn->getTag(), tevo::eqn::ASSIGNMENT);
+    EXPECT_EQ(describe_list(eqn->body, ","), c.tree) << c.expression;
+  }
+}
+
+struct error_case {
+  const char* text;
+  int result;
+  const char* log;
+};
+
+TEST(NetparseGrammar, SyntaxErrors) {
+  const error_case cases[] = {
+      {"R:R1 a b", 1, "line 1: syntax error, unexpected $end, expecting Eol\n"},
+      {"R:R1 a b R=50 # note\nC:C1 x\n", 1,
+       "line 2: syntax error, unexpected Identifier, expecting Eol\n"},
+      {"R:R1 a R=\"50\nC:C1 x\n", 1,
+       "line 2: syntax error, unterminated string constant\n"
+       "line 2: syntax error, unexpected Eol, expecting '\"'\n"},
+      {".Def:sub a\n.DC:DC1\n.Def:End\n", 1,
+       "line 2: syntax error, unexpected '.', expecting EndSub\n"},
+      {".Def:sub a\n", 1, "line 2: syntax error, unexpected $end, expecting EndSub\n"},
+      {".Def:End\n", 1, "line 1: syntax error, unexpected EndSub, expecting $end\n"},
+      {"R:\n", 1, "line 2: syntax error, unexpected Eol, expecting Identifier or ScaleOrUnit\n"},
+      {"R R1\n", 1, "line 1: syntax error, unexpected Identifier, expecting ':'\n"},
+      {".:DC1\n", 1, "line 1: syntax error, unexpected ':', expecting Identifier\n"},
+      {"R:R1 a ==5\n", 1, "line 1: syntax error, unexpected '=', expecting Eol\n"},
+      {"R:R1 a R=1+j2\n", 1, "line 1: syntax error, unexpected COMPLEX, expecting Eol\n"},
+      {"R:R1 a R=+j5\n", 1, "line 1: syntax error, unexpected IMAG, expecting Eol\n"},
+      {"R:R1 a R=[1;x]\n", 1, "line 1: syntax error, unexpected Identifier, expecting ']'\n"},
+      {"R:R1 a R=[x;1]\n", 1, "line 1: syntax error, unexpected ';', expecting ']'\n"},
+      {"R:R1 {}\n", 1,
+       "line 1: syntax error, unrecognized character: `{'\n"
+       "line 1: syntax error, unexpected InvalidCharacter, expecting Eol\n"},
+      {"5\n", 1, "line 1: syntax error, unexpected REAL, expecting $end\n"},
+      {"Eqn:in y=\"1\"\n", 1,
+       "line 1: syntax error, unexpected IMAG, expecting Identifier or ScaleOrUnit\n"},
+      {"Eqn:E1\n", 1, "line 2: syntax error, unexpected Eol, expecting Assign\n"},
+      {"Eqn:E1 y=1\n", 1, "line 1: syntax error, unexpected REAL, expecting '\"'\n"},
+      {"Eqn:E1 y=\"[]\"\n", 1, "line 1: syntax error, unexpected ']'\n"},
+      {"Eqn:E1 y=\"a b\"\n", 1, "line 1: syntax error, unexpected Identifier\n"},
+      {"Eqn:E1 y=\"(a\"\n", 1, "line 1: syntax error, unexpected '\"'\n"},
+  };
+  for (const error_case& c : cases) {
+    parsed p = parse_text(c.text);
+    EXPECT_EQ(p.result, c.result) << c.text;
+    EXPECT_EQ(p.log, c.log) << c.text;
+    EXPECT_EQ(p.root.list, nullptr) << c.text;
+  }
+}
+
+TEST(NetparseGrammar, FailedParseKeepsTheRootAndFreesItsRecords) {
+  parsed good = parse_text("R:R1 a\n");
+  ASSERT_EQ(good.result, 0);
+  definition_t* kept = good.root.list;
+  // records, values, a subcircuit body and equations are all on the stack when the error comes
+  const char* text =
+      "Vdc:V1 a b U=\"1 V\" L=[1;2;3]\n"
+      "Eqn:E1 y=\"f(a, [1,2;3,4], x[1:2])\" z=\"'s'\"\n"
+      ".Def:sub p q K=1\n"
+      "Eqn:E2 w=\"-a^2 + (b ? c : d)\"\n"
+      ".Def:inner\nC:C1 p\n.Def:End\n"
+      "R:R2 p q R=\"[1 k; 2\" X=y\n";
+  FILE* f = netparse_test::stream_of(text);
+  definition_root = kept;
+  {
+    tevo_test::log_capture capture;
+    netlist_reader_start(f);
+    EXPECT_EQ(netlist_parse(), 1);
+    EXPECT_EQ(capture.error(), "line 8: syntax error, unexpected '\"', expecting ']'\n");
+  }
+  EXPECT_EQ(definition_root, kept);
+  std::fclose(f);
+  // an error after the last complete line, where the whole list is already made
+  for (const char* late : {"R:R2 b\nC:C1 c\n.Def:End\n", "R:R2 b\n5"}) {
+    f = netparse_test::stream_of(late);
+    tevo_test::log_capture capture;
+    netlist_reader_start(f);
+    EXPECT_EQ(netlist_parse(), 1) << late;
+    EXPECT_EQ(definition_root, kept) << late;
+    std::fclose(f);
+  }
+  definition_root = nullptr;
+  netlist_reader_finish();
+}
+
+TEST(NetparseGrammar, TwoParsesInARowStartAfresh) {
+  // the first stops inside an equation with input still buffered
+  parsed first = parse_text("Eqn:E1 y=\"a b\nR:R1 x\n");
+  EXPECT_EQ(first.result, 1);
+  parsed second = parse_text("C:C1 n\n\nX\n");
+  EXPECT_EQ(second.log, "line 4: syntax error, unexpected Eol, expecting ':'\n");
+  parsed third = parse_text("C:C1 n\n");
+  EXPECT_EQ(describe_records(third.root.list), "C:C1 @2 nodes(n)");
+
+  // without the reader's start call, the parse itself starts clean on netlist_in
+  FILE* f = netparse_test::stream_of("L:L1 m\n");
+  netlist_lineno = 40;
+  netlist_in = f;
+  definition_root = nullptr;
+  EXPECT_EQ(netlist_parse(), 0);
+  netparse_test::records taken;
+  taken.list = definition_root;
+  definition_root = nullptr;
+  EXPECT_EQ(netparse_test::describe_records(taken.list), "L:L1 @2 nodes(m)");
+  netlist_reader_finish();
+  std::fclose(f);
+}
+
+TEST(NetparseGrammar, StackGrowsToItsLimit) {
+  const size_t limit = 1000000;
+  // the prefix and every "(" take one state each
+  auto nested = [](size_t depth) {
+    return "Eqn:E1 y=\"" + std::string(depth, '(') + "1" + std::string(depth, ')') + "\"\n";
+  };
+  parsed deep = parse_text(nested(5000));
+  EXPECT_EQ(deep.result, 0) << deep.log;
+  parsed too_deep = parse_text(nested(limit));
+  EXPECT_EQ(too_deep.result, 2);
+  EXPECT_EQ(too_deep.log, "line 1: memory exhausted\n");
+  EXPECT_EQ(too_deep.root.list, nullptr);
+}
+
+TEST(NetparseGrammar, DeepTreesAreFreedWithoutDeepRecursion) {
+  const std::string deep(200000, '-');
+  parsed accepted = parse_text("Eqn:E1 y=\"" + deep + "1\"\n");
+  EXPECT_EQ(accepted.result, 0);
+  parsed failed = parse_text("Eqn:E1 y=\"" + deep + "1\" z\n");
+  EXPECT_EQ(failed.result, 1);
+  EXPECT_EQ(failed.log, "line 1: syntax error, unexpected Identifier, expecting Eol\n");
+}
+
+TEST(NetparseGrammar, DestroyFreesTheRootAndResetsTheScanner) {
+  FILE* f = netparse_test::stream_of("R:R1 a\n.Def:s\nC:C1 b\n.Def:End\n");
+  netlist_reader_start(f);
+  ASSERT_EQ(netlist_parse(), 0);
+  ASSERT_NE(definition_root, nullptr);
+  netlist_destroy();
+  EXPECT_EQ(definition_root, nullptr);
+  EXPECT_EQ(netlist_lineno, 1);
+  EXPECT_EQ(netlist_in, nullptr);
+  std::fclose(f);
+}
+
+TEST(NetparseGrammar, DebugTraceGoesToStandardError) {
+  FILE* f = netparse_test::stream_of("\n");
+  netlist_reader_start(f);
+  netlist_debug = 1;
+  testing::internal::CaptureStderr();
+  int result = netlist_parse();
+  std::string trace = testing::internal::GetCapturedStderr();
+  netlist_debug = 0;
+  netlist_reader_finish();
+  std::fclose(f);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(trace.rfind("Starting parse\n", 0), 0u);
+  EXPECT_NE(trace.find("Reducing stack by rule "), std::string::npos);
+  EXPECT_NE(trace.find("Now at end of input.\n"), std::string::npos);
+  definition_root = nullptr;
+}
+
+} // namespace

@@ -1,0 +1,202 @@
+// The netlist scanner: tokens and their values in the four states, scale words, line counting
+// and the scanner's own messages.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "netparse_support.h"
+#include "parse_netlist.hpp"
+
+namespace {
+
+using netparse_test::number;
+
+std::string token_name(int code) {
+  static const char* const names[] = {
+      "InvalidCharacter", "Identifier", "Assign", "ScaleOrUnit", "Eol", "Eqn", "DefSub", "EndSub",
+      "REAL", "IMAG", "COMPLEX", "Character", "STRING", "Or", "And", "NotEqual", "Equal", "Less",
+      "Greater", "LessOrEqual", "GreaterOrEqual", "Not"};
+  if (code >= 258 && code <= 279) return names[code - 258];
+  return std::string("'") + char(code) + "'";
+}
+
+struct scanned {
+  std::string tokens;
+  std::string log;
+  int lineno;
+};
+
+// Every token of text until the end of the input, separated by blanks; texts and numbers stand
+// in parentheses behind the token's name.
+scanned scan(const std::string& text) {
+  FILE* f = netparse_test::stream_of(text);
+  tevo_test::log_capture capture;
+  netlist_reader_start(f);
+  scanned s;
+  for (int code; (code = netlist_lex()) != 0;) {
+    if (!s.tokens.empty()) s.tokens += " ";
+    s.tokens += token_name(code);
+    switch (code) {
+    case Identifier: case Assign: case ScaleOrUnit: case STRING:
+      s.tokens += std::string("(") + netlist_lval.ident + ")";
+      free(netlist_lval.ident);
+      break;
+    case REAL: case IMAG: s.tokens += "(" + number(netlist_lval.d) + ")"; break;
+    case COMPLEX:
+      s.tokens += "(" + number(netlist_lval.c.r) + "," + number(netlist_lval.c.i) + ")";
+      break;
+    case Character: s.tokens += std::string("(") + netlist_lval.chr + ")"; break;
+    default: break;
+    }
+  }
+  s.log = capture.error();
+  s.lineno = netlist_lineno;
+  netlist_reader_finish();
+  std::fclose(f);
+  return s;
+}
+
+struct token_case {
+  const char* text;
+  const char* tokens;
+  int lineno;  // counter after the whole input
+};
+
+TEST(NetparseScanner, TokensOfEachState) {
+  const token_case cases[] = {
+      // line state
+      {"R:R1 in out R=\"50 Ohm\"\n",
+       "Identifier(R) ':' Identifier(R1) ScaleOrUnit(in) Identifier(out) Assign(R) '\"' REAL(50) "
+       "ScaleOrUnit(Ohm) '\"' Eol", 2},
+      {"R = \"5\"", "Assign(R) '\"' REAL(5) '\"'", 1},
+      {"R\t=\n", "Assign(R) Eol", 2},
+      {"kOhms Vout V k in Hz mil dBmV MHz nF mm s", "Identifier(kOhms) Identifier(Vout) "
+       "ScaleOrUnit(V) ScaleOrUnit(k) ScaleOrUnit(in) ScaleOrUnit(Hz) ScaleOrUnit(mil) "
+       "ScaleOrUnit(dBmV) ScaleOrUnit(MHz) ScaleOrUnit(nF) ScaleOrUnit(mm) ScaleOrUnit(s)", 1},
+      {"Eqn1 x.1 n.y_2 gnd! _a", "Identifier(Eqn1) Identifier(x.1) Identifier(n.y_2) "
+       "Identifier(gnd!) Identifier(_a)", 1},
+      {"i5 j2 +j5 -i j5e+3", "Identifier(i5) Identifier(j2) IMAG(5) IMAG(-1) IMAG(5000)", 1},
+      {"5. 1E 2.5GHz 1+j2 -3e2 .5", "REAL(5) '.' REAL(1) ScaleOrUnit(E) REAL(2.5) "
+       "ScaleOrUnit(GHz) COMPLEX(1,2) REAL(-300) REAL(0.5)", 1},
+      {".Def :  sub1\n", "DefSub Identifier(sub1) Eol", 2},
+      {". Def: End\n", "EndSub Eol", 2},
+      {".Def:Endx", "EndSub Identifier(x)", 1},
+      {"{R 1} [1;2] . : =", "Identifier(R 1) '[' REAL(1) ';' REAL(2) ']' '.' ':' '='", 1},
+      {"x \\\ny\\\r\nz", "Identifier(x) Identifier(y) Identifier(z)", 3},
+      {"# x y = \"\nR # still\n\n", "Identifier(R) Eol", 4},
+      {"Eqn Eqn", "Eqn Identifier(Eqn)", 1},
+      // value state: scale words, numbers and names, blanks skipped
+      {"\"  [1 k; 2]  x.y k {a b} Eqn\"", "'\"' '[' REAL(1) ScaleOrUnit(k) ';' REAL(2) ']' "
+       "Identifier(x.y) ScaleOrUnit(k) Identifier(a b) Identifier(Eqn) '\"'", 1},
+      // equation state
+      {"Eqn:E1 y=\"a==b\"\nR", "Eqn ':' Identifier(E1) Assign(y) '\"' Identifier(a) Equal "
+       "Identifier(b) '\"' Eol Identifier(R)", 2},
+      {"Eqn 'a' '' 'ab' 5 k 1E 1e3 in", "Eqn Character(a) STRING() STRING(ab) REAL(5000) "
+       "REAL(1e+18) REAL(1000) IMAG(1e-09)", 1},
+      {"Eqn >= <= != == && || < > ! ; % ( ) * / ? ^ + - : [ ] , \"",
+       "Eqn GreaterOrEqual LessOrEqual NotEqual Equal And Or Less Greater Not ';' '%' '(' ')' "
+       "'*' '/' '?' '^' '+' '-' ':' '[' ']' ',' '\"'", 1},
+      {"Eqn j j5 j2.5e3 i5k j10 dBm", "Eqn IMAG(1) IMAG(5) IMAG(2500) IMAG(5000) IMAG(0.01)", 1},
+      {"Eqn j +1 jk index x.in", "Eqn IMAG(1) '+' REAL(1) IMAG(1000) Identifier(index) "
+       "Identifier(x.in)", 1},
+      {"Eqn .5m 2 dBu 3e-2", "Eqn REAL(0.0005) REAL(1.58489e-06) REAL(0.03)", 1},
+      {"Eqn a=\\\nb", "Eqn Assign(a) Identifier(b)", 2},
+  };
+  for (const token_case& c : cases) {
+    scanned s = scan(c.text);
+    EXPECT_EQ(s.tokens, c.tokens) << c.text;
+    EXPECT_EQ(s.lineno, c.lineno) << c.text;
+    EXPECT_EQ(s.log, "") << c.text;
+  }
+}
+
+struct message_case {
+  const char* text;
+  const char* tokens;
+  const char* log;
+};
+
+TEST(NetparseScanner, UnrecognizedCharactersAndUnterminatedStrings) {
+  const message_case cases[] = {
+      {"{}", "InvalidCharacter InvalidCharacter",
+       "line 1: syntax error, unrecognized character: `{'\n"
+       "line 1: syntax error, unrecognized character: `}'\n"},
+      {"x\ry", "Identifier(x) InvalidCharacter Identifier(y)",
+       "line 1: syntax error, unrecognized character: `\r'\n"},
+      {"\n\"x\r\"", "Eol '\"' Identifier(x) InvalidCharacter '\"'",
+       "line 2: syntax error, unrecognized character: `\r'\n"},
+      {"Eqn x\r", "Eqn Identifier(x) InvalidCharacter",
+       "line 1: syntax error, unrecognized character: `\r'\n"},
+      {"x\\y", "Identifier(x) InvalidCharacter Identifier(y)",
+       "line 1: syntax error, unrecognized character: `\\'\n"},
+      {"Eqn:(=).", "Eqn ':' '(' InvalidCharacter ')' InvalidCharacter",
+       "line 1: syntax error, unrecognized character: `='\n"
+       "line 1: syntax error, unrecognized character: `.'\n"},
+      // the line feed stays inside the value; the next line is still in the value state
+      {"R=\"50\nx=1\"\n",
+       "Assign(R) '\"' REAL(50) Eol Identifier(x) InvalidCharacter REAL(1) '\"' Eol",
+       "line 2: syntax error, unterminated string constant\n"
+       "line 2: syntax error, unrecognized character: `='\n"},
+  };
+  for (const message_case& c : cases) {
+    scanned s = scan(c.text);
+    EXPECT_EQ(s.tokens, c.tokens) << c.text;
+    EXPECT_EQ(s.log, c.log) << c.text;
+  }
+}
+
+TEST(NetparseScanner, EndOfInputInEveryState) {
+  for (const char* text : {"", "# comment without end", "\"value", "Eqn:E1 y=\"a"}) {
+    scanned s = scan(text);
+    EXPECT_EQ(s.tokens.find("Eol"), std::string::npos) << text;
+    EXPECT_EQ(s.lineno, 1) << text;
+  }
+}
+
+TEST(NetparseScanner, ScaleFactors) {
+  struct scale_case {
+    double value;
+    const char* rest;
+    double expected;
+  };
+  const scale_case cases[] = {
+      {5, "E", 5e18},     {5, "P", 5e15},    {5, "T", 5e12},       {5, "G", 5e9},
+      {5, "M", 5e6},      {5, "k", 5e3},     {5, "m", 5e-3},       {5, "mm", 5e-3},
+      {2, "mil", 5.08e-5}, {5, "u", 5e-6},   {5, "n", 5e-9},       {5, "p", 5e-12},
+      {5, "f", 5e-15},    {2, "ft", 0.6096}, {5, "a", 5e-18},      {2, "in", 0.0508},
+      {2, "i", 2},        {2, "yd", 1.8288}, {2, "y", 2},          {20, "dB", 100},
+      {20, "dBm", 0.1},   {20, "dBu", 1e-4}, {20, "dBmV", 0.1},    {5, " \t k", 5e3},
+      {5, "", 5},         {5, "Hz", 5},      {5, "Ohm", 5},        {5, "V", 5},
+  };
+  for (const scale_case& c : cases) {
+    std::string rest = c.rest;
+    double got = netlist_evaluate_scale(c.value, &rest[0]);
+    EXPECT_NEAR(got, c.expected, 1e-12 * std::fabs(c.expected)) << c.value << " " << c.rest;
+  }
+  EXPECT_EQ(netlist_evaluate_scale(3.0, nullptr), 3.0);
+}
+
+TEST(NetparseScanner, ExactlyTheScaleWordsAreScaleTokens) {
+  const char* prefixes[] = {"E", "P", "T", "G", "M", "k", "m", "u", "n", "p", "f", "a", "dB",
+                            "dBm", "dBu"};
+  const char* units[] = {"A", "F", "H", "Hz", "K", "Ohm", "S", "V", "W", "m", "s"};
+  std::string words;
+  for (const char* p : prefixes) {
+    words += std::string(p) + " ";
+    for (const char* u : units) words += std::string(p) + u + " ";
+  }
+  for (const char* u : units) words += std::string(u) + " ";
+  words += "mil ft in yd";
+  scanned s = scan(words);
+  size_t count = 0;
+  for (size_t at = 0; (at = s.tokens.find("ScaleOrUnit(", at)) != std::string::npos; at++) count++;
+  EXPECT_EQ(count, 15u * 12u + 11u + 4u);
+  EXPECT_EQ(s.tokens.find("Identifier"), std::string::npos);
+  // near misses are names
+  EXPECT_EQ(scan("Ohms kHZ ms2 dBx yds B").tokens,
+            "Identifier(Ohms) Identifier(kHZ) Identifier(ms2) Identifier(dBx) Identifier(yds) "
+            "Identifier(B)");
+}
+
+} // namespace
