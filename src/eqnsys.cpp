@@ -1,1 +1,1002 @@
-// (being written)
+// The dense linear equation system (eqnsys.h): hand-over and dispatch, the direct methods (inverse,
+// Gauss, Gauss-Jordan, Crout and Doolittle LU), the iterative methods with their matrix preparation,
+// and the orthogonal factorisations (Householder QR and LQ, SVD, QRH). Instantiated for double and
+// std::complex<double>. Matrix elements are read row-major through raw pointers in the inner loops:
+// the sizes are checked once per solve.
+#include "eqnsys.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+#include "exception.h"
+#include "exceptionstack.h"
+#include "logging.h"
+#include "math/complex.h"
+#include "math/real.h"
+
+namespace tevo {
+
+namespace {
+
+// A pivot of an LU factorisation that is zero is replaced by this.
+const double zero_pivot = 1e-12;
+// Triangular diagonal entries not above this make their solution component 0.
+const double tiny_diagonal = 2.220446049250313e-16;
+// Singular values below this fraction of the largest are removed.
+const double svd_chop = 1e-12;
+// Sweeps of the SVD diagonalisation per singular value before it gives up.
+const int svd_iterations = 30;
+// Convergence tolerances of the iterative methods.
+const double iter_abs = 1e-12;
+const double iter_rel = 1e-4;
+
+inline bool is_zero(double x) { return x == 0.0; }
+inline bool is_zero(const std::complex<double>& z) { return z.real() == 0.0 && z.imag() == 0.0; }
+
+// Sequential dot-product subtraction s - sum_k row[k] * col[k], in ascending k.
+template <class T>
+inline T minus_dot(T s, const T* row, const T* col, int n) {
+  for (int k = 0; k < n; k++) s -= row[k] * col[k];
+  return s;
+}
+
+// The LU factorisations copy column c into the contiguous buffer col, so that every dot product
+// runs along a row and the buffer, with the sums and their order of the column-by-column form.
+// Here: rows c to N-1 of that column less their products with col[0 .. c-1]. These rows do not
+// depend on each other and are done four at a time.
+template <class T>
+void lu_lower_rows(T* data, int N, int c, T* col) {
+  int r = c;
+  for (; r + 3 < N; r += 4) {
+    const T* r0 = data + (std::size_t)r * N;
+    const T* r1 = r0 + N;
+    const T* r2 = r1 + N;
+    const T* r3 = r2 + N;
+    T s0 = col[r], s1 = col[r + 1], s2 = col[r + 2], s3 = col[r + 3];
+    for (int k = 0; k < c; k++) {
+      T u = col[k];
+      s0 -= r0[k] * u;
+      s1 -= r1[k] * u;
+      s2 -= r2[k] * u;
+      s3 -= r3[k] * u;
+    }
+    col[r] = s0;
+    col[r + 1] = s1;
+    col[r + 2] = s2;
+    col[r + 3] = s3;
+  }
+  for (; r < N; r++) col[r] = minus_dot(col[r], data + (std::size_t)r * N, col, c);
+}
+
+} // namespace
+
+void euclidian_update(double a, double& ssq, double& scale) {
+  if (a == 0.0) return;
+  double x = std::fabs(a);
+  if (scale < x) {
+    ssq = 1.0 + ssq * (scale / x) * (scale / x);
+    scale = x;
+  } else {
+    ssq = ssq + (x / scale) * (x / scale);
+  }
+}
+
+double givens(double a, double b, double& c, double& s) {
+  double h = xhypot(a, b);
+  c = a / h;
+  s = b / h;
+  return h;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Life cycle, hand-over and dispatch
+
+template <class T>
+eqnsys<T>::eqnsys()
+    : update(1), algo(0), rowMap(nullptr), colMap(nullptr), N(0), pivotScale(nullptr), A(nullptr),
+      V(nullptr), B(nullptr), X(nullptr), rightScalars(nullptr), leftScalars(nullptr), S(nullptr),
+      E(nullptr) {}
+
+template <class T>
+eqnsys<T>::eqnsys(const eqnsys& e)
+    : update(1), algo(e.algo), rowMap(nullptr), colMap(nullptr), N(0), pivotScale(nullptr),
+      A(e.A), V(nullptr), B(e.B ? new tvector<T>(*e.B) : nullptr), X(e.X), rightScalars(nullptr),
+      leftScalars(nullptr), S(nullptr), E(nullptr) {}
+
+template <class T>
+eqnsys<T>::~eqnsys() {
+  delete B;
+  free_work();
+  delete[] rowMap;
+  delete[] colMap;
+  delete[] pivotScale;
+}
+
+template <class T>
+void eqnsys<T>::free_work() {
+  delete V;
+  delete rightScalars;
+  delete leftScalars;
+  delete S;
+  delete E;
+  V = nullptr;
+  rightScalars = leftScalars = nullptr;
+  S = E = nullptr;
+}
+
+template <class T>
+void eqnsys<T>::passEquationSys(tmatrix<T>* a, tvector<T>* x, tvector<T>* b) {
+  TEVO_PRECONDITION (b != nullptr);
+  if (a) {
+    A = a;
+    update = 1;
+    if (a->getCols() != N) {
+      N = a->getCols();
+      delete[] rowMap;
+      delete[] colMap;
+      delete[] pivotScale;
+      std::size_t n = N > 0 ? (std::size_t)N : 0;
+      rowMap = new int[n]();
+      colMap = new int[n]();
+      pivotScale = new double[n]();
+    }
+  } else {
+    update = 0;
+  }
+  delete B;
+  B = new tvector<T>(*b);
+  X = x;
+}
+
+template <class T>
+void eqnsys<T>::solve() {
+  // Everything below indexes A, B and X without further checks.
+  TEVO_PRECONDITION (A != nullptr && B != nullptr && X != nullptr);
+  TEVO_PRECONDITION (A->getRows () == N && A->getCols () == N);
+  TEVO_PRECONDITION_AS(B->size() == (unsigned long)N && X->size() == (unsigned long)N,
+                       "B->size () == N && X->size () == N");
+  switch (algo) {
+  case ALGO_INVERSE: solve_inverse(); break;
+  case ALGO_GAUSS: solve_gauss(); break;
+  case ALGO_GAUSS_JORDAN: solve_gauss_jordan(); break;
+  case ALGO_LU_FACTORIZATION_CROUT: factorize_lu_crout(); break;
+  case ALGO_LU_FACTORIZATION_DOOLITTLE: factorize_lu_doolittle(); break;
+  case ALGO_LU_SUBSTITUTION_CROUT: substitute_lu_crout(); break;
+  case ALGO_LU_DECOMPOSITION_CROUT: solve_lu_crout(); break;
+  case ALGO_LU_SUBSTITUTION_DOOLITTLE: substitute_lu_doolittle(); break;
+  case ALGO_LU_DECOMPOSITION_DOOLITTLE: solve_lu_doolittle(); break;
+  case ALGO_JACOBI:
+  case ALGO_GAUSS_SEIDEL: solve_iterative(); break;
+  case ALGO_SOR: solve_sor(); break;
+  case ALGO_QR_DECOMPOSITION: solve_qr(); break;
+  case ALGO_QR_DECOMPOSITION_LS: solve_qr_ls(); break;
+  case ALGO_SV_DECOMPOSITION: solve_svd(); break;
+  case ALGO_QR_DECOMPOSITION_2: solve_qrh(); break;
+  default: break;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Direct methods
+
+template <class T>
+void eqnsys<T>::solve_inverse() {
+  *X = inverse(*A) * *B;
+}
+
+// Row of the largest magnitude in column i from row i down; the process stops when it is 0.
+template <class T>
+int eqnsys<T>::gauss_pivot(int i) {
+  double MaxPivot = 0.0;
+  int pivot = i;
+  for (int j = i; j < N; j++) {
+    double m = std::abs(a(j, i));
+    if (m > MaxPivot) {
+      MaxPivot = m;
+      pivot = j;
+    }
+  }
+  TEVO_PRECONDITION (MaxPivot != 0);
+  if (pivot != i) {
+    std::swap_ranges(&a(i, 0), &a(i, 0) + N, &a(pivot, 0));
+    B->exchangeRows(i, pivot);
+  }
+  return pivot;
+}
+
+template <class T>
+void eqnsys<T>::solve_gauss() {
+  T* b = B->getData();
+  T* x = X->getData();
+  for (int i = 0; i < N; i++) {
+    gauss_pivot(i);
+    const T* ri = &a(i, 0);
+    for (int j = i + 1; j < N; j++) {
+      T* rj = &a(j, 0);
+      T f = rj[i] / ri[i];
+      for (int k = i + 1; k < N; k++) rj[k] -= f * ri[k];
+      b[j] -= f * b[i];
+    }
+  }
+  for (int i = N - 1; i >= 0; i--) {
+    const T* ri = &a(i, 0);
+    T s = b[i];
+    for (int k = i + 1; k < N; k++) s -= ri[k] * x[k];
+    x[i] = s / ri[i];
+  }
+}
+
+template <class T>
+void eqnsys<T>::solve_gauss_jordan() {
+  T* b = B->getData();
+  for (int i = 0; i < N; i++) {
+    gauss_pivot(i);
+    T* ri = &a(i, 0);
+    T f = ri[i];
+    for (int k = i + 1; k < N; k++) ri[k] /= f;
+    b[i] /= f;
+    for (int j = 0; j < N; j++) {
+      if (j == i) continue;
+      T* rj = &a(j, 0);
+      T g = rj[i];
+      for (int k = i + 1; k < N; k++) rj[k] -= g * ri[k];
+      b[j] -= g * b[i];
+    }
+  }
+  for (int i = 0; i < N; i++) X->getData()[i] = b[i];
+}
+
+template <class T>
+void eqnsys<T>::solve_lu_crout() {
+  if (update) factorize_lu_crout();
+  substitute_lu_crout();
+}
+
+template <class T>
+void eqnsys<T>::solve_lu_doolittle() {
+  if (update) factorize_lu_doolittle();
+  substitute_lu_doolittle();
+}
+
+template <class T>
+void eqnsys<T>::scale_rows() {
+  for (int r = 0; r < N; r++) {
+    const T* row = &a(r, 0);
+    double m = 0.0;
+    for (int c = 0; c < N; c++) m = std::max(m, (double)std::abs(row[c]));
+    if (!(m > 0.0)) m = zero_pivot;
+    pivotScale[r] = 1.0 / m;
+    rowMap[r] = r;
+  }
+}
+
+// Rows c to N-1 of column col (held apart, see factorize_lu_crout): the first row with the strictly
+// largest scaled magnitude. False when none is above 0.
+template <class T>
+bool eqnsys<T>::pick_pivot(int c, const T* col, int& pivot) {
+  double best = 0.0;
+  pivot = c;
+  for (int r = c; r < N; r++) {
+    double m = pivotScale[r] * std::abs(col[r]);
+    if (m > best) {
+      best = m;
+      pivot = r;
+    }
+  }
+  return best > 0.0;
+}
+
+template <class T>
+void eqnsys<T>::pivot_failed(int c, const char* method) {
+  exception* e = new exception(5);
+  e->setText("no pivot != 0 found during %s LU decomposition", method);
+  e->setData(rowMap[c]);
+  a(c, c) = T(zero_pivot);
+  estack.push(e);
+}
+
+template <class T>
+void eqnsys<T>::exchange_lu_rows(int c, int pivot) {
+  if (pivot == c) return;
+  std::swap_ranges(&a(c, 0), &a(c, 0) + N, &a(pivot, 0));
+  std::swap(rowMap[c], rowMap[pivot]);
+  std::swap(pivotScale[c], pivotScale[pivot]);
+}
+
+template <class T>
+void eqnsys<T>::factorize_lu_crout() {
+  scale_rows();
+  std::vector<T> buffer((std::size_t)N);
+  T* col = buffer.data();
+  T* data = A->getData();
+  for (int c = 0; c < N; c++) {
+    for (int r = 0; r < N; r++) col[r] = a(r, c);
+    for (int r = 0; r < c; r++) col[r] = minus_dot(col[r], &a(r, 0), col, r) / a(r, r);
+    lu_lower_rows(data, N, c, col);
+    for (int r = 0; r < N; r++) a(r, c) = col[r];
+    int pivot;
+    if (!pick_pivot(c, col, pivot)) pivot_failed(c, "Crout");
+    exchange_lu_rows(c, pivot);
+  }
+}
+
+template <class T>
+void eqnsys<T>::factorize_lu_doolittle() {
+  scale_rows();
+  std::vector<T> buffer((std::size_t)N);
+  T* col = buffer.data();
+  T* data = A->getData();
+  for (int c = 0; c < N; c++) {
+    for (int r = 0; r < N; r++) col[r] = a(r, c);
+    for (int r = 0; r < c; r++) col[r] = minus_dot(col[r], &a(r, 0), col, r);
+    lu_lower_rows(data, N, c, col);
+    for (int r = 0; r < N; r++) a(r, c) = col[r];
+    int pivot;
+    if (!pick_pivot(c, col, pivot)) pivot_failed(c, "Doolittle");
+    exchange_lu_rows(c, pivot);
+    if (c < N - 1) {
+      T f = T(1) / a(c, c);
+      for (int r = c + 1; r < N; r++) a(r, c) = f * a(r, c);
+    }
+  }
+}
+
+template <class T>
+void eqnsys<T>::substitute_lu_crout() {
+  const T* b = B->getData();
+  T* x = X->getData();
+  for (int i = 0; i < N; i++) x[i] = minus_dot(b[rowMap[i]], &a(i, 0), x, i) / a(i, i);
+  for (int i = N - 1; i >= 0; i--)
+    x[i] = minus_dot(x[i], &a(i, 0) + i + 1, x + i + 1, N - i - 1);
+}
+
+template <class T>
+void eqnsys<T>::substitute_lu_doolittle() {
+  const T* b = B->getData();
+  T* x = X->getData();
+  for (int i = 0; i < N; i++) x[i] = minus_dot(b[rowMap[i]], &a(i, 0), x, i);
+  for (int i = N - 1; i >= 0; i--)
+    x[i] = minus_dot(x[i], &a(i, 0) + i + 1, x + i + 1, N - i - 1) / a(i, i);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Iterative methods
+
+template <class T>
+void eqnsys<T>::exchange_system_rows(int r1, int r2) {
+  if (r1 == r2) return;
+  std::swap_ranges(&a(r1, 0), &a(r1, 0) + N, &a(r2, 0));
+  B->exchangeRows(r1, r2);
+}
+
+template <class T>
+void eqnsys<T>::ensure_diagonal() {
+  ensure_diagonal_MNA();
+}
+
+// Single-candidate exchanges of one pass can undo each other while a row with several candidates
+// is left, and the passes would then repeat for ever: they are limited to 2N + 2, which is more
+// than any sequence of useful exchanges needs. A zero diagonal left over is met by preconditioner.
+template <class T>
+void eqnsys<T>::ensure_diagonal_MNA() {
+  int start = 0;
+  for (int pass = 0; pass < 2 * N + 2; pass++) {
+    bool exchanged = false, several = false;
+    for (int i = start; i < N; i++) {
+      if (!is_zero(a(i, i))) continue;
+      int r1 = -1, r2 = -1;
+      int k = countPairs(i, r1, r2);
+      if (k == 1) {
+        exchange_system_rows(i, r1);
+        exchanged = true;
+      } else if (k >= 2 && !several) {
+        several = true;
+        start = i;
+      }
+    }
+    if (!several) return;
+    if (!exchanged) {
+      int r1 = -1, r2 = -1;
+      if (countPairs(start, r1, r2) > 0) exchange_system_rows(start, r1);
+    }
+  }
+}
+
+template <class T>
+int eqnsys<T>::countPairs(int c, int& r1, int& r2) {
+  int found = 0;
+  for (int r = 0; r < N; r++) {
+    if (std::fabs(std::real(a(r, c))) != 1.0) continue;
+    if (found == 0) {
+      r1 = r;
+      found = 1;
+    } else {
+      r2 = r;
+      return 2;
+    }
+  }
+  return found;
+}
+
+template <class T>
+void eqnsys<T>::preconditioner() {
+  for (int i = 0; i < N; i++) {
+    double best = 0.0;
+    int p = i;
+    for (int r = 0; r < N; r++) {
+      double m = std::abs(a(r, i));
+      if (m > best && std::abs(a(i, r)) >= std::abs(a(r, r))) {
+        best = m;
+        p = r;
+      }
+    }
+    exchange_system_rows(i, p);
+  }
+}
+
+template <class T>
+double eqnsys<T>::convergence_criteria() {
+  double f = 0.0;
+  int cols = A->getCols();
+  for (int i = 0; i < N; i++)
+    for (int j = 0; j < cols; j++)
+      if (j != i) f += telem::norm(a(i, j) / a(i, i));
+  return std::sqrt(f);
+}
+
+// Removes zero diagonal entries, scales every row to a unit diagonal and keeps the starting point.
+template <class T>
+void eqnsys<T>::prepare_iteration(tvector<T>& previous) {
+  ensure_diagonal();
+  preconditioner();
+  T* b = B->getData();
+  for (int i = 0; i < N; i++) {
+    T f = a(i, i);
+    TEVO_PRECONDITION_AS(!is_zero(f), "f != 0");
+    T* row = &a(i, 0);
+    for (int j = 0; j < N; j++) row[j] /= f;
+    b[i] /= f;
+  }
+  previous = *X;
+}
+
+// The change of every row against the previous iterate is within tolerance. A NaN change counts as
+// an error and ends the scan; dsum and xsum (when given) sum the changes and magnitudes scanned.
+template <class T>
+bool eqnsys<T>::iteration_converged(const tvector<T>& previous, int& errors, double* dsum,
+                                    double* xsum) {
+  const T* x = X->getData();
+  const T* p = previous.getData();
+  for (int k = 0; k < N; k++) {
+    double d = std::abs(x[k] - p[k]);
+    if (d >= iter_abs + iter_rel * std::abs(x[k])) return false;
+    if (dsum) {
+      *dsum += d;
+      *xsum += std::abs(x[k]);
+    }
+    if (!std::isfinite(d)) {
+      errors++;
+      return true;
+    }
+  }
+  return true;
+}
+
+template <class T>
+void eqnsys<T>::solve_iterative() {
+  tvector<T> P;
+  prepare_iteration(P);
+  bool seidel = algo == ALGO_GAUSS_SEIDEL;
+  const T* b = B->getData();
+  T* x = X->getData();
+  int sweeps = 0, errors = 0;
+  bool converged;
+  do {
+    const T* p = P.getData();
+    for (int k = 0; k < N; k++) {
+      const T* row = &a(k, 0);
+      T s = T(0);
+      for (int l = 0; l < N; l++)
+        if (l != k) s += row[l] * (seidel && l < k ? x[l] : p[l]);
+      x[k] = b[k] - s;
+    }
+    converged = iteration_converged(P, errors, nullptr, nullptr);
+    P = *X;
+    sweeps++;
+  } while (sweeps < N && !converged);
+  if (!converged || errors > 0) {
+    logprint(0, "WARNING: no convergence after %d %s iterations\n", sweeps,
+             algo == ALGO_JACOBI ? "jacobi" : "gauss-seidel");
+    solve_lu_crout();
+  }
+}
+
+template <class T>
+void eqnsys<T>::solve_sor() {
+  tvector<T> P;
+  prepare_iteration(P);
+  const T* b = B->getData();
+  T* x = X->getData();
+  double l = 1.0;
+  int sweeps = 0, errors = 0;
+  bool converged;
+  do {
+    const T* p = P.getData();
+    for (int k = 0; k < N; k++) {
+      const T* row = &a(k, 0);
+      T s = T(0);
+      for (int m = 0; m < N; m++)
+        if (m != k) s += row[m] * (m < k ? x[m] : p[m]);
+      x[k] = (1.0 - l) * p[k] + l * (b[k] - s);
+    }
+    double dsum = 0.0, xsum = 0.0;
+    converged = iteration_converged(P, errors, &dsum, &xsum);
+    if (errors == 0) {
+      if ((xsum == 0.0 && dsum == 0.0) || dsum >= iter_abs * N + iter_rel * xsum) {
+        if (l >= 0.6) l -= 0.1;
+        if (l >= 1.0) l = 1.0;
+      } else {
+        if (l < 1.5) l += 0.01;
+        if (l < 1.0) l = 1.0;
+      }
+    }
+    P = *X;
+    sweeps++;
+  } while (sweeps < N && !converged);
+  if (!converged || errors > 0) {
+    logprint(0, "WARNING: no convergence after %d sor iterations (l = %g)\n", sweeps, l);
+    solve_lu_crout();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Orthogonal factorisations. A left reflection of column c is I - t v v^H with v(c) = 1 and v below
+// the diagonal of column c; a right reflection of row r has w(r + 1) = 1 and w right of the
+// superdiagonal of row r.
+
+template <class T>
+void eqnsys<T>::solve_qr() {
+  factorize_qr_householder();
+  substitute_qr_householder();
+}
+
+template <class T>
+void eqnsys<T>::solve_qr_ls() {
+  A->transpose();
+  factorize_qr_householder();
+  substitute_qr_householder_ls();
+}
+
+template <class T>
+void eqnsys<T>::solve_svd() {
+  factorize_svd();
+  chop_svd();
+  substitute_svd();
+}
+
+template <class T>
+void eqnsys<T>::solve_qrh() {
+  factorize_qrh();
+  substitute_qrh();
+}
+
+template <class T>
+double eqnsys<T>::euclidian_c(int c, int r0) {
+  double scale = 0.0, ssq = 1.0;
+  for (int r = r0; r < N; r++) {
+    euclidian_update(std::real(a(r, c)), ssq, scale);
+    euclidian_update(std::imag(a(r, c)), ssq, scale);
+  }
+  return scale * std::sqrt(ssq);
+}
+
+template <class T>
+double eqnsys<T>::euclidian_r(int r, int c0) {
+  double scale = 0.0, ssq = 1.0;
+  for (int c = c0; c < N; c++) {
+    euclidian_update(std::real(a(r, c)), ssq, scale);
+    euclidian_update(std::imag(a(r, c)), ssq, scale);
+  }
+  return scale * std::sqrt(ssq);
+}
+
+template <class T>
+T eqnsys<T>::householder_create_left(int c) {
+  double n = euclidian_c(c, c + 1);
+  if (n == 0.0 && std::imag(a(c, c)) == 0.0) return T(0);
+  T b = a(c, c);
+  double s = (std::real(b) < 0 ? -1.0 : 1.0) * xhypot(b, n);
+  T d = b + s;
+  for (int r = c + 1; r < N; r++) a(r, c) /= d;
+  a(c, c) = T(-s);
+  return d / s;
+}
+
+template <class T>
+void eqnsys<T>::householder_apply_left(int c, T t) {
+  for (int j = c + 1; j < N; j++) {
+    T f = a(c, j);
+    for (int r = c + 1; r < N; r++) f += cond_conj(a(r, c)) * a(r, j);
+    f = cond_conj(t) * f;
+    a(c, j) -= f;
+    for (int r = c + 1; r < N; r++) a(r, j) -= f * a(r, c);
+  }
+}
+
+template <class T>
+T eqnsys<T>::householder_left(int c) {
+  T t = householder_create_left(c);
+  if (!is_zero(t)) householder_apply_left(c, t);
+  return t;
+}
+
+template <class T>
+T eqnsys<T>::householder_create_right(int r) {
+  double n = euclidian_r(r, r + 2);
+  if (n == 0.0 && std::imag(a(r, r + 1)) == 0.0) return T(0);
+  T b = a(r, r + 1);
+  double s = (std::real(b) < 0 ? -1.0 : 1.0) * xhypot(b, n);
+  T d = b + s;
+  for (int k = r + 2; k < N; k++) a(r, k) /= d;
+  a(r, r + 1) = T(-s);
+  return d / s;
+}
+
+template <class T>
+void eqnsys<T>::householder_apply_right(int r, T t) {
+  for (int i = r + 1; i < N; i++) {
+    T* row = &a(i, 0);
+    const T* w = &a(r, 0);
+    T f = row[r + 1];
+    for (int k = r + 2; k < N; k++) f += cond_conj(w[k]) * row[k];
+    f = cond_conj(t) * f;
+    row[r + 1] -= f;
+    for (int k = r + 2; k < N; k++) row[k] -= f * w[k];
+  }
+}
+
+template <class T>
+T eqnsys<T>::householder_right(int r) {
+  T t = householder_create_right(r);
+  if (!is_zero(t)) householder_apply_right(r, t);
+  return t;
+}
+
+template <class T>
+void eqnsys<T>::householder_apply_right_extern(int r, T t) {
+  for (int i = r + 1; i < N; i++) {
+    T* row = &v(i, 0);
+    const T* w = &a(r, 0);
+    T f = row[r + 1];
+    for (int k = r + 2; k < N; k++) f += cond_conj(w[k]) * row[k];
+    f = cond_conj(t) * f;
+    row[r + 1] -= f;
+    for (int k = r + 2; k < N; k++) row[k] -= f * w[k];
+  }
+}
+
+template <class T>
+void eqnsys<T>::givens_apply_u(int c1, int c2, double c, double s) {
+  for (int i = 0; i < N; i++) {
+    T y = a(i, c1), z = a(i, c2);
+    a(i, c1) = y * c + z * s;
+    a(i, c2) = z * c - y * s;
+  }
+}
+
+template <class T>
+void eqnsys<T>::givens_apply_v(int r1, int r2, double c, double s) {
+  for (int j = 0; j < N; j++) {
+    T y = v(r1, j), z = v(r2, j);
+    v(r1, j) = y * c + z * s;
+    v(r2, j) = z * c - y * s;
+  }
+}
+
+// Column norms over rows 1 to N-1 and the identity permutation.
+template <class T>
+void eqnsys<T>::init_column_pivoting() {
+  for (int c = 0; c < N; c++) {
+    pivotScale[c] = euclidian_c(c, 1);
+    colMap[c] = c;
+  }
+}
+
+// Moves the column of the largest remaining norm (the lowest position on a tie) to position c.
+template <class T>
+void eqnsys<T>::pivot_columns(int c) {
+  int p = c;
+  double best = pivotScale[c];
+  for (int r = c + 1; r < N; r++) {
+    if (pivotScale[r] > best) {
+      best = pivotScale[r];
+      p = r;
+    }
+  }
+  if (p == c) return;
+  A->exchangeCols(p, c);
+  std::swap(colMap[p], colMap[c]);
+  std::swap(pivotScale[p], pivotScale[c]);
+}
+
+template <class T>
+void eqnsys<T>::factorize_qr_householder() {
+  renew(leftScalars);
+  init_column_pivoting();
+  for (int c = 0; c < N; c++) {
+    pivot_columns(c);
+    (*leftScalars)(c) = householder_left(c);
+    for (int r = c + 1; r < N; r++) {
+      double n = pivotScale[r];
+      if (!(n > 0.0)) continue;
+      double q = telem::norm(a(c, r) / n);
+      double y = q < 1.0 ? n * std::sqrt(1.0 - q) : 0.0;
+      pivotScale[r] = std::fabs(y / n) < 1e-12 ? euclidian_c(r, c + 1) : y;
+    }
+  }
+}
+
+// X(colMap[r]) from the triangle above the diagonal; the divisor is diagonal[r], or A(r, r) when no
+// separate diagonal is given. A divisor not above the tiny limit makes the component 0.
+template <class T>
+void eqnsys<T>::back_substitute_permuted(const tvector<T>& diagonal, bool separate) {
+  const T* b = B->getData();
+  T* x = X->getData();
+  for (int r = N - 1; r >= 0; r--) {
+    const T* row = &a(r, 0);
+    T f = b[r];
+    for (int c = r + 1; c < N; c++) f -= row[c] * x[colMap[c]];
+    T d = separate ? diagonal.getData()[r] : row[r];
+    x[colMap[r]] = std::abs(d) > tiny_diagonal ? f / d : T(0);
+  }
+}
+
+template <class T>
+void eqnsys<T>::substitute_qr_householder() {
+  T* b = B->getData();
+  for (int c = 0; c < N; c++) {
+    T t = (*leftScalars)(c);
+    if (is_zero(t)) continue;
+    T f = b[c];
+    for (int r = c + 1; r < N; r++) f += cond_conj(a(r, c)) * b[r];
+    f = cond_conj(t) * f;
+    b[c] -= f;
+    for (int r = c + 1; r < N; r++) b[r] -= f * a(r, c);
+  }
+  back_substitute_permuted(*leftScalars, false);
+}
+
+// The transposed factors give P^T A = R^T Q^T: reorder b, solve with R^T, multiply by conj(Q).
+// X itself is the work vector.
+template <class T>
+void eqnsys<T>::substitute_qr_householder_ls() {
+  const T* b = B->getData();
+  T* y = X->getData();
+  for (int k = 0; k < N; k++) y[k] = b[colMap[k]];
+  for (int r = 0; r < N; r++) {
+    T f = y[r];
+    for (int c = 0; c < r; c++) f -= a(c, r) * y[c];
+    y[r] = std::abs(a(r, r)) > tiny_diagonal ? f / a(r, r) : T(0);
+  }
+  for (int c = N - 1; c >= 0; c--) {
+    T t = (*leftScalars)(c);
+    if (is_zero(t)) continue;
+    T f = y[c];
+    for (int r = c + 1; r < N; r++) f += a(r, c) * y[r];
+    f = cond_conj(t) * f;
+    y[c] -= f;
+    for (int r = c + 1; r < N; r++) y[r] -= f * cond_conj(a(r, c));
+  }
+}
+
+template <class T>
+void eqnsys<T>::factorize_svd() {
+  renew(rightScalars);
+  renew(leftScalars);
+  renew(S);
+  renew(E);
+  delete V;
+  V = new tmatrix<T>(N);
+  for (int c = 0; c < N; c++) {
+    (*leftScalars)(c) = householder_left(c);
+    if (c < N - 1) (*rightScalars)(c) = householder_right(c);
+  }
+  for (int c = 0; c < N; c++) {
+    (*S)(c) = std::real(a(c, c));
+    (*E)(c) = c > 0 ? std::real(a(c - 1, c)) : 0.0;
+  }
+  build_svd_vectors();
+  diagonalize_svd();
+}
+
+// Accumulates the right reflections into V and the left ones into A (which then holds U).
+template <class T>
+void eqnsys<T>::build_svd_vectors() {
+  for (int c = N - 1; c >= 0; c--) {
+    if (c < N - 1) {
+      T t = (*rightScalars)(c);
+      if (!is_zero(t)) {
+        householder_apply_right_extern(c, cond_conj(t));
+      } else {
+        for (int r = c + 1; r < N; r++) v(r, c) = v(c, r) = T(0);
+      }
+    }
+    v(c, c) = T(1);
+  }
+  for (int c = N - 1; c >= 0; c--) {
+    for (int r = c + 1; r < N; r++) a(c, r) = T(0);
+    T t = (*leftScalars)(c);
+    if (!is_zero(t)) {
+      householder_apply_left(c, cond_conj(t));
+      for (int r = c + 1; r < N; r++) a(r, c) = -t * a(r, c);
+    } else {
+      for (int r = c + 1; r < N; r++) a(r, c) = T(0);
+    }
+    a(c, c) = T(1) - t;
+  }
+}
+
+// Zeroes E(l) by rotations against the negligible S(l - 1), from column l to k.
+template <class T>
+void eqnsys<T>::cancel_svd(int l, int k, double anorm) {
+  tvector<double>& s_ = *S;
+  tvector<double>& e_ = *E;
+  int nm = l - 1;
+  double c = 0.0, s = 1.0;
+  for (int i = l; i <= k; i++) {
+    double f = s * e_(i);
+    e_(i) = c * e_(i);
+    if (std::fabs(f) + anorm == anorm) break;
+    double g = s_(i);
+    s_(i) = givens(g, -f, c, s);
+    givens_apply_u(nm, i, c, s);
+  }
+}
+
+// One implicit-shift QR sweep over the block l to k.
+template <class T>
+void eqnsys<T>::sweep_svd(int l, int k) {
+  tvector<double>& s_ = *S;
+  tvector<double>& e_ = *E;
+  double z = s_(k), x = s_(l);
+  int nm = k - 1;
+  double y = s_(nm), g = e_(nm), h = e_(k);
+  double f = ((y - z) * (y + z) + (g - h) * (g + h)) / (2.0 * h * y);
+  g = xhypot(f, 1.0);
+  f = ((x - z) * (x + z) + h * (y / (f + (f < 0 ? -g : g)) - h)) / x;
+  double c = 1.0, s = 1.0;
+  for (int j = l; j <= nm; j++) {
+    int i = j + 1;
+    g = e_(i);
+    y = s_(i);
+    h = s * g;
+    g = c * g;
+    z = givens(f, h, c, s);
+    e_(j) = z;
+    f = x * c + g * s;
+    g = g * c - x * s;
+    h = y * s;
+    y = y * c;
+    givens_apply_v(j, i, c, s);
+    z = xhypot(f, h);
+    s_(j) = z;
+    if (z != 0.0) {
+      c = f / z;
+      s = h / z;
+    }
+    f = c * g + s * y;
+    x = c * y - s * g;
+    givens_apply_u(j, i, c, s);
+  }
+  e_(l) = 0.0;
+  e_(k) = f;
+  s_(k) = x;
+}
+
+template <class T>
+void eqnsys<T>::diagonalize_svd() {
+  tvector<double>& s_ = *S;
+  tvector<double>& e_ = *E;
+  double anorm = 0.0;
+  for (int i = 0; i < N; i++) anorm = std::max(anorm, std::fabs(s_(i)) + std::fabs(e_(i)));
+  for (int k = N - 1; k >= 0; k--) {
+    for (int its = 0; its <= svd_iterations; its++) {
+      bool cancel = true;
+      int l = k;
+      for (; l >= 1; l--) {
+        if (std::fabs(e_(l)) + anorm == anorm) {
+          cancel = false;
+          break;
+        }
+        if (std::fabs(s_(l - 1)) + anorm == anorm) break;
+      }
+      // At l = 0 there is nothing to cancel: E(0) is 0.
+      if (cancel && l > 0) cancel_svd(l, k, anorm);
+      if (l == k) {
+        if (s_(k) < 0.0) {
+          s_(k) = -s_(k);
+          for (int j = 0; j < N; j++) v(k, j) = -v(k, j);
+        }
+        break;
+      }
+      if (its == svd_iterations)
+        logprint(0, "WARNING: no convergence in %d SVD iterations\n", svd_iterations);
+      sweep_svd(l, k);
+    }
+  }
+}
+
+template <class T>
+void eqnsys<T>::chop_svd() {
+  double m = 0.0;
+  for (int i = 0; i < N; i++) m = std::max(m, std::fabs((*S)(i)));
+  for (int i = 0; i < N; i++)
+    if (std::fabs((*S)(i)) < m * svd_chop) (*S)(i) = 0.0;
+}
+
+template <class T>
+void eqnsys<T>::substitute_svd() {
+  const T* b = B->getData();
+  T* x = X->getData();
+  for (int c = 0; c < N; c++) {
+    T f = T(0);
+    double s = (*S)(c);
+    if (s != 0.0) {
+      for (int r = 0; r < N; r++) f += cond_conj(a(r, c)) * b[r];
+      f /= s;
+    }
+    (*rightScalars)(c) = f;
+  }
+  for (int c = 0; c < N; c++) {
+    T f = T(0);
+    for (int r = 0; r < N; r++) f += cond_conj(v(r, c)) * (*rightScalars)(r);
+    x[c] = f;
+  }
+}
+
+// Normalised reflections I - 2 u u^H; the diagonal of R goes to rightScalars. A column that is
+// zero from the diagonal down gets no reflection (u = 0) and a zero diagonal entry.
+template <class T>
+void eqnsys<T>::factorize_qrh() {
+  renew(rightScalars);
+  init_column_pivoting();
+  for (int c = 0; c < N; c++) {
+    pivot_columns(c);
+    if (c == N - 1) {
+      (*rightScalars)(c) = a(c, c);
+      break;
+    }
+    double n0 = euclidian_c(c, c + 1);
+    T b = a(c, c);
+    T s = -sign(b) * xhypot(b, n0);
+    double n = xhypot(n0, b - s);
+    (*rightScalars)(c) = n == 0.0 ? T(0) : s;
+    if (n != 0.0) {
+      a(c, c) = (b - s) / n;
+      for (int r = c + 1; r < N; r++) a(r, c) /= n;
+      for (int j = c + 1; j < N; j++) {
+        T f = T(0);
+        for (int k = c; k < N; k++) f += cond_conj(a(k, c)) * a(k, j);
+        for (int k = c; k < N; k++) a(k, j) -= 2.0 * f * a(k, c);
+      }
+    }
+    for (int r = c + 1; r < N; r++) pivotScale[r] = euclidian_c(r, c + 1);
+  }
+}
+
+template <class T>
+void eqnsys<T>::substitute_qrh() {
+  T* b = B->getData();
+  for (int c = 0; c < N - 1; c++) {
+    T f = T(0);
+    for (int r = c; r < N; r++) f += cond_conj(a(r, c)) * b[r];
+    for (int r = c; r < N; r++) b[r] -= 2.0 * f * a(r, c);
+  }
+  back_substitute_permuted(*rightScalars, true);
+}
+
+template class eqnsys<double>;
+template class eqnsys<std::complex<double>>;
+} // namespace tevo

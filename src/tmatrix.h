@@ -115,7 +115,7 @@ tmatrix<T> teye(int n) {
 
 // Element r: sum over c of a(r, c) * b(c).
 template <class T>
-tvector<T> operator*(tmatrix<T> a, tvector<T> b) {
+tvector<T> operator*(const tmatrix<T>& a, const tvector<T>& b) {
   TEVO_PRECONDITION_AS(a.getCols() >= 0 && (unsigned long)a.getCols() == b.size(),
                        "a.getCols () == b.size ()");
   TEVO_PRECONDITION (a.getRows () == a.getCols ());
@@ -131,7 +131,7 @@ tvector<T> operator*(tmatrix<T> a, tvector<T> b) {
 
 // Element c: sum over r of a(r) * b(r, c).
 template <class T>
-tvector<T> operator*(tvector<T> a, tmatrix<T> b) {
+tvector<T> operator*(const tvector<T>& a, const tmatrix<T>& b) {
   TEVO_PRECONDITION_AS(b.getRows() >= 0 && a.size() == (unsigned long)b.getRows(),
                        "a.size () == b.getRows ()");
   TEVO_PRECONDITION (b.getRows () == b.getCols ());
@@ -145,9 +145,10 @@ tvector<T> operator*(tvector<T> a, tmatrix<T> b) {
   return res;
 }
 
-// Gauss-Jordan elimination with partial pivoting; a must be square and non-singular.
+// Gauss-Jordan elimination with partial pivoting on a working copy; a must be square and
+// non-singular.
 template <class T>
-tmatrix<T> inverse(tmatrix<T> a) {
+tmatrix<T> inverse(const tmatrix<T>& a) {
   TEVO_PRECONDITION (a.getRows () == a.getCols ());
   int n = a.getCols();
   tmatrix<T> W(a);
