@@ -1,1 +1,764 @@
-// (being written)
+// The nodal solver (nasolver.h): set-up and numbering, assembly of A and z, the linear solve and
+// its failure reports, the solution written back into the circuits, the result vectors, the
+// Newton iteration with its convergence aids and the named solution store. Instantiated for
+// double (DC, transient) and std::complex<double> (AC).
+//
+// Circuit entries are complex; the real form takes their real parts. Node rows hold volts in x
+// and amperes in z, voltage-source rows amperes in x and volts in z.
+#include "nasolver.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "circuit.h"
+#include "exception.h"
+#include "exceptionstack.h"
+#include "logging.h"
+#include "net.h"
+#include "node.h"
+#include "nodelist.h"
+#include "nodeset.h"
+
+namespace tevo {
+
+namespace {
+
+inline double matval(std::complex<double> z, double*) { return z.real(); }
+inline std::complex<double> matval(std::complex<double> z, std::complex<double>*) { return z; }
+
+// Outer passes of a continuation method before it gives up, whatever the iteration limit: each
+// pass is a whole inner Newton run, and a step that keeps shrinking and growing again would
+// otherwise never end.
+constexpr int maxContinuationSteps = 1000;
+
+template <class T>
+void replace(T*& p, T* with) {
+  delete p;
+  p = with;
+}
+
+template <class T>
+T* copyOf(const T* p) {
+  return p ? new T(*p) : nullptr;
+}
+
+} // namespace
+
+template <class T>
+T nasolver<T>::MatValX(std::complex<double> z, T* tag) {
+  return matval(z, tag);
+}
+
+template <class T>
+std::complex<double> nasolver<T>::toComplex(T v) {
+  return std::complex<double>(v);
+}
+
+// ---- construction ----------------------------------------------------------------------------
+
+template <class T>
+nasolver<T>::nasolver() : equationSystem(new eqnsys<T>()) {}
+
+template <class T>
+nasolver<T>::nasolver(const std::string& name) : analysis(name), equationSystem(new eqnsys<T>()) {}
+
+template <class T>
+nasolver<T>::nasolver(const nasolver& o)
+    : analysis(o), z(copyOf(o.z)), x(copyOf(o.x)), A(copyOf(o.A)),
+      noiseMatrix(copyOf(o.noiseMatrix)), convHelper(o.convHelper), fixedPoint(o.fixedPoint),
+      solverCode(o.solverCode), rebuildMatrix(o.rebuildMatrix), gMin(o.gMin),
+      sourceFactor(o.sourceFactor), description(o.description), nodeList(copyOf(o.nodeList)),
+      equationSystem(new eqnsys<T>(*o.equationSystem)), reltol(o.reltol), abstol(o.abstol),
+      vntol(o.vntol), solutionStore(o.solutionStore), calculation(o.calculation),
+      calcTarget(o.calcTarget), sourceOwners(o.sourceOwners) {
+  if (nodeList) indexNodeList();
+}
+
+template <class T>
+nasolver<T>::~nasolver() {
+  delete nodeList;
+  delete noiseMatrix;
+  delete A;
+  delete z;
+  delete x;
+  delete previousX;
+  delete previousZ;
+  delete equationSystem;
+}
+
+// ---- set-up and numbering --------------------------------------------------------------------
+
+template <class T>
+void nasolver<T>::solve_pre() {
+  logprint(1, "NOTIFY: %s: creating node list for %s analysis\n", getName(), description.c_str());
+  replace(nodeList, new nodelist(subnet));
+  nodeList->assignNodes();
+  indexNodeList();
+  assignVoltageSources();
+  int M = countVoltageSources(), N = countNodes();
+  replace(A, new tmatrix<T>(N + M));
+  replace(z, new tvector<T>((unsigned long)(N + M)));
+  replace(x, new tvector<T>((unsigned long)(N + M)));
+  factored = false;
+  logprint(1, "NOTIFY: %s: solving %s netlist\n", getName(), description.c_str());
+}
+
+template <class T>
+void nasolver<T>::solve_post() {
+  replace(nodeList, (nodelist*)nullptr);
+  clearIndex();
+}
+
+// Every numbered entry but ground is solved for; the count is that of the numbering, so that a
+// net without a "gnd" node loses none of its nodes.
+template <class T>
+void nasolver<T>::indexNodeList() {
+  terminals.clear();
+  ground.clear();
+  nodeCount = 0;
+  for (int r = 0; nodelist_t* e = nodeList->getNode(r); r++) {
+    nodeCount = r + 1;
+    for (node* t : *e)
+      if (t->getCircuit()) terminals[t->getCircuit()].push_back({r, t->getPort()});
+  }
+  for (nodelist_t* e : *nodeList)
+    if (e->number == 0)
+      for (node* t : *e)
+        if (t->getCircuit()) ground.emplace_back(t->getCircuit(), t->getPort());
+}
+
+template <class T>
+void nasolver<T>::clearIndex() {
+  terminals.clear();
+  ground.clear();
+  sourceOwners.clear();
+  nodeCount = 0;
+}
+
+template <class T>
+int nasolver<T>::countNodes() const {
+  return nodeCount;
+}
+
+template <class T>
+int nasolver<T>::countVoltageSources() const {
+  return subnet ? subnet->getVoltageSources() : 0;
+}
+
+template <class T>
+void nasolver<T>::assignVoltageSources() {
+  sourceOwners.clear();
+  int counter = 0;
+  for (circuit* c = subnet ? subnet->getRoot() : nullptr; c; c = c->getNext()) {
+    int count = c->getVoltageSources();
+    if (count <= 0) continue;
+    c->setVoltageSource(counter);
+    sourceOwners.insert(sourceOwners.end(), (std::size_t)count, c);
+    counter += count;
+  }
+  if (subnet) subnet->setVoltageSources(counter);
+}
+
+// The owner table of the present run answers at once; outside a run, or when a circuit's numbers
+// no longer match it, the circuits are searched in the net's order.
+template <class T>
+circuit* nasolver<T>::findVoltageSource(int k) const {
+  if (k >= 0 && k < (int)sourceOwners.size()) {
+    circuit* c = sourceOwners[k];
+    int first = c->getVoltageSource();
+    if (k >= first && k < first + c->getVoltageSources()) return c;
+  }
+  for (circuit* c = subnet ? subnet->getRoot() : nullptr; c; c = c->getNext()) {
+    int first = c->getVoltageSource(), count = c->getVoltageSources();
+    if (count > 0 && k >= first && k < first + count) return c;
+  }
+  return nullptr;
+}
+
+// ---- assembly --------------------------------------------------------------------------------
+
+template <class T>
+void nasolver<T>::createMatrix() {
+  if (rebuildMatrix || !factored) {
+    createGMatrix();
+    createBMatrix();
+    createCMatrix();
+    createDMatrix();
+  }
+  if (convHelper == CONV_GMinStepping) {
+    int n = countNodes() + countVoltageSources();
+    for (int i = 0; i < n; i++) (*A)(i, i) += gMin;
+  }
+  createZVector();
+}
+
+// For each column c and each terminal tc at node c, the terminals of tc's circuit are visited in
+// node-list order, so every entry accumulates its pairs in the order of a full scan of both nodes.
+template <class T>
+void nasolver<T>::createGMatrix() {
+  int N = countNodes();
+  for (int c = 0; c < N; c++)
+    for (int r = 0; r < N; r++) (*A)(r, c) = T(0);
+  for (int c = 0; c < N; c++) {
+    for (node* tc : *nodeList->getNode(c)) {
+      circuit* s = tc->getCircuit();
+      if (!s) continue;
+      for (const terminal& tr : terminals[s])
+        (*A)(tr.row, c) += MatValX(s->getY(tr.port, tc->getPort()), (T*)nullptr);
+    }
+  }
+}
+
+template <class T>
+void nasolver<T>::createBMatrix() {
+  int N = countNodes(), M = countVoltageSources();
+  for (int k = 0; k < M; k++) {
+    for (int r = 0; r < N; r++) (*A)(r, N + k) = T(0);
+    circuit* s = findVoltageSource(k);
+    if (!s) continue;
+    for (const terminal& t : terminals[s])
+      (*A)(t.row, N + k) += MatValX(s->getB(t.port, k), (T*)nullptr);
+  }
+}
+
+template <class T>
+void nasolver<T>::createCMatrix() {
+  int N = countNodes(), M = countVoltageSources();
+  for (int k = 0; k < M; k++) {
+    for (int c = 0; c < N; c++) (*A)(N + k, c) = T(0);
+    circuit* s = findVoltageSource(k);
+    if (!s) continue;
+    for (const terminal& t : terminals[s])
+      (*A)(N + k, t.row) += MatValX(s->getC(k, t.port), (T*)nullptr);
+  }
+}
+
+template <class T>
+void nasolver<T>::createDMatrix() {
+  int N = countNodes(), M = countVoltageSources();
+  for (int k1 = 0; k1 < M; k1++) {
+    circuit* s = findVoltageSource(k1);
+    for (int k2 = 0; k2 < M; k2++) {
+      bool same = s && findVoltageSource(k2) == s;
+      (*A)(N + k1, N + k2) = same ? MatValX(s->getD(k1, k2), (T*)nullptr) : T(0);
+    }
+  }
+}
+
+template <class T>
+void nasolver<T>::createZVector() {
+  createIVector();
+  createEVector();
+}
+
+template <class T>
+void nasolver<T>::createIVector() {
+  int N = countNodes();
+  for (int r = 0; r < N; r++) {
+    T sum = T(0);
+    for (node* t : *nodeList->getNode(r)) {
+      circuit* s = t->getCircuit();
+      if (s && (s->isISource() || s->isNonLinear()))
+        sum += MatValX(s->getI(t->getPort()), (T*)nullptr);
+    }
+    (*z)(r) = sum;
+  }
+}
+
+template <class T>
+void nasolver<T>::createEVector() {
+  int N = countNodes(), M = countVoltageSources();
+  for (int k = 0; k < M; k++) {
+    circuit* s = findVoltageSource(k);
+    (*z)(N + k) = s ? MatValX(s->getE(k), (T*)nullptr) : T(0);
+  }
+}
+
+// ---- linear solve ----------------------------------------------------------------------------
+
+template <class T>
+void nasolver<T>::runMNA() {
+  equationSystem->setAlgo(solverCode);
+  // Factors can be reused only once a matrix of this run has been handed over.
+  bool rebuilt = rebuildMatrix || !factored;
+  equationSystem->passEquationSys(rebuilt ? A : nullptr, x, z);
+  equationSystem->solve();
+  factored = true;
+  if (!previousUsable() || estack.top()) return;
+  switch (convHelper) {
+  case CONV_Attenuation: applyAttenuation(); break;
+  case CONV_LineSearch: lineSearch(); break;
+  case CONV_SteepestDescent: steepestDescent(); break;
+  default: break;
+  }
+}
+
+// The aids step from the previous iterate, which must belong to a system of this size.
+template <class T>
+bool nasolver<T>::previousUsable() const {
+  return previousX && previousZ && x && previousX->size() == x->size() &&
+         previousZ->size() == z->size();
+}
+
+template <class T>
+int nasolver<T>::solve_linear() {
+  rebuildMatrix = 1;
+  return solve_once();
+}
+
+template <class T>
+int nasolver<T>::solve_once() {
+  TEVO_PRECONDITION (nodeList != nullptr && A != nullptr);
+  int result = 0;
+  calculate();
+  createMatrix();
+  runMNA();
+  if (exception* e = estack.top()) {
+    switch (e->getCode()) {
+    case 5: zeroPivotReports(); break;
+    case 0:
+    case 4: result = singularReport(); break;
+    default: estack.print(); break;
+    }
+  }
+  if (result == 0) saveSolution();
+  return result;
+}
+
+// The solver went on with a tiny pivot; only node rows are worth a line.
+template <class T>
+void nasolver<T>::zeroPivotReports() {
+  int N = countNodes();
+  for (exception* e = estack.top(); e && e->getCode() == 5; e = estack.top()) {
+    int r = e->getData();
+    estack.pop();
+    if (r >= 0 && r < N)
+      logprint(0, "WARNING: %s: inserted virtual resistance at node `%s' connected to [%s]\n",
+               getName(), nodeList->get(r).c_str(), nodeList->getNodeString(r).c_str());
+  }
+}
+
+template <class T>
+int nasolver<T>::singularReport() {
+  int N = countNodes();
+  int r = estack.top()->getData();
+  estack.pop();
+  exception* e = new exception(1);
+  if (r < N) {
+    e->setText("circuit admittance matrix in %s solver is singular at node `%s' connected to [%s]",
+               description.c_str(), nodeList->get(r).c_str(), nodeList->getNodeString(r).c_str());
+  } else {
+    circuit* s = findVoltageSource(r - N);
+    e->setText("voltage source `%s' conflicts with some other voltage source",
+               s ? s->getName() : "");
+  }
+  estack.push(e);
+  return 1;
+}
+
+// ---- solution and result vectors -------------------------------------------------------------
+
+template <class T>
+void nasolver<T>::saveSolution() {
+  saveNodeVoltages();
+  saveBranchCurrents();
+}
+
+template <class T>
+void nasolver<T>::saveNodeVoltages() {
+  int N = countNodes();
+  for (int r = 0; r < N; r++)
+    for (node* t : *nodeList->getNode(r))
+      if (t->getCircuit()) t->getCircuit()->setV(t->getPort(), toComplex((*x)(r)));
+  for (auto& g : ground) g.first->setV(g.second, 0.0);
+}
+
+template <class T>
+void nasolver<T>::saveBranchCurrents() {
+  int N = countNodes(), M = countVoltageSources();
+  for (int k = 0; k < M; k++)
+    if (circuit* s = findVoltageSource(k)) s->setJ(k, toComplex((*x)(N + k)));
+}
+
+template <class T>
+std::string nasolver<T>::createV(int r, const std::string& volts, int flags) {
+  if (nodeList->isInternal(r)) return std::string();
+  std::string n = nodeList->get(r);
+  if (n.find('.') == std::string::npos || (flags & SAVE_ALL)) return n + "." + volts;
+  return std::string();
+}
+
+template <class T>
+std::string nasolver<T>::createI(int k, const std::string& amps, int flags) {
+  circuit* s = findVoltageSource(k);
+  if (!s || s->isInternalVoltageSource()) return std::string();
+  if (!s->isVSource() && !(flags & SAVE_OPS)) return std::string();
+  if (!s->getSubcircuit().empty() && !(flags & SAVE_ALL)) return std::string();
+  std::string n = std::string(s->getName()) + "." + amps;
+  if (s->getVoltageSources() < 2) return n;
+  return n + std::to_string(k - s->getVoltageSource() + 1);
+}
+
+template <class T>
+std::string nasolver<T>::createOP(const std::string& circuitName, const std::string& pointName) {
+  return circuitName + "." + pointName;
+}
+
+template <class T>
+int nasolver<T>::getNodeNr(const std::string& name) const {
+  return nodeList ? nodeList->getNodeNr(name) : -1;
+}
+
+template <class T>
+void nasolver<T>::saveResults(const std::string& volts, const std::string& amps, int flags,
+                              vector* f) {
+  int N = countNodes(), M = countVoltageSources();
+  auto shown = [flags](circuit* c) { return c->getSubcircuit().empty() || (flags & SAVE_ALL); };
+  if (!volts.empty())
+    for (int r = 0; r < N; r++) {
+      std::string n = createV(r, volts, flags);
+      if (!n.empty()) saveVariable(n, toComplex((*x)(r)), f);
+    }
+  if (!amps.empty())
+    for (int k = 0; k < M; k++) {
+      std::string n = createI(k, amps, flags);
+      if (!n.empty()) saveVariable(n, toComplex((*x)(N + k)), f);
+    }
+  circuit* root = subnet ? subnet->getRoot() : nullptr;
+  if (!volts.empty())
+    for (circuit* c = root; c; c = c->getNext()) {
+      if (!c->isProbe() || !shown(c)) continue;
+      if (volts != "vn") c->saveOperatingPoints();
+      std::complex<double> v(c->getOperatingPoint("Vr"), c->getOperatingPoint("Vi"));
+      saveVariable(createOP(c->getName(), volts), v, f);
+    }
+  if (flags & SAVE_OPS)
+    for (circuit* c = root; c; c = c->getNext()) {
+      if (!c->isNonLinear() || !shown(c)) continue;
+      c->calcOperatingPoints();
+      for (auto& p : c->getOperatingPoints())
+        saveVariable(createOP(c->getName(), p.second.getName()), p.second.getValue(), f);
+    }
+}
+
+// ---- Newton iteration ------------------------------------------------------------------------
+
+template <class T>
+int nasolver<T>::readIterationLimit() {
+  int limit = getPropertyInteger("MaxIter");
+  reltol = getPropertyDouble("reltol");
+  abstol = getPropertyDouble("abstol");
+  vntol = getPropertyDouble("vntol");
+  return limit;
+}
+
+template <class T>
+void nasolver<T>::pushNoConvergence(const char* format, int count) {
+  exception* e = new exception(2);
+  e->setText(format, description.c_str(), count);
+  estack.push(e);
+}
+
+template <class T>
+int nasolver<T>::solve_nonlinear() {
+  int limit = readIterationLimit();
+  rebuildMatrix = 1;
+  if (convHelper == CONV_GMinStepping) {
+    iterations = 0;
+    return solve_nonlinear_continuation_gMin();
+  }
+  if (convHelper == CONV_SourceStepping) {
+    iterations = 0;
+    return solve_nonlinear_continuation_Source();
+  }
+  int run = 0, result = 0, converged = 0;
+  do {
+    result = solve_once();
+    if (result) break;
+    converged = run > 0 ? checkConvergence() : 0;
+    savePreviousIteration();
+    run++;
+    if (fixedPoint) {
+      // A solution found with a reused matrix is confirmed with a freshly built one.
+      if (converged && !rebuildMatrix) {
+        rebuildMatrix = 1;
+        converged = 0;
+      } else {
+        rebuildMatrix = 0;
+      }
+    }
+  } while (!converged && run < limit);
+  if (run >= limit || result) {
+    pushNoConvergence("no convergence in %s analysis after %d iterations", run);
+    result++;
+  }
+  iterations = run;
+  return result;
+}
+
+// A value that is not finite never passes, whatever its difference says.
+template <class T>
+bool nasolver<T>::rowFails(const tvector<T>& v, const tvector<T>* p, int i, double tol) const {
+  if (!p || p->size() != v.size()) return true;
+  T now = v(i), before = (*p)(i);
+  if (!telem::finite(now) || !telem::finite(before)) return true;
+  return std::abs(now - before) >= tol + reltol * std::abs(now);
+}
+
+template <class T>
+int nasolver<T>::checkConvergence() {
+  int N = countNodes(), M = countVoltageSources();
+  bool rhs = convHelper == CONV_None;
+  for (int i = 0; i < N; i++) {
+    if (rowFails(*x, previousX, i, vntol)) return 0;
+    if (rhs && rowFails(*z, previousZ, i, abstol)) return 0;
+  }
+  for (int i = N; i < N + M; i++) {
+    if (rowFails(*x, previousX, i, abstol)) return 0;
+    if (rhs && rowFails(*z, previousZ, i, vntol)) return 0;
+  }
+  return 1;
+}
+
+template <class T>
+void nasolver<T>::applyNodeset(bool clear) {
+  if (!x || !nodeList) return;
+  if (clear) x->set(T(0));
+  for (nodeset* n = subnet ? subnet->getNodeset() : nullptr; n; n = n->getNext()) {
+    const char* name = n->getName() ? n->getName() : "";
+    nodelist_t* e = nodeList->getNode(std::string(name));
+    if (!e) {
+      logprint(0, "WARNING: %s: no such node `%s' found, cannot initialize node\n", getName(),
+               name);
+      continue;
+    }
+    if (e->number > 0 && e->number <= countNodes()) (*x)(e->number - 1) = n->getValue();
+  }
+  if (previousX) *previousX = *x;
+  saveSolution();
+}
+
+template <class T>
+void nasolver<T>::savePreviousIteration() {
+  if (previousX) *previousX = *x;
+  else previousX = new tvector<T>(*x);
+  if (previousZ) *previousZ = *z;
+  else previousZ = new tvector<T>(*z);
+}
+
+// A copy of another run's system size would not fit this one; it is left alone.
+template <class T>
+void nasolver<T>::restorePreviousIteration() {
+  if (previousX && previousX->size() == x->size()) *x = *previousX;
+  if (previousZ && previousZ->size() == z->size()) *z = *previousZ;
+}
+
+// ---- convergence aids ------------------------------------------------------------------------
+
+template <class T>
+void nasolver<T>::applyAttenuation() {
+  tvector<T> dx = *x - *previousX;
+  double m = maxnorm(dx);
+  double alpha = 1.0;
+  if (m > 0.0) alpha = std::max(std::min(0.9, 1.0 / m), 0.1);
+  *x = *previousX + alpha * dx;
+}
+
+// Sets x to previousX + alpha dx and evaluates every circuit there, rebuilding z only.
+template <class T>
+void nasolver<T>::trialPoint(double alpha, const tvector<T>& dx) {
+  *x = *previousX + alpha * dx;
+  saveSolution();
+  calculate();
+  createZVector();
+}
+
+template <class T>
+void nasolver<T>::lineSearch() {
+  double alpha = 0.5, previous = 1.0, step = 0.5, best = DBL_MAX, delta;
+  int d = -1;
+  tvector<T> dx = *x - *previousX;
+  do {
+    trialPoint(alpha, dx);
+    double r = norm(*z);
+    step /= 2;
+    delta = std::fabs(alpha - previous);
+    if (delta > 0.005) {
+      previous = alpha;
+      if (r < best) {
+        best = r;
+        if (alpha == 1.0) d = -d;
+        alpha += step * d;
+      } else {
+        d = -d;
+        alpha += 1.5 * step * d;
+      }
+    }
+  } while (delta > 0.005);
+  TEVO_PRECONDITION (alpha > 0 && alpha <= 1);
+  *x = *previousX + alpha * dx;
+}
+
+template <class T>
+void nasolver<T>::steepestDescent() {
+  double alpha = 1.0;
+  tvector<T> dx = *x - *previousX;
+  double r0 = norm(*previousZ);
+  for (;;) {
+    trialPoint(alpha, dx);
+    tvector<T> dz = *z - *previousZ;
+    double slope = std::real(sum(dz * -dz));
+    if (r0 + alpha * slope > norm(*z)) break;
+    alpha *= 0.7;
+    if (alpha <= 0.001) break;
+  }
+  *x = *previousX + alpha * dx;
+}
+
+// One Newton run of at most limit iterations for the continuation methods; run counts them.
+template <class T>
+int nasolver<T>::innerNewton(int limit, bool stepSource, int& run) {
+  int result = 0, converged = 0;
+  run = 0;
+  do {
+    if (stepSource && subnet) subnet->setSrcFactor(sourceFactor);
+    result = solve_once();
+    if (result) break;
+    converged = run > 0 ? checkConvergence() : 0;
+    savePreviousIteration();
+    run++;
+  } while (!converged && run < limit);
+  return result;
+}
+
+template <class T>
+int nasolver<T>::solve_nonlinear_continuation_gMin() {
+  int limit = readIterationLimit() / 4 + 1;
+  rebuildMatrix = 1;
+  fixedPoint = 0;
+  gMin = 0.01;
+  double last = gMin, step = gMin / 100;
+  gMin -= step;
+  int result = 0;
+  for (int pass = 0; last > 0; pass++) {
+    int run = 0;
+    result = innerNewton(limit, false, run);
+    iterations += run;
+    if (run >= limit || result) {
+      step /= 2;
+      if (step < DBL_EPSILON || pass + 1 >= maxContinuationSteps) {
+        pushNoConvergence("no convergence in %s analysis after %d gMinStepping iterations",
+                          iterations);
+        return 1;
+      }
+      gMin = std::max(last - step, 0.0);
+    } else {
+      last = gMin;
+      gMin = std::max(gMin - step, 0.0);
+      step *= 2;
+    }
+  }
+  return result;
+}
+
+// Only a quick inner run advances the last good factor. When no run can be quick (an inner limit
+// below 12), a converged run at full source value ends the method instead.
+template <class T>
+int nasolver<T>::solve_nonlinear_continuation_Source() {
+  int limit = readIterationLimit() / 4 + 1;
+  bool quickPossible = limit / 4 > 2;
+  rebuildMatrix = 1;
+  fixedPoint = 0;
+  sourceFactor = 0;
+  double last = 0, step = 0.01;
+  sourceFactor += step;
+  int result = 0;
+  for (int pass = 0; last < 1; pass++) {
+    int run = 0;
+    result = innerNewton(limit, true, run);
+    iterations += run;
+    if (run >= limit || result) {
+      step *= result ? 0.1 : 0.5;
+      restorePreviousIteration();
+      saveSolution();
+      if (step < DBL_EPSILON || pass + 1 >= maxContinuationSteps) {
+        result = 1;
+        pushNoConvergence("no convergence in %s analysis after %d sourceStepping iterations",
+                          iterations);
+        break;
+      }
+      sourceFactor = std::min(last + step, 1.0);
+    } else if (run < limit / 4) {
+      last = sourceFactor;
+      sourceFactor = std::min(sourceFactor + step, 1.0);
+      step *= 1.5;
+    } else {
+      if (!quickPossible && sourceFactor >= 1.0) break;
+      sourceFactor = std::min(sourceFactor + step, 1.0);
+    }
+  }
+  if (subnet) subnet->setSrcFactor(1.0);
+  return result;
+}
+
+template <class T>
+const char* nasolver<T>::getHelperDescription() const {
+  switch (convHelper) {
+  case CONV_Attenuation: return "RHS attenuation";
+  case CONV_LineSearch: return "line search";
+  case CONV_SteepestDescent: return "steepest descent";
+  case CONV_GMinStepping: return "gMin stepping";
+  case CONV_SourceStepping: return "source stepping";
+  default: return "none";
+  }
+}
+
+// ---- named solution store --------------------------------------------------------------------
+
+template <class T>
+void nasolver<T>::storeSolution() {
+  solutionStore.clear();
+  if (!x || !nodeList) return;
+  int N = countNodes(), M = countVoltageSources();
+  for (int r = 0; r < N; r++) solutionStore.emplace(nodeList->get(r), naentry<T>((*x)(r), 0));
+  for (int k = 0; k < M; k++) {
+    circuit* s = findVoltageSource(k);
+    if (!s) continue;
+    int c = k - s->getVoltageSource() + 1;
+    solutionStore.emplace(std::string(s->getName()), naentry<T>((*x)(N + k), c));
+  }
+}
+
+template <class T>
+void nasolver<T>::recallSolution() {
+  if (!x || !nodeList) return;
+  int N = countNodes(), M = countVoltageSources();
+  for (int r = 0; r < N; r++) {
+    auto it = solutionStore.find(nodeList->get(r));
+    if (it != solutionStore.end() && it->second.current == 0) (*x)(r) = it->second.value;
+  }
+  for (int k = 0; k < M; k++) {
+    circuit* s = findVoltageSource(k);
+    if (!s) continue;
+    auto it = solutionStore.find(std::string(s->getName()));
+    int c = k - s->getVoltageSource() + 1;
+    if (it != solutionStore.end() && it->second.current == c) (*x)(N + k) = it->second.value;
+  }
+}
+
+// The circuit's terminals are indexed in node-list order, so the first match is the one a scan
+// of every node would find.
+template <class T>
+int nasolver<T>::findAssignedNode(circuit* c, int port) {
+  auto it = terminals.find(c);
+  if (it == terminals.end()) return -1;
+  for (const terminal& t : it->second)
+    if (t.port == port) return t.row;
+  return -1;
+}
+
+template class nasolver<double>;
+template class nasolver<std::complex<double>>;
+
+} // namespace tevo

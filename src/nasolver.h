@@ -1,0 +1,219 @@
+// The modified-nodal-analysis core shared by the DC, AC and transient analyses: numbering of the
+// nodes and voltage sources of a net, assembly of A x = z from the circuits' matrices, the linear
+// solve through eqnsys with its failure reports, the Newton iteration with its convergence check
+// and aids (RHS attenuation, line search, steepest descent, gMin and source stepping), writing the
+// solution back into the circuits, the named result vectors and the named solution store.
+//
+// System layout: A = [G B; C D] of order N+M, x = [v; j], z = [i; e]. Row r < N is the node
+// numbered r + 1 in the node list ("gnd" is node 0 and has no row); row N+k is voltage source k
+// (net-wide numbering). Units: volts for v and e, amperes for j and i, siemens for G.
+//
+// Ownership: the solver owns its node list (between solve_pre and solve_post), A, z, x, the
+// previous iterates, the noise matrix and the equation system, which borrows A and x.
+#ifndef TEVO_NASOLVER_H
+#define TEVO_NASOLVER_H
+
+#include <complex>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "analysis.h"
+#include "eqnsys.h"
+#include "tmatrix.h"
+#include "tvector.h"
+
+namespace tevo {
+
+class circuit;
+class nodelist;
+class vector;
+
+// Convergence aid codes of nasolver::convHelper; -1 ends a fallback list.
+enum conv_helper : int {
+  CONV_None = 0,
+  CONV_Attenuation = 1,
+  CONV_LineSearch = 2,
+  CONV_SteepestDescent = 3,
+  CONV_GMinStepping = 4,
+  CONV_SourceStepping = 5
+};
+
+// Flags of nasolver::saveResults.
+enum save_flags : int {
+  SAVE_OPS = 1,  // operating points, and currents of every circuit owning voltage-source rows
+  SAVE_ALL = 2   // also names inside subcircuits
+};
+
+// One value of the named solution store: a node voltage (current 0) or the current of the
+// circuit's voltage source number `current` (1-based, within the circuit).
+template <class T>
+struct naentry {
+  naentry(T& value, int current) : current(current), value(value) {}
+  int current;
+  T value;
+};
+
+template <class T>
+class nasolver : public analysis {
+public:
+  using calculate_func_t = void (*)(nasolver<T>*);
+  using solution_store = std::unordered_map<std::string, naentry<T>>;
+
+  nasolver();
+  explicit nasolver(const std::string& name);
+  nasolver(const nasolver& o);
+  nasolver& operator=(const nasolver&) = delete;
+  ~nasolver() override;
+
+  void setDescription(const std::string& d) { description = d; }
+  std::string getDescription() const { return description; }
+
+  // The analysis's calculation step, run by calculate(). A step of a derived solver class
+  // (void (*)(dcsolver*)) is accepted as it is and called with this solver cast back to it.
+  void setCalculation(calculate_func_t f) {
+    calculation = f;
+    calcTarget = nullptr;
+  }
+  template <class S>
+  void setCalculation(void (*f)(S*)) {
+    static_assert(std::is_base_of<nasolver<T>, S>::value, "step of another solver class");
+    calcTarget = reinterpret_cast<void (*)()>(f);
+    calculation = &callDerived<S>;
+  }
+  void calculate() {
+    if (calculation) calculation(this);
+  }
+
+  // Run operations.
+  void solve_pre();
+  void solve_post();
+  int solve_linear();
+  int solve_once();
+  int countNodes() const;
+  int countVoltageSources() const;
+  int getN() const { return countNodes(); }
+  int getM() const { return countVoltageSources(); }
+  void assignVoltageSources();
+  circuit* findVoltageSource(int k) const;
+
+  // Assembly and linear solve.
+  void createMatrix();
+  void createGMatrix();
+  void createBMatrix();
+  void createCMatrix();
+  void createDMatrix();
+  void createZVector();
+  void createIVector();
+  void createEVector();
+  void runMNA();
+
+  // Solution and result vectors.
+  void saveSolution();
+  void saveNodeVoltages();
+  void saveBranchCurrents();
+  void saveResults(const std::string& volts, const std::string& amps, int flags, vector* f);
+  std::string createV(int r, const std::string& volts, int flags);
+  std::string createI(int k, const std::string& amps, int flags);
+  std::string createOP(const std::string& circuitName, const std::string& pointName);
+  int getNodeNr(const std::string& name) const;
+
+  // Newton iteration.
+  int solve_nonlinear();
+  int checkConvergence();
+  void applyNodeset(bool clear = true);
+  void savePreviousIteration();
+  void restorePreviousIteration();
+
+  // Convergence aids.
+  void applyAttenuation();
+  void lineSearch();
+  void steepestDescent();
+  int solve_nonlinear_continuation_gMin();
+  int solve_nonlinear_continuation_Source();
+  const char* getHelperDescription() const;
+
+  // Named solution store.
+  void storeSolution();
+  void recallSolution();
+  int findAssignedNode(circuit* c, int port);
+  const solution_store& getSolutionStore() const { return solutionStore; }
+
+  // Read access for the analyses and tests.
+  tvector<T>* getX() const { return x; }
+  tvector<T>* getZ() const { return z; }
+  tmatrix<T>* getA() const { return A; }
+  nodelist* getNodeList() const { return nodeList; }
+  int getIterations() const { return iterations; }
+  int getConvHelper() const { return convHelper; }
+  void setConvHelper(int h) { convHelper = h; }
+  int getSolverCode() const { return solverCode; }
+  void setSolverCode(int c) { solverCode = c; }
+  int getFixedPoint() const { return fixedPoint; }
+  void setFixedPoint(int f) { fixedPoint = f; }
+  double getGMin() const { return gMin; }
+
+protected:
+  tvector<T>* z = nullptr;
+  tvector<T>* x = nullptr;
+  tvector<T>* previousX = nullptr;
+  tvector<T>* previousZ = nullptr;
+  tmatrix<T>* A = nullptr;
+  tmatrix<T>* noiseMatrix = nullptr;
+  int iterations = 0;
+  int convHelper = CONV_None;
+  int fixedPoint = 0;
+  int solverCode = ALGO_LU_DECOMPOSITION_CROUT;
+  int rebuildMatrix = 1;
+  double gMin = 0;
+  double sourceFactor = 0;
+  std::string description;
+  nodelist* nodeList = nullptr;
+  eqnsys<T>* equationSystem = nullptr;
+  double reltol = 0, abstol = 0, vntol = 0;
+  solution_store solutionStore;
+  calculate_func_t calculation = nullptr;
+
+private:
+  // A terminal of a circuit at a solved node: its row and its port.
+  struct terminal {
+    int row;
+    int port;
+  };
+
+  template <class S>
+  static void callDerived(nasolver<T>* s) {
+    reinterpret_cast<void (*)(S*)>(s->calcTarget)(static_cast<S*>(s));
+  }
+  static T MatValX(std::complex<double> z, T*);
+  static std::complex<double> toComplex(T v);
+
+  void indexNodeList();
+  void clearIndex();
+  bool rowFails(const tvector<T>& v, const tvector<T>* p, int i, double tol) const;
+  int singularReport();
+  void zeroPivotReports();
+  int innerNewton(int limit, bool stepSource, int& run);
+  void trialPoint(double alpha, const tvector<T>& dx);
+  bool previousUsable() const;
+  void pushNoConvergence(const char* format, int count);
+  int readIterationLimit();
+
+  void (*calcTarget)() = nullptr;  // the derived class's step behind callDerived
+  // Built from the node list by solve_pre: the solved terminals of every circuit in node-list
+  // order, the owner of every voltage source and the count of solved nodes.
+  std::unordered_map<const circuit*, std::vector<terminal>> terminals;
+  std::vector<circuit*> sourceOwners;
+  std::vector<std::pair<circuit*, int>> ground;  // terminals at "gnd": circuit and port
+  int nodeCount = 0;
+  bool factored = false;  // the equation system holds the factors of the present A
+};
+
+extern template class nasolver<double>;
+extern template class nasolver<std::complex<double>>;
+
+} // namespace tevo
+
+#endif

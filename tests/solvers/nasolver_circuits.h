@@ -1,0 +1,208 @@
+// Test-only circuits for the nodal solver tests (a resistor, a DC voltage source, a DC current
+// source, an exponential diode), a small DC-style solver around tevo::nasolver<double> that exposes
+// its members, and a capture of the error stream. Units: ohms, volts, amperes.
+#ifndef TEVO_TESTS_NASOLVER_CIRCUITS_H
+#define TEVO_TESTS_NASOLVER_CIRCUITS_H
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "circuit.h"
+#include "exceptionstack.h"
+#include "logging.h"
+#include "nasolver.h"
+#include "net.h"
+
+namespace tevo {
+namespace natest {
+
+class resistor : public circuit {
+public:
+  resistor(const std::string& name, const std::string& a, const std::string& b, double r)
+      : circuit(2), g(1.0 / r) {
+    setName(name);
+    setNode(0, a);
+    setNode(1, b);
+  }
+  void initDC() override {
+    allocMatrixMNA();
+    stamp();
+  }
+  void initAC() override { initDC(); }
+  void stamp() {
+    setY(0, 0, +g);
+    setY(1, 1, +g);
+    setY(0, 1, -g);
+    setY(1, 0, -g);
+  }
+  double g;
+};
+
+// u volts from port 0 (+) to port 1 (-), scaled by the net's source factor.
+class vsource : public circuit {
+public:
+  vsource(const std::string& name, const std::string& p, const std::string& n, double u)
+      : circuit(2), u(u) {
+    setName(name);
+    setNode(0, p);
+    setNode(1, n);
+    setVoltageSources(1);
+    setVSource(true);
+  }
+  void initDC() override {
+    allocMatrixMNA();
+    voltageSource(0, 0, 1, u);
+  }
+  void initAC() override { initDC(); }
+  void calcDC() override { setE(0, u * getNet()->getSrcFactor()); }
+  double u;
+};
+
+// i amperes driven out of port 1 through the external circuit into port 0.
+class isource : public circuit {
+public:
+  isource(const std::string& name, const std::string& p, const std::string& n, double i)
+      : circuit(2), i(i) {
+    setName(name);
+    setNode(0, p);
+    setNode(1, n);
+    setISource(true);
+  }
+  void initDC() override { allocMatrixMNA(); }
+  void calcDC() override {
+    double f = getNet()->getSrcFactor();
+    setI(0, -i * f);
+    setI(1, +i * f);
+  }
+  double i;
+};
+
+// Is (exp(V/Vt) - 1) from anode (port 0) to cathode (port 1), at 300 K, with the usual junction
+// voltage limiting (a first large step lands on the critical voltage) so that plain Newton steps
+// converge from 0 V.
+class diode : public circuit {
+public:
+  static constexpr double Is = 1e-14;
+  static constexpr double Vt = 1.380649e-23 * 300.0 / 1.602176634e-19;
+
+  diode(const std::string& name, const std::string& a, const std::string& c) : circuit(2) {
+    setName(name);
+    setNode(0, a);
+    setNode(1, c);
+    setNonLinear(true);
+  }
+  void initDC() override {
+    allocMatrixMNA();
+    vold = NAN;
+  }
+  void restartDC() override { vold = NAN; }
+  void calcDC() override {
+    double vd = limit(getV(0).real() - getV(1).real());
+    vold = vd;
+    double e = std::exp(vd / Vt);
+    double id = Is * (e - 1.0), gd = Is / Vt * e;
+    double ieq = id - gd * vd;
+    setY(0, 0, +gd);
+    setY(1, 1, +gd);
+    setY(0, 1, -gd);
+    setY(1, 0, -gd);
+    setI(0, -ieq);
+    setI(1, +ieq);
+  }
+  double limit(double vnew) const {
+    double vcrit = Vt * std::log(Vt / (std::sqrt(2.0) * Is));
+    if (vnew > vcrit && std::fabs(vnew - vold) > 2 * Vt) {
+      if (vold > 0) {
+        double arg = 1 + (vnew - vold) / Vt;
+        return arg > 0 ? vold + Vt * std::log(arg) : vcrit;
+      }
+      return vcrit;
+    }
+    return vnew;
+  }
+  double vold = NAN;  // none yet: the first evaluation is not limited
+};
+
+// The voltage across the diode in series with r ohms from u volts, by bisection.
+inline double diodeVoltage(double u, double r) {
+  double lo = 0, hi = u;
+  for (int i = 0; i < 200; i++) {
+    double m = (lo + hi) / 2;
+    double f = (u - m) / r - diode::Is * (std::exp(m / diode::Vt) - 1);
+    (f > 0 ? lo : hi) = m;
+  }
+  return lo;
+}
+
+// A real nodal solver with the DC analysis's tolerances and a calculation step of calcDC.
+class solver : public nasolver<double> {
+public:
+  explicit solver(net* n, int maxIter = 150) : nasolver<double>("DC1") {
+    setNet(n);
+    setDescription("DC");
+    addProperty("MaxIter", (double)maxIter);
+    addProperty("reltol", 1e-3);
+    addProperty("abstol", 1e-12);
+    addProperty("vntol", 1e-6);
+  }
+  static void calc(solver* s) {
+    for (circuit* c = s->getNet()->getRoot(); c; c = c->getNext()) c->calcDC();
+  }
+  // solve_pre with every circuit set up for DC and the step set.
+  void prepare() {
+    for (circuit* c = getNet()->getRoot(); c; c = c->getNext()) c->initDC();
+    setCalculation(calc);
+    solve_pre();
+  }
+  // One Newton run from zero with the given aid, as a DC analysis runs it.
+  int newton(int aid) {
+    prepare();
+    convHelper = aid;
+    applyNodeset(true);
+    return solve_nonlinear();
+  }
+  double v(int r) const { return (*x)(r); }
+
+  using nasolver<double>::x;
+  using nasolver<double>::z;
+  using nasolver<double>::A;
+  using nasolver<double>::previousX;
+  using nasolver<double>::previousZ;
+  using nasolver<double>::convHelper;
+  using nasolver<double>::gMin;
+  using nasolver<double>::rebuildMatrix;
+  using nasolver<double>::reltol;
+  using nasolver<double>::abstol;
+  using nasolver<double>::vntol;
+};
+
+// Points the error stream at a temporary file for the lifetime of the object.
+class capture {
+public:
+  capture() : file(std::tmpfile()), saved(file_error) { file_error = file; }
+  ~capture() {
+    file_error = saved;
+    std::fclose(file);
+  }
+  std::string text() const {
+    std::fflush(file);
+    std::rewind(file);
+    std::string s;
+    for (int ch; (ch = std::fgetc(file)) != EOF;) s += (char)ch;
+    return s;
+  }
+
+private:
+  FILE* file;
+  FILE* saved;
+};
+
+inline void clearStack() {
+  while (estack.top()) estack.pop();
+}
+
+} // namespace natest
+} // namespace tevo
+
+#endif

@@ -1,0 +1,341 @@
+// Newton iteration, convergence check, node sets and convergence aids of the nodal solver.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "exception.h"
+#include "nasolver_circuits.h"
+#include "nodeset.h"
+
+namespace tevo {
+namespace {
+
+using namespace natest;
+
+// 5 V through 1 kOhm into a diode to ground.
+struct diodeNet {
+  diodeNet() {
+    n.insertCircuit(new diode("D1", "a", "gnd"));
+    n.insertCircuit(new resistor("R1", "in", "a", 1e3));
+    n.insertCircuit(new vsource("V1", "in", "gnd", 5.0));
+  }
+  net n;
+};
+
+struct dividerNet {
+  dividerNet() {
+    n.insertCircuit(new resistor("R2", "out", "gnd", 1e3));
+    n.insertCircuit(new resistor("R1", "in", "out", 1e3));
+    n.insertCircuit(new vsource("V1", "in", "gnd", 10.0));
+  }
+  net n;
+};
+
+TEST(NasolverNewton, DiodeConvergesWithEveryAid) {
+  const double want = diodeVoltage(5.0, 1e3);
+  EXPECT_NEAR(want, 0.69254, 5e-6);
+  struct row {
+    int aid;
+    double start;  // node set of the anode; 0: none
+  };
+  // Steepest descent only accepts steps that lower the norm of the right-hand side, which grows
+  // while the diode turns on: it is started above the solution.
+  const row rows[] = {
+      {CONV_None, 0},           {CONV_Attenuation, 0},  {CONV_LineSearch, 0},
+      {CONV_SteepestDescent, 0.9}, {CONV_GMinStepping, 0}, {CONV_SourceStepping, 0},
+  };
+  for (const row& t : rows) {
+    SCOPED_TRACE(t.aid);
+    diodeNet d;
+    if (t.start) d.n.addNodeset(new nodeset("a", t.start));
+    solver s(&d.n, 400);
+    s.setProperty("reltol", 1e-9);
+    s.setProperty("vntol", 1e-12);
+    // a first run creates the previous iterate, so that the per-step aids act from the first
+    // step of the second
+    for (int pass = 0; pass < 2; pass++) {
+      EXPECT_EQ(s.newton(t.aid), 0);
+      EXPECT_EQ(estack.top(), nullptr);
+      EXPECT_GE(s.getIterations(), 2);
+      EXPECT_NEAR(s.v(s.getNodeNr("a") - 1), want, 1e-9);
+      EXPECT_NEAR(s.v(s.getNodeNr("in") - 1), 5.0, 1e-12);
+      EXPECT_NEAR(s.v(2), -(5.0 - want) / 1e3, 1e-12);
+      EXPECT_EQ(d.n.getSrcFactor(), 1.0);
+      EXPECT_EQ(s.getGMin(), 0.0);
+      s.solve_post();
+      d.n.getRoot()->restartDC();
+    }
+    clearStack();
+  }
+}
+
+// In fixed-point mode a solution found with a reused matrix is confirmed with a fresh one.
+TEST(NasolverNewton, FixedPointConfirmsWithFreshMatrix) {
+  for (int fixedPoint : {0, 1}) {
+    dividerNet d;
+    solver s(&d.n);
+    s.setFixedPoint(fixedPoint);
+    EXPECT_EQ(s.newton(CONV_None), 0);
+    EXPECT_EQ(s.getIterations(), fixedPoint ? 3 : 2);
+    EXPECT_NEAR(s.v(s.getNodeNr("out") - 1), 5.0, 1e-9);
+    s.solve_post();
+  }
+}
+
+TEST(NasolverNewton, IterationLimit) {
+  struct row {
+    int maxIter;
+    int result;
+    int iterations;
+    const char* text;
+  };
+  const row rows[] = {
+      {1, 1, 1, "no convergence in DC analysis after 1 iterations"},
+      {2, 1, 2, "no convergence in DC analysis after 2 iterations"},  // converged at the limit
+      {3, 0, 2, nullptr},
+  };
+  for (const row& t : rows) {
+    SCOPED_TRACE(t.maxIter);
+    dividerNet d;
+    solver s(&d.n, t.maxIter);
+    EXPECT_EQ(s.newton(CONV_None), t.result);
+    EXPECT_EQ(s.getIterations(), t.iterations);
+    if (t.text) {
+      ASSERT_NE(estack.top(), nullptr);
+      EXPECT_EQ(estack.top()->getCode(), 2);
+      EXPECT_STREQ(estack.top()->getText(), t.text);
+    } else {
+      EXPECT_EQ(estack.top(), nullptr);
+    }
+    // the last iterate is kept either way
+    EXPECT_NEAR(s.v(s.getNodeNr("out") - 1), 5.0, 1e-9);
+    s.solve_post();
+    clearStack();
+  }
+}
+
+struct singular : solver {
+  explicit singular(net* n) : solver(n) {}
+  static void calc(singular* s) {
+    solver::calc(s);
+    exception* e = new exception(4);
+    e->setData(0);
+    estack.push(e);
+  }
+};
+
+TEST(NasolverNewton, SingularSystemStopsAtOnce) {
+  dividerNet d;
+  singular s(&d.n);
+  s.prepare();
+  s.setCalculation(singular::calc);
+  s.applyNodeset(true);
+  EXPECT_EQ(s.solve_nonlinear(), 2);
+  EXPECT_EQ(s.getIterations(), 0);
+  ASSERT_NE(estack.top(), nullptr);
+  EXPECT_EQ(estack.top()->getCode(), 2);
+  EXPECT_STREQ(estack.top()->getText(), "no convergence in DC analysis after 0 iterations");
+  ASSERT_NE(estack.top()->getNext(), nullptr);
+  EXPECT_EQ(estack.top()->getNext()->getCode(), 1);
+  s.solve_post();
+  clearStack();
+}
+
+TEST(NasolverNewton, ConvergenceCheck) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct row {
+    const char* what;
+    int aid;
+    int at;        // 0 a node row, 2 the source row
+    double x, dx;  // solution and its change
+    double dz;     // change of the right-hand side
+    int converged;
+  };
+  // vntol 1e-6, abstol 1e-12, reltol 1e-3; the other rows do not change
+  const row rows[] = {
+      {"node within vntol + reltol |v|", CONV_None, 0, 1.0, 1.0009e-3, 0.0, 1},
+      {"node over vntol", CONV_None, 0, 0.0, 2e-6, 0.0, 0},
+      {"node current over abstol", CONV_None, 0, 1.0, 0.0, 1e-9, 0},
+      {"node current ignored under an aid", CONV_Attenuation, 0, 1.0, 0.0, 1e-9, 1},
+      {"source current against abstol", CONV_None, 2, 0.0, 1e-11, 0.0, 0},
+      {"source value against vntol", CONV_None, 2, 0.0, 0.0, 1e-7, 1},
+      {"not a number", CONV_None, 0, nan, 0.0, 0.0, 0},
+      {"infinite", CONV_LineSearch, 2, inf, 0.0, 0.0, 0},
+  };
+  dividerNet d;
+  solver s(&d.n);
+  s.prepare();
+  s.reltol = 1e-3;
+  s.abstol = 1e-12;
+  s.vntol = 1e-6;
+  for (const row& t : rows) {
+    SCOPED_TRACE(t.what);
+    s.x->set(0.5);
+    s.z->set(0.0);
+    (*s.x)(t.at) = t.x;
+    s.savePreviousIteration();
+    (*s.x)(t.at) += t.dx;
+    (*s.z)(t.at) += t.dz;
+    s.convHelper = t.aid;
+    EXPECT_EQ(s.checkConvergence(), t.converged);
+  }
+  s.solve_post();
+}
+
+TEST(NasolverNewton, NodeSets) {
+  dividerNet d;
+  d.n.addNodeset(new nodeset("gnd", 3.0));
+  d.n.addNodeset(new nodeset("in", 2.0));   // met last in the chain: decides
+  d.n.addNodeset(new nodeset("nowhere", 1.0));
+  d.n.addNodeset(new nodeset("in", 7.0));
+  solver s(&d.n);
+  s.prepare();
+  int in = s.getNodeNr("in") - 1, out = s.getNodeNr("out") - 1;
+  (*s.x)(out) = 4.0;
+  (*s.x)(2) = 0.125;
+  capture log;
+  s.applyNodeset(false);
+  EXPECT_EQ(log.text(), "WARNING: DC1: no such node `nowhere' found, cannot initialize node\n");
+  EXPECT_EQ(s.v(in), 2.0);
+  EXPECT_EQ(s.v(out), 4.0);
+  EXPECT_EQ(s.v(2), 0.125);
+  s.applyNodeset(true);
+  EXPECT_EQ(s.v(in), 2.0);
+  EXPECT_EQ(s.v(out), 0.0);
+  EXPECT_EQ(s.v(2), 0.0);
+  // the circuits see the starting point, ground at 0
+  circuit* v1 = d.n.getRoot();
+  EXPECT_EQ(v1->getV(0).real(), 2.0);
+  EXPECT_EQ(v1->getV(1).real(), 0.0);
+  EXPECT_EQ(s.previousX, nullptr);
+  s.savePreviousIteration();
+  s.x->set(9.0);
+  s.applyNodeset(true);
+  EXPECT_EQ((*s.previousX)(in), 2.0);
+  EXPECT_EQ((*s.previousX)(out), 0.0);
+  s.solve_post();
+}
+
+TEST(NasolverNewton, AttenuationScalesTheStep) {
+  struct row {
+    double d;
+    double alpha;
+  };
+  const row rows[] = {{0.0, 1.0}, {0.5, 0.9}, {2.0, 0.25}, {10.0, 0.1}, {-3.0, 1.0 / 9.0}};
+  dividerNet d;
+  solver s(&d.n);
+  s.prepare();
+  for (const row& t : rows) {
+    SCOPED_TRACE(t.d);
+    s.x->set(1.0);
+    s.savePreviousIteration();
+    (*s.x)(0) += t.d;
+    (*s.x)(1) += t.d / 2;
+    s.applyAttenuation();
+    EXPECT_DOUBLE_EQ(s.v(0), 1.0 + t.alpha * t.d);
+    EXPECT_DOUBLE_EQ(s.v(1), 1.0 + t.alpha * t.d / 2);
+    EXPECT_EQ(s.v(2), 1.0);
+  }
+  s.solve_post();
+}
+
+TEST(NasolverNewton, ContinuationGivesUp) {
+  struct row {
+    int aid;
+    const char* text;
+  };
+  // an inner limit of 1 never converges: the step halves below the double epsilon
+  const row rows[] = {
+      {CONV_GMinStepping, "no convergence in DC analysis after 39 gMinStepping iterations"},
+      {CONV_SourceStepping, "no convergence in DC analysis after 46 sourceStepping iterations"},
+  };
+  for (const row& t : rows) {
+    SCOPED_TRACE(t.aid);
+    diodeNet d;
+    solver s(&d.n, 3);
+    EXPECT_EQ(s.newton(t.aid), 1);
+    ASSERT_NE(estack.top(), nullptr);
+    EXPECT_EQ(estack.top()->getCode(), 2);
+    EXPECT_STREQ(estack.top()->getText(), t.text);
+    EXPECT_EQ(estack.top()->getNext(), nullptr);
+    EXPECT_EQ(d.n.getSrcFactor(), 1.0);
+    s.solve_post();
+    clearStack();
+  }
+}
+
+// With an iteration limit below 44 no inner run of source stepping counts as quick; the method
+// still ends, at full source value.
+TEST(NasolverNewton, SourceSteppingEndsWithoutQuickRuns) {
+  for (int maxIter : {20, 30, 43}) {
+    SCOPED_TRACE(maxIter);
+    diodeNet d;
+    solver s(&d.n, maxIter);
+    s.setProperty("reltol", 1e-9);
+    s.setProperty("vntol", 1e-12);
+    EXPECT_EQ(s.newton(CONV_SourceStepping), 0);
+    EXPECT_EQ(estack.top(), nullptr);
+    EXPECT_NEAR(s.v(s.getNodeNr("a") - 1), diodeVoltage(5.0, 1e3), 1e-9);
+    EXPECT_EQ(d.n.getSrcFactor(), 1.0);
+    s.solve_post();
+    clearStack();
+  }
+}
+
+// A current into node "a" that keeps changing during the runs it is told to fail and stays at 0
+// during the others: 30 failed inner runs of three iterations, then a converged run of two
+// iterations and a failed one in turn.
+class stubborn : public circuit {
+public:
+  stubborn() : circuit(2) {
+    setName("S1");
+    setNode(0, "a");
+    setNode(1, "gnd");
+    setNonLinear(true);
+  }
+  void calcDC() override {
+    if (left == 0) {
+      runs++;
+      failing = runs <= 30 || (runs - 30) % 2 == 0;
+      left = failing ? 3 : 2;
+    }
+    left--;
+    setI(0, failing ? (double)(calls++ % 2) : 0.0);
+  }
+  int runs = 0, left = 0, calls = 0;
+  bool failing = true;
+};
+
+TEST(NasolverNewton, GMinSteppingEndsAfterBoundedSteps) {
+  net n;
+  n.insertCircuit(new resistor("R1", "a", "gnd", 1.0));
+  stubborn* s1 = new stubborn();
+  n.insertCircuit(s1);
+  solver s(&n, 8);  // inner runs of at most 3 iterations
+  EXPECT_EQ(s.newton(CONV_GMinStepping), 1);
+  ASSERT_NE(estack.top(), nullptr);
+  EXPECT_EQ(estack.top()->getCode(), 2);
+  const std::string text = estack.top()->getText();
+  EXPECT_EQ(text.rfind("no convergence in DC analysis after ", 0), 0u);
+  EXPECT_EQ(text.substr(text.size() - 24), " gMinStepping iterations");
+  EXPECT_GT(s1->runs, 100);
+  EXPECT_GT(s.getGMin(), 0.0);  // left at its last value
+  s.solve_post();
+  clearStack();
+}
+
+TEST(NasolverNewton, HelperDescriptions) {
+  const char* names[] = {"none", "RHS attenuation", "line search", "steepest descent",
+                         "gMin stepping", "source stepping"};
+  net n;
+  solver s(&n);
+  for (int h = -1; h <= 6; h++) {
+    s.setConvHelper(h);
+    EXPECT_STREQ(s.getHelperDescription(), h >= 0 && h <= 5 ? names[h] : "none");
+  }
+}
+
+} // namespace
+} // namespace tevo
