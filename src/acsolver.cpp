@@ -1,1 +1,218 @@
-// (being written)
+// The AC analysis: its definition record, the frequency loop, the noise correlation matrix of the
+// net and the adjoint noise solve, and the saving of one frequency point.
+//
+// Noise: the circuits' noise matrices hold current correlations normalised to kB * 290 K. For
+// solution entry i the transposed system A^T t = -e_i gives the transfer t of every injected
+// noise current to that entry, so t C t^H is its unscaled noise power.
+#include "acsolver.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "circuit.h"
+#include "dataset.h"
+#include "logging.h"
+#include "net.h"
+#include "node.h"
+#include "nodelist.h"
+#include "sweep.h"
+#include "vector.h"
+
+namespace tevo {
+
+using complex = std::complex<double>;
+
+namespace {
+
+property_t ac_required[] = {
+    {"Type", PROP_STR, {0, "lin"}, {'.', 0, 0, '.', {"lin", "log", "list", "const", nullptr}}},
+    PROP_NO_PROP,
+};
+
+property_t ac_optional[] = {
+    {"Noise", PROP_STR, {0, "no"}, {'.', 0, 0, '.', {"yes", "no", nullptr}}},
+    {"Start", PROP_REAL, {1e9, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
+    {"Stop", PROP_REAL, {1e10, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
+    {"Points", PROP_INT, {10, PROP_NO_STR}, {'[', 2, 0, '.', {nullptr}}},
+    {"Values", PROP_LIST, {10, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
+    PROP_NO_PROP,
+};
+
+// sqrt(kB * 290 K): turns the normalised noise back into V/sqrt(Hz) and A/sqrt(Hz).
+const double noise_scale = std::sqrt(4.0038865196000005e-21);
+
+const int progress_width = 40;
+
+} // namespace
+
+define_t acsolver::anadef = {"AC", 0, 1, 0, 0, ac_required, ac_optional};
+
+acsolver::acsolver() : nasolver<complex>() {
+  type = ANALYSIS_AC;
+  setDescription("AC");
+}
+
+acsolver::acsolver(const std::string& name) : nasolver<complex>(name) {
+  type = ANALYSIS_AC;
+  setDescription("AC");
+}
+
+acsolver::acsolver(const acsolver& o) : nasolver<complex>(o), noiseEnabled(o.noiseEnabled) {
+  if (o.frequencySweep) frequencySweep = new sweep(*o.frequencySweep);
+  if (o.noiseLevels) noiseLevels = new tvector<double>(*o.noiseLevels);
+}
+
+acsolver::~acsolver() {
+  delete frequencySweep;
+  delete noiseLevels;
+}
+
+int acsolver::solve() {
+  runs++;
+  const char* noise = getPropertyString("Noise");
+  noiseEnabled = noise && std::strcmp(noise, "yes") == 0;
+  if (!frequencySweep) frequencySweep = createSweep("acfrequency");
+
+  init();
+  setCalculation(calc);
+  solve_pre();
+
+  // Without a sweep (a netlist that bypassed the checker) there is nothing to solve.
+  bool failed = frequencySweep == nullptr;
+  int points = frequencySweep ? frequencySweep->getSize() : 0;
+  if (frequencySweep) frequencySweep->reset();
+  for (int i = 0; i < points; i++) {
+    frequency = frequencySweep->next();
+    if (progress) logprogressbar(progress_width, i, points);
+    solverCode = ALGO_LU_DECOMPOSITION_CROUT;
+    if (solve_linear() != 0) failed = true;
+    if (noiseEnabled) solve_noise();
+    saveAllResults(frequency);
+  }
+
+  solve_post();
+  if (progress) logprogressclear(progress_width);
+  return failed ? -1 : 0;
+}
+
+void acsolver::init() {
+  for (circuit* c = subnet->getRoot(); c; c = c->getNext()) {
+    if (c->isNonLinear()) c->calcOperatingPoints();
+    c->initAC();
+    if (noiseEnabled) c->initNoiseAC();
+  }
+}
+
+void acsolver::calc(acsolver* self) {
+  for (circuit* c = self->subnet->getRoot(); c; c = c->getNext()) {
+    c->calcAC(self->frequency);
+    if (self->noiseEnabled) c->calcNoiseAC(self->frequency);
+  }
+}
+
+// The row of the circuit's own noise matrix that belongs to net-wide voltage source k.
+static int localSource(const circuit* s, int k) {
+  return s->getSize() + k - s->getVoltageSource();
+}
+
+// Sum over the terminals of MNA node r that belong to s of entry(port).
+template <class F> static complex sumAtNode(nodelist* nl, int r, const circuit* s, F entry) {
+  complex sum = 0.0;
+  nodelist_t* n = nl->getNode(r);
+  if (!n) return sum;
+  for (auto t = n->begin(); t != n->end(); ++t)
+    if ((*t)->getCircuit() == s) sum += entry((*t)->getPort());
+  return sum;
+}
+
+void acsolver::createNoiseMatrix() {
+  int N = countNodes(), M = countVoltageSources();
+  delete noiseMatrix;
+  noiseMatrix = new tmatrix<complex>(N + M);
+  tmatrix<complex>& C = *noiseMatrix;
+  for (int r = 0; r < N; r++) {
+    nodelist_t* nr = nodeList->getNode(r);
+    for (int c = 0; c < N; c++) {
+      complex sum = 0.0;
+      for (auto tr = nr->begin(); tr != nr->end(); ++tr) {
+        circuit* s = (*tr)->getCircuit();
+        int pr = (*tr)->getPort();
+        sum += sumAtNode(nodeList, c, s, [&](int pc) { return s->getN(pc, pr); });
+      }
+      C(c, r) = sum;
+    }
+  }
+  for (int k1 = 0; k1 < M; k1++) {
+    circuit* s = findVoltageSource(k1);
+    for (int k2 = 0; k2 < M; k2++)
+      C(N + k1, N + k2) = s && findVoltageSource(k2) == s
+                              ? s->getN(localSource(s, k1), localSource(s, k2))
+                              : complex(0.0);
+    for (int r = 0; r < N && s; r++) {
+      int l = localSource(s, k1);
+      C(N + k1, r) = sumAtNode(nodeList, r, s, [&](int p) { return s->getN(l, p); });
+      C(r, N + k1) = sumAtNode(nodeList, r, s, [&](int p) { return s->getN(p, l); });
+    }
+  }
+}
+
+void acsolver::solve_noise() {
+  int n = countNodes() + countVoltageSources();
+  tvector<complex> keep = *x;
+  createNoiseMatrix();
+  // A later run may number a different net; the levels follow its size.
+  if (noiseLevels && (int)noiseLevels->size() != n) {
+    delete noiseLevels;
+    noiseLevels = nullptr;
+  }
+  if (!noiseLevels) noiseLevels = new tvector<double>((unsigned long)n);
+
+  createMatrix();
+  A->transpose();
+  solverCode = ALGO_LU_FACTORIZATION_CROUT;
+  runMNA();
+
+  rebuildMatrix = 0;
+  convHelper = CONV_None;
+  solverCode = ALGO_LU_SUBSTITUTION_CROUT;
+  for (int i = 0; i < n; i++) {
+    z->set(complex(0.0));
+    (*z)(i) = -1.0;
+    runMNA();
+    complex power = scalar(*x * *noiseMatrix, conj(*x));
+    (*noiseLevels)(i) = std::sqrt(power.real());
+  }
+  *x = keep;
+}
+
+void acsolver::saveAllResults(double freq) {
+  vector* f = data->findDependency("acfrequency");
+  if (!f) {
+    f = new vector("acfrequency");
+    data->addDependency(f);
+  }
+  if (runs == 1) f->add(complex(freq, 0.0));
+  saveResults("v", "i", 0, f);
+  if (noiseEnabled) saveNoiseResults(f);
+}
+
+// The unscaled noise level of the node called name, 0 for ground or an unknown node.
+double acsolver::nodeNoise(const std::string& name) const {
+  int nr = getNodeNr(name);
+  return nr >= 1 && nr <= (int)noiseLevels->size() ? (*noiseLevels)(nr - 1) : 0.0;
+}
+
+void acsolver::saveNoiseResults(vector* f) {
+  int n = countNodes() + countVoltageSources();
+  for (int i = 0; i < n; i++) (*x)(i) = std::abs((*noiseLevels)(i) * noise_scale);
+  for (circuit* c = subnet->getRoot(); c; c = c->getNext()) {
+    if (!c->isProbe()) continue;
+    double na = c->getSize() > 0 ? nodeNoise(c->getNode(0)->getName()) : 0.0;
+    double nb = c->getSize() > 1 ? nodeNoise(c->getNode(1)->getName()) : 0.0;
+    c->setOperatingPoint("Vr", std::abs((na - nb) * noise_scale));
+    c->setOperatingPoint("Vi", 0.0);
+  }
+  saveResults("vn", "in", 0, f);
+}
+
+} // namespace tevo

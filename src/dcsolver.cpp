@@ -1,1 +1,169 @@
-// (being written)
+// The DC analysis: its definition record, its circuit stage walks and the attempts with the
+// fallback list of convergence aids.
+#include "dcsolver.h"
+
+#include <cstring>
+#include <string>
+
+#include "circuit.h"
+#include "exception.h"
+#include "exceptionstack.h"
+#include "logging.h"
+#include "net.h"
+
+namespace tevo {
+
+namespace {
+
+property_t dc_required[] = {PROP_NO_PROP};
+
+property_t dc_optional[] = {
+    {"MaxIter", PROP_INT, {150, PROP_NO_STR}, {'[', 2, 10000, ']', {nullptr}}},
+    {"abstol", PROP_REAL, {1e-12, PROP_NO_STR}, {']', 0, 1, ']', {nullptr}}},
+    {"vntol", PROP_REAL, {1e-6, PROP_NO_STR}, {']', 0, 1, ']', {nullptr}}},
+    {"reltol", PROP_REAL, {0.001, PROP_NO_STR}, {']', 0, 1, ']', {nullptr}}},
+    {"saveOPs", PROP_STR, {0, "no"}, {'.', 0, 0, '.', {"yes", "no", nullptr}}},
+    {"Temp", PROP_REAL, {26.85, PROP_NO_STR}, {'[', -273.15, 0, '.', {nullptr}}},
+    {"saveAll", PROP_STR, {0, "no"}, {'.', 0, 0, '.', {"yes", "no", nullptr}}},
+    {"convHelper", PROP_STR, {0, "none"},
+     {'.', 0, 0, '.',
+      {"none", "SourceStepping", "gMinStepping", "LineSearch", "Attenuation", "SteepestDescent",
+       nullptr}}},
+    {"Solver", PROP_STR, {0, "CroutLU"},
+     {'.', 0, 0, '.',
+      {"CroutLU", "DoolittleLU", "HouseholderQR", "HouseholderLQ", "GolubSVD", nullptr}}},
+    PROP_NO_PROP,
+};
+
+struct named_code {
+  const char* name;
+  int code;
+};
+
+// Algorithm codes of the equation system by "Solver" value.
+const named_code solver_codes[] = {
+    {"CroutLU", ALGO_LU_DECOMPOSITION_CROUT},
+    {"DoolittleLU", ALGO_LU_DECOMPOSITION_DOOLITTLE},
+    {"HouseholderQR", ALGO_QR_DECOMPOSITION},
+    {"HouseholderLQ", ALGO_QR_DECOMPOSITION_LS},
+    {"GolubSVD", ALGO_SV_DECOMPOSITION},
+};
+
+// Aid codes by "convHelper" value, in the order they are tested; anything else is 0.
+const named_code helper_codes[] = {
+    {"LineSearch", CONV_LineSearch},
+    {"SteepestDescent", CONV_SteepestDescent},
+    {"Attenuation", CONV_Attenuation},
+    {"gMinStepping", CONV_GMinStepping},
+    {"SourceStepping", CONV_SourceStepping},
+};
+
+bool equals(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
+
+// The code of text in the table, or fallback when the table has no such name.
+template <std::size_t n> int lookup(const named_code (&table)[n], const char* text, int fallback) {
+  for (const named_code& e : table)
+    if (equals(e.name, text)) return e.code;
+  return fallback;
+}
+
+} // namespace
+
+define_t dcsolver::anadef = {"DC", 0, 1, 0, 0, dc_required, dc_optional};
+
+const int dcsolver::fallbacks[] = {CONV_SourceStepping, CONV_GMinStepping, CONV_SteepestDescent,
+                                   CONV_LineSearch,     CONV_Attenuation, -1};
+
+dcsolver::dcsolver() : nasolver<double>() {
+  type = ANALYSIS_DC;
+  setDescription("DC");
+}
+
+dcsolver::dcsolver(const std::string& name) : nasolver<double>(name) {
+  type = ANALYSIS_DC;
+  setDescription("DC");
+}
+
+dcsolver::dcsolver(const dcsolver& o) : nasolver<double>(o), saveFlags(o.saveFlags) {}
+
+void dcsolver::init() {
+  for (circuit* c = subnet->getRoot(); c; c = c->getNext()) c->initDC();
+}
+
+void dcsolver::calc(dcsolver* self) {
+  for (circuit* c = self->subnet->getRoot(); c; c = c->getNext()) c->calcDC();
+}
+
+void dcsolver::restart() {
+  for (circuit* c = subnet->getRoot(); c; c = c->getNext())
+    if (c->isNonLinear()) c->restartDC();
+}
+
+void dcsolver::saveOperatingPoints() {
+  for (circuit* c = subnet->getRoot(); c; c = c->getNext())
+    if (c->isNonLinear()) c->saveOperatingPoints();
+}
+
+int dcsolver::solve() {
+  if (equals(getPropertyString("saveOPs"), "yes")) saveFlags |= SAVE_OPS;
+  if (equals(getPropertyString("saveAll"), "yes")) saveFlags |= SAVE_ALL;
+  const char* text = getPropertyString("Solver");
+  const std::string solver = text ? text : "";
+
+  init();
+  setCalculation(calc);
+  solve_pre();
+
+  solverCode = lookup(solver_codes, solver.c_str(), solverCode);
+  convHelper = lookup(helper_codes, getPropertyString("convHelper"), CONV_None);
+
+  int failed;
+  if (subnet->isNonLinear() == 0) {
+    convHelper = CONV_None;
+    failed = solve_linear() != 0;
+  } else {
+    failed = solveNonlinearWithFallbacks();
+  }
+
+  saveOperatingPoints();
+  saveResults("V", "I", saveFlags, nullptr);
+  solve_post();
+  return failed ? -1 : 0;
+}
+
+// Tries the chosen aid, then each aid of the fallback list that was not chosen, until one
+// converges. Returns 1 when the last attempt failed.
+int dcsolver::solveNonlinearWithFallbacks() {
+  const int chosen = convHelper;
+  int p = 0;
+  bool retry = false, converged = false;
+  do {
+    applyNodeset(true);
+    int result = solve_nonlinear();
+    converged = result == 0;
+    if (converged) {
+      logprint(1, "NOTIFY: %s: convergence reached after %d iterations\n", getName(), iterations);
+      retry = false;
+    }
+    exception* e = estack.top();
+    if (e && e->getCode() == 2) {
+      converged = false;
+      estack.pop();
+      if (fallbacks[p] == chosen && chosen != 0) p++;
+      convHelper = fallbacks[p++];
+      retry = convHelper != -1;
+      if (retry) {
+        logprint(0, "WARNING: %s: %s analysis failed, using fallback #%d (%s)\n", getName(),
+                 getDescription().c_str(), p, getHelperDescription());
+        restart();
+      }
+    } else {
+      if (e) estack.print();
+      // A failure without its no-convergence report leaves nothing to go on.
+      if (!converged) retry = false;
+    }
+  } while (retry);
+  return converged ? 0 : 1;
+}
+
+} // namespace tevo

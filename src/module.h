@@ -185,6 +185,7 @@ public:
   static void print(FILE* out);
 
   static hash modules;
+  static int registrations;  // registerModules calls not yet matched by unregisterModules
 };
 
 // The printed form of a string slot of a record: "((char *) 0)", "((char *) -1)" or a quoted,

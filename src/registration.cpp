@@ -1,0 +1,211 @@
+// The one explicit list of the built-in components and analyses, in the system's fixed order
+// (the order decides the registry's walk order, and with it the status listing and the
+// definitions printout). It sits above every layer whose classes it registers. Each component or
+// analysis enters by removing the comment of its row and including its header.
+#include "module.h"
+
+#include "acsolver.h"
+#include "dcsolver.h"
+
+namespace tevo {
+
+namespace {
+
+property_t props1[] = {PROP_NO_PROP};
+property_t props2[] = {
+    {"Type", PROP_STR, {0, "DEF1"}, PROP_NO_RANGE},
+    PROP_NO_PROP,
+};
+define_t miscdef1 = {"Def", -1, 1, 0, 0, props1, props1};
+define_t miscdef2 = {"Sub", -1, 0, 0, 0, props1, props2};
+
+// Node sets and substrates live below the netlist layer and cannot hold a define_t; their
+// records are kept here.
+property_t nodeset_req[] = {
+    {"U", PROP_REAL, {0, PROP_NO_STR}, PROP_NO_RANGE},
+    PROP_NO_PROP,
+};
+define_t nodeset_miscdef = {"NodeSet", 1, 0, 0, 0, nodeset_req, props1};
+define_t* nodeset_definition() { return &nodeset_miscdef; }
+
+property_t substrate_req[] = {
+    {"er", PROP_REAL, {9.8, PROP_NO_STR}, {'[', 1, 100, ']', {nullptr}}},
+    {"h", PROP_REAL, {0.001, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
+    {"t", PROP_REAL, {3.5e-05, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
+    {"tand", PROP_REAL, {0.001, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
+    {"rho", PROP_REAL, {2.2e-08, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
+    {"D", PROP_REAL, {1.5e-07, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
+    PROP_NO_PROP,
+};
+define_t substrate_miscdef = {"SUBST", 0, 0, 1, 0, substrate_req, props1};
+define_t* substrate_definition() { return &substrate_miscdef; }
+
+template <class C> void registerCircuit() { module::registerModule(&C::definition, &C::create); }
+template <class A> void registerAnalysis() { module::registerModule(&A::definition, &A::create); }
+
+} // namespace
+
+// The built-in entries in their fixed order; the order decides the registry's walk order. Each
+// component or analysis enters by removing the comment of its row (and including its header).
+void module::registerModules() {
+  registrations++;
+  registerModule(&miscdef1);
+  registerModule(&miscdef2);
+  registerModule(nodeset_definition);
+  registerModule(substrate_definition);
+  // registerCircuit<resistor>();            // "R"
+  // registerCircuit<capacitor>();           // "C"
+  // registerCircuit<pac>();                 // "Pac"
+  // registerCircuit<inductor>();            // "L"
+  // registerCircuit<vccs>();                // "VCCS"
+  // registerCircuit<cccs>();                // "CCCS"
+  // registerCircuit<vcvs>();                // "VCVS"
+  // registerCircuit<ccvs>();                // "CCVS"
+  // registerCircuit<biastee>();             // "BiasT"
+  // registerCircuit<dcfeed>();              // "DCFeed"
+  // registerCircuit<dcblock>();             // "DCBlock"
+  // registerCircuit<circulator>();          // "Circulator"
+  // registerCircuit<attenuator>();          // "Attenuator"
+  // registerCircuit<isolator>();            // "Isolator"
+  // registerCircuit<trafo>();               // "Tr"
+  // registerCircuit<strafo>();              // "sTr"
+  // registerCircuit<vdc>();                 // "Vdc"
+  // registerCircuit<idc>();                 // "Idc"
+  // registerCircuit<vac>();                 // "Vac"
+  // registerCircuit<iac>();                 // "Iac"
+  // registerCircuit<iexp>();                // "Iexp"
+  // registerCircuit<vexp>();                // "Vexp"
+  // registerCircuit<ifile>();               // "Ifile"
+  // registerCircuit<vfile>();               // "Vfile"
+  // registerCircuit<vam>();                 // "AM_Mod"
+  // registerCircuit<vpm>();                 // "PM_Mod"
+  // registerCircuit<vpulse>();              // "Vpulse"
+  // registerCircuit<ipulse>();              // "Ipulse"
+  // registerCircuit<vrect>();               // "Vrect"
+  // registerCircuit<irect>();               // "Irect"
+  // registerCircuit<gyrator>();             // "Gyrator"
+  // registerCircuit<phaseshifter>();        // "PShift"
+  // registerCircuit<tswitch>();             // "Switch"
+  // registerCircuit<relais>();              // "Relais"
+  // registerCircuit<tline>();               // "TLIN"
+  // registerCircuit<tline4p>();             // "TLIN4P"
+  // registerCircuit<ctline>();              // "CTLIN"
+  // registerCircuit<coaxline>();            // "COAX"
+  // registerCircuit<rectline>();            // "RECTLINE"
+  // registerCircuit<twistedpair>();         // "TWIST"
+  // registerCircuit<rlcg>();                // "RLCG"
+  // registerCircuit<coupler>();             // "Coupler"
+  // registerCircuit<hybrid>();              // "Hybrid"
+  // registerCircuit<diode>();               // "Diode"
+  // registerCircuit<eqndefined>();          // "EDD"
+  // registerCircuit<rfedd>();               // "RFEDD"
+  // registerCircuit<diac>();                // "Diac"
+  // registerCircuit<thyristor>();           // "SCR"
+  // registerCircuit<triac>();               // "Triac"
+  // registerCircuit<tunneldiode>();         // "RTD"
+  // registerCircuit<msline>();              // "MLIN"
+  // registerCircuit<mscorner>();            // "MCORN"
+  // registerCircuit<msstep>();              // "MSTEP"
+  // registerCircuit<msopen>();              // "MOPEN"
+  // registerCircuit<msgap>();               // "MGAP"
+  // registerCircuit<msmbend>();             // "MMBEND"
+  // registerCircuit<mscoupled>();           // "MCOUPLED"
+  // registerCircuit<mslange>();             // "MLANGE"
+  // registerCircuit<mstee>();               // "MTEE"
+  // registerCircuit<mscross>();             // "MCROSS"
+  // registerCircuit<msvia>();               // "MVIA"
+  // registerCircuit<msrstub>();             // "MRSTUB"
+  // registerCircuit<bondwire>();            // "BOND"
+  // registerCircuit<cpwline>();             // "CLIN"
+  // registerCircuit<cpwopen>();             // "COPEN"
+  // registerCircuit<cpwshort>();            // "CSHORT"
+  // registerCircuit<cpwgap>();              // "CGAP"
+  // registerCircuit<cpwstep>();             // "CSTEP"
+  // registerCircuit<iprobe>();              // "IProbe"
+  // registerCircuit<vprobe>();              // "VProbe"
+  // registerCircuit<jfet>();                // "JFET"
+  // registerCircuit<bjt>();                 // "BJT"
+  // registerCircuit<spfile>();              // "SPfile"
+  // registerCircuit<vnoise>();              // "Vnoise"
+  // registerCircuit<inoise>();              // "Inoise"
+  // registerCircuit<mosfet>();              // "MOSFET"
+  // registerCircuit<amplifier>();           // "Amp"
+  // registerCircuit<opamp>();               // "OpAmp"
+  // registerCircuit<iinoise>();             // "IInoise"
+  // registerCircuit<mutual>();              // "MUT"
+  // registerCircuit<mutual2>();             // "MUT2"
+  // registerCircuit<mutualx>();             // "MUTX"
+  // registerCircuit<ivnoise>();             // "IVnoise"
+  // registerCircuit<vvnoise>();             // "VVnoise"
+  // registerCircuit<inverter>();            // "Inv"
+  // registerCircuit<logicnor>();            // "NOR"
+  // registerCircuit<logicor>();             // "OR"
+  // registerCircuit<logicnand>();           // "NAND"
+  // registerCircuit<logicand>();            // "AND"
+  // registerCircuit<logicxnor>();           // "XNOR"
+  // registerCircuit<logicxor>();            // "XOR"
+  // registerCircuit<digisource>();          // "DigiSource"
+  // registerCircuit<buffer>();              // "Buf"
+  // registerCircuit<hicumL2V2p1>();         // "hicumL2V2p1"
+  // registerCircuit<HBT_X>();               // "HBT_X"
+  // registerCircuit<mod_amp>();             // "mod_amp"
+  // registerCircuit<hic2_full>();           // "hic2_full"
+  // registerCircuit<log_amp>();             // "log_amp"
+  // registerCircuit<hic0_full>();           // "hic0_full"
+  // registerCircuit<potentiometer>();       // "potentiometer"
+  // registerCircuit<MESFET>();              // "MESFET"
+  // registerCircuit<EKV26MOS>();            // "EKV26MOS"
+  // registerCircuit<bsim3v34nMOS>();        // "bsim3v34nMOS"
+  // registerCircuit<bsim3v34pMOS>();        // "bsim3v34pMOS"
+  // registerCircuit<bsim4v30nMOS>();        // "bsim4v30nMOS"
+  // registerCircuit<bsim4v30pMOS>();        // "bsim4v30pMOS"
+  // registerCircuit<hicumL0V1p2>();         // "hicumL0V1p2"
+  // registerCircuit<hicumL0V1p2g>();        // "hicumL0V1p2g"
+  // registerCircuit<hicumL0V1p3>();         // "hicumL0V1p3"
+  // registerCircuit<hicumL2V2p23>();        // "hicumL2V2p23"
+  // registerCircuit<hicumL2V2p24>();        // "hicumL2V2p24"
+  // registerCircuit<hicumL2V2p31n>();       // "hicumL2V2p31n"
+  // registerCircuit<photodiode>();          // "photodiode"
+  // registerCircuit<phototransistor>();     // "phototransistor"
+  // registerCircuit<nigbt>();               // "nigbt"
+  // registerCircuit<dff_SR>();              // "dff_SR"
+  // registerCircuit<tff_SR>();              // "tff_SR"
+  // registerCircuit<jkff_SR>();             // "jkff_SR"
+  // registerCircuit<gatedDlatch>();         // "gatedDlatch"
+  // registerCircuit<logic_1>();             // "logic_1"
+  // registerCircuit<logic_0>();             // "logic_0"
+  // registerCircuit<mux2to1>();             // "mux2to1"
+  // registerCircuit<mux4to1>();             // "mux4to1"
+  // registerCircuit<mux8to1>();             // "mux8to1"
+  // registerCircuit<DLS_nto1>();            // "DLS_nto1"
+  // registerCircuit<DLS_1ton>();            // "DLS_1ton"
+  // registerCircuit<andor4x2>();            // "andor4x2"
+  // registerCircuit<andor4x3>();            // "andor4x3"
+  // registerCircuit<andor4x4>();            // "andor4x4"
+  // registerCircuit<dmux2to4>();            // "dmux2to4"
+  // registerCircuit<dmux3to8>();            // "dmux3to8"
+  // registerCircuit<dmux4to16>();           // "dmux4to16"
+  // registerCircuit<ha1b>();                // "ha1b"
+  // registerCircuit<fa1b>();                // "fa1b"
+  // registerCircuit<fa2b>();                // "fa2b"
+  // registerCircuit<pad2bit>();             // "pad2bit"
+  // registerCircuit<pad3bit>();             // "pad3bit"
+  // registerCircuit<pad4bit>();             // "pad4bit"
+  // registerCircuit<binarytogrey4bit>();    // "binarytogrey4bit"
+  // registerCircuit<greytobinary4bit>();    // "greytobinary4bit"
+  // registerCircuit<comp_1bit>();           // "comp_1bit"
+  // registerCircuit<comp_2bit>();           // "comp_2bit"
+  // registerCircuit<comp_4bit>();           // "comp_4bit"
+  // registerCircuit<hpribin4bit>();         // "hpribin4bit"
+  // registerCircuit<vcresistor>();          // "vcresistor"
+  // registerCircuit<ecvs>();                // "ECVS"
+  registerAnalysis<dcsolver>();             // "DC"
+  registerAnalysis<acsolver>();             // "AC"
+  // registerAnalysis<spsolver>();           // "SP"
+  // registerAnalysis<trsolver>();           // "TR"
+  // registerAnalysis<hbsolver>();           // "HB"
+  // registerAnalysis<parasweep>();          // "SW"
+  // registerAnalysis<e_trsolver>();         // "ETR"
+}
+
+} // namespace tevo

@@ -1,0 +1,234 @@
+// The DC analysis on nets built in code: a linear divider under every solver name, an exponential
+// diode under every convergence aid, the fallback list when nothing converges, the saving flags
+// and the failure result of a singular system.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "capture.h"
+#include "dcac_bench.h"
+#include "dcac_circuits.h"
+#include "dcsolver.h"
+#include "exceptionstack.h"
+
+namespace dcac_test {
+namespace {
+
+using tevo::dcsolver;
+using tevo_test::log_capture;
+
+void buildDivider(bench<dcsolver>& b) {
+  b.add(new vsource("V1", "in", "gnd", 10, 0));
+  b.add(new resistor("R1", "in", "out", 1e3));
+  b.add(new resistor("R2", "out", "gnd", 1e3));
+}
+
+diode* buildDiode(bench<dcsolver>& b) {
+  b.add(new vsource("V1", "in", "gnd", 5, 0));
+  b.add(new resistor("R1", "in", "out", 1e3));
+  return b.add(new diode("D1", "out", "gnd", 1e-14));
+}
+
+// The diode voltage of the 5 V / 1 kOhm / Is = 1e-14 circuit, by bisection.
+double diodeReference() {
+  double lo = 0, hi = 1;
+  for (int i = 0; i < 200; i++) {
+    double v = 0.5 * (lo + hi);
+    double excess = 1e-14 * std::expm1(v / diode::Vt) - (5 - v) / 1e3;
+    (excess > 0 ? hi : lo) = v;
+  }
+  return 0.5 * (lo + hi);
+}
+
+// The diode circuit's solution, to the accuracy the iteration's tolerances (vntol + reltol * |v|)
+// promise.
+void expectConverged(bench<dcsolver>& b, double vd) {
+  const double tol = 1e-6 + 1e-3 * vd;
+  EXPECT_NEAR(vd, b.value("out.V").real(), tol);
+  EXPECT_NEAR(5.0, b.value("in.V").real(), 1e-12);
+  EXPECT_NEAR(-(5 - vd) / 1e3, b.value("V1.I").real(), tol / 1e3);
+}
+
+TEST(DcacDcLinear, DividerUnderEverySolver) {
+  struct row {
+    const char* solver;
+    int code;
+  };
+  const row rows[] = {{"CroutLU", 40},       {"DoolittleLU", 80},  {"HouseholderQR", 1024},
+                      {"HouseholderLQ", 2048}, {"GolubSVD", 4096}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.solver);
+    bench<dcsolver> b;
+    buildDivider(b);
+    b.analysis->setProperty("Solver", r.solver);
+    b.analysis->setProperty("convHelper", "LineSearch");
+    log_capture log;
+    EXPECT_EQ(0, b.run());
+    EXPECT_EQ(r.code, b.analysis->getSolverCode());
+    // A linear net is solved once, without aid and without a convergence notice.
+    EXPECT_EQ(0, b.analysis->getConvHelper());
+    EXPECT_EQ(std::string::npos, log.status().find("convergence reached"));
+    EXPECT_EQ("", log.error());
+    expectNear(10, b.value("in.V").real(), "in.V");
+    expectNear(5, b.value("out.V").real(), "out.V");
+    expectNear(-0.005, b.value("V1.I").real(), "V1.I");
+    EXPECT_EQ(nullptr, b.result("out.V").getDependencies());
+    EXPECT_STREQ("A1", b.result("out.V").getOrigin());
+    EXPECT_EQ(nullptr, tevo::estack.top());
+  }
+}
+
+TEST(DcacDcLinear, UnknownSolverKeepsThePreviousCode) {
+  bench<dcsolver> b;
+  buildDivider(b);
+  EXPECT_EQ(40, b.analysis->getSolverCode());
+  b.analysis->setProperty("Solver", "DoolittleLU");
+  EXPECT_EQ(0, b.run());
+  b.analysis->setProperty("Solver", "NoSuchSolver");
+  EXPECT_EQ(0, b.run());
+  EXPECT_EQ(80, b.analysis->getSolverCode());
+  // Every run appends one point.
+  ASSERT_EQ(2, b.result("out.V").getSize());
+  expectNear(5, b.value("out.V", 1).real(), "out.V, second run");
+}
+
+TEST(DcacDcLinear, SingularSystemFailsButSavesTheResults) {
+  bench<dcsolver> b;
+  b.add(new vsource("V1", "a", "gnd", 1, 0));
+  b.add(new singular_reporter("S1", "a", "gnd", 0));
+  log_capture log;
+  EXPECT_EQ(-1, b.run());
+  EXPECT_TRUE(b.has("a.V"));
+  EXPECT_TRUE(b.has("V1.I"));
+  // The singular-system report stays on the stack for the next printing.
+  ASSERT_NE(nullptr, tevo::estack.top());
+  EXPECT_EQ(1, tevo::estack.top()->getCode());
+}
+
+// The chosen aid runs first. (The search aids are left to the fallback test: on this diode their
+// outcome is a matter of the aids' numerics, not of the analysis.)
+TEST(DcacDcNonlinear, DiodeConvergesWithTheChosenAid) {
+  struct row {
+    const char* helper;
+    int code;
+  };
+  const row rows[] = {{"none", 0},         {"Attenuation", 1},    {"gMinStepping", 4},
+                      {"SourceStepping", 5}, {"linesearch", 0}};
+  const double vd = diodeReference();
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.helper);
+    bench<dcsolver> b;
+    buildDiode(b);
+    b.analysis->setProperty("convHelper", r.helper);
+    log_capture log;
+    EXPECT_EQ(0, b.run());
+    EXPECT_EQ(r.code, b.analysis->getConvHelper());
+    EXPECT_EQ("", log.error());
+    std::string notice = "NOTIFY: A1: convergence reached after " +
+                         std::to_string(b.analysis->getIterations()) + " iterations\n";
+    EXPECT_NE(std::string::npos, log.status().find(notice)) << log.status();
+    expectConverged(b, vd);
+    EXPECT_EQ(nullptr, tevo::estack.top());
+  }
+}
+
+// A first attempt that fails is followed by the first fallback, which converges.
+TEST(DcacDcNonlinear, FallbackThatConverges) {
+  bench<dcsolver> b;
+  b.add(new vsource("V1", "in", "gnd", 5, 0));
+  b.add(new resistor("R1", "in", "out", 1e3));
+  b.add(new stubborn_diode("D1", "out", "gnd", 1e-14, 1));
+  log_capture log;
+  EXPECT_EQ(0, b.run());
+  EXPECT_EQ("WARNING: A1: DC analysis failed, using fallback #1 (source stepping)\n", log.error());
+  EXPECT_NE(std::string::npos, log.status().find("NOTIFY: A1: convergence reached after "));
+  EXPECT_EQ(5, b.analysis->getConvHelper());
+  expectConverged(b, diodeReference());
+  ASSERT_EQ(1, b.result("out.V").getSize());
+  EXPECT_EQ(nullptr, tevo::estack.top());
+}
+
+// With MaxIter 2 no attempt can converge: the warnings show which aids were tried, numbered by
+// their position in the fallback list, the chosen aid never tried twice.
+TEST(DcacDcNonlinear, FallbackWarningsWhenNothingConverges) {
+  struct row {
+    const char* helper;
+    std::vector<int> tried;  // 1-based positions in the list
+  };
+  const char* names[] = {"", "source stepping", "gMin stepping", "steepest descent",
+                         "line search", "RHS attenuation"};
+  const row rows[] = {
+      {"none", {1, 2, 3, 4, 5}},        {"gMinStepping", {1, 3, 4, 5}},
+      {"SourceStepping", {2, 3, 4, 5}}, {"Attenuation", {1, 2, 3, 4}},
+      {"LineSearch", {1, 2, 3, 5}},     {"SteepestDescent", {1, 2, 4, 5}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.helper);
+    bench<dcsolver> b;
+    diode* d = buildDiode(b);
+    b.analysis->setProperty("convHelper", r.helper);
+    b.analysis->setProperty("MaxIter", 2);
+    std::string expected;
+    for (int p : r.tried)
+      expected += "WARNING: A1: DC analysis failed, using fallback #" + std::to_string(p) + " (" +
+                  names[p] + ")\n";
+    log_capture log;
+    EXPECT_EQ(-1, b.run());
+    EXPECT_EQ(expected, log.error());
+    EXPECT_EQ(std::string::npos, log.status().find("convergence reached"));
+    EXPECT_EQ(-1, b.analysis->getConvHelper());
+    // The last iterate is saved as after a success, and the operating points were offered.
+    EXPECT_TRUE(b.has("out.V"));
+    EXPECT_TRUE(b.has("V1.I"));
+    EXPECT_EQ(1, d->opsSaved);
+    EXPECT_EQ(1.0, b.subnet.getSrcFactor());
+    EXPECT_EQ(nullptr, tevo::estack.top());
+  }
+}
+
+TEST(DcacDcNonlinear, SaveFlagsAccumulateAcrossRuns) {
+  bench<dcsolver> b;
+  diode* d = buildDiode(b);
+  EXPECT_EQ(0, b.run());
+  EXPECT_EQ(0, b.analysis->getSaveFlags());
+  EXPECT_FALSE(b.has("D1.Vd"));
+  EXPECT_EQ(1, d->opsSaved);
+
+  b.analysis->setProperty("saveOPs", "yes");
+  b.analysis->setProperty("saveAll", "yes");
+  EXPECT_EQ(0, b.run());
+  EXPECT_EQ(3, b.analysis->getSaveFlags());
+  ASSERT_TRUE(b.has("D1.Vd"));
+  EXPECT_NEAR(diodeReference(), b.value("D1.Vd").real(), 1e-6);
+  EXPECT_TRUE(b.has("D1.Id"));
+
+  b.analysis->setProperty("saveOPs", "no");
+  b.analysis->setProperty("saveAll", "no");
+  EXPECT_EQ(0, b.run());
+  EXPECT_EQ(3, b.analysis->getSaveFlags());
+  EXPECT_EQ(2, b.result("D1.Vd").getSize());
+}
+
+TEST(DcacDcNonlinear, ConstructionAndCopy) {
+  dcsolver a("DC1");
+  EXPECT_EQ(tevo::ANALYSIS_DC, a.getType());
+  EXPECT_EQ("DC", a.getDescription());
+  EXPECT_STREQ("DC1", a.getName());
+  EXPECT_EQ(&dcsolver::anadef, dcsolver::definition());
+  EXPECT_STREQ("DC", dcsolver::definition()->type);
+  std::unique_ptr<tevo::analysis> made(dcsolver::create());
+  EXPECT_EQ(tevo::ANALYSIS_DC, made->getType());
+
+  bench<dcsolver> b;
+  buildDiode(b);
+  b.analysis->setProperty("saveOPs", "yes");
+  EXPECT_EQ(0, b.run());
+  dcsolver copy(*b.analysis);
+  EXPECT_EQ(1, copy.getSaveFlags());
+  EXPECT_EQ("DC", copy.getDescription());
+}
+
+} // namespace
+} // namespace dcac_test
