@@ -644,10 +644,12 @@ T eqnsys<T>::householder_create_right(int r) {
   return d / s;
 }
 
+// Applies the reflector stored in row r of A from the right to the rows below r of m (A or V).
 template <class T>
-void eqnsys<T>::householder_apply_right(int r, T t) {
+void eqnsys<T>::householder_apply_right_to(tmatrix<T>* m, int r, T t) {
+  T* data = m->getData();
   for (int i = r + 1; i < N; i++) {
-    T* row = &a(i, 0);
+    T* row = data + (std::size_t)i * (std::size_t)N;
     const T* w = &a(r, 0);
     T f = row[r + 1];
     for (int k = r + 2; k < N; k++) f += cond_conj(w[k]) * row[k];
@@ -655,6 +657,11 @@ void eqnsys<T>::householder_apply_right(int r, T t) {
     row[r + 1] -= f;
     for (int k = r + 2; k < N; k++) row[k] -= f * w[k];
   }
+}
+
+template <class T>
+void eqnsys<T>::householder_apply_right(int r, T t) {
+  householder_apply_right_to(A, r, t);
 }
 
 template <class T>
@@ -666,15 +673,7 @@ T eqnsys<T>::householder_right(int r) {
 
 template <class T>
 void eqnsys<T>::householder_apply_right_extern(int r, T t) {
-  for (int i = r + 1; i < N; i++) {
-    T* row = &v(i, 0);
-    const T* w = &a(r, 0);
-    T f = row[r + 1];
-    for (int k = r + 2; k < N; k++) f += cond_conj(w[k]) * row[k];
-    f = cond_conj(t) * f;
-    row[r + 1] -= f;
-    for (int k = r + 2; k < N; k++) row[k] -= f * w[k];
-  }
+  householder_apply_right_to(V, r, t);
 }
 
 template <class T>

@@ -111,6 +111,7 @@ private:
   void householder_apply_right(int r, T t);
   T householder_right(int r);
   void householder_apply_right_extern(int r, T t);
+  void householder_apply_right_to(tmatrix<T>* m, int r, T t);
   void givens_apply_u(int c1, int c2, double c, double s);
   void givens_apply_v(int r1, int r2, double c, double s);
   void init_column_pivoting();
