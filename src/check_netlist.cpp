@@ -1,1 +1,1321 @@
-// (being written)
+// The netlist checker: validates every scope of the parsed netlist (top level and subcircuit
+// bodies) against the registry's definition records, scales property values, resolves their
+// identifiers against the scope's environment, checks the analyses of the top level, and expands
+// subcircuit instances into copies named "<subcircuit>.<path>.<instance>.<name>".
+//
+// Every failure logs one message (error level 0; notices at status level 1) and counts 1; the
+// entry answers 0 only when nothing failed. Global nodes ("gnd" and names ending in "!") keep
+// their names in every instance.
+#include <cassert>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "check_netlist.h"
+#include "checker.h"
+#include "environment.h"
+#include "equation.h"
+#include "logging.h"
+#include "module.h"
+#include "solver.h"
+#include "strlist.h"
+#include "util/cnumber.h"
+#include "variable.h"
+
+using tevo::environment;
+using tevo::strlist;
+
+definition_t* subcircuit_root = nullptr;
+tevo::environment* env_root = nullptr;
+int checker_sub_cycles = 0;
+
+namespace {
+
+// Root environments of earlier checks: the caller's copies share their equation checkers, so
+// they live until netlist_destroy_env.
+std::vector<environment*> retired_roots;
+
+// Subcircuits whose cycle search found nothing in the current check, with the depth of the
+// deepest nesting below them (1: no nested instance). A clean subcircuit stays clean whatever
+// path reaches it, which keeps the search linear for shared sub-blocks.
+std::map<const definition_t*, int> clean_subcircuits;
+// Nonlinear components per subcircuit body, nested instances included.
+std::map<const definition_t*, long> nonlinear_counts;
+
+// Subcircuit instances nested deeper than this are refused: expansion recurses per level.
+const int max_subcircuit_depth = 1000;
+
+bool is(const char* a, const char* b) { return a && b && strcmp(a, b) == 0; }
+
+// Look-ups over the scope being checked, built once per scope so that checking stays linear in
+// the number of lines: the first value naming each identifier per "type/key", the size of every
+// group of same-type, same-name lines, the substrates by name, and the nodes of components.
+struct scope_index {
+  definition_t* list = nullptr;
+  std::unordered_map<std::string, value_t*> refs;
+  std::unordered_map<std::string, int> groups;
+  std::unordered_map<std::string, int> substrates;
+  std::unordered_set<std::string> nodes;
+};
+scope_index scope;
+
+std::string group_key(const char* type, const char* instance) {
+  return std::string(type ? type : "") + '\n' + (instance ? instance : "");
+}
+std::string ref_key(const char* type, const char* key, const char* ident) {
+  return std::string(type) + '/' + key + '\n' + ident;
+}
+const char* str(const char* s) { return s ? s : ""; }
+
+} // namespace
+
+// ---- small lookups ---------------------------------------------------------------------------
+
+static int checker_find_property(const char* key, pair_t* pairs) {
+  int count = 0;
+  for (pair_t* p = pairs; p; p = p->next)
+    if (is(p->key, key)) count++;
+  return count;
+}
+
+static int checker_is_property(define_t* record, const char* key) {
+  for (property_t* p = record->required; p && p->key; p++)
+    if (is(p->key, key)) return p->type;
+  for (property_t* p = record->optional; p && p->key; p++)
+    if (is(p->key, key)) return p->type;
+  return -1;
+}
+
+static value_t* checker_find_reference(definition_t* line, const char* key) {
+  for (pair_t* p = line->pairs; p; p = p->next)
+    if (is(p->key, key) && p->value && p->value->ident) return p->value;
+  return nullptr;
+}
+
+static value_t* checker_validate_reference(definition_t* line, const char* key) {
+  value_t* v = checker_find_reference(line, key);
+  if (v == nullptr)
+    logprint(0, "line %d: checker error, not a valid `%s' property found in `%s:%s'\n",
+             line->line, key, line->type, line->instance);
+  return v;
+}
+
+static value_t* checker_find_prop_value(definition_t* line, const char* key) {
+  for (pair_t* p = line->pairs; p; p = p->next)
+    if (is(p->key, key) && p->value && !p->value->ident) return p->value;
+  return nullptr;
+}
+
+static value_t* checker_find_substrate(definition_t* line, const char* ident) {
+  if (line->define == nullptr || checker_is_property(line->define, "Subst") != PROP_STR)
+    return nullptr;
+  value_t* v = checker_find_reference(line, "Subst");
+  return (v && is(v->ident, ident)) ? v : nullptr;
+}
+
+static definition_t* checker_find_subcircuit(const char* name) {
+  for (definition_t* d = subcircuit_root; d; d = d->next)
+    if (is(d->instance, name)) return d;
+  return nullptr;
+}
+
+static int checker_count_nodes(definition_t* line) {
+  int n = 0;
+  for (node_t* nd = line->nodes; nd; nd = nd->next) n++;
+  return n;
+}
+
+static value_t* checker_find_variable(definition_t* list, const char* type, const char* key,
+                                      const char* ident) {
+  if (list == scope.list && list) {
+    auto it = scope.refs.find(ref_key(type, key, ident));
+    return it == scope.refs.end() ? nullptr : it->second;
+  }
+  for (definition_t* d = list; d; d = d->next) {
+    if (!is(d->type, type)) continue;
+    value_t* v = checker_find_reference(d, key);
+    if (v && is(v->ident, ident)) return v;
+  }
+  return nullptr;
+}
+
+static void index_scope(definition_t* list) {
+  static const char* const keyed[][2] = {{"SW", "Param"},  {"SW", "Sim"},    {"Sub", "Type"},
+                                         {"SPfile", "File"}, {"Vfile", "File"}, {"Ifile", "File"}};
+  scope = scope_index();
+  scope.list = list;
+  for (definition_t* d = list; d; d = d->next) {
+    for (const auto& k : keyed) {
+      value_t* v = is(d->type, k[0]) ? checker_find_reference(d, k[1]) : nullptr;
+      if (v) scope.refs.emplace(ref_key(k[0], k[1], v->ident), v);
+    }
+    if (++scope.groups[group_key(d->type, d->instance)] > 1) d->duplicate = 1;
+    if (is(d->type, "SUBST")) scope.substrates[str(d->instance)]++;
+    if (!d->action && !is(d->type, "NodeSet"))
+      for (node_t* n = d->nodes; n; n = n->next) scope.nodes.insert(str(n->node));
+  }
+}
+
+static tevo::variable* checker_add_variable(environment* env, const char* name, int kind,
+                                            bool pass) {
+  auto* v = new tevo::variable(name);
+  auto* c = new tevo::eqn::constant(kind == 4 ? tevo::eqn::TAG_VECTOR : tevo::eqn::TAG_DOUBLE);
+  if (kind == 4)
+    c->value.v = new tevo::vector();
+  else
+    c->value.d = 0.0;
+  v->setConstant(c);
+  env->addVariable(v, pass);
+  return v;
+}
+
+// The size of the line's group; index_scope marked the later lines of every group.
+static int checker_count_definition(definition_t* list, definition_t* line) {
+  if (list != scope.list) return 0;
+  return scope.groups[group_key(line->type, line->instance)];
+}
+
+// ---- values: scale, kind and range -----------------------------------------------------------
+
+// Factor of the scale word's leading prefix; *used is the number of characters it consumes.
+static double scale_factor(const char* w, double& number, size_t& used) {
+  used = 1;
+  switch (w[0]) {
+  case 'E': return 1e18;
+  case 'P': return 1e15;
+  case 'T': return 1e12;
+  case 'G': return 1e9;
+  case 'M': return 1e6;
+  case 'k': return 1e3;
+  case 'n': return 1e-9;
+  case 'p': return 1e-12;
+  case 'u': return 1e-6;
+  case 'a': return 1e-18;
+  case 'm':
+    if (strncmp(w, "mil", 3) == 0) { used = 3; return 2.54e-5; }
+    return 1e-3;
+  case 'f':
+    if (strncmp(w, "ft", 2) == 0) { used = 2; return 0.3048; }
+    return 1e-15;
+  default: break;
+  }
+  if (strncmp(w, "in", 2) == 0) { used = 2; return 0.0254; }
+  if (strncmp(w, "yd", 2) == 0) { used = 2; return 0.9144; }
+  if (strncmp(w, "dB", 2) == 0) {
+    number = std::pow(10.0, number / 10.0);
+    if (strncmp(w, "dBm", 3) == 0) { used = 3; return 1e-3; }
+    if (strncmp(w, "dBu", 3) == 0) { used = 3; return 1e-6; }
+    used = 2;
+    return 1.0;
+  }
+  used = 0;
+  return 1.0;
+}
+
+static int checker_evaluate_scale(value_t* value) {
+  if (value->scale == nullptr) return 1;
+  size_t used = 0;
+  double number = value->value;
+  double factor = scale_factor(value->scale, number, used);
+  value->value = number * factor;
+  if (value->scale[used] != '\0') {
+    free(value->unit);
+    value->unit = strdup(value->scale + used);
+  }
+  free(value->scale);
+  value->scale = nullptr;
+  return 1;
+}
+
+static bool has_range(const property_t* p) {
+  return !(p->lowerKind == '.' && p->upperKind == '.' && p->lowerBound == 0 &&
+           p->upperBound == 0);
+}
+
+static bool out_of_range(const property_t* p, double v) {
+  if (p->lowerKind == '[' && v < p->lowerBound) return true;
+  if (p->lowerKind == ']' && !(v > p->lowerBound)) return true;
+  if (p->upperKind == '[' && !(v < p->upperBound)) return true;
+  if (p->upperKind == ']' && v > p->upperBound) return true;
+  return false;
+}
+
+static int check_range(const char* inst, define_t* rec, const property_t* p, value_t* val) {
+  if (!has_range(p)) return 0;
+  if (val->ident) {
+    logprint(1, "checker notice, value of `%s' (variable `%s') could be out of range "
+             "`%c%g,%g%c' in `%s:%s'\n", p->key, val->ident, p->lowerKind, p->lowerBound,
+             p->upperBound, p->upperKind, rec->type, inst);
+    return 0;
+  }
+  int errors = 0;
+  for (value_t* v = val; v; v = v->next) {
+    if (!out_of_range(p, v->value)) continue;
+    logprint(0, "checker error, value of `%s' (%g) is out of range `%c%g,%g%c' in `%s:%s'\n",
+             p->key, v->value, p->lowerKind, p->lowerBound, p->upperBound, p->upperKind,
+             rec->type, inst);
+    errors++;
+  }
+  return errors;
+}
+
+static int check_string(const char* inst, define_t* rec, const property_t* p, value_t* val) {
+  if (val->ident == nullptr) {
+    logprint(0, "checker error, value of `%s' (%g) needs to be an identifier in `%s:%s'\n",
+             p->key, val->value, rec->type, inst);
+    return 1;
+  }
+  if (p->allowed[0] == nullptr) return 0;
+  std::string words = "[";
+  for (int i = 0; i < 8 && p->allowed[i]; i++) {
+    if (is(p->allowed[i], val->ident)) {
+      val->listed = 1;
+      return 0;
+    }
+    words += (i ? "," : "") + std::string(p->allowed[i]);
+  }
+  words += "]";
+  logprint(0, "checker error, value of `%s' (%s) needs to be in %s in `%s:%s'\n", p->key,
+           val->ident, words.c_str(), rec->type, inst);
+  return 1;
+}
+
+static int checker_value_in_prop_range(const char* inst, define_t* rec, const property_t* p,
+                                       value_t* val) {
+  if (p->type == PROP_STR) return check_string(inst, rec, p, val);
+  int errors = 0;
+  if (p->type == PROP_LIST) {
+    val->var = 4;
+    for (value_t* v = val; v; v = v->next) checker_evaluate_scale(v);
+    return check_range(inst, rec, p, val);
+  }
+  if (val->next) {
+    logprint(0, "checker error, value of `%s' needs to be a single value in `%s:%s', "
+             "no lists possible\n", p->key, rec->type, inst);
+    errors++;
+  }
+  errors += check_range(inst, rec, p, val);
+  if (p->type == PROP_INT && !val->ident && std::floor(val->value) != val->value) {
+    logprint(0, "checker error, value of `%s' (%g) needs to be an integer in `%s:%s'\n",
+             p->key, val->value, rec->type, inst);
+    errors++;
+  }
+  return errors;
+}
+
+static int checker_value_in_range(const char* inst, define_t* rec, pair_t* pair) {
+  int errors = 0;
+  for (property_t* p = rec->required; p && p->key; p++)
+    if (is(p->key, pair->key)) errors += checker_value_in_prop_range(inst, rec, p, pair->value);
+  for (property_t* p = rec->optional; p && p->key; p++)
+    if (is(p->key, pair->key)) errors += checker_value_in_prop_range(inst, rec, p, pair->value);
+  return errors ? 0 : 1;
+}
+
+// ---- identifiers -----------------------------------------------------------------------------
+
+// Looks the identifier up in every way it may be known; returns the number of matches.
+static int count_matches(definition_t* list, definition_t* line, pair_t* pair, int kind,
+                         environment* env) {
+  value_t* val = pair->value;
+  const char* id = val->ident;
+  int found = 0;
+  if (value_t* v = checker_find_variable(list, "SW", "Param", id)) {
+    if (env && is(line->type, "SW") && is(pair->key, "Param"))
+      checker_add_variable(env, id, 1, true);
+    v->var = val->var = 1;
+    found++;
+  }
+  if (checker_find_variable(list, "SW", "Sim", id)) found++;
+  if (checker_find_substrate(line, id)) {
+    val->subst = 1;
+    found++;
+  }
+  if (checker_find_variable(list, "Sub", "Type", id)) found++;
+  if (val->listed) found++;
+  if (checker_find_variable(list, "SPfile", "File", id)) found++;
+  if (env && env->getChecker() && env->getChecker()->containsVariable(id)) {
+    val->var = (kind == PROP_LIST) ? 4 : 1;
+    if (env->getVariable(id) == nullptr) checker_add_variable(env, id, val->var, false);
+    found++;
+  }
+  if (checker_find_variable(list, "Vfile", "File", id)) found++;
+  if (checker_find_variable(list, "Ifile", "File", id)) found++;
+  return found;
+}
+
+// A value naming another property of the same line becomes a reference to that property.
+static bool make_property_reference(definition_t* line, value_t* val, environment* env) {
+  if (env == nullptr || line->define == nullptr ||
+      checker_is_property(line->define, val->ident) < 0)
+    return false;
+  std::string target = std::string(str(line->instance)) + "." + val->ident;
+  std::string ref = target + ".ref";
+  free(val->ident);
+  val->ident = strdup(ref.c_str());
+  val->var = 1;
+  if (env->getVariable(ref.c_str()) == nullptr) {
+    checker_add_variable(env, ref.c_str(), 1, false);
+    if (env->getChecker())
+      env->getChecker()->addReference("#propref", ref.c_str(), const_cast<char*>(target.c_str()));
+  }
+  return true;
+}
+
+static int checker_resolve_variable(definition_t* list, definition_t* line, pair_t* pair,
+                                    int kind) {
+  if (pair->value == nullptr || pair->value->ident == nullptr) return 1;
+  environment* env = list ? list->env : nullptr;
+  if (count_matches(list, line, pair, kind, env) > 0) return 1;
+  if (make_property_reference(line, pair->value, env)) return 1;
+  logprint(0, "line %d: checker error, no such variable `%s' used in a `%s:%s' property\n",
+           line->line, pair->value->ident, line->type, line->instance);
+  return 0;
+}
+
+// ---- one line --------------------------------------------------------------------------------
+
+static int checker_validate_properties(definition_t* list, definition_t* line, define_t* rec) {
+  int errors = 0;
+  for (property_t* p = rec->required; p && p->key; p++) {
+    int n = checker_find_property(p->key, line->pairs);
+    if (n == 1) continue;
+    logprint(0, "line %d: checker error, required property `%s' occurred %dx in `%s:%s'\n",
+             line->line, p->key, n, line->type, line->instance);
+    errors++;
+  }
+  for (property_t* p = rec->optional; p && p->key; p++) {
+    int n = checker_find_property(p->key, line->pairs);
+    if (n <= 1) continue;
+    logprint(0, "line %d: checker error, optional property `%s' occurred %dx in `%s:%s'\n",
+             line->line, p->key, n, line->type, line->instance);
+    errors++;
+  }
+  for (pair_t* pair = line->pairs; pair; pair = pair->next) {
+    int kind = checker_is_property(rec, pair->key);
+    if (kind < 0 && !is(line->type, "Def")) {
+      logprint(0, "line %d: checker error, extraneous property `%s' is invalid in `%s:%s'\n",
+               line->line, pair->key, line->type, line->instance);
+      errors++;
+    }
+    if (pair->value == nullptr) continue;
+    checker_evaluate_scale(pair->value);
+    if (!checker_value_in_range(line->instance, rec, pair)) errors++;
+    if (!checker_resolve_variable(list, line, pair, kind)) errors++;
+  }
+  return errors;
+}
+
+static define_t* checker_find_definition(const char* type, int action) {
+  define_t* d = tevo::module::getModule(type);
+  return (d && d->action == action) ? d : nullptr;
+}
+
+static int check_line(definition_t* list, definition_t* line) {
+  int errors = 0;
+  define_t* rec = checker_find_definition(line->type, line->action);
+  if (rec == nullptr) {
+    logprint(0, "line %d: checker error, invalid definition type `%s'\n", line->line,
+             line->type);
+    errors++;
+  } else {
+    line->nodeset = is(line->type, "NodeSet") ? 1 : 0;
+    line->nonlinear = rec->nonlinear;
+    line->substrate = rec->substrate;
+    line->define = rec;
+    line->ncount = checker_count_nodes(line);
+    if (rec->nodes == -1 && line->ncount == 0) {
+      logprint(0, "line %d: checker error, at least 1 node required in `%s:%s', found %d\n",
+               line->line, line->type, line->instance, line->ncount);
+      errors++;
+    } else if (rec->nodes != -1 && rec->nodes != line->ncount) {
+      logprint(0, "line %d: checker error, %d node(s) required in `%s:%s', found %d\n",
+               line->line, rec->nodes, line->type, line->instance, line->ncount);
+      errors++;
+    }
+    if (!is(line->type, "Sub")) errors += checker_validate_properties(list, line, rec);
+  }
+  int n = checker_count_definition(list, line);
+  if (n != 1 && !line->duplicate) {
+    logprint(0, "checker error, found %d definitions of `%s:%s'\n", n, line->type,
+             line->instance);
+    errors++;
+  }
+  return errors;
+}
+
+// ---- substrates, subcircuit instances, node sets ---------------------------------------------
+
+static int checker_validate_strips(definition_t* list) {
+  int errors = 0;
+  for (definition_t* d = list; d; d = d->next) {
+    if (d->action || d->define == nullptr || checker_is_property(d->define, "Subst") != PROP_STR)
+      continue;
+    value_t* v = checker_validate_reference(d, "Subst");
+    if (v == nullptr) {
+      errors++;
+      continue;
+    }
+    auto found = scope.substrates.find(v->ident);
+    if (found != scope.substrates.end() && found->second == 1) continue;
+    logprint(0, "line %d: checker error, no such substrate `%s' found as specified in `%s:%s'\n",
+             d->line, v->ident, d->type, d->instance);
+    errors++;
+  }
+  return errors;
+}
+
+static const property_t end_entry = PROP_NO_PROP;
+
+// The record an instance of subcircuit sub is checked against: parameters without value are
+// required (with "Type"), the others optional with their number as default.
+static define_t* netlist_create_define(definition_t* sub) {
+  int nreq = 0, nopt = 0;
+  for (pair_t* p = sub->pairs; p; p = p->next) (p->value ? nopt : nreq)++;
+  auto* rec = static_cast<define_t*>(calloc(1, sizeof(define_t)));
+  auto* req = static_cast<property_t*>(calloc(nreq + 2, sizeof(property_t)));
+  auto* opt = static_cast<property_t*>(calloc(nopt + 1, sizeof(property_t)));
+  int r = 0, o = 0;
+  for (pair_t* p = sub->pairs; p; p = p->next) {
+    property_t* e = p->value ? &opt[o++] : &req[r++];
+    *e = end_entry;
+    e->key = strdup(p->key);
+    e->defaultNumber = p->value ? p->value->value : 0;
+  }
+  req[r] = end_entry;
+  req[r].key = strdup("Type");
+  req[r].type = PROP_STR;
+  req[r + 1] = end_entry;
+  opt[o] = end_entry;
+  rec->type = strdup(sub->instance);
+  rec->nodes = checker_count_nodes(sub);
+  rec->required = req;
+  rec->optional = opt;
+  return rec;
+}
+
+static void netlist_free_define(define_t* rec) {
+  for (property_t* p = rec->required; p->key; p++) free(const_cast<char*>(p->key));
+  for (property_t* p = rec->optional; p->key; p++) free(const_cast<char*>(p->key));
+  free(rec->required);
+  free(rec->optional);
+  free(const_cast<char*>(rec->type));
+  free(rec);
+}
+
+using path_t = std::vector<std::string>;
+
+static std::string join(const path_t& path, const char* sep) {
+  std::string out;
+  for (size_t i = 0; i < path.size(); i++) out += (i ? sep : "") + path[i];
+  return out;
+}
+
+static bool contains(const path_t& path, const char* name) {
+  for (const std::string& s : path)
+    if (s == name) return true;
+  return false;
+}
+
+// Cycle search through the instances of sub's body. A search that found nothing leaves the
+// path as it was; a subcircuit found clean once is not searched again in this check.
+static int checker_validate_sub_cycles(definition_t* sub, const char* name, const char* instance,
+                                       path_t& path, int& height) {
+  auto clean = clean_subcircuits.find(sub);
+  if (clean != clean_subcircuits.end() &&
+      (int)path.size() + clean->second <= max_subcircuit_depth) {
+    height = clean->second;
+    return 0;
+  }
+  if (contains(path, name)) {
+    logprint(0, "checker error, cyclic definition of `%s:%s' detected, involves: %s\n", name,
+             instance, join(path, " ").c_str());
+    return 1;
+  }
+  if ((int)path.size() >= max_subcircuit_depth) {
+    logprint(0, "checker error, subcircuit `%s' nested deeper than %d levels in `%s'\n", name,
+             max_subcircuit_depth, instance);
+    return 1;
+  }
+  path.push_back(name);
+  int errors = 0, deepest = 0;
+  std::set<std::string> types;
+  for (definition_t* d = sub->sub; d; d = d->next) {
+    value_t* t = is(d->type, "Sub") ? checker_find_reference(d, "Type") : nullptr;
+    if (t == nullptr || !types.insert(t->ident).second) continue;
+    definition_t* nested = checker_find_subcircuit(t->ident);
+    if (nested == nullptr) {
+      errors++;
+      continue;
+    }
+    path_t saved = path;
+    int h = 0, found = checker_validate_sub_cycles(nested, t->ident, instance, path, h);
+    if (found == 0) path = saved;
+    errors += found;
+    if (h > deepest) deepest = h;
+  }
+  height = deepest + 1;
+  if (errors == 0) clean_subcircuits[sub] = height;
+  return errors;
+}
+
+static int check_instance(definition_t* list, definition_t* line) {
+  value_t* t = checker_validate_reference(line, "Type");
+  if (t == nullptr) return 1;
+  definition_t* sub = checker_find_subcircuit(t->ident);
+  if (sub == nullptr) {
+    logprint(0, "line %d: checker error, no such subcircuit `%s' found as referred in `%s:%s'\n",
+             line->line, t->ident, line->type, line->instance);
+    return 1;
+  }
+  int errors = 0;
+  int ports = checker_count_nodes(sub), count = checker_count_nodes(line);
+  if (ports != count) {
+    logprint(0, "line %d: checker error, subcircuit type `%s' requires %d nodes in `%s:%s', "
+             "found %d\n", line->line, t->ident, ports, line->type, line->instance, count);
+    errors++;
+  }
+  define_t* rec = netlist_create_define(sub);
+  errors += checker_validate_properties(list, line, rec);
+  netlist_free_define(rec);
+  path_t path;
+  int height = 0;
+  int cycles = checker_validate_sub_cycles(sub, t->ident, line->instance, path, height);
+  checker_sub_cycles += cycles;
+  return errors + cycles;
+}
+
+static int checker_validate_subcircuits(definition_t* list) {
+  int errors = 0;
+  for (definition_t* d = list; d; d = d->next)
+    if (is(d->type, "Sub")) errors += check_instance(list, d);
+  return errors;
+}
+
+static bool is_single_nodeset(const definition_t* d) {
+  return is(d->type, "NodeSet") && d->nodes && d->nodes->next == nullptr;
+}
+
+static int checker_validate_nodesets(definition_t* list) {
+  // the node sets naming each node that are not duplicates yet, in list order
+  std::unordered_map<std::string, std::vector<definition_t*>> sets;
+  for (definition_t* d = list; d; d = d->next)
+    if (is_single_nodeset(d) && !d->duplicate) sets[str(d->nodes->node)].push_back(d);
+  int errors = 0;
+  for (definition_t* d = list; d; d = d->next) {
+    if (!is_single_nodeset(d)) continue;
+    const char* n = d->nodes->node;
+    if (!scope.nodes.count(str(n))) {
+      logprint(0, "line %d: checker error, no such node `%s' found as referenced by `%s:%s'\n",
+               d->line, n, d->type, d->instance);
+      errors++;
+    }
+    if (d->duplicate) continue;
+    std::vector<definition_t*>& group = sets[str(n)];
+    for (size_t i = 1; i < group.size(); i++) group[i]->duplicate = 1;
+    if (group.size() <= 1) continue;
+    logprint(0, "line %d: checker error, the node `%s' is not uniquely defined by `%s:%s'\n",
+             d->line, n, d->type, d->instance);
+    errors++;
+  }
+  return errors;
+}
+
+static int netlist_checker_intern(definition_t* list) {
+  index_scope(list);
+  int errors = 0;
+  for (definition_t* d = list; d; d = d->next) errors += check_line(list, d);
+  errors += checker_validate_strips(list);
+  errors += checker_validate_subcircuits(list);
+  errors += checker_validate_nodesets(list);
+  return errors;
+}
+
+// ---- sweep variables -------------------------------------------------------------------------
+
+int netlist_checker_variables(environment* env) {
+  int errors = 0;
+  strlist* vars = (env && env->getChecker()) ? env->getChecker()->variables() : nullptr;
+  struct sweep { definition_t* line; const char* param; const char* sim; };
+  std::vector<sweep> seen;
+  for (definition_t* d = definition_root; d; d = d->next) {
+    if (!d->action || !is(d->type, "SW")) continue;
+    value_t* p = checker_find_reference(d, "Param");
+    value_t* s = checker_find_reference(d, "Sim");
+    if (!p || !s) continue;
+    if (vars && vars->contains(p->ident)) {
+      logprint(0, "checker error, equation variable `%s' already defined by `%s:%s'\n",
+               p->ident, d->type, d->instance);
+      errors++;
+    }
+    const sweep* byParam = nullptr;
+    const sweep* bySim = nullptr;
+    for (const sweep& e : seen) {
+      if (is(e.param, p->ident)) byParam = &e;
+      if (is(e.sim, s->ident)) bySim = &e;
+    }
+    if (byParam && !is(byParam->sim, s->ident)) {
+      logprint(0, "checker error, variable `%s' in `%s:%s' already defined by `%s:%s'\n",
+               p->ident, d->type, d->instance, byParam->line->type, byParam->line->instance);
+      errors++;
+    }
+    if (bySim && !is(bySim->param, p->ident)) {
+      logprint(0, "checker error, conflicting variables `%s' in `%s:%s' and `%s' in `%s:%s' "
+               "for `%s'\n", p->ident, d->type, d->instance, bySim->param, bySim->line->type,
+               bySim->line->instance, s->ident);
+      errors++;
+    }
+    seen.push_back({d, p->ident, s->ident});
+  }
+  delete vars;
+  return errors;
+}
+
+// ---- analyses --------------------------------------------------------------------------------
+
+static int count_actions(definition_t* list, const char* type) {
+  int n = 0;
+  for (definition_t* d = list; d; d = d->next)
+    if (d->action && is(d->type, type)) n++;
+  return n;
+}
+
+static long checker_count_nonlinearities(definition_t* list);
+
+static long count_subcircuit_nonlinearities(definition_t* sub) {
+  auto known = nonlinear_counts.find(sub);
+  if (known != nonlinear_counts.end()) return known->second;
+  long n = checker_count_nonlinearities(sub->sub);
+  nonlinear_counts[sub] = n;
+  return n;
+}
+
+static long checker_count_nonlinearities(definition_t* list) {
+  long count = 0;
+  for (definition_t* d = list; d; d = d->next) {
+    if (d->nonlinear) count++;
+    if (checker_sub_cycles || !is(d->type, "Sub")) continue;
+    value_t* t = checker_find_reference(d, "Type");
+    definition_t* sub = t ? checker_find_subcircuit(t->ident) : nullptr;
+    if (sub) count += count_subcircuit_nonlinearities(sub);
+    if (count > INT_MAX) count = INT_MAX;
+  }
+  return count;
+}
+
+// Follows the chain of swept analyses from name; 1 when it comes back to a name on the path.
+static int checker_validate_para_cycles(definition_t* list, const char* name, path_t& path) {
+  std::set<std::string> onPath(path.begin(), path.end());
+  for (;;) {
+    const char* next = nullptr;
+    for (definition_t* d = list; d && !next; d = d->next) {
+      if (!d->action || !is(d->instance, name)) continue;
+      if (onPath.count(name)) {
+        logprint(0, "checker error, cyclic definition of `%s' detected, involves: %s\n", name,
+                 join(path, " ").c_str());
+        return 1;
+      }
+      path.push_back(name);
+      onPath.insert(name);
+      value_t* sim = is(d->type, "SW") ? checker_find_reference(d, "Sim") : nullptr;
+      if (sim) next = sim->ident;
+    }
+    if (next == nullptr) return 0;
+    name = next;
+  }
+}
+
+// Truncates toward zero; values beyond the int range stick to its ends, NaN gives 0.
+static int to_int(double v) {
+  if (!(v == v)) return 0;
+  if (v >= (double)INT_MAX) return INT_MAX;
+  if (v <= (double)INT_MIN) return INT_MIN;
+  return (int)v;
+}
+
+static int checker_validate_para(definition_t* list) {
+  int errors = 0;
+  for (definition_t* d = list; d; d = d->next) {
+    if (!d->action || !is(d->type, "SW")) continue;
+    value_t* sim = checker_validate_reference(d, "Sim");
+    if (sim == nullptr) {
+      errors++;
+      continue;
+    }
+    if (is(sim->ident, d->instance)) {
+      logprint(0, "line %d: checker error, definition `%s:%s' refers to itself\n", d->line,
+               d->type, d->instance);
+      errors++;
+    }
+    int n = 0;
+    for (definition_t* a = list; a; a = a->next)
+      if (a->action && is(a->instance, sim->ident)) n++;
+    if (n != 1) {
+      logprint(0, "line %d: checker error, no such action `%s' found as referred in `%s:%s'\n",
+               d->line, sim->ident, d->type, d->instance);
+      errors++;
+    }
+    path_t path;
+    errors += checker_validate_para_cycles(list, d->instance, path);
+  }
+  return errors;
+}
+
+static int checker_validate_ports(definition_t* list) {
+  int errors = 0;
+  for (definition_t* d = list; d; d = d->next) {
+    if (d->action || !is(d->type, "Pac")) continue;
+    value_t* num = checker_find_prop_value(d, "Num");
+    if (num == nullptr) continue;
+    int n = to_int(num->value);
+    for (definition_t* o = list; o; o = o->next) {
+      if (o == d || o->action || !is(o->type, "Pac")) continue;
+      value_t* other = checker_find_prop_value(o, "Num");
+      if (other == nullptr || to_int(other->value) != n) continue;
+      logprint(0, "line %d: checker error, `%s' definitions with duplicate `%s=%d' property "
+               "found: `%s:%s' and `%s:%s'\n", d->line, "Pac", "Num", n, d->type, d->instance,
+               o->type, o->instance);
+      errors++;
+    }
+  }
+  return errors;
+}
+
+static int report_extraneous(definition_t* d, const char* key) {
+  if (checker_find_property(key, d->pairs) == 0) return 0;
+  logprint(0, "line %d: checker error, extraneous property `%s' is invalid in `%s:%s'\n",
+           d->line, key, d->type, d->instance);
+  return 1;
+}
+
+static int check_sweep_range(definition_t* d) {
+  int errors = 0;
+  for (const char* key : {"Start", "Stop", "Points"}) {
+    if (checker_find_property(key, d->pairs) != 0) continue;
+    logprint(0, "line %d: checker error, required property `%s' not found in `%s:%s'\n",
+             d->line, key, d->type, d->instance);
+    errors++;
+  }
+  return errors + report_extraneous(d, "Values");
+}
+
+static int check_sweep_values(definition_t* d, bool constant) {
+  int errors = 0;
+  value_t* v = checker_find_prop_value(d, "Values");
+  if (v) {
+    if (constant && v->next) {
+      logprint(0, "line %d: checker error, value of `%s' needs to be a single constant value "
+               "in `%s:%s', no lists possible\n", d->line, "Values", d->type, d->instance);
+      errors++;
+    }
+    v->var = constant ? 0 : 4;
+    for (value_t* n = v; n; n = n->next) checker_evaluate_scale(n);
+  } else if (!constant) {
+    logprint(0, "line %d: checker error, required property `%s' not found in `%s:%s'\n",
+             d->line, "Values", d->type, d->instance);
+    errors++;
+  } else if (checker_validate_reference(d, "Values") == nullptr) {
+    errors++;
+  }
+  for (const char* key : {"Start", "Stop", "Points"}) errors += report_extraneous(d, key);
+  return errors;
+}
+
+static int checker_validate_lists(definition_t* list) {
+  int errors = 0;
+  for (definition_t* d = list; d; d = d->next) {
+    if (!d->action || !(is(d->type, "SW") || is(d->type, "AC") || is(d->type, "SP"))) continue;
+    value_t* type = checker_find_reference(d, "Type");
+    if (type == nullptr) {
+      logprint(0, "line %d: checker error, required property `%s' is invalid in `%s:%s'\n",
+               d->line, "Type", d->type, d->instance);
+      errors++;
+      continue;
+    }
+    if (is(type->ident, "lin") || is(type->ident, "log"))
+      errors += check_sweep_range(d);
+    else if (is(type->ident, "const") || is(type->ident, "list"))
+      errors += check_sweep_values(d, is(type->ident, "const"));
+  }
+  return errors;
+}
+
+static int checker_validate_actions(definition_t* list) {
+  int errors = 0, actions = 0;
+  for (definition_t* d = list; d; d = d->next)
+    if (d->action) actions++;
+  if (actions == 0) {
+    logprint(0, "checker error, no actions defined: nothing to do\n");
+    errors++;
+  } else {
+    int pacs = 0;
+    for (definition_t* d = list; d; d = d->next)
+      if (!d->action && is(d->type, "Pac")) pacs++;
+    int sp = count_actions(list, "SP"), ac = count_actions(list, "AC");
+    int dc = count_actions(list, "DC");
+    if (sp > 0 && pacs == 0) {
+      logprint(0, "checker error, %d `Pac' definitions found, at least 1 required\n", pacs);
+      errors++;
+    }
+    long nonlinear = checker_count_nonlinearities(list);
+    if (dc >= 2) {
+      logprint(0, "checker error, the .DC action is defined %dx, single or none required\n", dc);
+      errors++;
+    }
+    if ((sp + ac) > 0 && nonlinear > 0 && dc == 0) {
+      logprint(0, "checker error, a .DC action is required for this circuit definition "
+               "(accounted %d non-linearities)\n", (int)nonlinear);
+      errors++;
+    }
+  }
+  errors += checker_validate_para(list);
+  errors += checker_validate_ports(list);
+  errors += checker_validate_lists(list);
+  return errors;
+}
+
+// ---- listing and status ----------------------------------------------------------------------
+
+static std::string list_value(pair_t* pair) {
+  value_t* v = pair->value;
+  if (v == nullptr) return "[]";
+  if (v->ident) return v->ident;
+  if (v->next) {
+    std::string out = "[";
+    for (value_t* n = v; n; n = n->next)
+      out += tevo::util::sformat("%g", n->value) + (n->next ? ";" : "");
+    return out + "]";
+  }
+  return tevo::util::sformat("%g", v->value) + str(v->scale) + str(v->unit);
+}
+
+static void list_lines(definition_t* list) {
+  for (definition_t* d = list; d; d = d->next) {
+    std::string line = std::string("  ") + str(d->type) + ":" + str(d->instance);
+    for (node_t* n = d->nodes; n; n = n->next) line += std::string(" ") + str(n->node);
+    for (pair_t* p = d->pairs; p; p = p->next)
+      line += std::string(" ") + str(p->key) + "=\"" + list_value(p) + "\"";
+    logprint(1, "%s\n", line.c_str());
+  }
+}
+
+void netlist_list(void) {
+  logprint(1, "subcircuit %s\n", "root");
+  list_lines(definition_root);
+  for (definition_t* s = subcircuit_root; s; s = s->next) {
+    logprint(1, "subcircuit %s\n", str(s->instance));
+    list_lines(s->sub);
+  }
+}
+
+void netlist_status(void) {
+  logprint(1, "netlist content\n");
+  for (tevo::hashiterator it(tevo::module::modules); *it; ++it) {
+    int n = 0;
+    for (definition_t* d = definition_root; d; d = d->next)
+      if (is(d->type, *it)) n++;
+    if (n > 0) logprint(1, "  %5d %s instances\n", n, *it);
+  }
+}
+
+// ---- subcircuit expansion --------------------------------------------------------------------
+
+static bool is_global(const char* node) {
+  size_t n = strlen(node);
+  return strcmp(node, "gnd") == 0 || (n > 0 && node[n - 1] == '!');
+}
+
+static std::string instance_prefix(definition_t* sub, const path_t& path, definition_t* inst) {
+  std::string prefix = str(sub->instance);
+  if (!path.empty()) prefix += "." + join(path, ".");
+  return prefix + "." + str(inst->instance);
+}
+
+// The name a node of a body line takes in the copy: an outer port when translated (filled by
+// the outermost level), global names unchanged, the others prefixed by the instance.
+static char* copy_node_name(node_t* node, const std::string& prefix, const path_t& path) {
+  if (node->xlate) return path.empty() ? strdup(node->xlate) : nullptr;
+  if (is_global(node->node)) return strdup(node->node);
+  return strdup((prefix + "." + node->node).c_str());
+}
+
+static void checker_xlat_subcircuit_nodes(definition_t* sub, definition_t* inst,
+                                          definition_t* body) {
+  node_t* outer = inst->nodes;
+  int k = 1;
+  for (node_t* port = sub->nodes; port && outer; port = port->next, outer = outer->next, k++) {
+    for (node_t* n = body->nodes; n; n = n->next) {
+      if (!is(n->node, port->node)) continue;
+      free(n->xlate);
+      n->xlate = strdup(outer->node);
+      n->xlatenr = k;
+    }
+  }
+}
+
+static void checker_cleanup_xlat_nodes(definition_t* body) {
+  for (node_t* n = body->nodes; n; n = n->next) {
+    free(n->xlate);
+    n->xlate = nullptr;
+    n->xlatenr = 0;
+  }
+}
+
+static definition_t* checker_copy_subcircuit(definition_t* sub, definition_t* inst,
+                                             definition_t* body, const path_t& path,
+                                             environment* env) {
+  auto* c = static_cast<definition_t*>(calloc(1, sizeof(definition_t)));
+  std::string prefix = instance_prefix(sub, path, inst);
+  c->type = strdup(body->type);
+  c->instance = strdup((prefix + "." + body->instance).c_str());
+  c->action = body->action;
+  c->nonlinear = body->nonlinear;
+  c->substrate = body->substrate;
+  c->nodeset = body->nodeset;
+  c->define = body->define;
+  c->ncount = body->ncount;
+  c->pairs = body->pairs;
+  c->copy = 1;
+  c->line = 0;
+  c->subcircuit = strdup(sub->instance);
+  c->env = env;
+  node_t** tail = &c->nodes;
+  for (node_t* n = body->nodes; n; n = n->next) {
+    auto* cn = static_cast<node_t*>(calloc(1, sizeof(node_t)));
+    cn->node = copy_node_name(n, prefix, path);
+    cn->xlatenr = n->xlatenr;
+    *tail = cn;
+    tail = &cn->next;
+  }
+  return c;
+}
+
+static node_t* checker_get_circuit_node(definition_t* line, int nr) {
+  node_t* n = line->nodes;
+  for (int i = 1; n && i < nr; i++) n = n->next;
+  assert(n != nullptr && "root != NULL");
+  return n;
+}
+
+// Fills the nodes a nested expansion left unnamed from the nested instance line b.
+static void checker_copy_circuit_nodes(definition_t* result, definition_t* b,
+                                       const std::string& prefix, const path_t& path) {
+  for (definition_t* r = result; r; r = r->next) {
+    for (node_t* n = r->nodes; n; n = n->next) {
+      if (n->node) continue;
+      assert(n->xlatenr != 0 && "ncopy->xlatenr != 0");
+      node_t* outer = checker_get_circuit_node(b, n->xlatenr);
+      n->xlatenr = outer->xlatenr;
+      n->node = copy_node_name(outer, prefix, path);
+    }
+  }
+}
+
+static definition_t* prepend(definition_t* block, definition_t* list) {
+  if (block == nullptr) return list;
+  definition_t* last = block;
+  while (last->next) last = last->next;
+  last->next = list;
+  return block;
+}
+
+static void set_instance_parameters(environment* env, definition_t* inst) {
+  for (pair_t* p = inst->pairs; p; p = p->next) {
+    if (is(p->key, "Type") || p->value == nullptr) continue;
+    if (p->value->ident) {
+      env->setDoubleReference(p->key, p->value->ident);
+    } else {
+      env->setDoubleConstant(p->key, p->value->value);
+      env->setDouble(p->key, p->value->value);
+    }
+  }
+}
+
+static definition_t* checker_copy_subcircuits(definition_t* sub, definition_t* inst,
+                                              path_t& path, environment* parent) {
+  auto* env = new environment(*sub->env);
+  parent->push_front_Child(env);
+  set_instance_parameters(env, inst);
+  definition_t* result = nullptr;
+  std::string prefix = instance_prefix(sub, path, inst);
+  for (definition_t* b = sub->sub; b; b = b->next) {
+    checker_xlat_subcircuit_nodes(sub, inst, b);
+    if (!is(b->type, "Sub")) {
+      definition_t* c = checker_copy_subcircuit(sub, inst, b, path, env);
+      c->next = result;
+      result = c;
+    } else {
+      value_t* t = checker_find_reference(b, "Type");
+      definition_t* nested = t ? checker_find_subcircuit(t->ident) : nullptr;
+      if (nested) {
+        path_t saved = path;
+        path.push_back(str(inst->instance));
+        definition_t* block = checker_copy_subcircuits(nested, b, path, env);
+        path = saved;
+        checker_copy_circuit_nodes(block, b, prefix, saved);
+        result = prepend(block, result);
+      }
+    }
+    checker_cleanup_xlat_nodes(b);
+  }
+  env->setName(prefix);
+  return result;
+}
+
+static definition_t* checker_expand_subcircuits(definition_t* list, environment* env) {
+  definition_t* front = nullptr;  // the copies, last instance first
+  definition_t* kept = nullptr;
+  definition_t** keptTail = &kept;
+  for (definition_t* d = list, *next; d; d = next) {
+    next = d->next;
+    d->next = nullptr;
+    value_t* t = is(d->type, "Sub") ? checker_find_reference(d, "Type") : nullptr;
+    definition_t* sub = t ? checker_find_subcircuit(t->ident) : nullptr;
+    if (sub == nullptr) {
+      d->env = env;
+      *keptTail = d;
+      keptTail = &d->next;
+      continue;
+    }
+    path_t path;
+    front = prepend(checker_copy_subcircuits(sub, d, path, env), front);
+    netlist_free_definition(d);
+  }
+  return prepend(front, kept);
+}
+
+// ---- equations -------------------------------------------------------------------------------
+
+using tevo::eqn::node;
+
+// Children of an equation node, each pushed with its depth.
+static void push_children(node* n, int depth, std::vector<std::pair<node*, int>>& todo) {
+  if (n->getTag() == tevo::eqn::ASSIGNMENT) {
+    if (auto* body = static_cast<tevo::eqn::assignment*>(n)->body) todo.push_back({body, depth});
+  } else if (n->getTag() == tevo::eqn::APPLICATION) {
+    auto* app = static_cast<tevo::eqn::application*>(n);
+    for (node* a = app->args; a; a = a->getNext()) todo.push_back({a, depth});
+    if (app->derivative) todo.push_back({app->derivative, depth});
+  }
+}
+
+// Nesting depth of one equation, counted without recursion.
+static int equation_depth(node* eqn) {
+  std::vector<std::pair<node*, int>> todo{{eqn, 1}};
+  int deepest = 0;
+  while (!todo.empty()) {
+    auto [n, depth] = todo.back();
+    todo.pop_back();
+    if (depth > deepest) deepest = depth;
+    if (deepest > NETLIST_MAX_EQUATION_DEPTH) break;
+    push_children(n, depth + 1, todo);
+  }
+  return deepest;
+}
+
+// Deletes one equation tree node by node: the nodes' own destructors would recurse.
+static void delete_equation(node* eqn) {
+  std::vector<node*> todo{eqn}, all;
+  while (!todo.empty()) {
+    node* n = todo.back();
+    todo.pop_back();
+    all.push_back(n);
+    if (n->getTag() == tevo::eqn::ASSIGNMENT) {
+      auto* a = static_cast<tevo::eqn::assignment*>(n);
+      if (a->body) todo.push_back(a->body);
+      a->body = nullptr;
+    } else if (n->getTag() == tevo::eqn::APPLICATION) {
+      auto* app = static_cast<tevo::eqn::application*>(n);
+      for (node* a = app->args; a; a = a->getNext()) todo.push_back(a);
+      if (app->derivative) todo.push_back(app->derivative);
+      app->args = nullptr;
+      app->derivative = nullptr;
+    }
+  }
+  for (node* n : all) {
+    n->setNext(nullptr);
+    delete n;
+  }
+}
+
+// Drops the equations of one line nested too deeply for the equation walkers; returns the rest.
+static node* refuse_deep_equations(definition_t* line, int& errors) {
+  node* kept = nullptr;
+  node* last = nullptr;
+  for (node* e = line->eqns, *next; e; e = next) {
+    next = e->getNext();
+    e->setNext(nullptr);
+    if (equation_depth(e) <= NETLIST_MAX_EQUATION_DEPTH) {
+      if (last)
+        last->setNext(e);
+      else
+        kept = e;
+      last = e;
+      continue;
+    }
+    const char* name = e->getTag() == tevo::eqn::ASSIGNMENT
+                           ? static_cast<tevo::eqn::assignment*>(e)->name : nullptr;
+    logprint(0, "line %d: checker error, equation `%s' nested too deeply\n", line->line,
+             str(name));
+    errors++;
+    delete_equation(e);
+  }
+  return kept;
+}
+
+// Unlinks the equation lines of list and frees them; returns their equations, those of the last
+// line first.
+static node* checker_build_equations(definition_t*& list, int& errors) {
+  node* collected = nullptr;
+  definition_t** link = &list;
+  while (definition_t* d = *link) {
+    if (!is(d->type, "Eqn")) {
+      link = &d->next;
+      continue;
+    }
+    *link = d->next;
+    node* eqns = refuse_deep_equations(d, errors);
+    d->eqns = nullptr;
+    if (eqns) {
+      tevo::eqn::checker::lastEquation(eqns)->setNext(collected);
+      collected = eqns;
+    }
+    netlist_free_definition(d);
+  }
+  return collected;
+}
+
+// Moves every subcircuit definition, nested ones included, from definition_root to the front of
+// subcircuit_root; an explicit stack keeps deep nesting off the C stack.
+static void checker_build_subcircuits(void) {
+  std::vector<std::pair<definition_t**, definition_t*>> stack;
+  definition_t** link = &definition_root;
+  definition_t* owner = nullptr;
+  for (;;) {
+    while (definition_t* d = *link) {
+      if (!is(d->type, "Def")) {
+        link = &d->next;
+        continue;
+      }
+      *link = d->next;
+      d->next = nullptr;
+      stack.push_back({link, owner});
+      owner = d;
+      link = &d->sub;
+    }
+    if (stack.empty()) return;
+    owner->next = subcircuit_root;
+    subcircuit_root = owner;
+    link = stack.back().first;
+    owner = stack.back().second;
+    stack.pop_back();
+  }
+}
+
+static void checker_setup_env(environment* env, node* eqns) {
+  auto* c = new tevo::eqn::checker();
+  c->setEquations(eqns);
+  c->constants();
+  env->setChecker(c);
+  env->setSolver(new tevo::eqn::solver(c));
+}
+
+static int run_equation_checker(environment* env, definition_t* list) {
+  env->setDefinitions(list);
+  int errors = env->equationChecker(0);
+  env->setDefinitions(nullptr);
+  return errors;
+}
+
+static void checker_subcircuit_args(definition_t* sub, environment* env) {
+  for (pair_t* p = sub->pairs; p; p = p->next) {
+    if (is(p->key, "Type")) continue;
+    // an empty list has no number: the instances must give the parameter
+    double number = (p->value && !p->value->ident) ? p->value->value : 0.0;
+    env->getChecker()->addDouble("#subcircuit", p->key, number);
+    tevo::variable* v = checker_add_variable(env, p->key, 1, true);
+    v->getConstant()->value.d = number;
+  }
+}
+
+static int check_subcircuit_scope(definition_t* sub) {
+  int errors = 0;
+  node* eqns = checker_build_equations(sub->sub, errors);
+  auto* env = new environment(str(sub->instance));
+  env_root->push_front_Child(env);
+  checker_setup_env(env, eqns);
+  sub->env = env;
+  if (sub->sub) sub->sub->env = env;
+  checker_subcircuit_args(sub, env);
+  errors += netlist_checker_intern(sub->sub);
+  errors += run_equation_checker(env, sub->sub);
+  return errors;
+}
+
+int netlist_checker(environment* env) {
+  int errors = 0;
+  checker_sub_cycles = 0;
+  clean_subcircuits.clear();
+  nonlinear_counts.clear();
+  if (env_root) retired_roots.push_back(env_root);
+  env_root = new environment(env ? env->getName() : std::string());
+  checker_build_subcircuits();
+  node* eqns = checker_build_equations(definition_root, errors);
+  checker_setup_env(env_root, eqns);
+  if (definition_root) definition_root->env = env_root;
+  errors += netlist_checker_intern(subcircuit_root);
+  errors += netlist_checker_intern(definition_root);
+  errors += run_equation_checker(env_root, definition_root);
+  for (definition_t* s = subcircuit_root; s; s = s->next) errors += check_subcircuit_scope(s);
+  errors += checker_validate_actions(definition_root);
+  if (errors == 0 && env) {
+    env->copy(*env_root);
+    definition_root = checker_expand_subcircuits(definition_root, env);
+  }
+  return errors ? -1 : 0;
+}
+
+// ---- records ---------------------------------------------------------------------------------
+
+void netlist_destroy(void) {
+  netlist_drop_definitions(definition_root);
+  definition_root = nullptr;
+  netlist_free_definitions(subcircuit_root);
+  subcircuit_root = nullptr;
+  netlist_reader_finish();
+}
+
+void netlist_destroy_env(void) {
+  delete env_root;
+  env_root = nullptr;
+  for (environment* e : retired_roots) delete e;
+  retired_roots.clear();
+}
+
+definition_t* netlist_unchain_definition(definition_t* list, definition_t* record) {
+  for (definition_t** link = &list; *link; link = &(*link)->next) {
+    if (*link != record) continue;
+    *link = record->next;
+    netlist_free_definition(record);
+    break;
+  }
+  return list;
+}
+
+node_t* netlist_reverse_nodes(node_t* nodes) {
+  node_t* reversed = nullptr;
+  while (nodes) {
+    node_t* next = nodes->next;
+    nodes->next = reversed;
+    reversed = nodes;
+    nodes = next;
+  }
+  return reversed;
+}

@@ -57,4 +57,43 @@ void netlist_drop_definitions(definition_t* list);
 // Frees every record of definition_root, clears it and finishes the scanner.
 void netlist_destroy(void);
 
+// ---------------------------------------------------------------------------------------------
+// The netlist checker: checks every scope of the parsed netlist against the registry's definition
+// records, gives each scope an equation environment, checks the analyses of the top level and,
+// when nothing failed, expands every subcircuit instance into copies of its body.
+//
+// Process-wide checker state (cleared by netlist_destroy and netlist_destroy_env):
+//   subcircuit_root     every subcircuit definition ("Def"), nested ones included, flat
+//   env_root            the checker's root environment, owned until netlist_destroy_env
+//   checker_sub_cycles  sum of the cycle-search results of the current check
+// netlist_destroy (above) frees subcircuit_root with definition_root. Equations nested deeper
+// than NETLIST_MAX_EQUATION_DEPTH and subcircuit instances nested deeper than 1000 levels are
+// refused with a checker error, so that no recursive walker runs out of stack.
+namespace tevo {
+class environment;
+}
+
+extern definition_t* subcircuit_root;
+extern tevo::environment* env_root;
+extern int checker_sub_cycles;
+
+// Deepest equation nesting the checker lets through to the equation walkers.
+#define NETLIST_MAX_EQUATION_DEPTH 1000
+
+// Checks and, on success, expands definition_root; env receives a copy of the checker's root
+// environment and becomes the parent of the instance environments. 0 on success, else -1.
+int netlist_checker(tevo::environment* env);
+// Sweep-variable check of the top level; returns the number of messages.
+int netlist_checker_variables(tevo::environment* env);
+// Status-level listing of all lines, and the instance counts per registered type.
+void netlist_list(void);
+void netlist_status(void);
+// Deletes env_root (when set) and clears it.
+void netlist_destroy_env(void);
+// Removes record from list and frees it; returns the list's new first record. A record that is
+// not in the list is neither removed nor freed.
+definition_t* netlist_unchain_definition(definition_t* list, definition_t* record);
+// Reverses a node list in place; returns its new first element.
+node_t* netlist_reverse_nodes(node_t* nodes);
+
 #endif

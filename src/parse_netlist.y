@@ -549,8 +549,3 @@ void netlist_free_definitions(definition_t* list) { free_definitions(list, false
 
 void netlist_drop_definitions(definition_t* list) { free_definitions(list, true); }
 
-void netlist_destroy(void) {
-  netlist_free_definitions(definition_root);
-  definition_root = nullptr;
-  netlist_reader_finish();
-}

@@ -1,0 +1,204 @@
+// Subcircuit expansion: names of copies and nodes, global nodes, instance environments and
+// parameters, and the bounds that keep the checker off deep recursion.
+#include <string>
+#include <vector>
+
+#include "netcheck_support.h"
+
+namespace {
+
+using netcheck_test::checked;
+using netcheck_test::NetcheckTest;
+
+// "instance(node node ...)" for every line of the top-level list, in list order.
+std::string lines_of(const definition_t* d) {
+  std::string out;
+  for (; d; d = d->next) {
+    out += std::string(d->instance) + "(";
+    for (node_t* n = d->nodes; n; n = n->next) out += std::string(n->node) + (n->next ? " " : "");
+    out += ")" + std::string(d->next ? " " : "");
+  }
+  return out;
+}
+
+const tevo::environment* child(const tevo::environment* e, const std::string& name) {
+  for (const tevo::environment* c : e->getChildren())
+    if (c->getName() == name) return c;
+  return nullptr;
+}
+
+const char* const nested =
+    ".Def:A p q\nR:R1 p n R=\"1\"\nSub:Y1 n q Type=\"B\"\n.Def:End\n"
+    ".Def:B u v\nR:R2 u m R=\"1\"\nR:R3 m v R=\"1\"\n.Def:End\n"
+    "Sub:X1 in out Type=\"A\"\nR:RL out gnd R=\"50\"\n.DC:DC1\n";
+
+TEST_F(NetcheckTest, ExpansionNamesCopiesNodesAndEnvironments) {
+  checked c = check(nested);
+  ASSERT_EQ(c.result, 0) << c.error;
+  EXPECT_EQ(lines_of(definition_root),
+            "B.X1.Y1.R3(B.X1.Y1.m out) B.X1.Y1.R2(A.X1.n B.X1.Y1.m) A.X1.R1(in A.X1.n) "
+            "RL(out gnd) DC1()");
+  for (const definition_t* d = definition_root; d->subcircuit; d = d->next) {
+    EXPECT_EQ(d->copy, 1);
+    EXPECT_EQ(d->line, 0);
+    ASSERT_NE(d->define, nullptr);
+  }
+  EXPECT_STREQ(definition_root->subcircuit, "B");
+  const tevo::environment* a = child(env, "A.X1");
+  ASSERT_NE(a, nullptr);
+  const tevo::environment* b = child(a, "B.X1.Y1");
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(definition_root->env, b);
+  EXPECT_EQ(definition_root->next->next->env, a);
+  EXPECT_EQ(definition_root->next->next->next->env, env);
+}
+
+TEST_F(NetcheckTest, GlobalNodesAndPortsNamedGnd) {
+  checked c = check(".Def:S gnd x\nR:R1 gnd i R=\"1\"\nR:R2 i vdd! R=\"1\"\n"
+                    "R:R3 x gnd R=\"1\"\n.Def:End\n"
+                    "Sub:X1 a b Type=\"S\"\nSub:X2 c d Type=\"S\"\n.DC:DC1\n");
+  ASSERT_EQ(c.result, 0) << c.error;
+  // the port gnd is translated; in every instance vdd! stays global
+  EXPECT_EQ(lines_of(definition_root),
+            "S.X2.R3(d c) S.X2.R2(S.X2.i vdd!) S.X2.R1(c S.X2.i) "
+            "S.X1.R3(b a) S.X1.R2(S.X1.i vdd!) S.X1.R1(a S.X1.i) DC1()");
+  // an internal node gnd keeps its name
+  c = check(".Def:T x\nR:R1 x gnd R=\"1\"\n.Def:End\nSub:X1 a Type=\"T\"\n.DC:DC1\n");
+  ASSERT_EQ(c.result, 0) << c.error;
+  EXPECT_EQ(lines_of(definition_root), "T.X1.R1(a gnd) DC1()");
+  // two instances: two sets of copies sharing the body's properties, two environments
+  c = check(".Def:T x\nR:R1 x gnd R=\"1\"\n.Def:End\nSub:X1 a Type=\"T\"\nSub:X2 b Type=\"T\"\n"
+            ".DC:DC1\n");
+  ASSERT_EQ(c.result, 0) << c.error;
+  EXPECT_EQ(definition_root->pairs, definition_root->next->pairs);
+  EXPECT_NE(child(env, "T.X1"), nullptr);
+  EXPECT_NE(child(env, "T.X2"), nullptr);
+}
+
+TEST_F(NetcheckTest, InstanceParametersReachTheInstanceEnvironment) {
+  checked c = check("Eqn:E1 g=\"3\"\n.Def:S a p=\"1\" r=\"2\" s=\"[]\"\nR:R1 a gnd R=\"p\"\n.Def:End\n"
+                    "Sub:X1 n Type=\"S\" p=\"5 k\" s=\"g\"\n.DC:DC1\n");
+  ASSERT_EQ(c.result, 0) << c.error;
+  const tevo::environment* x = child(env, "S.X1");
+  ASSERT_NE(x, nullptr);
+  EXPECT_DOUBLE_EQ(x->getDoubleConstant("p"), 5000.0);
+  EXPECT_DOUBLE_EQ(x->getDoubleConstant("r"), 2.0);  // the default, from the definition
+  EXPECT_STREQ(x->getDoubleReference("s"), "g");
+}
+
+TEST_F(NetcheckTest, CyclicUseStopsExpansionAndNonlinearCount) {
+  checked c = check(".Def:A n\nDiode:D1 n gnd Is=\"1e-15\"\nSub:Y1 n Type=\"A\"\n.Def:End\n"
+                    "Sub:X1 n Type=\"A\"\n.AC:AC1 Type=\"lin\" Start=\"1\" Stop=\"2\" Points=\"2\"\n");
+  EXPECT_EQ(c.result, -1);
+  EXPECT_EQ(c.error.find("a .DC action is required"), std::string::npos) << c.error;
+  EXPECT_STREQ(definition_root->type, "Sub");  // not expanded
+}
+
+TEST_F(NetcheckTest, SharedSubcircuitsAreNoCycle) {
+  // A uses B and C, both use D: D is reached twice without a cycle
+  checked c = check(".Def:D n\nR:R1 n gnd R=\"1\"\n.Def:End\n"
+                    ".Def:B n\nSub:Y n Type=\"D\"\n.Def:End\n.Def:C n\nSub:Y n Type=\"D\"\n.Def:End\n"
+                    ".Def:A n\nSub:Y1 n Type=\"B\"\nSub:Y2 n Type=\"C\"\n.Def:End\n"
+                    "Sub:X1 n Type=\"A\"\n.DC:DC1\n");
+  ASSERT_EQ(c.result, 0) << c.error;
+  EXPECT_EQ(lines_of(definition_root), "D.X1.Y2.Y.R1(n gnd) D.X1.Y1.Y.R1(n gnd) DC1()");
+}
+
+std::string nested_subcircuits(int levels) {
+  std::string text;
+  for (int i = 0; i < levels; i++) {
+    text += ".Def:s" + std::to_string(i) + " a\n";
+    if (i + 1 < levels) text += "Sub:Y a Type=\"s" + std::to_string(i + 1) + "\"\n";
+    text += ".Def:End\n";
+  }
+  return text + "Sub:X1 n Type=\"s0\"\nR:R1 n gnd R=\"1\"\n.DC:DC1\n";
+}
+
+TEST_F(NetcheckTest, DepthLimitsAreInclusive) {
+  checked c = check(nested_subcircuits(1000));
+  EXPECT_EQ(c.result, 0) << c.error.substr(0, 300);
+  c = check("Eqn:E1 y=\"" + std::string(998, '-') + "1\"\nR:R1 a gnd R=\"y\"\n.DC:DC1\n");
+  EXPECT_EQ(c.result, 0) << c.error.substr(0, 300);
+  c = check("Eqn:E1 y=\"" + std::string(100000, '-') + "1\"\nR:R1 a gnd R=\"1\"\n.DC:DC1\n");
+  EXPECT_EQ(c.result, -1);
+  EXPECT_EQ(c.error, "line 2: checker error, equation `y' nested too deeply\n");
+}
+
+TEST_F(NetcheckTest, ValuesAreScaledAndIdentifiersClassified) {
+  checked c = check("Eqn:E1 x=\"1\"\nSUBST:S1 er=\"1\" h=\"3 mm\"\n"
+                    "Strip:M1 a gnd Subst=\"S1\" W=\"2 GHz\" Model=\"Fancy\"\n"
+                    "R:R1 a gnd R=\"Temp\" Temp=\"x\" Tc1=\"10 dBm\"\n.DC:DC1 Temps=\"[1 k;2;3]\"\n");
+  ASSERT_EQ(c.result, 0) << c.error;
+  std::vector<const definition_t*> lines;
+  for (const definition_t* d = definition_root; d; d = d->next) lines.push_back(d);
+  ASSERT_EQ(lines.size(), 4u);
+  const value_t* h = lines[0]->pairs->next->value;
+  EXPECT_NEAR(h->value, 0.003, 1e-15);
+  EXPECT_STREQ(h->unit, "m");
+  EXPECT_EQ(h->scale, nullptr);
+  const pair_t* m = lines[1]->pairs;
+  EXPECT_EQ(m->value->subst, 1);
+  EXPECT_NEAR(m->next->value->value, 2e9, 2e9 * 1e-12);
+  EXPECT_STREQ(m->next->value->unit, "Hz");
+  EXPECT_EQ(m->next->next->value->listed, 1);
+  const pair_t* r = lines[2]->pairs;
+  EXPECT_STREQ(r->value->ident, "R1.Temp.ref");  // a reference to the line's own property
+  EXPECT_EQ(r->value->var, 1);
+  EXPECT_EQ(r->next->value->var, 1);
+  EXPECT_NEAR(r->next->next->value->value, 0.01, 1e-14);
+  const value_t* temps = lines[3]->pairs->value;
+  EXPECT_EQ(temps->var, 4);
+  EXPECT_DOUBLE_EQ(temps->value, 1000.0);
+  EXPECT_DOUBLE_EQ(temps->next->value, 2.0);
+}
+
+TEST_F(NetcheckTest, ListingAndStatus) {
+  checked c = check(".Def:S a\nR:R2 a gnd R=\"[]\"\n.Def:End\n"
+                    "R:R1 a gnd R=\"1 kOhm\"\nR:R3 a gnd R=\"2 Ohm\" Tc1=\"x\"\n"
+                    "Vdc:V1 a gnd U=\"1\"\n.DC:DC1 Temps=\"[1;2.5]\"\nEqn:E1 x=\"1\"\n");
+  ASSERT_EQ(c.result, 0) << c.error;
+  tevo_test::log_capture capture;
+  netlist_list();
+  EXPECT_EQ(capture.status(),
+            "subcircuit root\n"
+            "  R:R1 a gnd R=\"1000Ohm\"\n"
+            "  R:R3 a gnd R=\"2Ohm\" Tc1=\"x\"\n"
+            "  Vdc:V1 a gnd U=\"1\"\n"
+            "  DC:DC1 Temps=\"[1;2.5]\"\n"
+            "subcircuit S\n"
+            "  R:R2 a gnd R=\"[]\"\n");
+}
+
+TEST_F(NetcheckTest, StatusCountsInstancesInRegistryOrder) {
+  checked c = check("R:R1 a gnd R=\"1\"\nR:R2 a gnd R=\"1\"\nVdc:V1 a gnd U=\"1\"\n.DC:DC1\n");
+  ASSERT_EQ(c.result, 0) << c.error;
+  std::string expected = "netlist content\n";
+  for (tevo::hashiterator it(tevo::module::modules); *it; ++it) {
+    std::string type = *it;
+    if (type == "R") expected += "      2 R instances\n";
+    if (type == "Vdc") expected += "      1 Vdc instances\n";
+    if (type == "DC") expected += "      1 DC instances\n";
+  }
+  tevo_test::log_capture capture;
+  netlist_status();
+  EXPECT_EQ(capture.status(), expected);
+}
+
+TEST_F(NetcheckTest, RecordHelpers) {
+  checked c = check("R:R1 a b c R=\"1\"\nR:R2 a gnd R=\"1\"\n.DC:DC1\n");
+  definition_t* first = definition_root;
+  definition_t* second = first->next;
+  first->nodes = netlist_reverse_nodes(first->nodes);
+  EXPECT_STREQ(first->nodes->node, "c");
+  EXPECT_STREQ(first->nodes->next->next->node, "a");
+  EXPECT_EQ(netlist_reverse_nodes(nullptr), nullptr);
+  definition_t stranger{};
+  EXPECT_EQ(netlist_unchain_definition(definition_root, &stranger), first);
+  definition_root = netlist_unchain_definition(definition_root, first);
+  EXPECT_EQ(definition_root, second);
+  netlist_destroy();
+  EXPECT_EQ(definition_root, nullptr);
+  EXPECT_EQ(subcircuit_root, nullptr);
+}
+
+} // namespace

@@ -1,0 +1,194 @@
+// Every message of the netlist checker, each from a small netlist: the text byte for byte and
+// the line number it quotes.
+#include <string>
+#include <vector>
+
+#include "netcheck_support.h"
+
+namespace {
+
+using netcheck_test::checked;
+using netcheck_test::NetcheckTest;
+
+enum stream { ERROR, STATUS, VARIABLES };
+
+struct message_case {
+  std::string netlist;
+  std::string message;  // one whole line of the log
+  stream where;
+};
+
+// Subcircuit s: ports a b, parameter p with default, w without.
+#define SUB_S ".Def:s a b p=\"1\" w=\"[]\"\nR:R1 a b R=\"p\"\n.Def:End\n"
+
+// Subcircuits s0 ... s(levels-1), each holding an instance of the next, and one instance of s0.
+std::string nested_subcircuits(int levels) {
+  std::string text;
+  for (int i = 0; i < levels; i++) {
+    text += ".Def:s" + std::to_string(i) + " a\nR:R1 a gnd R=\"1\"\n";
+    if (i + 1 < levels) text += "Sub:Y a Type=\"s" + std::to_string(i + 1) + "\"\n";
+    text += ".Def:End\n";
+  }
+  return text + "Sub:X1 n Type=\"s0\"\n.DC:DC1\n";
+}
+
+const std::vector<message_case> cases = {
+    // definitions and nodes
+    {"Foo:F1 a b\n.DC:DC1\n", "line 2: checker error, invalid definition type `Foo'\n", ERROR},
+    {".R:R1\n", "line 2: checker error, invalid definition type `R'\n", ERROR},
+    {SUB_S "Sub:X1 Type=\"s\" w=\"1\"\n.DC:DC1\n",
+     "line 5: checker error, at least 1 node required in `Sub:X1', found 0\n", ERROR},
+    {"R:R1 a R=\"1\"\n.DC:DC1\n",
+     "line 2: checker error, 2 node(s) required in `R:R1', found 1\n", ERROR},
+    {"R:R1 a b R=\"1\"\nR:R1 a b R=\"1\"\nR:R1 b c R=\"2\"\n.DC:DC1\n",
+     "checker error, found 3 definitions of `R:R1'\n", ERROR},
+    // property counts
+    {"R:R1 a b\n.DC:DC1\n", "line 2: checker error, required property `R' occurred 0x in `R:R1'\n",
+     ERROR},
+    {"\nR:R1 a b R=\"1\" R=\"2\"\n.DC:DC1\n",
+     "line 3: checker error, required property `R' occurred 2x in `R:R1'\n", ERROR},
+    {"R:R1 a b R=\"1\" Tc1=\"0\" Tc1=\"1\"\n.DC:DC1\n",
+     "line 2: checker error, optional property `Tc1' occurred 2x in `R:R1'\n", ERROR},
+    {"R:R1 a b R=\"1\" L=\"1\"\n.DC:DC1\n",
+     "line 2: checker error, extraneous property `L' is invalid in `R:R1'\n", ERROR},
+    // kinds and ranges
+    {"SUBST:S1 er=\"1\" h=\"1\"\nStrip:M1 a b Subst=\"1\" W=\"1\"\n.DC:DC1\n",
+     "checker error, value of `Subst' (1) needs to be an identifier in `Strip:M1'\n", ERROR},
+    {"SUBST:S1 er=\"1\" h=\"1\"\nStrip:M1 a b Subst=\"S1\" W=\"1\" Model=\"Odd\"\n.DC:DC1\n",
+     "checker error, value of `Model' (Odd) needs to be in [Plain,Fancy] in `Strip:M1'\n", ERROR},
+    {"R:R1 a b R=\"[1;2]\"\n.DC:DC1\n",
+     "checker error, value of `R' needs to be a single value in `R:R1', no lists possible\n",
+     ERROR},
+    {".DC:DC1 MaxIter=\"150.5\"\n",
+     "checker error, value of `MaxIter' (150.5) needs to be an integer in `DC:DC1'\n", ERROR},
+    {".DC:DC1 MaxIter=\"1\"\n",
+     "checker error, value of `MaxIter' (1) is out of range `[2,10000]' in `DC:DC1'\n", ERROR},
+    {"SUBST:S1 er=\"1\" h=\"1\"\nStrip:M1 a b Subst=\"S1\" W=\"0\"\n.DC:DC1\n",
+     "checker error, value of `W' (0) is out of range `]0,0.' in `Strip:M1'\n", ERROR},
+    {"Eqn:E1 x=\"1\"\nR:R1 a b R=\"1\" Temp=\"x\"\n.DC:DC1\n",
+     "checker notice, value of `Temp' (variable `x') could be out of range `[-273.15,0.' in "
+     "`R:R1'\n", STATUS},
+    // identifiers, substrates, subcircuits, node sets
+    {"R:R1 a b R=\"y\"\n.DC:DC1\n",
+     "line 2: checker error, no such variable `y' used in a `R:R1' property\n", ERROR},
+    {".Def:s a b p=\"z\"\n.Def:End\n.DC:DC1\n",
+     "line 2: checker error, no such variable `z' used in a `Def:s' property\n", ERROR},
+    {"SUBST:S1 er=\"1\" h=\"1\"\nStrip:M1 a b Subst=\"1\" W=\"1\"\n.DC:DC1\n",
+     "line 3: checker error, not a valid `Subst' property found in `Strip:M1'\n", ERROR},
+    {"SUBST:S1 er=\"1\" h=\"1\"\nStrip:M1 a b Subst=\"S2\" W=\"1\"\n.DC:DC1\n",
+     "line 3: checker error, no such substrate `S2' found as specified in `Strip:M1'\n", ERROR},
+    {"SUBST:S1 er=\"1\" h=\"1\"\n.Def:s a b\nStrip:M1 a b Subst=\"S1\" W=\"1\"\n.Def:End\n"
+     "Sub:X1 n1 n2 Type=\"s\"\n.DC:DC1\n",
+     "line 4: checker error, no such substrate `S1' found as specified in `Strip:M1'\n", ERROR},
+    {"Sub:X1 a b Type=\"t\"\n.DC:DC1\n",
+     "line 2: checker error, no such subcircuit `t' found as referred in `Sub:X1'\n", ERROR},
+    {"Sub:X1 a b Type=\"1\"\n.DC:DC1\n",
+     "line 2: checker error, not a valid `Type' property found in `Sub:X1'\n", ERROR},
+    {SUB_S "Sub:X1 a b c Type=\"s\" w=\"1\"\n.DC:DC1\n",
+     "line 5: checker error, subcircuit type `s' requires 2 nodes in `Sub:X1', found 3\n", ERROR},
+    {SUB_S "Sub:X1 a b Type=\"s\" w=\"1\" p=\"2\" p=\"3\"\n.DC:DC1\n",
+     "line 5: checker error, optional property `p' occurred 2x in `Sub:X1'\n", ERROR},
+    {SUB_S "Sub:X1 a b Type=\"s\"\n.DC:DC1\n",
+     "line 5: checker error, required property `w' occurred 0x in `Sub:X1'\n", ERROR},
+    {SUB_S "Sub:X1 a b Type=\"s\" w=\"1\" r=\"1\"\n.DC:DC1\n",
+     "line 5: checker error, extraneous property `r' is invalid in `Sub:X1'\n", ERROR},
+    {"R:R1 a b R=\"1\"\nNodeSet:NS1 c U=\"1\"\n.DC:DC1\n",
+     "line 3: checker error, no such node `c' found as referenced by `NodeSet:NS1'\n", ERROR},
+    {"R:R1 a b R=\"1\"\nNodeSet:NS1 a U=\"1\"\nNodeSet:NS2 a U=\"2\"\n.DC:DC1\n",
+     "line 3: checker error, the node `a' is not uniquely defined by `NodeSet:NS1'\n", ERROR},
+    // sweep variables
+    {"Eqn:E1 p=\"1\"\nR:R1 a b R=\"1\"\n.DC:DC1\n"
+     ".SW:SW1 Sim=\"DC1\" Param=\"p\" Type=\"lin\" Start=\"1\" Stop=\"2\" Points=\"2\"\n",
+     "checker error, equation variable `p' already defined by `SW:SW1'\n", VARIABLES},
+    {"R:R1 a b R=\"1\"\n.DC:DC1\n.TR:TR1\n"
+     ".SW:SW1 Sim=\"DC1\" Param=\"p\" Type=\"lin\" Start=\"1\" Stop=\"2\" Points=\"2\"\n"
+     ".SW:SW2 Sim=\"TR1\" Param=\"p\" Type=\"lin\" Start=\"1\" Stop=\"2\" Points=\"2\"\n",
+     "checker error, variable `p' in `SW:SW2' already defined by `SW:SW1'\n", VARIABLES},
+    {"R:R1 a b R=\"1\"\n.DC:DC1\n"
+     ".SW:SW1 Sim=\"DC1\" Param=\"p\" Type=\"lin\" Start=\"1\" Stop=\"2\" Points=\"2\"\n"
+     ".SW:SW2 Sim=\"DC1\" Param=\"w\" Type=\"lin\" Start=\"1\" Stop=\"2\" Points=\"2\"\n",
+     "checker error, conflicting variables `w' in `SW:SW2' and `p' in `SW:SW1' for `DC1'\n",
+     VARIABLES},
+    // analyses
+    {"R:R1 a b R=\"1\"\n", "checker error, no actions defined: nothing to do\n", ERROR},
+    {"R:R1 a b R=\"1\"\n.SP:SP1 Type=\"lin\" Start=\"1\" Stop=\"2\" Points=\"2\"\n",
+     "checker error, 0 `Pac' definitions found, at least 1 required\n", ERROR},
+    {"R:R1 a b R=\"1\"\n.DC:DC1\n.DC:DC2\n",
+     "checker error, the .DC action is defined 2x, single or none required\n", ERROR},
+    {".Def:d a b\nDiode:D1 a b Is=\"1e-15\"\nDiode:D2 a b Is=\"1e-15\"\n.Def:End\n"
+     "Diode:D0 a gnd Is=\"1e-15\"\nSub:X1 a gnd Type=\"d\"\nSub:X2 a gnd Type=\"d\"\n"
+     ".AC:AC1 Type=\"lin\" Start=\"1\" Stop=\"2\" Points=\"2\"\n",
+     "checker error, a .DC action is required for this circuit definition (accounted 5 "
+     "non-linearities)\n", ERROR},
+    {"R:R1 a b R=\"1\"\n.SW:SW1 Sim=\"SW1\" Param=\"p\" Type=\"lin\" Start=\"1\" Stop=\"2\" "
+     "Points=\"2\"\n",
+     "line 3: checker error, definition `SW:SW1' refers to itself\n", ERROR},
+    {"R:R1 a b R=\"1\"\n.SW:SW1 Sim=\"SW1\" Param=\"p\" Type=\"lin\" Start=\"1\" Stop=\"2\" "
+     "Points=\"2\"\n",
+     "checker error, cyclic definition of `SW1' detected, involves: SW1\n", ERROR},
+    {"R:R1 a b R=\"1\"\n"
+     ".SW:SW1 Sim=\"SW2\" Param=\"p\" Type=\"lin\" Start=\"1\" Stop=\"2\" Points=\"2\"\n"
+     ".SW:SW2 Sim=\"SW1\" Param=\"w\" Type=\"lin\" Start=\"1\" Stop=\"2\" Points=\"2\"\n",
+     "checker error, cyclic definition of `SW1' detected, involves: SW1 SW2\n", ERROR},
+    {"R:R1 a b R=\"1\"\n.DC:DC1\n.DC:DC1\n"
+     ".SW:SW1 Sim=\"DC1\" Param=\"p\" Type=\"lin\" Start=\"1\" Stop=\"2\" Points=\"2\"\n",
+     "line 5: checker error, no such action `DC1' found as referred in `SW:SW1'\n", ERROR},
+    {"Pac:P1 a gnd Num=\"1\" Z=\"50\"\nPac:P2 b gnd Num=\"1.5\" Z=\"50\"\nR:R1 a b R=\"1\"\n"
+     ".SP:SP1 Type=\"lin\" Start=\"1\" Stop=\"2\" Points=\"2\"\n",
+     "line 3: checker error, `Pac' definitions with duplicate `Num=1' property found: "
+     "`Pac:P2' and `Pac:P1'\n", ERROR},
+    {"R:R1 a b R=\"1\"\n.AC:AC1 Type=\"1\"\n",
+     "line 3: checker error, required property `Type' is invalid in `AC:AC1'\n", ERROR},
+    {"R:R1 a b R=\"1\"\n.AC:AC1 Type=\"log\" Start=\"1\" Points=\"2\"\n",
+     "line 3: checker error, required property `Stop' not found in `AC:AC1'\n", ERROR},
+    {"R:R1 a b R=\"1\"\n.AC:AC1 Type=\"lin\" Start=\"1\" Stop=\"2\" Points=\"2\" "
+     "Values=\"[1;2]\"\n",
+     "line 3: checker error, extraneous property `Values' is invalid in `AC:AC1'\n", ERROR},
+    {"R:R1 a b R=\"1\"\n.AC:AC1 Type=\"list\" Values=\"[1;2]\" Start=\"1\"\n",
+     "line 3: checker error, extraneous property `Start' is invalid in `AC:AC1'\n", ERROR},
+    {"R:R1 a b R=\"1\"\n.AC:AC1 Type=\"const\" Values=\"[1;2]\"\n",
+     "line 3: checker error, value of `Values' needs to be a single constant value in "
+     "`AC:AC1', no lists possible\n", ERROR},
+    {"R:R1 a b R=\"1\"\n.AC:AC1 Type=\"list\"\n",
+     "line 3: checker error, required property `Values' not found in `AC:AC1'\n", ERROR},
+    {"R:R1 a b R=\"1\"\n.AC:AC1 Type=\"const\"\n",
+     "line 3: checker error, not a valid `Values' property found in `AC:AC1'\n", ERROR},
+    // cyclic subcircuits
+    {".Def:a n\nSub:Y1 n Type=\"a\"\n.Def:End\nSub:X1 n Type=\"a\"\n.DC:DC1\n",
+     "checker error, cyclic definition of `a:X1' detected, involves: a\n", ERROR},
+    {".Def:a n\nSub:Y1 n Type=\"b\"\n.Def:End\n.Def:b n\nSub:Y2 n Type=\"a\"\n.Def:End\n"
+     "Sub:X1 n Type=\"a\"\n.DC:DC1\n",
+     "checker error, cyclic definition of `a:X1' detected, involves: a b\n", ERROR},
+    // equations the checker refuses: 1001 levels of negation below the assignment
+    {"Eqn:E1 x=\"1\"\n\nEqn:E2 y=\"" + std::string(1001, '-') + "1\" z=\"2\"\n.DC:DC1\n",
+     "line 4: checker error, equation `y' nested too deeply\n", ERROR},
+    // subcircuits nested 1001 levels deep
+    {nested_subcircuits(1001), "checker error, subcircuit `s1000' nested deeper than 1000 "
+     "levels in `X1'\n", ERROR},
+};
+
+class NetcheckMessages : public NetcheckTest {
+protected:
+  // The log of the stream a case writes to, and whether the check was to fail.
+  std::string run(const message_case& c, const std::string& text, bool& failed) {
+    checked r = check(text);
+    if (c.where == VARIABLES) {
+      tevo_test::log_capture capture;
+      failed = netlist_checker_variables(env) > 0;
+      return capture.error();
+    }
+    failed = r.result != 0;
+    return c.where == STATUS ? r.status : r.error;
+  }
+};
+
+TEST_F(NetcheckMessages, EveryMessageWithItsLine) {
+  for (const message_case& c : cases) {
+    bool failed = false;
+    std::string log = run(c, c.netlist, failed);
+    EXPECT_NE(log.find(c.message), std::string::npos) << c.netlist << "\nlog:\n" << log;
+    EXPECT_EQ(failed, c.where != STATUS) << c.netlist << "\nlog:\n" << log;
+  }
+}
+
+} // namespace
