@@ -1,1 +1,294 @@
-// (being written)
+// The netlist input: parse, check, list and the three-pass factory (analyses; substrates and
+// node sets; circuits). Every property the factory adds is marked as given (not a default); the
+// defaults of the definition records come after, flagged as defaults.
+#include "input.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "analysis.h"
+#include "check_netlist.h"
+#include "circuit.h"
+#include "environment.h"
+#include "equation.h"
+#include "logging.h"
+#include "module.h"
+#include "net.h"
+#include "nodeset.h"
+#include "substrate.h"
+#include "tvector.h"
+#include "variable.h"
+#include "vector.h"
+
+namespace tevo {
+
+input::input() : file(stdin) {}
+
+input::input(char* path) : object(path ? path : "") {
+  file = path ? std::fopen(path, "r") : nullptr;
+  if (file) {
+    opened = true;
+  } else if (path) {
+    // Reading the standard input stream here would stall a caller that named a file.
+    logprint(0, "cannot open file `%s': %s\n", path, std::strerror(errno));
+    failed = true;
+  } else {
+    file = stdin;
+  }
+}
+
+input::~input() {
+  if (opened) std::fclose(file);
+  for (variable* v : owned) {
+    delete v->getConstant();
+    delete v;
+  }
+}
+
+int input::netlist(net* n) {
+  if (failed) return 1;
+  netlist_in = file;
+  subnet = n;
+  logprint(1, "parsing netlist...\n");
+  if (netlist_parse() != 0) {
+    netlist_reader_finish();
+    return -1;
+  }
+  logprint(1, "checking netlist...\n");
+  if (netlist_checker(env) != 0 || netlist_checker_variables(env) != 0) {
+    // The next load starts from a clean state.
+    netlist_destroy();
+    return -1;
+  }
+  netlist_list();
+  netlist_status();
+  logprint(1, "creating netlist...\n");
+  factory();
+  netlist_destroy();
+  return 0;
+}
+
+// ---- factory ----
+
+void input::factory() {
+  if (subnet == nullptr) return;
+  factoryAnalyses();
+  factorySubstrates();
+  factoryCircuits();
+}
+
+// Unlinks def, whose predecessor is prev (none at the head), frees it and returns the record
+// that now follows prev. Handing the checker's unchaining the list from prev on keeps every pass
+// linear in the length of the list.
+definition_t* input::unchain(definition_t* prev, definition_t* def) {
+  if (prev == nullptr) {
+    definition_root = netlist_unchain_definition(definition_root, def);
+    return definition_root;
+  }
+  netlist_unchain_definition(prev, def);
+  return prev->next;
+}
+
+void input::factoryAnalyses() {
+  definition_t* prev = nullptr;
+  for (definition_t* def = definition_root; def;) {
+    if (!def->action) {
+      prev = def;
+      def = def->next;
+      continue;
+    }
+    makeAnalysis(def);
+    def = unchain(prev, def);
+  }
+}
+
+void input::factorySubstrates() {
+  definition_t* prev = nullptr;
+  for (definition_t* def = definition_root; def;) {
+    if (def->action || (!def->substrate && !def->nodeset)) {
+      prev = def;
+      def = def->next;
+      continue;
+    }
+    if (def->substrate)
+      makeSubstrate(def);
+    else
+      makeNodeset(def);
+    def = unchain(prev, def);
+  }
+}
+
+void input::factoryCircuits() {
+  definition_t* prev = nullptr;
+  for (definition_t* def = definition_root; def;) {
+    if (def->action || def->substrate || def->nodeset) {
+      prev = def;
+      def = def->next;
+      continue;
+    }
+    makeCircuit(def);
+    def = unchain(prev, def);
+  }
+}
+
+void input::makeAnalysis(definition_t* def) {
+  analysis* a = createAnalysis(def->type);
+  if (a == nullptr) return;
+  a->setName(def->instance);
+  for (pair_t* p = def->pairs; p; p = p->next) analysisProperty(a, def, p);
+  assignDefaultProperties(a, def->define);
+  a->setEnv(def->env);
+  subnet->insertAnalysis(a);
+}
+
+void input::makeSubstrate(definition_t* def) {
+  substrate* s = createSubstrate(def->type);
+  if (s == nullptr) return;
+  s->setName(def->instance);
+  for (pair_t* p = def->pairs; p; p = p->next) substrateProperty(s, def, p);
+  assignDefaultProperties(s, def->define);
+  // An expanded substrate is known in its instance's scope by its own last name.
+  const char* dot = std::strrchr(def->instance, '.');
+  variable* v = new variable(dot ? dot + 1 : def->instance);
+  v->setSubstrate(s);
+  if (def->env) {
+    def->env->addVariable(v, true);
+  } else {
+    delete s;
+    delete v;
+  }
+}
+
+void input::makeNodeset(definition_t* def) {
+  // The checker let through only lines with one node; a value is what the line gives.
+  if (def->nodes == nullptr || def->nodes->node == nullptr) return;
+  value_t* val = def->pairs ? def->pairs->value : nullptr;
+  subnet->addNodeset(new nodeset(def->nodes->node, val ? val->value : 0.0));
+}
+
+void input::makeCircuit(definition_t* def) {
+  circuit* c = createCircuit(def->type);
+  TEVO_PRECONDITION(c != NULL);
+  c->setName(def->instance);
+  c->setNonLinear(def->nonlinear != 0);
+  c->setSubcircuit(def->subcircuit ? def->subcircuit : "");
+  if (c->isVariableSized()) c->setSize(def->ncount);
+  int i = 0;
+  for (node_t* n = def->nodes; n && i < c->getSize(); n = n->next, i++)
+    c->setNode(i, n->node ? n->node : "", 0);
+  for (pair_t* p = def->pairs; p; p = p->next) circuitProperty(c, def, p);
+  c->setEnv(def->env);
+  assignDefaultProperties(c, def->define);
+  subnet->insertCircuit(c);
+}
+
+// ---- property rules ----
+
+namespace {
+
+variable* scope_variable(definition_t* def, const char* name) {
+  return def->env ? def->env->getVariable(name) : nullptr;
+}
+
+} // namespace
+
+variable* input::vectorVariable(const char* name, vector* v) {
+  eqn::constant* k = new eqn::constant(eqn::TAG_VECTOR);
+  k->value.v = v;
+  variable* var = new variable(name);
+  var->setConstant(k);
+  owned.push_back(var);
+  return var;
+}
+
+void input::analysisProperty(object* o, definition_t* def, pair_t* pair) {
+  value_t* v = pair->value;
+  if (v == nullptr) {
+    o->addProperty(pair->key, vectorVariable(pair->key, new vector()), false);
+  } else if (v->ident) {
+    variable* var = (v->var && std::strcmp(pair->key, "Param") != 0)
+                        ? scope_variable(def, v->ident) : nullptr;
+    if (var)
+      o->addProperty(pair->key, var, false);
+    else
+      o->addProperty(pair->key, v->ident, false);
+  } else if (v->var) {
+    o->addProperty(pair->key, vectorVariable(pair->key, createVector(v)), false);
+  } else {
+    o->addProperty(pair->key, v->value, false);
+  }
+}
+
+void input::substrateProperty(object* o, definition_t* def, pair_t* pair) {
+  value_t* v = pair->value;
+  if (v == nullptr) {
+    o->addProperty(pair->key, vectorVariable(pair->key, new vector()), false);
+  } else if (v->ident) {
+    variable* var = v->var ? scope_variable(def, v->ident) : nullptr;
+    if (var)
+      o->addProperty(pair->key, var, false);
+    else
+      o->addProperty(pair->key, v->ident, false);
+  } else {
+    o->addProperty(pair->key, v->value, false);
+  }
+}
+
+void input::circuitProperty(circuit* c, definition_t* def, pair_t* pair) {
+  value_t* v = pair->value;
+  if (v && v->ident && !v->var && v->subst) {
+    variable* var = scope_variable(def, v->ident);
+    if (var && var->getType() == VAR_SUBSTRATE) c->setSubstrate(var->getSubstrate());
+  }
+  if (v && !v->ident && v->var)
+    c->addProperty(pair->key, vectorVariable(pair->key, createVector(v)), false);
+  else
+    substrateProperty(c, def, pair);
+}
+
+// ---- creation ----
+
+vector* input::createVector(value_t* values) {
+  vector* v = new vector();
+  for (value_t* val = values; val; val = val->next) v->add(std::complex<double>(val->value, 0.0));
+  return v;
+}
+
+analysis* input::createAnalysis(char* type) {
+  module* m = module::find(type);
+  if (m == nullptr || m->makeAnalysis == nullptr) {
+    logprint(0, "no such analysis type `%s'\n", type);
+    return nullptr;
+  }
+  return m->makeAnalysis();
+}
+
+circuit* input::createCircuit(char* type) {
+  module* m = module::find(type);
+  if (m == nullptr || m->makeCircuit == nullptr) {
+    logprint(0, "no such circuit type `%s'\n", type);
+    return nullptr;
+  }
+  return m->makeCircuit();
+}
+
+substrate* input::createSubstrate(char* type) {
+  if (std::strcmp(type, "SUBST") != 0) {
+    logprint(0, "no such substrate type `%s'\n", type);
+    return nullptr;
+  }
+  return new substrate();
+}
+
+void input::assignDefaultProperties(object* o, define_t* d) {
+  if (d == nullptr || d->optional == nullptr) return;
+  for (property_t* p = d->optional; p->key; p++) {
+    if (o->hasProperty(p->key)) continue;
+    if (p->type == PROP_STR)
+      o->addProperty(p->key, p->defaultString == PROP_NO_STR ? nullptr : p->defaultString, true);
+    else
+      o->addProperty(p->key, p->defaultNumber, true);
+  }
+}
+
+} // namespace tevo

@@ -1,0 +1,108 @@
+// Throughput of the netlist input: a generated netlist read, checked and instantiated into a net
+// through tevo::input, for chains of resistors and of subcircuit instances. Both should scale
+// linearly with the number of lines (the reported complexity).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "analysis.h"
+#include "check_netlist.h"
+#include "circuit.h"
+#include "environment.h"
+#include "input.h"
+#include "module.h"
+#include "net.h"
+
+namespace {
+
+property_t rReq[] = {{"R", PROP_REAL, {0, PROP_NO_STR}, PROP_NO_RANGE}, PROP_NO_PROP};
+property_t noProps[] = {PROP_NO_PROP};
+define_t rDef = {"R", 2, 0, 0, 0, rReq, noProps};
+define_t dcDef = {"DC", 0, 1, 0, 0, noProps, noProps};
+
+class part : public tevo::circuit {
+public:
+  part() : circuit(2) {}
+};
+class action : public tevo::analysis {};
+
+define_t* rDefinition() { return &rDef; }
+define_t* dcDefinition() { return &dcDef; }
+tevo::circuit* createPart() { return new part; }
+tevo::analysis* createAction() { return new action; }
+
+void registerBenchModules() {
+  tevo::module::resetModules();
+  tevo::module::registerModules();
+  tevo::module::registerModule(rDefinition, createPart);
+  tevo::module::registerModule(dcDefinition, createAction);
+}
+
+std::string writeTemp(const std::string& text) {
+  char path[] = "/tmp/tevo-bench-XXXXXX";
+  int fd = mkstemp(path);
+  if (fd < 0) return "";
+  ssize_t written = write(fd, text.data(), text.size());
+  close(fd);
+  return written == (ssize_t)text.size() ? path : "";
+}
+
+std::string resistors(int n) {
+  std::string text = ".DC:DC1\n";
+  for (int i = 0; i < n; i++)
+    text += "R:R" + std::to_string(i) + " n" + std::to_string(i) + " n" + std::to_string(i + 1) +
+            " R=\"1 kOhm\"\n";
+  return text;
+}
+
+std::string instances(int n) {
+  std::string text = ".DC:DC1\n"
+                     ".Def:cell a b Rc=\"1\"\nR:R1 a m R=\"Rc\"\nR:R2 m b R=\"2\"\n.Def:End\n";
+  for (int i = 0; i < n; i++)
+    text += "Sub:X" + std::to_string(i) + " n" + std::to_string(i) + " n" + std::to_string(i + 1) +
+            " Type=\"cell\" Rc=\"3\"\n";
+  return text;
+}
+
+// Reads the netlist once per iteration into a fresh net and root environment.
+void readNetlist(benchmark::State& state, std::string (*generate)(int)) {
+  registerBenchModules();
+  std::string path = writeTemp(generate((int)state.range(0)));
+  for (auto _ : state) {
+    tevo::net* subnet = new tevo::net("subnet");
+    tevo::environment* root = new tevo::environment("root");
+    tevo::input* in = new tevo::input(&path[0]);
+    in->setEnv(root);
+    int result = in->netlist(subnet);
+    benchmark::DoNotOptimize(result);
+    if (result != 0) state.SkipWithError("netlist refused");
+    delete subnet;
+    delete in;
+    delete root;
+    netlist_destroy_env();
+  }
+  std::remove(path.c_str());
+  state.SetComplexityN(state.range(0));
+  tevo::module::resetModules();
+}
+
+void BM_Resistors(benchmark::State& state) { readNetlist(state, resistors); }
+void BM_SubcircuitInstances(benchmark::State& state) { readNetlist(state, instances); }
+
+BENCHMARK(BM_Resistors)
+    ->RangeMultiplier(4)
+    ->Range(1 << 10, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_SubcircuitInstances)
+    ->RangeMultiplier(4)
+    ->Range(1 << 8, 10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+} // namespace
+
+BENCHMARK_MAIN();
