@@ -99,7 +99,7 @@ private:
   double ac;
 };
 
-// Is * (exp(V / Vt) - 1) with Vt at 26.85 degrees Celsius; in AC its small-signal conductance at
+// Is * (exp(V / Vt) - 1) with Vt at 300.15 K (27 degrees Celsius); in AC its small-signal conductance at
 // the operating point. Operating points "Vd" and "Id".
 class diode : public twoport {
 public:

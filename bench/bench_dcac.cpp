@@ -1,0 +1,151 @@
+// DC and AC analyses on ladders built in code. The DC ladder: a 1 V source at node n1 and, for
+// every node ni, a 1 kOhm series resistor to n(i+1) and a 10 kOhm shunt to ground. The AC ladder:
+// the same with 1 nF shunt capacitors, swept over 100 log-spaced points from 1 Hz to 1 MHz.
+//
+// Besides the whole analysis (cubic: the dense factorisation), the DC phases are timed one by one
+// on the numbered system: assembly of A and z, assembly plus factorisation and substitution, and
+// the saving of the named results. Assembly and saving must fit n^2 or better.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "../tests/solvers/dcac_circuits.h"
+#include "acsolver.h"
+#include "dataset.h"
+#include "dcsolver.h"
+#include "module.h"
+#include "net.h"
+
+namespace {
+
+using namespace dcac_test;
+
+void applyDefaults(tevo::object& o, const define_t* def) {
+  for (const property_t* list : {def->required, def->optional})
+    for (const property_t* p = list; p->key; p++) {
+      if (p->type == PROP_STR)
+        o.addProperty(p->key, p->defaultString, true);
+      else if (p->type != PROP_LIST)
+        o.addProperty(p->key, p->defaultNumber, true);
+    }
+}
+
+std::string node(int i) { return "n" + std::to_string(i); }
+
+// A ladder of `nodes` nodes; shunt capacitors of c farads instead of resistors when c > 0.
+void buildLadder(tevo::net& subnet, int nodes, double c) {
+  subnet.insertCircuit(new vsource("V1", node(1), "gnd", 1, 1));
+  for (int i = 1; i <= nodes; i++) {
+    if (i < nodes)
+      subnet.insertCircuit(new resistor("RS" + std::to_string(i), node(i), node(i + 1), 1e3));
+    if (c > 0)
+      subnet.insertCircuit(new capacitor("CP" + std::to_string(i), node(i), "gnd", c));
+    else
+      subnet.insertCircuit(new resistor("RP" + std::to_string(i), node(i), "gnd", 1e4));
+  }
+}
+
+// A net, its analysis with every property at its default, and a fresh output dataset per run.
+template <class A> struct setup {
+  explicit setup(int nodes, double c = 0) : analysis(new A("A1")) {
+    applyDefaults(*analysis, A::definition());
+    buildLadder(subnet, nodes, c);
+    analysis->setNet(&subnet);
+    freshData();
+  }
+  void freshData() {
+    data = std::make_unique<tevo::dataset>();
+    analysis->setData(data.get());
+  }
+  tevo::net subnet;
+  std::unique_ptr<tevo::dataset> data;
+  std::unique_ptr<A> analysis;
+};
+
+void BM_DCLadder(benchmark::State& state) {
+  int n = (int)state.range(0);
+  setup<tevo::dcsolver> s(n);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(s.analysis->solve());
+    state.PauseTiming();
+    s.freshData();
+    state.ResumeTiming();
+  }
+  state.SetComplexityN(n);
+}
+
+// The numbered system of a DC ladder, between solve_pre and solve_post.
+struct numbered {
+  explicit numbered(int n) : s(n) {
+    s.analysis->init();
+    s.analysis->setCalculation(tevo::dcsolver::calc);
+    s.analysis->solve_pre();
+    s.analysis->solve_linear();
+  }
+  ~numbered() { s.analysis->solve_post(); }
+  setup<tevo::dcsolver> s;
+};
+
+void BM_DCAssembly(benchmark::State& state) {
+  int n = (int)state.range(0);
+  numbered sys(n);
+  for (auto _ : state) {
+    sys.s.analysis->calculate();
+    sys.s.analysis->createMatrix();
+    benchmark::ClobberMemory();
+  }
+  state.SetComplexityN(n);
+}
+
+void BM_DCAssemblyAndSolve(benchmark::State& state) {
+  int n = (int)state.range(0);
+  numbered sys(n);
+  for (auto _ : state) benchmark::DoNotOptimize(sys.s.analysis->solve_linear());
+  state.SetComplexityN(n);
+}
+
+void BM_DCSaveResults(benchmark::State& state) {
+  int n = (int)state.range(0);
+  numbered sys(n);
+  for (auto _ : state) {
+    sys.s.analysis->saveResults("V", "I", 0, nullptr);
+    state.PauseTiming();
+    sys.s.freshData();
+    state.ResumeTiming();
+  }
+  state.SetComplexityN(n);
+}
+
+// 100 frequencies per analysis.
+void BM_ACLadderSweep(benchmark::State& state) {
+  int n = (int)state.range(0);
+  setup<tevo::acsolver> s(n, 1e-9);
+  s.analysis->setProperty("Type", "log");
+  s.analysis->setProperty("Start", 1.0);
+  s.analysis->setProperty("Stop", 1e6);
+  s.analysis->setProperty("Points", 100.0);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(s.analysis->solve());
+    state.PauseTiming();
+    s.freshData();
+    state.ResumeTiming();
+  }
+  state.SetComplexityN(n);
+}
+
+void dcSizes(benchmark::internal::Benchmark* b) {
+  for (int n : {100, 200, 400, 800}) b->Arg(n);
+  b->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_DCLadder)->Apply(dcSizes)->Complexity(benchmark::oNCubed);
+BENCHMARK(BM_DCAssembly)->Apply(dcSizes)->Complexity();
+BENCHMARK(BM_DCAssemblyAndSolve)->Apply(dcSizes)->Complexity(benchmark::oNCubed);
+BENCHMARK(BM_DCSaveResults)->Apply(dcSizes)->Complexity();
+BENCHMARK(BM_ACLadderSweep)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNCubed);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,374 @@
+// Netlists through the netlist input and the net into the DC and AC analyses: a divider under
+// every solver, a floating node, an exponential diode, the fallback warnings of a DC run that
+// cannot converge, an RC low-pass over a log sweep and the thermal noise of a resistor.
+//
+// The components are test-only ("TR", "TC", "TVdc", "TVac", "TD", names apart from the built-in
+// ones), made by the registry from netlist lines and reading their values from their properties.
+// Ports: 0 positive (anode), 1 negative (cathode). Units: ohms, farads, volts, amperes, hertz,
+// degrees Celsius for "Temp".
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "capture.h"
+#include "check_netlist.h"
+#include "circuit.h"
+#include "dataset.h"
+#include "dcsolver.h"
+#include "environment.h"
+#include "exceptionstack.h"
+#include "input.h"
+#include "module.h"
+#include "net.h"
+#include "vector.h"
+
+namespace e2e_test {
+
+#define E2E_REAL(key, def) { key, PROP_REAL, { def, PROP_NO_STR }, PROP_NO_RANGE }
+inline property_t noProps[] = {PROP_NO_PROP};
+inline property_t rReq[] = {E2E_REAL("R", 50), PROP_NO_PROP};
+inline property_t rOpt[] = {E2E_REAL("Temp", 26.85), PROP_NO_PROP};
+inline property_t cReq[] = {E2E_REAL("C", 1e-12), PROP_NO_PROP};
+inline property_t uReq[] = {E2E_REAL("U", 1), PROP_NO_PROP};
+inline property_t dOpt[] = {E2E_REAL("Is", 1e-15), PROP_NO_PROP};
+#undef E2E_REAL
+
+inline define_t rDef = {"TR", 2, 0, 0, 0, rReq, rOpt};
+inline define_t cDef = {"TC", 2, 0, 0, 0, cReq, noProps};
+inline define_t vdcDef = {"TVdc", 2, 0, 0, 0, uReq, noProps};
+inline define_t vacDef = {"TVac", 2, 0, 0, 0, uReq, noProps};
+inline define_t dDef = {"TD", 2, 0, 0, 1, noProps, dOpt};
+
+// Stamps y into the four entries of a two-terminal admittance or noise matrix.
+template <class Set> void stampPattern(Set set, std::complex<double> y) {
+  set(0, 0, y);
+  set(1, 1, y);
+  set(0, 1, -y);
+  set(1, 0, -y);
+}
+
+class resistor : public tevo::circuit {
+public:
+  resistor() : circuit(2) {}
+  void initDC() override { stamp(); }
+  void initAC() override { stamp(); }
+  // Current noise 4 kB T / R, normalised to kB * 290 K.
+  void calcNoiseAC(double) override {
+    double t = getPropertyDouble("Temp") + 273.15;
+    stampPattern([this](int i, int j, std::complex<double> z) { setN(i, j, z); },
+                 4.0 * t / 290.0 / getPropertyDouble("R"));
+  }
+
+private:
+  void stamp() {
+    allocMatrixMNA();
+    stampPattern([this](int i, int j, std::complex<double> z) { setY(i, j, z); },
+                 1.0 / getPropertyDouble("R"));
+  }
+};
+
+class capacitor : public tevo::circuit {
+public:
+  capacitor() : circuit(2) {}
+  void calcAC(double f) override {
+    std::complex<double> y(0.0, 2 * M_PI * f * getPropertyDouble("C"));
+    stampPattern([this](int i, int j, std::complex<double> z) { setY(i, j, z); }, y);
+  }
+};
+
+// Voltage "U" in DC (scaled by the net's source factor) when dc, in AC otherwise; 0 V in the
+// other analysis.
+class vsource : public tevo::circuit {
+public:
+  explicit vsource(bool dc) : circuit(2), dc(dc) {
+    setVSource(true);
+    setISource(false);
+    setVoltageSources(1);
+  }
+  void initDC() override {
+    allocMatrixMNA();
+    voltageSource(0, 0, 1, 0.0);
+  }
+  void calcDC() override {
+    setE(getVoltageSource(), dc ? getPropertyDouble("U") * getNet()->getSrcFactor() : 0.0);
+  }
+  void initAC() override {
+    allocMatrixMNA();
+    voltageSource(0, 0, 1, dc ? 0.0 : getPropertyDouble("U"));
+  }
+
+private:
+  bool dc;
+};
+
+// Is * (exp(V / Vt) - 1) with Vt at 26.85 degrees Celsius; a forward step beyond 2 Vt is cut to
+// the logarithm of its size, so exp() stays finite.
+class diode : public tevo::circuit {
+public:
+  static constexpr double Vt = (26.85 + 273.15) * 8.617343326041431e-5;
+  diode() : circuit(2) {}
+  void restartDC() override { vlast = 0; }
+  void calcDC() override {
+    double v = std::real(getV(0) - getV(1));
+    if (v > vlast + 2 * Vt && v > 0.5) v = vlast + Vt * std::log1p((v - vlast) / Vt);
+    vlast = v;
+    double is = getPropertyDouble("Is");
+    double e = std::exp(v / Vt);
+    double gd = is / Vt * e, ieq = is * (e - 1.0) - gd * v;
+    stampPattern([this](int i, int j, std::complex<double> z) { setY(i, j, z); }, gd);
+    setI(0, -ieq);
+    setI(1, +ieq);
+  }
+
+private:
+  double vlast = 0;
+};
+
+inline define_t* rDefinition() { return &rDef; }
+inline define_t* cDefinition() { return &cDef; }
+inline define_t* vdcDefinition() { return &vdcDef; }
+inline define_t* vacDefinition() { return &vacDef; }
+inline define_t* dDefinition() { return &dDef; }
+inline tevo::circuit* createResistor() { return new resistor; }
+inline tevo::circuit* createCapacitor() { return new capacitor; }
+inline tevo::circuit* createVdc() { return new vsource(true); }
+inline tevo::circuit* createVac() { return new vsource(false); }
+inline tevo::circuit* createDiode() { return new diode; }
+
+// The built-in records (with the DC and AC analyses) and the test components beside them.
+inline void registerTestModules() {
+  tevo::module::registerModules();
+  tevo::module::registerModule(rDefinition, createResistor);
+  tevo::module::registerModule(cDefinition, createCapacitor);
+  tevo::module::registerModule(vdcDefinition, createVdc);
+  tevo::module::registerModule(vacDefinition, createVac);
+  tevo::module::registerModule(dDefinition, createDiode);
+}
+
+} // namespace e2e_test
+
+namespace {
+
+using namespace e2e_test;
+
+// Every case: the registry with the test records, a net and a root environment; the netlist is
+// read into the net and its analyses are run; everything is freed after.
+class E2eDcac : public ::testing::Test {
+protected:
+  void SetUp() override {
+    tevo::module::resetModules();
+    registerTestModules();
+  }
+  void TearDown() override {
+    release();
+    for (const std::string& p : paths) std::remove(p.c_str());
+  }
+
+  // A new net, root environment and registry, for the next netlist of a table.
+  void restart() {
+    release();
+    subnet = new tevo::net("subnet");
+    root = new tevo::environment("root");
+    SetUp();
+  }
+
+  // Reads text and runs its analyses; false (with the messages) when the netlist is refused.
+  bool run(const std::string& text) {
+    paths.push_back(tevo_test::temp_file(text, ".net"));
+    tevo::input in(&paths.back()[0]);
+    in.setEnv(root);
+    tevo_test::log_capture log;
+    if (in.netlist(subnet) != 0) {
+      error = log.error();
+      return false;
+    }
+    std::string before = log.error();
+    int err = 0;
+    data.reset(subnet->runAnalysis(err));
+    error = log.error().substr(before.size());
+    status = log.status();
+    return true;
+  }
+
+  std::complex<double> value(const std::string& name, int i = 0) const {
+    tevo::vector* v = find(name);
+    if (!v) ADD_FAILURE() << "no result vector " << name;
+    return v && i < v->getSize() ? v->get(i) : std::complex<double>(NAN, NAN);
+  }
+  int size(const std::string& name) const {
+    tevo::vector* v = find(name);
+    return v ? v->getSize() : -1;
+  }
+  // A variable or, failing that, a dependency of the result dataset.
+  tevo::vector* find(const std::string& name) const {
+    if (!data) return nullptr;
+    tevo::vector* v = data->findVariable(name);
+    return v ? v : data->findDependency(name.c_str());
+  }
+
+  void release() {
+    delete subnet;
+    subnet = nullptr;
+    delete root;
+    root = nullptr;
+    data.reset();
+    netlist_destroy();
+    netlist_destroy_env();
+    tevo::module::resetModules();
+    while (tevo::estack.top()) tevo::estack.pop();
+  }
+
+  tevo::net* subnet = new tevo::net("subnet");
+  tevo::environment* root = new tevo::environment("root");
+  std::unique_ptr<tevo::dataset> data;
+  std::vector<std::string> paths;
+  std::string status, error;
+};
+
+void expectNear(double expected, double actual, const std::string& what) {
+  EXPECT_NEAR(expected, actual, std::abs(expected) * 1e-12 + 1e-15) << what;
+}
+
+const char* divider = "TVdc:V1 in gnd U=\"10 V\"\n"
+                      "TR:R1 in out R=\"1 kOhm\"\n"
+                      "TR:R2 out gnd R=\"1 kOhm\"\n";
+
+const char* diodeCircuit = "TVdc:V1 in gnd U=\"5 V\"\n"
+                           "TR:R1 in out R=\"1 kOhm\"\n"
+                           "TD:D1 out gnd Is=\"1e-14\"\n";
+
+// The diode voltage of the 5 V / 1 kOhm / Is = 1e-14 circuit, by bisection.
+double diodeReference() {
+  double lo = 0, hi = 1;
+  for (int i = 0; i < 200; i++) {
+    double v = 0.5 * (lo + hi);
+    (1e-14 * std::expm1(v / diode::Vt) > (5 - v) / 1e3 ? hi : lo) = v;
+  }
+  return 0.5 * (lo + hi);
+}
+
+TEST_F(E2eDcac, DividerUnderEverySolver) {
+  struct row {
+    const char* solver;
+    int code;
+  };
+  const row rows[] = {{"CroutLU", 40},         {"DoolittleLU", 80}, {"HouseholderQR", 1024},
+                      {"HouseholderLQ", 2048}, {"GolubSVD", 4096}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.solver);
+    restart();
+    ASSERT_TRUE(run(std::string(divider) + ".DC:DC1 Solver=\"" + r.solver + "\"\n")) << error;
+    EXPECT_EQ("", error);
+    auto* dc = dynamic_cast<tevo::dcsolver*>(subnet->findAnalysis("DC1"));
+    ASSERT_NE(nullptr, dc);
+    EXPECT_EQ(r.code, dc->getSolverCode());
+    expectNear(10, value("in.V").real(), "in.V");
+    expectNear(5, value("out.V").real(), "out.V");
+    expectNear(-0.005, value("V1.I").real(), "V1.I");
+    EXPECT_EQ(0.0, value("out.V").imag());
+    EXPECT_EQ(std::string::npos, status.find("convergence reached"));
+  }
+}
+
+TEST_F(E2eDcac, FloatingNodeGetsVirtualResistance) {
+  ASSERT_TRUE(run(std::string(divider) + "TR:R3 fl fl R=\"1 kOhm\"\n.DC:DC1\n")) << error;
+  EXPECT_EQ("WARNING: DC1: inserted virtual resistance at node `fl' connected to [R3,R3]\n",
+            error);
+  expectNear(5, value("out.V").real(), "out.V");
+}
+
+TEST_F(E2eDcac, ExponentialDiodeConverges) {
+  ASSERT_TRUE(run(std::string(diodeCircuit) + ".DC:DC1\n")) << error;
+  EXPECT_EQ("", error);
+  EXPECT_NE(std::string::npos, status.find("NOTIFY: DC1: convergence reached after ")) << status;
+  const double vd = diodeReference();
+  EXPECT_NEAR(0.69254, vd, 5e-6);
+  // As close as the iteration's tolerances (vntol + reltol * |v|) promise.
+  const double tol = 1e-6 + 1e-3 * vd;
+  EXPECT_NEAR(vd, value("out.V").real(), tol);
+  expectNear(5, value("in.V").real(), "in.V");
+  EXPECT_NEAR(-(5 - vd) / 1e3, value("V1.I").real(), tol / 1e3);
+}
+
+// MaxIter 2 lets no attempt converge: the warnings name the aids tried, numbered by their
+// position in the fallback list; the chosen aid is never tried twice.
+TEST_F(E2eDcac, FallbackWarningsWhenNothingConverges) {
+  struct row {
+    const char* helper;
+    std::vector<int> tried;  // 1-based positions in the list
+  };
+  const char* names[] = {"", "source stepping", "gMin stepping", "steepest descent",
+                         "line search", "RHS attenuation"};
+  const row rows[] = {
+      {"none", {1, 2, 3, 4, 5}},        {"gMinStepping", {1, 3, 4, 5}},
+      {"SourceStepping", {2, 3, 4, 5}}, {"Attenuation", {1, 2, 3, 4}},
+      {"LineSearch", {1, 2, 3, 5}},     {"SteepestDescent", {1, 2, 4, 5}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.helper);
+    restart();
+    ASSERT_TRUE(run(std::string(diodeCircuit) + ".DC:DC1 MaxIter=\"2\" convHelper=\"" +
+                    r.helper + "\"\n"))
+        << error;
+    std::string expected;
+    for (int p : r.tried)
+      expected += "WARNING: DC1: DC analysis failed, using fallback #" + std::to_string(p) + " (" +
+                  names[p] + ")\n";
+    EXPECT_EQ(expected, error);
+    EXPECT_EQ(std::string::npos, status.find("convergence reached"));
+    // The list is exhausted, and the last iterate is saved all the same.
+    auto* dc = dynamic_cast<tevo::dcsolver*>(subnet->findAnalysis("DC1"));
+    ASSERT_NE(nullptr, dc);
+    EXPECT_EQ(-1, dc->getConvHelper());
+    EXPECT_EQ(1, size("out.V"));
+  }
+}
+
+// R = 1 kOhm, C = 1 uF: the corner at 1 / (2 pi R C) = 159.155 Hz sits in the middle of a log
+// sweep over four decades.
+TEST_F(E2eDcac, RcLowPassOverALogSweep) {
+  ASSERT_TRUE(run("TVac:V1 in gnd U=\"1 V\"\n"
+                  "TR:R1 in out R=\"1 kOhm\"\n"
+                  "TC:C1 out gnd C=\"1 uF\"\n"
+                  ".AC:AC1 Type=\"log\" Start=\"1.59155 Hz\" Stop=\"15915.5 Hz\" Points=\"5\"\n"))
+      << error;
+  EXPECT_EQ("", error);
+  ASSERT_EQ(5, size("acfrequency"));
+  ASSERT_EQ(5, size("out.v"));
+  const double fc = 1 / (2 * M_PI * 1e3 * 1e-6);
+  for (int i = 0; i < 5; i++) {
+    double f = value("acfrequency", i).real();
+    expectNear(1.59155 * std::pow(10.0, i), f, "frequency");
+    std::complex<double> h = 1.0 / std::complex<double>(1, f / fc);
+    std::complex<double> out = value("out.v", i);
+    expectNear(h.real(), out.real(), "Re out.v");
+    expectNear(h.imag(), out.imag(), "Im out.v");
+    expectNear(1, std::abs(value("in.v", i)), "in.v");
+  }
+  EXPECT_NEAR(0.70711, std::abs(value("out.v", 2)), 1e-5);
+  EXPECT_NEAR(-M_PI / 4, std::arg(value("out.v", 2)), 1e-5);
+}
+
+// A resistor alone at its node: the node's noise voltage is sqrt(4 kB T R), at every frequency.
+TEST_F(E2eDcac, ResistorThermalNoise) {
+  ASSERT_TRUE(run("TR:R1 n gnd R=\"10 kOhm\" Temp=\"16.85\"\n"
+                  "TR:R2 m gnd R=\"2 kOhm\"\n"
+                  ".AC:AC1 Type=\"lin\" Start=\"1 kHz\" Stop=\"1 MHz\" Points=\"3\" "
+                  "Noise=\"yes\"\n"))
+      << error;
+  EXPECT_EQ("", error);
+  const double kB = 1.380650524e-23;
+  ASSERT_EQ(3, size("n.vn"));
+  for (int i = 0; i < 3; i++) {
+    expectNear(std::sqrt(4 * kB * 290.0 * 1e4), value("n.vn", i).real(), "n.vn");
+    expectNear(std::sqrt(4 * kB * 300.0 * 2e3), value("m.vn", i).real(), "m.vn");
+    EXPECT_EQ(0.0, value("n.vn", i).imag());
+  }
+}
+
+} // namespace
