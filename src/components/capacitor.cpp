@@ -1,1 +1,73 @@
-// (being written)
+// The capacitor's definition record and stage operations (conventions in capacitor.h).
+#include "components/capacitor.h"
+
+namespace tevo {
+
+namespace {
+
+property_t required[] = {
+    {"C", PROP_REAL, {1e-12, PROP_NO_STR}, PROP_NO_RANGE},
+    PROP_NO_PROP,
+};
+property_t optional[] = {
+    {"V", PROP_REAL, {0, PROP_NO_STR}, PROP_NO_RANGE},
+    PROP_NO_PROP,
+};
+
+const double two_pi = 6.283185307179586;
+
+template <class Set, class T> void twoTerminal(Set set, T g) {
+  set(0, 0, g);
+  set(1, 1, g);
+  set(0, 1, -g);
+  set(1, 0, -g);
+}
+
+} // namespace
+
+define_t capacitor::cirdef = {"C", 2, 0, 0, 0, required, optional};
+
+// The I vector carries the transient companion current.
+capacitor::capacitor() : circuit(2) {
+  type = kind::capacitor;
+  setISource(true);
+}
+
+void capacitor::calcSP(double frequency) {
+  complex y(0, two_pi * frequency * getPropertyDouble("C") * z0);
+  setS(0, 0, 1.0 / (1.0 + 2.0 * y));
+  setS(1, 1, 1.0 / (1.0 + 2.0 * y));
+  setS(0, 1, 2.0 * y / (1.0 + 2.0 * y));
+  setS(1, 0, 2.0 * y / (1.0 + 2.0 * y));
+}
+
+void capacitor::initDC() { allocMatrixMNA(); }
+void capacitor::initAC() { allocMatrixMNA(); }
+
+void capacitor::calcAC(double frequency) {
+  complex y(0, two_pi * frequency * getPropertyDouble("C"));
+  twoTerminal([this](int r, int c, complex v) { setY(r, c, v); }, y);
+}
+
+void capacitor::initTR() {
+  setStates(2);
+  initDC();
+}
+
+void capacitor::calcTR(double) {
+  if (hasProperty("Controlled")) return;
+  double C = getPropertyDouble("C");
+  double v = (getV(0) - getV(1)).real();
+  if ((getMode() & 1) && isPropertyGiven("V")) v = getPropertyDouble("V");
+  setState(0, C * v);
+  double geq, ieq;
+  integrate(0, C, geq, ieq);
+  twoTerminal([this](int r, int c, double g) { setY(r, c, g); }, geq);
+  setI(0, -ieq);
+  setI(1, +ieq);
+}
+
+void capacitor::initHB() { initAC(); }
+void capacitor::calcHB(double frequency) { calcAC(frequency); }
+
+} // namespace tevo

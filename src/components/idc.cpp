@@ -1,1 +1,53 @@
-// (being written)
+// The DC current source's definition record and stage operations (conventions in idc.h).
+#include "components/idc.h"
+
+#include "net.h"
+
+namespace tevo {
+
+namespace {
+
+property_t required[] = {
+    {"I", PROP_REAL, {0.001, PROP_NO_STR}, PROP_NO_RANGE},
+    PROP_NO_PROP,
+};
+property_t optional[] = {PROP_NO_PROP};
+
+} // namespace
+
+define_t idc::cirdef = {"Idc", 2, 0, 0, 0, required, optional};
+
+idc::idc() : circuit(2) {
+  type = kind::idc;
+  setISource(true);
+}
+
+void idc::initSP() {
+  allocMatrixS();
+  setS(0, 0, 1.0);
+  setS(1, 1, 1.0);
+}
+
+void idc::initDC() {
+  allocMatrixMNA();
+  double i = getPropertyDouble("I");
+  setI(0, +i);
+  setI(1, -i);
+}
+
+// A circuit outside a net (no source stepping) sees the factor 1.
+void idc::calcDC() {
+  double sf = getNet() ? getNet()->getSrcFactor() : 1.0;
+  double i = sf * getPropertyDouble("I");
+  setI(0, +i);
+  setI(1, -i);
+}
+
+void idc::initAC() {
+  allocMatrixMNA();
+  clearI();
+}
+
+void idc::initTR() { initDC(); }
+
+} // namespace tevo

@@ -1,1 +1,101 @@
-// (being written)
+// The inductor's definition record and stage operations (conventions in inductor.h).
+#include "components/inductor.h"
+
+#include "logging.h"
+
+namespace tevo {
+
+namespace {
+
+property_t required[] = {
+    {"L", PROP_REAL, {1e-09, PROP_NO_STR}, PROP_NO_RANGE},
+    PROP_NO_PROP,
+};
+property_t optional[] = {
+    {"I", PROP_REAL, {0, PROP_NO_STR}, PROP_NO_RANGE},
+    PROP_NO_PROP,
+};
+
+const double two_pi = 6.283185307179586;
+
+} // namespace
+
+define_t inductor::cirdef = {"L", 2, 0, 0, 0, required, optional};
+
+inductor::inductor() : circuit(2) {
+  type = kind::inductor;
+  setISource(true);
+}
+
+void inductor::calcSP(double frequency) {
+  complex z(0, two_pi * frequency * getPropertyDouble("L") / z0);
+  setS(0, 0, z / (z + 2.0));
+  setS(1, 1, z / (z + 2.0));
+  setS(0, 1, 2.0 / (z + 2.0));
+  setS(1, 0, 2.0 / (z + 2.0));
+}
+
+void inductor::initDC() {
+  setVoltageSources(1);
+  allocMatrixMNA();
+  voltageSource(0, 0, 1);
+}
+
+void inductor::calcDC() { clearY(); }
+
+void inductor::initAC() {
+  if (getPropertyDouble("L") != 0.0) {
+    setVoltageSources(0);
+    allocMatrixMNA();
+  } else {
+    initDC();
+    calcDC();
+  }
+}
+
+// At f = 0 the susceptance has no finite value and the AC system has no row to make the short;
+// the point is reported and the inductor stamps nothing there.
+void inductor::calcAC(double frequency) {
+  double L = getPropertyDouble("L");
+  if (L == 0.0) return;
+  if (frequency == 0.0) {
+    clearY();
+    logprint(0, "ERROR: inductor `%s': no AC admittance at 0 Hz, treated as open\n", getName());
+    return;
+  }
+  complex y(0, -1 / (two_pi * frequency * L));
+  setY(0, 0, y);
+  setY(1, 1, y);
+  setY(0, 1, -y);
+  setY(1, 0, -y);
+}
+
+void inductor::initTR() {
+  initDC();
+  clearY();
+  setStates(2);
+}
+
+void inductor::calcTR(double) {
+  double L = getPropertyDouble("L");
+  double i = getJ(0).real();
+  if ((getMode() & 1) && isPropertyGiven("I")) i = getPropertyDouble("I");
+  setState(0, L * i);
+  double req, veq;
+  integrate(0, L, req, veq);
+  setD(0, 0, -req);
+  setE(0, veq);
+}
+
+void inductor::initHB() {
+  setVoltageSources(1);
+  setInternalVoltageSource(true);
+  allocMatrixMNA();
+  voltageSource(0, 0, 1);
+}
+
+void inductor::calcHB(double frequency) {
+  setD(0, 0, complex(0, -two_pi * frequency * getPropertyDouble("L")));
+}
+
+} // namespace tevo

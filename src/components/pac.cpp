@@ -1,1 +1,101 @@
-// (being written)
+// The power source's definition record and stage operations (conventions in pac.h).
+#include "components/pac.h"
+
+#include <cmath>
+
+namespace tevo {
+
+namespace {
+
+property_t required[] = {
+    {"f", PROP_REAL, {1e9, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
+    {"Z", PROP_REAL, {50, PROP_NO_STR}, {']', 0, 0, '.', {nullptr}}},
+    {"Num", PROP_INT, {1, PROP_NO_STR}, {'[', 1, 256, ']', {nullptr}}},
+    PROP_NO_PROP,
+};
+property_t optional[] = {
+    {"P", PROP_REAL, {0, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
+    {"Temp", PROP_REAL, {26.85, PROP_NO_STR}, {'[', -273.15, 0, '.', {nullptr}}},
+    PROP_NO_PROP,
+};
+
+template <class Set> void twoTerminal(Set set, double g) {
+  set(0, 0, g);
+  set(1, 1, g);
+  set(0, 1, -g);
+  set(1, 0, -g);
+}
+
+} // namespace
+
+define_t pac::cirdef = {"Pac", 2, 0, 0, 0, required, optional};
+
+pac::pac() : circuit(2) {
+  type = kind::pac;
+  setISource(true);
+}
+
+void pac::calcSP(double) {
+  double z = getPropertyDouble("Z") / z0;
+  setS(0, 0, z / (z + 2));
+  setS(1, 1, z / (z + 2));
+  setS(0, 1, 2 / (z + 2));
+  setS(1, 0, 2 / (z + 2));
+}
+
+void pac::calcNoiseSP(double) {
+  double Z = getPropertyDouble("Z");
+  double T = celsius2kelvin(getPropertyDouble("Temp"));
+  double n = T * 4 * Z * z0 / ((2 * z0 + Z) * (2 * z0 + Z)) / 290;
+  twoTerminal([this](int r, int c, double v) { setN(r, c, v); }, n);
+}
+
+// Only harmonic balance uses the voltage source; the other analyses drop the one it left.
+void pac::initDC() {
+  setVoltageSources(0);
+  allocMatrixMNA();
+}
+void pac::initAC() { initDC(); }
+void pac::initTR() { initDC(); }
+
+void pac::calcDC() {
+  clearI();
+  twoTerminal([this](int r, int c, double v) { setY(r, c, v); }, 1 / getPropertyDouble("Z"));
+}
+
+void pac::calcAC(double) {
+  double a = std::sqrt(8 * getPropertyDouble("P") / getPropertyDouble("Z"));
+  calcDC();
+  setI(0, +a);
+  setI(1, -a);
+}
+
+void pac::calcNoiseAC(double) {
+  double T = celsius2kelvin(getPropertyDouble("Temp"));
+  double n = T / 290 * 4 / getPropertyDouble("Z");
+  twoTerminal([this](int r, int c, double v) { setN(r, c, v); }, n);
+}
+
+// No phase and no source factor: the port drives at full power from t = 0.
+void pac::calcTR(double t) {
+  const double two_pi = 6.283185307179586;
+  double i = std::sqrt(8 * getPropertyDouble("P") / getPropertyDouble("Z")) *
+             std::sin(two_pi * getPropertyDouble("f") * t);
+  calcDC();
+  setI(0, +i);
+  setI(1, -i);
+}
+
+void pac::initHB() {
+  setVoltageSources(1);
+  allocMatrixMNA();
+  voltageSource(0, 0, 1);
+  twoTerminal([this](int r, int c, double v) { setY(r, c, v); }, 1 / getPropertyDouble("Z"));
+}
+
+void pac::calcHB(double frequency) {
+  double P = getPropertyDouble("P"), Z = getPropertyDouble("Z");
+  setE(0, frequency == getPropertyDouble("f") ? std::sqrt(4 * P * Z) : 0.0);
+}
+
+} // namespace tevo

@@ -1,1 +1,111 @@
-// (being written)
+// The resistor's definition record and stage operations (conventions in resistor.h).
+#include "components/resistor.h"
+
+#include "logging.h"
+
+namespace tevo {
+
+namespace {
+
+property_t required[] = {
+    {"R", PROP_REAL, {50, PROP_NO_STR}, PROP_NO_RANGE},
+    PROP_NO_PROP,
+};
+property_t optional[] = {
+    {"Temp", PROP_REAL, {26.85, PROP_NO_STR}, {'[', -273.15, 0, '.', {nullptr}}},
+    {"Tc1", PROP_REAL, {0, PROP_NO_STR}, PROP_NO_RANGE},
+    {"Tc2", PROP_REAL, {0, PROP_NO_STR}, PROP_NO_RANGE},
+    {"Tnom", PROP_REAL, {26.85, PROP_NO_STR}, {'[', -273.15, 0, '.', {nullptr}}},
+    PROP_NO_PROP,
+};
+
+// +g on the diagonal, -g off it: an admittance (or a noise current) between terminals 0 and 1.
+template <class Set> void twoTerminal(Set set, double g) {
+  set(0, 0, g);
+  set(1, 1, g);
+  set(0, 1, -g);
+  set(1, 0, -g);
+}
+
+} // namespace
+
+define_t resistor::cirdef = {"R", 2, 0, 0, 0, required, optional};
+
+resistor::resistor() : circuit(2) { type = kind::resistor; }
+
+void resistor::initModel() {
+  if (hasProperty("Controlled")) return;
+  double dT = getPropertyDouble("Temp") - getPropertyDouble("Tnom");
+  double tc1 = getPropertyDouble("Tc1"), tc2 = getPropertyDouble("Tc2");
+  setScaledProperty("R", getPropertyDouble("R") * (1 + dT * (tc1 + tc2 * dT)));
+}
+
+void resistor::initSP() {
+  initModel();
+  allocMatrixS();
+}
+
+// A series element between two z0 ports. R = -2 z0 has no scattering matrix: S is left zero.
+void resistor::calcSP(double) {
+  double r = getScaledProperty("R") / z0;
+  if (r + 2 == 0) {
+    logprint(0, "ERROR: resistor `%s': R = %g Ohm has no S-parameters at %g Ohm\n", getName(),
+             getScaledProperty("R"), z0);
+    return;
+  }
+  setS(0, 0, r / (r + 2));
+  setS(1, 1, r / (r + 2));
+  setS(0, 1, 2 / (r + 2));
+  setS(1, 0, 2 / (r + 2));
+}
+
+void resistor::calcNoiseSP(double) {
+  double R = getScaledProperty("R");
+  if (R + 2 * z0 == 0) return;  // reported by calcSP
+  double T = celsius2kelvin(getPropertyDouble("Temp"));
+  double n = T * 4 * R * z0 / ((2 * z0 + R) * (2 * z0 + R)) / 290;
+  twoTerminal([this](int r, int c, double v) { setN(r, c, v); }, n);
+}
+
+void resistor::initDC() {
+  initModel();
+  if (getScaledProperty("R") != 0.0) {
+    setVoltageSources(0);
+    allocMatrixMNA();
+    calcDC();
+  } else {
+    setVoltageSources(1);
+    setInternalVoltageSource(true);
+    allocMatrixMNA();
+    voltageSource(0, 0, 1);
+  }
+}
+
+void resistor::calcDC() {
+  double R = getScaledProperty("R");
+  if (R == 0.0) return;
+  twoTerminal([this](int r, int c, double v) { setY(r, c, v); }, 1 / R);
+}
+
+void resistor::calcNoiseAC(double) {
+  double R = getScaledProperty("R");
+  if (!(R > 0 || R < 0)) return;
+  double T = celsius2kelvin(getPropertyDouble("Temp"));
+  twoTerminal([this](int r, int c, double v) { setN(r, c, v); }, T / 290 * 4 / R);
+}
+
+void resistor::initAC() { initDC(); }
+void resistor::calcAC(double) { calcDC(); }
+void resistor::initTR() { initDC(); }
+void resistor::calcTR(double) { calcDC(); }
+
+void resistor::initHB() {
+  initModel();
+  setVoltageSources(1);
+  setInternalVoltageSource(true);
+  allocMatrixMNA();
+  voltageSource(0, 0, 1);
+  setD(0, 0, -getScaledProperty("R"));
+}
+
+} // namespace tevo

@@ -1,1 +1,82 @@
-// (being written)
+// The AC voltage source's definition record and stage operations (conventions in vac.h).
+#include "components/vac.h"
+
+#include <cmath>
+
+#include "math/complex.h"
+#include "math/real.h"
+#include "net.h"
+
+namespace tevo {
+
+namespace {
+
+property_t required[] = {
+    {"U", PROP_REAL, {1, PROP_NO_STR}, PROP_NO_RANGE},
+    PROP_NO_PROP,
+};
+property_t optional[] = {
+    {"Phase", PROP_REAL, {0, PROP_NO_STR}, {'[', -360, 360, ']', {nullptr}}},
+    {"Theta", PROP_REAL, {0, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
+    {"f", PROP_REAL, {1e9, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
+    PROP_NO_PROP,
+};
+
+} // namespace
+
+define_t vac::cirdef = {"Vac", 2, 0, 0, 0, required, optional};
+
+// At f = 0 the phase delay Phase/f/360 has no value; the envelope exponent (t + td) * Theta * f
+// then takes its limit Phase/360 * Theta, so the source holds the constant
+// a * exp(-Theta * Phase/360) * sin(Phase) instead of a NaN.
+double sineWave(double a, double phase, double theta, double f, double t) {
+  const double pi = 3.141592653589793;
+  double w0 = 2 * pi * f;
+  double exponent = f != 0.0 ? (t + phase / f / 360) * theta * f : phase / 360 * theta;
+  return a * std::exp(-exponent) * std::sin(w0 * t + phase * pi / 180);
+}
+
+vac::vac() : circuit(2) {
+  type = kind::vac;
+  setVSource(true);
+  setVoltageSources(1);
+}
+
+void vac::initSP() {
+  allocMatrixS();
+  setS(0, 1, 1.0);
+  setS(1, 0, 1.0);
+}
+
+void vac::initDC() {
+  allocMatrixMNA();
+  voltageSource(0, 0, 1);
+}
+
+void vac::initAC() {
+  initDC();
+  setE(0, polar(getPropertyDouble("U"), deg2rad(getPropertyDouble("Phase"))));
+}
+
+void vac::initTR() { initDC(); }
+
+void vac::calcTR(double t) {
+  double sf = getNet() ? getNet()->getSrcFactor() : 1.0;
+  setE(0, sineWave(sf * getPropertyDouble("U"), getPropertyDouble("Phase"),
+                   getPropertyDouble("Theta"), getPropertyDouble("f"), t));
+}
+
+void vac::initHB() {
+  setVoltageSources(1);
+  allocMatrixMNA();
+  voltageSource(0, 0, 1);
+}
+
+void vac::calcHB(double frequency) {
+  if (frequency == getPropertyDouble("f"))
+    setE(0, polar(getPropertyDouble("U"), deg2rad(getPropertyDouble("Phase"))));
+  else
+    setE(0, 0.0);
+}
+
+} // namespace tevo

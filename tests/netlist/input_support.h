@@ -97,13 +97,14 @@ inline tevo::circuit* createTwoPort() { return new part(2); }
 inline tevo::circuit* createFlex() { return new flexpart; }
 inline tevo::analysis* createAction() { return new action; }
 
+// The test records go in first, so that they stand in for built-in components of the same type.
 inline void registerTestModules() {
-  tevo::module::registerModules();
   for (tevo::definer_t d : {rDefinition, vDefinition, dDefinition, msDefinition})
     tevo::module::registerModule(d, createTwoPort);
   tevo::module::registerModule(xDefinition, createFlex);
   tevo::module::registerModule(dcDefinition, createAction);
   tevo::module::registerModule(swDefinition, createAction);
+  tevo::module::registerModules();
 }
 
 // Every case: the registry with the test records, a net and a root environment; all freed after.

@@ -1,0 +1,30 @@
+// The ideal DC current source, netlist type "Idc": injects +"I" amperes into terminal 0 and -"I"
+// into terminal 1. In DC the value follows the net's source factor; transient keeps the full
+// value, AC and S-parameters see an open.
+#ifndef TEVO_COMPONENTS_IDC_H
+#define TEVO_COMPONENTS_IDC_H
+
+#include "circuit.h"
+#include "module.h"
+
+namespace tevo {
+
+class idc : public circuit {
+public:
+  idc();
+  static circuit* create() { return new idc(); }
+  static define_t* definition() { return &cirdef; }
+
+  void initSP() override;
+  void initDC() override;
+  void calcDC() override;
+  void initAC() override;
+  void initTR() override;
+
+private:
+  static define_t cirdef;
+};
+
+} // namespace tevo
+
+#endif

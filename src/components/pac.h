@@ -1,0 +1,40 @@
+// The power source, netlist type "Pac", and port "Num" of the S-parameter analysis: the resistance
+// "Z" ohms between its terminals with thermal noise at "Temp" degrees Celsius; in AC and transient
+// in parallel with a current source of amplitude sqrt(8*P/Z) into terminal 0 (so a matched load
+// receives "P" watts, peak), in harmonic balance an excitation sqrt(4*P*Z) volts at exactly "f".
+// Noise matrices are normalised to kB * 290 K.
+#ifndef TEVO_COMPONENTS_PAC_H
+#define TEVO_COMPONENTS_PAC_H
+
+#include "circuit.h"
+#include "module.h"
+
+namespace tevo {
+
+class pac : public circuit {
+public:
+  pac();
+  static circuit* create() { return new pac(); }
+  static define_t* definition() { return &cirdef; }
+
+  void calcSP(double frequency) override;
+  void initDC() override;
+  void calcDC() override;
+  void calcNoiseSP(double frequency) override;
+  void calcNoiseAC(double frequency) override;
+  void initAC() override;
+  void calcAC(double frequency) override;
+  void initTR() override;
+  void calcTR(double t) override;
+  void initHB() override;
+  void calcHB(double frequency) override;
+  using circuit::initHB;
+  using circuit::calcHB;
+
+private:
+  static define_t cirdef;
+};
+
+} // namespace tevo
+
+#endif

@@ -1,0 +1,46 @@
+// The linear two-terminal resistance, netlist type "R": the reference component.
+//
+// Conventions: terminal 0 is the first node of the netlist line, terminal 1 the second; "R" in
+// ohms, "Temp" and "Tnom" in degrees Celsius. The effective resistance is the scaled shadow of
+// "R" that the quadratic temperature model stores (unless another circuit controls the resistor).
+// DC, AC and transient stamp the conductance 1/R between the terminals; R exactly 0 is realised
+// as an internal zero-volt voltage source (an ideal short). Harmonic balance always uses that
+// voltage source with D = -R (impedance form). Noise matrices are normalised to kB * 290 K.
+#ifndef TEVO_COMPONENTS_RESISTOR_H
+#define TEVO_COMPONENTS_RESISTOR_H
+
+#include "circuit.h"
+#include "module.h"
+
+namespace tevo {
+
+class resistor : public circuit {
+public:
+  resistor();
+  static circuit* create() { return new resistor(); }
+  static define_t* definition() { return &cirdef; }
+
+  void initSP() override;
+  void calcSP(double frequency) override;
+  void initDC() override;
+  void calcDC() override;
+  void calcNoiseSP(double frequency) override;
+  void calcNoiseAC(double frequency) override;
+  void initAC() override;
+  void calcAC(double frequency) override;
+  void initTR() override;
+  void calcTR(double t) override;
+  void initHB() override;
+  using circuit::initHB;
+  using circuit::calcHB;
+
+  // Applies the temperature model to "R" unless the resistor is "Controlled".
+  void initModel();
+
+private:
+  static define_t cirdef;
+};
+
+} // namespace tevo
+
+#endif

@@ -1,0 +1,137 @@
+// The lumped components and the AC sources in AC analyses of nets built in code: RC and LC
+// dividers, the phasors of Vac, Iac and Pac, the DC sources switched off, probes, and the
+// inductor at 0 Hz.
+#include <cmath>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "acsolver.h"
+#include "capture.h"
+#include "components/capacitor.h"
+#include "components/iac.h"
+#include "components/idc.h"
+#include "components/inductor.h"
+#include "components/iprobe.h"
+#include "components/pac.h"
+#include "components/resistor.h"
+#include "components/vac.h"
+#include "components/vdc.h"
+#include "components/vprobe.h"
+#include "dataset.h"
+#include "lumped_support.h"
+
+namespace lumped_test {
+namespace {
+
+using bench = dcac_test::bench<tevo::acsolver>;
+
+void sweep(bench& b, double start, double stop, int points) {
+  b.analysis->setProperty("Type", "lin");
+  b.analysis->setProperty("Start", start);
+  b.analysis->setProperty("Stop", stop);
+  b.analysis->setProperty("Points", points);
+}
+
+// Runs the analysis and checks the result vector name against expected(f) at every point.
+template <class F>
+void expectOverSweep(bench& b, const std::string& name, F expected, double floor = 1e-15) {
+  const tevo::vector* f = b.data.findDependency("acfrequency");
+  ASSERT_NE(nullptr, f);
+  ASSERT_EQ(f->getSize(), b.result(name).getSize()) << name;
+  for (int i = 0; i < f->getSize(); i++) {
+    double fi = f->get(i).real();
+    expectNearC(expected(fi), b.value(name, i), name + " at " + std::to_string(fi), floor);
+  }
+}
+
+TEST(LumpedAC, RCLowPass) {
+  const double R = 1e3, C = 1e-7;
+  bench b;
+  sweep(b, 100, 1e5, 5);
+  b.add(make<tevo::vac>("V1", "in", "gnd"));
+  b.add(make<tevo::resistor>("R1", "in", "out", {{"R", R}}));
+  b.add(make<tevo::capacitor>("C1", "out", "gnd", {{"C", C}}));
+  ASSERT_EQ(0, b.run());
+  expectOverSweep(b, "out.v", [&](double f) { return 1.0 / complex(1, two_pi * f * R * C); });
+  expectOverSweep(b, "V1.i", [&](double f) {
+    return -complex(0, two_pi * f * C) / complex(1, two_pi * f * R * C);
+  });
+}
+
+// Series L, shunt C: out = 1 / (1 - w^2 L C), away from the resonance at 5.03 MHz.
+TEST(LumpedAC, LCDivider) {
+  const double L = 1e-6, C = 1e-9;
+  bench b;
+  sweep(b, 1e5, 2e6, 4);
+  b.add(make<tevo::vac>("V1", "in", "gnd"));
+  b.add(make<tevo::inductor>("L1", "in", "out", {{"L", L}}));
+  b.add(make<tevo::capacitor>("C1", "out", "gnd", {{"C", C}}));
+  b.add(make<tevo::vprobe>("Pv", "out", "gnd"));
+  ASSERT_EQ(0, b.run());
+  auto h = [&](double f) { double w = two_pi * f; return complex(1 / (1 - w * w * L * C)); };
+  expectOverSweep(b, "out.v", h);
+  expectOverSweep(b, "Pv.v", h);
+}
+
+// Vac at 90 degrees is j volts at every frequency; f and Theta do not matter in AC.
+TEST(LumpedAC, SourcePhasors) {
+  bench b;
+  sweep(b, 1e3, 1e4, 3);
+  b.add(make<tevo::vac>("V1", "a", "gnd", {{"U", 2}, {"Phase", 90}, {"Theta", 3}, {"f", 0}}));
+  b.add(make<tevo::resistor>("R1", "a", "gnd", {{"R", 1e3}}));
+  b.add(make<tevo::iac>("I1", "gnd", "b", {{"I", 1e-3}, {"Phase", -60}}));  // into b: -value
+  b.add(make<tevo::resistor>("R2", "b", "gnd", {{"R", 2e3}}));
+  b.add(make<tevo::vdc>("V3", "c", "gnd", {{"U", 7}}));
+  b.add(make<tevo::idc>("I3", "c", "gnd", {{"I", 1}}));
+  b.add(make<tevo::resistor>("R3", "c", "gnd", {{"R", 1e3}}));
+  ASSERT_EQ(0, b.run());
+  expectOverSweep(b, "a.v", [](double) { return complex(0, 2); }, 1e-15);
+  expectOverSweep(b, "b.v", [](double) { return -2.0 * complex(0.5, -std::sqrt(0.75)); });
+  expectOverSweep(b, "c.v", [](double) { return complex(0); });
+}
+
+// P = 1 mW into a matched 50 ohm load through a current probe: 0.316228 V peak across the load.
+TEST(LumpedAC, PowerSourceIntoMatchedLoad) {
+  bench b;
+  sweep(b, 1e6, 1e9, 2);
+  b.add(make<tevo::pac>("P1", "a", "gnd", {{"P", 1e-3}}));
+  b.add(make<tevo::iprobe>("Pi", "a", "b"));
+  b.add(make<tevo::resistor>("R1", "b", "gnd", {{"R", 50}}));
+  ASSERT_EQ(0, b.run());
+  expectOverSweep(b, "a.v", [](double) { return complex(std::sqrt(0.1)); });
+  expectOverSweep(b, "b.v", [](double) { return complex(std::sqrt(0.1)); });
+  expectOverSweep(b, "Pi.i", [](double) { return complex(std::sqrt(0.1) / 50); });
+}
+
+// At 0 Hz the inductor's admittance has no finite value: an error line, no NaN in the result.
+TEST(LumpedAC, InductorAtZeroHertz) {
+  tevo_test::log_capture log;
+  bench b;
+  sweep(b, 0, 1e3, 2);
+  b.add(make<tevo::vac>("V1", "in", "gnd"));
+  b.add(make<tevo::resistor>("R1", "in", "out", {{"R", 1e3}}));
+  b.add(make<tevo::inductor>("L1", "out", "gnd", {{"L", 1e-3}}));
+  b.add(make<tevo::resistor>("R2", "out", "gnd", {{"R", 1e3}}));
+  b.run();
+  complex at0 = b.value("out.v", 0);
+  EXPECT_TRUE(std::isfinite(at0.real()) && std::isfinite(at0.imag()));
+  EXPECT_NE(std::string::npos, log.error().find("ERROR: inductor `L1': no AC admittance at 0 Hz"));
+  complex zl(0, two_pi * 1e3 * 1e-3), zp = zl * 1e3 / (zl + 1e3);
+  expectNearC(zp / (zp + 1e3), b.value("out.v", 1), "out.v at 1 kHz");
+}
+
+// L = 0 in AC is the short of DC, with its own voltage source.
+TEST(LumpedAC, ZeroInductanceIsAShort) {
+  bench b;
+  sweep(b, 1e3, 1e6, 2);
+  b.add(make<tevo::vac>("V1", "in", "gnd"));
+  b.add(make<tevo::resistor>("R1", "in", "out", {{"R", 1e3}}));
+  tevo::inductor* l = b.add(make<tevo::inductor>("L1", "out", "gnd", {{"L", 0}}));
+  ASSERT_EQ(0, b.run());
+  EXPECT_EQ(1, l->getVoltageSources());
+  expectOverSweep(b, "out.v", [](double) { return complex(0); });
+}
+
+} // namespace
+} // namespace lumped_test
