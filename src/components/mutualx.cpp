@@ -1,1 +1,163 @@
-// (being written)
+// The coupled inductor array's definition record and stages (conventions in mutualx.h).
+#include "components/mutualx.h"
+
+#include <cmath>
+#include <vector>
+
+#include "logging.h"
+#include "vector.h"
+
+namespace tevo {
+
+namespace {
+
+property_t required[] = {
+    {"L", PROP_LIST, {1e-09, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
+    {"k", PROP_LIST, {0.9, PROP_NO_STR}, {'[', -1, 1, ']', {nullptr}}},
+    PROP_NO_PROP,
+};
+property_t optional[] = {
+    PROP_NO_PROP,
+};
+
+const double two_pi = 6.283185307179586;
+
+int listSize(const vector* v) { return v ? v->getSize() : 0; }
+
+} // namespace
+
+bool mutualx::isFinite(const matrix& m) {
+  for (int i = 0; i < m.getRows() * m.getCols(); i++)
+    if (!std::isfinite(m.getData()[i].real()) || !std::isfinite(m.getData()[i].imag()))
+      return false;
+  return true;
+}
+
+namespace {
+
+} // namespace
+
+define_t mutualx::cirdef = {"MUTX", -1, 0, 0, 0, required, optional};
+
+mutualx::mutualx() : circuit() {
+  type = kind::mutualx;
+  setVariableSized(true);
+}
+
+bool mutualx::listsFit() {
+  int n = getSize() / 2;
+  int haveL = listSize(getPropertyVector("L")), haveK = listSize(getPropertyVector("k"));
+  if (haveL >= n && haveK >= n * n) return true;
+  if (haveL < n)
+    logprint(0, "ERROR: MUTX `%s': list `L' holds %d values, %d inductors need %d\n", getName(),
+             haveL, n, n);
+  if (haveK < n * n)
+    logprint(0, "ERROR: MUTX `%s': list `k' holds %d values, %d inductors need %d\n", getName(),
+             haveK, n, n * n);
+  return false;
+}
+
+double mutualx::inductance(int r, int s) {
+  int n = getSize() / 2;
+  double k = getPropertyVector("k")->get(r * n + s).real();
+  const vector* L = getPropertyVector("L");
+  return k * std::sqrt(L->get(r).real() * L->get(s).real());
+}
+
+matrix mutualx::calcMatrixZ(double frequency) {
+  int n = getSize() / 2;
+  matrix z(n);
+  if (!listsFit()) return z;
+  double omega = two_pi * frequency;
+  for (int r = 0; r < n; r++)
+    for (int s = 0; s < n; s++) z.set(r, s, std::complex<double>(0, omega * inductance(r, s)));
+  return z;
+}
+
+matrix mutualx::calcMatrixY(double frequency) {
+  int n = getSize() / 2;
+  matrix y1 = stoy(ztos(calcMatrixZ(frequency), 50.0), 50.0);
+  matrix y(2 * n);
+  for (int i = 0; i < n; i++)
+    for (int j = 0; j < n; j++) {
+      y.set(2 * i, 2 * j, y1(i, j));
+      y.set(2 * i + 1, 2 * j + 1, y1(i, j));
+      y.set(2 * i, 2 * j + 1, -y1(i, j));
+      y.set(2 * i + 1, 2 * j, -y1(i, j));
+    }
+  return y;
+}
+
+matrix mutualx::coupledS(const matrix& z, const int* dotted, const int* other, int terminals) {
+  int n = z.getRows();
+  matrix w = z + eye(n) * (2 * z0);
+  w = inverse(w);
+  matrix s = eye(terminals);
+  for (int i = 0; i < n; i++)
+    for (int j = 0; j < n; j++) {
+      std::complex<double> v = -2 * z0 * w(i, j);
+      s(dotted[i], dotted[j]) += v;
+      s(other[i], other[j]) += v;
+      s(dotted[i], other[j]) -= v;
+      s(other[i], dotted[j]) -= v;
+    }
+  return s;
+}
+
+void mutualx::calcSP(double frequency) {
+  if (!listsFit()) return;
+  int n = getSize() / 2;
+  std::vector<int> dotted(n), other(n);
+  for (int i = 0; i < n; i++) dotted[i] = 2 * i, other[i] = 2 * i + 1;
+  matrix s = coupledS(calcMatrixZ(frequency), dotted.data(), other.data(), getSize());
+  if (!isFinite(s)) {
+    logprint(0, "ERROR: MUTX `%s': no S-parameters at %g Hz\n", getName(), frequency);
+    return;
+  }
+  setMatrixS(s);
+}
+
+void mutualx::initDC() {
+  int n = getSize() / 2;
+  setVoltageSources(n);
+  allocMatrixMNA();
+  for (int i = 0; i < n; i++) voltageSource(i, 2 * i, 2 * i + 1, 0);
+}
+
+void mutualx::initAC() { initDC(); }
+
+void mutualx::calcAC(double frequency) {
+  if (!listsFit()) return;
+  int n = getSize() / 2;
+  double omega = two_pi * frequency;
+  for (int r = 0; r < n; r++)
+    for (int s = 0; s < n; s++) setD(r, s, complex(0, -(omega * inductance(r, s))));
+}
+
+void mutualx::initTR() {
+  initDC();
+  int n = getSize() / 2;
+  setStates(2 * n * n);
+}
+
+void mutualx::calcTR(double) {
+  if (!listsFit()) return;
+  int n = getSize() / 2;
+  std::vector<double> g(n * n), e(n * n);
+  for (int i = 0, p = 0; i < n; i++)
+    for (int j = 0; j < n; j++, p++) {
+      double M = inductance(i, j);
+      setState(2 * p, getJ(j).real() * M, 0);
+      integrate(2 * p, M, g[p], e[p]);
+    }
+  for (int i = 0, p = 0; i < n; i++) {
+    double sum = 0;
+    for (int j = 0; j < n; j++, p++) {
+      setD(i, j, -g[p]);
+      sum += e[p];
+    }
+    setE(i, sum);
+  }
+}
+
+} // namespace tevo

@@ -1,1 +1,129 @@
-// (being written)
+// The time-controlled switch's definition record and stage operations (conventions in
+// tswitch.h).
+#include "components/tswitch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "logging.h"
+#include "vector.h"
+
+namespace tevo {
+
+namespace {
+
+property_t required[] = {
+    {"init", PROP_STR, {0, "off"}, {'.', 0, 0, '.', {"on", "off", nullptr}}},
+    {"time", PROP_LIST, {1e-9, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
+    PROP_NO_PROP,
+};
+property_t optional[] = {
+    {"Ron", PROP_REAL, {0, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
+    {"Roff", PROP_REAL, {1e12, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
+    {"Temp", PROP_REAL, {26.85, PROP_NO_STR}, {'[', -273.15, 0, '.', {nullptr}}},
+    {"MaxDuration", PROP_REAL, {1e-6, PROP_NO_STR}, {'[', 1e-11, 0, '.', {nullptr}}},
+    {"Transition", PROP_STR, {0, "spline"},
+     {'.', 0, 0, '.', {"abrupt", "linear", "spline", nullptr}}},
+    PROP_NO_PROP,
+};
+
+constexpr double T0 = 290.0;
+
+bool isString(const char* s, const char* value) { return s && std::strcmp(s, value) == 0; }
+
+} // namespace
+
+define_t tswitch::cirdef = {"Switch", 2, 0, 0, 0, required, optional};
+
+tswitch::tswitch() : circuit(2) {
+  type = kind::tswitch;
+  setVoltageSources(1);
+}
+
+double tswitch::initState() {
+  return getPropertyDouble(isString(getPropertyString("init"), "on") ? "Ron" : "Roff");
+}
+
+void tswitch::initSP() {
+  double r = initState() / z0;
+  allocMatrixS();
+  setS(0, 0, r / (r + 2));
+  setS(1, 1, r / (r + 2));
+  setS(0, 1, 2 / (r + 2));
+  setS(1, 0, 2 / (r + 2));
+}
+
+void tswitch::calcNoiseSP(double) {
+  double R0 = initState();
+  double T = celsius2kelvin(getPropertyDouble("Temp"));
+  double n = 4 * T * R0 * z0 / ((2 * z0 + R0) * (2 * z0 + R0)) / T0;
+  setN(0, 0, n);
+  setN(1, 1, n);
+  setN(0, 1, -n);
+  setN(1, 0, -n);
+}
+
+void tswitch::initDC() {
+  allocMatrixMNA();
+  voltageSource(0, 0, 1);
+  setD(0, 0, -initState());
+}
+
+void tswitch::initAC() { initDC(); }
+
+void tswitch::calcNoiseAC(double) {
+  double R0 = initState();
+  if (R0 == 0.0) return;
+  double n = celsius2kelvin(getPropertyDouble("Temp")) / T0 * 4 / R0;
+  setN(0, 0, n);
+  setN(1, 1, n);
+  setN(0, 1, -n);
+  setN(1, 0, -n);
+}
+
+// Without intervals there is no instant: the switch keeps its initial state. A repeating list
+// whose intervals sum to 0 has no cycle to fold into and is walked once.
+void tswitch::initTR() {
+  vector* times = getPropertyVector("time");
+  int n = times ? times->getSize() : 0;
+  period = 0;
+  for (int i = 0; i < n; i++) period += times->get(i).real();
+  repeat = (n % 2) == 0 && period > 0;
+  double shortest = n > 0 ? times->minimum() : 0.0;
+  duration = std::min(std::max(1e-11, shortest / 100), getPropertyDouble("MaxDuration"));
+  if (!(duration > 0)) duration = 1e-11;
+  if (n == 0)
+    logprint(0, "WARNING: switch `%s': no switching times, the switch keeps its initial state\n",
+             getName());
+  else if (n % 2 == 0 && !repeat)
+    logprint(0, "WARNING: switch `%s': switching times sum to 0, the cycle does not repeat\n",
+             getName());
+  initDC();
+}
+
+double tswitch::resistance(double t) {
+  bool on = isString(getPropertyString("init"), "on");
+  if (repeat) t = t - period * std::floor(t / period);
+  vector* times = getPropertyVector("time");
+  int n = times ? times->getSize() : 0;
+  double s = 0, last = -2 * duration;
+  for (int i = 0; i < n; i++) {
+    s += times->get(i).real();
+    if (!(t >= s)) break;
+    on = !on;
+    last = s;
+  }
+  double Ron = getPropertyDouble("Ron"), Roff = getPropertyDouble("Roff");
+  const char* shape = getPropertyString("Transition");
+  if (isString(shape, "abrupt")) return on ? Ron : Roff;
+  double x = std::min(std::max(1e-12, t - last), duration) / duration;
+  double r0 = on ? Roff : Ron;
+  double dr = (on ? Ron : Roff) - r0;
+  if (isString(shape, "linear")) return r0 + dr * x;
+  return r0 + (3 * dr - 2 * dr * x) * std::pow(x, 2);
+}
+
+void tswitch::calcTR(double t) { setD(0, 0, -resistance(t)); }
+
+} // namespace tevo

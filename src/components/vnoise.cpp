@@ -1,1 +1,70 @@
-// (being written)
+// The noise voltage source's definition record and stage operations, and the density law of the
+// noise sources (conventions in vnoise.h).
+#include "components/vnoise.h"
+
+#include <cmath>
+
+#include "logging.h"
+
+namespace tevo {
+
+namespace {
+
+property_t required[] = {
+    {"u", PROP_REAL, {1e-6, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
+    PROP_NO_PROP,
+};
+property_t optional[] = {
+    {"a", PROP_REAL, {0, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
+    {"c", PROP_REAL, {1, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
+    {"e", PROP_REAL, {0, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
+    PROP_NO_PROP,
+};
+
+} // namespace
+
+double noiselaw::density(const circuit& c, const char* key, double f) {
+  double fe = std::pow(f, c.getPropertyDouble("e"));
+  double d = c.getPropertyDouble("a") + c.getPropertyDouble("c") * fe;
+  if (d != 0.0) return c.getPropertyDouble(key) / d;
+  logprint(0, "ERROR: noise source `%s': density law a + c*f^e is 0 at %g Hz, no noise added\n",
+           c.getName(), f);
+  return 0.0;
+}
+
+define_t vnoise::cirdef = {"Vnoise", 2, 0, 0, 0, required, optional};
+
+vnoise::vnoise() : circuit(2) {
+  type = kind::vnoise;
+  setVoltageSources(1);
+}
+
+void vnoise::initSP() {
+  allocMatrixS();
+  setS(0, 0, 0.0);
+  setS(1, 1, 0.0);
+  setS(0, 1, 1.0);
+  setS(1, 0, 1.0);
+}
+
+void vnoise::calcNoiseSP(double frequency) {
+  double nv = noiselaw::density(*this, "u", frequency) / noiselaw::kB / noiselaw::T0 / 4 / z0;
+  setN(0, 0, nv);
+  setN(1, 1, nv);
+  setN(0, 1, -nv);
+  setN(1, 0, -nv);
+}
+
+void vnoise::initDC() {
+  allocMatrixMNA();
+  voltageSource(0, 0, 1);
+}
+
+void vnoise::initAC() { initDC(); }
+void vnoise::initTR() { initDC(); }
+
+void vnoise::calcNoiseAC(double frequency) {
+  setN(2, 2, noiselaw::density(*this, "u", frequency) / noiselaw::kB / noiselaw::T0);
+}
+
+} // namespace tevo

@@ -1,0 +1,30 @@
+// The ideal exponential-pulse current source, netlist type "Iexp": I(0) = +p, I(1) = -p in the
+// current vector. DC: the base level "I1"; AC and S-parameters: an open; transient: the
+// exponential pulse from "I1" towards "I2" (see expWave) times the net's source factor.
+#ifndef TEVO_COMPONENTS_IEXP_H
+#define TEVO_COMPONENTS_IEXP_H
+
+#include "circuit.h"
+#include "module.h"
+
+namespace tevo {
+
+class iexp : public circuit {
+public:
+  iexp();
+  static circuit* create() { return new iexp(); }
+  static define_t* definition() { return &cirdef; }
+
+  void initSP() override;
+  void initDC() override;
+  void initAC() override;
+  void initTR() override;
+  void calcTR(double t) override;
+
+private:
+  static define_t cirdef;
+};
+
+} // namespace tevo
+
+#endif

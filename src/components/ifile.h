@@ -1,0 +1,34 @@
+// The file-driven current source, netlist type "Ifile": I(0) = +G y(t - T), I(1) = -G y(t - T)
+// in the current vector in the transient analysis, y the samples of the data file "File"
+// (see fileSamples in vfile.h). DC, AC and S-parameters: an open. The net's source factor does
+// not apply. The file is loaded once per source; a source without samples gives 0.
+#ifndef TEVO_COMPONENTS_IFILE_H
+#define TEVO_COMPONENTS_IFILE_H
+
+#include "circuit.h"
+#include "components/vfile.h"
+#include "module.h"
+
+namespace tevo {
+
+class ifile : public circuit {
+public:
+  ifile();
+  static circuit* create() { return new ifile(); }
+  static define_t* definition() { return &cirdef; }
+
+  void prepare();
+  void initSP() override;
+  void initDC() override;
+  void initAC() override;
+  void initTR() override;
+  void calcTR(double t) override;
+
+private:
+  fileSamples samples;
+  static define_t cirdef;
+};
+
+} // namespace tevo
+
+#endif

@@ -1,0 +1,30 @@
+// The noise current source, netlist type "Inoise": open in DC, AC, transient and S-parameters.
+// Its noise density "i" (A^2/Hz) follows the law i / (a + c * f^e) of vnoise.h. Noise matrices
+// are normalised to kB * 290 K: the AC matrix carries the density in the two-terminal pattern
+// (+ on the diagonal, - off it), the S-parameter matrix the density times z0 in the same pattern.
+#ifndef TEVO_COMPONENTS_INOISE_H
+#define TEVO_COMPONENTS_INOISE_H
+
+#include "circuit.h"
+#include "module.h"
+
+namespace tevo {
+
+class inoise : public circuit {
+public:
+  inoise();
+  static circuit* create() { return new inoise(); }
+  static define_t* definition() { return &cirdef; }
+
+  void initSP() override;
+  void calcNoiseSP(double frequency) override;
+  void calcNoiseAC(double frequency) override;
+
+private:
+  void stampNoise(double n);
+  static define_t cirdef;
+};
+
+} // namespace tevo
+
+#endif

@@ -1,0 +1,42 @@
+// Three coupled inductors, netlist type "MUT2".
+//
+// Conventions: inductor 1 ("L1", henries) on terminals 0 (dot) and 5, inductor 2 ("L2") on 4
+// (dot) and 3, inductor 3 ("L3") on 1 (dot) and 2; couplings "k12", "k13", "k23", dot
+// convention. DC and transient: voltage sources 0 (0 to 5), 1 (4 to 3), 2 (1 to 2) carry the
+// inductor currents; transient state 2 * (3r + c) holds the flux term M_rc * i_c in Wb. AC: the
+// terminal admittance matrix, reported and not stamped at 0 Hz or for a singular inductance
+// matrix. The S matrix is formed from the impedances, finite at those points too. No noise.
+#ifndef TEVO_COMPONENTS_MUTUAL2_H
+#define TEVO_COMPONENTS_MUTUAL2_H
+
+#include "circuit.h"
+#include "math/matrix.h"
+#include "module.h"
+
+namespace tevo {
+
+class mutual2 : public circuit {
+public:
+  mutual2();
+  static circuit* create() { return new mutual2(); }
+  static define_t* definition() { return &cirdef; }
+
+  void calcSP(double frequency) override;
+  void initDC() override;
+  void initAC() override;
+  void calcAC(double frequency) override;
+  void initTR() override;
+  void calcTR(double t) override;
+
+  matrix calcMatrixY(double frequency);
+
+private:
+  // The inductance matrix M_rc in inductor order.
+  void inductances(double M[3][3]);
+
+  static define_t cirdef;
+};
+
+} // namespace tevo
+
+#endif

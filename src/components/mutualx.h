@@ -1,0 +1,52 @@
+// Any number N of coupled inductors, netlist type "MUTX".
+//
+// Conventions: the terminal count is given by the netlist line; inductor i lies between terminal
+// 2i (dot) and 2i + 1 and is voltage source i, its current J_i flowing from 2i through the
+// inductor to 2i + 1. "L" lists the N inductances in henries, "k" the N x N coupling matrix row
+// by row (used as written); M_rs = k_rs * sqrt(L_r * L_s). A list shorter than N or N * N values
+// is reported and the stage stamps nothing; an odd last terminal is an open end. The S matrix is
+// formed from the impedances without inverting them, so it stays finite at f = 0, for zero
+// inductances and for singular couplings. No noise, nothing under harmonic balance.
+#ifndef TEVO_COMPONENTS_MUTUALX_H
+#define TEVO_COMPONENTS_MUTUALX_H
+
+#include "circuit.h"
+#include "math/matrix.h"
+#include "module.h"
+
+namespace tevo {
+
+class mutualx : public circuit {
+public:
+  mutualx();
+  static circuit* create() { return new mutualx(); }
+  static define_t* definition() { return &cirdef; }
+
+  void calcSP(double frequency) override;
+  void initDC() override;
+  void initAC() override;
+  void calcAC(double frequency) override;
+  void initTR() override;
+  void calcTR(double t) override;
+
+  matrix calcMatrixZ(double frequency);
+  matrix calcMatrixY(double frequency);
+
+  // The terminal S matrix (every terminal a port of z0 to ground) of inductors with the
+  // impedance matrix z, inductor i between dotted[i] and other[i]:
+  // S = 1 - 2 z0 P^T (z + 2 z0)^-1 P, P the terminal incidence of the inductors.
+  static matrix coupledS(const matrix& z, const int* dotted, const int* other, int terminals);
+  // True when no element of m is NaN or infinite.
+  static bool isFinite(const matrix& m);
+
+private:
+  // False (after an error message) when the lists are too short for the N inductors.
+  bool listsFit();
+  double inductance(int r, int s);
+
+  static define_t cirdef;
+};
+
+} // namespace tevo
+
+#endif

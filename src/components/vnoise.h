@@ -1,0 +1,44 @@
+// The noise voltage source, netlist type "Vnoise": an ideal 0 V source from terminal 0 to
+// terminal 1 in DC, AC and transient (internal voltage source 0), a through connection in
+// S-parameters. Its noise density "u" (V^2/Hz) follows the law u / (a + c * f^e), f in Hz.
+// Noise matrices are normalised to kB * 290 K: the AC matrix carries the density on the row of
+// the voltage source (index 2), the S-parameter matrix u / (4 z0) times the two-terminal pattern.
+//
+// Also holds the density law shared by every noise source of this family.
+#ifndef TEVO_COMPONENTS_VNOISE_H
+#define TEVO_COMPONENTS_VNOISE_H
+
+#include "circuit.h"
+#include "module.h"
+
+namespace tevo {
+
+namespace noiselaw {
+constexpr double kB = 1.380650524e-23;  // J/K
+constexpr double T0 = 290.0;            // K
+// The density X / (a + c * f^e) at f (Hz), X being c's property named key and a, c, e its
+// properties of those names. A divisor of 0 leaves the density without a finite value: the
+// error is logged and 0 returned, so the source adds no noise at that frequency.
+double density(const circuit& c, const char* key, double f);
+} // namespace noiselaw
+
+class vnoise : public circuit {
+public:
+  vnoise();
+  static circuit* create() { return new vnoise(); }
+  static define_t* definition() { return &cirdef; }
+
+  void initSP() override;
+  void calcNoiseSP(double frequency) override;
+  void initDC() override;
+  void initAC() override;
+  void initTR() override;
+  void calcNoiseAC(double frequency) override;
+
+private:
+  static define_t cirdef;
+};
+
+} // namespace tevo
+
+#endif
