@@ -3,7 +3,6 @@
 #include "components/iexp.h"
 
 #include "components/vexp.h"
-#include "net.h"
 
 namespace tevo {
 
@@ -26,38 +25,15 @@ property_t optional[] = {
 
 define_t iexp::cirdef = {"Iexp", 2, 0, 0, 0, required, optional};
 
-iexp::iexp() : circuit(2) {
-  type = kind::iexp;
-  setISource(true);
+iexp::iexp() { type = kind::iexp; }
+
+double iexp::dcValue() {
+  return getPropertyDouble("I1");
 }
 
-void iexp::initSP() {
-  allocMatrixS();
-  setS(0, 0, 1.0);
-  setS(1, 1, 1.0);
-}
-
-void iexp::initDC() {
-  allocMatrixMNA();
-  double i = getPropertyDouble("I1");
-  setI(0, +i);
-  setI(1, -i);
-}
-
-void iexp::initAC() {
-  allocMatrixMNA();
-  clearI();
-}
-
-void iexp::initTR() { initDC(); }
-
-// A circuit outside a net (no source stepping) sees the factor 1.
-void iexp::calcTR(double t) {
-  double sf = getNet() ? getNet()->getSrcFactor() : 1.0;
-  double w = expWave(getPropertyDouble("I1"), getPropertyDouble("I2"), getPropertyDouble("T1"),
-                       getPropertyDouble("T2"), getPropertyDouble("Tr"), getPropertyDouble("Tf"), t);
-  setI(0, w * sf);
-  setI(1, -w * sf);
+double iexp::value(double t) {
+  return expWave(getPropertyDouble("I1"), getPropertyDouble("I2"), getPropertyDouble("T1"),
+                 getPropertyDouble("T2"), getPropertyDouble("Tr"), getPropertyDouble("Tf"), t);
 }
 
 } // namespace tevo

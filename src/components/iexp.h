@@ -4,22 +4,19 @@
 #ifndef TEVO_COMPONENTS_IEXP_H
 #define TEVO_COMPONENTS_IEXP_H
 
-#include "circuit.h"
+#include "components/wavesource.h"
 #include "module.h"
 
 namespace tevo {
 
-class iexp : public circuit {
+class iexp : public wavesource {
 public:
   iexp();
   static circuit* create() { return new iexp(); }
   static define_t* definition() { return &cirdef; }
 
-  void initSP() override;
-  void initDC() override;
-  void initAC() override;
-  void initTR() override;
-  void calcTR(double t) override;
+  double dcValue() override;
+  double value(double t) override;
 
 private:
   static define_t cirdef;

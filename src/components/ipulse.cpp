@@ -2,7 +2,6 @@
 #include "components/ipulse.h"
 
 #include "components/vpulse.h"
-#include "net.h"
 
 namespace tevo {
 
@@ -25,38 +24,15 @@ property_t optional[] = {
 
 define_t ipulse::cirdef = {"Ipulse", 2, 0, 0, 0, required, optional};
 
-ipulse::ipulse() : circuit(2) {
-  type = kind::ipulse;
-  setISource(true);
+ipulse::ipulse() { type = kind::ipulse; }
+
+double ipulse::dcValue() {
+  return getPropertyDouble("I1");
 }
 
-void ipulse::initSP() {
-  allocMatrixS();
-  setS(0, 0, 1.0);
-  setS(1, 1, 1.0);
-}
-
-void ipulse::initDC() {
-  allocMatrixMNA();
-  double i = getPropertyDouble("I1");
-  setI(0, +i);
-  setI(1, -i);
-}
-
-void ipulse::initAC() {
-  allocMatrixMNA();
-  clearI();
-}
-
-void ipulse::initTR() { initDC(); }
-
-// A circuit outside a net (no source stepping) sees the factor 1.
-void ipulse::calcTR(double t) {
-  double sf = getNet() ? getNet()->getSrcFactor() : 1.0;
-  double w = pulseWave(getPropertyDouble("I1"), getPropertyDouble("I2"), getPropertyDouble("T1"),
-                       getPropertyDouble("T2"), getPropertyDouble("Tr"), getPropertyDouble("Tf"), t);
-  setI(0, w * sf);
-  setI(1, -w * sf);
+double ipulse::value(double t) {
+  return pulseWave(getPropertyDouble("I1"), getPropertyDouble("I2"), getPropertyDouble("T1"),
+                   getPropertyDouble("T2"), getPropertyDouble("Tr"), getPropertyDouble("Tf"), t);
 }
 
 } // namespace tevo

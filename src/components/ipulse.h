@@ -5,22 +5,19 @@
 #ifndef TEVO_COMPONENTS_IPULSE_H
 #define TEVO_COMPONENTS_IPULSE_H
 
-#include "circuit.h"
+#include "components/wavesource.h"
 #include "module.h"
 
 namespace tevo {
 
-class ipulse : public circuit {
+class ipulse : public wavesource {
 public:
   ipulse();
   static circuit* create() { return new ipulse(); }
   static define_t* definition() { return &cirdef; }
 
-  void initSP() override;
-  void initDC() override;
-  void initAC() override;
-  void initTR() override;
-  void calcTR(double t) override;
+  double dcValue() override;
+  double value(double t) override;
 
 private:
   static define_t cirdef;

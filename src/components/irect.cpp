@@ -3,7 +3,6 @@
 #include "components/irect.h"
 
 #include "components/vrect.h"
-#include "net.h"
 
 namespace tevo {
 
@@ -26,39 +25,16 @@ property_t optional[] = {
 
 define_t irect::cirdef = {"Irect", 2, 0, 0, 0, required, optional};
 
-irect::irect() : circuit(2) {
-  type = kind::irect;
-  setISource(true);
+irect::irect() { type = kind::irect; }
+
+double irect::dcValue() {
+  return rectMean(getPropertyDouble("I"), getPropertyDouble("TH"), getPropertyDouble("TL"),
+                  getPropertyDouble("Tr"), getPropertyDouble("Tf"));
 }
 
-void irect::initSP() {
-  allocMatrixS();
-  setS(0, 0, 1.0);
-  setS(1, 1, 1.0);
-}
-
-void irect::initDC() {
-  allocMatrixMNA();
-  double i = rectMean(getPropertyDouble("I"), getPropertyDouble("TH"), getPropertyDouble("TL"),
-                      getPropertyDouble("Tr"), getPropertyDouble("Tf"));
-  setI(0, +i);
-  setI(1, -i);
-}
-
-void irect::initAC() {
-  allocMatrixMNA();
-  clearI();
-}
-
-void irect::initTR() { initDC(); }
-
-// A circuit outside a net (no source stepping) sees the factor 1.
-void irect::calcTR(double t) {
-  double sf = getNet() ? getNet()->getSrcFactor() : 1.0;
-  double w = rectWave(getPropertyDouble("I"), getPropertyDouble("TH"), getPropertyDouble("TL"),
-                      getPropertyDouble("Tr"), getPropertyDouble("Tf"), getPropertyDouble("Td"), t);
-  setI(0, w * sf);
-  setI(1, -w * sf);
+double irect::value(double t) {
+  return rectWave(getPropertyDouble("I"), getPropertyDouble("TH"), getPropertyDouble("TL"),
+                  getPropertyDouble("Tr"), getPropertyDouble("Tf"), getPropertyDouble("Td"), t);
 }
 
 } // namespace tevo

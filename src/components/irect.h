@@ -5,22 +5,19 @@
 #ifndef TEVO_COMPONENTS_IRECT_H
 #define TEVO_COMPONENTS_IRECT_H
 
-#include "circuit.h"
+#include "components/wavesource.h"
 #include "module.h"
 
 namespace tevo {
 
-class irect : public circuit {
+class irect : public wavesource {
 public:
   irect();
   static circuit* create() { return new irect(); }
   static define_t* definition() { return &cirdef; }
 
-  void initSP() override;
-  void initDC() override;
-  void initAC() override;
-  void initTR() override;
-  void calcTR(double t) override;
+  double dcValue() override;
+  double value(double t) override;
 
 private:
   static define_t cirdef;

@@ -1,0 +1,38 @@
+// Stage operations shared by the current sources driven by a time function (see wavesource.h).
+#include "components/wavesource.h"
+
+#include "net.h"
+
+namespace tevo {
+
+wavesource::wavesource() : circuit(2) { setISource(true); }
+
+void wavesource::initSP() {
+  allocMatrixS();
+  setS(0, 0, 1.0);
+  setS(1, 1, 1.0);
+}
+
+void wavesource::initDC() {
+  allocMatrixMNA();
+  double i = dcValue();
+  setI(0, +i);
+  setI(1, -i);
+}
+
+void wavesource::initAC() {
+  allocMatrixMNA();
+  clearI();
+}
+
+void wavesource::initTR() { initDC(); }
+
+// A circuit outside a net (no source stepping) sees the factor 1.
+void wavesource::calcTR(double t) {
+  double sf = getNet() ? getNet()->getSrcFactor() : 1.0;
+  double w = value(t);
+  setI(0, w * sf);
+  setI(1, -w * sf);
+}
+
+} // namespace tevo
