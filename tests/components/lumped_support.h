@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "../solvers/dcac_bench.h"
 #include "circuit.h"
 #include "module.h"
@@ -27,7 +29,7 @@ const double two_pi = 6.283185307179586;
 // and two nodes.
 template <class C>
 C* make(const std::string& name, const std::string& a, const std::string& b,
-        std::initializer_list<prop> props = {}) {
+        const std::vector<prop>& props = {}) {
   C* c = new C();
   for (const prop& p : props) c->addProperty(p.first, p.second);  // given, as from a netlist
   dcac_test::applyDefaults(*c, C::definition());

@@ -127,11 +127,12 @@ struct nCase {
 TEST(RfpartsNoise, SingleSources) {
   const double d = 1e-6 / kB / T0, z0 = 50;
   const double law = 1e-6 / (2 + 3 * std::pow(1e3, 0.5)) / kB / T0;
+  // the properties are copied into the closure: an initializer list would not outlive the case
   auto v = [](std::initializer_list<lumped_test::prop> p) {
-    return [p] { return make<tevo::vnoise>("V1", "a", "b", p); };
+    return [props = std::vector<lumped_test::prop>(p)] { return make<tevo::vnoise>("V1", "a", "b", props); };
   };
   auto i = [](std::initializer_list<lumped_test::prop> p) {
-    return [p] { return make<tevo::inoise>("I1", "a", "b", p); };
+    return [props = std::vector<lumped_test::prop>(p)] { return make<tevo::inoise>("I1", "a", "b", props); };
   };
   const double nv = d / 4 / z0, ni = d * z0;
   const nCase cases[] = {
