@@ -1,0 +1,349 @@
+// Tables of netlists built from the real lumped components, read through the netlist input and
+// run by the DC and AC analyses; every expected value is worked out by hand from the component's
+// law. Units: volts, amperes, ohms, henries, farads, hertz; noise voltages in V/sqrt(Hz).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "capture.h"
+#include "check_netlist.h"
+#include "dataset.h"
+#include "environment.h"
+#include "exceptionstack.h"
+#include "input.h"
+#include "module.h"
+#include "net.h"
+#include "vector.h"
+
+namespace {
+
+using cplx = std::complex<double>;
+
+struct expect_t {
+  const char* name;
+  cplx value;
+  int index; // position in the result vector
+};
+
+struct row_t {
+  const char* what;
+  std::string netlist;
+  std::vector<expect_t> expected;
+  double tol; // relative; iterative results get more
+};
+
+class NetlistTables : public ::testing::Test {
+protected:
+  void TearDown() override {
+    release();
+    for (const std::string& p : paths) std::remove(p.c_str());
+  }
+
+  bool run(const std::string& text) {
+    release();
+    tevo::module::registerModules();
+    subnet = new tevo::net("subnet");
+    root = new tevo::environment("root");
+    paths.push_back(tevo_test::temp_file(text, ".net"));
+    tevo::input in(&paths.back()[0]);
+    in.setEnv(root);
+    tevo_test::log_capture log;
+    if (in.netlist(subnet) != 0) {
+      error = log.error();
+      return false;
+    }
+    std::string before = log.error();
+    int err = 0;
+    data.reset(subnet->runAnalysis(err));
+    error = log.error().substr(before.size());
+    return true;
+  }
+
+  tevo::vector* find(const std::string& name) const {
+    if (!data)
+      return nullptr;
+    tevo::vector* v = data->findVariable(name);
+    return v ? v : data->findDependency(name.c_str());
+  }
+
+  void check(const row_t& r) {
+    SCOPED_TRACE(r.what);
+    ASSERT_TRUE(run(r.netlist)) << error;
+    EXPECT_EQ("", error);
+    for (const expect_t& e : r.expected) {
+      tevo::vector* v = find(e.name);
+      if (!v || e.index >= v->getSize()) {
+        ADD_FAILURE() << "no result " << e.name << "[" << e.index << "]";
+        continue;
+      }
+      cplx got = v->get(e.index);
+      double tol = std::abs(e.value) * r.tol + 1e-15;
+      EXPECT_NEAR(e.value.real(), got.real(), tol) << e.name << "[" << e.index << "]";
+      EXPECT_NEAR(e.value.imag(), got.imag(), tol) << e.name << "[" << e.index << "]";
+    }
+  }
+
+  void release() {
+    delete subnet;
+    subnet = nullptr;
+    delete root;
+    root = nullptr;
+    data.reset();
+    netlist_destroy();
+    netlist_destroy_env();
+    tevo::module::resetModules();
+    while (tevo::estack.top()) tevo::estack.pop();
+  }
+
+  tevo::net* subnet = nullptr;
+  tevo::environment* root = nullptr;
+  std::unique_ptr<tevo::dataset> data;
+  std::vector<std::string> paths;
+  std::string error;
+};
+
+const std::string dc = ".DC:DC1\n";
+const std::string ac1k = ".AC:AC1 Type=\"const\" Values=\"[1000]\"\n";
+const double w1k = 2 * M_PI * 1000;
+const double kB = 1.380650524e-23;
+
+TEST_F(NetlistTables, ResistiveDc) {
+  // R(T) = R * (1 + Tc1 * dT + Tc2 * dT^2), dT = Temp - Tnom.
+  const double rt = 1e3 * (1 + 0.01 * 50 + 1e-4 * 2500);
+  const row_t rows[] = {
+      {"divider",
+       "Vdc:V1 in gnd U=\"10\"\nR:R1 in out R=\"1k\"\nR:R2 out gnd R=\"3k\"\n" + dc,
+       {{"in.V", 10, 0}, {"out.V", 7.5, 0}, {"V1.I", -2.5e-3, 0}},
+       1e-12},
+      {"Idc into R", "Idc:I1 n gnd I=\"2 mA\"\nR:R1 n gnd R=\"1k\"\n" + dc, {{"n.V", 2, 0}}, 1e-12},
+      {"temperature model",
+       "Vdc:V1 in gnd U=\"1\"\n"
+       "R:R1 in gnd R=\"1k\" Temp=\"76.85\" Tnom=\"26.85\" Tc1=\"0.01\" Tc2=\"1e-4\"\n" +
+           dc,
+       {{"V1.I", -1 / rt, 0}},
+       1e-12},
+  };
+  for (const row_t& r : rows) check(r);
+}
+
+TEST_F(NetlistTables, ReactiveAc) {
+  const cplx zc(0, -1 / (w1k * 1e-6)), zl(0, w1k * 1e-3);
+  const row_t rows[] = {
+      {"RC low-pass",
+       "Vac:V1 in gnd U=\"1\"\nR:R1 in out R=\"100\"\nC:C1 out gnd C=\"1u\"\n" + ac1k,
+       {{"out.v", zc / (100.0 + zc), 0}},
+       1e-12},
+      {"LC divider",
+       "Vac:V1 in gnd U=\"1\"\nL:L1 in out L=\"1m\"\nC:C1 out gnd C=\"1u\"\n" + ac1k,
+       {{"out.v", zc / (zl + zc), 0}},
+       1e-12},
+  };
+  for (const row_t& r : rows) check(r);
+}
+
+TEST_F(NetlistTables, SourcesDcAndAc) {
+  const cplx ph = std::polar(2.0, 30 * M_PI / 180);
+  const std::string load = "R:R1 n gnd R=\"100\"\n";
+  const row_t rows[] = {
+      {"Vdc in DC", "Vdc:V1 n gnd U=\"3\"\n" + load + dc, {{"n.V", 3, 0}}, 1e-12},
+      {"Vdc in AC", "Vdc:V1 n gnd U=\"3\"\n" + load + ac1k, {{"n.v", 0.0, 0}}, 1e-12},
+      {"Vac in DC", "Vac:V1 n gnd U=\"2\"\n" + load + dc, {{"n.V", 0.0, 0}}, 1e-12},
+      {"Vac in AC", "Vac:V1 n gnd U=\"2\" Phase=\"30\"\n" + load + ac1k, {{"n.v", ph, 0}}, 1e-12},
+      {"Idc in AC", "Idc:I1 n gnd I=\"1\"\n" + load + ac1k, {{"n.v", 0.0, 0}}, 1e-12},
+      {"Iac in DC", "Iac:I1 n gnd I=\"1\"\n" + load + dc, {{"n.V", 0.0, 0}}, 1e-12},
+      {"Iac in AC",
+       "Iac:I1 n gnd I=\"0.02\" Phase=\"30\"\n" + load + ac1k,
+       {{"n.v", ph, 0}},
+       1e-12},
+  };
+  for (const row_t& r : rows) check(r);
+}
+
+TEST_F(NetlistTables, ControlledSources) {
+  const std::string drive = "Vdc:V1 in gnd U=\"2\"\nR:Rin in gnd R=\"1k\"\nR:RL out gnd R=\"50\"\n";
+  const std::string driveAc =
+      "Vac:V1 in gnd U=\"2\"\nR:Rin in gnd R=\"1k\"\nR:RL out gnd R=\"50\"\n";
+  // A current sense: V1 drives 1 mA through Rs into the sensing short.
+  const std::string sense = "Vdc:V1 in gnd U=\"1\"\nR:Rs in s R=\"1k\"\nR:RL out gnd R=\"50\"\n";
+  const std::string senseAc = "Vac:V1 in gnd U=\"1\"\nR:Rs in s R=\"1k\"\nR:RL out gnd R=\"50\"\n";
+  const cplx delay = std::polar(1.0, -w1k * 1e-4);
+  const row_t rows[] = {
+      {"VCVS DC",
+       drive + "VCVS:E1 in out gnd gnd G=\"3\" T=\"1e-4\"\n" + dc,
+       {{"out.V", 6, 0}},
+       1e-12},
+      {"VCVS AC",
+       driveAc + "VCVS:E1 in out gnd gnd G=\"3\" T=\"1e-4\"\n" + ac1k,
+       {{"out.v", 6.0 * delay, 0}},
+       1e-12},
+      {"VCCS DC", drive + "VCCS:G1 in gnd out gnd G=\"0.01\"\n" + dc, {{"out.V", 1, 0}}, 1e-12},
+      {"VCCS AC",
+       driveAc + "VCCS:G1 in gnd out gnd G=\"0.01\" T=\"1e-4\"\n" + ac1k,
+       {{"out.v", 1.0 * delay, 0}},
+       1e-12},
+      {"CCCS DC", sense + "CCCS:F1 s gnd out gnd G=\"20\"\n" + dc, {{"out.V", 1, 0}}, 1e-12},
+      {"CCCS AC",
+       senseAc + "CCCS:F1 s gnd out gnd G=\"20\" T=\"1e-4\"\n" + ac1k,
+       {{"out.v", 1.0 * delay, 0}},
+       1e-12},
+      {"CCVS DC", sense + "CCVS:H1 s out gnd gnd G=\"500\"\n" + dc, {{"out.V", 0.5, 0}}, 1e-12},
+      {"CCVS AC",
+       senseAc + "CCVS:H1 s out gnd gnd G=\"500\" T=\"1e-4\"\n" + ac1k,
+       {{"out.v", 0.5 * delay, 0}},
+       1e-12},
+  };
+  for (const row_t& r : rows) check(r);
+}
+
+// The follower's output u solves u = (2/pi) Umax atan(G (pi/2) (vin - u) / Umax).
+double follower(double vin, double g, double umax) {
+  double lo = -2 * umax, hi = 2 * umax;
+  for (int i = 0; i < 300; i++) {
+    double u = 0.5 * (lo + hi);
+    (u - 2 / M_PI * umax * std::atan(g * M_PI / 2 * (vin - u) / umax) > 0 ? hi : lo) = u;
+  }
+  return 0.5 * (lo + hi);
+}
+
+TEST_F(NetlistTables, OpAmpFollower) {
+  const std::string amp = "OpAmp:OP1 out in out G=\"1e5\" Umax=\"15\"\nR:RL out gnd R=\"1k\"\n";
+  const row_t rows[] = {
+      {"linear", "Vdc:V1 in gnd U=\"1\"\n" + amp + dc, {{"out.V", follower(1, 1e5, 15), 0}}, 1e-6},
+      {"saturated",
+       "Vdc:V1 in gnd U=\"40\"\n" + amp + dc,
+       {{"out.V", follower(40, 1e5, 15), 0}},
+       1e-6},
+  };
+  for (const row_t& r : rows) check(r);
+  EXPECT_GT(follower(40, 1e5, 15), 14.99);
+  EXPECT_LT(follower(40, 1e5, 15), 15);
+}
+
+TEST_F(NetlistTables, Probes) {
+  const cplx zc(0, -1 / (w1k * 1e-6));
+  const row_t rows[] = {
+      {"current probe DC",
+       "Vdc:V1 in gnd U=\"1\"\nIProbe:Pr1 in m\nR:R1 m gnd R=\"250\"\n" + dc,
+       {{"Pr1.I", 4e-3, 0}},
+       1e-12},
+      {"current probe AC",
+       "Vac:V1 in gnd U=\"1\"\nIProbe:Pr1 in m\nR:R1 m gnd R=\"250\"\n" + ac1k,
+       {{"Pr1.i", 4e-3, 0}, {"V1.i", -4e-3, 0}},
+       1e-12},
+      {"voltage probe DC",
+       "Vdc:V1 in gnd U=\"1\"\nR:R1 in m R=\"1k\"\nR:R2 m gnd R=\"3k\"\nVProbe:Pr1 in m\n" + dc,
+       {{"Pr1.V", 0.25, 0}},
+       1e-12},
+      {"voltage probe AC",
+       "Vac:V1 in gnd U=\"1\"\nR:R1 in m R=\"100\"\nC:C1 m gnd C=\"1u\"\nVProbe:Pr1 m gnd\n" + ac1k,
+       {{"Pr1.v", zc / (100.0 + zc), 0}},
+       1e-12},
+      {"voltage probe noise",
+       "R:R1 n gnd R=\"1k\"\nVProbe:Pr1 n gnd\n"
+       ".AC:AC1 Type=\"const\" Values=\"[1000]\" Noise=\"yes\"\n",
+       {{"Pr1.vn", std::sqrt(4 * kB * 300.0 * 1e3), 0}},
+       1e-12},
+  };
+  for (const row_t& r : rows) check(r);
+}
+
+// Winding currents by hand: (R1 + jwL1) I1 + jwM I2 = 1, jwM I1 + (jwL2 + RL) I2 = 0.
+std::vector<expect_t> coupledExpect(double l1, double l2, double m) {
+  const cplx a = 50.0 + cplx(0, w1k * l1), b(0, w1k * m), d = 200.0 + cplx(0, w1k * l2);
+  const cplx det = a * d - b * b, i1 = d / det, i2 = -b / det;
+  return {{"p1.v", 1.0 - 50.0 * i1, 0}, {"p2.v", -200.0 * i2, 0}};
+}
+
+TEST_F(NetlistTables, TransformersAndCoupling) {
+  const std::string src = "Vac:V1 in gnd U=\"1\"\nR:R1 in p1 R=\"50\"\nR:RL p2 gnd R=\"200\"\n";
+  const double m = 0.5 * std::sqrt(2e-3 * 8e-3);
+  const row_t rows[] = {
+      {"ratio 4",
+       "Vac:V1 p1 gnd U=\"1\"\nTr:Tr1 p1 s gnd gnd T=\"4\"\nR:RL s gnd R=\"10\"\n" + ac1k,
+       {{"s.v", 0.25, 0}, {"V1.i", -1 / (16.0 * 10), 0}},
+       1e-12},
+      {"MUT", src + "MUT:M1 p1 p2 gnd gnd L1=\"2m\" L2=\"8m\" k=\"0.5\"\n" + ac1k,
+       coupledExpect(2e-3, 8e-3, m), 1e-12},
+      // The source delivers T1^2 / Ra + T2^2 / Rb at 1 V.
+      {"symmetric ratios 2 and 3",
+       "Vac:V1 p gnd U=\"1\"\nsTr:Tr1 a p gnd gnd b gnd T1=\"2\" T2=\"3\"\n"
+       "R:Ra a gnd R=\"100\"\nR:Rb b gnd R=\"50\"\n" +
+           ac1k,
+       {{"a.v", 2.0, 0}, {"b.v", 3.0, 0}, {"V1.i", -(4 / 100.0 + 9 / 50.0), 0}},
+       1e-12},
+  };
+  for (const row_t& r : rows) check(r);
+}
+
+// The density law u / (a + c f^e), read at 1 kHz and 100 kHz.
+TEST_F(NetlistTables, NoiseSourceDensities) {
+  const std::string sweep = ".AC:AC1 Type=\"list\" Values=\"[1000; 100000]\" Noise=\"yes\"\n";
+  auto law = [](double d, double a, double c, double e, double f) {
+    return d / (a + c * std::pow(f, e));
+  };
+  const double r = 1e3, t = 300.0; // the default 26.85 degrees Celsius
+  std::vector<expect_t> vn, in;
+  for (int i = 0; i < 2; i++) {
+    double f = i ? 1e5 : 1e3;
+    vn.push_back({"n.vn", std::sqrt(law(1e-12, 1, 2, 0.5, f)), i});
+    in.push_back({"n.vn", std::sqrt(law(1e-18, 0.5, 1, 1, f) * r * r + 4 * kB * t * r), i});
+  }
+  const row_t rows[] = {
+      {"Vnoise",
+       "Vnoise:V1 n gnd u=\"1e-12\" a=\"1\" c=\"2\" e=\"0.5\"\nR:R1 n gnd R=\"1k\"\n" + sweep, vn,
+       1e-12},
+      {"Inoise",
+       "Inoise:I1 n gnd i=\"1e-18\" a=\"0.5\" c=\"1\" e=\"1\"\nR:R1 n gnd R=\"1k\"\n" + sweep, in,
+       1e-12},
+  };
+  for (const row_t& r : rows) check(r);
+}
+
+// Pairs of correlated sources (C = 0.25), densities under the shared law 1 / (a + c f^e) with
+// a = 2, c = 1e-3, e = 1. Apart, each source on its own node n or m, and the probe across them
+// reports the difference of the two noise levels, not a correlated sum. Summed, both sources in
+// like orientation drive one node: S1 + S2 + 2 C sqrt(S1 S2).
+TEST_F(NetlistTables, CorrelatedNoiseSources) {
+  const std::string sweep = ".AC:AC1 Type=\"list\" Values=\"[1000; 100000]\" Noise=\"yes\"\n";
+  const std::string law = " C=\"0.25\" a=\"2\" c=\"1e-3\" e=\"1\"\n";
+  const std::string loads = "R:Rn n gnd R=\"1k\"\nR:Rm m gnd R=\"1k\"\nVProbe:Pr1 n m\n";
+  const double th = 4 * kB * 300.0 * 1e3, r2 = 1e6;
+  std::vector<expect_t> ii, vv, iv, iiSum, vvSum;
+  for (int i = 0; i < 2; i++) {
+    double l = 2 + 1e-3 * (i ? 1e5 : 1e3);
+    double s1 = 4e-18 / l * r2, s2 = 1e-18 / l * r2; // current densities times R^2
+    double v1 = 4e-12 / l, v2 = 1e-12 / l;
+    ii.push_back({"n.vn", std::sqrt(s1 + th), i});
+    ii.push_back({"m.vn", std::sqrt(s2 + th), i});
+    ii.push_back({"Pr1.vn", std::sqrt(s1 + th) - std::sqrt(s2 + th), i});
+    vv.push_back({"n.vn", std::sqrt(v1), i});
+    vv.push_back({"m.vn", std::sqrt(v2), i});
+    vv.push_back({"Pr1.vn", std::sqrt(v1) - std::sqrt(v2), i});
+    iv.push_back({"n.vn", std::sqrt(s1 + th), i});
+    iv.push_back({"m.vn", std::sqrt(v2), i});
+    // Two 1k resistors in parallel: 500 ohms, a quarter of the current densities times R^2.
+    iiSum.push_back({"n.vn", std::sqrt((s1 + s2 + 0.5 * std::sqrt(s1 * s2)) / 4 + th / 2), i});
+    vvSum.push_back({"n.vn", std::sqrt(v1 + v2 + 0.5 * std::sqrt(v1 * v2)), i});
+  }
+  const std::string both = "R:Rn n gnd R=\"1k\"\nR:Rm n gnd R=\"1k\"\n";
+  const row_t rows[] = {
+      {"IInoise apart", "IInoise:N1 n m gnd gnd i1=\"4e-18\" i2=\"1e-18\"" + law + loads + sweep,
+       ii, 1e-12},
+      {"VVnoise apart", "VVnoise:N1 n m gnd gnd v1=\"4e-12\" v2=\"1e-12\"" + law + loads + sweep,
+       vv, 1e-12},
+      {"IVnoise apart", "IVnoise:N1 n m gnd gnd i1=\"4e-18\" v2=\"1e-12\"" + law + loads + sweep,
+       iv, 1e-12},
+      {"IInoise summed", "IInoise:N1 n n gnd gnd i1=\"4e-18\" i2=\"1e-18\"" + law + both + sweep,
+       iiSum, 1e-12},
+      {"VVnoise in series",
+       "VVnoise:N1 n mid gnd mid v1=\"4e-12\" v2=\"1e-12\"" + law + both + sweep, vvSum, 1e-12},
+  };
+  for (const row_t& r : rows) check(r);
+}
+
+} // namespace
