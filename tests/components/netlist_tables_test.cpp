@@ -14,6 +14,7 @@
 #include "check_netlist.h"
 #include "dataset.h"
 #include "environment.h"
+#include "exception.h"
 #include "exceptionstack.h"
 #include "input.h"
 #include "module.h"
@@ -58,8 +59,8 @@ protected:
       return false;
     }
     std::string before = log.error();
-    int err = 0;
-    data.reset(subnet->runAnalysis(err));
+    status = 0;
+    data.reset(subnet->runAnalysis(status));
     error = log.error().substr(before.size());
     return true;
   }
@@ -75,6 +76,7 @@ protected:
     SCOPED_TRACE(r.what);
     ASSERT_TRUE(run(r.netlist)) << error;
     EXPECT_EQ("", error);
+    EXPECT_EQ(0, status);
     for (const expect_t& e : r.expected) {
       tevo::vector* v = find(e.name);
       if (!v || e.index >= v->getSize()) {
@@ -105,6 +107,7 @@ protected:
   std::unique_ptr<tevo::dataset> data;
   std::vector<std::string> paths;
   std::string error;
+  int status = 0; // what the analyses returned
 };
 
 const std::string dc = ".DC:DC1\n";
@@ -276,6 +279,102 @@ TEST_F(NetlistTables, TransformersAndCoupling) {
            ac1k,
        {{"a.v", 2.0, 0}, {"b.v", 3.0, 0}, {"V1.i", -(4 / 100.0 + 9 / 50.0), 0}},
        1e-12},
+  };
+  for (const row_t& r : rows) check(r);
+}
+
+// The three- and N-winding forms reduce to the coupled pair of MUT: MUT2 with its third inductor
+// uncoupled and shorting a resistor, MUTX with two windings and the coupling matrix written out.
+TEST_F(NetlistTables, CoupledWindingForms) {
+  const std::string src = "Vac:V1 in gnd U=\"1\"\nR:R1 in p1 R=\"50\"\nR:RL p2 gnd R=\"200\"\n";
+  const double m = 0.5 * std::sqrt(2e-3 * 8e-3);
+  std::vector<expect_t> mut2 = coupledExpect(2e-3, 8e-3, m);
+  mut2.push_back({"x.v", 0.0, 0});
+  const row_t rows[] = {
+      {"MUT2",
+       src + "MUT2:M1 p1 x gnd gnd p2 gnd L1=\"2m\" L2=\"8m\" L3=\"1m\" k12=\"0.5\" k13=\"0\" "
+             "k23=\"0\"\nR:Rx x gnd R=\"1k\"\n" + ac1k,
+       mut2, 1e-12},
+      {"MUTX",
+       src + "MUTX:M1 p1 gnd p2 gnd L=\"[2e-3; 8e-3]\" k=\"[1; 0.5; 0.5; 1]\"\n" + ac1k,
+       coupledExpect(2e-3, 8e-3, m), 1e-12},
+  };
+  for (const row_t& r : rows) check(r);
+}
+
+// Source V at "in"; the parts pass or block between "in" and the loads.
+TEST_F(NetlistTables, GyratorAndFeeds) {
+  const std::string vdc = "Vdc:V1 in gnd U=\"1\"\n", vac = "Vac:V1 in gnd U=\"1\"\n";
+  const std::string two = "R:R1 out gnd R=\"100\"\n";
+  const std::string tee = "BiasT:X1 rf in dcp\nR:Rr rf gnd R=\"100\"\nR:Rd dcp gnd R=\"100\"\n";
+  const row_t rows[] = {
+      // Port 2 drives RL with -V0 / R into terminal 1: out = V RL / R, source current out / R.
+      {"gyrator", vdc + "Gyrator:G1 in out gnd gnd R=\"50\"\n" + two + dc,
+       {{"out.V", 2.0, 0}, {"V1.I", -0.04, 0}}, 1e-12},
+      {"DCBlock DC", vdc + "DCBlock:X1 in out\n" + two + dc, {{"out.V", 0.0, 0}}, 1e-12},
+      {"DCBlock AC", vac + "DCBlock:X1 in out\n" + two + ac1k, {{"out.v", 1.0, 0}}, 1e-12},
+      {"DCFeed DC", vdc + "DCFeed:X1 in out\n" + two + dc, {{"out.V", 1.0, 0}}, 1e-12},
+      {"DCFeed AC", vac + "DCFeed:X1 in out\n" + two + ac1k, {{"out.v", 0.0, 0}}, 1e-12},
+      {"BiasT DC", vdc + tee + dc, {{"rf.V", 0.0, 0}, {"dcp.V", 1.0, 0}}, 1e-12},
+      {"BiasT AC", vac + tee + ac1k, {{"rf.v", 1.0, 0}, {"dcp.v", 0.0, 0}}, 1e-12},
+  };
+  for (const row_t& r : rows) check(r);
+}
+
+// DC: the initial level (a rectangle's current source its mean); AC: shorts and opens, the
+// modulated sources their phasor U at Phase.
+TEST_F(NetlistTables, TimeDependentSourcesDcAndAc) {
+  const std::string load = "R:R1 n gnd R=\"1k\"\n";
+  const std::string pulse = " T1=\"1n\" T2=\"2n\"\n", rect = " TH=\"1m\" TL=\"3m\"\n";
+  const cplx ph = std::polar(2.0, 30 * M_PI / 180);
+  const struct {
+    const char* what;
+    std::string source;
+    double dcValue;
+  } sources[] = {
+      {"Vpulse", "Vpulse:S1 n gnd U1=\"1.5\" U2=\"9\"" + pulse, 1.5},
+      {"Ipulse", "Ipulse:S1 n gnd I1=\"2m\" I2=\"1\"" + pulse, 2},
+      {"Vrect", "Vrect:S1 n gnd U=\"7\"" + rect, 0},
+      {"Irect", "Irect:S1 n gnd I=\"1m\"" + rect, 0.25},
+      {"Vexp", "Vexp:S1 n gnd U1=\"-2\" U2=\"9\"" + pulse, -2},
+      {"Iexp", "Iexp:S1 n gnd I1=\"3m\" I2=\"0\"" + pulse, 3},
+      {"AM_Mod", "AM_Mod:S1 n gnd gnd U=\"2\" f=\"1k\" m=\"0.5\" Phase=\"30\"\n", 0},
+      {"PM_Mod", "PM_Mod:S1 n gnd gnd U=\"2\" f=\"1k\" M=\"0.5\" Phase=\"30\"\n", 0},
+  };
+  for (const auto& s : sources) {
+    bool modulated = s.source.find("_Mod") != std::string::npos;
+    const row_t rows[] = {
+        {s.what, s.source + load + dc, {{"n.V", s.dcValue, 0}}, 1e-12},
+        {s.what, s.source + load + ac1k, {{"n.v", modulated ? ph : 0.0, 0}}, 1e-12},
+    };
+    for (const row_t& r : rows) check(r);
+  }
+}
+
+// Contact states into a 1 kOhm divider from 1 V: out = r / (1k + r).
+TEST_F(NetlistTables, SwitchAndRelaisStates) {
+  const std::string src = "Vdc:V1 in gnd U=\"1\"\nR:R1 in out R=\"1k\"\n";
+  const std::string relais = "Relais:K1 c out gnd gnd Vt=\"0.5\" Vh=\"0.1\" Ron=\"1\" Roff=\"1M\"\n";
+  auto div = [](double r) { return r / (1e3 + r); };
+  const row_t rows[] = {
+      {"Switch on", src + "Switch:S1 out gnd init=\"on\" time=\"[1m]\" Ron=\"10\" Roff=\"1M\"\n" + dc,
+       {{"out.V", div(10), 0}}, 1e-12},
+      {"Switch off",
+       src + "Switch:S1 out gnd init=\"off\" time=\"[1m]\" Ron=\"10\" Roff=\"1M\"\n" + dc,
+       {{"out.V", div(1e6), 0}}, 1e-12},
+      {"Relais on", src + "Vdc:Vc c gnd U=\"1\"\n" + relais + dc, {{"out.V", div(1), 0}}, 1e-9},
+      {"Relais off", src + "Vdc:Vc c gnd U=\"0\"\n" + relais + dc, {{"out.V", div(1e6), 0}},
+       1e-9},
+  };
+  for (const row_t& r : rows) check(r);
+}
+
+// The source current sqrt(8 P / Z) into Z parallel to a matched load: P watts (peak) in the load.
+TEST_F(NetlistTables, PacIntoMatchedLoad) {
+  const row_t rows[] = {
+      {"1 W into 50 Ohm",
+       "Pac:P1 n gnd Num=\"1\" Z=\"50\" P=\"1\" f=\"1k\"\nR:RL n gnd R=\"50\"\n" + ac1k,
+       {{"n.v", 10.0, 0}}, 1e-12},
   };
   for (const row_t& r : rows) check(r);
 }

@@ -2,10 +2,10 @@
 // every solver, a floating node, an exponential diode, the fallback warnings of a DC run that
 // cannot converge, an RC low-pass over a log sweep and the thermal noise of a resistor.
 //
-// The components are test-only ("TR", "TC", "TVdc", "TVac", "TD", names apart from the built-in
-// ones), made by the registry from netlist lines and reading their values from their properties.
-// Ports: 0 positive (anode), 1 negative (cathode). Units: ohms, farads, volts, amperes, hertz,
-// degrees Celsius for "Temp".
+// The circuits are built from the registry's own resistor, capacitor and DC and AC voltage
+// sources; the diode ("TD", a name apart from the built-in ones) is test-only, made by the
+// registry from netlist lines. Diode ports: 0 anode, 1 cathode. Units: ohms, farads, volts,
+// amperes, hertz, degrees Celsius for "Temp".
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -31,17 +31,9 @@ namespace e2e_test {
 
 #define E2E_REAL(key, def) { key, PROP_REAL, { def, PROP_NO_STR }, PROP_NO_RANGE }
 inline property_t noProps[] = {PROP_NO_PROP};
-inline property_t rReq[] = {E2E_REAL("R", 50), PROP_NO_PROP};
-inline property_t rOpt[] = {E2E_REAL("Temp", 26.85), PROP_NO_PROP};
-inline property_t cReq[] = {E2E_REAL("C", 1e-12), PROP_NO_PROP};
-inline property_t uReq[] = {E2E_REAL("U", 1), PROP_NO_PROP};
 inline property_t dOpt[] = {E2E_REAL("Is", 1e-15), PROP_NO_PROP};
 #undef E2E_REAL
 
-inline define_t rDef = {"TR", 2, 0, 0, 0, rReq, rOpt};
-inline define_t cDef = {"TC", 2, 0, 0, 0, cReq, noProps};
-inline define_t vdcDef = {"TVdc", 2, 0, 0, 0, uReq, noProps};
-inline define_t vacDef = {"TVac", 2, 0, 0, 0, uReq, noProps};
 inline define_t dDef = {"TD", 2, 0, 0, 1, noProps, dOpt};
 
 // Stamps y into the four entries of a two-terminal admittance or noise matrix.
@@ -51,60 +43,6 @@ template <class Set> void stampPattern(Set set, std::complex<double> y) {
   set(0, 1, -y);
   set(1, 0, -y);
 }
-
-class resistor : public tevo::circuit {
-public:
-  resistor() : circuit(2) {}
-  void initDC() override { stamp(); }
-  void initAC() override { stamp(); }
-  // Current noise 4 kB T / R, normalised to kB * 290 K.
-  void calcNoiseAC(double) override {
-    double t = getPropertyDouble("Temp") + 273.15;
-    stampPattern([this](int i, int j, std::complex<double> z) { setN(i, j, z); },
-                 4.0 * t / 290.0 / getPropertyDouble("R"));
-  }
-
-private:
-  void stamp() {
-    allocMatrixMNA();
-    stampPattern([this](int i, int j, std::complex<double> z) { setY(i, j, z); },
-                 1.0 / getPropertyDouble("R"));
-  }
-};
-
-class capacitor : public tevo::circuit {
-public:
-  capacitor() : circuit(2) {}
-  void calcAC(double f) override {
-    std::complex<double> y(0.0, 2 * M_PI * f * getPropertyDouble("C"));
-    stampPattern([this](int i, int j, std::complex<double> z) { setY(i, j, z); }, y);
-  }
-};
-
-// Voltage "U" in DC (scaled by the net's source factor) when dc, in AC otherwise; 0 V in the
-// other analysis.
-class vsource : public tevo::circuit {
-public:
-  explicit vsource(bool dc) : circuit(2), dc(dc) {
-    setVSource(true);
-    setISource(false);
-    setVoltageSources(1);
-  }
-  void initDC() override {
-    allocMatrixMNA();
-    voltageSource(0, 0, 1, 0.0);
-  }
-  void calcDC() override {
-    setE(getVoltageSource(), dc ? getPropertyDouble("U") * getNet()->getSrcFactor() : 0.0);
-  }
-  void initAC() override {
-    allocMatrixMNA();
-    voltageSource(0, 0, 1, dc ? 0.0 : getPropertyDouble("U"));
-  }
-
-private:
-  bool dc;
-};
 
 // Is * (exp(V / Vt) - 1) with Vt at 26.85 degrees Celsius; a forward step beyond 2 Vt is cut to
 // the logarithm of its size, so exp() stays finite.
@@ -129,24 +67,12 @@ private:
   double vlast = 0;
 };
 
-inline define_t* rDefinition() { return &rDef; }
-inline define_t* cDefinition() { return &cDef; }
-inline define_t* vdcDefinition() { return &vdcDef; }
-inline define_t* vacDefinition() { return &vacDef; }
 inline define_t* dDefinition() { return &dDef; }
-inline tevo::circuit* createResistor() { return new resistor; }
-inline tevo::circuit* createCapacitor() { return new capacitor; }
-inline tevo::circuit* createVdc() { return new vsource(true); }
-inline tevo::circuit* createVac() { return new vsource(false); }
 inline tevo::circuit* createDiode() { return new diode; }
 
-// The built-in records (with the DC and AC analyses) and the test components beside them.
+// The built-in records (components and analyses) and the test diode beside them.
 inline void registerTestModules() {
   tevo::module::registerModules();
-  tevo::module::registerModule(rDefinition, createResistor);
-  tevo::module::registerModule(cDefinition, createCapacitor);
-  tevo::module::registerModule(vdcDefinition, createVdc);
-  tevo::module::registerModule(vacDefinition, createVac);
   tevo::module::registerModule(dDefinition, createDiode);
 }
 
@@ -234,12 +160,12 @@ void expectNear(double expected, double actual, const std::string& what) {
   EXPECT_NEAR(expected, actual, std::abs(expected) * 1e-12 + 1e-15) << what;
 }
 
-const char* divider = "TVdc:V1 in gnd U=\"10 V\"\n"
-                      "TR:R1 in out R=\"1 kOhm\"\n"
-                      "TR:R2 out gnd R=\"1 kOhm\"\n";
+const char* divider = "Vdc:V1 in gnd U=\"10 V\"\n"
+                      "R:R1 in out R=\"1 kOhm\"\n"
+                      "R:R2 out gnd R=\"1 kOhm\"\n";
 
-const char* diodeCircuit = "TVdc:V1 in gnd U=\"5 V\"\n"
-                           "TR:R1 in out R=\"1 kOhm\"\n"
+const char* diodeCircuit = "Vdc:V1 in gnd U=\"5 V\"\n"
+                           "R:R1 in out R=\"1 kOhm\"\n"
                            "TD:D1 out gnd Is=\"1e-14\"\n";
 
 // The diode voltage of the 5 V / 1 kOhm / Is = 1e-14 circuit, by bisection.
@@ -276,7 +202,7 @@ TEST_F(E2eDcac, DividerUnderEverySolver) {
 }
 
 TEST_F(E2eDcac, FloatingNodeGetsVirtualResistance) {
-  ASSERT_TRUE(run(std::string(divider) + "TR:R3 fl fl R=\"1 kOhm\"\n.DC:DC1\n")) << error;
+  ASSERT_TRUE(run(std::string(divider) + "R:R3 fl fl R=\"1 kOhm\"\n.DC:DC1\n")) << error;
   EXPECT_EQ("WARNING: DC1: inserted virtual resistance at node `fl' connected to [R3,R3]\n",
             error);
   expectNear(5, value("out.V").real(), "out.V");
@@ -332,9 +258,9 @@ TEST_F(E2eDcac, FallbackWarningsWhenNothingConverges) {
 // R = 1 kOhm, C = 1 uF: the corner at 1 / (2 pi R C) = 159.155 Hz sits in the middle of a log
 // sweep over four decades.
 TEST_F(E2eDcac, RcLowPassOverALogSweep) {
-  ASSERT_TRUE(run("TVac:V1 in gnd U=\"1 V\"\n"
-                  "TR:R1 in out R=\"1 kOhm\"\n"
-                  "TC:C1 out gnd C=\"1 uF\"\n"
+  ASSERT_TRUE(run("Vac:V1 in gnd U=\"1 V\"\n"
+                  "R:R1 in out R=\"1 kOhm\"\n"
+                  "C:C1 out gnd C=\"1 uF\"\n"
                   ".AC:AC1 Type=\"log\" Start=\"1.59155 Hz\" Stop=\"15915.5 Hz\" Points=\"5\"\n"))
       << error;
   EXPECT_EQ("", error);
@@ -356,8 +282,8 @@ TEST_F(E2eDcac, RcLowPassOverALogSweep) {
 
 // A resistor alone at its node: the node's noise voltage is sqrt(4 kB T R), at every frequency.
 TEST_F(E2eDcac, ResistorThermalNoise) {
-  ASSERT_TRUE(run("TR:R1 n gnd R=\"10 kOhm\" Temp=\"16.85\"\n"
-                  "TR:R2 m gnd R=\"2 kOhm\"\n"
+  ASSERT_TRUE(run("R:R1 n gnd R=\"10 kOhm\" Temp=\"16.85\"\n"
+                  "R:R2 m gnd R=\"2 kOhm\"\n"
                   ".AC:AC1 Type=\"lin\" Start=\"1 kHz\" Stop=\"1 MHz\" Points=\"3\" "
                   "Noise=\"yes\"\n"))
       << error;
