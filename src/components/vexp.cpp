@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-#include "net.h"
 
 namespace tevo {
 
@@ -36,37 +35,15 @@ double expWave(double a1, double a2, double t1, double t2, double tr, double tf,
   return w - (a2 - a1) * (1 - std::exp(-(t - t2) / tf));
 }
 
-vexp::vexp() : circuit(2) {
-  type = kind::vexp;
-  setVSource(true);
-  setVoltageSources(1);
+vexp::vexp() { type = kind::vexp; }
+
+double vexp::dcValue() {
+  return getPropertyDouble("U1");
 }
 
-void vexp::initSP() {
-  allocMatrixS();
-  setS(0, 1, 1.0);
-  setS(1, 0, 1.0);
-}
-
-void vexp::initDC() {
-  allocMatrixMNA();
-  voltageSource(0, 0, 1);
-  setE(0, getPropertyDouble("U1"));
-}
-
-void vexp::initAC() {
-  initDC();
-  setE(0, 0.0);
-}
-
-void vexp::initTR() { initDC(); }
-
-// A circuit outside a net (no source stepping) sees the factor 1.
-void vexp::calcTR(double t) {
-  double sf = getNet() ? getNet()->getSrcFactor() : 1.0;
-  double w = expWave(getPropertyDouble("U1"), getPropertyDouble("U2"), getPropertyDouble("T1"),
-                     getPropertyDouble("T2"), getPropertyDouble("Tr"), getPropertyDouble("Tf"), t);
-  setE(0, w * sf);
+double vexp::value(double t) {
+  return expWave(getPropertyDouble("U1"), getPropertyDouble("U2"), getPropertyDouble("T1"),
+                 getPropertyDouble("T2"), getPropertyDouble("Tr"), getPropertyDouble("Tf"), t);
 }
 
 } // namespace tevo

@@ -5,7 +5,7 @@
 #ifndef TEVO_COMPONENTS_VEXP_H
 #define TEVO_COMPONENTS_VEXP_H
 
-#include "circuit.h"
+#include "components/wavesource.h"
 #include "module.h"
 
 namespace tevo {
@@ -14,17 +14,14 @@ namespace tevo {
 // from which (a2 - a1)(1 - e^-(t-t2)/tf) is subtracted after t2.
 double expWave(double a1, double a2, double t1, double t2, double tr, double tf, double t);
 
-class vexp : public circuit {
+class vexp : public vwavesource {
 public:
   vexp();
   static circuit* create() { return new vexp(); }
   static define_t* definition() { return &cirdef; }
 
-  void initSP() override;
-  void initDC() override;
-  void initAC() override;
-  void initTR() override;
-  void calcTR(double t) override;
+  double dcValue() override;
+  double value(double t) override;
 
 private:
   static define_t cirdef;

@@ -1,7 +1,6 @@
 // The pulse voltage source's definition record and stage operations (conventions in vpulse.h).
 #include "components/vpulse.h"
 
-#include "net.h"
 
 namespace tevo {
 
@@ -32,37 +31,15 @@ double pulseWave(double a1, double a2, double t1, double t2, double tr, double t
   return a1;
 }
 
-vpulse::vpulse() : circuit(2) {
-  type = kind::vpulse;
-  setVSource(true);
-  setVoltageSources(1);
+vpulse::vpulse() { type = kind::vpulse; }
+
+double vpulse::dcValue() {
+  return getPropertyDouble("U1");
 }
 
-void vpulse::initSP() {
-  allocMatrixS();
-  setS(0, 1, 1.0);
-  setS(1, 0, 1.0);
-}
-
-void vpulse::initDC() {
-  allocMatrixMNA();
-  voltageSource(0, 0, 1);
-  setE(0, getPropertyDouble("U1"));
-}
-
-void vpulse::initAC() {
-  initDC();
-  setE(0, 0.0);
-}
-
-void vpulse::initTR() { initDC(); }
-
-// A circuit outside a net (no source stepping) sees the factor 1.
-void vpulse::calcTR(double t) {
-  double sf = getNet() ? getNet()->getSrcFactor() : 1.0;
-  double w = pulseWave(getPropertyDouble("U1"), getPropertyDouble("U2"), getPropertyDouble("T1"),
-                       getPropertyDouble("T2"), getPropertyDouble("Tr"), getPropertyDouble("Tf"), t);
-  setE(0, w * sf);
+double vpulse::value(double t) {
+  return pulseWave(getPropertyDouble("U1"), getPropertyDouble("U2"), getPropertyDouble("T1"),
+                   getPropertyDouble("T2"), getPropertyDouble("Tr"), getPropertyDouble("Tf"), t);
 }
 
 } // namespace tevo

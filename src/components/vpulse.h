@@ -5,7 +5,7 @@
 #ifndef TEVO_COMPONENTS_VPULSE_H
 #define TEVO_COMPONENTS_VPULSE_H
 
-#include "circuit.h"
+#include "components/wavesource.h"
 #include "module.h"
 
 namespace tevo {
@@ -14,17 +14,14 @@ namespace tevo {
 // t2 on; a zero edge time is a jump (its edge test fails before the division).
 double pulseWave(double a1, double a2, double t1, double t2, double tr, double tf, double t);
 
-class vpulse : public circuit {
+class vpulse : public vwavesource {
 public:
   vpulse();
   static circuit* create() { return new vpulse(); }
   static define_t* definition() { return &cirdef; }
 
-  void initSP() override;
-  void initDC() override;
-  void initAC() override;
-  void initTR() override;
-  void calcTR(double t) override;
+  double dcValue() override;
+  double value(double t) override;
 
 private:
   static define_t cirdef;

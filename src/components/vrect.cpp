@@ -3,7 +3,6 @@
 #include "components/vrect.h"
 
 #include "math/real.h"
-#include "net.h"
 
 namespace tevo {
 
@@ -46,36 +45,16 @@ double rectMean(double a, double th, double tl, double tr, double tf) {
   return a * ((th + (tf - tr) / 2) / p);
 }
 
-vrect::vrect() : circuit(2) {
-  type = kind::vrect;
-  setVSource(true);
-  setVoltageSources(1);
+vrect::vrect() { type = kind::vrect; }
+
+double vrect::dcValue() {
+  // the square wave has no DC value of its own
+  return 0.0;
 }
 
-void vrect::initSP() {
-  allocMatrixS();
-  setS(0, 1, 1.0);
-  setS(1, 0, 1.0);
-}
-
-void vrect::initDC() {
-  allocMatrixMNA();
-  voltageSource(0, 0, 1);
-}
-
-void vrect::initAC() {
-  initDC();
-  setE(0, 0.0);
-}
-
-void vrect::initTR() { initDC(); }
-
-// A circuit outside a net (no source stepping) sees the factor 1.
-void vrect::calcTR(double t) {
-  double sf = getNet() ? getNet()->getSrcFactor() : 1.0;
-  double w = rectWave(getPropertyDouble("U"), getPropertyDouble("TH"), getPropertyDouble("TL"),
-                      getPropertyDouble("Tr"), getPropertyDouble("Tf"), getPropertyDouble("Td"), t);
-  setE(0, w * sf);
+double vrect::value(double t) {
+  return rectWave(getPropertyDouble("U"), getPropertyDouble("TH"), getPropertyDouble("TL"),
+                  getPropertyDouble("Tr"), getPropertyDouble("Tf"), getPropertyDouble("Td"), t);
 }
 
 } // namespace tevo

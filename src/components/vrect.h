@@ -6,7 +6,7 @@
 #ifndef TEVO_COMPONENTS_VRECT_H
 #define TEVO_COMPONENTS_VRECT_H
 
-#include "circuit.h"
+#include "components/wavesource.h"
 #include "module.h"
 
 namespace tevo {
@@ -18,17 +18,14 @@ double rectWave(double a, double th, double tl, double tr, double tf, double td,
 // The mean of one period of rectWave; 0 for a period of zero (as the wave itself).
 double rectMean(double a, double th, double tl, double tr, double tf);
 
-class vrect : public circuit {
+class vrect : public vwavesource {
 public:
   vrect();
   static circuit* create() { return new vrect(); }
   static define_t* definition() { return &cirdef; }
 
-  void initSP() override;
-  void initDC() override;
-  void initAC() override;
-  void initTR() override;
-  void calcTR(double t) override;
+  double dcValue() override;
+  double value(double t) override;
 
 private:
   static define_t cirdef;

@@ -35,4 +35,34 @@ void wavesource::calcTR(double t) {
   setI(1, -w * sf);
 }
 
+vwavesource::vwavesource() : circuit(2) {
+  setVSource(true);
+  setVoltageSources(1);
+}
+
+void vwavesource::initSP() {
+  allocMatrixS();
+  setS(0, 1, 1.0);
+  setS(1, 0, 1.0);
+}
+
+void vwavesource::initDC() {
+  allocMatrixMNA();
+  voltageSource(0, 0, 1);
+  setE(0, dcValue());
+}
+
+void vwavesource::initAC() {
+  initDC();
+  setE(0, 0.0);
+}
+
+void vwavesource::initTR() { initDC(); }
+
+// A circuit outside a net (no source stepping) sees the factor 1.
+void vwavesource::calcTR(double t) {
+  double sf = getNet() ? getNet()->getSrcFactor() : 1.0;
+  setE(0, value(t) * sf);
+}
+
 } // namespace tevo
