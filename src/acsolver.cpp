@@ -74,6 +74,7 @@ int acsolver::solve() {
   if (!frequencySweep) frequencySweep = createSweep("acfrequency");
 
   init();
+  if (setupFailed()) return -1;
   setCalculation(calc);
   solve_pre();
 

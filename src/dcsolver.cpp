@@ -111,6 +111,7 @@ int dcsolver::solve() {
   const std::string solver = text ? text : "";
 
   init();
+  if (setupFailed()) return -1;
   setCalculation(calc);
   solve_pre();
 

@@ -2,7 +2,8 @@
 // exception stack (exceptionstack.h) instead of being thrown.
 //
 // Codes: 1 singular equation system, 2 no convergence, 5 no pivot in LU decomposition (data: the
-// row), 6 equation evaluation error, 7 invalid stepping mode.
+// row), 6 equation evaluation error, 7 invalid stepping mode, 8 a component cannot work (its set-up
+// found its data missing or unusable).
 #ifndef TEVO_EXCEPTION_H
 #define TEVO_EXCEPTION_H
 

@@ -340,6 +340,14 @@ void nasolver<T>::zeroPivotReports() {
 }
 
 template <class T>
+int nasolver<T>::setupFailed() {
+  if (!estack.top()) return 0;
+  estack.print();
+  logprint(0, "ERROR: %s: %s analysis failed\n", getName(), description.c_str());
+  return 1;
+}
+
+template <class T>
 int nasolver<T>::singularReport() {
   int N = countNodes();
   int r = estack.top()->getData();

@@ -92,6 +92,9 @@ public:
   void solve_post();
   int solve_linear();
   int solve_once();
+  // After the set-up stages: when a circuit reported that it cannot work (an exception on the
+  // stack), prints the stack, logs the analysis failure and returns 1; otherwise 0.
+  int setupFailed();
   int countNodes() const;
   int countVoltageSources() const;
   int getN() const { return countNodes(); }

@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 
 #include "dataset.h"
+#include "exception.h"
+#include "exceptionstack.h"
 #include "interpolator.h"
 #include "logging.h"
 
@@ -63,16 +65,24 @@ void fileSamples::prepare(const circuit& c, const char* what) {
   std::string rep = text(c, "Repeat");
   if (rep == "no") repeat = REPEAT_NO;
   else if (rep == "yes") repeat = REPEAT_YES;
-  if (data) return;
+  if (!data) load(c, what);
+  if (inter) return;
+  // Without samples the source has no waveform: the analysis must fail, not run on 0 V.
+  exception* e = new exception(8);
+  e->setText("%s source `%s' has no samples from `%s'", what, c.getName(), text(c, "File").c_str());
+  estack.push(e);
+}
 
+void fileSamples::load(const circuit& c, const char* what) {
   std::string file = text(c, "File");
   const char* path = file.c_str();
   if (!regularOrMissing(path)) return;
   data = endsWithDat(path) ? dataset::load(path) : dataset::load_csv(path);
   if (!data) return;
-  if (data->countVariables() == 1 && data->countDependencies() == 1) {
+  vector* y = data->getVariables();
+  if (data->countVariables() == 1 && data->countDependencies() == 1 && y && y->getSize() > 0) {
     inter = new interpolator();
-    inter->rvectors(data->getVariables(), data->getDependencies());
+    inter->rvectors(y, data->getDependencies());
     inter->prepare(interpolType, repeat, DATA_RECTANGULAR);
   } else {
     logprint(0,

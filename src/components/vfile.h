@@ -3,7 +3,7 @@
 // "File" (one independent vector, time in seconds, and one dependent vector) interpolated as
 // "Interpolator" says and repeated when "Repeat" is "yes". DC and AC: 0 V (a short);
 // S-parameters: a through connection. The net's source factor does not apply. The file is loaded
-// once per source; a source without samples gives 0 in the transient analysis.
+// once per source; a source without usable samples fails the analysis that sets it up.
 #ifndef TEVO_COMPONENTS_VFILE_H
 #define TEVO_COMPONENTS_VFILE_H
 
@@ -27,11 +27,15 @@ struct fileSamples {
   fileSamples& operator=(const fileSamples&) = delete;
   ~fileSamples();
 
-  // Reads the settings of c and loads its "File" once; what names the samples in the message
-  // of a file of the wrong shape ("voltage" or "current").
+  // Reads the settings of c and loads its "File" once; what names the samples in the messages
+  // ("voltage" or "current"). Without usable samples it pushes an exception of code 8, which
+  // fails the analysis that set the source up.
   void prepare(const circuit& c, const char* what);
   // The interpolated sample at time t; 0 without samples.
   double value(double t) const;
+
+private:
+  void load(const circuit& c, const char* what);
 };
 
 class vfile : public circuit {

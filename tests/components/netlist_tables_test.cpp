@@ -445,4 +445,27 @@ TEST_F(NetlistTables, CorrelatedNoiseSources) {
   for (const row_t& r : rows) check(r);
 }
 
+// A file-driven source without samples fails every analysis that sets it up, after the reader's
+// message; the sources of the other analyses still solve.
+TEST_F(NetlistTables, FileSourceWithoutSamplesFailsTheAnalysis) {
+  const std::string missing = "tevo_no_such_file.dat";
+  const struct {
+    const char* kind;
+    const char* what;
+  } sources[] = {{"Vfile", "voltage"}, {"Ifile", "current"}};
+  for (const auto& s : sources) {
+    SCOPED_TRACE(s.kind);
+    ASSERT_TRUE(run(std::string(s.kind) + ":S1 n gnd File=\"" + missing + "\"\n" +
+                    "R:R1 n gnd R=\"1k\"\n" + dc + ac1k))
+        << error;
+    EXPECT_NE(0, status);
+    EXPECT_EQ(nullptr, tevo::estack.top());
+    std::string once = "error loading `" + missing + "': No such file or directory\n"
+                       "exception stack\n  008: " + s.what + " source `S1' has no samples from `" +
+                       missing + "'\n";
+    EXPECT_NE(std::string::npos, error.find(once + "ERROR: DC1: DC analysis failed\n")) << error;
+    EXPECT_NE(std::string::npos, error.find(once + "ERROR: AC1: AC analysis failed\n")) << error;
+  }
+}
+
 } // namespace

@@ -43,10 +43,7 @@ TEST(SourcesDC, Constants) {
       {make<tevo::irect>("S", "a", "gnd", {{"I", 1e-3}, {"TH", 0}, {"TL", 0}}), 0},  // no period
       {make<tevo::iexp>("S", "a", "gnd", {{"I1", 3e-3}}), 3},
       {make<tevo::ecvs>("S", "a", "gnd", {{"U", 5}}), 0},
-      {make<tevo::vfile>("S", "a", "gnd"), 0},  // the missing default file: reported, 0 V
   };
-  FILE* saved = file_error;
-  file_error = nullptr;  // the missing file's message is dropped here
   for (const dcCase& c : cases) {
     std::string what = "type " + std::to_string(c.source->getType());
     dcac_test::bench<tevo::dcsolver> b;
@@ -55,7 +52,6 @@ TEST(SourcesDC, Constants) {
     ASSERT_EQ(0, b.run()) << what;
     expectNear(c.expected, b.value("a.V").real(), what);
   }
-  file_error = saved;
 }
 
 // Source stepping does not touch them: the DC value is the same with a factor of one half.

@@ -13,6 +13,8 @@
 #include "components/ecvs.h"
 #include "components/ifile.h"
 #include "components/vfile.h"
+#include "exception.h"
+#include "exceptionstack.h"
 #include "logging.h"
 #include "lumped_support.h"
 
@@ -56,6 +58,16 @@ protected:
     c->setProperty("Repeat", repeat);
     c->setVoltageSource(0);
     return c;
+  }
+
+  // The set-up's report that the source has no samples, taken off the stack.
+  static void expectNoSamples(const std::string& what, const std::string& path) {
+    tevo::exception* e = tevo::estack.top();
+    ASSERT_NE(nullptr, e);
+    EXPECT_EQ(8, e->getCode());
+    EXPECT_EQ(what + " source `S1' has no samples from `" + path + "'", e->getText());
+    tevo::estack.pop();
+    EXPECT_EQ(nullptr, tevo::estack.top());
   }
 
   std::string dir, log;
@@ -127,7 +139,9 @@ TEST_F(SourcesFile, WrongShapeIsReportedOnce) {
   std::string path = write("three.csv", "time,a,b\n0,1,2\n1,3,4\n");
   auto i = source<tevo::ifile>(path);
   i->initDC();
+  expectNoSamples("current", path);
   i->initTR();
+  expectNoSamples("current", path);
   i->calcTR(0.5);
   expectNearC(0, i->getI(0), "no samples: no current");
   EXPECT_EQ("ERROR: file `" + path +
@@ -139,7 +153,9 @@ TEST_F(SourcesFile, MissingFilesAndDirectories) {
   std::string missing = dir + "/none.dat";
   auto v = source<tevo::vfile>(missing);
   v->initDC();
+  expectNoSamples("voltage", missing);
   v->initTR();  // tried again, reported again
+  expectNoSamples("voltage", missing);
   v->calcTR(1);
   expectNearC(0, v->getE(0), "no samples");
   std::string once = "error loading `" + missing + "': No such file or directory\n";
@@ -147,6 +163,7 @@ TEST_F(SourcesFile, MissingFilesAndDirectories) {
 
   auto d = source<tevo::vfile>(dir);
   d->initDC();
+  expectNoSamples("voltage", dir);
   EXPECT_EQ(once + once + "error loading `" + dir + "': Is a directory\n", messages());
 }
 
