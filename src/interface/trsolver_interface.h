@@ -1,0 +1,4 @@
+// (being written)
+#ifndef TEVO_INTERFACE_TRSOLVER_INTERFACE_H
+#define TEVO_INTERFACE_TRSOLVER_INTERFACE_H
+#endif

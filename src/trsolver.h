@@ -1,0 +1,4 @@
+// (being written)
+#ifndef TEVO_TRSOLVER_H
+#define TEVO_TRSOLVER_H
+#endif

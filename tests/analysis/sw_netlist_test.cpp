@@ -1,0 +1,224 @@
+// Parameter sweeps run from netlists: the four kinds of points over a DC divider, nested sweeps
+// over an AC analysis with the dependency order of their results, the DC analysis placed under a
+// sweep, the progress bar of the top-level sweep only, and the checks of the "SW" record.
+// Units: volts, ohms, farads, hertz.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "analysis.h"
+#include "dataset.h"
+#include "logging.h"
+#include "net.h"
+#include "netlist_run.h"
+#include "strlist.h"
+#include "vector.h"
+
+namespace {
+
+using cplx = std::complex<double>;
+using tevo_test::netlist_run;
+
+// 1 V over R1 = 1k and R2 = Rx: out.V = Rx / (1k + Rx).
+const std::string divider = "Vdc:V1 in gnd U=\"1\"\n"
+                            "R:R1 in out R=\"1k\"\n"
+                            "R:R2 out gnd R=\"Rx\"\n"
+                            ".DC:DC1\n";
+
+std::vector<std::string> dependencies(const tevo::vector* v) {
+  std::vector<std::string> out;
+  if (tevo::strlist* d = v ? v->getDependencies() : nullptr)
+    for (int i = 0; i < d->length(); i++) out.push_back(d->get(i));
+  return out;
+}
+
+void expectNear(const std::vector<double>& got, const std::vector<double>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < want.size(); i++)
+    EXPECT_NEAR(got[i], want[i], 1e-12 * std::fabs(want[i])) << "index " << i;
+}
+
+// The lines of text that start with prefix, newlines kept.
+std::string linesOf(const std::string& text, const std::string& prefix) {
+  std::string out;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    end = end == std::string::npos ? text.size() : end + 1;
+    if (text.compare(at, prefix.size(), prefix) == 0) out += text.substr(at, end - at);
+    at = end;
+  }
+  return out;
+}
+
+struct kind_row {
+  const char* sweep;  // the properties after `.SW:SW1 Sim="DC1" Param="Rx" '
+  std::vector<double> points;
+};
+
+TEST(SweepNetlist, EveryKindRunsTheDividerOncePerPoint) {
+  const kind_row rows[] = {
+      {"Type=\"list\" Values=\"[1k; 2k; 3k]\"", {1000, 2000, 3000}},
+      {"Type=\"lin\" Start=\"5\" Stop=\"50\" Points=\"5\"", {5, 16.25, 27.5, 38.75, 50}},
+      {"Type=\"log\" Start=\"10\" Stop=\"10k\" Points=\"4\"", {10, 100, 1000, 10000}},
+      {"Type=\"const\" Values=\"[2k]\"", {2000}},
+  };
+  for (const kind_row& r : rows) {
+    SCOPED_TRACE(r.sweep);
+    netlist_run n;
+    ASSERT_TRUE(n.run(divider + ".SW:SW1 Sim=\"DC1\" Param=\"Rx\" " + r.sweep + "\n")) << n.error();
+    EXPECT_EQ(n.status(), 0);
+    EXPECT_EQ(n.error(), "");
+
+    expectNear(n.real("Rx"), r.points);
+    ASSERT_NE(n.find("Rx"), nullptr);
+    EXPECT_STREQ(n.find("Rx")->getOrigin(), "SW1");
+    std::vector<double> out;
+    std::string notes;
+    for (double p : r.points) {
+      out.push_back(p / (1000 + p));
+      char line[128];
+      std::snprintf(line, sizeof line, "NOTIFY: SW1: running netlist for Rx = %g\n", p);
+      notes += line;
+    }
+    expectNear(n.real("out.V"), out);
+    EXPECT_EQ(dependencies(n.find("out.V")), std::vector<std::string>{"Rx"});
+    EXPECT_EQ(linesOf(n.output(), "NOTIFY: SW1:"), notes);
+  }
+}
+
+TEST(SweepNetlist, PropertiesSeeTheVariableThroughEquations) {
+  netlist_run n;
+  ASSERT_TRUE(n.run("Vdc:V1 in gnd U=\"1\"\n"
+                    "R:R1 in out R=\"1k\"\n"
+                    "R:R2 out gnd R=\"Rh\"\n"
+                    "Eqn:E1 Rh=\"Rx*2+1000\"\n"
+                    ".DC:DC1\n"
+                    ".SW:SW1 Sim=\"DC1\" Param=\"Rx\" Type=\"list\" Values=\"[1k; 2k]\"\n"))
+      << n.error();
+  EXPECT_EQ(n.status(), 0);
+  expectNear(n.real("out.V"), {3000.0 / 4000, 5000.0 / 6000});
+}
+
+// V1 (AC, 1 V) - R1 = Ry - out - (R2 = Rx parallel to C1 = 1u) - gnd, and a DC divider 1k / Rx
+// beside it; SW2 sweeps SW1 over Ry, SW1 sweeps AC1 over Rx.
+const std::string nested = "Vac:V1 in gnd U=\"1\"\n"
+                           "R:R1 in out R=\"Ry\"\n"
+                           "R:R2 out gnd R=\"Rx\"\n"
+                           "C:C1 out gnd C=\"1u\"\n"
+                           "Vdc:V2 a gnd U=\"1\"\n"
+                           "R:R3 a b R=\"1k\"\n"
+                           "R:R4 b gnd R=\"Rx\"\n"
+                           ".DC:DC1\n"
+                           ".AC:AC1 Type=\"list\" Values=\"[100; 1k]\"\n"
+                           ".SW:SW1 Sim=\"AC1\" Param=\"Rx\" Type=\"list\" Values=\"[1k; 2k]\"\n"
+                           ".SW:SW2 Sim=\"SW1\" Param=\"Ry\" Type=\"lin\" Start=\"100\" "
+                           "Stop=\"300\" Points=\"3\"\n";
+
+TEST(SweepNetlist, NestedSweepsOverAcGiveEveryResultAllItsVariables) {
+  const double freqs[] = {100, 1000}, rx[] = {1000, 2000}, ry[] = {100, 200, 300};
+  netlist_run n;
+  ASSERT_TRUE(n.run(nested)) << n.error();
+  EXPECT_EQ(n.status(), 0);
+  EXPECT_EQ(n.error(), "");
+
+  // Each axis is recorded once, although the inner analyses run once per outer point.
+  expectNear(n.real("acfrequency"), {100, 1000});
+  expectNear(n.real("Rx"), {1000, 2000});
+  expectNear(n.real("Ry"), {100, 200, 300});
+
+  tevo::vector* v = n.find("out.v");
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(dependencies(v), (std::vector<std::string>{"acfrequency", "Rx", "Ry"}));
+  ASSERT_EQ(v->getSize(), 12);
+  int i = 0;
+  for (double y : ry)
+    for (double x : rx)
+      for (double f : freqs) {
+        cplx z = 1.0 / (1.0 / x + cplx(0, 2 * M_PI * f * 1e-6));
+        cplx want = z / (y + z);
+        EXPECT_NEAR(std::abs(v->get(i) - want), 0, 1e-12) << "point " << i;
+        i++;
+      }
+
+  // The DC analysis runs under the inner sweep, so its results follow both variables too.
+  tevo::vector* dc = n.find("b.V");
+  ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(dependencies(dc), (std::vector<std::string>{"Rx", "Ry"}));
+  std::vector<double> want;
+  for (int k = 0; k < 3; k++)
+    for (double x : rx) want.push_back(x / (1000 + x));
+  expectNear(n.real("b.V"), want);
+}
+
+TEST(SweepNetlist, DcAnalysisRunsFirstUnderTheSweepOfAnotherAnalysis) {
+  netlist_run n;
+  ASSERT_TRUE(n.run(nested)) << n.error();
+  tevo::net* net = n.net();
+  ASSERT_EQ(net->getActions()->size(), 1u);
+  tevo::analysis* sw2 = net->getActions()->front();
+  EXPECT_STREQ(sw2->getName(), "SW2");
+  ASSERT_NE(sw2->getAnalysis(), nullptr);
+  ASSERT_EQ(sw2->getAnalysis()->size(), 1u);
+  tevo::analysis* sw1 = sw2->getAnalysis()->front();
+  EXPECT_STREQ(sw1->getName(), "SW1");
+  ASSERT_NE(sw1->getAnalysis(), nullptr);
+  std::vector<std::string> children;
+  for (tevo::analysis* a : *sw1->getAnalysis()) children.push_back(a->getName());
+  EXPECT_EQ(children, (std::vector<std::string>{"DC1", "AC1"}));
+}
+
+// The percentages of every progress bar drawn in the status text.
+std::vector<std::string> bars(const std::string& text) {
+  std::vector<std::string> out;
+  std::regex bar("\\] ([0-9.]+)%");
+  for (auto m = std::sregex_iterator(text.begin(), text.end(), bar); m != std::sregex_iterator();
+       ++m)
+    out.push_back((*m)[1]);
+  return out;
+}
+
+TEST(SweepNetlist, OnlyTheTopLevelSweepDrawsAProgressBar) {
+  progressbar_enable = 1;
+  netlist_run n;
+  bool ran = n.run(nested);
+  progressbar_enable = 0;
+  ASSERT_TRUE(ran) << n.error();
+  // SW2 has three points; SW1 (two points) and AC1 (two frequencies) would draw 50.00 as well.
+  EXPECT_EQ(bars(n.output()), (std::vector<std::string>{"0.00", "33.33", "66.67"}));
+  tevo::analysis* sw2 = n.net()->getActions()->front();
+  EXPECT_TRUE(sw2->getProgress());
+  for (tevo::analysis* a : *sw2->getAnalysis()) EXPECT_FALSE(a->getProgress()) << a->getName();
+}
+
+struct check_row {
+  const char* sweep;    // the properties after `.SW:SW1 Sim="DC1" '
+  const char* message;  // part of what the checker reports
+};
+
+TEST(SweepNetlist, TheCheckerRefusesBadSweeps) {
+  const check_row rows[] = {
+      {"Param=\"Rx\" Type=\"cubic\" Start=\"1\" Stop=\"2\" Points=\"2\"",
+       "value of `Type' (cubic) needs to be in"},
+      {"Param=\"Rx\" Type=\"lin\" Start=\"1\" Stop=\"2\" Points=\"1\"",
+       "value of `Points' (1) is out of range"},
+      {"Param=\"Rx\" Type=\"lin\" Start=\"1\" Stop=\"2\"",
+       "required property `Points' not found in `SW:SW1'"},
+      {"Param=\"Rx\" Type=\"list\"", "required property `Values' not found in `SW:SW1'"},
+      {"Param=\"Rx\" Type=\"const\" Values=\"[1k; 2k]\"",
+       "value of `Values' needs to be a single constant value in `SW:SW1', no lists possible"},
+      {"Type=\"list\" Values=\"[1k; 2k]\"", "required property `Param'"},
+  };
+  for (const check_row& r : rows) {
+    SCOPED_TRACE(r.sweep);
+    netlist_run n;
+    EXPECT_FALSE(n.run(divider + ".SW:SW1 Sim=\"DC1\" " + r.sweep + "\n"));
+    EXPECT_NE(n.error().find(r.message), std::string::npos) << n.error();
+  }
+}
+
+} // namespace
