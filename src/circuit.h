@@ -103,6 +103,8 @@ public:
   void allocMatrixN(int sources = 0);
   void allocMatrixMNA();
   void allocMatrixHB();
+  // True once the harmonic-balance group (Q, QV, GV, CV) is allocated.
+  bool hasMatrixHB() const { return VectorQ && MatrixQV && VectorGV && VectorCV; }
   void freeMatrixMNA();
   void freeMatrixHB();
   void clearY();

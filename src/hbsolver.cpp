@@ -1,1 +1,296 @@
-// (being written)
+// The harmonic balance analysis object: its definition record, construction, the frequency grid
+// built from the excitations, the split of the net into excitations, nonlinear and linear
+// circuits, the node lists with the numbering of nodes and voltage sources, and the checks that
+// keep circuits without harmonic balance stages and grids too large for the machine out of a run.
+//
+// Grid: every fundamental adds one axis of 2*H points (0, f, ..., H*f, -(H-1)*f, ..., -f); the
+// first fundamental's index varies fastest in the frequency list.
+#include "hbsolver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
+#include <unordered_set>
+#include <unistd.h>
+
+#include "circuit.h"
+#include "logging.h"
+#include "net.h"
+#include "node.h"
+
+namespace tevo {
+
+namespace {
+
+property_t hb_required[] = {
+    {"n", PROP_INT, {1, PROP_NO_STR}, {'[', 1, 0, '.', {nullptr}}},
+    PROP_NO_PROP,
+};
+
+property_t hb_optional[] = {
+    {"f", PROP_REAL, {1e9, PROP_NO_STR}, {']', 0, 0, '.', {nullptr}}},
+    {"iabstol", PROP_REAL, {1e-12, PROP_NO_STR}, {']', 0, 1, ']', {nullptr}}},
+    {"vabstol", PROP_REAL, {1e-6, PROP_NO_STR}, {']', 0, 1, ']', {nullptr}}},
+    {"reltol", PROP_REAL, {0.001, PROP_NO_STR}, {']', 0, 1, ']', {nullptr}}},
+    {"MaxIter", PROP_INT, {150, PROP_NO_STR}, {'[', 2, 10000, ']', {nullptr}}},
+    PROP_NO_PROP,
+};
+
+const double two_pi = 6.283185307179586;
+const double machine_eps = 2.220446049250313e-16;
+const double complex_bytes = sizeof(std::complex<double>);
+const double gib = 1024.0 * 1024.0 * 1024.0;
+
+// Physical memory of the machine in bytes; infinite when the system does not say.
+double machineMemory() {
+  long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGE_SIZE);
+  if (pages <= 0 || size <= 0) return HUGE_VAL;
+  return (double)pages * (double)size;
+}
+
+bool isGround(const char* name) { return name && std::strcmp(name, "gnd") == 0; }
+
+// A strlist holding names in the given order (strlist::add prepends, so fill it back to front).
+strlist* listOf(const std::vector<const char*>& names) {
+  strlist* l = new strlist();
+  for (auto n = names.rbegin(); n != names.rend(); ++n) l->add(*n);
+  return l;
+}
+
+std::vector<const char*> namesOf(const strlist* l) {
+  std::vector<const char*> names;
+  for (strlist::cell* c = l ? l->head() : nullptr; c; c = c->next) names.push_back(c->str);
+  return names;
+}
+
+// Whether any MNA entry the linear network reads (Y, B, C, D) is nonzero. The circuit's first
+// voltage source number must be 0.
+bool contributes(const circuit* c) {
+  int t = c->getSize(), m = c->getVoltageSources();
+  for (int i = 0; i < t; i++)
+    for (int j = 0; j < t; j++)
+      if (c->getY(i, j) != 0.0) return true;
+  for (int s = 0; s < m; s++) {
+    for (int i = 0; i < t; i++)
+      if (c->getB(i, s) != 0.0 || c->getC(s, i) != 0.0) return true;
+    for (int u = 0; u < m; u++)
+      if (c->getD(s, u) != 0.0) return true;
+  }
+  return false;
+}
+
+} // namespace
+
+define_t hbsolver::anadef = {"HB", 0, 1, 0, 0, hb_required, hb_optional};
+
+hbsolver::hbsolver() : analysis() { type = ANALYSIS_HBALANCE; }
+
+hbsolver::hbsolver(const char* name) : analysis(name ? name : "") { type = ANALYSIS_HBALANCE; }
+
+hbsolver::hbsolver(const hbsolver& o)
+    : analysis(o), frequencies(o.frequencies), frequency(o.frequency) {
+  if (o.nlnodes) nlnodes.reset(new strlist(*o.nlnodes));
+  if (o.lnnodes) lnnodes.reset(new strlist(*o.lnnodes));
+  if (o.banodes) banodes.reset(new strlist(*o.banodes));
+  if (o.nodes) nodes.reset(new strlist(*o.nodes));
+}
+
+// The members free what the analysis owns; the circuits belong to the net.
+hbsolver::~hbsolver() = default;
+
+// ---------------------------------------------------------------- circuit split
+
+bool hbsolver::isExcitation(const circuit* c) {
+  int t = c->getType();
+  return t == kind::pac || t == kind::vdc || t == kind::vac;
+}
+
+void hbsolver::splitCircuits() {
+  excitations.clear();
+  nolcircuits.clear();
+  lincircuits.clear();
+  for (circuit* c = subnet ? subnet->getRoot() : nullptr; c; c = c->getNext()) {
+    if (c->isNonLinear())
+      nolcircuits.push_front(c);
+    else if (isExcitation(c))
+      excitations.push_front(c);
+    else if (c->getType() != kind::ground)
+      lincircuits.push_front(c);
+  }
+}
+
+// Without harmonic balance stages a linear circuit stamps only zeros (and a source row of zeros
+// makes the system singular), and a nonlinear one leaves its charge and linearisation arrays
+// unallocated. Either is reported and left out, so the run solves what it can model. A linear
+// circuit whose stages give only zeros at every frequency contributes nothing and goes the same way.
+void hbsolver::leaveOutStageless() {
+  for (auto it = lincircuits.begin(); it != lincircuits.end();) {
+    circuit* c = *it;
+    bool used = c->getSize() == 0;
+    if (!used) {
+      c->initHB();
+      c->setVoltageSource(0);
+      for (double f : posfreqs) {
+        c->calcHB(f);
+        if ((used = contributes(c))) break;
+      }
+    }
+    if (used) {
+      ++it;
+    } else {
+      logprint(0, "WARNING: %s: %s has no harmonic balance stages, left out of the analysis\n",
+               getName(), c->getName());
+      it = lincircuits.erase(it);
+    }
+  }
+  for (auto it = nolcircuits.begin(); it != nolcircuits.end();) {
+    circuit* c = *it;
+    c->initHB(nfreqs);
+    if (c->getSize() == 0 || c->hasMatrixHB()) {
+      ++it;
+    } else {
+      logprint(0, "WARNING: %s: %s has no harmonic balance stages, left out of the analysis\n",
+               getName(), c->getName());
+      it = nolcircuits.erase(it);
+    }
+  }
+}
+
+// ---------------------------------------------------------------- frequencies
+
+int hbsolver::calcOrder(int n) {
+  long long v = 1;
+  while (v < 2 * (long long)n) v *= 2;
+  return (int)(v / 2 - 1);
+}
+
+void hbsolver::expandFrequencies(double f, int order) {
+  std::vector<double> previous;
+  previous.swap(frequencies);
+  std::vector<int> index;
+  for (int i = 0; i <= order + 1; i++) index.push_back(i);
+  for (int i = -order; i < 0; i++) index.push_back(i);
+  if (previous.empty()) {
+    for (int i : index) frequencies.push_back(i * f);
+  } else {
+    frequencies.reserve(index.size() * previous.size());
+    for (int i : index)
+      for (double x : previous) frequencies.push_back(i * f + x);
+  }
+}
+
+bool hbsolver::collectFrequencies() {
+  frequencies.clear();
+  posfreqs.clear();
+  dfreqs.clear();
+  ndfreqs.clear();
+  // The checker keeps "n" at 1 or more; a net built without it gets the smallest grid.
+  int order = calcOrder(std::max(1, getPropertyInteger("n")));
+
+  for (circuit* c : excitations) {
+    if (c->getType() == kind::vdc) continue;
+    double f = c->getPropertyDouble("f");
+    if (f == 0.0) continue;
+    bool known = false;
+    for (double x : dfreqs) known = known || std::fabs(x - f) < machine_eps;
+    if (!known) dfreqs.push_back(f);
+  }
+  if (dfreqs.empty()) dfreqs.push_back(getPropertyDouble("f"));
+
+  // The grid holds (2 * H)^F points; refuse one whose count or lists cannot be had.
+  double axis = 2.0 * ((double)order + 1), points = std::pow(axis, (double)dfreqs.size());
+  if (points > (double)INT32_MAX) {
+    logprint(0, "ERROR: %s: a harmonic balance grid of %.0f frequencies exceeds the limit of %d\n",
+             getName(), points, INT32_MAX);
+    return false;
+  }
+  double bytes = points * (2 * sizeof(double) + complex_bytes), memory = machineMemory();
+  if (bytes > memory) {
+    logprint(0, "ERROR: %s: harmonic balance needs %.3g GiB of memory, more than the %.3g GiB of "
+             "this machine\n", getName(), bytes / gib, memory / gib);
+    return false;
+  }
+
+  for (double f : dfreqs) expandFrequencies(f, order);
+  ndfreqs.assign(dfreqs.size(), 2 * (order + 1));
+  for (double f : frequencies)
+    if (f >= 0) posfreqs.push_back(f);
+  npos = (int)posfreqs.size();
+  nfreqs = (int)frequencies.size();
+  W.reset(new cvector((unsigned long)nfreqs));
+  for (int i = 0; i < nfreqs; i++) (*W)(i) = complex(0.0, two_pi * frequencies[i]);
+  return true;
+}
+
+// Every matrix of one run at once (an upper bound of what is alive together) against the memory
+// of the machine, before any of them is made.
+bool hbsolver::checkMemory() const {
+  double p = npos, n = nfreqs, lin = (nnodes + nvsources) * p;
+  double ext = (nnodes + nvsources + nexcitations) * p, port = (nbanodes + nexcitations) * p;
+  double bal = nbanodes * n;
+  double entries = 2 * lin * lin + ext * ext + 2 * port * port + 4 * bal * bal;
+  entries += 4 * ext + 2 * port + 16 * bal;  // the vectors
+  double bytes = entries * complex_bytes, memory = machineMemory();
+  if (bytes <= memory && lin <= INT32_MAX && ext <= INT32_MAX && bal <= INT32_MAX) return true;
+  logprint(0, "ERROR: %s: harmonic balance needs %.3g GiB of memory, more than the %.3g GiB of "
+           "this machine\n", getName(), bytes / gib, memory / gib);
+  return false;
+}
+
+// ---------------------------------------------------------------- node lists
+
+strlist* hbsolver::circuitNodes(const circuit_list& circuits) {
+  std::vector<const char*> met;
+  std::unordered_set<std::string> seen;
+  for (const circuit* c : circuits)
+    for (int i = 0; i < c->getSize(); i++) {
+      const char* name = c->getNode(i)->getName();
+      if (!isGround(name) && seen.insert(name).second) met.push_back(name);
+    }
+  // Each new name goes to the front: the list reads in the reverse of the order met.
+  strlist* l = new strlist();
+  for (const char* name : met) l->add(name);
+  return l;
+}
+
+void hbsolver::getNodeLists() {
+  nlnodes.reset(circuitNodes(nolcircuits));
+  lnnodes.reset(circuitNodes(lincircuits));
+  exnodes.reset(circuitNodes(excitations));
+
+  std::vector<const char*> all = namesOf(nlnodes.get());
+  std::unordered_set<std::string> seen(all.begin(), all.end());
+  for (const strlist* l : {exnodes.get(), lnnodes.get()})
+    for (const char* name : namesOf(l))
+      if (seen.insert(name).second) all.push_back(name);
+  nodes.reset(listOf(all));
+  banodes.reset(new strlist(*nlnodes));
+}
+
+int hbsolver::assignVoltageSources(const circuit_list& circuits) {
+  int count = 0;
+  for (circuit* c : circuits) {
+    int m = c->getVoltageSources();
+    if (m > 0) {
+      c->setVoltageSource(count);
+      count += m;
+    }
+  }
+  return count;
+}
+
+int hbsolver::assignNodes(const circuit_list& circuits, const strlist* names, int offset) {
+  std::vector<const char*> list = namesOf(names);
+  std::unordered_map<std::string, int> number;
+  for (int i = (int)list.size() - 1; i >= 0; i--) number[list[i]] = offset + i + 1;
+  for (circuit* c : circuits)
+    for (int i = 0; i < c->getSize(); i++) {
+      auto n = number.find(c->getNode(i)->getName());
+      if (n != number.end()) c->getNode(i)->setNode(n->second);
+    }
+  return (int)list.size();
+}
+
+} // namespace tevo

@@ -1,4 +1,145 @@
-// (being written)
+// The harmonic balance analysis, netlist type "HB": the periodic steady state of a net driven by
+// sinusoidal and DC voltage sources, as one spectrum per node over the fundamentals and their
+// harmonics. The linear circuits are reduced to an admittance seen from the nodes of the nonlinear
+// circuits and the excitation ports; the nonlinear circuits are evaluated at the time samples of
+// one period and balanced against it by a Newton iteration; a last linear solve gives every node.
+// Results: "hbfrequency" (the non-negative frequencies) and one "<node>.Vb" vector per node.
+//
+// Layouts: with P non-negative and N transform frequencies, node k at positive frequency j sits at
+// index k*P + j (positive layout), at transform entry j at index k*N + j (full layout). Spectra use
+// the time dependence exp(+j*2*pi*f*t); a node voltage vector holds one-sided amplitudes, the
+// iteration works on the two-sided spectrum. Units: hertz, volts, amperes, siemens.
+//
+// The file pair is split: hbsolver.cpp (record, frequencies, circuit split, node lists, size and
+// stage checks), hbsolver_linear.cpp (the linear network), hbsolver_solve.cpp (the iteration).
 #ifndef TEVO_HBSOLVER_H
 #define TEVO_HBSOLVER_H
+
+#include <complex>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis.h"
+#include "module.h"
+#include "strlist.h"
+#include "tmatrix.h"
+#include "tvector.h"
+
+namespace tevo {
+
+class circuit;
+
+class hbsolver : public analysis {
+public:
+  using complex = std::complex<double>;
+  using cmatrix = tmatrix<complex>;
+  using cvector = tvector<complex>;
+  using circuit_list = std::list<circuit*>;
+
+  hbsolver();
+  explicit hbsolver(const char* name);
+  // Copies the analysis base, the analysis frequency, the frequency list, the run count and the
+  // nonlinear, linear, balanced and all-node lists; everything else starts empty.
+  hbsolver(const hbsolver& o);
+  hbsolver& operator=(const hbsolver&) = delete;
+  ~hbsolver() override;
+
+  // 0 after a converged (or purely linear) run; -1 when the iteration did not converge (the last
+  // iterate is saved all the same) or when the grid or the matrices would not fit in memory
+  // (nothing is saved then).
+  int solve() override;
+
+  // Frequencies and circuit split.
+  void splitCircuits();
+  static bool isExcitation(const circuit* c);
+  // False (with the error logged) when the grid would be too large to build.
+  bool collectFrequencies();
+  static int calcOrder(int n);
+  void expandFrequencies(double f, int order);
+  void getNodeLists();
+  static strlist* circuitNodes(const circuit_list& circuits);
+  static int assignVoltageSources(const circuit_list& circuits);
+  static int assignNodes(const circuit_list& circuits, const strlist* names, int offset = 0);
+  // Leaves out (with a warning) every circuit that has no harmonic balance stages.
+  void leaveOutStageless();
+  // False (with the error logged) when the matrices would need more memory than the machine has.
+  bool checkMemory() const;
+
+  // The linear network.
+  bool prepareLinear();
+  void createMatrixLinearA();
+  void fillMatrixLinearA(cmatrix& a, int k);
+  void createMatrixLinearY();
+  complex excitationZ(const cvector& x, circuit* c, int k) const;
+  void invertMatrix(cmatrix& z, cmatrix& y);
+  void calcConstantCurrent();
+  cmatrix* expandMatrix(const cmatrix& m, int c) const;
+  cvector* expandVector(const cvector& v, int c) const;
+  cmatrix* extendMatrixLinear(const cmatrix& m, int e) const;
+  void fillMatrixLinearExtended(cmatrix& ax, cvector& b);
+
+  // The iteration and the results.
+  void prepareNonLinear();
+  void loadMatrices();
+  void saveNodeVoltages(circuit* c, int t);
+  void fillMatrixNonLinear(cmatrix& jg, cmatrix& jc, cvector& id, cvector& qd, cvector& io,
+                           cvector& qo, int t);
+  void VectorFFT(cvector& v, int sign);
+  void VectorIFFT(cvector& v, int sign);
+  void MatrixFFT(cmatrix& m);
+  void calcJacobian();
+  void solveHB();
+  bool checkBalance();
+  void solveVoltages();
+  void finalSolution();
+  void saveResults();
+  static void calc(hbsolver* self);
+  void initHB();
+  void initDC();
+
+  static define_t* definition() { return &anadef; }
+  static analysis* create() { return new hbsolver(); }
+
+  static define_t anadef;
+
+private:
+  // Entries of a full-layout vector over the balanced nodes: B * N.
+  int bn() const { return nbanodes * nfreqs; }
+  void transformBlock(complex* block, int sign);
+
+  std::vector<double> frequencies;   // the transform grid, in transform order (N)
+  std::vector<double> posfreqs;      // its non-negative entries (P)
+  std::vector<int> ndfreqs;          // transform length along every fundamental's axis
+  std::vector<double> dfreqs;        // the distinct excitation frequencies
+  double frequency = 0;              // what calc hands to every circuit
+
+  std::unique_ptr<strlist> nlnodes;  // nodes of the nonlinear circuits
+  std::unique_ptr<strlist> lnnodes;  // nodes of the linear circuits
+  std::unique_ptr<strlist> banodes;  // balanced nodes (a copy of nlnodes)
+  std::unique_ptr<strlist> nodes;    // every node, in numbering order
+  std::unique_ptr<strlist> exnodes;  // nodes of the excitations
+
+  circuit_list excitations;  // not owned
+  circuit_list nolcircuits;  // not owned
+  circuit_list lincircuits;  // not owned
+
+  // The linear network, built anew by every solve.
+  std::unique_ptr<cmatrix> Y, A, Z, Yb, Ax;
+  // The iteration: Jacobians, device currents and charges with their linearisation offsets,
+  // voltages, balance terms, the Newton right-hand side, j*2*pi*f and the excitation current.
+  std::unique_ptr<cmatrix> Jc, Jg, J;
+  std::unique_ptr<cvector> Id, Qd, V, Vp, Eb, Ilin, Inon, Io, Qo, R, W, Is, X, Vt;
+
+  int nfreqs = 0;       // N
+  int npos = 0;         // P
+  int nexcitations = 0; // E
+  int nvsources = 0;    // M
+  int nnodes = 0;       // T
+  int nbanodes = 0;     // B
+};
+
+} // namespace tevo
+
 #endif

@@ -1,1 +1,262 @@
-// (being written)
+// The linear network of the harmonic balance analysis: the modified nodal matrix A of the linear
+// circuits at every non-negative frequency, the transimpedance Z seen from the balanced nodes and
+// the excitation ports with its inverse Y, the balanced-node block Yb in the full layout, the
+// current Is that the excitations drive into the balanced nodes, and the extension of A by the
+// excitation sources for the final solution.
+//
+// Rows of A: node k at frequency index j is k*P + j; voltage source s follows the T nodes at
+// (T + s)*P + j. Rows of Z and Y: balanced node a at a*P + j, then excitation port q at
+// (B + q)*P + j. A is block diagonal in the frequency index.
+#include <complex>
+
+#include "circuit.h"
+#include "eqnsys.h"
+#include "exceptionstack.h"
+#include "hbsolver.h"
+#include "logging.h"
+#include "node.h"
+
+namespace tevo {
+
+namespace {
+
+// Keeps A regular where the linear part leaves a balanced node or a port floating; taken out of Y
+// again once it is inverted.
+const double load = 0.01;
+
+int number(const circuit* c, int terminal) { return c->getNode(terminal)->getNode(); }
+
+// Logs the warning and empties the exception stack when a factorisation left records on it.
+void reportFailure(const char* analysis, const char* during) {
+  if (!estack.top()) return;
+  logprint(0, "WARNING: %s: during %s\n", analysis, during);
+  estack.print();
+}
+
+} // namespace
+
+bool hbsolver::prepareLinear() {
+  for (circuit* c : lincircuits) c->initHB();
+  nvsources = assignVoltageSources(lincircuits);
+  nexcitations = (int)excitations.size();
+  nnodes = nodes ? nodes->length() : 0;
+  nbanodes = banodes ? banodes->length() : 0;
+  assignNodes(lincircuits, nodes.get(), 0);
+  assignNodes(excitations, nodes.get(), 0);
+  if (!checkMemory()) return false;
+  createMatrixLinearA();
+  createMatrixLinearY();
+  calcConstantCurrent();
+  return true;
+}
+
+void hbsolver::createMatrixLinearA() {
+  A.reset(new cmatrix((nnodes + nvsources) * npos));
+  for (int k = 0; k < npos; k++) {
+    for (circuit* c : lincircuits) c->calcHB(posfreqs[k]);
+    fillMatrixLinearA(*A, k);
+  }
+  Ax.reset(new cmatrix(*A));
+}
+
+void hbsolver::fillMatrixLinearA(cmatrix& a, int k) {
+  const int P = npos, T = nnodes;
+  for (circuit* c : lincircuits) {
+    int t = c->getSize();
+    std::vector<int> r((std::size_t)t);
+    for (int i = 0; i < t; i++) r[i] = number(c, i) - 1;
+    for (int i = 0; i < t; i++)
+      for (int j = 0; j < t; j++)
+        if (r[i] >= 0 && r[j] >= 0) a(r[i] * P + k, r[j] * P + k) += c->getY(i, j);
+    int m = c->getVoltageSources();
+    if (m <= 0) continue;
+    int v = c->getVoltageSource();
+    for (int s = 0; s < m; s++) {
+      int row = (v + s + T) * P + k;
+      for (int i = 0; i < t; i++) {
+        if (r[i] < 0) continue;
+        a(r[i] * P + k, row) += c->getB(i, v + s);
+        a(row, r[i] * P + k) += c->getC(v + s, i);
+      }
+      for (int u = 0; u < m; u++) a(row, (v + u + T) * P + k) += c->getD(v + s, v + u);
+    }
+  }
+}
+
+hbsolver::complex hbsolver::excitationZ(const cvector& x, circuit* c, int k) const {
+  int t0 = number(c, 0), t1 = number(c, 1);
+  complex u = 0.0;
+  if (t0 != 0) u += x((t0 - 1) * npos + k);
+  if (t1 != 0) u -= x((t1 - 1) * npos + k);
+  return u;
+}
+
+void hbsolver::createMatrixLinearY() {
+  const int P = npos, BP = nbanodes * npos, size = (nbanodes + nexcitations) * npos;
+  Z.reset(new cmatrix(size));
+  int n = (nnodes + nvsources) * P;
+  cvector x((unsigned long)n), b((unsigned long)n);
+
+  for (int i = 0; i < BP; i++) (*A)(i, i) += load;
+  for (circuit* c : excitations) {
+    int t0 = number(c, 0), t1 = number(c, 1);
+    for (int k = 0; k < P; k++) {
+      int r1 = (t0 - 1) * P + k, r2 = (t1 - 1) * P + k;
+      if (t0 != 0) (*A)(r1, r1) += load;
+      if (t1 != 0) (*A)(r2, r2) += load;
+      if (t0 != 0 && t1 != 0) {
+        (*A)(r1, r2) -= load;
+        (*A)(r2, r1) -= load;
+      }
+    }
+  }
+
+  if (n > 0 && size > 0) {
+    eqnsys<complex> eqns;
+    eqns.setAlgo(ALGO_LU_FACTORIZATION_CROUT);
+    eqns.passEquationSys(A.get(), &x, &b);
+    eqns.solve();
+    reportFailure(getName(), "A factorization");
+    eqns.setAlgo(ALGO_LU_SUBSTITUTION_CROUT);
+
+    // Column c of Z: the balanced-node voltages and port voltages for the unit current of b.
+    auto column = [&](int col) {
+      eqns.passEquationSys(nullptr, &x, &b);
+      eqns.solve();
+      for (int j = 0; j < BP; j++) (*Z)(j, col) = x(j);
+      int q = 0;
+      for (circuit* e : excitations) {
+        for (int k = 0; k < P; k++) (*Z)(BP + q * P + k, col) = excitationZ(x, e, k);
+        q++;
+      }
+    };
+    for (int i = 0; i < BP; i++) {
+      b.set(0.0);
+      b(i) = 1.0;
+      column(i);
+    }
+    int q = 0;
+    for (circuit* c : excitations) {
+      int t0 = number(c, 0), t1 = number(c, 1);
+      for (int k = 0; k < P; k++) {
+        b.set(0.0);
+        if (t0 != 0) b((t0 - 1) * P + k) = 1.0;
+        if (t1 != 0) b((t1 - 1) * P + k) = -1.0;
+        column(BP + q * P + k);
+      }
+      q++;
+    }
+  }
+
+  Y.reset(new cmatrix(size));
+  invertMatrix(*Z, *Y);
+  for (int i = 0; i < size; i++) (*Y)(i, i) -= load;
+  Yb.reset(expandMatrix(*Y, nbanodes));
+  A.reset();
+  Z.reset();
+}
+
+void hbsolver::invertMatrix(cmatrix& z, cmatrix& y) {
+  int n = z.getCols();
+  if (n <= 0) return;
+  cvector x((unsigned long)n), b((unsigned long)n);
+  eqnsys<complex> eqns;
+  eqns.setAlgo(ALGO_LU_FACTORIZATION_CROUT);
+  eqns.passEquationSys(&z, &x, &b);
+  eqns.solve();
+  reportFailure(getName(), "TI inversion");
+  eqns.setAlgo(ALGO_LU_SUBSTITUTION_CROUT);
+  for (int i = 0; i < n; i++) {
+    b.set(0.0);
+    b(i) = 1.0;
+    eqns.passEquationSys(nullptr, &x, &b);
+    eqns.solve();
+    for (int j = 0; j < n; j++) y(j, i) = x(j);
+  }
+}
+
+void hbsolver::calcConstantCurrent() {
+  const int P = npos, BP = nbanodes * npos, EP = nexcitations * npos;
+  cvector s((unsigned long)EP);
+  int q = 0;
+  for (circuit* c : excitations) {
+    c->initHB();
+    c->setVoltageSource(0);
+    for (int k = 0; k < P; k++) {
+      c->calcHB(posfreqs[k]);
+      s(q * P + k) = c->getE(0);
+    }
+    q++;
+  }
+  // Every frequency but the first and the last shares its amplitude with its negative twin.
+  cvector is((unsigned long)BP);
+  for (int r = 0; r < BP; r++) {
+    complex sum = 0.0;
+    for (int i = 0; i < EP; i++) sum += (*Y)(r, BP + i) * s(i);
+    if (r % P != 0 && r % P != P - 1) sum *= 0.5;
+    is(r) = sum;
+  }
+  Is.reset(expandVector(is, nbanodes));
+  Y.reset();
+}
+
+// Beyond the non-negative frequencies entry k mirrors entry 2*P - 2 - k, conjugated: the spectrum
+// of a real signal. An entry without a mirror (possible only on grids of several fundamentals)
+// stays zero rather than reading outside the matrix.
+hbsolver::cmatrix* hbsolver::expandMatrix(const cmatrix& m, int c) const {
+  const int P = npos, N = nfreqs;
+  cmatrix* r = new cmatrix(c * N);
+  for (int i = 0; i < c; i++)
+    for (int j = 0; j < c; j++) {
+      for (int k = 0; k < P && k < N; k++) (*r)(i * N + k, j * N + k) = m(i * P + k, j * P + k);
+      for (int k = P; k < N; k++) {
+        int kk = 2 * P - 2 - k;
+        if (kk >= 0) (*r)(i * N + k, j * N + k) = std::conj(m(i * P + kk, j * P + kk));
+      }
+    }
+  return r;
+}
+
+hbsolver::cvector* hbsolver::expandVector(const cvector& v, int c) const {
+  const int P = npos, N = nfreqs;
+  cvector* r = new cvector((unsigned long)(c * N));
+  for (int i = 0; i < c; i++) {
+    for (int k = 0; k < P && k < N; k++) (*r)(i * N + k) = v(i * P + k);
+    for (int k = P; k < N; k++) {
+      int kk = 2 * P - 2 - k;
+      if (kk >= 0) (*r)(i * N + k) = std::conj(v(i * P + kk));
+    }
+  }
+  return r;
+}
+
+hbsolver::cmatrix* hbsolver::extendMatrixLinear(const cmatrix& m, int e) const {
+  int n = m.getRows();
+  cmatrix* r = new cmatrix(n + e * npos);
+  for (int i = 0; i < n; i++)
+    for (int j = 0; j < n; j++) (*r)(i, j) = m(i, j);
+  return r;
+}
+
+void hbsolver::fillMatrixLinearExtended(cmatrix& ax, cvector& b) {
+  const int P = npos;
+  int row = (nvsources + nnodes) * P;
+  for (circuit* c : excitations) {
+    int t0 = number(c, 0), t1 = number(c, 1);
+    for (int k = 0; k < P; k++) {
+      c->calcHB(posfreqs[k]);
+      b(row) = c->getE(0);
+      if (t0 != 0) {
+        ax((t0 - 1) * P + k, row) = 1.0;
+        ax(row, (t0 - 1) * P + k) = 1.0;
+      }
+      if (t1 != 0) {
+        ax((t1 - 1) * P + k, row) = -1.0;
+        ax(row, (t1 - 1) * P + k) = -1.0;
+      }
+      row++;
+    }
+  }
+}
+
+} // namespace tevo

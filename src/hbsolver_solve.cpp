@@ -1,1 +1,295 @@
-// (being written)
+// The harmonic balance driver: the Newton iteration that balances, at every balanced node and
+// transform frequency, the current into the linear part (Ilin = Is + Yb*V) against the current of
+// the nonlinear circuits (Inon = j*2*pi*f*Qd + Id); the final linear solution for every node; and
+// the saved results.
+//
+// Device conventions, per terminal at each time sample after calcHB(t): getI and getQ the current
+// and charge that the device delivers into the node, getY and getQV the conductance and
+// capacitance Jacobians of the current and charge it draws, getGV and getCV those Jacobians times
+// the terminal voltages. Forward transforms (time samples to spectra) are scaled by 1/N.
+#include <cmath>
+#include <complex>
+
+#include "circuit.h"
+#include "dataset.h"
+#include "eqnsys.h"
+#include "exception.h"
+#include "exceptionstack.h"
+#include "fourier.h"
+#include "hbsolver.h"
+#include "logging.h"
+#include "net.h"
+#include "node.h"
+#include "vector.h"
+
+namespace tevo {
+
+namespace {
+
+// (Re)makes v with n zeros unless it has that size already: a repeated run keeps its voltages.
+void ensure(std::unique_ptr<hbsolver::cvector>& v, int n) {
+  if (!v || (int)v->size() != n) v.reset(new hbsolver::cvector((unsigned long)n));
+}
+
+void ensure(std::unique_ptr<hbsolver::cmatrix>& m, int n) {
+  if (!m || m->getRows() != n) m.reset(new hbsolver::cmatrix(n));
+}
+
+double modulus(std::complex<double> z) { return std::hypot(z.real(), z.imag()); }
+
+} // namespace
+
+int hbsolver::solve() {
+  int MaxIter = getPropertyInteger("MaxIter");
+  splitCircuits();
+  if (!collectFrequencies()) return -1;
+  leaveOutStageless();
+  getNodeLists();
+  if (!prepareLinear()) return -1;
+  runs++;
+
+  logprint(1, "NOTIFY: %s: solving for %d frequencies\n", getName(), npos);
+  bool converged = true;
+  if (nbanodes == 0) {
+    logprint(1, "NOTIFY: %s: no balancing necessary\n", getName());
+  } else {
+    logprint(1, "NOTIFY: %s: balancing at %d nodes\n", getName(), nbanodes);
+    prepareNonLinear();
+    int iterations = 0;
+    converged = false;
+    do {
+      iterations++;
+      loadMatrices();
+      VectorFFT(*Id, 1);
+      VectorFFT(*Qd, 1);
+      VectorFFT(*Io, 1);
+      VectorFFT(*Qo, 1);
+      solveHB();
+      if (iterations > 1 && checkBalance()) {
+        converged = true;
+        break;
+      }
+      MatrixFFT(*Jg);
+      MatrixFFT(*Jc);
+      calcJacobian();
+      solveVoltages();
+      VectorIFFT(*Vt, 1);
+    } while (iterations < MaxIter);
+
+    if (!converged) {
+      exception* e = new exception(2);
+      e->setText("no convergence in %s analysis after %d iterations", getName(), iterations);
+      estack.push(e);
+      logprint(0, "%s: no convergence after %d iterations\n", getName(), iterations);
+    } else {
+      logprint(1, "%s: convergence reached after %d iterations\n", getName(), iterations);
+    }
+  }
+
+  estack.print();
+  finalSolution();
+  saveResults();
+  return converged ? 0 : -1;
+}
+
+// ---------------------------------------------------------------- nonlinear circuits
+
+void hbsolver::prepareNonLinear() {
+  int n = bn();
+  ensure(Qd, n);
+  ensure(Id, n);
+  ensure(Io, n);
+  ensure(Qo, n);
+  ensure(Jg, n);
+  ensure(Jc, n);
+  ensure(J, n);
+  for (auto* v : {&V, &Vt, &Vp, &Eb, &R, &Ilin, &Inon}) ensure(*v, n);
+  assignNodes(nolcircuits, nodes.get(), 0);
+  for (circuit* c : nolcircuits) c->initHB(nfreqs);
+}
+
+void hbsolver::loadMatrices() {
+  for (cvector* v : {Id.get(), Qd.get(), Io.get(), Qo.get()}) v->set(0.0);
+  Jg->set(0.0);
+  Jc->set(0.0);
+  for (int t = 0; t < nfreqs; t++) {
+    for (circuit* c : nolcircuits) {
+      saveNodeVoltages(c, t);
+      c->calcHB(t);
+    }
+    fillMatrixNonLinear(*Jg, *Jc, *Id, *Qd, *Io, *Qo, t);
+  }
+}
+
+void hbsolver::saveNodeVoltages(circuit* c, int t) {
+  for (int i = 0; i < c->getSize(); i++) {
+    int r = c->getNode(i)->getNode() - 1;
+    if (r >= 0) c->setV(i, complex((*Vt)(r * nfreqs + t).real(), 0.0));
+  }
+}
+
+void hbsolver::fillMatrixNonLinear(cmatrix& jg, cmatrix& jc, cvector& id, cvector& qd,
+                                   cvector& io, cvector& qo, int t) {
+  const int N = nfreqs;
+  for (circuit* c : nolcircuits) {
+    int size = c->getSize();
+    for (int i = 0; i < size; i++) {
+      int r = c->getNode(i)->getNode() - 1;
+      if (r < 0) continue;
+      int x = r * N + t;
+      for (int j = 0; j < size; j++) {
+        int col = c->getNode(j)->getNode() - 1;
+        if (col < 0) continue;
+        jg(x, col * N + t) += c->getY(i, j);
+        jc(x, col * N + t) += c->getQV(i, j);
+      }
+      id(x) -= c->getI(i);
+      qd(x) -= c->getQ(i);
+      io(x) += c->getGV(i) + c->getI(i);
+      qo(x) += c->getCV(i) + c->getQ(i);
+    }
+  }
+}
+
+// ---------------------------------------------------------------- transforms
+
+// One block of N values in place. Either sign convention balances to the same spectra of real
+// signals, as long as the way back inverts the way there.
+void hbsolver::transformBlock(complex* block, int sign) {
+  double* data = reinterpret_cast<double*>(block);
+  if (ndfreqs.size() <= 1)
+    fourier::_fft_1d(data, nfreqs, sign);
+  else
+    fourier::_fft_nd(data, ndfreqs.data(), (int)ndfreqs.size(), sign);
+  if (sign > 0)
+    for (int i = 0; i < 2 * nfreqs; i++) data[i] /= nfreqs;
+}
+
+void hbsolver::VectorFFT(cvector& v, int sign) {
+  int blocks = nfreqs > 0 ? (int)v.size() / nfreqs : 0;
+  for (int b = 0; b < blocks; b++) transformBlock(v.getData() + (std::size_t)b * nfreqs, sign);
+}
+
+void hbsolver::VectorIFFT(cvector& v, int sign) { VectorFFT(v, -sign); }
+
+void hbsolver::MatrixFFT(cmatrix& m) {
+  const int N = nfreqs, blocks = nfreqs > 0 ? m.getRows() / nfreqs : 0;
+  cvector v((unsigned long)N);
+  for (int a = 0; a < blocks; a++)
+    for (int b = 0; b < blocks; b++) {
+      for (int k = 0; k < N; k++) v(k) = m(a * N + k, b * N + k);
+      VectorFFT(v, 1);
+      for (int i = 0; i < N; i++)
+        for (int k = 0; k < N; k++) m(a * N + i, b * N + k) = v(((i - k) % N + N) % N);
+    }
+}
+
+// ---------------------------------------------------------------- balance and Newton step
+
+void hbsolver::calcJacobian() {
+  const int N = nfreqs, n = bn();
+  for (int x = 0; x < n; x++) {
+    complex w = (*W)(x % N);
+    for (int y = 0; y < n; y++) (*J)(x, y) = (*Jg)(x, y) + w * (*Jc)(x, y) + (*Yb)(x, y);
+  }
+}
+
+void hbsolver::solveHB() {
+  const int N = nfreqs;
+  for (int a = 0; a < nbanodes; a++)
+    for (int j = 0; j < N; j++) {
+      int i = a * N + j;
+      // Yb couples only equal transform indices: its blocks are diagonal.
+      complex il = (*Is)(i);
+      for (int b = 0; b < nbanodes; b++) il += (*Yb)(i, b * N + j) * (*V)(b * N + j);
+      complex w = (*W)(j);
+      (*Ilin)(i) = il;
+      (*Inon)(i) = w * (*Qd)(i) + (*Id)(i);
+      (*R)(i) = -(*Is)(i) + (*Io)(i) + w * (*Qo)(i);
+      (*Eb)(i) = (*Ilin)(i) + (*Inon)(i);
+    }
+}
+
+bool hbsolver::checkBalance() {
+  double iabstol = getPropertyDouble("iabstol"), vabstol = getPropertyDouble("vabstol");
+  double reltol = getPropertyDouble("reltol");
+  for (int i = 0; i < bn(); i++) {
+    complex v = (*V)(i), il = (*Ilin)(i), in = (*Inon)(i);
+    if (modulus(v - (*Vp)(i)) >= vabstol + reltol * modulus(v)) return false;
+    if (il != in) {
+      double s = modulus(il + in), q = modulus((il + in) / (il - in));
+      if (s >= iabstol && 2 * q >= reltol) return false;
+    }
+  }
+  return true;
+}
+
+void hbsolver::solveVoltages() {
+  *Vp = *V;
+  eqnsys<complex> eqns;
+  eqns.setAlgo(ALGO_LU_DECOMPOSITION_CROUT);
+  eqns.passEquationSys(J.get(), V.get(), R.get());
+  eqns.solve();
+  if (estack.top()) {
+    logprint(0, "WARNING: %s: during NR iteration\n", getName());
+    estack.print();
+  }
+  *Vt = *V;
+}
+
+// ---------------------------------------------------------------- final solution and results
+
+void hbsolver::finalSolution() {
+  const int P = npos, N = nfreqs;
+  Ax.reset(extendMatrixLinear(*Ax, nexcitations));
+  int n = Ax->getRows();
+  cvector b((unsigned long)n), x((unsigned long)n);
+  X.reset(new cvector((unsigned long)(nnodes * P)));
+  fillMatrixLinearExtended(*Ax, b);
+  for (int a = 0; a < nbanodes; a++)
+    for (int j = 0; j < P; j++) {
+      complex i = (*Ilin)(a * N + j);
+      b(a * P + j) = j != 0 && j != P - 1 ? 2.0 * i : i;
+    }
+  if (n > 0) {
+    eqnsys<complex> eqns;
+    eqns.setAlgo(ALGO_LU_DECOMPOSITION_CROUT);
+    eqns.passEquationSys(Ax.get(), &x, &b);
+    eqns.solve();
+    if (estack.top()) {
+      logprint(0, "WARNING: %s: during final AC analysis\n", getName());
+      estack.print();
+    }
+  }
+  for (int k = 0; k < nnodes * P; k++) (*X)(k) = x(k);
+}
+
+void hbsolver::saveResults() {
+  if (!data) return;
+  vector* f = data->findDependency("hbfrequency");
+  if (!f) {
+    f = new vector("hbfrequency");
+    data->addDependency(f);
+  }
+  if (runs == 1)
+    for (double p : posfreqs) f->add(complex(p, 0.0));
+  int q = 0;
+  for (strlist::cell* c = nodes ? nodes->head() : nullptr; c; c = c->next, q++) {
+    std::string name = std::string(c->str ? c->str : "") + ".Vb";
+    for (int j = 0; j < npos; j++) saveVariable(name, (*X)(q * npos + j), f);
+  }
+}
+
+void hbsolver::calc(hbsolver* self) {
+  for (circuit* c = self->subnet->getRoot(); c; c = c->getNext()) c->calcHB(self->frequency);
+}
+
+void hbsolver::initHB() {
+  for (circuit* c = subnet->getRoot(); c; c = c->getNext()) c->initHB();
+}
+
+void hbsolver::initDC() {
+  for (circuit* c = subnet->getRoot(); c; c = c->getNext()) c->initDC();
+}
+
+} // namespace tevo

@@ -48,6 +48,7 @@
 #include "components/vrect.h"
 #include "components/vvnoise.h"
 #include "dcsolver.h"
+#include "hbsolver.h"
 #include "parasweep.h"
 
 namespace tevo {
@@ -246,7 +247,7 @@ void module::registerModules() {
   registerAnalysis<acsolver>();             // "AC"
   // registerAnalysis<spsolver>();           // "SP"
   // registerAnalysis<trsolver>();           // "TR"
-  // registerAnalysis<hbsolver>();           // "HB"
+  registerAnalysis<hbsolver>();             // "HB"
   registerAnalysis<parasweep>();            // "SW"
   // registerAnalysis<e_trsolver>();         // "ETR"
 }

@@ -1,0 +1,90 @@
+// What harmonic balance refuses or leaves out, run from netlists: circuits without harmonic
+// balance stages (named in a warning, the rest of the net still solved), and grids or matrices
+// too large for the machine (an error and a non-zero result before anything is allocated).
+// Units: volts, ohms, hertz.
+#include <gtest/gtest.h>
+
+#include <complex>
+#include <string>
+#include <vector>
+
+#include "dataset.h"
+#include "netlist_run.h"
+#include "vector.h"
+
+namespace {
+
+using cplx = std::complex<double>;
+using tevo_test::netlist_run;
+
+// 1 V at 1 kHz over two 1k resistors: out carries 0.5 V at 1 kHz.
+const std::string divider = "Vac:V1 in gnd U=\"1\" f=\"1e3\"\n"
+                            "R:R1 in out R=\"1k\"\n"
+                            "R:R2 out gnd R=\"1k\"\n";
+
+struct stageless_row {
+  const char* what;
+  const char* line;  // the circuit without harmonic balance stages
+  const char* name;
+};
+
+TEST(HbChecks, CircuitsWithoutStagesAreNamedAndLeftOut) {
+  const stageless_row rows[] = {
+      {"a current source, whose current would be dropped", "Iac:I1 out gnd I=\"1m\" f=\"1e3\"",
+       "I1"},
+      {"a voltage source, whose row would stay empty",
+       "Vpulse:V3 p gnd U1=\"0\" U2=\"1\" T1=\"0\" T2=\"1m\"", "V3"},
+      {"a nonlinear circuit, whose charges would be missing", "OpAmp:OP1 out gnd o2 G=\"1e5\"",
+       "OP1"},
+      {"a voltage probe", "VProbe:Pr1 out gnd", "Pr1"},
+  };
+  for (const stageless_row& r : rows) {
+    SCOPED_TRACE(r.what);
+    netlist_run n;
+    ASSERT_TRUE(n.run(divider + r.line + "\n.HB:HB1 n=\"1\"\n")) << n.error();
+    EXPECT_EQ(0, n.status());
+    EXPECT_EQ("WARNING: HB1: " + std::string(r.name) +
+                  " has no harmonic balance stages, left out of the analysis\n",
+              n.error());
+    EXPECT_NE(std::string::npos, n.output().find("NOTIFY: HB1: no balancing necessary\n"));
+    tevo::vector* out = n.find("out.Vb");
+    ASSERT_NE(nullptr, out);
+    ASSERT_EQ(2, out->getSize());
+    EXPECT_NEAR(0.5, out->get(1).real(), 1e-12);
+    EXPECT_NEAR(0.0, out->get(1).imag(), 1e-12);
+  }
+}
+
+struct size_row {
+  const char* what;
+  std::string netlist;
+  const char* start;  // the error line
+  const char* end;
+};
+
+TEST(HbChecks, OversizedRunsFailBeforeAllocating) {
+  const std::string second = "Vac:V2 b gnd U=\"1\" f=\"3e3\"\nR:R3 b gnd R=\"1k\"\n";
+  const size_row rows[] = {
+      {"matrices beyond the memory of any machine", divider + ".HB:HB1 n=\"1048576\"\n",
+       "ERROR: HB1: harmonic balance needs ", " GiB of this machine\n"},
+      {"one axis beyond the 32-bit count", divider + ".HB:HB1 n=\"1073741825\"\n",
+       "ERROR: HB1: a harmonic balance grid of 4294967296 frequencies exceeds the limit of ",
+       "2147483647\n"},
+      {"two axes beyond the 32-bit count", divider + second + ".HB:HB1 n=\"65536\"\n",
+       "ERROR: HB1: a harmonic balance grid of 17179869184 frequencies exceeds the limit of ",
+       "2147483647\n"},
+  };
+  for (const size_row& r : rows) {
+    SCOPED_TRACE(r.what);
+    netlist_run n;
+    ASSERT_TRUE(n.run(r.netlist)) << n.error();
+    EXPECT_NE(0, n.status());
+    const std::string& e = n.error();
+    EXPECT_EQ(0u, e.find(r.start)) << e;
+    EXPECT_EQ(e.size(), e.find(r.end) + std::string(r.end).size()) << e;
+    EXPECT_EQ(nullptr, n.find("hbfrequency"));
+    EXPECT_EQ(nullptr, n.find("out.Vb"));
+  }
+}
+
+} // namespace

@@ -1,0 +1,255 @@
+// Harmonic balance over a nonlinear branch defined here: i = a*v + b*v^3 plus the charge q = c*v,
+// from terminal 0 to terminal 1, flagged nonlinear and given its own harmonic balance stages. A
+// source drives it through a resistor; the balanced spectrum is checked against the divider and
+// RC phasors of the linear special cases and, for the cubic, against the closed-form root of the
+// node equation at every time sample. Also: the iteration limit and a repeated solve.
+// Units: volts, amperes, ohms, siemens, farads, hertz.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "capture.h"
+#include "circuit.h"
+#include "components/capacitor.h"
+#include "components/resistor.h"
+#include "components/vac.h"
+#include "components/vdc.h"
+#include "dataset.h"
+#include "exceptionstack.h"
+#include "hbsolver.h"
+#include "module.h"
+#include "net.h"
+#include "vector.h"
+
+namespace {
+
+using cplx = std::complex<double>;
+const double two_pi = 6.283185307179586;
+
+class branch : public tevo::circuit {
+public:
+  branch(double a, double b, double c) : circuit(2), a(a), b(b), c(c) { setNonLinear(true); }
+
+  void initHB(int) override {
+    allocMatrixMNA();
+    allocMatrixHB();
+  }
+  // The device delivers -i into terminal 0 and +i into terminal 1; Y and QV are the Jacobians
+  // of the current and charge it draws.
+  void calcHB(int) override {
+    double v = getV(0).real() - getV(1).real();
+    double i = a * v + b * v * v * v, g = a + 3 * b * v * v, q = c * v;
+    const double sign[2] = {1, -1};
+    for (int r = 0; r < 2; r++) {
+      setI(r, -sign[r] * i);
+      setQ(r, -sign[r] * q);
+      setGV(r, sign[r] * g * v);
+      setCV(r, sign[r] * c * v);
+      for (int k = 0; k < 2; k++) {
+        setY(r, k, sign[r] * sign[k] * g);
+        setQV(r, k, sign[r] * sign[k] * c);
+      }
+    }
+  }
+  using circuit::calcHB;
+  using circuit::initHB;
+
+private:
+  double a, b, c;
+};
+
+// A net built in code: the netlist input knows nothing of the branch above.
+class hb_net {
+public:
+  explicit hb_net(const std::vector<std::pair<const char*, double>>& analysis) {
+    hb = new tevo::hbsolver("HB1");
+    for (const auto& p : analysis) hb->addProperty(p.first, p.second);
+    for (const property_t* p = tevo::hbsolver::definition()->optional; p->key; p++)
+      hb->addProperty(p->key, p->defaultNumber, true);
+    subnet.insertAnalysis(hb);
+  }
+  ~hb_net() {
+    while (tevo::estack.top()) tevo::estack.pop();
+  }
+
+  template <class C>
+  void add(const char* name, const char* n0, const char* n1,
+           const std::vector<std::pair<const char*, double>>& props) {
+    C* c = new C();
+    c->setName(name);
+    for (const auto& p : props) c->addProperty(p.first, p.second);
+    for (const property_t* t : {C::definition()->required, C::definition()->optional})
+      for (const property_t* p = t; p->key; p++) c->addProperty(p->key, p->defaultNumber, true);
+    insert(c, n0, n1);
+  }
+  void insert(tevo::circuit* c, const char* n0, const char* n1) {
+    c->setNode(0, n0);
+    c->setNode(1, n1);
+    subnet.insertCircuit(c);
+  }
+
+  void run() {
+    tevo_test::log_capture log;
+    status = 0;
+    data.reset(subnet.runAnalysis(status));
+    error = log.error();
+    output = log.status();
+  }
+  std::vector<cplx> values(const char* name) const {
+    std::vector<cplx> out;
+    if (tevo::vector* v = data ? data->findVariable(name) : nullptr)
+      for (int i = 0; i < v->getSize(); i++) out.push_back(v->get(i));
+    return out;
+  }
+
+  tevo::net subnet{"subnet"};
+  tevo::hbsolver* hb;  // owned by the net
+  std::unique_ptr<tevo::dataset> data;
+  int status = 0;
+  std::string error, output;
+};
+
+// A cosine of amplitude u (at "in") through 1k into the branch at "x"; a DC source below it
+// when dc is not 0.
+void drive(hb_net& n, double u, double f, double dc) {
+  if (dc != 0) {
+    n.add<tevo::vdc>("V2", "in", "mid", {{"U", dc}});
+    n.add<tevo::vac>("V1", "mid", "gnd", {{"U", u}, {"f", f}});
+  } else {
+    n.add<tevo::vac>("V1", "in", "gnd", {{"U", u}, {"f", f}});
+  }
+  n.add<tevo::resistor>("R1", "in", "x", {{"R", 1e3}});
+}
+
+void expectNear(cplx got, cplx want, double tol, const std::string& what) {
+  EXPECT_NEAR(got.real(), want.real(), tol) << what;
+  EXPECT_NEAR(got.imag(), want.imag(), tol) << what;
+}
+
+// The real root of b*v^3 + (a + G)*v = G*u (b > 0, a + G > 0), by Cardano's formula.
+double nodeVoltage(double a, double b, double G, double u) {
+  double p = (a + G) / b, q = -G * u / b;
+  double d = std::sqrt(q * q / 4 + p * p * p / 27);
+  return std::cbrt(-q / 2 + d) + std::cbrt(-q / 2 - d);
+}
+
+// The one-sided spectrum of a cosine-driven node whose samples follow the cubic's root at every
+// time point: entry j = (c_j / N) * sum_t v_t exp(-j*2*pi*j*t/N), c_j = 2 but at 0 and N/2.
+std::vector<cplx> cubicSpectrum(double a, double b, double u, int N) {
+  std::vector<double> v;
+  for (int t = 0; t < N; t++) v.push_back(nodeVoltage(a, b, 1e-3, u * std::cos(two_pi * t / N)));
+  std::vector<cplx> spectrum;
+  for (int j = 0; j <= N / 2; j++) {
+    cplx s = 0;
+    for (int t = 0; t < N; t++) s += v[t] * std::polar(1.0, -two_pi * j * t / N);
+    spectrum.push_back(s * ((j == 0 || j == N / 2) ? 1.0 : 2.0) / (double)N);
+  }
+  return spectrum;
+}
+
+struct branch_row {
+  const char* what;
+  double a, b, c;  // the branch
+  double u, f, dc;  // the drive
+  int n;
+  std::vector<cplx> expected;  // x.Vb
+};
+
+TEST(HbNonlinear, BalancedSpectraMatchTheHandResults) {
+  const double w = two_pi * 1e6, RC = 1e3 * 100e-12;
+  const branch_row rows[] = {
+      // 1k over 1 mS: half the source.
+      {"a linear conductance", 1e-3, 0, 0, 2, 1e3, 0, 1, {0.0, 1.0}},
+      // A charge only: the RC low pass, with the DC source on the capacitor at 0 Hz.
+      {"a linear charge", 0, 0, 100e-12, 1, 1e6, 3, 2, {3.0, 1.0 / (1.0 + cplx(0, w * RC)), 0.0}},
+      // The cubic compresses the fundamental and adds odd harmonics, the third in antiphase.
+      {"a cubic conductance", 1e-3, 2e-4, 0, 4, 1e3, 0, 4, cubicSpectrum(1e-3, 2e-4, 4, 8)},
+  };
+  for (const branch_row& r : rows) {
+    SCOPED_TRACE(r.what);
+    hb_net n({{"n", r.n}, {"reltol", 1e-9}, {"vabstol", 1e-12}});
+    drive(n, r.u, r.f, r.dc);
+    n.insert(new branch(r.a, r.b, r.c), "x", "gnd");
+    n.run();
+    EXPECT_EQ(0, n.status) << n.error;
+    EXPECT_EQ("", n.error);
+    EXPECT_NE(std::string::npos, n.output.find("NOTIFY: HB1: balancing at 1 nodes\n"));
+    EXPECT_NE(std::string::npos, n.output.find("HB1: convergence reached after "));
+    std::vector<cplx> x = n.values("x.Vb");
+    ASSERT_EQ(r.expected.size(), x.size());
+    for (size_t j = 0; j < x.size(); j++)
+      expectNear(x[j], r.expected[j], 1e-9 * std::max(1.0, r.u), "harmonic " + std::to_string(j));
+  }
+  std::vector<cplx> cubic = cubicSpectrum(1e-3, 2e-4, 4, 8);
+  EXPECT_LT(cubic[3].real(), -1e-3 * std::abs(cubic[1]));  // the test has a harmonic to find
+}
+
+// With charges on both sides of the node there is no closed form; instead the saved spectrum,
+// read back as v(t) = Re(sum X_j exp(j*w_j*t)), must satisfy Kirchhoff's current law at every
+// time sample by the branch laws: (u - v)/R = a*v + b*v^3 + (c + C2)*dv/dt. A sign slip between
+// the transforms and the frequency-domain stamps breaks it at once.
+TEST(HbNonlinear, CubicWithChargesMeetsKirchhoffAtEverySample) {
+  const double a = 1e-3, b = 2e-4, c = 100e-9, C2 = 50e-9, u = 4, f = 1e3, G = 1e-3;
+  const int H = 4, N = 2 * H;
+  hb_net n({{"n", H}, {"reltol", 1e-9}, {"vabstol", 1e-12}});
+  drive(n, u, f, 0);
+  n.add<tevo::capacitor>("C2", "x", "gnd", {{"C", C2}});
+  n.insert(new branch(a, b, c), "x", "gnd");
+  n.run();
+  ASSERT_EQ(0, n.status) << n.error;
+  std::vector<cplx> x = n.values("x.Vb");
+  ASSERT_EQ((size_t)H + 1, x.size());
+  EXPECT_NEAR(0.0, std::abs(x[0]) + std::abs(x[2]) + std::abs(x[4]), 1e-9);  // odd symmetry
+  EXPECT_GT(std::abs(x[3]), 1e-2 * std::abs(x[1]));
+  const double w = two_pi * f;
+  for (int s = 0; s < N; s++) {
+    double t = s / (N * f), v = x[0].real(), dv = 0;
+    for (int j = 1; j < H; j++) {
+      cplx e = std::polar(1.0, j * w * t);
+      v += (x[j] * e).real();
+      dv += (cplx(0, j * w) * x[j] * e).real();
+    }
+    double lhs = G * (u * std::cos(w * t) - v), rhs = a * v + b * v * v * v + (c + C2) * dv;
+    EXPECT_NEAR(lhs, rhs, 1e-12) << "sample " << s;
+  }
+}
+
+TEST(HbNonlinear, IterationLimitIsReportedAndTheLastIterateSaved) {
+  hb_net n({{"n", 4}, {"MaxIter", 2}});
+  drive(n, 4, 1e3, 0);
+  n.insert(new branch(1e-3, 2e-4, 0), "x", "gnd");
+  n.run();
+  EXPECT_NE(0, n.status);
+  EXPECT_NE(std::string::npos, n.error.find("HB1: no convergence after 2 iterations\n"));
+  EXPECT_NE(std::string::npos,
+            n.error.find("exception stack\n  002: no convergence in HB1 analysis after 2 "
+                         "iterations\n"));
+  EXPECT_EQ(nullptr, tevo::estack.top());
+  EXPECT_EQ(5u, n.values("x.Vb").size());
+  EXPECT_EQ(5u, n.values("in.Vb").size());
+  EXPECT_NE(nullptr, n.data->findDependency("hbfrequency"));
+}
+
+// A repeated solve starts from the voltages of the one before: balanced again at once.
+TEST(HbNonlinear, RepeatedSolveStartsFromThePreviousVoltages) {
+  hb_net n({{"n", 4}});
+  drive(n, 4, 1e3, 0);
+  n.insert(new branch(1e-3, 2e-4, 0), "x", "gnd");
+  n.run();
+  ASSERT_EQ(0, n.status) << n.error;
+  EXPECT_EQ(std::string::npos, n.output.find("convergence reached after 2 iterations"));
+  std::vector<cplx> first = n.values("x.Vb");
+  n.run();
+  EXPECT_EQ(0, n.status) << n.error;
+  EXPECT_NE(std::string::npos, n.output.find("HB1: convergence reached after 2 iterations\n"));
+  std::vector<cplx> second = n.values("x.Vb");
+  ASSERT_EQ(first.size(), second.size());
+  for (size_t j = 0; j < first.size(); j++) expectNear(second[j], first[j], 1e-6, "second run");
+}
+
+} // namespace
