@@ -1,1 +1,423 @@
-// (being written)
+// The transient analysis: its definition record, construction, the driver loop over the output
+// times, the initial DC operating point, the set-up of steps, methods, rings and circuits, and
+// the saving of one output time. The per-step operations are in trsolver_steps.cpp.
+#include "trsolver.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "circuit.h"
+#include "dataset.h"
+#include "exception.h"
+#include "exceptionstack.h"
+#include "history.h"
+#include "logging.h"
+#include "net.h"
+#include "sweep.h"
+#include "transient.h"
+#include "vector.h"
+
+namespace tevo {
+
+namespace {
+
+property_t tr_required[] = {
+    {"Type", PROP_STR, {0, "lin"}, {'.', 0, 0, '.', {"lin", "log", nullptr}}},
+    {"Start", PROP_REAL, {0, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
+    {"Stop", PROP_REAL, {1e-3, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
+    {"Points", PROP_INT, {10, PROP_NO_STR}, {'[', 2, 0, '.', {nullptr}}},
+    PROP_NO_PROP,
+};
+
+property_t tr_optional[] = {
+    {"IntegrationMethod", PROP_STR, {0, "Trapezoidal"},
+     {'.', 0, 0, '.', {"Euler", "Trapezoidal", "Gear", "AdamsMoulton", nullptr}}},
+    {"Order", PROP_INT, {2, PROP_NO_STR}, {'[', 1, 6, ']', {nullptr}}},
+    {"InitialStep", PROP_REAL, {1e-9, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
+    {"MinStep", PROP_REAL, {1e-16, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
+    {"MaxStep", PROP_REAL, {0, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
+    {"MaxIter", PROP_INT, {150, PROP_NO_STR}, {'[', 2, 10000, ']', {nullptr}}},
+    {"abstol", PROP_REAL, {1e-12, PROP_NO_STR}, {']', 0, 1, ']', {nullptr}}},
+    {"vntol", PROP_REAL, {1e-6, PROP_NO_STR}, {']', 0, 1, ']', {nullptr}}},
+    {"reltol", PROP_REAL, {1e-3, PROP_NO_STR}, {']', 0, 1, ']', {nullptr}}},
+    {"LTEabstol", PROP_REAL, {1e-6, PROP_NO_STR}, {']', 0, 1, ']', {nullptr}}},
+    {"LTEreltol", PROP_REAL, {1e-3, PROP_NO_STR}, {']', 0, 1, ']', {nullptr}}},
+    {"LTEfactor", PROP_REAL, {1, PROP_NO_STR}, {'[', 1, 16, ']', {nullptr}}},
+    {"Temp", PROP_REAL, {26.85, PROP_NO_STR}, {'[', -273.15, 0, '.', {nullptr}}},
+    {"Solver", PROP_STR, {0, "CroutLU"},
+     {'.', 0, 0, '.',
+      {"CroutLU", "DoolittleLU", "HouseholderQR", "HouseholderLQ", "GolubSVD", nullptr}}},
+    {"relaxTSR", PROP_STR, {0, "no"}, {'.', 0, 0, '.', {"yes", "no", nullptr}}},
+    {"initialDC", PROP_STR, {0, "yes"}, {'.', 0, 0, '.', {"yes", "no", nullptr}}},
+    PROP_NO_PROP,
+};
+
+struct named_code {
+  const char* name;
+  int code;
+};
+
+const named_code solver_codes[] = {
+    {"CroutLU", ALGO_LU_DECOMPOSITION_CROUT},
+    {"DoolittleLU", ALGO_LU_DECOMPOSITION_DOOLITTLE},
+    {"HouseholderQR", ALGO_QR_DECOMPOSITION},
+    {"HouseholderLQ", ALGO_QR_DECOMPOSITION_LS},
+    {"GolubSVD", ALGO_SV_DECOMPOSITION},
+};
+
+bool equals(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
+
+const int progress_width = 40;
+
+// Non-convergences in a row at the minimum step after which a run gives up: the step cannot
+// shrink any further, so more retries only repeat the same failing solve.
+const int max_failures_at_minimum = 8;
+
+} // namespace
+
+define_t trsolver::anadef = {"TR", 0, 1, 0, 0, tr_required, tr_optional};
+
+trsolver::trsolver() : nasolver<double>() {
+  type = ANALYSIS_TRANSIENT;
+  setDescription("transient");
+}
+
+trsolver::trsolver(const std::string& name) : nasolver<double>(name) {
+  type = ANALYSIS_TRANSIENT;
+  setDescription("transient");
+}
+
+trsolver::trsolver(const trsolver& o)
+    : nasolver<double>(o), states<double>(o), relaxTSR(o.relaxTSR), initialDC(o.initialDC) {
+  if (o.tswp) tswp = new sweep(*o.tswp);
+  if (o.tHistory) tHistory = new history(*o.tHistory);
+}
+
+trsolver::~trsolver() {
+  delete tswp;
+  for (tvector<double>*& s : solution) {
+    delete s;
+    s = nullptr;
+  }
+  delete tHistory;
+}
+
+void trsolver::readSettings() {
+  relaxTSR = equals(getPropertyString("relaxTSR"), "yes");
+  initialDC = equals(getPropertyString("initialDC"), "yes");
+  const char* text = getPropertyString("Solver");
+  for (const named_code& e : solver_codes)
+    if (equals(e.name, text)) solverCode = e.code;
+}
+
+// The output times must lie on a forward time axis that starts at 0: a span that ends at 0 or
+// runs backwards leaves the step control nothing to advance towards.
+static const char* refusedTimes(const char* type, double start, double stop) {
+  if (!(stop > 0)) return "its Stop time must be above 0";
+  if (!(start <= stop)) return "its Start time lies after its Stop time";
+  if (equals(type, "log") && !(start > 0)) return "a logarithmic time sweep cannot start at 0";
+  return nullptr;
+}
+
+int trsolver::solve() {
+  if (const char* why = refusedTimes(getPropertyString("Type"), getPropertyDouble("Start"),
+                                     getPropertyDouble("Stop"))) {
+    logprint(0, "ERROR: %s: cannot run transient analysis: %s\n", getName(), why);
+    return -1;
+  }
+  readSettings();
+
+  runs++;
+  current = 0;
+  stepDelta = -1;
+  converged = 0;
+  statSteps = statRejected = statIterations = statConvergence = 0;
+  fixedPoint = 0;
+  run_counters r;
+
+  if (initialDC && dcAnalysis() != 0) return -1;
+
+  setDescription("transient");
+  initTR();
+  if (setupFailed()) return -1;
+  setCalculation(calcTR);
+  solve_pre();
+  initSteps();
+  if (tswp) tswp->reset();
+
+  recallSolution();
+  applyNodeset(false);
+  fillSolution(x);
+
+  setMode(1);
+  rejected = 0;
+  delta /= 10;
+  fillState(0, delta);
+  adjustOrder(1);
+
+  const int points = tswp ? tswp->getSize() : 0;
+  for (int i = 0; i < points; i++) {
+    const double t = tswp->next();
+    if (progress) logprogressbar(progress_width, i, points);
+    do {
+      if (step(t, r) != 0) return -1;
+    } while (r.saveCurrent < t);
+    saveAllResults(t);
+  }
+
+  solve_post();
+  if (progress) logprogressclear(progress_width);
+  // Averages over no steps (no output times) are reported as 0, not as a quotient of zeros.
+  const double steps = statSteps > 0 ? statSteps : 1;
+  logprint(1, "NOTIFY: %s: average time-step %g, %d rejections\n", getName(),
+           r.saveCurrent / steps, statRejected);
+  logprint(1, "NOTIFY: %s: average NR-iterations %g, %d non-convergences\n", getName(),
+           statIterations / steps, statConvergence);
+  deinitTR();
+  return 0;
+}
+
+// One pass of the driver towards output time t: predict, correct, then either retry a
+// non-converged step with half the step or accept (or, by the error check, reject) the step.
+int trsolver::step(double t, run_counters& r) {
+  updateCoefficients(delta);
+  r.error += predictor();
+  if (rejected) {
+    restart();
+    rejected = 0;
+  }
+  r.error += corrector();
+
+  exception* e = estack.top();
+  if (e && e->getCode() == 2) {
+    estack.pop();
+    if (!retryStep(r)) return -1;
+  } else if (e) {
+    estack.print();
+    r.error++;
+  }
+  if (r.error) return -1;
+  return rejected ? 0 : acceptStep(t, r);
+}
+
+// Halves the step after a non-convergence; false when even the minimum step keeps failing.
+bool trsolver::retryStep(run_counters& r) {
+  const bool atMinimum = !(delta > deltaMin);
+  if (current > 0) current -= delta;
+  delta /= 2;
+  if (delta <= deltaMin) {
+    delta = deltaMin;
+    adjustOrder(1);
+  }
+  if (current > 0) current += delta;
+  statRejected++;
+  statConvergence++;
+  rejected++;
+  converged = 0;
+  r.error = 0;
+  convHelper = CONV_SteepestDescent;
+  r.helperCountdown = 2;
+  logprint(0, "WARNING: delta rejected at t = %.3e, h = %.3e (no convergence)\n", r.saveCurrent,
+           delta);
+  if (atMinimum && ++r.failuresAtMinimum >= max_failures_at_minimum) {
+    logprint(0, "ERROR: %s: no convergence at the minimum step h = %.3e at t = %.3e, aborting "
+             "%s analysis\n", getName(), delta, r.saveCurrent, getDescription().c_str());
+    return false;
+  }
+  return true;
+}
+
+// A converged step: the step control decides on the next step, the time moves on and the
+// histories record the solution.
+int trsolver::acceptStep(double t, run_counters& r) {
+  r.failuresAtMinimum = 0;
+  if (!A->isFinite()) {
+    logprint(0, "ERROR: %s: Jacobian singular at t = %.3e, aborting %s analysis\n", getName(),
+             current, getDescription().c_str());
+    return -1;
+  }
+  statIterations += iterations;
+  if (--r.helperCountdown < 0) convHelper = CONV_None;
+
+  if (r.accepted < 2) {
+    fillStates();
+    nextStates();
+    rejected = 0;
+  } else {
+    adjustDelta(t);
+    adjustOrder(0);
+  }
+
+  r.saveCurrent = current;
+  // A step lost in the rounding of the time would repeat the same solve for ever.
+  if (!(current + delta > current)) {
+    logprint(0, "ERROR: %s: time step h = %.3e vanishes at t = %.3e, aborting %s analysis\n",
+             getName(), delta, current, getDescription().c_str());
+    return -1;
+  }
+  current += delta;
+  r.accepted++;
+  converged++;
+  setMode(0);
+
+  if (r.accepted == 1) initHistory(r.saveCurrent);
+  else updateHistory(r.saveCurrent);
+  return 0;
+}
+
+int trsolver::dcAnalysis() {
+  int error = 0;
+  setDescription("initial DC");
+  initDC();
+  if (setupFailed()) return -1;
+  setCalculation(calcDC);
+  solve_pre();
+  applyNodeset(true);
+  error = solve_nonlinear();
+
+  if (exception* e = estack.top()) {
+    if (e->getCode() == 2) {
+      estack.pop();
+      convHelper = CONV_LineSearch;
+      logprint(0, "WARNING: %s: %s analysis failed, using line search fallback\n", getName(),
+               getDescription().c_str());
+      applyNodeset(true);
+      restart();
+      error = solve_nonlinear();
+      // Whatever the retry left behind is shown here rather than read by a later analysis.
+      if (estack.top()) {
+        estack.print();
+        if (!error) error++;
+      }
+    } else {
+      estack.print();
+      error++;
+    }
+  }
+
+  storeSolution();
+  solve_post();
+  if (error) logprint(0, "ERROR: %s: %s analysis failed\n", getName(), getDescription().c_str());
+  return error;
+}
+
+void trsolver::initDC() {
+  for (circuit* c = subnet->getRoot(); c; c = c->getNext()) c->initDC();
+}
+
+void trsolver::calcDC(trsolver* self) {
+  for (circuit* c = self->subnet->getRoot(); c; c = c->getNext()) c->calcDC();
+}
+
+void trsolver::restart() {
+  for (circuit* c = subnet->getRoot(); c; c = c->getNext())
+    if (c->isNonLinear()) c->restartDC();
+}
+
+void trsolver::calcTR(trsolver* self) {
+  for (circuit* c = self->subnet->getRoot(); c; c = c->getNext()) c->calcTR(self->current);
+}
+
+void trsolver::initMethods() {
+  const char* method = getPropertyString("IntegrationMethod");
+  CMethodOrderMax = getPropertyInteger("Order");
+  CMethod = transient::correctorType(method, CMethodOrderMax);
+  corrType = CMethod;
+  PMethod = transient::predictorType(CMethod, CMethodOrderMax, PMethodOrderMax);
+  predType = PMethod;
+  corrOrder = CMethodOrderMax;
+  predOrder = PMethodOrderMax;
+}
+
+void trsolver::initStepRing() {
+  setStates(2);
+  initStates();
+  fillState(0, delta);
+  saveState(0, deltas);
+  setDelta();
+  transient::calcCorrectorCoeff(corrType, corrOrder, corrCoeff, deltas);
+  transient::calcPredictorCoeff(predType, predOrder, predCoeff, deltas);
+}
+
+void trsolver::initSolutions() {
+  for (int i = 0; i < 8; i++) {
+    delete solution[i];
+    solution[i] = new tvector<double>();
+    setState(1, (double)i, i);
+  }
+}
+
+void trsolver::initCircuits() {
+  circuit* root = subnet->getRoot();
+  for (circuit* c = root; c; c = c->getNext()) initCircuitTR(c);
+  for (circuit* c = root; c; c = c->getPrev()) initCircuitTR(c);
+}
+
+void trsolver::initTR() {
+  initMethods();
+
+  const double start = getPropertyDouble("Start");
+  const double stop = getPropertyDouble("Stop");
+  const double points = getPropertyDouble("Points");
+  delta = getPropertyDouble("InitialStep");
+  deltaMin = getPropertyDouble("MinStep");
+  deltaMax = getPropertyDouble("MaxStep");
+
+  if (deltaMax == 0.0) deltaMax = std::fmin((stop - start) / (points - 1), stop / 200);
+  // A span of no length (or too few points through a variable) gives no usable spacing.
+  if (!(deltaMax > 0)) deltaMax = stop / 200;
+  if (deltaMin == 0.0) deltaMin = 1e-11 * deltaMax;
+  if (delta == 0.0) delta = std::fmin(stop / 200, deltaMax) / 10;
+  if (delta < deltaMin) delta = deltaMin;
+  if (delta > deltaMax) delta = deltaMax;
+
+  initStepRing();
+  initSolutions();
+  initCircuits();
+}
+
+void trsolver::initSteps() {
+  delete tswp;
+  tswp = createSweep("time");
+}
+
+void trsolver::setMode(int mode) {
+  for (circuit* c = subnet->getRoot(); c; c = c->getNext()) c->setMode(mode);
+}
+
+void trsolver::fillSolution(tvector<double>* s) {
+  for (tvector<double>* v : solution) *v = *s;
+}
+
+// The dependency of this analysis's results: "time", unless another analysis of the dataset
+// already made that one; the later analysis then keeps a time axis of its own under its name
+// (and its result vectors carry the same suffix), so that no vector mixes two time axes.
+void trsolver::saveAllResults(double t) {
+  if (!data) return;
+  std::string timeName = "time", suffix;
+  vector* tv = data->findDependency("time");
+  if (tv && !equals(tv->getOrigin(), getName())) {
+    suffix = std::string(".") + getName();
+    timeName += suffix;
+    tv = data->findDependency(timeName.c_str());
+  }
+  if (!tv) {
+    tv = new vector(timeName);
+    tv->setOrigin(getName());
+    data->addDependency(tv);
+  }
+  if (runs == 1) tv->add(t);
+  saveResults("Vt" + suffix, "It" + suffix, 0, tv);
+}
+
+void trsolver::deinitTR() {
+  for (tvector<double>*& s : solution) {
+    delete s;
+    s = nullptr;
+  }
+  delete tHistory;
+  tHistory = nullptr;
+}
+
+} // namespace tevo

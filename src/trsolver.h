@@ -1,4 +1,160 @@
-// (being written)
+// The transient analysis, netlist type "TR": an optional initial DC operating point, then a loop
+// of predictor, Newton corrector, local truncation-error check and step adjustment with a variable
+// order, saving node voltages ("<node>.Vt") and source currents ("<source>.It") at every requested
+// output time against the dependency "time". The externally stepped transient derives from it and
+// reuses its set-up, per-step operations and histories.
+//
+// Rings: the own state store has two states of 8 slots. State 0 holds the step sizes (slot 0 the
+// step being taken, slot j the step j accepted steps back); state 1 the indices of the solution
+// vectors (slot 0 receives the prediction and, on acceptance, the solution; slot 1 names the last
+// accepted solution). Both rotate by index; nothing is copied per step except x into X0.
+//
+// Sharing: every circuit's integrator points at the corrector coefficients and every circuit at
+// the step history array of this analysis; they stay valid as long as the analysis lives.
+//
+// Units: times and steps in seconds; solution entries in volts (nodes) and amperes (branches).
 #ifndef TEVO_TRSOLVER_H
 #define TEVO_TRSOLVER_H
+
+#include <string>
+
+#include "module.h"
+#include "nasolver.h"
+#include "states.h"
+#include "tvector.h"
+
+namespace tevo {
+
+class circuit;
+class history;
+class sweep;
+
+class trsolver : public nasolver<double>, public states<double> {
+public:
+  trsolver();
+  explicit trsolver(const std::string& name);
+  // Copies the solver base, the state store, the flags and (as private copies) the time sweep
+  // and the time history; the solution ring starts empty.
+  trsolver(const trsolver& o);
+  trsolver& operator=(const trsolver&) = delete;
+  ~trsolver() override;
+
+  // The whole analysis: 0 on success, -1 on failure (a message names the reason).
+  int solve() override;
+
+  // Driver parts.
+  int dcAnalysis();
+  void initDC();
+  static void calcDC(trsolver* self);
+  void initTR();
+  static void calcTR(trsolver* self);
+  void deinitTR();
+  void restart();
+  void initSteps();
+  void setMode(int mode);
+  void fillSolution(tvector<double>* s);
+  void saveAllResults(double t);
+
+  // Per-step operations, histories.
+  void updateCoefficients(double delta);
+  int predictor();
+  void predictGear();
+  void predictBashford();
+  void predictEuler();
+  int corrector();
+  void adjustOrder(int reduce = 0);
+  double checkDelta();
+  void adjustDelta(double t);
+  void fillStates();
+  void nextStates();
+  void setDelta();
+  void initCircuitTR(circuit* c);
+  void initHistory(double t);
+  void updateHistory(double t);
+  void saveHistory(circuit* c);
+
+  // Set-up parts shared with the externally stepped analysis.
+  // Solver, relaxTSR and initialDC: the two flags and the equation algorithm.
+  void readSettings();
+  // IntegrationMethod and Order: methods and maximum orders; the current orders at the maximum.
+  void initMethods();
+  // The own state store with every slot of the step ring at the present step, the step history
+  // array, every circuit's pointer to it and both coefficient sets.
+  void initStepRing();
+  // Eight empty solution vectors, the index ring at 0..7.
+  void initSolutions();
+  // initCircuitTR along the chain, then backwards from the formerly first circuit, which reaches
+  // the circuits the first pass inserted at the front.
+  void initCircuits();
+
+  // Read access for the derived analysis and tests.
+  double getStep() const { return delta; }
+  double getMinStep() const { return deltaMin; }
+  double getMaxStep() const { return deltaMax; }
+  double getCurrentTime() const { return current; }
+  int getCorrectorOrder() const { return corrOrder; }
+  int getCurrentCorrector() const { return corrType; }
+  int getCurrentPredictor() const { return predType; }
+  int getAcceptedSteps() const { return statSteps; }
+  int getRejections() const { return statRejected; }
+  int getNonConvergences() const { return statConvergence; }
+  history* getTimeHistory() const { return tHistory; }
+  tvector<double>* getSolution(int age) const { return solution[(int)getState(1, age)]; }
+  const double* getDeltas() const { return deltas; }
+  const double* getCorrectorCoefficients() const { return corrCoeff; }
+  const double* getPredictorCoefficients() const { return predCoeff; }
+
+  static define_t* definition() { return &anadef; }
+  static analysis* create() { return new trsolver(); }
+
+  static define_t anadef;
+
+protected:
+  // The driver's counters of one run of solve().
+  struct run_counters {
+    int error = 0;              // failures reported by the predictor and corrector
+    int helperCountdown = 0;    // accepted steps left with the convergence aid of a retry
+    int accepted = 0;           // accepted steps of this run
+    int failuresAtMinimum = 0;  // non-convergences in a row at the minimum step
+    double saveCurrent = 0;     // time of the last accepted solution
+  };
+  int step(double t, run_counters& r);
+  bool retryStep(run_counters& r);
+  int acceptStep(double t, run_counters& r);
+
+  // The ring entry j steps back: the solution vector of slot j of state 1.
+  tvector<double>& X(int j) const { return *solution[(int)getState(1, j)]; }
+
+  sweep* tswp = nullptr;         // requested output times, owned
+  double predCoeff[8] = {};      // p0 .. p7
+  double corrCoeff[8] = {};      // c0 .. c7, shared with every integrator
+  double deltas[8] = {};         // copy of state 0: h0 the current step, h1 the previous, ...
+  double delta = 0;              // the step being taken
+  double deltaMax = 0;           // upper limit of the step
+  double deltaMin = 0;           // lower limit of the step
+  double deltaOld = 0;           // the step before the last adjustment
+  double stepDelta = -1;         // step to resume after landing on an output time; -1 none
+  int CMethod = 0;               // corrector method of IntegrationMethod
+  int PMethod = 0;               // its predictor
+  int CMethodOrderMax = 0;       // corrector maximum order, adjusted by the method
+  int PMethodOrderMax = 0;       // predictor maximum order
+  int corrType = 0;              // corrector method at the current order
+  int predType = 0;              // predictor method at the current order
+  int corrOrder = 0;             // current order, 1 up to the maximum
+  int predOrder = 0;             // equal to the corrector order
+  int rejected = 0;              // nonzero after a rejected step until the next pass clears it
+  int converged = 0;             // accepted steps since the last non-convergence
+  tvector<double>* solution[8] = {};  // the solution ring, owned, reached through state 1
+  double current = 0;            // time at which the next corrector solves
+  int statSteps = 0;             // accepted steps
+  int statRejected = 0;          // rejected steps
+  int statIterations = 0;        // Newton iterations of accepted steps
+  int statConvergence = 0;       // steps whose Newton iteration failed
+  history* tHistory = nullptr;   // shared time axis of every circuit history, owned
+  bool relaxTSR = false;         // relaxTSR "yes": output times are not landed on
+  bool initialDC = true;         // initialDC "yes"
+};
+
+} // namespace tevo
+
 #endif

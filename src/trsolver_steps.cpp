@@ -1,1 +1,217 @@
-// (being written)
+// The per-step operations of the transient analysis, shared with the externally stepped one:
+// coefficient update, predictor and corrector, the local truncation-error check with the step
+// adjustment and the landing on output times, the order ramp, the rotation of the rings and
+// integration states, the preparation of each circuit and the histories of delayed circuits.
+//
+// Every loop over the solution runs once over its N + M entries; the rings rotate by index.
+#include <cfloat>
+#include <cmath>
+
+#include "circuit.h"
+#include "history.h"
+#include "net.h"
+#include "transient.h"
+#include "trsolver.h"
+
+namespace tevo {
+
+void trsolver::updateCoefficients(double h) {
+  setState(0, h);
+  saveState(0, deltas);
+  transient::calcCorrectorCoeff(corrType, corrOrder, corrCoeff, deltas);
+  transient::calcPredictorCoeff(predType, predOrder, predCoeff, deltas);
+}
+
+int trsolver::predictor() {
+  switch (predType) {
+  case transient::INTEGRATOR_EULER: predictEuler(); break;
+  case transient::INTEGRATOR_GEAR: predictGear(); break;
+  case transient::INTEGRATOR_ADAMSBASHFORD: predictBashford(); break;
+  default: *x = X(1); break;
+  }
+  saveSolution();
+  X(0) = *x;
+  return 0;
+}
+
+// x = p0 X1 + p1 X2 + ... + pk X(k+1).
+void trsolver::predictGear() {
+  const int n = countNodes() + countVoltageSources();
+  double* out = x->getData();
+  for (int i = 0; i < n; i++) out[i] = 0.0;
+  for (int j = 0; j <= predOrder; j++) {
+    const double* past = X(j + 1).getData();
+    const double p = predCoeff[j];
+    for (int i = 0; i < n; i++) out[i] += p * past[i];
+  }
+}
+
+// x = p0 X1 + sum over j = 1..k of pj (Xj - X(j+1)) / hj: past derivatives times the weights.
+void trsolver::predictBashford() {
+  const int n = countNodes() + countVoltageSources();
+  double* out = x->getData();
+  const double* last = X(1).getData();
+  for (int i = 0; i < n; i++) out[i] = predCoeff[0] * last[i];
+  for (int j = 1; j <= predOrder; j++) {
+    const double* newer = X(j).getData();
+    const double* older = X(j + 1).getData();
+    const double w = predCoeff[j] / deltas[j];
+    for (int i = 0; i < n; i++) out[i] += w * (newer[i] - older[i]);
+  }
+}
+
+// x = p0 X1 + p1 (X1 - X2) / h1: linear extrapolation.
+void trsolver::predictEuler() {
+  const int n = countNodes() + countVoltageSources();
+  double* out = x->getData();
+  const double* x1 = X(1).getData();
+  const double* x2 = X(2).getData();
+  const double w = predCoeff[1] / deltas[1];
+  for (int i = 0; i < n; i++) out[i] = predCoeff[0] * x1[i] + w * (x1[i] - x2[i]);
+}
+
+int trsolver::corrector() { return solve_nonlinear(); }
+
+void trsolver::adjustOrder(int reduce) {
+  if (!reduce && (corrOrder >= CMethodOrderMax || rejected)) return;
+  if (reduce) corrOrder = 1;
+  else if (!rejected) corrOrder++;
+
+  corrType = transient::correctorType(CMethod, corrOrder);
+  predType = transient::predictorType(corrType, corrOrder, predOrder);
+  for (circuit* c = subnet->getRoot(); c; c = c->getNext()) {
+    c->setOrder(corrOrder);
+    transient::setIntegrationMethod(c, corrType);
+  }
+}
+
+double trsolver::checkDelta() {
+  const double reltol = getPropertyDouble("LTEreltol");
+  const double abstol = getPropertyDouble("LTEabstol");
+  const double factor = getPropertyDouble("LTEfactor");
+  const double ec = transient::getCorrectorError(corrType, corrOrder);
+  const double ep = transient::getPredictorError(predType, predOrder);
+  const double weight = factor * (ec / (ep - ec));
+  const double root = 1.0 / (corrOrder + 1);
+
+  const int N = countNodes(), M = countVoltageSources();
+  const double* corrected = x->getData();
+  const double* predicted = X(0).getData();
+  double n = DBL_MAX;
+  for (int i = 0; i < N + M; i++) {
+    // Independent voltage sources force their branch currents; these say nothing of the error.
+    if (i >= N) {
+      circuit* c = findVoltageSource(i - N);
+      if (c && c->isVSource()) continue;
+    }
+    const double dif = corrected[i] - predicted[i];
+    if (!std::isfinite(dif) || dif == 0.0) continue;
+    const double larger = std::fmax(std::fabs(corrected[i]), std::fabs(predicted[i]));
+    const double tol = reltol * larger + abstol;
+    const double err = weight * dif;
+    const double candidate = delta * std::exp(std::log(std::fabs(tol / err)) * root);
+    n = std::fmin(n, candidate);
+  }
+  const double limit = n > 1.9 * delta ? 2 * delta : delta;
+  delta = std::fmin(n, limit);
+  return delta;
+}
+
+void trsolver::adjustDelta(double t) {
+  deltaOld = delta;
+  delta = checkDelta();
+  if (delta > deltaMax) delta = deltaMax;
+  if (delta < deltaMin) delta = deltaMin;
+
+  bool landing = false;
+  if (!relaxTSR && (statConvergence == 0 || converged > 64)) {
+    if (stepDelta > 0.0) {
+      delta = stepDelta;
+      stepDelta = -1.0;
+    } else if (deltaMin > t - (current + delta) && t > current + delta) {
+      delta /= 2.0;
+    } else if (delta > t - current && t > current) {
+      stepDelta = deltaOld;
+      delta = t - current;
+      landing = true;
+    } else {
+      stepDelta = -1.0;
+    }
+  }
+  if (delta > deltaMax) delta = deltaMax;
+  if (delta < deltaMin) delta = deltaMin;
+
+  if (delta > 0.9 * deltaOld || landing || !(delta < deltaOld)) {
+    nextStates();
+    rejected = 0;
+  } else {
+    rejected++;
+    statRejected++;
+    if (current > 0) current -= deltaOld;
+  }
+}
+
+void trsolver::fillStates() {
+  for (circuit* c = subnet->getRoot(); c; c = c->getNext()) {
+    if (!c->hasStateValues()) continue;
+    for (int s = 0; s < c->getStates(); s++) c->fillState(s, c->getState(s));
+  }
+}
+
+void trsolver::nextStates() {
+  for (circuit* c = subnet->getRoot(); c; c = c->getNext()) c->nextState();
+  X(0) = *x;
+  nextState();
+  statSteps++;
+}
+
+void trsolver::setDelta() {
+  for (circuit* c = subnet->getRoot(); c; c = c->getNext()) c->setDelta(deltas);
+}
+
+void trsolver::initCircuitTR(circuit* c) {
+  c->initTR();
+  c->initStates();
+  c->setCoefficients(corrCoeff);
+  c->setOrder(corrOrder);
+  transient::setIntegrationMethod(c, corrType);
+}
+
+void trsolver::initHistory(double t) {
+  delete tHistory;
+  tHistory = new history();
+  tHistory->push_back(t);
+  tHistory->self();
+  double age = 0.0;
+  for (circuit* c = subnet->getRoot(); c; c = c->getNext()) {
+    if (!c->hasHistory()) continue;
+    c->applyHistory(tHistory);
+    saveHistory(c);
+    age = std::fmax(age, c->getHistoryAge());
+  }
+  tHistory->setAge(age);
+}
+
+void trsolver::updateHistory(double t) {
+  if (!tHistory) {
+    initHistory(t);
+    return;
+  }
+  if (!(t > tHistory->last())) return;
+  tHistory->push_back(t);
+  for (circuit* c = subnet->getRoot(); c; c = c->getNext())
+    if (c->hasHistory()) saveHistory(c);
+  tHistory->drop();
+}
+
+void trsolver::saveHistory(circuit* c) {
+  const int N = countNodes();
+  for (int i = 0; i < c->getSize(); i++) {
+    const int r = findAssignedNode(c, i);
+    c->appendHistory(i, r < 0 ? 0.0 : (*x)(r));
+  }
+  for (int j = 0; j < c->getVoltageSources(); j++)
+    c->appendHistory(c->getSize() + j, (*x)(N + c->getVoltageSource() + j));
+}
+
+} // namespace tevo

@@ -1,0 +1,337 @@
+// The transient analysis run from netlists: RC and LC circuits against their closed-form
+// responses, every time-dependent voltage source against its waveform at the output times,
+// controlled sources with a delay against their own undelayed twins, and the refused or failing
+// runs. Units: seconds, volts, amperes, ohms, farads, henries, hertz.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dataset.h"
+#include "exceptionstack.h"
+#include "netlist_run.h"
+#include "strlist.h"
+#include "vector.h"
+
+namespace {
+
+using tevo_test::netlist_run;
+
+const double pi = 3.141592653589793;
+
+struct wave_row {
+  const char* what;
+  std::string netlist;  // an analysis named TR1 included
+  const char* vector;
+  std::function<double(double)> expected;
+  double tol;  // absolute, volts
+};
+
+void checkWave(const wave_row& r) {
+  SCOPED_TRACE(r.what);
+  netlist_run n;
+  ASSERT_TRUE(n.run(r.netlist)) << n.error();
+  ASSERT_EQ(0, n.status()) << n.error();
+  std::vector<double> t = n.real("time"), v = n.real(r.vector);
+  ASSERT_FALSE(t.empty());
+  ASSERT_EQ(t.size(), v.size());
+  for (std::size_t i = 0; i < t.size(); i++)
+    EXPECT_NEAR(r.expected(t[i]), v[i], r.tol) << "at t = " << t[i];
+}
+
+// RC = 1 ms everywhere below.
+TEST(TrNetlist, RcCircuitsFollowTheirExponentials) {
+  const wave_row rows[] = {
+      {"discharge from the capacitor's initial voltage",
+       "C:C1 out gnd C=\"1u\" V=\"1\"\nR:R1 out gnd R=\"1k\"\n"
+       ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"5m\" Points=\"21\"\n",
+       "out.Vt", [](double t) { return std::exp(-t / 1e-3); }, 1e-3},
+      {"charge by a pulse edge at 0.1 ms",
+       "Vpulse:V1 in gnd U1=\"0\" U2=\"1\" T1=\"0.1m\" T2=\"1\"\nR:R1 in out R=\"1k\"\n"
+       "C:C1 out gnd C=\"1u\"\n.TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"4.1m\" Points=\"42\"\n",
+       "out.Vt", [](double t) { return t <= 1e-4 ? 0.0 : 1 - std::exp(-(t - 1e-4) / 1e-3); }, 2e-3},
+      // Without a DC solution the first step's histories follow the Newton iterates, which
+      // rarely converge; after the retry the steps land on output times only from the 65th
+      // step on, so the step is kept short enough for the values just past the output times.
+      {"charge from 0 V without an initial DC solution",
+       "Vdc:V1 in gnd U=\"1\"\nR:R1 in out R=\"1k\"\nC:C1 out gnd C=\"1u\"\n"
+       ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"3m\" Points=\"16\" initialDC=\"no\" "
+       "MaxStep=\"1u\"\n",
+       "out.Vt", [](double t) { return 1 - std::exp(-t / 1e-3); }, 2e-3},
+      {"the same circuit from its DC solution stays charged",
+       "Vdc:V1 in gnd U=\"1\"\nR:R1 in out R=\"1k\"\nC:C1 out gnd C=\"1u\"\n"
+       ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"3m\" Points=\"16\"\n",
+       "out.Vt", [](double) { return 1.0; }, 1e-9},
+      {"node set applied without an initial DC solution",
+       "Vdc:V1 in gnd U=\"1\"\nR:R1 in out R=\"1k\"\nC:C1 out gnd C=\"1u\"\n"
+       "NodeSet:NS1 out U=\"0.5\"\n"
+       ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"3m\" Points=\"16\" initialDC=\"no\" "
+       "MaxStep=\"1u\"\n",
+       "out.Vt", [](double t) { return 1 - 0.5 * std::exp(-t / 1e-3); }, 2e-3},
+  };
+  for (const wave_row& r : rows) checkWave(r);
+}
+
+// A source straight across a resistor: the node follows the waveform exactly at every output
+// time, because the steps end on the output times.
+std::string across(const std::string& source) {
+  return source + "\nR:R1 out gnd R=\"1k\"\n";
+}
+
+double rect(double t, double th, double tl) {
+  double p = th + tl, tau = t - p * std::floor(t / p);
+  return tau < th ? 1.0 : 0.0;  // the output times avoid the 1 ns edges
+}
+
+// Samples 0, 1, 0 V at 0, 1 and 2 ms, repeated: a triangle of period 2 ms.
+double triangle(double t) {
+  double tau = t - 2e-3 * std::floor(t / 2e-3);
+  return tau < 1e-3 ? tau / 1e-3 : 2 - tau / 1e-3;
+}
+
+TEST(TrNetlist, TimeDependentSourcesGiveTheirWaveforms) {
+  const char* samples = "tr_netlist_samples.csv";
+  FILE* f = std::fopen(samples, "w");
+  ASSERT_NE(nullptr, f);
+  std::fputs("time,v\n0,0\n1e-3,1\n2e-3,0\n", f);
+  std::fclose(f);
+
+  const double w = 2 * pi * 1e3;
+  const wave_row rows[] = {
+      {"Vac with phase and damping",
+       across("Vac:V1 out gnd U=\"2\" f=\"1k\" Phase=\"90\" Theta=\"0.5\"") +
+           ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"3m\" Points=\"61\"\n",
+       "out.Vt",
+       [w](double t) { return 2 * std::exp(-(t + 0.25e-3) * 0.5e3) * std::sin(w * t + pi / 2); },
+       1e-9},
+      {"Vexp rising and falling",
+       across("Vexp:V1 out gnd U1=\"0.5\" U2=\"1.5\" T1=\"0.1m\" T2=\"0.5m\" Tr=\"0.1m\" "
+              "Tf=\"0.2m\"") +
+           ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"2m\" Points=\"41\"\n",
+       "out.Vt",
+       [](double t) {
+         if (t <= 1e-4) return 0.5;
+         double v = 0.5 + (1 - std::exp(-(t - 1e-4) / 1e-4));
+         return t <= 5e-4 ? v : v - (1 - std::exp(-(t - 5e-4) / 2e-4));
+       },
+       1e-9},
+      {"Vrect repeats its period",
+       across("Vrect:V1 out gnd U=\"1\" TH=\"0.3m\" TL=\"0.2m\"") +
+           ".TR:TR1 Type=\"lin\" Start=\"0.025m\" Stop=\"2.975m\" Points=\"60\"\n",
+       "out.Vt", [](double t) { return rect(t, 3e-4, 2e-4); }, 1e-9},
+      {"AM_Mod scales its carrier by the modulating voltage",
+       "AM_Mod:V1 out gnd mod U=\"1\" f=\"1k\" m=\"0.5\"\nR:R1 out gnd R=\"1k\"\n"
+       "Vac:V2 mod gnd U=\"0.8\" f=\"100\"\n"
+       ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"10m\" Points=\"101\"\n",
+       "out.Vt",
+       [w](double t) { return std::sin(w * t) * (1 + 0.5 * 0.8 * std::sin(2 * pi * 100 * t)); },
+       1e-9},
+      {"Vfile repeats its samples",
+       across(std::string("Vfile:V1 out gnd File=\"") + samples + "\" Repeat=\"yes\"") +
+           ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"5m\" Points=\"21\"\n",
+       "out.Vt", triangle, 1e-9},
+  };
+  for (const wave_row& r : rows) checkWave(r);
+  std::remove(samples);
+}
+
+// L = 1 mH, C = 1 uF, C charged to 1 V: v = cos(t / sqrt(LC)) over about ten periods. The
+// trapezoidal rule (and Adams-Moulton of order 2, the same formula) keeps the amplitude, backward
+// Euler damps it strongly, the higher orders keep it at a tighter error tolerance. The initial
+// voltage clashes with the inductor's DC short, so the first step is retried once and the first
+// 64 steps do not land on output times: the cosine is compared from 0.5 ms on.
+TEST(TrNetlist, LcRingByMethodAndOrder) {
+  const double w0 = 1 / std::sqrt(1e-3 * 1e-6);
+  struct row_t {
+    const char* method;
+    int order;
+    const char* lteReltol;
+    double tol;  // against the cosine from 0.5 ms on; 0 for no comparison
+    double peakMin, peakMax;  // the largest |v| over the last period
+  } rows[] = {
+      {"Trapezoidal", 2, "1e-3", 0.03, 0.98, 1.02},
+      {"AdamsMoulton", 2, "1e-3", 0.03, 0.98, 1.02},
+      {"Euler", 1, "1e-3", 0, 0.0, 0.6},
+      {"Gear", 1, "1e-3", 0, 0.0, 0.6},
+      {"AdamsMoulton", 1, "1e-3", 0, 0.0, 0.6},
+      {"Gear", 2, "1e-3", 0, 0.95, 1.02},
+      {"Gear", 4, "1e-4", 0.01, 0.98, 1.02},
+      {"Gear", 6, "1e-4", 0.01, 0.98, 1.02},
+      {"AdamsMoulton", 4, "1e-4", 0.01, 0.98, 1.02},
+      {"AdamsMoulton", 6, "1e-4", 0.01, 0.98, 1.02},
+  };
+  for (const row_t& r : rows) {
+    SCOPED_TRACE(std::string(r.method) + " order " + std::to_string(r.order));
+    netlist_run n;
+    ASSERT_TRUE(n.run("C:C1 out gnd C=\"1u\" V=\"1\"\nL:L1 out gnd L=\"1m\"\n"
+                      ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"2m\" Points=\"401\" "
+                      "IntegrationMethod=\"" + std::string(r.method) +
+                      "\" Order=\"" + std::to_string(r.order) + "\" LTEreltol=\"" + r.lteReltol +
+                      "\"\n"))
+        << n.error();
+    ASSERT_EQ(0, n.status()) << n.error();
+    std::vector<double> t = n.real("time"), v = n.real("out.Vt");
+    ASSERT_EQ(401u, v.size());
+    double peak = 0, worst = 0;
+    for (std::size_t i = 0; i < t.size(); i++) {
+      if (t[i] >= 0.5e-3) worst = std::fmax(worst, std::fabs(v[i] - std::cos(w0 * t[i])));
+      if (t[i] > 2e-3 - 2 * pi / w0) peak = std::fmax(peak, std::fabs(v[i]));
+    }
+    if (r.tol > 0) {
+      EXPECT_LE(worst, r.tol);
+    }
+    EXPECT_GE(peak, r.peakMin);
+    EXPECT_LE(peak, r.peakMax);
+  }
+}
+
+// Each delayed source drives its own load next to an undelayed twin; the output times are
+// 25 us apart and the delay is ten of them, so the delayed output at output time k is the
+// undelayed one at k - 10, and before the delay the value of time 0.
+TEST(TrNetlist, DelayedControlledSourcesRepeatTheirPast) {
+  const std::string netlist =
+      "Vac:V1 in gnd U=\"1\" f=\"1k\"\n"
+      "R:R1 in a R=\"1k\"\n"
+      "VCVS:E1 in e0 gnd gnd G=\"2\"\nR:RE0 e0 gnd R=\"1k\"\n"
+      "VCVS:E2 in e1 gnd gnd G=\"2\" T=\"0.25m\"\nR:RE1 e1 gnd R=\"1k\"\n"
+      "VCCS:G1 in g0 gnd gnd G=\"1m\"\nR:RG0 g0 gnd R=\"1k\"\n"
+      "VCCS:G2 in g1 gnd gnd G=\"1m\" T=\"0.25m\"\nR:RG1 g1 gnd R=\"1k\"\n"
+      // the current through R1 passes the four sensing branches in turn
+      "CCVS:H1 a h0 gnd b G=\"500\"\nR:RH0 h0 gnd R=\"1k\"\n"
+      "CCVS:H2 b h1 gnd c G=\"500\" T=\"0.25m\"\nR:RH1 h1 gnd R=\"1k\"\n"
+      "CCCS:F1 c f0 gnd d G=\"2\"\nR:RF0 f0 gnd R=\"1k\"\n"
+      "CCCS:F2 d f1 gnd gnd G=\"2\" T=\"0.25m\"\nR:RF1 f1 gnd R=\"1k\"\n"
+      ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"2m\" Points=\"81\"\n";
+  netlist_run n;
+  ASSERT_TRUE(n.run(netlist)) << n.error();
+  ASSERT_EQ(0, n.status()) << n.error();
+  for (const char* pair : {"e", "g", "h", "f"}) {
+    SCOPED_TRACE(pair);
+    std::vector<double> now = n.real(std::string(pair) + "0.Vt");
+    std::vector<double> late = n.real(std::string(pair) + "1.Vt");
+    ASSERT_EQ(81u, now.size());
+    ASSERT_EQ(81u, late.size());
+    double amplitude = 0;
+    for (double x : now) amplitude = std::fmax(amplitude, std::fabs(x));
+    EXPECT_GT(amplitude, 0.4);  // the twins carry a signal worth comparing
+    for (std::size_t k = 0; k < now.size(); k++)
+      EXPECT_NEAR(k < 10 ? now[0] : now[k - 10], late[k], 2e-3 * amplitude) << "k = " << k;
+  }
+}
+
+TEST(TrNetlist, RunsThatCannotStartAreRefused) {
+  const std::string rc = "Vdc:V1 in gnd U=\"1\"\nR:R1 in out R=\"1k\"\nC:C1 out gnd C=\"1u\"\n";
+  struct row_t {
+    const char* analysis;
+    const char* message;
+  } rows[] = {
+      {".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"0\" Points=\"10\"\n",
+       "ERROR: TR1: cannot run transient analysis: its Stop time must be above 0\n"},
+      {".TR:TR1 Type=\"log\" Start=\"0\" Stop=\"1m\" Points=\"10\"\n",
+       "ERROR: TR1: cannot run transient analysis: a logarithmic time sweep cannot start at 0\n"},
+      {".TR:TR1 Type=\"lin\" Start=\"2m\" Stop=\"1m\" Points=\"10\"\n",
+       "ERROR: TR1: cannot run transient analysis: its Start time lies after its Stop time\n"},
+  };
+  for (const row_t& r : rows) {
+    SCOPED_TRACE(r.analysis);
+    netlist_run n;
+    ASSERT_TRUE(n.run(rc + r.analysis)) << n.error();
+    EXPECT_NE(0, n.status());
+    EXPECT_NE(std::string::npos, n.error().find(r.message)) << n.error();
+    EXPECT_EQ(nullptr, n.find("time"));
+  }
+}
+
+TEST(TrNetlist, LogarithmicOutputTimes) {
+  netlist_run n;
+  ASSERT_TRUE(n.run("C:C1 out gnd C=\"1u\" V=\"1\"\nR:R1 out gnd R=\"1k\"\n"
+                    ".TR:TR1 Type=\"log\" Start=\"1u\" Stop=\"1m\" Points=\"4\"\n"))
+      << n.error();
+  ASSERT_EQ(0, n.status()) << n.error();
+  std::vector<double> t = n.real("time"), v = n.real("out.Vt");
+  const double want[] = {1e-6, 1e-5, 1e-4, 1e-3};
+  ASSERT_EQ(4u, t.size());
+  for (int i = 0; i < 4; i++) {
+    EXPECT_NEAR(want[i], t[i], 1e-12 * want[i]);
+    EXPECT_NEAR(std::exp(-t[i] / 1e-3), v[i], 1e-3);
+  }
+}
+
+TEST(TrNetlist, SourceWithoutSamplesFailsTheSetUp) {
+  for (const char* dc : {"yes", "no"}) {
+    SCOPED_TRACE(dc);
+    netlist_run n;
+    ASSERT_TRUE(n.run(std::string("Vfile:V1 out gnd File=\"tr_no_such_samples.csv\"\n"
+                                  "R:R1 out gnd R=\"1k\"\n"
+                                  ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1m\" Points=\"5\" "
+                                  "initialDC=\"") + dc + "\"\n"))
+        << n.error();
+    EXPECT_NE(0, n.status());
+    EXPECT_EQ(nullptr, tevo::estack.top());
+    std::string failed = std::string("ERROR: TR1: ") +
+                         (dc[0] == 'y' ? "initial DC" : "transient") + " analysis failed\n";
+    EXPECT_NE(std::string::npos, n.error().find("has no samples from `tr_no_such_samples.csv'\n" +
+                                                failed))
+        << n.error();
+    EXPECT_TRUE(n.real("out.Vt").empty());
+  }
+}
+
+std::vector<std::string> dependencies(const tevo::vector* v) {
+  std::vector<std::string> out;
+  if (tevo::strlist* d = v ? v->getDependencies() : nullptr)
+    for (int i = 0; i < d->length(); i++) out.push_back(d->get(i));
+  return out;
+}
+
+// Two transient analyses of one netlist: the second keeps its own time axis and result names,
+// so every result has as many values as its time axis.
+TEST(TrNetlist, TwoAnalysesKeepTheirOwnTimeAxes) {
+  netlist_run n;
+  ASSERT_TRUE(n.run("C:C1 out gnd C=\"1u\" V=\"1\"\nR:R1 out gnd R=\"1k\"\n"
+                    ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1m\" Points=\"5\"\n"
+                    ".TR:TR2 Type=\"lin\" Start=\"0\" Stop=\"2m\" Points=\"3\"\n"))
+      << n.error();
+  ASSERT_EQ(0, n.status()) << n.error();
+  // Whichever ran first owns "time"; the other one appends its name.
+  const bool firstIsOne = n.real("time").size() == 5;
+  const std::string one = firstIsOne ? "" : ".TR1", two = firstIsOne ? ".TR2" : "";
+  struct {
+    std::string time, out;
+    std::vector<double> times;
+  } axes[] = {{"time" + one, "out.Vt" + one, {0, 0.25e-3, 0.5e-3, 0.75e-3, 1e-3}},
+              {"time" + two, "out.Vt" + two, {0, 1e-3, 2e-3}}};
+  for (const auto& a : axes) {
+    SCOPED_TRACE(a.time);
+    std::vector<double> t = n.real(a.time), v = n.real(a.out);
+    ASSERT_EQ(a.times.size(), t.size());
+    ASSERT_EQ(t.size(), v.size());
+    EXPECT_EQ(std::vector<std::string>{a.time}, dependencies(n.find(a.out)));
+    for (std::size_t i = 0; i < t.size(); i++) {
+      EXPECT_NEAR(a.times[i], t[i], 1e-15);
+      EXPECT_NEAR(std::exp(-t[i] / 1e-3), v[i], 1e-3);
+    }
+  }
+}
+
+// Under a parameter sweep the time axis is filled once and every run appends its results.
+TEST(TrNetlist, SweptRunsShareOneTimeAxis) {
+  netlist_run n;
+  ASSERT_TRUE(n.run("C:C1 out gnd C=\"1u\" V=\"1\"\nR:R1 out gnd R=\"Rx\"\n"
+                    ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1m\" Points=\"5\"\n"
+                    ".SW:SW1 Sim=\"TR1\" Param=\"Rx\" Type=\"list\" Values=\"[1k; 2k]\"\n"))
+      << n.error();
+  ASSERT_EQ(0, n.status()) << n.error();
+  std::vector<double> t = n.real("time"), v = n.real("out.Vt");
+  ASSERT_EQ(5u, t.size());
+  ASSERT_EQ(10u, v.size());
+  EXPECT_EQ((std::vector<std::string>{"time", "Rx"}), dependencies(n.find("out.Vt")));
+  for (int run = 0; run < 2; run++)
+    for (int i = 0; i < 5; i++)
+      EXPECT_NEAR(std::exp(-t[i] / (1e-3 * (run + 1))), v[run * 5 + i], 1e-3);
+}
+
+} // namespace

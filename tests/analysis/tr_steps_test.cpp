@@ -1,0 +1,389 @@
+// The step control of the transient analysis watched from inside the net: a recording circuit
+// notes the time, step, order, mode and first corrector coefficient of every solve, and test
+// circuits disturb the Newton iteration or the truncation-error estimate on purpose. Covers the
+// step defaults, the order ramp, step doubling, landing on output times, rejections,
+// non-convergence with its retries and the runs that cannot advance. Units: seconds, volts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "capture.h"
+#include "circuit.h"
+#include "dataset.h"
+#include "net.h"
+#include "netlist_run.h"
+#include "trsolver.h"
+#include "vector.h"
+
+namespace {
+
+using tevo_test::netlist_run;
+
+struct solve_t {
+  double t, h;
+  int order, mode;
+  double c0h;  // first corrector coefficient times the step: 1 Euler, 2 trapezoidal
+};
+
+// Stamps nothing; records every solve of a new time or step.
+class recorder : public tevo::circuit {
+public:
+  explicit recorder(const std::string& node) : circuit(1) {
+    setName("REC");
+    setNode(0, node);
+  }
+  void initTR() override { allocMatrixMNA(); }
+  void calcTR(double t) override {
+    double h = getDelta()[0];
+    if (!calls.empty() && calls.back().t == t && calls.back().h == h) return;
+    calls.push_back({t, h, getOrder(), getMode(), getCoefficients()[0] * h});
+  }
+  std::vector<solve_t> calls;
+};
+
+// Injects a current into its node that misbehaves after `from`, for the first `failing` attempted
+// steps: `flip` changes its sign at every Newton iteration and `nan` makes it not a number (both
+// keep the iteration from converging); `jump` takes a new sign at every attempted step, which a
+// truncation-error check on a resistive node can never accept.
+class disturber : public tevo::circuit {
+public:
+  enum mode_t { flip, nan, jump };
+  disturber(const std::string& node, double from, mode_t mode, int failing)
+      : circuit(1), from(from), mode(mode), failing(failing) {
+    setName("DIST");
+    setNode(0, node);
+    setISource(true);
+  }
+  void initTR() override { allocMatrixMNA(); }
+  void calcTR(double t) override {
+    double h = getDelta()[0];
+    bool fresh = t != lastT || h != lastH;
+    lastT = t;
+    lastH = h;
+    double i = 0;
+    if (t > from) {
+      if (fresh) attempts++;
+      sign = -sign;
+      if (fresh) level = -level;
+      if (attempts <= failing) {
+        if (mode == flip) i = 1e-3 * sign;
+        if (mode == nan) i = std::nan("");
+        if (mode == jump) i = 1e-3 * level;
+      }
+    }
+    setI(0, -i);
+  }
+  double from;
+  mode_t mode;
+  int failing;
+  int attempts = 0;
+  double lastT = -1, lastH = -1, sign = 1, level = 1;
+};
+
+// Runs a netlist with the analysis TR1 once through the netlist runner, then again with the
+// extra circuits in the net, into a dataset of its own.
+struct stepped {
+  netlist_run n;
+  tevo::trsolver* tr = nullptr;
+  recorder* rec = nullptr;
+  tevo::dataset results;
+  int status = 0;
+  std::string error;
+
+  bool run(const std::string& text, tevo::circuit* extra = nullptr) {
+    if (!n.run(text)) return false;
+    tr = dynamic_cast<tevo::trsolver*>(n.net()->findAnalysis("TR1"));
+    if (!tr) return false;
+    rec = new recorder("out");
+    n.net()->insertCircuit(rec);
+    if (extra) n.net()->insertCircuit(extra);
+    tr->setData(&results);
+    tevo_test::log_capture log;
+    status = tr->solve();
+    error = log.error();
+    return true;
+  }
+  std::vector<double> values(const char* name) {
+    std::vector<double> out;
+    if (tevo::vector* v = results.findVariable(name))
+      for (int i = 0; i < v->getSize(); i++) out.push_back(v->get(i).real());
+    return out;
+  }
+  bool solvedAt(double t) const {
+    for (const solve_t& s : rec->calls)
+      if (s.t == t) return true;
+    return false;
+  }
+};
+
+const std::string resistive = "Vdc:V1 out gnd U=\"1\"\nR:R1 out gnd R=\"1k\"\n";
+const std::string rc = "C:C1 out gnd C=\"1u\" V=\"1\"\nR:R1 out gnd R=\"1k\"\n";
+
+TEST(TrSteps, StepLimitsAndTheFirstStep) {
+  struct row_t {
+    const char* analysis;
+    double maxStep, minStep, firstStep;
+  } rows[] = {
+      {"Type=\"lin\" Start=\"0\" Stop=\"1m\" Points=\"10\"", 5e-6, 1e-16, 1e-10},
+      {"Type=\"lin\" Start=\"0\" Stop=\"1m\" Points=\"10\" InitialStep=\"0\"", 5e-6, 1e-16, 0.5e-7},
+      {"Type=\"lin\" Start=\"0\" Stop=\"1m\" Points=\"11\" MinStep=\"0\"", 5e-6, 5e-17, 1e-10},
+      {"Type=\"lin\" Start=\"0.5m\" Stop=\"1m\" Points=\"201\" MaxStep=\"0\"", 2.5e-6, 1e-16,
+       1e-10},
+      // the maximum wins over a larger minimum
+      {"Type=\"lin\" Start=\"0\" Stop=\"20n\" Points=\"3\" MaxStep=\"1p\" MinStep=\"10p\"", 1e-12,
+       1e-11, 1e-13},
+  };
+  for (const row_t& r : rows) {
+    SCOPED_TRACE(r.analysis);
+    stepped s;
+    ASSERT_TRUE(s.run(resistive + ".TR:TR1 " + r.analysis + "\n")) << s.n.error();
+    ASSERT_EQ(0, s.status) << s.error;
+    EXPECT_NEAR(r.maxStep, s.tr->getMaxStep(), 1e-12 * r.maxStep);
+    EXPECT_NEAR(r.minStep, s.tr->getMinStep(), 1e-12 * r.minStep);
+    ASSERT_GE(s.rec->calls.size(), 2u);
+    EXPECT_EQ(0.0, s.rec->calls[0].t);
+    EXPECT_NEAR(r.firstStep, s.rec->calls[0].h, 1e-12 * r.firstStep);
+    EXPECT_EQ(1, s.rec->calls[0].mode);  // histories seeded from the initial solution
+    EXPECT_EQ(0, s.rec->calls[1].mode);
+  }
+}
+
+// The first three steps run at order 1; from the fourth on the order rises by one per step.
+TEST(TrSteps, OrderRampOfTheFirstSteps) {
+  struct row_t {
+    const char* method;
+    int order;
+    std::vector<int> orders;
+    std::vector<double> c0h;  // Euler at order 1; trapezoidal 2
+  } rows[] = {
+      {"Trapezoidal", 2, {1, 1, 1, 2, 2, 2}, {1, 1, 1, 2, 2, 2}},
+      {"Gear", 6, {1, 1, 1, 2, 3, 4, 5, 6, 6}, {1, 1, 1}},
+      {"AdamsMoulton", 3, {1, 1, 1, 2, 3, 3}, {1, 1, 1, 2, 2.4, 2.4}},
+      {"Euler", 4, {1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1}},
+  };
+  for (const row_t& r : rows) {
+    SCOPED_TRACE(r.method);
+    stepped s;
+    ASSERT_TRUE(s.run(resistive + ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1m\" Points=\"10\" "
+                                  "IntegrationMethod=\"" + r.method + "\" Order=\"" +
+                      std::to_string(r.order) + "\"\n"))
+        << s.n.error();
+    ASSERT_EQ(0, s.status) << s.error;
+    ASSERT_GE(s.rec->calls.size(), r.orders.size());
+    for (std::size_t k = 0; k < r.orders.size(); k++)
+      EXPECT_EQ(r.orders[k], s.rec->calls[k].order) << k;
+    for (std::size_t k = 0; k < r.c0h.size(); k++)
+      EXPECT_NEAR(r.c0h[k], s.rec->calls[k].c0h, 1e-9) << k;
+  }
+}
+
+// Where nothing limits the error (every node constant, and an independent voltage source's
+// branch current does not count), the step doubles at every accepted step from the fourth one
+// on, except where it meets the maximum step, lands on an output time or resumes after one.
+TEST(TrSteps, UnlimitedStepsDouble) {
+  const double out = 1e-4;  // output time spacing
+  struct row_t {
+    const char* what;
+    std::string netlist;
+    bool doubles;
+  } rows[] = {
+      {"resistors only", resistive, true},
+      {"a sine current into a voltage source",
+       "Vdc:V1 out gnd U=\"1\"\nIac:I1 out gnd I=\"1m\" f=\"10k\"\n", true},
+      {"a sine current into a resistor",
+       "R:R1 out gnd R=\"1k\"\nIac:I1 out gnd I=\"1m\" f=\"10k\"\n", false},
+  };
+  for (const row_t& r : rows) {
+    SCOPED_TRACE(r.what);
+    stepped s;
+    ASSERT_TRUE(s.run(r.netlist + ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1m\" Points=\"11\"\n"))
+        << s.n.error();
+    ASSERT_EQ(0, s.status) << s.error;
+    const std::vector<solve_t>& c = s.rec->calls;
+    ASSERT_GT(c.size(), 10u);
+    EXPECT_EQ(c[0].h, c[1].h);
+    EXPECT_EQ(c[1].h, c[2].h);
+    bool allDouble = true;
+    for (std::size_t k = 3; k < c.size(); k++) {
+      double k_out = c[k].t / out;
+      bool landed = std::fabs(k_out - std::round(k_out)) < 1e-9;
+      bool ok = c[k].h == 2 * c[k - 1].h || c[k].h == s.tr->getMaxStep() || landed ||
+                c[k].h == c[k - 2].h;
+      allDouble = allDouble && ok;
+    }
+    EXPECT_EQ(r.doubles, allDouble);
+    if (r.doubles) {
+      EXPECT_EQ(0, s.tr->getRejections());
+    }
+  }
+}
+
+TEST(TrSteps, LandingOnOutputTimes) {
+  const std::string analysis = ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1m\" Points=\"11\"";
+  {
+    SCOPED_TRACE("relaxTSR no");
+    stepped s;
+    ASSERT_TRUE(s.run(rc + analysis + "\n")) << s.n.error();
+    ASSERT_EQ(0, s.status) << s.error;
+    const std::vector<solve_t>& c = s.rec->calls;
+    for (int i = 0; i <= 10; i++) {
+      double t = i * 1e-4;
+      auto at = std::find_if(c.begin(), c.end(), [&](const solve_t& x) {
+        return std::fabs(x.t - t) <= 1e-15 * t;
+      });
+      ASSERT_NE(c.end(), at) << "output time " << t;
+      // The step after the shortened one resumes the step used before it.
+      std::size_t k = at - c.begin();
+      if (i > 0 && i < 10 && k >= 4 && at->h < (at - 1)->h) {
+        EXPECT_EQ((at - 1)->h, (at + 1)->h) << "output time " << t;
+      }
+    }
+  }
+  {
+    SCOPED_TRACE("relaxTSR yes");
+    stepped s;
+    ASSERT_TRUE(s.run("Vac:V1 out gnd U=\"1\" f=\"1k\"\nR:R1 out gnd R=\"1k\"\n" + analysis +
+                      " relaxTSR=\"yes\"\n"))
+        << s.n.error();
+    ASSERT_EQ(0, s.status) << s.error;
+    std::vector<double> v = s.values("out.Vt");
+    ASSERT_EQ(11u, v.size());
+    int missed = 0;
+    for (int i = 1; i <= 10; i++) {
+      double t = i * 1e-4;
+      if (!s.solvedAt(t)) missed++;
+      // The value saved is the source's value at a solve time at or shortly after t.
+      bool found = false;
+      for (const solve_t& x : s.rec->calls)
+        if (x.t >= t && x.t <= t + s.tr->getMaxStep() &&
+            std::fabs(std::sin(2 * 3.141592653589793 * 1e3 * x.t) - v[i]) < 1e-9)
+          found = true;
+      EXPECT_TRUE(found) << "output time " << t;
+    }
+    EXPECT_GT(missed, 5);
+  }
+}
+
+// A step that the truncation-error check rejects is solved again from the last accepted time
+// with a shorter step, at an order that did not rise.
+TEST(TrSteps, RejectedStepsRestartFromTheLastAcceptedTime) {
+  stepped s;
+  ASSERT_TRUE(s.run("Vpulse:V1 in gnd U1=\"0\" U2=\"1\" T1=\"0.21m\" T2=\"1\" Tr=\"1n\"\n"
+                    "R:R1 in out R=\"1k\"\nC:C1 out gnd C=\"100n\"\n"
+                    ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1m\" Points=\"11\"\n"))
+      << s.n.error();
+  ASSERT_EQ(0, s.status) << s.error;
+  const std::vector<solve_t>& c = s.rec->calls;
+  int backwards = 0;
+  double accepted = c[0].t;
+  for (std::size_t k = 1; k + 1 < c.size(); k++) {
+    if (!(c[k + 1].t < c[k].t)) {
+      accepted = c[k].t;
+      continue;
+    }
+    backwards++;
+    EXPECT_NEAR(accepted + c[k + 1].h, c[k + 1].t, 1e-18) << "after the rejection at " << c[k].t;
+    EXPECT_LT(c[k + 1].h, c[k].h);
+    EXPECT_EQ(c[k].order, c[k + 1].order);
+  }
+  EXPECT_GT(backwards, 0);
+  EXPECT_EQ(backwards, s.tr->getRejections());
+  EXPECT_EQ(0, s.tr->getNonConvergences());
+}
+
+// A step that does not converge is halved and retried with a warning; the run then leaves the
+// output times alone until more than 64 steps have converged.
+TEST(TrSteps, NonConvergenceHalvesTheStep) {
+  stepped s;
+  auto* d = new disturber("out", 0.15e-3, disturber::flip, 1);
+  ASSERT_TRUE(s.run(rc + ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"2m\" Points=\"21\"\n", d))
+      << s.n.error();
+  ASSERT_EQ(0, s.status) << s.error;
+  EXPECT_EQ(1, s.tr->getNonConvergences());
+  const std::vector<solve_t>& c = s.rec->calls;
+  std::size_t k = 0;
+  while (k < c.size() && !(c[k].t > 0.15e-3)) k++;
+  ASSERT_LT(k + 1, c.size());
+  // the failed solve at c[k], its retry with half the step from the same accepted time
+  EXPECT_EQ(c[k].h / 2, c[k + 1].h);
+  EXPECT_NEAR(c[k - 1].t + c[k + 1].h, c[k + 1].t, 1e-18);
+  char line[128];
+  std::snprintf(line, sizeof line,
+                "WARNING: delta rejected at t = %.3e, h = %.3e (no convergence)\n", c[k - 1].t,
+                c[k + 1].h);
+  EXPECT_NE(std::string::npos, s.error.find(line)) << s.error;
+
+  // The 64 converged steps after the failure land on no output time, the later ones do.
+  std::size_t quiet = k + 1 + 64;
+  ASSERT_LT(quiet, c.size());
+  for (std::size_t j = k + 2; j < quiet; j++) {
+    double units = c[j].t / 1e-4;
+    EXPECT_GT(std::fabs(units - std::round(units)), 1e-9) << "solve at " << c[j].t;
+  }
+  EXPECT_TRUE(s.solvedAt(2e-3));
+  std::vector<double> v = s.values("out.Vt");
+  ASSERT_EQ(21u, v.size());
+}
+
+TEST(TrSteps, RunsThatCannotAdvanceEnd) {
+  struct row_t {
+    const char* what;
+    disturber::mode_t mode;
+    const char* minStep;
+    const char* message;  // both parts, around the numbers
+    const char* ending;
+  } rows[] = {
+      {"no convergence at the minimum step", disturber::nan, "1e-9",
+       "ERROR: TR1: no convergence at the minimum step h = 1.000e-09 at t = ",
+       ", aborting transient analysis\n"},
+      // the step shrinks below what the time can still resolve before it reaches 1e-40
+      {"a step lost in the rounding of the time", disturber::jump, "1e-40",
+       "ERROR: TR1: time step h = ", ", aborting transient analysis\n"},
+  };
+  for (const row_t& r : rows) {
+    SCOPED_TRACE(r.what);
+    stepped s;
+    auto* d = new disturber("dist", 0.15e-3, r.mode, 1 << 30);
+    ASSERT_TRUE(s.run(rc + "R:R2 dist gnd R=\"1k\"\n"
+                           ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1m\" Points=\"11\" MinStep=\"" +
+                          r.minStep + "\"\n",
+                      d))
+        << s.n.error();
+    EXPECT_EQ(-1, s.status);
+    std::size_t at = s.error.find(r.message);
+    ASSERT_NE(std::string::npos, at) << s.error;
+    EXPECT_NE(std::string::npos, s.error.find(r.ending, at)) << s.error;
+    EXPECT_LT(d->attempts, 1000);
+  }
+}
+
+TEST(TrSteps, SolverChoosesTheEquationAlgorithm) {
+  struct row_t {
+    const char* solver;
+    int code;
+  } rows[] = {{"CroutLU", 40}, {"DoolittleLU", 80}, {"HouseholderQR", 1024},
+              {"HouseholderLQ", 2048}, {"GolubSVD", 4096}};
+  std::vector<double> reference;
+  for (const row_t& r : rows) {
+    SCOPED_TRACE(r.solver);
+    netlist_run n;
+    ASSERT_TRUE(n.run("Vpulse:V1 in gnd U1=\"0\" U2=\"1\" T1=\"0.1m\" T2=\"1\"\n"
+                      "R:R1 in out R=\"1k\"\nC:C1 out gnd C=\"1u\"\n"
+                      ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1m\" Points=\"11\" Solver=\"" +
+                      std::string(r.solver) + "\"\n"))
+        << n.error();
+    ASSERT_EQ(0, n.status()) << n.error();
+    auto* tr = dynamic_cast<tevo::trsolver*>(n.net()->findAnalysis("TR1"));
+    ASSERT_NE(nullptr, tr);
+    EXPECT_EQ(r.code, tr->getSolverCode());
+    std::vector<double> v = n.real("out.Vt");
+    if (reference.empty()) reference = v;
+    ASSERT_EQ(reference.size(), v.size());
+    for (std::size_t i = 0; i < v.size(); i++) EXPECT_NEAR(reference[i], v[i], 1e-9);
+  }
+}
+
+} // namespace
