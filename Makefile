@@ -7,7 +7,7 @@ JOBS       ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build check check-asan bench fuzz clean
+.PHONY: all deps build run check check-asan bench fuzz clean
 
 all: build
 
@@ -19,6 +19,11 @@ $(BUILD)/build.ninja: CMakeLists.txt | deps
 
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
+
+# Simulates the sample netlist; the results go to $(BUILD)/rc_lowpass.dat.
+run: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target tevosim
+	$(BUILD)/src/tevosim examples/rc_lowpass.net -o $(BUILD)/rc_lowpass.dat
 
 check: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

@@ -1,1 +1,110 @@
-// (being written)
+// The simulation interface tevoint: preparation, evaluation and output of one simulation, and
+// the netlist-check flag that outside programs set.
+#include "interface/tevo_interface.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "check_netlist.h"
+#include "components/ground.h"
+#include "dataset.h"
+#include "environment.h"
+#include "input.h"
+#include "logging.h"
+#include "module.h"
+#include "net.h"
+
+namespace tevo {
+
+int netlist_check = 0;
+
+tevoint::tevoint() {
+  loginit();
+  std::srand((unsigned)std::time(nullptr));
+}
+
+tevoint::tevoint(char* path) : tevoint() { prepare_netlist(path); }
+
+tevoint::~tevoint() { release(); }
+
+// Frees in the order that keeps every pointer valid while it is used: the net's circuits and
+// analyses refer to the environment, the input object only to its own file.
+void tevoint::release() {
+  delete subnet;
+  subnet = nullptr;
+  gnd = nullptr;  // freed with the net
+  delete in;
+  in = nullptr;
+  bool registeredHere = root != nullptr;  // preparation registers before it makes the root
+  delete root;
+  root = nullptr;
+  delete out;
+  out = nullptr;
+  if (registeredHere) {
+    module::unregisterModules();
+    netlist_destroy_env();
+  }
+}
+
+int tevoint::prepare_netlist(char* path) {
+  // A second preparation starts over, as on a new object.
+  if (root || subnet || out) {
+    release();
+    error = result = 0;
+  }
+
+  module::registerModules();
+  root = new environment("root");
+  subnet = new net("subnet");
+
+  // Test the path first: the input object would log and read nothing.
+  FILE* probe = path ? std::fopen(path, "r") : nullptr;
+  if (!probe) return 1;
+  std::fclose(probe);
+
+  in = new input(path);
+  subnet->setEnv(root);
+  in->setEnv(root);
+  if (in->netlist(subnet) != 0) {
+    if (netlist_check) logprint(1, "checker notice, netlist check FAILED\n");
+    return 2;
+  }
+
+  gnd = new ground();
+  gnd->setNode(0, "gnd", 0);
+  gnd->setName("GND");
+  subnet->insertCircuit(gnd);
+  subnet->setActionNetAll(subnet);
+  return 0;
+}
+
+int tevoint::evaluate() {
+  error = 0;
+  result = 0;
+  if (!subnet) {
+    logprint(0, "ERROR: no netlist prepared, nothing to evaluate\n");
+    return result = -1;
+  }
+  dataset* data = subnet->runAnalysis(error);
+  delete out;
+  out = data;
+  result |= error;
+  return result;
+}
+
+int tevoint::output(char* path) {
+  if (!out) {
+    logprint(0, "ERROR: no simulation results to output, evaluate first\n");
+    return result |= -1;
+  }
+  result |= root->equationSolver(out);
+  if (path) {
+    out->setFile(path);
+    // A result file that was not written must not pass for success.
+    if (out->print() != 0) result |= -1;
+  }
+  return result;
+}
+
+} // namespace tevo
