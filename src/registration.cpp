@@ -50,6 +50,7 @@
 #include "dcsolver.h"
 #include "hbsolver.h"
 #include "parasweep.h"
+#include "spsolver.h"
 #include "trsolver.h"
 
 namespace tevo {
@@ -246,7 +247,7 @@ void module::registerModules() {
   registerCircuit<ecvs>();                  // "ECVS"
   registerAnalysis<dcsolver>();             // "DC"
   registerAnalysis<acsolver>();             // "AC"
-  // registerAnalysis<spsolver>();           // "SP"
+  registerAnalysis<spsolver>();             // "SP"
   registerAnalysis<trsolver>();             // "TR"
   registerAnalysis<hbsolver>();             // "HB"
   registerAnalysis<parasweep>();            // "SW"

@@ -1,1 +1,202 @@
-// (being written)
+// The S-parameter analysis: its definition record, the checks of its ports, the frequency loop
+// and the stage calls and joins of the network reduction. The preparation of the net is in
+// spsolver_insert.cpp, the joining formulas in spsolver_join.cpp, the results in
+// spsolver_results.cpp.
+//
+// Reduction: every join replaces the circuits at the cheapest node of the sorted node table by
+// one new circuit, until only the terminals facing the port sources are left. The replaced
+// circuits wait on the net's chain of dropped circuits and come back after each frequency.
+#include "spsolver.h"
+
+#include <cstring>
+#include <map>
+
+#include "circuit.h"
+#include "logging.h"
+#include "net.h"
+#include "node.h"
+#include "nodelist.h"
+#include "sweep.h"
+
+namespace tevo {
+
+namespace {
+
+property_t sp_required[] = {
+    {"Type", PROP_STR, {0, "lin"}, {'.', 0, 0, '.', {"lin", "log", "list", "const", nullptr}}},
+    PROP_NO_PROP,
+};
+
+property_t sp_optional[] = {
+    {"Noise", PROP_STR, {0, "no"}, {'.', 0, 0, '.', {"yes", "no", nullptr}}},
+    {"NoiseIP", PROP_INT, {1, PROP_NO_STR}, {'[', 1, 256, ']', {nullptr}}},
+    {"NoiseOP", PROP_INT, {2, PROP_NO_STR}, {'[', 1, 256, ']', {nullptr}}},
+    {"Start", PROP_REAL, {1e9, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
+    {"Stop", PROP_REAL, {1e10, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
+    {"Points", PROP_INT, {10, PROP_NO_STR}, {'[', 2, 0, '.', {nullptr}}},
+    {"Values", PROP_LIST, {10, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
+    {"saveCVs", PROP_STR, {0, "no"}, {'.', 0, 0, '.', {"yes", "no", nullptr}}},
+    {"saveAll", PROP_STR, {0, "no"}, {'.', 0, 0, '.', {"yes", "no", nullptr}}},
+    PROP_NO_PROP,
+};
+
+const int progress_width = 40;
+
+bool isYes(const char* s) { return s && std::strcmp(s, "yes") == 0; }
+
+// Every port number may occur once: two sources of one number would both write the S entries of
+// that number at every frequency. With noise, the two noise ports must be distinct ports of the
+// net, or the two-port noise quantities have no meaning. Logs the first problem found.
+bool checkPorts(net* subnet, const char* name, bool noise, int in, int out) {
+  std::map<int, circuit*> ports;
+  for (circuit* c = subnet->getRoot(); c; c = c->getNext()) {
+    if (!c->getPort()) continue;
+    auto seen = ports.emplace(c->getPort(), c);
+    if (!seen.second) {
+      logprint(0, "ERROR: %s: ports `%s' and `%s' have the same number %d\n", name,
+               seen.first->second->getName(), c->getName(), c->getPort());
+      return false;
+    }
+  }
+  if (!noise) return true;
+  if (in == out) {
+    logprint(0, "ERROR: %s: noise input and output port are both port %d\n", name, in);
+    return false;
+  }
+  for (int p : {in, out}) {
+    if (ports.count(p)) continue;
+    logprint(0, "ERROR: %s: noise port %d is not a port of the circuit\n", name, p);
+    return false;
+  }
+  return true;
+}
+
+} // namespace
+
+define_t spsolver::anadef = {"SP", 0, 1, 0, 0, sp_required, sp_optional};
+
+spsolver::spsolver() : analysis() { type = ANALYSIS_SPARAMETER; }
+
+spsolver::spsolver(const char* name) : analysis(std::string(name ? name : "")) {
+  type = ANALYSIS_SPARAMETER;
+}
+
+spsolver::spsolver(const spsolver& o)
+    : analysis(o), tees(o.tees), crosses(o.crosses), grounds(o.grounds), opens(o.opens),
+      noise(o.noise), saveCVs(o.saveCVs), gnd(o.gnd) {
+  if (o.swp) swp = new sweep(*o.swp);
+  if (o.nlist) nlist = new nodelist(*o.nlist);
+}
+
+spsolver::~spsolver() {
+  delete swp;
+  delete nlist;
+}
+
+int spsolver::solve() {
+  runs++;
+  if (isYes(getPropertyString("saveCVs"))) saveCVs |= 4;
+  if (isYes(getPropertyString("saveAll"))) saveCVs |= 2;
+  noise = isYes(getPropertyString("Noise")) ? 1 : 0;
+  if (!swp) swp = createSweep("frequency");
+
+  if (!subnet || !data || !swp) {
+    logprint(0, "ERROR: %s: S-parameter analysis without %s\n", getName(),
+             !subnet ? "a net" : !data ? "a dataset" : "frequencies");
+    return -1;
+  }
+  if (!checkPorts(subnet, getName(), noise != 0, getPropertyInteger("NoiseIP"),
+                  getPropertyInteger("NoiseOP")))
+    return -1;
+
+  init();
+  insertConnections();
+
+  logprint(1, "NOTIFY: %s: creating sorted nodelist for SP analysis\n", getName());
+  nlist = new nodelist(subnet);
+  nlist->sort();
+
+  logprint(1, "NOTIFY: %s: solving SP netlist\n", getName());
+  swp->reset();
+  int points = swp->getSize(), problems = 0;
+  double f = 0;
+  bool joined = true;
+  for (int i = 0; i < points && joined; i++) {
+    f = swp->next();
+    if (progress) logprogressbar(progress_width, i, points);
+    int m = subnet->countNodes();
+    subnet->setReduced(0);
+    calc(f);
+    while (m > subnet->getPorts() && joined) {
+      joined = reduce() == 0;
+      m -= 2;
+    }
+    if (joined) problems |= saveResults(f);
+    subnet->getDroppedCircuits(nlist);
+    subnet->deleteUnusedCircuits(nlist);
+    if (joined && (saveCVs & 4)) saveCharacteristics(f);
+  }
+  if (progress) logprogressclear(progress_width);
+
+  dropConnections();
+  delete nlist;
+  nlist = nullptr;
+
+  if (!joined)
+    logprint(0, "ERROR: %s: the network could not be reduced at f = %g Hz\n", getName(), f);
+  if (problems & 1)
+    logprint(0, "ERROR: %s: a terminal of the reduced network faces no port\n", getName());
+  if (problems & 2)
+    logprint(0, "ERROR: %s: no transmission from noise port %d to port %d, noise quantities "
+             "undefined\n",
+             getName(), getPropertyInteger("NoiseIP"), getPropertyInteger("NoiseOP"));
+  return joined && !problems ? 0 : -1;
+}
+
+void spsolver::init() {
+  for (circuit* c = subnet->getRoot(); c; c = c->getNext()) {
+    if (c->isNonLinear()) c->calcOperatingPoints();
+    c->initSP();
+    if (noise) c->initNoiseSP();
+  }
+}
+
+void spsolver::calc(double freq) {
+  for (circuit* c = subnet->getRoot(); c; c = c->getNext()) {
+    c->calcSP(freq);
+    if (noise) c->calcNoiseSP(freq);
+  }
+}
+
+int spsolver::reduce() {
+  node *t1, *t2;
+  nlist->sortedNodes(&t1, &t2);
+  circuit* c1 = t1 ? t1->getCircuit() : nullptr;
+  circuit* c2 = t2 ? t2->getCircuit() : nullptr;
+  if (!c1 || !c2) return -1;
+
+  circuit* r;
+  if (c1 == c2) {
+    r = interconnectJoin(t1, t2);
+    if (noise) noiseInterconnect(r, t1, t2);
+    subnet->reducedCircuit(r);
+    nlist->remove(c1);
+    nlist->insert(r);
+    subnet->removeCircuit(c1);
+  } else {
+    r = connectedJoin(t1, t2);
+    if (noise) noiseConnect(r, t1, t2);
+    subnet->reducedCircuit(r);
+    nlist->remove(c1);
+    nlist->remove(c2);
+    nlist->insert(r);
+    subnet->removeCircuit(c1);
+    subnet->removeCircuit(c2);
+  }
+  // Unmarked, so that the next join or the restore deletes it instead of parking it.
+  subnet->insertCircuit(r);
+  r->setOriginal(false);
+  return 0;
+}
+
+} // namespace tevo

@@ -1,1 +1,122 @@
-// (being written)
+// The results of the S-parameter analysis: "S[i,j]" by port number from the reduced network, the
+// two-port noise quantities "F", "Sopt", "Fmin" and "Rn" between the ports "NoiseIP" and
+// "NoiseOP", and the circuits' characteristics "<circuit>.<name>". All depend on "frequency".
+//
+// Units: S and the noise-wave correlations at z0 = 50 ohms, the correlations normalised to
+// kB * 290 K; "F" and "Fmin" are linear ratios, "Rn" is in ohms (scaled by the input port's "Z").
+#include "spsolver.h"
+
+#include <cmath>
+#include <vector>
+
+#include "circuit.h"
+#include "dataset.h"
+#include "matvec.h"
+#include "net.h"
+#include "node.h"
+#include "vector.h"
+
+namespace tevo {
+
+namespace {
+
+// The port source that terminal t of a reduced circuit faces, or none.
+circuit* facedPort(net* subnet, node* t) {
+  node* other = subnet->findConnectedNode(t);
+  circuit* c = other ? other->getCircuit() : nullptr;
+  return c && c->getPort() ? c : nullptr;
+}
+
+} // namespace
+
+const char* spsolver::createSP(int i, int j) {
+  return matvec::createMatrixString("S", i - 1, j - 1);
+}
+
+std::string spsolver::createCV(const std::string& c, const std::string& n) { return c + "." + n; }
+
+int spsolver::saveResults(double freq) {
+  complex Sn[4] = {}, Cn[4] = {};
+  double R = circuit::z0;
+  int problems = 0;
+
+  vector* f = data->findDependency("frequency");
+  if (!f) {
+    f = new vector("frequency");
+    data->addDependency(f);
+  }
+  if (runs == 1) f->add(complex(freq, 0.0));
+
+  const int in = getPropertyInteger("NoiseIP"), out = getPropertyInteger("NoiseOP");
+  std::vector<circuit*> ports;
+  for (circuit* c = subnet->getRoot(); c; c = c->getNext()) {
+    if (c->getPort()) continue;
+    int n = c->getSize();
+    ports.assign(n, nullptr);
+    for (int i = 0; i < n; i++) {
+      ports[i] = facedPort(subnet, c->getNode(i));
+      if (!ports[i]) problems |= 1;  // no number to save it under
+    }
+    for (int i = 0; i < n; i++) {
+      if (!ports[i]) continue;
+      int ni = ports[i]->getPropertyInteger("Num");
+      for (int j = 0; j < n; j++) {
+        if (!ports[j]) continue;
+        int nj = ports[j]->getPropertyInteger("Num");
+        saveVariable(createSP(ni, nj), c->getS(i, j), f);
+        if (!noise || (ni != in && ni != out) || (nj != in && nj != out)) continue;
+        if (ni == in) R = ports[i]->getPropertyDouble("Z");
+        int r = ni == in ? 0 : 1, k = nj == in ? 0 : 1;
+        Cn[2 * r + k] = c->getN(i, j);
+        Sn[2 * r + k] = c->getS(i, j);
+      }
+    }
+  }
+  if (noise) problems |= saveNoiseResults(Sn, Cn, R, f);
+  return problems;
+}
+
+// Where the formulas meet 0/0 the physical limit is saved instead of NaN. A network that adds no
+// noise at the output port (c22 + d1 = 0 with a zero numerator: a noiseless network) has d2 = 0;
+// and d2 = 0 (also a matched network with uncorrelated noise) gives Sopt = 0, the limit of
+// (1 - sqrt(1 - |d2|^2)) / d2 ~ conj(d2) / 2 as d2 goes to 0, so that Fmin = F there.
+int spsolver::saveNoiseResults(complex* s, complex* c, double R, vector* f) {
+  const complex s11 = s[0], s21 = s[2], c11 = c[0], c12 = c[1], c22 = c[3];
+  const double t21 = std::norm(s21);
+
+  double F = std::real(1.0 + c22 / t21);
+  complex d1 = c11 * t21 - 2.0 * std::real(c12 * s21 * std::conj(s11)) + c22 * std::norm(s11);
+  complex num = 2.0 * (c22 * s11 - c12 * s21), den = c22 + d1;
+  complex d2 = num == 0.0 && den == 0.0 ? complex(0.0) : num / den;
+  double q = 1 - std::norm(d2);
+  complex Sopt;
+  if (d2 == 0.0)
+    Sopt = 0.0;
+  else if (q < 0)
+    Sopt = (1.0 + complex(0.0, std::sqrt(-q))) / d2;
+  else
+    Sopt = (1.0 - std::sqrt(q)) / d2;
+  double Fmin = std::real(1.0 + (c22 - d1 * std::norm(Sopt)) / t21 / (1.0 + std::norm(Sopt)));
+  complex g = (1.0 + s11) / s21;
+  double Rn = std::real((c11 - 2.0 * std::real(c12 * std::conj(g)) + c22 * std::norm(g)) / 4.0) * R;
+
+  saveVariable("F", complex(F, 0.0), f);
+  saveVariable("Sopt", Sopt, f);
+  saveVariable("Fmin", complex(Fmin, 0.0), f);
+  saveVariable("Rn", complex(Rn, 0.0), f);
+  // No transmission between the noise ports: the quantities are infinite or undefined.
+  return t21 == 0.0 ? 2 : 0;
+}
+
+void spsolver::saveCharacteristics(double freq) {
+  vector* f = data->findDependency("frequency");
+  for (circuit* c = subnet->getRoot(); c; c = c->getNext()) {
+    c->saveCharacteristics(freq);
+    if (!c->getSubcircuit().empty() && !(saveCVs & 2)) continue;
+    c->calcCharacteristics(freq);
+    for (auto& ch : c->getCharacteristics())
+      saveVariable(createCV(c->getName(), ch.first), complex(ch.second.getValue(), 0.0), f);
+  }
+}
+
+} // namespace tevo

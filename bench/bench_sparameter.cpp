@@ -1,0 +1,109 @@
+// The S-parameter analysis on a ladder of two-ports between two 50 ohm ports: every section a
+// 50 ohm low-pass cell (series 1 nH, shunt 0.4 pF, cut-off near 16 GHz) with a series resistor of
+// 1 ohm for noise, read as a netlist and swept over 1,000 linear frequencies from 1 MHz to 10 GHz,
+// with and without noise.
+// Reported per analysis and as the time per frequency ("per_frequency"). The sorted join order
+// keeps every intermediate circuit small, so the time should grow linearly with the sections.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "analysis.h"
+#include "check_netlist.h"
+#include "dataset.h"
+#include "environment.h"
+#include "input.h"
+#include "logging.h"
+#include "module.h"
+#include "net.h"
+
+namespace {
+
+const int frequencies = 1000;
+
+std::string ladder(int sections, bool noise) {
+  std::string text = "Pac:P1 n0 gnd Num=\"1\" Z=\"50\" f=\"1e9\"\n";
+  for (int i = 0; i < sections; i++) {
+    std::string a = "n" + std::to_string(i), b = "n" + std::to_string(i + 1), k = std::to_string(i);
+    text += "R:R" + k + " " + a + " m" + k + " R=\"1\"\n";
+    text += "L:L" + k + " m" + k + " " + b + " L=\"1n\"\n";
+    text += "C:C" + k + " " + b + " gnd C=\"0.4p\"\n";
+  }
+  text += "Pac:P2 n" + std::to_string(sections) + " gnd Num=\"2\" Z=\"50\" f=\"1e9\"\n";
+  text += ".SP:SP1 Type=\"lin\" Start=\"1e6\" Stop=\"1e10\" Points=\"" +
+          std::to_string(frequencies) + "\" Noise=\"" + (noise ? "yes" : "no") + "\"\n";
+  return text;
+}
+
+// A netlist read into a net, its analysis given a fresh dataset before every run.
+struct setup {
+  setup(int sections, bool noise) {
+    file_status = file_error = nullptr;
+    tevo::module::registerModules();
+    char path[] = "/tmp/bench_spXXXXXX";
+    int fd = mkstemp(path);
+    std::string text = ladder(sections, noise);
+    if (fd < 0 || write(fd, text.data(), text.size()) != (ssize_t)text.size()) std::abort();
+    close(fd);
+    root = std::make_unique<tevo::environment>("root");
+    subnet = std::make_unique<tevo::net>("subnet");
+    subnet->setEnv(root.get());
+    tevo::input in(path);
+    in.setEnv(root.get());
+    if (in.netlist(subnet.get()) != 0) std::abort();
+    std::remove(path);
+    sp = subnet->findAnalysis("SP1");
+    sp->setNet(subnet.get());
+    sp->setProgress(false);
+  }
+  ~setup() {
+    subnet.reset();
+    root.reset();
+    netlist_destroy();
+    netlist_destroy_env();
+    tevo::module::resetModules();
+  }
+  void freshData() {
+    data = std::make_unique<tevo::dataset>();
+    sp->setData(data.get());
+  }
+  std::unique_ptr<tevo::environment> root;
+  std::unique_ptr<tevo::net> subnet;
+  std::unique_ptr<tevo::dataset> data;
+  tevo::analysis* sp = nullptr;
+};
+
+void run(benchmark::State& state, bool noise) {
+  int sections = (int)state.range(0);
+  setup s(sections, noise);
+  for (auto _ : state) {
+    state.PauseTiming();
+    s.freshData();
+    state.ResumeTiming();
+    if (s.sp->solve() != 0) state.SkipWithError("the analysis failed");
+  }
+  s.data.reset();
+  state.counters["per_frequency"] = benchmark::Counter(
+      (double)state.iterations() * frequencies,
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.SetComplexityN(sections);
+}
+
+void BM_SPLadder(benchmark::State& state) { run(state, false); }
+void BM_SPLadderNoise(benchmark::State& state) { run(state, true); }
+
+void sizes(benchmark::internal::Benchmark* b) {
+  for (int n : {25, 50, 100}) b->Arg(n);
+  b->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_SPLadder)->Apply(sizes)->Complexity(benchmark::oN);
+BENCHMARK(BM_SPLadderNoise)->Apply(sizes)->Complexity(benchmark::oN);
+
+} // namespace
+
+BENCHMARK_MAIN();
