@@ -252,6 +252,13 @@ public:
   double getV(int p, double t) const;
   double getJ(int k, double t) const;
   double getV(int p, int i) const;
+  // The newest value of history i (0 without values), also after old values were dropped.
+  double getHistoryNewest(int i) const {
+    history* h = historyAt(i);
+    if (!h) return 0.0;
+    long n = (long)h->size() - (long)h->leftidx() + (long)h->unused();
+    return h->getValfromidx((int)n - 1);
+  }
 
 protected:
   int type = kind::unknown;

@@ -1,1 +1,585 @@
-// (being written)
+// The externally stepped transient analysis: its definition record, the set-up by the outside
+// program, the synchronous and asynchronous steps with the checkpoint that a rejection returns
+// to, the history ages of delayed circuits and of the externally controlled sources, and the
+// reading and setting operations (conventions in e_trsolver.h).
+#include "e_trsolver.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+
+#include "circuit.h"
+#include "environment.h"
+#include "exception.h"
+#include "exceptionstack.h"
+#include "history.h"
+#include "logging.h"
+#include "net.h"
+#include "tmatrix.h"
+#include "util/cnumber.h"
+
+namespace tevo {
+
+namespace {
+
+property_t etr_required[] = {PROP_NO_PROP};
+
+property_t etr_optional[] = {
+    {"IntegrationMethod", PROP_STR, {0, "Trapezoidal"},
+     {'.', 0, 0, '.', {"Euler", "Trapezoidal", "Gear", "AdamsMoulton", nullptr}}},
+    {"Order", PROP_INT, {2, PROP_NO_STR}, {'[', 1, 6, ']', {nullptr}}},
+    {"InitialStep", PROP_REAL, {1e-9, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
+    {"MinStep", PROP_REAL, {1e-16, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
+    {"MaxStep", PROP_REAL, {0, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
+    {"MaxIter", PROP_INT, {150, PROP_NO_STR}, {'[', 2, 10000, ']', {nullptr}}},
+    {"abstol", PROP_REAL, {1e-12, PROP_NO_STR}, {']', 0, 1, ']', {nullptr}}},
+    {"vntol", PROP_REAL, {1e-6, PROP_NO_STR}, {']', 0, 1, ']', {nullptr}}},
+    {"reltol", PROP_REAL, {1e-3, PROP_NO_STR}, {']', 0, 1, ']', {nullptr}}},
+    {"LTEabstol", PROP_REAL, {1e-6, PROP_NO_STR}, {']', 0, 1, ']', {nullptr}}},
+    {"LTEreltol", PROP_REAL, {1e-3, PROP_NO_STR}, {']', 0, 1, ']', {nullptr}}},
+    {"LTEfactor", PROP_REAL, {1, PROP_NO_STR}, {'[', 1, 16, ']', {nullptr}}},
+    {"Temp", PROP_REAL, {26.85, PROP_NO_STR}, {'[', -273.15, 0, '.', {nullptr}}},
+    {"Solver", PROP_STR, {0, "CroutLU"},
+     {'.', 0, 0, '.',
+      {"CroutLU", "DoolittleLU", "HouseholderQR", "HouseholderLQ", "GolubSVD", nullptr}}},
+    {"relaxTSR", PROP_STR, {0, "no"}, {'.', 0, 0, '.', {"yes", "no", nullptr}}},
+    {"initialDC", PROP_STR, {0, "yes"}, {'.', 0, 0, '.', {"yes", "no", nullptr}}},
+    PROP_NO_PROP,
+};
+
+const int progress_width = 40;
+const int ring = 8;
+
+// Non-convergences in a row at the minimum step after which an asynchronous step gives up: the
+// step cannot shrink any further, so more retries only repeat the same failing solve.
+const int max_failures_at_minimum = 8;
+
+} // namespace
+
+define_t e_trsolver::anadef = {"ETR", 0, 1, 0, 0, etr_required, etr_optional};
+
+e_trsolver::message_fn e_trsolver::defaultMessage() { return &logprint; }
+
+e_trsolver::e_trsolver() : trsolver(), messageFcn(defaultMessage()) {
+  type = ANALYSIS_E_TRANSIENT;
+}
+
+e_trsolver::e_trsolver(const std::string& name) : trsolver(name), messageFcn(defaultMessage()) {
+  type = ANALYSIS_E_TRANSIENT;
+}
+
+e_trsolver::e_trsolver(const e_trsolver& o) : trsolver(o), messageFcn(o.messageFcn) {
+  type = ANALYSIS_E_TRANSIENT;
+}
+
+e_trsolver::~e_trsolver() {
+  solve_post();
+  if (progress) logprogressclear(progress_width);
+  deinitTR();
+  freeLastSolutions();
+}
+
+void e_trsolver::freeLastSolutions() {
+  for (tvector<double>*& s : lastSolution) {
+    delete s;
+    s = nullptr;
+  }
+}
+
+bool e_trsolver::notReady(const char* operation) {
+  if (ready) return false;
+  messageFcn(0, "ERROR: %s: %s before a successful init\n", getName(), operation);
+  return true;
+}
+
+int e_trsolver::init(double start, double firstStep, int mode) {
+  ready = solved = false;
+  if (!subnet) {
+    messageFcn(0, "ERROR: %s: no net to simulate\n", getName());
+    return -1;
+  }
+  if (env) env->runSolver();
+  readSettings();
+
+  runs++;
+  current = tAccepted = tSync = tTarget = start;
+  stepDelta = -1;
+  converged = 0;
+  statSteps = statRejected = statIterations = statConvergence = 0;
+  fixedPoint = 0;
+
+  if (initialDC && dcAnalysis() != 0) return -1;
+
+  setDescription("transient");
+  deinitTR();  // a repeated init starts without the time axis of the former one
+  initETR(start, firstStep, mode);
+  if (setupFailed()) return -1;
+  setCalculation(calcTR);
+  solve_pre();
+  recallSolution();
+  applyNodeset(false);
+  fillSolution(x);
+  fillLastSolution(x);
+  setMode(1);
+  acceptedSteps = 0;
+  etrRejected = 0;
+  rejected = 0;
+  helperCountdown = 0;
+
+  if (mode == 0) {
+    delta /= 10;
+  } else if (mode != 1) {
+    exception* e = new exception(7);
+    e->setText("Unknown ETR mode.");
+    estack.push(e);
+    return -2;
+  }
+  fillState(0, delta);
+  adjustOrder(1);
+  storeHistoryAges();
+  if (solveStart(start) != 0) return -1;
+  saveState(0, lastDeltas);
+  lastDelta = delta;
+  saveCheckpoint();
+  ready = true;
+  return 0;
+}
+
+// The first point of the run, at the start time and consistent with the initial solution: the
+// histories record that solution at the start, so that the externally controlled sources hold
+// their start values there, and the solve in the initialising mode seeds every integration state
+// with it. The first step of the outside program then integrates from a settled start.
+int e_trsolver::solveStart(double start) {
+  initHistory(start);
+  updateCoefficients(delta);
+  int error = predictor();
+  error += corrector();
+  if (estack.top() || error || !A->isFinite()) {
+    if (estack.top()) estack.print();
+    messageFcn(0, "ERROR: %s: no solution at the start time t = %.3e\n", getName(), start);
+    return -1;
+  }
+  statIterations += iterations;
+  fillStates();
+  nextStates();
+  rejected = 0;
+  tAccepted = start;
+  current = start + delta;
+  acceptedSteps = 1;
+  converged = 1;
+  setMode(0);
+  return 0;
+}
+
+void e_trsolver::initETR(double start, double firstStep, int mode) {
+  initMethods();
+  if (mode == 0) {
+    delta = getPropertyDouble("InitialStep");
+    deltaMin = getPropertyDouble("MinStep");
+    deltaMax = getPropertyDouble("MaxStep");
+    if (deltaMax == 0.0) deltaMax = firstStep;
+    if (deltaMin == 0.0) deltaMin = 1e-11 * deltaMax;
+    if (delta == 0.0) delta = firstStep;
+    if (delta < deltaMin) delta = deltaMin;
+    if (delta > deltaMax) delta = deltaMax;
+  } else if (mode == 1) {
+    delta = firstStep;
+    deltaMin = 1e-11;
+    deltaMax = DBL_MAX / 10;
+  }
+  initStepRing();
+  freeLastSolutions();
+  for (tvector<double>*& s : lastSolution) s = new tvector<double>();
+  initSolutions();
+  lastTime = start;
+  saveState(0, lastDeltas);
+  lastDelta = delta;
+  initCircuits();
+}
+
+// Synchronous stepping: one step from the synchronised time to t, with the circuits evaluated at
+// t, so that sources (the externally controlled ones among them) give their values at the end of
+// the interval they are integrated over.
+int e_trsolver::stepsolve_sync(double t) {
+  solved = false;
+  if (notReady("stepsolve_sync")) return -1;
+  helperCountdown = 0;
+  tTarget = t;
+  if (!(t > tSync)) {
+    messageFcn(0, "ERROR: %s: a step to t = %.3e does not advance from t = %.3e\n", getName(), t,
+               tSync);
+    return -1;
+  }
+  updateExternalInterpTime(t);
+  delta = t - tSync;
+  current = t;
+  updateCoefficients(delta);
+  int error = predictor();
+  restart();
+  error += corrector();
+
+  bool failed = false;
+  exception* e = estack.top();
+  if (e && e->getCode() == 2) {
+    estack.pop();
+    convHelper = CONV_SteepestDescent;
+    helperCountdown = 2;
+    messageFcn(0, "WARNING: delta rejected at t = %.3e, h = %.3e (no convergence)\n", tAccepted,
+               delta);
+    error += solve_nonlinear();
+    e = estack.top();
+    if (e && e->getCode() == 2) {
+      estack.pop();
+      statRejected++;
+      statConvergence++;
+      etrRejected++;
+      converged = 0;
+      error = 0;
+      failed = true;
+      messageFcn(0, "ERROR: %s: no convergence at t = %.3e, h = %.3e\n", getName(), t, delta);
+    } else if (e) {
+      estack.print();
+      error++;
+    }
+  } else if (e) {
+    estack.print();
+    error++;
+  }
+  if (error || failed) return -1;
+  if (!A->isFinite()) {
+    messageFcn(0, "ERROR: %s: Jacobian singular at t = %.3e, aborting %s analysis\n", getName(),
+               current, getDescription().c_str());
+    return -1;
+  }
+  solved = true;
+  return 0;
+}
+
+void e_trsolver::acceptstep_sync() {
+  if (!ready || !solved) return;
+  solved = false;
+  statIterations += iterations;
+  if (--helperCountdown < 0) convHelper = CONV_None;
+  if (acceptedSteps < 2) {
+    fillStates();
+    nextStates();
+    rejected = 0;
+  } else {
+    adjustDelta_sync(current);
+    adjustOrder(0);
+  }
+  tAccepted = current;
+  acceptedSteps++;
+  converged++;
+  setMode(0);
+  updateHistory(tAccepted);
+  tSync = tAccepted;
+  current = tAccepted + delta;  // the next solution's time, as after an asynchronous step
+}
+
+// The outside program chooses every step: the step is only kept within its limits, and always
+// accepted.
+void e_trsolver::adjustDelta_sync(double) {
+  deltaOld = delta;
+  if (delta > deltaMax) delta = deltaMax;
+  if (delta < deltaMin) delta = deltaMin;
+  stepDelta = -1;
+  nextStates();
+  rejected = 0;
+}
+
+int e_trsolver::stepsolve_async(double t) {
+  solved = false;
+  if (notReady("stepsolve_async")) return -1;
+  helperCountdown = 0;
+  tTarget = t;
+  updateExternalInterpTime(t);
+  updateHistoryAges(t - lastTime);
+
+  int failuresAtMinimum = 0;
+  do {
+    int error = 0;
+    updateCoefficients(delta);
+    error += predictor();
+    if (etrRejected) {
+      restart();
+      etrRejected = 0;
+    }
+    error += corrector();
+
+    exception* e = estack.top();
+    if (e && e->getCode() == 2) {
+      estack.pop();
+      const bool atMinimum = !(delta > deltaMin);
+      if (acceptedSteps > 0) current -= delta;
+      delta /= 2;
+      if (delta <= deltaMin) {
+        delta = deltaMin;
+        adjustOrder(1);
+      }
+      if (acceptedSteps > 0) current += delta;
+      statRejected++;
+      statConvergence++;
+      etrRejected++;
+      converged = 0;
+      error = 0;
+      convHelper = CONV_SteepestDescent;
+      helperCountdown = 2;
+      messageFcn(0, "WARNING: delta rejected at t = %.3e, h = %.3e (no convergence)\n",
+                 tAccepted, delta);
+      if (atMinimum && ++failuresAtMinimum >= max_failures_at_minimum) {
+        messageFcn(0, "ERROR: %s: no convergence at the minimum step h = %.3e at t = %.3e, "
+                   "aborting %s analysis\n", getName(), delta, tAccepted,
+                   getDescription().c_str());
+        return -1;
+      }
+    } else if (e) {
+      estack.print();
+      error++;
+    }
+    if (error) return -1;
+
+    if (!etrRejected) {
+      failuresAtMinimum = 0;
+      if (!A->isFinite()) {
+        messageFcn(0, "ERROR: %s: Jacobian singular at t = %.3e, aborting %s analysis\n",
+                   getName(), current, getDescription().c_str());
+        return -1;
+      }
+      statIterations += iterations;
+      if (--helperCountdown < 0) convHelper = CONV_None;
+      if (acceptedSteps <= 1) {
+        fillStates();
+        nextStates();
+        rejected = 0;
+      } else {
+        adjustDelta(t);
+        adjustOrder(0);
+      }
+      tAccepted = current;
+      // A step lost in the rounding of the time would repeat the same solve for ever.
+      if (!(current + delta > current)) {
+        messageFcn(0, "ERROR: %s: time step h = %.3e vanishes at t = %.3e, aborting %s "
+                   "analysis\n", getName(), delta, current, getDescription().c_str());
+        return -1;
+      }
+      tSync = tAccepted;  // a synchronous step that follows starts from here
+      current += delta;
+      acceptedSteps++;
+      converged++;
+      setMode(0);
+      updateHistory(tAccepted);
+    }
+  } while (tAccepted < t);
+  solved = true;
+  return 0;
+}
+
+void e_trsolver::acceptstep_async() {
+  if (!ready || !solved) return;
+  solved = false;
+  copySolution(solution, lastSolution);
+  lastTime = tTarget;
+  saveState(0, lastDeltas);
+  lastDelta = delta;
+  saveCheckpoint();
+}
+
+void e_trsolver::rejectstep_async() {
+  if (!ready) return;
+  solved = false;
+  copySolution(lastSolution, solution);
+  truncateHistory(saved.accepted);
+  restoreCheckpoint();
+  for (int i = 0; i < ring; i++) deltas[i] = lastDeltas[i];
+  delta = lastDelta;
+  setDelta();
+}
+
+void e_trsolver::saveCheckpoint() {
+  checkpoint& s = saved;
+  s.rings = static_cast<const states<double>&>(*this);
+  s.current = current;
+  s.accepted = tAccepted;
+  s.sync = tSync;
+  s.delta = delta;
+  s.deltaOld = deltaOld;
+  s.stepDelta = stepDelta;
+  for (int i = 0; i < ring; i++) {
+    s.corrCoeff[i] = corrCoeff[i];
+    s.predCoeff[i] = predCoeff[i];
+  }
+  s.corrOrder = corrOrder;
+  s.predOrder = predOrder;
+  s.corrType = corrType;
+  s.predType = predType;
+  s.rejected = rejected;
+  s.converged = converged;
+  s.acceptedSteps = acceptedSteps;
+  s.etrRejected = etrRejected;
+  s.helperCountdown = helperCountdown;
+  s.convHelper = convHelper;
+  s.x = *x;
+  s.integrators.clear();
+  for (circuit* c = subnet->getRoot(); c; c = c->getNext())
+    s.integrators.emplace_back(c, static_cast<const integrator&>(*c));
+}
+
+void e_trsolver::restoreCheckpoint() {
+  const checkpoint& s = saved;
+  static_cast<states<double>&>(*this) = s.rings;
+  current = s.current;
+  tAccepted = s.accepted;
+  tSync = s.sync;
+  delta = s.delta;
+  deltaOld = s.deltaOld;
+  stepDelta = s.stepDelta;
+  for (int i = 0; i < ring; i++) {
+    corrCoeff[i] = s.corrCoeff[i];
+    predCoeff[i] = s.predCoeff[i];
+  }
+  corrOrder = s.corrOrder;
+  predOrder = s.predOrder;
+  corrType = s.corrType;
+  predType = s.predType;
+  rejected = s.rejected;
+  converged = s.converged;
+  acceptedSteps = s.acceptedSteps;
+  etrRejected = s.etrRejected;
+  helperCountdown = s.helperCountdown;
+  convHelper = s.convHelper;
+  for (const auto& entry : s.integrators) static_cast<integrator&>(*entry.first) = entry.second;
+  *x = s.x;
+  saveSolution();  // the circuits see the accepted solution again
+}
+
+void e_trsolver::copySolution(tvector<double>** src, tvector<double>** dest) {
+  for (int i = 0; i < ring; i++) {
+    TEVO_PRECONDITION_AS(src[i]->size() == dest[i]->size(),
+                         "src[i]->size () == dest[i]->size ()");
+    *dest[i] = *src[i];
+  }
+}
+
+void e_trsolver::fillLastSolution(tvector<double>* v) {
+  for (int i = 0; i < ring; i++) *lastSolution[(int)getState(1, i)] = *v;
+}
+
+void e_trsolver::storeHistoryAges() {
+  initialHistoryAges.clear();
+  for (circuit* c = subnet->getRoot(); c; c = c->getNext())
+    if (c->hasHistory()) initialHistoryAges.push_back(c->getHistoryAge());
+}
+
+void e_trsolver::updateHistoryAges(double d) {
+  std::size_t k = 0;
+  for (circuit* c = subnet->getRoot(); c && k < initialHistoryAges.size(); c = c->getNext())
+    if (c->hasHistory()) c->setHistoryAge(std::fmax(initialHistoryAges[k++], d));
+}
+
+void e_trsolver::truncateHistory(double t) {
+  for (circuit* c = subnet->getRoot(); c; c = c->getNext())
+    if (c->hasHistory()) c->truncateHistory(t);
+  if (tHistory) tHistory->truncate(t);  // also when no circuit shares the axis
+}
+
+// Each externally controlled source reaches its target at t and keeps just the past back to the
+// newest recorded time, with a margin.
+void e_trsolver::updateExternalInterpTime(double t) {
+  for (circuit* c = subnet->getRoot(); c; c = c->getNext()) {
+    if (c->getType() != kind::ecvs) continue;
+    c->setProperty("Tnext", t);
+    if (tHistory && tHistory->size() > 0) {
+      double d = t - tHistory->last();
+      c->setHistoryAge(d + 0.1 * d);
+    }
+  }
+}
+
+int e_trsolver::getsolution(double* out, int size) const {
+  if (!ready || !x || !out) return -1;
+  const int n = (int)x->size();
+  if (size < n) return -1;
+  for (int i = 0; i < n; i++) out[i] = (*x)(i);
+  return 0;
+}
+
+int e_trsolver::getNodeV(const char* name, double& v) const {
+  if (!ready || !name) return -1;
+  const int nr = getNodeNr(name);
+  if (nr < 0) return -1;
+  v = nr == 0 ? 0.0 : (*x)(nr - 1);
+  return 0;
+}
+
+circuit* e_trsolver::findCircuit(int kind, const char* name) const {
+  if (!name || !subnet) return nullptr;
+  for (circuit* c = subnet->getRoot(); c; c = c->getNext()) {
+    if (c->getType() != kind) continue;
+    const std::string sub = c->getSubcircuit();
+    const std::string full = sub.empty() ? std::string(name) : sub + "." + name;
+    if (full == c->getName()) return c;
+  }
+  return nullptr;
+}
+
+int e_trsolver::getVProbeV(const char* name, double& v) const {
+  if (!ready) return -1;
+  circuit* c = findCircuit(kind::vprobe, name);
+  if (!c) return -1;
+  c->saveOperatingPoints();
+  v = c->getOperatingPoint("Vr");
+  return 0;
+}
+
+int e_trsolver::getIProbeI(const char* name, double& v) const {
+  if (!ready) return -1;
+  circuit* c = findCircuit(kind::iprobe, name);
+  if (!c) return -1;
+  const int row = getN() + c->getVoltageSource();
+  if (row < 0 || row >= (int)x->size()) return -1;
+  v = (*x)(row);
+  return 0;
+}
+
+int e_trsolver::setECVSVoltage(const char* name, double u) {
+  circuit* c = findCircuit(kind::ecvs, name);
+  if (!c) return -1;
+  c->setProperty("U", u);
+  return 0;
+}
+
+int e_trsolver::getJacRows() const { return ready && A ? A->getRows() : 0; }
+
+int e_trsolver::getJacCols() const { return ready && A ? A->getCols() : 0; }
+
+int e_trsolver::getJacData(int r, int c, double& v) const {
+  if (!ready || !A || r < 0 || c < 0 || r >= A->getRows() || c >= A->getCols()) return -1;
+  v = (*A)(r, c);
+  return 0;
+}
+
+void e_trsolver::printx() {
+  if (!ready || !x || x->size() <= 2) return;
+  char line[1024];
+  {
+    util::c_locale_scope c_numbers;
+    std::snprintf(line, sizeof line,
+                  "%f\t%18.17f\t%6.5f %6.5f %6.5f %6.5f %6.5f %6.5f %6.5f %6.5f", current,
+                  (*x)(2), (*solution[0])(2), (*solution[1])(2), (*solution[2])(2),
+                  (*solution[3])(2), (*solution[4])(2), (*solution[5])(2), (*solution[6])(2),
+                  (*solution[7])(2));
+  }
+  messageFcn(0, "%s", line);
+}
+
+void e_trsolver::debug() {
+  if (!subnet) return;
+  for (circuit* c = subnet->getRoot(); c; c = c->getNext()) {
+    messageFcn(0, "%s", c->getName());
+    const std::string sub = c->getSubcircuit();
+    if (!sub.empty()) std::printf("subcircuit Name %s\n", sub.c_str());
+  }
+}
+
+} // namespace tevo

@@ -48,6 +48,7 @@
 #include "components/vrect.h"
 #include "components/vvnoise.h"
 #include "dcsolver.h"
+#include "e_trsolver.h"
 #include "hbsolver.h"
 #include "parasweep.h"
 #include "spsolver.h"
@@ -250,8 +251,8 @@ void module::registerModules() {
   registerAnalysis<spsolver>();             // "SP"
   registerAnalysis<trsolver>();             // "TR"
   registerAnalysis<hbsolver>();             // "HB"
-  registerAnalysis<parasweep>();            // "SW"
-  // registerAnalysis<e_trsolver>();         // "ETR"
+  registerAnalysis<parasweep>();             // "SW"
+  registerAnalysis<e_trsolver>();           // "ETR"
 }
 
 } // namespace tevo

@@ -67,8 +67,10 @@ void ecvs::calcTR(double t) {
   double u = getPropertyDouble("U");
   double t_last = t, v_last = u;
   if (n >= 1) {
+    // The newest entries by their own ends: the histories may have dropped old values that
+    // the shared time axis still holds, so a common index would miss them.
     t_last = getHistoryTFromIndex(n - 1);
-    v_last = getV(0, n - 1) - getV(1, n - 1);
+    v_last = getHistoryNewest(0) - getHistoryNewest(1);
   }
   double v = ramp(t, t_last, v_last, u, getPropertyDouble("Tnext"));
   {
