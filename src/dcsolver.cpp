@@ -35,37 +35,7 @@ property_t dc_optional[] = {
     PROP_NO_PROP,
 };
 
-struct named_code {
-  const char* name;
-  int code;
-};
-
-// Algorithm codes of the equation system by "Solver" value.
-const named_code solver_codes[] = {
-    {"CroutLU", ALGO_LU_DECOMPOSITION_CROUT},
-    {"DoolittleLU", ALGO_LU_DECOMPOSITION_DOOLITTLE},
-    {"HouseholderQR", ALGO_QR_DECOMPOSITION},
-    {"HouseholderLQ", ALGO_QR_DECOMPOSITION_LS},
-    {"GolubSVD", ALGO_SV_DECOMPOSITION},
-};
-
-// Aid codes by "convHelper" value, in the order they are tested; anything else is 0.
-const named_code helper_codes[] = {
-    {"LineSearch", CONV_LineSearch},
-    {"SteepestDescent", CONV_SteepestDescent},
-    {"Attenuation", CONV_Attenuation},
-    {"gMinStepping", CONV_GMinStepping},
-    {"SourceStepping", CONV_SourceStepping},
-};
-
 bool equals(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
-
-// The code of text in the table, or fallback when the table has no such name.
-template <std::size_t n> int lookup(const named_code (&table)[n], const char* text, int fallback) {
-  for (const named_code& e : table)
-    if (equals(e.name, text)) return e.code;
-  return fallback;
-}
 
 } // namespace
 
@@ -115,8 +85,8 @@ int dcsolver::solve() {
   setCalculation(calc);
   solve_pre();
 
-  solverCode = lookup(solver_codes, solver.c_str(), solverCode);
-  convHelper = lookup(helper_codes, getPropertyString("convHelper"), CONV_None);
+  solverCode = solverCodeOf(solver.c_str(), solverCode);
+  convHelper = helperCodeOf(getPropertyString("convHelper"));
 
   int failed;
   if (subnet->isNonLinear() == 0) {

@@ -24,39 +24,12 @@ namespace {
 
 property_t etr_required[] = {PROP_NO_PROP};
 
-property_t etr_optional[] = {
-    {"IntegrationMethod", PROP_STR, {0, "Trapezoidal"},
-     {'.', 0, 0, '.', {"Euler", "Trapezoidal", "Gear", "AdamsMoulton", nullptr}}},
-    {"Order", PROP_INT, {2, PROP_NO_STR}, {'[', 1, 6, ']', {nullptr}}},
-    {"InitialStep", PROP_REAL, {1e-9, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
-    {"MinStep", PROP_REAL, {1e-16, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
-    {"MaxStep", PROP_REAL, {0, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
-    {"MaxIter", PROP_INT, {150, PROP_NO_STR}, {'[', 2, 10000, ']', {nullptr}}},
-    {"abstol", PROP_REAL, {1e-12, PROP_NO_STR}, {']', 0, 1, ']', {nullptr}}},
-    {"vntol", PROP_REAL, {1e-6, PROP_NO_STR}, {']', 0, 1, ']', {nullptr}}},
-    {"reltol", PROP_REAL, {1e-3, PROP_NO_STR}, {']', 0, 1, ']', {nullptr}}},
-    {"LTEabstol", PROP_REAL, {1e-6, PROP_NO_STR}, {']', 0, 1, ']', {nullptr}}},
-    {"LTEreltol", PROP_REAL, {1e-3, PROP_NO_STR}, {']', 0, 1, ']', {nullptr}}},
-    {"LTEfactor", PROP_REAL, {1, PROP_NO_STR}, {'[', 1, 16, ']', {nullptr}}},
-    {"Temp", PROP_REAL, {26.85, PROP_NO_STR}, {'[', -273.15, 0, '.', {nullptr}}},
-    {"Solver", PROP_STR, {0, "CroutLU"},
-     {'.', 0, 0, '.',
-      {"CroutLU", "DoolittleLU", "HouseholderQR", "HouseholderLQ", "GolubSVD", nullptr}}},
-    {"relaxTSR", PROP_STR, {0, "no"}, {'.', 0, 0, '.', {"yes", "no", nullptr}}},
-    {"initialDC", PROP_STR, {0, "yes"}, {'.', 0, 0, '.', {"yes", "no", nullptr}}},
-    PROP_NO_PROP,
-};
-
 const int progress_width = 40;
 const int ring = 8;
 
-// Non-convergences in a row at the minimum step after which an asynchronous step gives up: the
-// step cannot shrink any further, so more retries only repeat the same failing solve.
-const int max_failures_at_minimum = 8;
-
 } // namespace
 
-define_t e_trsolver::anadef = {"ETR", 0, 1, 0, 0, etr_required, etr_optional};
+define_t e_trsolver::anadef = {"ETR", 0, 1, 0, 0, etr_required, optionalProperties};
 
 e_trsolver::message_fn e_trsolver::defaultMessage() { return &logprint; }
 
@@ -102,7 +75,7 @@ int e_trsolver::init(double start, double firstStep, int mode) {
   readSettings();
 
   runs++;
-  current = tAccepted = tSync = tTarget = start;
+  current = run.saveCurrent = tSync = tTarget = start;
   stepDelta = -1;
   converged = 0;
   statSteps = statRejected = statIterations = statConvergence = 0;
@@ -121,10 +94,10 @@ int e_trsolver::init(double start, double firstStep, int mode) {
   fillSolution(x);
   fillLastSolution(x);
   setMode(1);
-  acceptedSteps = 0;
+  run.accepted = 0;
   etrRejected = 0;
   rejected = 0;
-  helperCountdown = 0;
+  run.helperCountdown = 0;
 
   if (mode == 0) {
     delta /= 10;
@@ -163,9 +136,9 @@ int e_trsolver::solveStart(double start) {
   fillStates();
   nextStates();
   rejected = 0;
-  tAccepted = start;
+  run.saveCurrent = start;
   current = start + delta;
-  acceptedSteps = 1;
+  run.accepted = 1;
   converged = 1;
   setMode(0);
   return 0;
@@ -203,7 +176,7 @@ void e_trsolver::initETR(double start, double firstStep, int mode) {
 int e_trsolver::stepsolve_sync(double t) {
   solved = false;
   if (notReady("stepsolve_sync")) return -1;
-  helperCountdown = 0;
+  run.helperCountdown = 0;
   tTarget = t;
   if (!(t > tSync)) {
     messageFcn(0, "ERROR: %s: a step to t = %.3e does not advance from t = %.3e\n", getName(), t,
@@ -223,9 +196,9 @@ int e_trsolver::stepsolve_sync(double t) {
   if (e && e->getCode() == 2) {
     estack.pop();
     convHelper = CONV_SteepestDescent;
-    helperCountdown = 2;
-    messageFcn(0, "WARNING: delta rejected at t = %.3e, h = %.3e (no convergence)\n", tAccepted,
-               delta);
+    run.helperCountdown = 2;
+    messageFcn(0, "WARNING: delta rejected at t = %.3e, h = %.3e (no convergence)\n",
+               run.saveCurrent, delta);
     error += solve_nonlinear();
     e = estack.top();
     if (e && e->getCode() == 2) {
@@ -259,8 +232,8 @@ void e_trsolver::acceptstep_sync() {
   if (!ready || !solved) return;
   solved = false;
   statIterations += iterations;
-  if (--helperCountdown < 0) convHelper = CONV_None;
-  if (acceptedSteps < 2) {
+  if (--run.helperCountdown < 0) convHelper = CONV_None;
+  if (run.accepted < 2) {
     fillStates();
     nextStates();
     rejected = 0;
@@ -268,13 +241,13 @@ void e_trsolver::acceptstep_sync() {
     adjustDelta_sync(current);
     adjustOrder(0);
   }
-  tAccepted = current;
-  acceptedSteps++;
+  run.saveCurrent = current;
+  run.accepted++;
   converged++;
   setMode(0);
-  updateHistory(tAccepted);
-  tSync = tAccepted;
-  current = tAccepted + delta;  // the next solution's time, as after an asynchronous step
+  updateHistory(run.saveCurrent);
+  tSync = run.saveCurrent;
+  current = run.saveCurrent + delta;  // the next solution's time, as after an asynchronous step
 }
 
 // The outside program chooses every step: the step is only kept within its limits, and always
@@ -288,91 +261,25 @@ void e_trsolver::adjustDelta_sync(double) {
   rejected = 0;
 }
 
+// Asynchronous stepping: the transient's own passes up to t.
 int e_trsolver::stepsolve_async(double t) {
   solved = false;
   if (notReady("stepsolve_async")) return -1;
-  helperCountdown = 0;
+  run.helperCountdown = 0;
+  run.error = run.failuresAtMinimum = 0;  // each call counts its own failures
   tTarget = t;
   updateExternalInterpTime(t);
   updateHistoryAges(t - lastTime);
-
-  int failuresAtMinimum = 0;
   do {
-    int error = 0;
-    updateCoefficients(delta);
-    error += predictor();
-    if (etrRejected) {
-      restart();
-      etrRejected = 0;
-    }
-    error += corrector();
-
-    exception* e = estack.top();
-    if (e && e->getCode() == 2) {
-      estack.pop();
-      const bool atMinimum = !(delta > deltaMin);
-      if (acceptedSteps > 0) current -= delta;
-      delta /= 2;
-      if (delta <= deltaMin) {
-        delta = deltaMin;
-        adjustOrder(1);
-      }
-      if (acceptedSteps > 0) current += delta;
-      statRejected++;
-      statConvergence++;
-      etrRejected++;
-      converged = 0;
-      error = 0;
-      convHelper = CONV_SteepestDescent;
-      helperCountdown = 2;
-      messageFcn(0, "WARNING: delta rejected at t = %.3e, h = %.3e (no convergence)\n",
-                 tAccepted, delta);
-      if (atMinimum && ++failuresAtMinimum >= max_failures_at_minimum) {
-        messageFcn(0, "ERROR: %s: no convergence at the minimum step h = %.3e at t = %.3e, "
-                   "aborting %s analysis\n", getName(), delta, tAccepted,
-                   getDescription().c_str());
-        return -1;
-      }
-    } else if (e) {
-      estack.print();
-      error++;
-    }
-    if (error) return -1;
-
-    if (!etrRejected) {
-      failuresAtMinimum = 0;
-      if (!A->isFinite()) {
-        messageFcn(0, "ERROR: %s: Jacobian singular at t = %.3e, aborting %s analysis\n",
-                   getName(), current, getDescription().c_str());
-        return -1;
-      }
-      statIterations += iterations;
-      if (--helperCountdown < 0) convHelper = CONV_None;
-      if (acceptedSteps <= 1) {
-        fillStates();
-        nextStates();
-        rejected = 0;
-      } else {
-        adjustDelta(t);
-        adjustOrder(0);
-      }
-      tAccepted = current;
-      // A step lost in the rounding of the time would repeat the same solve for ever.
-      if (!(current + delta > current)) {
-        messageFcn(0, "ERROR: %s: time step h = %.3e vanishes at t = %.3e, aborting %s "
-                   "analysis\n", getName(), delta, current, getDescription().c_str());
-        return -1;
-      }
-      tSync = tAccepted;  // a synchronous step that follows starts from here
-      current += delta;
-      acceptedSteps++;
-      converged++;
-      setMode(0);
-      updateHistory(tAccepted);
-    }
-  } while (tAccepted < t);
+    if (step(t, run, etrRejected) != 0) return -1;
+  } while (run.saveCurrent < t);
   solved = true;
   return 0;
+}
+
+void e_trsolver::keepAccepted(double t, const run_counters&) {
+  tSync = t;  // a synchronous step that follows starts from here
+  updateHistory(t);
 }
 
 void e_trsolver::acceptstep_async() {
@@ -389,7 +296,7 @@ void e_trsolver::rejectstep_async() {
   if (!ready) return;
   solved = false;
   copySolution(lastSolution, solution);
-  truncateHistory(saved.accepted);
+  truncateHistory(saved.run.saveCurrent);
   restoreCheckpoint();
   for (int i = 0; i < ring; i++) deltas[i] = lastDeltas[i];
   delta = lastDelta;
@@ -400,7 +307,6 @@ void e_trsolver::saveCheckpoint() {
   checkpoint& s = saved;
   s.rings = static_cast<const states<double>&>(*this);
   s.current = current;
-  s.accepted = tAccepted;
   s.sync = tSync;
   s.delta = delta;
   s.deltaOld = deltaOld;
@@ -415,10 +321,9 @@ void e_trsolver::saveCheckpoint() {
   s.predType = predType;
   s.rejected = rejected;
   s.converged = converged;
-  s.acceptedSteps = acceptedSteps;
   s.etrRejected = etrRejected;
-  s.helperCountdown = helperCountdown;
   s.convHelper = convHelper;
+  s.run = run;
   s.x = *x;
   s.integrators.clear();
   for (circuit* c = subnet->getRoot(); c; c = c->getNext())
@@ -429,7 +334,6 @@ void e_trsolver::restoreCheckpoint() {
   const checkpoint& s = saved;
   static_cast<states<double>&>(*this) = s.rings;
   current = s.current;
-  tAccepted = s.accepted;
   tSync = s.sync;
   delta = s.delta;
   deltaOld = s.deltaOld;
@@ -444,10 +348,9 @@ void e_trsolver::restoreCheckpoint() {
   predType = s.predType;
   rejected = s.rejected;
   converged = s.converged;
-  acceptedSteps = s.acceptedSteps;
   etrRejected = s.etrRejected;
-  helperCountdown = s.helperCountdown;
   convHelper = s.convHelper;
+  run = s.run;
   for (const auto& entry : s.integrators) static_cast<integrator&>(*entry.first) = entry.second;
   *x = s.x;
   saveSolution();  // the circuits see the accepted solution again

@@ -35,9 +35,6 @@ class circuit;
 
 class e_trsolver : public trsolver {
 public:
-  // The form of logprint: a level (1 status, anything else error), a format and its arguments.
-  using message_fn = void (*)(int level, const char* format, ...);
-
   e_trsolver();
   explicit e_trsolver(const std::string& name);
   // The same settings and hook; nothing of a run (no checkpoint, not ready).
@@ -81,7 +78,7 @@ public:
   message_fn getMessageFcn() const { return messageFcn; }
   bool isReady() const { return ready; }
   double getTargetTime() const { return tTarget; }
-  double getAcceptedTime() const { return tAccepted; }
+  double getAcceptedTime() const { return run.saveCurrent; }
   double getSyncTime() const { return tSync; }
   int getOwnRejected() const { return etrRejected; }
 
@@ -97,16 +94,22 @@ public:
 
   static define_t anadef;
 
+protected:
+  message_fn messageHook() const override { return messageFcn; }
+  bool leftStart(const run_counters& r) const override { return r.accepted > 0; }
+  // Updates the history and moves the start of a following synchronous step here.
+  void keepAccepted(double t, const run_counters& r) override;
+
 private:
   // What rejectstep_async returns to beyond the last-step fields below.
   struct checkpoint {
     states<double> rings;  // step ring and solution-index ring
-    double current = 0, accepted = 0, sync = 0;
+    double current = 0, sync = 0;
     double delta = 0, deltaOld = 0, stepDelta = -1;
     double corrCoeff[8] = {}, predCoeff[8] = {};
     int corrOrder = 0, predOrder = 0, corrType = 0, predType = 0;
-    int rejected = 0, converged = 0, acceptedSteps = 0, etrRejected = 0;
-    int helperCountdown = 0, convHelper = 0;
+    int rejected = 0, converged = 0, etrRejected = 0, convHelper = 0;
+    run_counters run;
     tvector<double> x;
     std::vector<std::pair<circuit*, integrator>> integrators;
   };
@@ -120,16 +123,14 @@ private:
   bool notReady(const char* operation);
   // The circuit of the given kind whose name, with its subcircuit's prefix, is name.
   circuit* findCircuit(int kind, const char* name) const;
-  // Accepts the converged step just solved at the current time (the shared part of both modes).
-  void acceptSolved(double next);
 
   message_fn messageFcn;
   double tTarget = 0;         // the time the current step is to reach
-  double tAccepted = 0;       // the time of the last accepted internal solution
   double tSync = 0;           // where a synchronous step starts
-  int acceptedSteps = 0;      // accepted steps since init
   int etrRejected = 0;        // nonzero after a non-converging step
-  int helperCountdown = 0;    // accepted steps left before the convergence helper returns to none
+  // Since init: accepted steps, the time of the last accepted internal solution and the accepted
+  // steps left before the convergence helper returns to none. The failures count per step call.
+  run_counters run;
   std::vector<double> initialHistoryAges;  // per circuit with a history, chain order
   tvector<double>* lastSolution[8] = {};   // the solution ring at the last acceptance, owned
   double lastTime = 0;        // target time of the last asynchronous acceptance

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 #include "circuit.h"
 #include "exception.h"
@@ -41,6 +42,38 @@ void replace(T*& p, T* with) {
 template <class T>
 T* copyOf(const T* p) {
   return p ? new T(*p) : nullptr;
+}
+
+struct named_code {
+  const char* name;
+  int code;
+};
+
+// Algorithm codes of the equation system by "Solver" value.
+const named_code solver_codes[] = {
+    {"CroutLU", ALGO_LU_DECOMPOSITION_CROUT},
+    {"DoolittleLU", ALGO_LU_DECOMPOSITION_DOOLITTLE},
+    {"HouseholderQR", ALGO_QR_DECOMPOSITION},
+    {"HouseholderLQ", ALGO_QR_DECOMPOSITION_LS},
+    {"GolubSVD", ALGO_SV_DECOMPOSITION},
+};
+
+// Aid codes by "convHelper" value.
+const named_code helper_codes[] = {
+    {"LineSearch", CONV_LineSearch},
+    {"SteepestDescent", CONV_SteepestDescent},
+    {"Attenuation", CONV_Attenuation},
+    {"gMinStepping", CONV_GMinStepping},
+    {"SourceStepping", CONV_SourceStepping},
+};
+
+// The code of text in the table, or fallback when the table has no such name.
+template <std::size_t n>
+int lookup(const named_code (&table)[n], const char* text, int fallback) {
+  if (!text) return fallback;
+  for (const named_code& e : table)
+    if (std::strcmp(e.name, text) == 0) return e.code;
+  return fallback;
 }
 
 } // namespace
@@ -720,6 +753,16 @@ const char* nasolver<T>::getHelperDescription() const {
   case CONV_SourceStepping: return "source stepping";
   default: return "none";
   }
+}
+
+template <class T>
+int nasolver<T>::solverCodeOf(const char* name, int fallback) {
+  return lookup(solver_codes, name, fallback);
+}
+
+template <class T>
+int nasolver<T>::helperCodeOf(const char* name) {
+  return lookup(helper_codes, name, CONV_None);
 }
 
 // ---- named solution store --------------------------------------------------------------------

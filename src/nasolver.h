@@ -154,6 +154,10 @@ public:
   void setConvHelper(int h) { convHelper = h; }
   int getSolverCode() const { return solverCode; }
   void setSolverCode(int c) { solverCode = c; }
+  // The equation-system algorithm named by a "Solver" value; fallback for any other text.
+  static int solverCodeOf(const char* name, int fallback);
+  // The convergence aid named by a "convHelper" value; CONV_None for any other text.
+  static int helperCodeOf(const char* name);
   int getFixedPoint() const { return fixedPoint; }
   void setFixedPoint(int f) { fixedPoint = f; }
   double getGMin() const { return gMin; }

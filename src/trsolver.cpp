@@ -30,7 +30,19 @@ property_t tr_required[] = {
     PROP_NO_PROP,
 };
 
-property_t tr_optional[] = {
+bool equals(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
+
+const int progress_width = 40;
+
+// Non-convergences in a row at the minimum step after which a run gives up: the step cannot
+// shrink any further, so more retries only repeat the same failing solve.
+const int max_failures_at_minimum = 8;
+
+} // namespace
+
+define_t trsolver::anadef = {"TR", 0, 1, 0, 0, tr_required, optionalProperties};
+
+property_t trsolver::optionalProperties[] = {
     {"IntegrationMethod", PROP_STR, {0, "Trapezoidal"},
      {'.', 0, 0, '.', {"Euler", "Trapezoidal", "Gear", "AdamsMoulton", nullptr}}},
     {"Order", PROP_INT, {2, PROP_NO_STR}, {'[', 1, 6, ']', {nullptr}}},
@@ -52,31 +64,6 @@ property_t tr_optional[] = {
     {"initialDC", PROP_STR, {0, "yes"}, {'.', 0, 0, '.', {"yes", "no", nullptr}}},
     PROP_NO_PROP,
 };
-
-struct named_code {
-  const char* name;
-  int code;
-};
-
-const named_code solver_codes[] = {
-    {"CroutLU", ALGO_LU_DECOMPOSITION_CROUT},
-    {"DoolittleLU", ALGO_LU_DECOMPOSITION_DOOLITTLE},
-    {"HouseholderQR", ALGO_QR_DECOMPOSITION},
-    {"HouseholderLQ", ALGO_QR_DECOMPOSITION_LS},
-    {"GolubSVD", ALGO_SV_DECOMPOSITION},
-};
-
-bool equals(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
-
-const int progress_width = 40;
-
-// Non-convergences in a row at the minimum step after which a run gives up: the step cannot
-// shrink any further, so more retries only repeat the same failing solve.
-const int max_failures_at_minimum = 8;
-
-} // namespace
-
-define_t trsolver::anadef = {"TR", 0, 1, 0, 0, tr_required, tr_optional};
 
 trsolver::trsolver() : nasolver<double>() {
   type = ANALYSIS_TRANSIENT;
@@ -106,9 +93,7 @@ trsolver::~trsolver() {
 void trsolver::readSettings() {
   relaxTSR = equals(getPropertyString("relaxTSR"), "yes");
   initialDC = equals(getPropertyString("initialDC"), "yes");
-  const char* text = getPropertyString("Solver");
-  for (const named_code& e : solver_codes)
-    if (equals(e.name, text)) solverCode = e.code;
+  solverCode = solverCodeOf(getPropertyString("Solver"), solverCode);
 }
 
 // The output times must lie on a forward time axis that starts at 0: a span that ends at 0 or
@@ -161,7 +146,7 @@ int trsolver::solve() {
     const double t = tswp->next();
     if (progress) logprogressbar(progress_width, i, points);
     do {
-      if (step(t, r) != 0) return -1;
+      if (step(t, r, rejected) != 0) return -1;
     } while (r.saveCurrent < t);
     saveAllResults(t);
   }
@@ -180,49 +165,50 @@ int trsolver::solve() {
 
 // One pass of the driver towards output time t: predict, correct, then either retry a
 // non-converged step with half the step or accept (or, by the error check, reject) the step.
-int trsolver::step(double t, run_counters& r) {
+int trsolver::step(double t, run_counters& r, int& retried) {
   updateCoefficients(delta);
   r.error += predictor();
-  if (rejected) {
+  if (retried) {
     restart();
-    rejected = 0;
+    retried = 0;
   }
   r.error += corrector();
 
   exception* e = estack.top();
   if (e && e->getCode() == 2) {
     estack.pop();
-    if (!retryStep(r)) return -1;
+    if (!retryStep(r, retried)) return -1;
   } else if (e) {
     estack.print();
     r.error++;
   }
   if (r.error) return -1;
-  return rejected ? 0 : acceptStep(t, r);
+  return retried ? 0 : acceptStep(t, r);
 }
 
 // Halves the step after a non-convergence; false when even the minimum step keeps failing.
-bool trsolver::retryStep(run_counters& r) {
+bool trsolver::retryStep(run_counters& r, int& retried) {
+  const message_fn say = messageHook();
   const bool atMinimum = !(delta > deltaMin);
-  if (current > 0) current -= delta;
+  if (leftStart(r)) current -= delta;
   delta /= 2;
   if (delta <= deltaMin) {
     delta = deltaMin;
     adjustOrder(1);
   }
-  if (current > 0) current += delta;
+  if (leftStart(r)) current += delta;
   statRejected++;
   statConvergence++;
-  rejected++;
+  retried++;
   converged = 0;
   r.error = 0;
   convHelper = CONV_SteepestDescent;
   r.helperCountdown = 2;
-  logprint(0, "WARNING: delta rejected at t = %.3e, h = %.3e (no convergence)\n", r.saveCurrent,
-           delta);
+  say(0, "WARNING: delta rejected at t = %.3e, h = %.3e (no convergence)\n", r.saveCurrent,
+      delta);
   if (atMinimum && ++r.failuresAtMinimum >= max_failures_at_minimum) {
-    logprint(0, "ERROR: %s: no convergence at the minimum step h = %.3e at t = %.3e, aborting "
-             "%s analysis\n", getName(), delta, r.saveCurrent, getDescription().c_str());
+    say(0, "ERROR: %s: no convergence at the minimum step h = %.3e at t = %.3e, aborting "
+        "%s analysis\n", getName(), delta, r.saveCurrent, getDescription().c_str());
     return false;
   }
   return true;
@@ -231,10 +217,11 @@ bool trsolver::retryStep(run_counters& r) {
 // A converged step: the step control decides on the next step, the time moves on and the
 // histories record the solution.
 int trsolver::acceptStep(double t, run_counters& r) {
+  const message_fn say = messageHook();
   r.failuresAtMinimum = 0;
   if (!A->isFinite()) {
-    logprint(0, "ERROR: %s: Jacobian singular at t = %.3e, aborting %s analysis\n", getName(),
-             current, getDescription().c_str());
+    say(0, "ERROR: %s: Jacobian singular at t = %.3e, aborting %s analysis\n", getName(),
+        current, getDescription().c_str());
     return -1;
   }
   statIterations += iterations;
@@ -252,18 +239,25 @@ int trsolver::acceptStep(double t, run_counters& r) {
   r.saveCurrent = current;
   // A step lost in the rounding of the time would repeat the same solve for ever.
   if (!(current + delta > current)) {
-    logprint(0, "ERROR: %s: time step h = %.3e vanishes at t = %.3e, aborting %s analysis\n",
-             getName(), delta, current, getDescription().c_str());
+    say(0, "ERROR: %s: time step h = %.3e vanishes at t = %.3e, aborting %s analysis\n",
+        getName(), delta, current, getDescription().c_str());
     return -1;
   }
   current += delta;
   r.accepted++;
   converged++;
   setMode(0);
-
-  if (r.accepted == 1) initHistory(r.saveCurrent);
-  else updateHistory(r.saveCurrent);
+  keepAccepted(r.saveCurrent, r);
   return 0;
+}
+
+trsolver::message_fn trsolver::messageHook() const { return &logprint; }
+
+bool trsolver::leftStart(const run_counters&) const { return current > 0; }
+
+void trsolver::keepAccepted(double t, const run_counters& r) {
+  if (r.accepted == 1) initHistory(t);
+  else updateHistory(t);
 }
 
 int trsolver::dcAnalysis() {

@@ -2,7 +2,7 @@
 // of predictor, Newton corrector, local truncation-error check and step adjustment with a variable
 // order, saving node voltages ("<node>.Vt") and source currents ("<source>.It") at every requested
 // output time against the dependency "time". The externally stepped transient derives from it and
-// reuses its set-up, per-step operations and histories.
+// reuses its set-up, step passes, per-step operations and histories.
 //
 // Rings: the own state store has two states of 8 slots. State 0 holds the step sizes (slot 0 the
 // step being taken, slot j the step j accepted steps back); state 1 the indices of the solution
@@ -31,6 +31,9 @@ class sweep;
 
 class trsolver : public nasolver<double>, public states<double> {
 public:
+  // The form of logprint: a level (1 status, anything else error), a format and its arguments.
+  using message_fn = void (*)(int level, const char* format, ...);
+
   trsolver();
   explicit trsolver(const std::string& name);
   // Copies the solver base, the state store, the flags and (as private copies) the time sweep
@@ -108,6 +111,8 @@ public:
   static analysis* create() { return new trsolver(); }
 
   static define_t anadef;
+  // The optional properties, also those of the externally stepped analysis.
+  static property_t optionalProperties[];
 
 protected:
   // The driver's counters of one run of solve().
@@ -118,9 +123,20 @@ protected:
     int failuresAtMinimum = 0;  // non-convergences in a row at the minimum step
     double saveCurrent = 0;     // time of the last accepted solution
   };
-  int step(double t, run_counters& r);
-  bool retryStep(run_counters& r);
+  // One pass of the step control towards t. retried is the flag that a non-convergence sets and
+  // the next pass clears after restarting the nonlinear circuits (here rejected, which the error
+  // check sets too).
+  int step(double t, run_counters& r, int& retried);
+  bool retryStep(run_counters& r, int& retried);
   int acceptStep(double t, run_counters& r);
+
+  // Where the externally stepped analysis differs in these passes. The messages of the passes
+  // go through messageHook, logprint here.
+  virtual message_fn messageHook() const;
+  // Whether a retry moves the solve time back by the abandoned step: here once it left 0.
+  virtual bool leftStart(const run_counters& r) const;
+  // Records the solution accepted at t; here the first one starts the time history.
+  virtual void keepAccepted(double t, const run_counters& r);
 
   // The ring entry j steps back: the solution vector of slot j of state 1.
   tvector<double>& X(int j) const { return *solution[(int)getState(1, j)]; }
