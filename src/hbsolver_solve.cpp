@@ -45,6 +45,13 @@ int hbsolver::solve() {
   if (!collectFrequencies()) return -1;
   leaveOutStageless();
   getNodeLists();
+  // The transform layout of the balance treats the grid as one axis: with several fundamentals
+  // the iteration cannot meet its tolerance, so such a run is refused rather than left to fail.
+  if (!nolcircuits.empty() && dfreqs.size() > 1) {
+    logprint(0, "ERROR: %s: nonlinear circuits balance with one fundamental frequency only, "
+             "the excitations have %d\n", getName(), (int)dfreqs.size());
+    return -1;
+  }
   if (!prepareLinear()) return -1;
   runs++;
 

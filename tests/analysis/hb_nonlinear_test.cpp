@@ -252,4 +252,20 @@ TEST(HbNonlinear, RepeatedSolveStartsFromThePreviousVoltages) {
   for (size_t j = 0; j < first.size(); j++) expectNear(second[j], first[j], 1e-6, "second run");
 }
 
+// Two excitations at unrelated frequencies cannot be balanced over a nonlinear circuit: the run is
+// refused before anything is solved.
+TEST(HbNonlinear, SeveralFundamentalsAreRefused) {
+  hb_net n({{"n", 2}});
+  n.add<tevo::vac>("V1", "in", "mid", {{"U", 2}, {"f", 1e3}});
+  n.add<tevo::vac>("V2", "mid", "gnd", {{"U", 1}, {"f", 1.7e3}});
+  n.add<tevo::resistor>("R1", "in", "x", {{"R", 1e3}});
+  n.insert(new branch(1e-3, 0, 0), "x", "gnd");
+  n.run();
+  EXPECT_NE(0, n.status);
+  EXPECT_EQ("ERROR: HB1: nonlinear circuits balance with one fundamental frequency only, the "
+            "excitations have 2\n",
+            n.error);
+  EXPECT_TRUE(n.values("x.Vb").empty());
+}
+
 } // namespace
