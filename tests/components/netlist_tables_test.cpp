@@ -10,15 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "capture.h"
-#include "check_netlist.h"
-#include "dataset.h"
-#include "environment.h"
 #include "exception.h"
 #include "exceptionstack.h"
-#include "input.h"
-#include "module.h"
-#include "net.h"
+#include "netlist_run.h"
 #include "vector.h"
 
 namespace {
@@ -40,37 +34,14 @@ struct row_t {
 
 class NetlistTables : public ::testing::Test {
 protected:
-  void TearDown() override {
-    release();
-    for (const std::string& p : paths) std::remove(p.c_str());
-  }
-
   bool run(const std::string& text) {
-    release();
-    tevo::module::registerModules();
-    subnet = new tevo::net("subnet");
-    root = new tevo::environment("root");
-    paths.push_back(tevo_test::temp_file(text, ".net"));
-    tevo::input in(&paths.back()[0]);
-    in.setEnv(root);
-    tevo_test::log_capture log;
-    if (in.netlist(subnet) != 0) {
-      error = log.error();
-      return false;
-    }
-    std::string before = log.error();
-    status = 0;
-    data.reset(subnet->runAnalysis(status));
-    error = log.error().substr(before.size());
-    return true;
+    bool read = sim.run(text);
+    error = sim.error();
+    status = sim.status();
+    return read;
   }
 
-  tevo::vector* find(const std::string& name) const {
-    if (!data)
-      return nullptr;
-    tevo::vector* v = data->findVariable(name);
-    return v ? v : data->findDependency(name.c_str());
-  }
+  tevo::vector* find(const std::string& name) const { return sim.find(name); }
 
   void check(const row_t& r) {
     SCOPED_TRACE(r.what);
@@ -90,22 +61,7 @@ protected:
     }
   }
 
-  void release() {
-    delete subnet;
-    subnet = nullptr;
-    delete root;
-    root = nullptr;
-    data.reset();
-    netlist_destroy();
-    netlist_destroy_env();
-    tevo::module::resetModules();
-    while (tevo::estack.top()) tevo::estack.pop();
-  }
-
-  tevo::net* subnet = nullptr;
-  tevo::environment* root = nullptr;
-  std::unique_ptr<tevo::dataset> data;
-  std::vector<std::string> paths;
+  tevo_test::netlist_run sim;
   std::string error;
   int status = 0; // what the analyses returned
 };

@@ -15,16 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "capture.h"
-#include "check_netlist.h"
 #include "circuit.h"
 #include "dataset.h"
 #include "dcsolver.h"
-#include "environment.h"
 #include "exceptionstack.h"
-#include "input.h"
 #include "module.h"
 #include "net.h"
+#include "netlist_run.h"
 #include "vector.h"
 
 namespace e2e_test {
@@ -86,73 +83,28 @@ using namespace e2e_test;
 // read into the net and its analyses are run; everything is freed after.
 class E2eDcac : public ::testing::Test {
 protected:
-  void SetUp() override {
-    tevo::module::resetModules();
-    registerTestModules();
-  }
-  void TearDown() override {
-    release();
-    for (const std::string& p : paths) std::remove(p.c_str());
-  }
-
-  // A new net, root environment and registry, for the next netlist of a table.
-  void restart() {
-    release();
-    subnet = new tevo::net("subnet");
-    root = new tevo::environment("root");
-    SetUp();
-  }
-
-  // Reads text and runs its analyses; false (with the messages) when the netlist is refused.
+  // Reads text into a new net and registry and runs its analyses; false (with the messages) when
+  // the netlist is refused.
   bool run(const std::string& text) {
-    paths.push_back(tevo_test::temp_file(text, ".net"));
-    tevo::input in(&paths.back()[0]);
-    in.setEnv(root);
-    tevo_test::log_capture log;
-    if (in.netlist(subnet) != 0) {
-      error = log.error();
-      return false;
-    }
-    std::string before = log.error();
-    int err = 0;
-    data.reset(subnet->runAnalysis(err));
-    error = log.error().substr(before.size());
-    status = log.status();
-    return true;
+    bool read = sim.run(text);
+    error = sim.error();
+    status = sim.output();
+    subnet = sim.net();
+    return read;
   }
 
   std::complex<double> value(const std::string& name, int i = 0) const {
-    tevo::vector* v = find(name);
+    tevo::vector* v = sim.find(name);
     if (!v) ADD_FAILURE() << "no result vector " << name;
     return v && i < v->getSize() ? v->get(i) : std::complex<double>(NAN, NAN);
   }
   int size(const std::string& name) const {
-    tevo::vector* v = find(name);
+    tevo::vector* v = sim.find(name);
     return v ? v->getSize() : -1;
   }
-  // A variable or, failing that, a dependency of the result dataset.
-  tevo::vector* find(const std::string& name) const {
-    if (!data) return nullptr;
-    tevo::vector* v = data->findVariable(name);
-    return v ? v : data->findDependency(name.c_str());
-  }
 
-  void release() {
-    delete subnet;
-    subnet = nullptr;
-    delete root;
-    root = nullptr;
-    data.reset();
-    netlist_destroy();
-    netlist_destroy_env();
-    tevo::module::resetModules();
-    while (tevo::estack.top()) tevo::estack.pop();
-  }
-
-  tevo::net* subnet = new tevo::net("subnet");
-  tevo::environment* root = new tevo::environment("root");
-  std::unique_ptr<tevo::dataset> data;
-  std::vector<std::string> paths;
+  tevo_test::netlist_run sim{registerTestModules};
+  tevo::net* subnet = nullptr;
   std::string status, error;
 };
 
@@ -187,7 +139,6 @@ TEST_F(E2eDcac, DividerUnderEverySolver) {
                       {"HouseholderLQ", 2048}, {"GolubSVD", 4096}};
   for (const row& r : rows) {
     SCOPED_TRACE(r.solver);
-    restart();
     ASSERT_TRUE(run(std::string(divider) + ".DC:DC1 Solver=\"" + r.solver + "\"\n")) << error;
     EXPECT_EQ("", error);
     auto* dc = dynamic_cast<tevo::dcsolver*>(subnet->findAnalysis("DC1"));
@@ -237,7 +188,6 @@ TEST_F(E2eDcac, FallbackWarningsWhenNothingConverges) {
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.helper);
-    restart();
     ASSERT_TRUE(run(std::string(diodeCircuit) + ".DC:DC1 MaxIter=\"2\" convHelper=\"" +
                     r.helper + "\"\n"))
         << error;

@@ -14,6 +14,8 @@
 
 namespace tevo_test {
 
+netlist_run::netlist_run(void (*registration)()) : registration(registration) {}
+
 netlist_run::~netlist_run() {
   release();
   for (const std::string& p : paths) std::remove(p.c_str());
@@ -33,7 +35,8 @@ void netlist_run::release() {
 
 bool netlist_run::run(const std::string& text) {
   release();
-  tevo::module::registerModules();
+  if (registration) registration();
+  else tevo::module::registerModules();
   subnet = new tevo::net("subnet");
   root = new tevo::environment("root");
   paths.push_back(temp_file(text, ".net"));

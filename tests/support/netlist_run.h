@@ -20,7 +20,8 @@ namespace tevo_test {
 
 class netlist_run {
 public:
-  netlist_run() = default;
+  // registration fills the registry before each run; by default the built-in list.
+  explicit netlist_run(void (*registration)() = nullptr);
   netlist_run(const netlist_run&) = delete;
   netlist_run& operator=(const netlist_run&) = delete;
   ~netlist_run();
@@ -42,6 +43,7 @@ public:
   void release();
 
 private:
+  void (*registration)();
   tevo::net* subnet = nullptr;
   tevo::environment* root = nullptr;
   std::unique_ptr<tevo::dataset> data_;
