@@ -71,6 +71,18 @@ void solveSmall(tmatrix<double>& A, tvector<double>& x, tvector<double>& b) {
   e.solve();
 }
 
+// The Adams coefficient system of n unknowns, solved into x: row 0 picks x0, and row r >= 1 reads
+// sum over j >= 1 of r (base - j)^(r-1) xj = 1 (base 2 for Adams-Moulton, 1 for Adams-Bashford).
+void solveAdams(int n, double base, tvector<double>& x) {
+  tmatrix<double> A(n);
+  tvector<double> b((unsigned long)n);
+  A(0, 0) = 1.0;
+  for (int r = 1; r < n; r++)
+    for (int j = 1; j < n; j++) A(r, j) = r * ipow(base - j, r - 1);
+  b.set(1.0);
+  solveSmall(A, x, b);
+}
+
 // (h0 + ... + h(j-1)) / h0.
 double scaledTime(const double* delta, int j) {
   double s = 0.0;
@@ -160,13 +172,8 @@ void calcCorrectorCoeff(int method, int order, double* coefficients, double* del
     break;
   }
   case INTEGRATOR_ADAMSMOULTON: {
-    tmatrix<double> A(n);
-    tvector<double> x((unsigned long)n), b((unsigned long)n);
-    A(0, 0) = 1.0;
-    for (int r = 1; r < n; r++)
-      for (int j = 1; j < n; j++) A(r, j) = r * ipow(2.0 - j, r - 1);
-    b.set(1.0);
-    solveSmall(A, x, b);
+    tvector<double> x((unsigned long)n);
+    solveAdams(n, 2.0, x);
     coefficients[0] = 1.0 / (h0 * x(1));
     coefficients[1] = -x(0) / (h0 * x(1));
     for (int j = 2; j < n; j++) coefficients[j] = -x(j) / x(1);
@@ -201,13 +208,8 @@ void calcPredictorCoeff(int method, int order, double* coefficients, double* del
     break;
   }
   case INTEGRATOR_ADAMSBASHFORD: {
-    tmatrix<double> A(n);
-    tvector<double> x((unsigned long)n), b((unsigned long)n);
-    A(0, 0) = 1.0;
-    for (int r = 1; r < n; r++)
-      for (int j = 1; j < n; j++) A(r, j) = r * ipow(1.0 - j, r - 1);
-    b.set(1.0);
-    solveSmall(A, x, b);
+    tvector<double> x((unsigned long)n);
+    solveAdams(n, 1.0, x);
     coefficients[0] = x(0);
     for (int j = 1; j < n; j++) coefficients[j] = x(j) * h0;
     // The second-order formula on unequal steps, in closed form.
