@@ -2,7 +2,8 @@
 // real components and analyses, every analysis and the equations over the results. Every input
 // must end in a result and messages, never a crash. Inputs that ask for very many points or
 // steps are legitimate long runs, not faults: numbers are kept small by skipping inputs with
-// long digit runs, exponents or scale words that multiply by 1e6 or more.
+// long digit runs, exponents or scale words that multiply by 1e6 or more (a 1 GHz source over
+// milliseconds is billions of steps).
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -23,7 +24,13 @@ bool small_numbers(const uint8_t* data, size_t size) {
       if (++digits > 3) return false;
       continue;
     }
-    if (digits > 0 && (c == 'e' || c == 'E' || c == 'M' || c == 'G' || c == 'T')) return false;
+    if (digits > 0) {
+      // The scale word may follow after blanks ("1 GHz").
+      size_t j = i;
+      while (j < size && data[j] == ' ') j++;
+      unsigned char w = j < size ? data[j] : 0;
+      if (w == 'e' || w == 'E' || w == 'M' || w == 'G' || w == 'T') return false;
+    }
     digits = 0;
   }
   return true;
