@@ -16,6 +16,7 @@
 #define TEVO_HBSOLVER_H
 
 #include <complex>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -72,7 +73,9 @@ public:
   void createMatrixLinearA();
   void fillMatrixLinearA(cmatrix& a, int k);
   void createMatrixLinearY();
-  complex excitationZ(const cvector& x, circuit* c, int k) const;
+  // The voltage across excitation c in the solution x of one frequency block (an entry per node).
+  complex excitationZ(const cvector& x, const circuit* c) const;
+  // z (positive layout, block diagonal in the frequency index like A) inverted block by block.
   void invertMatrix(cmatrix& z, cmatrix& y);
   void calcConstantCurrent();
   cmatrix* expandMatrix(const cmatrix& m, int c) const;
@@ -105,6 +108,14 @@ public:
   static define_t anadef;
 
 private:
+  // The solution of one frequency block for a right-hand side of one entry per block row.
+  using blocksolve = std::function<const cvector&(cvector&)>;
+  // For every frequency index j: gathers the block of m (positive layout) that couples index j
+  // with itself, entry (k, l) = m(k*P + j, l*P + j), factorises it by Crout LU and calls
+  // use(j, solve). Entries coupling two indices are not read: m must be block diagonal, which
+  // makes the factors of the blocks those of m at a fraction of the cost. Zero pivots stay on
+  // the exception stack.
+  void solveBlocks(const cmatrix& m, const std::function<void(int, const blocksolve&)>& use);
   // Entries of a full-layout vector over the balanced nodes: B * N.
   int bn() const { return nbanodes * nfreqs; }
   void transformBlock(complex* block, int sign);

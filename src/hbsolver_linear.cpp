@@ -6,8 +6,10 @@
 //
 // Rows of A: node k at frequency index j is k*P + j; voltage source s follows the T nodes at
 // (T + s)*P + j. Rows of Z and Y: balanced node a at a*P + j, then excitation port q at
-// (B + q)*P + j. A is block diagonal in the frequency index.
+// (B + q)*P + j. A is block diagonal in the frequency index, and so are Z, Y and the extended A:
+// they are factorised and solved one frequency block at a time (solveBlocks).
 #include <complex>
+#include <vector>
 
 #include "circuit.h"
 #include "eqnsys.h"
@@ -83,19 +85,18 @@ void hbsolver::fillMatrixLinearA(cmatrix& a, int k) {
   }
 }
 
-hbsolver::complex hbsolver::excitationZ(const cvector& x, circuit* c, int k) const {
+hbsolver::complex hbsolver::excitationZ(const cvector& x, const circuit* c) const {
   int t0 = number(c, 0), t1 = number(c, 1);
   complex u = 0.0;
-  if (t0 != 0) u += x((t0 - 1) * npos + k);
-  if (t1 != 0) u -= x((t1 - 1) * npos + k);
+  if (t0 != 0) u += x(t0 - 1);
+  if (t1 != 0) u -= x(t1 - 1);
   return u;
 }
 
 void hbsolver::createMatrixLinearY() {
-  const int P = npos, BP = nbanodes * npos, size = (nbanodes + nexcitations) * npos;
+  const int P = npos, B = nbanodes, E = nexcitations, BP = B * P, size = (B + E) * P;
+  const int M = nnodes + nvsources;
   Z.reset(new cmatrix(size));
-  int n = (nnodes + nvsources) * P;
-  cvector x((unsigned long)n), b((unsigned long)n);
 
   for (int i = 0; i < BP; i++) (*A)(i, i) += load;
   for (circuit* c : excitations) {
@@ -111,41 +112,27 @@ void hbsolver::createMatrixLinearY() {
     }
   }
 
-  if (n > 0 && size > 0) {
-    eqnsys<complex> eqns;
-    eqns.setAlgo(ALGO_LU_FACTORIZATION_CROUT);
-    eqns.passEquationSys(A.get(), &x, &b);
-    eqns.solve();
-    reportFailure(getName(), "A factorization");
-    eqns.setAlgo(ALGO_LU_SUBSTITUTION_CROUT);
-
-    // Column c of Z: the balanced-node voltages and port voltages for the unit current of b.
-    auto column = [&](int col) {
-      eqns.passEquationSys(nullptr, &x, &b);
-      eqns.solve();
-      for (int j = 0; j < BP; j++) (*Z)(j, col) = x(j);
-      int q = 0;
-      for (circuit* e : excitations) {
-        for (int k = 0; k < P; k++) (*Z)(BP + q * P + k, col) = excitationZ(x, e, k);
-        q++;
-      }
-    };
-    for (int i = 0; i < BP; i++) {
-      b.set(0.0);
-      b(i) = 1.0;
-      column(i);
-    }
-    int q = 0;
-    for (circuit* c : excitations) {
-      int t0 = number(c, 0), t1 = number(c, 1);
-      for (int k = 0; k < P; k++) {
+  if (M * P > 0 && size > 0) {
+    std::vector<const circuit*> ports(excitations.begin(), excitations.end());
+    cvector b((unsigned long)M);
+    // Column c of block j of Z: the balanced-node and port voltages for a unit current into
+    // balanced node c, or through port c - B.
+    solveBlocks(*A, [&](int j, const blocksolve& solve) {
+      for (int c = 0; c < B + E; c++) {
         b.set(0.0);
-        if (t0 != 0) b((t0 - 1) * P + k) = 1.0;
-        if (t1 != 0) b((t1 - 1) * P + k) = -1.0;
-        column(BP + q * P + k);
+        if (c < B) {
+          b(c) = 1.0;
+        } else {
+          int t0 = number(ports[c - B], 0), t1 = number(ports[c - B], 1);
+          if (t0 != 0) b(t0 - 1) = 1.0;
+          if (t1 != 0) b(t1 - 1) = -1.0;
+        }
+        const cvector& x = solve(b);
+        for (int a = 0; a < B; a++) (*Z)(a * P + j, c * P + j) = x(a);
+        for (int q = 0; q < E; q++) (*Z)((B + q) * P + j, c * P + j) = excitationZ(x, ports[q]);
       }
-      q++;
-    }
+    });
+    reportFailure(getName(), "A factorization");
   }
 
   Y.reset(new cmatrix(size));
@@ -157,21 +144,39 @@ void hbsolver::createMatrixLinearY() {
 }
 
 void hbsolver::invertMatrix(cmatrix& z, cmatrix& y) {
-  int n = z.getCols();
-  if (n <= 0) return;
-  cvector x((unsigned long)n), b((unsigned long)n);
-  eqnsys<complex> eqns;
-  eqns.setAlgo(ALGO_LU_FACTORIZATION_CROUT);
-  eqns.passEquationSys(&z, &x, &b);
-  eqns.solve();
+  const int P = npos, n = P > 0 ? z.getCols() / P : 0;
+  cvector b((unsigned long)n);
+  solveBlocks(z, [&](int j, const blocksolve& solve) {
+    for (int c = 0; c < n; c++) {
+      b.set(0.0);
+      b(c) = 1.0;
+      const cvector& x = solve(b);
+      for (int r = 0; r < n; r++) y(r * P + j, c * P + j) = x(r);
+    }
+  });
   reportFailure(getName(), "TI inversion");
-  eqns.setAlgo(ALGO_LU_SUBSTITUTION_CROUT);
-  for (int i = 0; i < n; i++) {
-    b.set(0.0);
-    b(i) = 1.0;
+}
+
+void hbsolver::solveBlocks(const cmatrix& m,
+                           const std::function<void(int, const blocksolve&)>& use) {
+  const int P = npos, M = P > 0 ? m.getRows() / P : 0;
+  if (M <= 0) return;
+  cmatrix a(M);
+  cvector x((unsigned long)M);
+  eqnsys<complex> eqns;
+  const blocksolve solve = [&](cvector& b) -> const cvector& {
     eqns.passEquationSys(nullptr, &x, &b);
     eqns.solve();
-    for (int j = 0; j < n; j++) y(j, i) = x(j);
+    return x;
+  };
+  for (int j = 0; j < P; j++) {
+    for (int k = 0; k < M; k++)
+      for (int l = 0; l < M; l++) a(k, l) = m(k * P + j, l * P + j);
+    eqns.setAlgo(ALGO_LU_FACTORIZATION_CROUT);
+    eqns.passEquationSys(&a, &x, &x);
+    eqns.solve();
+    eqns.setAlgo(ALGO_LU_SUBSTITUTION_CROUT);
+    use(j, solve);
   }
 }
 

@@ -249,8 +249,8 @@ void hbsolver::solveVoltages() {
 void hbsolver::finalSolution() {
   const int P = npos, N = nfreqs;
   Ax.reset(extendMatrixLinear(*Ax, nexcitations));
-  int n = Ax->getRows();
-  cvector b((unsigned long)n), x((unsigned long)n);
+  int n = Ax->getRows(), M = P > 0 ? n / P : 0;
+  cvector b((unsigned long)n), bj((unsigned long)M);
   X.reset(new cvector((unsigned long)(nnodes * P)));
   fillMatrixLinearExtended(*Ax, b);
   for (int a = 0; a < nbanodes; a++)
@@ -259,16 +259,17 @@ void hbsolver::finalSolution() {
       b(a * P + j) = j != 0 && j != P - 1 ? 2.0 * i : i;
     }
   if (n > 0) {
-    eqnsys<complex> eqns;
-    eqns.setAlgo(ALGO_LU_DECOMPOSITION_CROUT);
-    eqns.passEquationSys(Ax.get(), &x, &b);
-    eqns.solve();
+    // The extended A couples equal frequency indices only, like A.
+    solveBlocks(*Ax, [&](int j, const blocksolve& solve) {
+      for (int k = 0; k < M; k++) bj(k) = b(k * P + j);
+      const cvector& x = solve(bj);
+      for (int k = 0; k < nnodes; k++) (*X)(k * P + j) = x(k);
+    });
     if (estack.top()) {
       logprint(0, "WARNING: %s: during final AC analysis\n", getName());
       estack.print();
     }
   }
-  for (int k = 0; k < nnodes * P; k++) (*X)(k) = x(k);
 }
 
 void hbsolver::saveResults() {
