@@ -20,7 +20,7 @@ nodelist::nodelist(net* n) {
       nodelist_t* e = getNode(t->getName());
       if (!e) {
         e = new nodelist_t(t->getName(), t->getInternal() != 0);
-        root.push_front(e);
+        place(root.begin(), e);
         index(e);
       }
       addCircuitNode(e, t);
@@ -33,7 +33,7 @@ nodelist::nodelist(const nodelist& o) : sorted(o.sorted) {
   for (nodelist_t* e : o.root) {
     nodelist_t* c = new nodelist_t(*e);
     copies[e] = c;
-    root.push_back(c);
+    place(root.end(), c);
     index(c);
   }
   for (nodelist_t* e : o.narray) narray.push_back(e ? copies[e] : nullptr);
@@ -136,21 +136,27 @@ int nodelist::sortfunc(nodelist_t* e) {
   return c1->getSize();
 }
 
-bool nodelist::insfunc(nodelist_t* a, nodelist_t* b) {
-  int ca = sortfunc(a), cb = sortfunc(b);
+// Whether an entry of cost ca goes before b.
+bool nodelist::insfunc(int ca, nodelist_t* b) {
+  int cb = sortfunc(b);
   return ca >= 0 && (cb < 0 || ca <= cb);
+}
+
+void nodelist::place(std::list<nodelist_t*>::iterator before, nodelist_t* e) {
+  e->at = root.insert(before, e);
 }
 
 void nodelist::reinsert(nodelist_t* e) {
   if (root.empty() || !sorted) {
-    root.push_front(e);
+    place(root.begin(), e);
     return;
   }
-  auto at = std::find_if(root.begin(), root.end(), [e](nodelist_t* x) { return insfunc(e, x); });
-  root.insert(at, e);
+  const int cost = sortfunc(e);
+  place(std::find_if(root.begin(), root.end(), [cost](nodelist_t* x) { return insfunc(cost, x); }),
+        e);
 }
 
-void nodelist::take(nodelist_t* e) { root.remove(e); }
+void nodelist::take(nodelist_t* e) { root.erase(e->at); }
 
 void nodelist::insert(nodelist_t* e) {
   index(e);
@@ -172,8 +178,9 @@ void nodelist::sort() {
       }
       if (c == -1) break;
     }
-    root.remove(cand);
+    root.erase(cand->at);
     sortedList.push_front(cand);
+    cand->at = sortedList.begin();
   }
   root.swap(sortedList);
   sorted = 1;
@@ -195,7 +202,7 @@ void nodelist::insert(circuit* c) {
     addCircuitNode(e, t);
     index(e);
     if (sorted && c->getPort())
-      root.push_back(e);
+      place(root.end(), e);
     else
       reinsert(e);
   }

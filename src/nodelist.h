@@ -35,6 +35,7 @@ struct nodelist_t {
   std::string name;
   bool internal;      // raised, never cleared, as internal terminals join
   std::vector<node*> terminals;  // in the order they were added
+  std::list<nodelist_t*>::iterator at;  // its place in the owning list, for removal in O(1)
 };
 
 class nodelist {
@@ -74,11 +75,12 @@ public:
 
 private:
   static int sortfunc(nodelist_t* e);
-  static bool insfunc(nodelist_t* a, nodelist_t* b);
+  static bool insfunc(int ca, nodelist_t* b);
   void index(nodelist_t* e);
   void unindex(nodelist_t* e);
   void take(nodelist_t* e);  // out of the list, still indexed
   void reinsert(nodelist_t* e);
+  void place(std::list<nodelist_t*>::iterator before, nodelist_t* e);
 
   std::vector<nodelist_t*> narray;  // slot k: the entry numbered k
   std::list<nodelist_t*> root;
