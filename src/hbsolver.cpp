@@ -225,13 +225,15 @@ bool hbsolver::collectFrequencies() {
 }
 
 // Every matrix of one run at once (an upper bound of what is alive together) against the memory
-// of the machine, before any of them is made.
+// of the machine, before any of them is made. A, Ax, the extended Ax and Z count as their P
+// blocks; Y, Yb and the Jacobians whole.
 bool hbsolver::checkMemory() const {
-  double p = npos, n = nfreqs, lin = (nnodes + nvsources) * p;
-  double ext = (nnodes + nvsources + nexcitations) * p, port = (nbanodes + nexcitations) * p;
+  double p = npos, n = nfreqs, m = nnodes + nvsources, e = m + nexcitations;
+  double b = nbanodes + nexcitations, lin = m * p, ext = e * p, port = b * p;
   double bal = nbanodes * n;
-  double entries = 2 * lin * lin + ext * ext + 2 * port * port + 4 * bal * bal;
-  entries += 4 * ext + 2 * port + 16 * bal;  // the vectors
+  double entries = 2 * m * m * p + e * e * p + b * b * p + port * port + 4 * bal * bal;
+  entries += std::max(e, b) * std::max(e, b);  // the block being factorised
+  entries += 4 * ext + 2 * port + 16 * bal;    // the vectors
   double bytes = entries * complex_bytes, memory = machineMemory();
   if (bytes <= memory && lin <= INT32_MAX && ext <= INT32_MAX && bal <= INT32_MAX) return true;
   logprint(0, "ERROR: %s: harmonic balance needs %.3g GiB of memory, more than the %.3g GiB of "

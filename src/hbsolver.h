@@ -15,6 +15,7 @@
 #ifndef TEVO_HBSOLVER_H
 #define TEVO_HBSOLVER_H
 
+#include <cassert>
 #include <complex>
 #include <functional>
 #include <list>
@@ -38,6 +39,30 @@ public:
   using cmatrix = tmatrix<complex>;
   using cvector = tvector<complex>;
   using circuit_list = std::list<circuit*>;
+
+  // A matrix that is block diagonal in the frequency index, kept as its P blocks of n x n. In the
+  // positive layout entry (k*P + j, l*P + j) is entry (k, l) of block j; entries coupling two
+  // frequency indices are zero and not stored.
+  class blockmatrix {
+  public:
+    blockmatrix(int blocks, int size) : n(size), store((std::size_t)blocks, cmatrix(size)) {}
+    int blocks() const { return (int)store.size(); }
+    int size() const { return n; }
+    // Rows (and columns) in the positive layout: n * P.
+    int rows() const { return n * blocks(); }
+    cmatrix& block(int j) { return store[j]; }
+    const cmatrix& block(int j) const { return store[j]; }
+    // Entry (r, c) of the positive layout; r and c must share their frequency index.
+    complex& operator()(int r, int c) {
+      const int P = blocks();
+      assert(r % P == c % P);
+      return store[r % P](r / P, c / P);
+    }
+
+  private:
+    int n;
+    std::vector<cmatrix> store;
+  };
 
   hbsolver();
   explicit hbsolver(const char* name);
@@ -71,17 +96,18 @@ public:
   // The linear network.
   bool prepareLinear();
   void createMatrixLinearA();
-  void fillMatrixLinearA(cmatrix& a, int k);
+  void fillMatrixLinearA(blockmatrix& a, int k);
   void createMatrixLinearY();
   // The voltage across excitation c in the solution x of one frequency block (an entry per node).
   complex excitationZ(const cvector& x, const circuit* c) const;
-  // z (positive layout, block diagonal in the frequency index like A) inverted block by block.
-  void invertMatrix(cmatrix& z, cmatrix& y);
+  // z inverted block by block into y (positive layout, zero outside the blocks).
+  void invertMatrix(const blockmatrix& z, cmatrix& y);
   void calcConstantCurrent();
   cmatrix* expandMatrix(const cmatrix& m, int c) const;
   cvector* expandVector(const cvector& v, int c) const;
-  cmatrix* extendMatrixLinear(const cmatrix& m, int e) const;
-  void fillMatrixLinearExtended(cmatrix& ax, cvector& b);
+  // m with e more rows and columns per block, the new ones zero.
+  blockmatrix* extendMatrixLinear(const blockmatrix& m, int e) const;
+  void fillMatrixLinearExtended(blockmatrix& ax, cvector& b);
 
   // The iteration and the results.
   void prepareNonLinear();
@@ -110,12 +136,10 @@ public:
 private:
   // The solution of one frequency block for a right-hand side of one entry per block row.
   using blocksolve = std::function<const cvector&(cvector&)>;
-  // For every frequency index j: gathers the block of m (positive layout) that couples index j
-  // with itself, entry (k, l) = m(k*P + j, l*P + j), factorises it by Crout LU and calls
-  // use(j, solve). Entries coupling two indices are not read: m must be block diagonal, which
-  // makes the factors of the blocks those of m at a fraction of the cost. Zero pivots stay on
-  // the exception stack.
-  void solveBlocks(const cmatrix& m, const std::function<void(int, const blocksolve&)>& use);
+  // For every frequency index j: factorises a copy of block j of m by Crout LU and calls
+  // use(j, solve). The factors of the blocks are those of the whole block diagonal matrix at a
+  // fraction of the cost. Zero pivots stay on the exception stack.
+  void solveBlocks(const blockmatrix& m, const std::function<void(int, const blocksolve&)>& use);
   // Entries of a full-layout vector over the balanced nodes: B * N.
   int bn() const { return nbanodes * nfreqs; }
   void transformBlock(complex* block, int sign);
@@ -136,8 +160,11 @@ private:
   circuit_list nolcircuits;  // not owned
   circuit_list lincircuits;  // not owned
 
-  // The linear network, built anew by every solve.
-  std::unique_ptr<cmatrix> Y, A, Z, Yb, Ax;
+  // The linear network, built anew by every solve. A, Ax (A before the loads, extended by the
+  // excitations for the final solution) and Z are kept as their blocks; Y stays whole, Yb is in
+  // the full layout for the Jacobian.
+  std::unique_ptr<blockmatrix> A, Ax, Z;
+  std::unique_ptr<cmatrix> Y, Yb;
   // The iteration: Jacobians, device currents and charges with their linearisation offsets,
   // voltages, balance terms, the Newton right-hand side, j*2*pi*f and the excitation current.
   std::unique_ptr<cmatrix> Jc, Jg, J;

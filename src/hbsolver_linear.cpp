@@ -6,8 +6,8 @@
 //
 // Rows of A: node k at frequency index j is k*P + j; voltage source s follows the T nodes at
 // (T + s)*P + j. Rows of Z and Y: balanced node a at a*P + j, then excitation port q at
-// (B + q)*P + j. A is block diagonal in the frequency index, and so are Z, Y and the extended A:
-// they are factorised and solved one frequency block at a time (solveBlocks).
+// (B + q)*P + j. A is block diagonal in the frequency index, and so are Z, Y and the extended A;
+// all but Y are stored as their blocks (blockmatrix) and solved one block at a time (solveBlocks).
 #include <complex>
 #include <vector>
 
@@ -53,15 +53,15 @@ bool hbsolver::prepareLinear() {
 }
 
 void hbsolver::createMatrixLinearA() {
-  A.reset(new cmatrix((nnodes + nvsources) * npos));
+  A.reset(new blockmatrix(npos, nnodes + nvsources));
   for (int k = 0; k < npos; k++) {
     for (circuit* c : lincircuits) c->calcHB(posfreqs[k]);
     fillMatrixLinearA(*A, k);
   }
-  Ax.reset(new cmatrix(*A));
+  Ax.reset(new blockmatrix(*A));
 }
 
-void hbsolver::fillMatrixLinearA(cmatrix& a, int k) {
+void hbsolver::fillMatrixLinearA(blockmatrix& a, int k) {
   const int P = npos, T = nnodes;
   for (circuit* c : lincircuits) {
     int t = c->getSize();
@@ -96,7 +96,7 @@ hbsolver::complex hbsolver::excitationZ(const cvector& x, const circuit* c) cons
 void hbsolver::createMatrixLinearY() {
   const int P = npos, B = nbanodes, E = nexcitations, BP = B * P, size = (B + E) * P;
   const int M = nnodes + nvsources;
-  Z.reset(new cmatrix(size));
+  Z.reset(new blockmatrix(P, B + E));
 
   for (int i = 0; i < BP; i++) (*A)(i, i) += load;
   for (circuit* c : excitations) {
@@ -143,8 +143,8 @@ void hbsolver::createMatrixLinearY() {
   Z.reset();
 }
 
-void hbsolver::invertMatrix(cmatrix& z, cmatrix& y) {
-  const int P = npos, n = P > 0 ? z.getCols() / P : 0;
+void hbsolver::invertMatrix(const blockmatrix& z, cmatrix& y) {
+  const int P = npos, n = z.size();
   cvector b((unsigned long)n);
   solveBlocks(z, [&](int j, const blocksolve& solve) {
     for (int c = 0; c < n; c++) {
@@ -157,9 +157,9 @@ void hbsolver::invertMatrix(cmatrix& z, cmatrix& y) {
   reportFailure(getName(), "TI inversion");
 }
 
-void hbsolver::solveBlocks(const cmatrix& m,
+void hbsolver::solveBlocks(const blockmatrix& m,
                            const std::function<void(int, const blocksolve&)>& use) {
-  const int P = npos, M = P > 0 ? m.getRows() / P : 0;
+  const int P = m.blocks(), M = m.size();
   if (M <= 0) return;
   cmatrix a(M);
   cvector x((unsigned long)M);
@@ -170,8 +170,8 @@ void hbsolver::solveBlocks(const cmatrix& m,
     return x;
   };
   for (int j = 0; j < P; j++) {
-    for (int k = 0; k < M; k++)
-      for (int l = 0; l < M; l++) a(k, l) = m(k * P + j, l * P + j);
+    // The factorisation works in place: the block is copied.
+    a = m.block(j);
     eqns.setAlgo(ALGO_LU_FACTORIZATION_CROUT);
     eqns.passEquationSys(&a, &x, &x);
     eqns.solve();
@@ -235,15 +235,19 @@ hbsolver::cvector* hbsolver::expandVector(const cvector& v, int c) const {
   return r;
 }
 
-hbsolver::cmatrix* hbsolver::extendMatrixLinear(const cmatrix& m, int e) const {
-  int n = m.getRows();
-  cmatrix* r = new cmatrix(n + e * npos);
-  for (int i = 0; i < n; i++)
-    for (int j = 0; j < n; j++) (*r)(i, j) = m(i, j);
+hbsolver::blockmatrix* hbsolver::extendMatrixLinear(const blockmatrix& m, int e) const {
+  const int n = m.size();
+  blockmatrix* r = new blockmatrix(m.blocks(), n + e);
+  for (int k = 0; k < m.blocks(); k++) {
+    const cmatrix& from = m.block(k);
+    cmatrix& to = r->block(k);
+    for (int i = 0; i < n; i++)
+      for (int j = 0; j < n; j++) to(i, j) = from(i, j);
+  }
   return r;
 }
 
-void hbsolver::fillMatrixLinearExtended(cmatrix& ax, cvector& b) {
+void hbsolver::fillMatrixLinearExtended(blockmatrix& ax, cvector& b) {
   const int P = npos;
   int row = (nvsources + nnodes) * P;
   for (circuit* c : excitations) {

@@ -249,7 +249,7 @@ void hbsolver::solveVoltages() {
 void hbsolver::finalSolution() {
   const int P = npos, N = nfreqs;
   Ax.reset(extendMatrixLinear(*Ax, nexcitations));
-  int n = Ax->getRows(), M = P > 0 ? n / P : 0;
+  int n = Ax->rows(), M = Ax->size();
   cvector b((unsigned long)n), bj((unsigned long)M);
   X.reset(new cvector((unsigned long)(nnodes * P)));
   fillMatrixLinearExtended(*Ax, b);
