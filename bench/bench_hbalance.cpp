@@ -3,22 +3,9 @@
 // ground. Timed per analysis run for 10 and 50 nodes and n = 8, 16 and 32 harmonics.
 // The linear network is block diagonal in the frequency index, so the time should grow about
 // linearly with the number of frequencies and with the cube of the nodes.
-#include <benchmark/benchmark.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
 #include <string>
-#include <unistd.h>
 
-#include "analysis.h"
-#include "check_netlist.h"
-#include "dataset.h"
-#include "environment.h"
-#include "input.h"
-#include "logging.h"
-#include "module.h"
-#include "net.h"
+#include "analysis_bench.h"
 
 namespace {
 
@@ -33,53 +20,9 @@ std::string ladder(int nodes, int harmonics) {
   return text;
 }
 
-// A netlist read into a net, its analysis given a fresh dataset before every run.
-struct setup {
-  setup(int nodes, int harmonics) {
-    file_status = file_error = nullptr;
-    tevo::module::registerModules();
-    char path[] = "/tmp/bench_hbXXXXXX";
-    int fd = mkstemp(path);
-    std::string text = ladder(nodes, harmonics);
-    if (fd < 0 || write(fd, text.data(), text.size()) != (ssize_t)text.size()) std::abort();
-    close(fd);
-    root = std::make_unique<tevo::environment>("root");
-    subnet = std::make_unique<tevo::net>("subnet");
-    subnet->setEnv(root.get());
-    tevo::input in(path);
-    in.setEnv(root.get());
-    if (in.netlist(subnet.get()) != 0) std::abort();
-    std::remove(path);
-    hb = subnet->findAnalysis("HB1");
-    hb->setNet(subnet.get());
-    hb->setProgress(false);
-  }
-  ~setup() {
-    subnet.reset();
-    root.reset();
-    netlist_destroy();
-    netlist_destroy_env();
-    tevo::module::resetModules();
-  }
-  void freshData() {
-    data = std::make_unique<tevo::dataset>();
-    hb->setData(data.get());
-  }
-  std::unique_ptr<tevo::environment> root;
-  std::unique_ptr<tevo::net> subnet;
-  std::unique_ptr<tevo::dataset> data;
-  tevo::analysis* hb = nullptr;
-};
-
 void BM_HBLadder(benchmark::State& state) {
-  setup s((int)state.range(0), (int)state.range(1));
-  for (auto _ : state) {
-    state.PauseTiming();
-    s.freshData();
-    state.ResumeTiming();
-    if (s.hb->solve() != 0) state.SkipWithError("the analysis failed");
-  }
-  s.data.reset();
+  tevo_bench::analysis_bench b(ladder((int)state.range(0), (int)state.range(1)), "HB1");
+  b.run(state);
 }
 
 BENCHMARK(BM_HBLadder)

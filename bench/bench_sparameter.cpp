@@ -4,22 +4,9 @@
 // with and without noise.
 // Reported per analysis and as the time per frequency ("per_frequency"). The sorted join order
 // keeps every intermediate circuit small, so the time should grow linearly with the sections.
-#include <benchmark/benchmark.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
 #include <string>
-#include <unistd.h>
 
-#include "analysis.h"
-#include "check_netlist.h"
-#include "dataset.h"
-#include "environment.h"
-#include "input.h"
-#include "logging.h"
-#include "module.h"
-#include "net.h"
+#include "analysis_bench.h"
 
 namespace {
 
@@ -39,54 +26,10 @@ std::string ladder(int sections, bool noise) {
   return text;
 }
 
-// A netlist read into a net, its analysis given a fresh dataset before every run.
-struct setup {
-  setup(int sections, bool noise) {
-    file_status = file_error = nullptr;
-    tevo::module::registerModules();
-    char path[] = "/tmp/bench_spXXXXXX";
-    int fd = mkstemp(path);
-    std::string text = ladder(sections, noise);
-    if (fd < 0 || write(fd, text.data(), text.size()) != (ssize_t)text.size()) std::abort();
-    close(fd);
-    root = std::make_unique<tevo::environment>("root");
-    subnet = std::make_unique<tevo::net>("subnet");
-    subnet->setEnv(root.get());
-    tevo::input in(path);
-    in.setEnv(root.get());
-    if (in.netlist(subnet.get()) != 0) std::abort();
-    std::remove(path);
-    sp = subnet->findAnalysis("SP1");
-    sp->setNet(subnet.get());
-    sp->setProgress(false);
-  }
-  ~setup() {
-    subnet.reset();
-    root.reset();
-    netlist_destroy();
-    netlist_destroy_env();
-    tevo::module::resetModules();
-  }
-  void freshData() {
-    data = std::make_unique<tevo::dataset>();
-    sp->setData(data.get());
-  }
-  std::unique_ptr<tevo::environment> root;
-  std::unique_ptr<tevo::net> subnet;
-  std::unique_ptr<tevo::dataset> data;
-  tevo::analysis* sp = nullptr;
-};
-
 void run(benchmark::State& state, bool noise) {
   int sections = (int)state.range(0);
-  setup s(sections, noise);
-  for (auto _ : state) {
-    state.PauseTiming();
-    s.freshData();
-    state.ResumeTiming();
-    if (s.sp->solve() != 0) state.SkipWithError("the analysis failed");
-  }
-  s.data.reset();
+  tevo_bench::analysis_bench b(ladder(sections, noise), "SP1");
+  b.run(state);
   state.counters["per_frequency"] = benchmark::Counter(
       (double)state.iterations() * frequencies,
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
