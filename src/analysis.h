@@ -58,6 +58,8 @@ public:
   void setEnv(environment* e) { env = e; }
   environment* getEnv() const { return env; }
   void setProgress(bool p) { progress = p; }
+  // A new dataset holds no axes yet: its runs count from the first again.
+  void resetRuns() { runs = 0; }
   bool getProgress() const { return progress; }
 
   // The child list, or none before the first addAnalysis().

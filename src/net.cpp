@@ -320,7 +320,9 @@ void net::setActionNetAll(net* n) {
 }
 
 // Every analysis, placed under a sweep or not, gets the new dataset before ordering; those the
-// net owns get it on later runs too, when the action list holds the top level only.
+// net owns get it on later runs too, when the action list holds the top level only. Each one
+// counts its runs afresh, so that it writes its axis (frequencies, times, sweep points) into every
+// new dataset and not only into the first.
 dataset* net::runAnalysis(int& err) {
   dataset* data = new dataset();
   for (analysis_list* l : {&actions, &orgacts})
@@ -328,6 +330,7 @@ dataset* net::runAnalysis(int& err) {
       if (!a->isExternal()) {
         a->setNet(this);
         a->setData(data);
+        a->resetRuns();
       }
   orderAnalysis();
   for (analysis* a : actions)

@@ -259,6 +259,30 @@ TEST_F(Tevoint, FailingAnalysesOrTheirCodesAndTheOthersStillRun) {
   }
 }
 
+// A second evaluation makes a new dataset that holds its axes as the first did: every analysis
+// counts its runs afresh, also the ones under a sweep.
+TEST_F(Tevoint, EveryEvaluationWritesTheAxes) {
+  tevo::tevoint sim(netlist("Vac:V1 in gnd U=\"1\" f=\"1k\"\n"
+                            "R:R1 in out R=\"1k\"\nC:C1 out gnd C=\"Cx\"\n"
+                            ".AC:AC1 Type=\"lin\" Start=\"1k\" Stop=\"2k\" Points=\"3\"\n"
+                            ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1m\" Points=\"5\"\n"
+                            ".SW:SW1 Sim=\"AC1\" Type=\"list\" Param=\"Cx\" Values=\"[1u; 2u]\"\n"));
+  const struct {
+    const char* name;
+    int size;
+  } axes[] = {{"acfrequency", 3}, {"time", 5}, {"Cx", 2}};
+  for (int pass = 0; pass < 2; pass++) {
+    SCOPED_TRACE(pass);
+    ASSERT_EQ(sim.evaluate(), 0);
+    for (const auto& a : axes) {
+      tevo::vector* v = sim.getDataset()->findDependency(a.name);
+      ASSERT_NE(v, nullptr) << a.name;
+      EXPECT_EQ(v->getSize(), a.size) << a.name;
+    }
+    EXPECT_EQ(sim.getDataset()->findVariable("out.v")->getSize(), 6);
+  }
+}
+
 TEST_F(Tevoint, DestructionEmptiesTheProcessWideState) {
   const char* texts[] = {nullptr, "R:R1 a gnd R=\"1k\n", "Xyz:X1 a gnd\n", divider};
   for (const char* text : texts) {
