@@ -50,8 +50,10 @@ struct loopJoin {
   int k, l;
   double e;   // perturbation factor
   complex D;  // determinant of the two waves meeting at the join
+  std::vector<int> idx;  // the terminals that stay, in order
 
-  loopJoin(const circuit& s, int k, int l) : S(s), k(k), l(l) {
+  loopJoin(node* t1, node* t2)
+      : S(*t1->getCircuit()), k(t1->getPort()), l(t2->getPort()), idx(remaining(S, k, l)) {
     complex D0 = (1.0 - S.getS(k, l)) * (1.0 - S.getS(l, k)) - S.getS(k, k) * S.getS(l, l);
     e = (D0 == complex(0.0)) ? perturbation : 1.0;
     D = (1.0 - e * S.getS(k, l)) * (1.0 - e * S.getS(l, k)) - e * e * S.getS(k, k) * S.getS(l, l);
@@ -65,8 +67,11 @@ struct pairJoin {
   int k, l;
   double t;  // perturbation factor
   complex D;
+  std::vector<int> ia, ib;  // the terminals of A and of B that stay, in order
 
-  pairJoin(const circuit& a, const circuit& b, int k, int l) : A(a), B(b), k(k), l(l) {
+  pairJoin(node* t1, node* t2)
+      : A(*t1->getCircuit()), B(*t2->getCircuit()), k(t1->getPort()), l(t2->getPort()),
+        ia(remaining(A, k, k)), ib(remaining(B, l, l)) {
     complex D0 = 1.0 - A.getS(k, k) * B.getS(l, l);
     t = (D0 == complex(0.0)) ? perturbation : 1.0;
     D = 1.0 - t * t * A.getS(k, k) * B.getS(l, l);
@@ -76,11 +81,10 @@ struct pairJoin {
 } // namespace
 
 circuit* spsolver::interconnectJoin(node* t1, node* t2) {
-  const circuit& s = *t1->getCircuit();
-  const loopJoin j(s, t1->getPort(), t2->getPort());
-  const int k = j.k, l = j.l;
-  const std::vector<int> idx = remaining(s, k, l);
-  const int n = (int)idx.size();
+  const loopJoin j(t1, t2);
+  const circuit& s = j.S;
+  const int k = j.k, l = j.l, n = (int)j.idx.size();
+  const std::vector<int>& idx = j.idx;
   circuit* r = newResult(n, noise != 0);
 
   const complex Skk = s.getS(k, k), Sll = s.getS(l, l);
@@ -101,12 +105,12 @@ circuit* spsolver::interconnectJoin(node* t1, node* t2) {
 }
 
 circuit* spsolver::connectedJoin(node* t1, node* t2) {
-  const circuit& A = *t1->getCircuit();
-  const circuit& B = *t2->getCircuit();
-  const pairJoin j(A, B, t1->getPort(), t2->getPort());
-  const int k = j.k, l = j.l;
-  const std::vector<int> ia = remaining(A, k, k), ib = remaining(B, l, l);
-  const int na = (int)ia.size(), nb = (int)ib.size();
+  const pairJoin j(t1, t2);
+  const circuit& A = j.A;
+  const circuit& B = j.B;
+  const int k = j.k, l = j.l, na = (int)j.ia.size(), nb = (int)j.ib.size();
+  const std::vector<int>& ia = j.ia;
+  const std::vector<int>& ib = j.ib;
   circuit* r = newResult(na + nb, noise != 0);
 
   const complex Akk = A.getS(k, k), Bll = B.getS(l, l);
@@ -133,11 +137,10 @@ circuit* spsolver::connectedJoin(node* t1, node* t2) {
 // The joined noise wave at a remaining terminal i is c(i) + K(i,k) c(k) + K(i,l) c(l); the result
 // is K C K^H, computed on and above the diagonal and mirrored, so it is exactly Hermitian.
 void spsolver::noiseInterconnect(circuit* r, node* t1, node* t2) {
-  const circuit& s = *t1->getCircuit();
-  const loopJoin j(s, t1->getPort(), t2->getPort());
-  const int k = j.k, l = j.l;
-  const std::vector<int> idx = remaining(s, k, l);
-  const int n = (int)idx.size();
+  const loopJoin j(t1, t2);
+  const circuit& s = j.S;
+  const int k = j.k, l = j.l, n = (int)j.idx.size();
+  const std::vector<int>& idx = j.idx;
 
   const complex Skk = s.getS(k, k), Sll = s.getS(l, l);
   const complex ok = 1.0 - s.getS(k, l), ol = 1.0 - s.getS(l, k);
@@ -170,12 +173,12 @@ void spsolver::noiseInterconnect(circuit* r, node* t1, node* t2) {
 //   at i of A: cA(i) + A(i,k) B(l,l)/D cA(k) + A(i,k)/D cB(l),
 //   at i of B: cB(i) + B(i,l) A(k,k)/D cB(l) + B(i,l)/D cA(k).
 void spsolver::noiseConnect(circuit* r, node* t1, node* t2) {
-  const circuit& A = *t1->getCircuit();
-  const circuit& B = *t2->getCircuit();
-  const pairJoin j(A, B, t1->getPort(), t2->getPort());
-  const int k = j.k, l = j.l;
-  const std::vector<int> ia = remaining(A, k, k), ib = remaining(B, l, l);
-  const int na = (int)ia.size(), nb = (int)ib.size();
+  const pairJoin j(t1, t2);
+  const circuit& A = j.A;
+  const circuit& B = j.B;
+  const int k = j.k, l = j.l, na = (int)j.ia.size(), nb = (int)j.ib.size();
+  const std::vector<int>& ia = j.ia;
+  const std::vector<int>& ib = j.ib;
 
   const complex Akk = A.getS(k, k), Bll = B.getS(l, l);
   const complex CAkk = A.getN(k, k), CBll = B.getN(l, l);

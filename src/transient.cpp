@@ -90,6 +90,20 @@ double scaledTime(const double* delta, int j) {
   return s / delta[0];
 }
 
+// The Gear coefficient system of n unknowns with right-hand side b, solved into the coefficients:
+// row 0 is all ones, row r >= 1 holds s_j^r with s_j = (h0 + ... + h(j+shift-1)) / h0 (shift 0
+// for the corrector, whose s_0 is 0; 1 for the predictor).
+void solveGear(int n, const double* delta, int shift, tvector<double>& b, double* coefficients) {
+  tmatrix<double> A(n);
+  tvector<double> x((unsigned long)n);
+  for (int j = 0; j < n; j++) {
+    double s = scaledTime(delta, j + shift);
+    for (int r = 0; r < n; r++) A(r, j) = ipow(s, r);
+  }
+  solveSmall(A, x, b);
+  for (int j = 0; j < n; j++) coefficients[j] = x(j);
+}
+
 } // namespace
 
 int correctorType(const char* method, int& order) {
@@ -159,16 +173,9 @@ void calcCorrectorCoeff(int method, int order, double* coefficients, double* del
     coefficients[1] = -2.0 / h0;
     break;
   case INTEGRATOR_GEAR: {
-    tmatrix<double> A(n);
-    tvector<double> x((unsigned long)n), b((unsigned long)n);
-    for (int j = 0; j < n; j++) A(0, j) = 1.0;
-    for (int j = 1; j < n; j++) {
-      double t = scaledTime(delta, j);
-      for (int r = 1; r < n; r++) A(r, j) = ipow(t, r);
-    }
+    tvector<double> b((unsigned long)n);
     b(1) = -1.0 / h0;
-    solveSmall(A, x, b);
-    for (int j = 0; j < n; j++) coefficients[j] = x(j);
+    solveGear(n, delta, 0, b, coefficients);
     break;
   }
   case INTEGRATOR_ADAMSMOULTON: {
@@ -195,16 +202,9 @@ void calcPredictorCoeff(int method, int order, double* coefficients, double* del
     coefficients[1] = h0;
     break;
   case INTEGRATOR_GEAR: {
-    tmatrix<double> A(n);
-    tvector<double> x((unsigned long)n), b((unsigned long)n);
-    for (int j = 0; j < n; j++) A(0, j) = 1.0;
-    for (int j = 0; j < n; j++) {
-      double s = scaledTime(delta, j + 1);
-      for (int r = 1; r < n; r++) A(r, j) = ipow(s, r);
-    }
+    tvector<double> b((unsigned long)n);
     b(0) = 1.0;
-    solveSmall(A, x, b);
-    for (int j = 0; j < n; j++) coefficients[j] = x(j);
+    solveGear(n, delta, 1, b, coefficients);
     break;
   }
   case INTEGRATOR_ADAMSBASHFORD: {

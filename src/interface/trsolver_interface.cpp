@@ -60,36 +60,33 @@ int trsolver_interface::getJacCols() { return etr ? etr->getJacCols() : -2; }
 
 // The reading operations hand a local copy to the analysis, so that one that finds nothing
 // leaves the caller's value as it was.
-int trsolver_interface::getJacData(int r, int c, double& v) {
+namespace {
+
+template <class Get>
+int readValue(const e_trsolver* etr, double& v, Get get) {
   if (!etr) return -2;
   double value = v;
-  int result = etr->getJacData(r, c, value);
+  int result = get(value);
   v = value;
   return result;
+}
+
+} // namespace
+
+int trsolver_interface::getJacData(int r, int c, double& v) {
+  return readValue(etr, v, [&](double& x) { return etr->getJacData(r, c, x); });
 }
 
 int trsolver_interface::getNodeV(const char* name, double& v) {
-  if (!etr) return -2;
-  double value = v;
-  int result = etr->getNodeV(name, value);
-  v = value;
-  return result;
+  return readValue(etr, v, [&](double& x) { return etr->getNodeV(name, x); });
 }
 
 int trsolver_interface::getVProbeV(const char* name, double& v) {
-  if (!etr) return -2;
-  double value = v;
-  int result = etr->getVProbeV(name, value);
-  v = value;
-  return result;
+  return readValue(etr, v, [&](double& x) { return etr->getVProbeV(name, x); });
 }
 
 int trsolver_interface::getIProbeI(const char* name, double& v) {
-  if (!etr) return -2;
-  double value = v;
-  int result = etr->getIProbeI(name, value);
-  v = value;
-  return result;
+  return readValue(etr, v, [&](double& x) { return etr->getIProbeI(name, x); });
 }
 
 void trsolver_interface::printSolution() {

@@ -109,6 +109,14 @@ private:
   double r;
 };
 
+// An analysis of net n at 1 GHz into d.
+void atOneGigahertz(tevo::spsolver& sp, tevo::net& n, tevo::dataset& d) {
+  sp.addProperty("Type", "const");
+  sp.addProperty("Values", 1e9);
+  sp.setNet(&n);
+  sp.setData(&d);
+}
+
 // Netlists cannot lack ports (the checker wants a "Pac"), so this net is built in code.
 TEST(SpLifecycle, ANetWithoutPortsIsReducedToNothing) {
   tevo::net n;
@@ -117,10 +125,7 @@ TEST(SpLifecycle, ANetWithoutPortsIsReducedToNothing) {
   n.insertCircuit(new seriesR("R3", "b", "b", 10));  // shorted on itself
   tevo::dataset d;
   tevo::spsolver sp("SP1");
-  sp.addProperty("Type", "const");
-  sp.addProperty("Values", 1e9);
-  sp.setNet(&n);
-  sp.setData(&d);
+  atOneGigahertz(sp, n, d);
   sp.setProgress(false);
   tevo_test::log_capture log;
   EXPECT_EQ(sp.solve(), 0);
@@ -200,10 +205,7 @@ TEST(SpLifecycle, TwoPortsOfOneNumberAreRefused) {
   n.insertCircuit(new seriesR("R1", "a", "b", 50));
   tevo::dataset d;
   tevo::spsolver sp("SP1");
-  sp.addProperty("Type", "const");
-  sp.addProperty("Values", 1e9);
-  sp.setNet(&n);
-  sp.setData(&d);
+  atOneGigahertz(sp, n, d);
   tevo_test::log_capture log;
   EXPECT_NE(sp.solve(), 0);
   EXPECT_EQ(log.error(), "ERROR: SP1: ports `P2' and `P1' have the same number 1\n");
