@@ -12,14 +12,14 @@
 #include <string>
 #include <unistd.h>
 
-#include "analysis.h"
-#include "check_netlist.h"
-#include "dataset.h"
-#include "environment.h"
-#include "input.h"
-#include "logging.h"
-#include "module.h"
-#include "net.h"
+#include "circuit/analysis.h"
+#include "netlist/check_netlist.h"
+#include "data/dataset.h"
+#include "equations/environment.h"
+#include "netlist/input.h"
+#include "data/logging.h"
+#include "circuit/module.h"
+#include "circuit/net.h"
 
 namespace tevo_bench {
 

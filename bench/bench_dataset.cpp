@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "dataset.h"
-#include "logging.h"
+#include "data/dataset.h"
+#include "data/logging.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <memory>
 #include <string>
 
-#include "../tests/solvers/dcac_circuits.h"
-#include "acsolver.h"
-#include "dataset.h"
-#include "dcsolver.h"
-#include "module.h"
-#include "net.h"
+#include "../tests/analyses/dcac_circuits.h"
+#include "analyses/acsolver.h"
+#include "data/dataset.h"
+#include "analyses/dcsolver.h"
+#include "circuit/module.h"
+#include "circuit/net.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <complex>
 #include <random>
 
-#include "eqnsys.h"
+#include "solvers/eqnsys.h"
 
 namespace {
 

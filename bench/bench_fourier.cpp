@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "fourier.h"
-#include "vector.h"
+#include "data/fourier.h"
+#include "data/vector.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "interpolator.h"
+#include "data/interpolator.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <unistd.h>
 
-#include "analysis.h"
-#include "check_netlist.h"
-#include "circuit.h"
-#include "environment.h"
-#include "input.h"
-#include "module.h"
-#include "net.h"
+#include "circuit/analysis.h"
+#include "netlist/check_netlist.h"
+#include "circuit/circuit.h"
+#include "equations/environment.h"
+#include "netlist/input.h"
+#include "circuit/module.h"
+#include "circuit/net.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "circuit.h"
-#include "net.h"
-#include "nodelist.h"
+#include "circuit/circuit.h"
+#include "circuit/net.h"
+#include "circuit/nodelist.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <unistd.h>
 
-#include "check_netlist.h"
-#include "logging.h"
+#include "netlist/check_netlist.h"
+#include "data/logging.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static char path[] = "/tmp/fuzz_netlistXXXXXX";

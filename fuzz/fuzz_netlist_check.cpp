@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <unistd.h>
 
-#include "check_netlist.h"
-#include "environment.h"
-#include "logging.h"
-#include "module.h"
+#include "netlist/check_netlist.h"
+#include "equations/environment.h"
+#include "data/logging.h"
+#include "circuit/module.h"
 
 namespace {
 

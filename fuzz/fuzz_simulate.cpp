@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <unistd.h>
 
-#include "exceptionstack.h"
+#include "data/exceptionstack.h"
 #include "interface/tevo_interface.h"
-#include "logging.h"
+#include "data/logging.h"
 
 namespace {
 

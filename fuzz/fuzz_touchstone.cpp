@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <unistd.h>
 
-#include "dataset.h"
-#include "logging.h"
+#include "data/dataset.h"
+#include "data/logging.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static char path[] = "/tmp/fuzz_touchstoneXXXXXX";

@@ -4,19 +4,19 @@
 // Noise: the circuits' noise matrices hold current correlations normalised to kB * 290 K. For
 // solution entry i the transposed system A^T t = -e_i gives the transfer t of every injected
 // noise current to that entry, so t C t^H is its unscaled noise power.
-#include "acsolver.h"
+#include "analyses/acsolver.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "circuit.h"
-#include "dataset.h"
-#include "logging.h"
-#include "net.h"
-#include "node.h"
-#include "nodelist.h"
-#include "sweep.h"
-#include "vector.h"
+#include "circuit/circuit.h"
+#include "data/dataset.h"
+#include "data/logging.h"
+#include "circuit/net.h"
+#include "circuit/node.h"
+#include "circuit/nodelist.h"
+#include "data/sweep.h"
+#include "data/vector.h"
 
 namespace tevo {
 

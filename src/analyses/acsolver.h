@@ -12,9 +12,9 @@
 #include <complex>
 #include <string>
 
-#include "module.h"
-#include "nasolver.h"
-#include "tvector.h"
+#include "circuit/module.h"
+#include "solvers/nasolver.h"
+#include "math/tvector.h"
 
 namespace tevo {
 

@@ -1,15 +1,15 @@
 // The DC analysis: its definition record, its circuit stage walks and the attempts with the
 // fallback list of convergence aids.
-#include "dcsolver.h"
+#include "analyses/dcsolver.h"
 
 #include <cstring>
 #include <string>
 
-#include "circuit.h"
-#include "exception.h"
-#include "exceptionstack.h"
-#include "logging.h"
-#include "net.h"
+#include "circuit/circuit.h"
+#include "data/exception.h"
+#include "data/exceptionstack.h"
+#include "data/logging.h"
+#include "circuit/net.h"
 
 namespace tevo {
 

@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "module.h"
-#include "nasolver.h"
+#include "circuit/module.h"
+#include "solvers/nasolver.h"
 
 namespace tevo {
 

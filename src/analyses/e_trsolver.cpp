@@ -2,20 +2,20 @@
 // program, the synchronous and asynchronous steps with the checkpoint that a rejection returns
 // to, the history ages of delayed circuits and of the externally controlled sources, and the
 // reading and setting operations (conventions in e_trsolver.h).
-#include "e_trsolver.h"
+#include "analyses/e_trsolver.h"
 
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
 
-#include "circuit.h"
-#include "environment.h"
-#include "exception.h"
-#include "exceptionstack.h"
-#include "history.h"
-#include "logging.h"
-#include "net.h"
-#include "tmatrix.h"
+#include "circuit/circuit.h"
+#include "equations/environment.h"
+#include "data/exception.h"
+#include "data/exceptionstack.h"
+#include "data/history.h"
+#include "data/logging.h"
+#include "circuit/net.h"
+#include "math/tmatrix.h"
 #include "util/cnumber.h"
 
 namespace tevo {

@@ -23,11 +23,11 @@
 #include <utility>
 #include <vector>
 
-#include "integrator.h"
-#include "module.h"
-#include "states.h"
-#include "trsolver.h"
-#include "tvector.h"
+#include "circuit/integrator.h"
+#include "circuit/module.h"
+#include "circuit/states.h"
+#include "analyses/trsolver.h"
+#include "math/tvector.h"
 
 namespace tevo {
 

@@ -5,7 +5,7 @@
 //
 // Grid: every fundamental adds one axis of 2*H points (0, f, ..., H*f, -(H-1)*f, ..., -f); the
 // first fundamental's index varies fastest in the frequency list.
-#include "hbsolver.h"
+#include "analyses/hbsolver.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,10 +15,10 @@
 #include <unordered_set>
 #include <unistd.h>
 
-#include "circuit.h"
-#include "logging.h"
-#include "net.h"
-#include "node.h"
+#include "circuit/circuit.h"
+#include "data/logging.h"
+#include "circuit/net.h"
+#include "circuit/node.h"
 
 namespace tevo {
 

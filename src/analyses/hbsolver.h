@@ -23,11 +23,11 @@
 #include <string>
 #include <vector>
 
-#include "analysis.h"
-#include "module.h"
-#include "strlist.h"
-#include "tmatrix.h"
-#include "tvector.h"
+#include "circuit/analysis.h"
+#include "circuit/module.h"
+#include "data/strlist.h"
+#include "math/tmatrix.h"
+#include "math/tvector.h"
 
 namespace tevo {
 

@@ -11,12 +11,12 @@
 #include <complex>
 #include <vector>
 
-#include "circuit.h"
-#include "eqnsys.h"
-#include "exceptionstack.h"
-#include "hbsolver.h"
-#include "logging.h"
-#include "node.h"
+#include "circuit/circuit.h"
+#include "solvers/eqnsys.h"
+#include "data/exceptionstack.h"
+#include "analyses/hbsolver.h"
+#include "data/logging.h"
+#include "circuit/node.h"
 
 namespace tevo {
 

@@ -10,17 +10,17 @@
 #include <cmath>
 #include <complex>
 
-#include "circuit.h"
-#include "dataset.h"
-#include "eqnsys.h"
-#include "exception.h"
-#include "exceptionstack.h"
-#include "fourier.h"
-#include "hbsolver.h"
-#include "logging.h"
-#include "net.h"
-#include "node.h"
-#include "vector.h"
+#include "circuit/circuit.h"
+#include "data/dataset.h"
+#include "solvers/eqnsys.h"
+#include "data/exception.h"
+#include "data/exceptionstack.h"
+#include "data/fourier.h"
+#include "analyses/hbsolver.h"
+#include "data/logging.h"
+#include "circuit/net.h"
+#include "circuit/node.h"
+#include "data/vector.h"
 
 namespace tevo {
 

@@ -1,19 +1,19 @@
 // The parameter sweep: its definition record, the preparation of the swept variable, the loop over
 // the points and the recording of the points as a dependency vector.
-#include "parasweep.h"
+#include "analyses/parasweep.h"
 
 #include <complex>
 
-#include "checker.h"
-#include "dataset.h"
-#include "environment.h"
-#include "equation.h"
-#include "logging.h"
-#include "net.h"
-#include "solver.h"
-#include "sweep.h"
-#include "variable.h"
-#include "vector.h"
+#include "equations/checker.h"
+#include "data/dataset.h"
+#include "equations/environment.h"
+#include "equations/equation.h"
+#include "data/logging.h"
+#include "circuit/net.h"
+#include "equations/solver.h"
+#include "data/sweep.h"
+#include "data/variable.h"
+#include "data/vector.h"
 
 namespace tevo {
 

@@ -11,8 +11,8 @@
 
 #include <string>
 
-#include "analysis.h"
-#include "module.h"
+#include "circuit/analysis.h"
+#include "circuit/module.h"
 
 namespace tevo {
 

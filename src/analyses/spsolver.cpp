@@ -6,17 +6,17 @@
 // Reduction: every join replaces the circuits at the cheapest node of the sorted node table by
 // one new circuit, until only the terminals facing the port sources are left. The replaced
 // circuits wait on the net's chain of dropped circuits and come back after each frequency.
-#include "spsolver.h"
+#include "analyses/spsolver.h"
 
 #include <cstring>
 #include <map>
 
-#include "circuit.h"
-#include "logging.h"
-#include "net.h"
-#include "node.h"
-#include "nodelist.h"
-#include "sweep.h"
+#include "circuit/circuit.h"
+#include "data/logging.h"
+#include "circuit/net.h"
+#include "circuit/node.h"
+#include "circuit/nodelist.h"
+#include "data/sweep.h"
 
 namespace tevo {
 

@@ -16,8 +16,8 @@
 #include <complex>
 #include <string>
 
-#include "analysis.h"
-#include "module.h"
+#include "circuit/analysis.h"
+#include "circuit/module.h"
 
 namespace tevo {
 

@@ -7,22 +7,22 @@
 //
 // Every inserted circuit carries an inserted index (the net's counter, never reset), so the undo
 // can take them out newest first, which unwinds chained junctions and renamed port terminals.
-#include "spsolver.h"
+#include "analyses/spsolver.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "circuit.h"
-#include "components/cross.h"
-#include "components/ground.h"
-#include "components/itrafo.h"
-#include "components/open.h"
-#include "components/tee.h"
-#include "logging.h"
-#include "net.h"
-#include "node.h"
+#include "circuit/circuit.h"
+#include "components/internal/cross.h"
+#include "components/internal/ground.h"
+#include "components/internal/itrafo.h"
+#include "components/internal/open.h"
+#include "components/internal/tee.h"
+#include "data/logging.h"
+#include "circuit/net.h"
+#include "circuit/node.h"
 
 namespace tevo {
 

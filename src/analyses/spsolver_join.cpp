@@ -10,14 +10,14 @@
 // A denominator that is exactly zero (a lossless loop, two opens) is recomputed with every S
 // entry in it scaled by a factor just below 1, so it becomes tiny instead of zero; the result
 // may then have very large entries but never divides by zero.
-#include "spsolver.h"
+#include "analyses/spsolver.h"
 
 #include <complex>
 #include <vector>
 
-#include "circuit.h"
+#include "circuit/circuit.h"
 #include "math/complex.h"
-#include "node.h"
+#include "circuit/node.h"
 
 namespace tevo {
 

@@ -4,17 +4,17 @@
 //
 // Units: S and the noise-wave correlations at z0 = 50 ohms, the correlations normalised to
 // kB * 290 K; "F" and "Fmin" are linear ratios, "Rn" is in ohms (scaled by the input port's "Z").
-#include "spsolver.h"
+#include "analyses/spsolver.h"
 
 #include <cmath>
 #include <vector>
 
-#include "circuit.h"
-#include "dataset.h"
-#include "matvec.h"
-#include "net.h"
-#include "node.h"
-#include "vector.h"
+#include "circuit/circuit.h"
+#include "data/dataset.h"
+#include "data/matvec.h"
+#include "circuit/net.h"
+#include "circuit/node.h"
+#include "data/vector.h"
 
 namespace tevo {
 

@@ -4,15 +4,15 @@
 // The variable-step coefficients come from small linear systems (order + 1 unknowns) that make
 // the formula exact for polynomials up to the order on the actual step history; they are solved
 // by Crout LU, once per step for the whole net.
-#include "transient.h"
+#include "analyses/transient.h"
 
 #include <cstring>
 
-#include "circuit.h"
-#include "eqnsys.h"
-#include "integrator.h"
-#include "tmatrix.h"
-#include "tvector.h"
+#include "circuit/circuit.h"
+#include "solvers/eqnsys.h"
+#include "circuit/integrator.h"
+#include "math/tmatrix.h"
+#include "math/tvector.h"
 
 namespace tevo {
 namespace transient {

@@ -1,22 +1,22 @@
 // The transient analysis: its definition record, construction, the driver loop over the output
 // times, the initial DC operating point, the set-up of steps, methods, rings and circuits, and
 // the saving of one output time. The per-step operations are in trsolver_steps.cpp.
-#include "trsolver.h"
+#include "analyses/trsolver.h"
 
 #include <cmath>
 #include <cstring>
 #include <string>
 
-#include "circuit.h"
-#include "dataset.h"
-#include "exception.h"
-#include "exceptionstack.h"
-#include "history.h"
-#include "logging.h"
-#include "net.h"
-#include "sweep.h"
-#include "transient.h"
-#include "vector.h"
+#include "circuit/circuit.h"
+#include "data/dataset.h"
+#include "data/exception.h"
+#include "data/exceptionstack.h"
+#include "data/history.h"
+#include "data/logging.h"
+#include "circuit/net.h"
+#include "data/sweep.h"
+#include "analyses/transient.h"
+#include "data/vector.h"
 
 namespace tevo {
 

@@ -18,10 +18,10 @@
 
 #include <string>
 
-#include "module.h"
-#include "nasolver.h"
-#include "states.h"
-#include "tvector.h"
+#include "circuit/module.h"
+#include "solvers/nasolver.h"
+#include "circuit/states.h"
+#include "math/tvector.h"
 
 namespace tevo {
 

@@ -7,11 +7,11 @@
 #include <cfloat>
 #include <cmath>
 
-#include "circuit.h"
-#include "history.h"
-#include "net.h"
-#include "transient.h"
-#include "trsolver.h"
+#include "circuit/circuit.h"
+#include "data/history.h"
+#include "circuit/net.h"
+#include "analyses/transient.h"
+#include "analyses/trsolver.h"
 
 namespace tevo {
 

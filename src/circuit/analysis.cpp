@@ -1,10 +1,10 @@
 // The analysis base: children, the sweep of an analysis's own properties, and result vectors.
-#include "analysis.h"
+#include "circuit/analysis.h"
 
-#include "dataset.h"
-#include "strlist.h"
-#include "sweep.h"
-#include "vector.h"
+#include "data/dataset.h"
+#include "data/strlist.h"
+#include "data/sweep.h"
+#include "data/vector.h"
 
 namespace tevo {
 

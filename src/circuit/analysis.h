@@ -10,7 +10,7 @@
 #include <list>
 #include <string>
 
-#include "object.h"
+#include "data/object.h"
 
 namespace tevo {
 

@@ -1,10 +1,10 @@
 // The circuit base class: construction and copying, matrix storage, whole-matrix transfer, the
 // voltage-source and transient companion stamps, the S-parameter printout, and the operating
 // points, characteristics and histories. Conventions as in circuit.h.
-#include "circuit.h"
+#include "circuit/circuit.h"
 
-#include "logging.h"
-#include "tvector.h"
+#include "data/logging.h"
+#include "math/tvector.h"
 
 namespace tevo {
 

@@ -19,12 +19,12 @@
 #include <string>
 #include <vector>
 
-#include "history.h"
-#include "integrator.h"
-#include "math/matrix.h"
-#include "node.h"
-#include "object.h"
-#include "pair.h"
+#include "data/history.h"
+#include "circuit/integrator.h"
+#include "data/matrix.h"
+#include "circuit/node.h"
+#include "data/object.h"
+#include "circuit/pair.h"
 
 namespace tevo {
 

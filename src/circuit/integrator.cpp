@@ -1,6 +1,6 @@
 // The integration hooks of a circuit: forwards to the formula the transient analysis installed,
 // seeding the whole history of a state on the first step of a run.
-#include "integrator.h"
+#include "circuit/integrator.h"
 
 namespace tevo {
 

@@ -6,7 +6,7 @@
 #ifndef TEVO_INTEGRATOR_H
 #define TEVO_INTEGRATOR_H
 
-#include "states.h"
+#include "circuit/states.h"
 
 namespace tevo {
 

@@ -1,14 +1,14 @@
 // The registry's hash table, the registry itself and the plug-in libraries; the list of built-in
 // registrations is in registration.cpp.
 // Plug-in loading and the definitions printout are in the second half of this file.
-#include "module.h"
+#include "circuit/module.h"
 
 #include <cmath>
 #include <cstring>
 #include <set>
 #include <dlfcn.h>
 
-#include "logging.h"
+#include "data/logging.h"
 #include "util/cnumber.h"
 #include "util/terminate.h"
 

@@ -1,17 +1,17 @@
 // The net: its circuit chain, node sets and analyses, the ordering of the analysis tree and the
 // running of the top-level analyses.
-#include "net.h"
+#include "circuit/net.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "circuit.h"
-#include "dataset.h"
-#include "environment.h"
-#include "logging.h"
-#include "node.h"
-#include "nodelist.h"
-#include "nodeset.h"
+#include "circuit/circuit.h"
+#include "data/dataset.h"
+#include "equations/environment.h"
+#include "data/logging.h"
+#include "circuit/node.h"
+#include "circuit/nodelist.h"
+#include "data/nodeset.h"
 
 namespace tevo {
 

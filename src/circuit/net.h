@@ -10,8 +10,8 @@
 
 #include <string>
 
-#include "analysis.h"
-#include "object.h"
+#include "circuit/analysis.h"
+#include "data/object.h"
 
 namespace tevo {
 

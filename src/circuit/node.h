@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "object.h"
+#include "data/object.h"
 
 namespace tevo {
 

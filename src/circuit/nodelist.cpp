@@ -1,12 +1,12 @@
 // The node table of a net: building, numbering, and the reduction order of network reduction.
-#include "nodelist.h"
+#include "circuit/nodelist.h"
 
 #include <algorithm>
 
-#include "circuit.h"
-#include "logging.h"
-#include "net.h"
-#include "node.h"
+#include "circuit/circuit.h"
+#include "data/logging.h"
+#include "circuit/net.h"
+#include "circuit/node.h"
 
 namespace tevo {
 

@@ -1,12 +1,11 @@
-#include "dataset.h"
+#include "data/dataset.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
-#include "check_dataset.h"
-#include "logging.h"
+#include "data/logging.h"
 #include "util/cnumber.h"
 
 namespace tevo {
@@ -237,29 +236,6 @@ void dataset::printData(vector* v, FILE* f) {
     else
       std::fprintf(f, "  %+.20e%cj%.20e\n", re, im >= 0.0 ? '+' : '-', std::fabs(im));
   }
-}
-
-dataset* dataset::load(const char* path) {
-  FILE* f = std::fopen(path, "r");
-  if (!f) {
-    logprint(0, "error loading `%s': %s\n", path, std::strerror(errno));
-    return nullptr;
-  }
-  dataset_reader_start(f);
-  int failed = dataset_parse();
-  dataset* result = dataset_reader_take();
-  dataset_reader_finish();
-  std::fclose(f);
-  if (failed || !result) {
-    delete result;
-    return nullptr;
-  }
-  if (dataset_check(result) != 0) {
-    delete result;
-    return nullptr;
-  }
-  result->setFile(path);
-  return result;
 }
 
 } // namespace tevo

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <string>
 
-#include "object.h"
-#include "vector.h"
+#include "data/object.h"
+#include "data/vector.h"
 
 namespace tevo {
 
@@ -54,7 +54,8 @@ public:
   void printVariable(vector* v, FILE* f);
   void printData(vector* v, FILE* f);
 
-  // Each returns a new dataset owned by the caller, or null after the reader has logged why.
+  // Each returns a new dataset owned by the caller, or null after the reader has logged why. The
+  // readers of the formats define them (src/readers/).
   static dataset* load(const char* path);
   static dataset* load_touchstone(const char* path);
   static dataset* load_csv(const char* path);

@@ -1,5 +1,5 @@
 // Sizing of the device state table.
-#include "devstates.h"
+#include "data/devstates.h"
 
 namespace tevo {
 

@@ -1,4 +1,4 @@
-#include "exception.h"
+#include "data/exception.h"
 
 #include <cstdarg>
 #include <cstdio>

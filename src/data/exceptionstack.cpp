@@ -1,6 +1,6 @@
-#include "exceptionstack.h"
+#include "data/exceptionstack.h"
 
-#include "logging.h"
+#include "data/logging.h"
 
 namespace tevo {
 

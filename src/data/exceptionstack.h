@@ -5,7 +5,7 @@
 #ifndef TEVO_EXCEPTIONSTACK_H
 #define TEVO_EXCEPTIONSTACK_H
 
-#include "exception.h"
+#include "data/exception.h"
 
 namespace tevo {
 

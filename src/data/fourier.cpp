@@ -1,4 +1,4 @@
-#include "fourier.h"
+#include "data/fourier.h"
 
 #include <cmath>
 #include <complex>

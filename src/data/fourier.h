@@ -13,7 +13,7 @@
 #ifndef TEVO_FOURIER_H
 #define TEVO_FOURIER_H
 
-#include "vector.h"
+#include "data/vector.h"
 
 namespace tevo {
 namespace fourier {

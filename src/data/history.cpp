@@ -1,11 +1,11 @@
-#include "history.h"
+#include "data/history.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 
-#include "spline.h"
-#include "tvector.h"
+#include "data/spline.h"
+#include "math/tvector.h"
 
 namespace tevo {
 

@@ -1,4 +1,4 @@
-#include "interpolator.h"
+#include "data/interpolator.h"
 
 #include <algorithm>
 #include <cmath>

@@ -12,8 +12,8 @@
 
 #include <complex>
 
-#include "spline.h"
-#include "vector.h"
+#include "data/spline.h"
+#include "data/vector.h"
 
 namespace tevo {
 

@@ -1,4 +1,4 @@
-#include "logging.h"
+#include "data/logging.h"
 
 #include <cmath>
 #include <cstdarg>

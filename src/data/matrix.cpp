@@ -1,15 +1,15 @@
 // Dense complex matrix: storage, arithmetic, element-wise functions, determinant, inverse and
 // powers; the network-parameter conversions follow in the second half. Conventions in matrix.h.
-#include "math/matrix.h"
+#include "data/matrix.h"
 
 #include <cmath>
 #include <cstdio>
 #include <limits>
 
-#include "logging.h"
+#include "data/logging.h"
 #include "math/real.h"
 #include "util/cnumber.h"
-#include "vector.h"
+#include "data/vector.h"
 
 namespace tevo {
 

@@ -1,6 +1,6 @@
 // Matrix series: storage, element naming and gathering, and the point-by-point operations.
 // Conventions in matvec.h.
-#include "matvec.h"
+#include "data/matvec.h"
 
 #include <climits>
 #include <cmath>

@@ -16,8 +16,8 @@
 
 #include <complex>
 
-#include "math/matrix.h"
-#include "vector.h"
+#include "data/matrix.h"
+#include "data/vector.h"
 
 namespace tevo {
 

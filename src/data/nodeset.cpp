@@ -1,5 +1,5 @@
 // Node-set entries and the look-up along their chain.
-#include "nodeset.h"
+#include "data/nodeset.h"
 
 namespace tevo {
 

@@ -1,4 +1,4 @@
-#include "object.h"
+#include "data/object.h"
 
 namespace tevo {
 

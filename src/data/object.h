@@ -10,7 +10,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "property.h"
+#include "data/property.h"
 
 namespace tevo {
 

@@ -1,11 +1,11 @@
-#include "property.h"
+#include "data/property.h"
 
 #include <climits>
 #include <cmath>
 
-#include "equation.h"
+#include "equations/equation.h"
 #include "util/cnumber.h"
-#include "variable.h"
+#include "data/variable.h"
 
 namespace tevo {
 

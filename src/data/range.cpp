@@ -1,5 +1,5 @@
 // Range ordering, membership and text form.
-#include "range.h"
+#include "data/range.h"
 
 #include "util/cnumber.h"
 

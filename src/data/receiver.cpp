@@ -3,17 +3,17 @@
 //
 // A signal the receiver cannot measure (fewer than two samples with times, a time window that is
 // not a positive finite length, a record too large to allocate) gives an empty result.
-#include "receiver.h"
+#include "data/receiver.h"
 
 #include <algorithm>
 #include <cmath>
 #include <complex>
 #include <new>
 
-#include "fourier.h"
-#include "interpolator.h"
+#include "data/fourier.h"
+#include "data/interpolator.h"
 #include "math/complex.h"
-#include "vector.h"
+#include "data/vector.h"
 
 namespace tevo {
 namespace emi {

@@ -1,10 +1,10 @@
-#include "spline.h"
+#include "data/spline.h"
 
 #include <cmath>
 #include <vector>
 
-#include "logging.h"
-#include "tridiag.h"
+#include "data/logging.h"
+#include "math/tridiag.h"
 
 namespace tevo {
 

@@ -11,8 +11,8 @@
 
 #include <vector>
 
-#include "tvector.h"
-#include "vector.h"
+#include "math/tvector.h"
+#include "data/vector.h"
 
 namespace tevo {
 

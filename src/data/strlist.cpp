@@ -1,4 +1,4 @@
-#include "strlist.h"
+#include "data/strlist.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -3,7 +3,7 @@
 #ifndef TEVO_SUBSTRATE_H
 #define TEVO_SUBSTRATE_H
 
-#include "object.h"
+#include "data/object.h"
 
 namespace tevo {
 

@@ -1,5 +1,5 @@
 // Sweep storage, the cyclic counter, the text form and the value generators of the four kinds.
-#include "sweep.h"
+#include "data/sweep.h"
 
 #include <algorithm>
 #include <cmath>

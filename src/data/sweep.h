@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "object.h"
+#include "data/object.h"
 
 namespace tevo {
 

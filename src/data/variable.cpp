@@ -1,7 +1,7 @@
-#include "variable.h"
+#include "data/variable.h"
 
-#include "equation.h"
-#include "substrate.h"
+#include "equations/equation.h"
+#include "data/substrate.h"
 
 namespace tevo {
 

@@ -1,4 +1,4 @@
-#include "vector.h"
+#include "data/vector.h"
 
 #include <algorithm>
 #include <cassert>
@@ -9,7 +9,7 @@
 #include <limits>
 #include <utility>
 
-#include "logging.h"
+#include "data/logging.h"
 #include "util/cnumber.h"
 
 namespace tevo {

@@ -16,8 +16,8 @@
 #include <string>
 
 #include "math/complex.h"
-#include "object.h"
-#include "strlist.h"
+#include "data/object.h"
+#include "data/strlist.h"
 
 namespace tevo {
 

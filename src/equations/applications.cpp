@@ -6,19 +6,19 @@
 // types wins. A reference to a generated variable fits any argument type in the scan. Evaluation
 // evaluates every argument (nothing short-circuits) and calls the chosen evaluator only when all
 // of them gave a result.
-#include "applications.h"
+#include "equations/applications.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 
-#include "checker.h"
-#include "differentiate.h"
-#include "evaluate.h"
-#include "evaluate_math.h"
-#include "evaluate_vectors.h"
-#include "logging.h"
-#include "strlist.h"
+#include "equations/checker.h"
+#include "equations/differentiate.h"
+#include "equations/evaluate.h"
+#include "equations/evaluate_math.h"
+#include "equations/evaluate_vectors.h"
+#include "data/logging.h"
+#include "data/strlist.h"
 
 namespace tevo {
 namespace eqn {
@@ -161,9 +161,9 @@ const application_t applications[] = {
     {"hypot", V, evaluate::xhypot_c_v, 2, {C, V}},
     {"hypot", V, evaluate::xhypot_v_v, 2, {V, V}},
     // element-wise mathematics, trigonometry, rounding, special functions and statistics
-#include "rows_math.inc"
+#include "equations/rows_math.inc"
     // reductions, transforms, conversions, matrix functions, point series, circles and lookups
-#include "rows_vectors.inc"
+#include "equations/rows_vectors.inc"
     // conditional, comparisons and boolean operators
     {"?:", B, evaluate::ifthenelse_b_b, 3, {B, B, B}},
     {"?:", D, evaluate::ifthenelse_d_d, 3, {B, D, D}},
@@ -267,13 +267,13 @@ const application_t applications[] = {
     {"vector", V, evaluate::vector_x, -1, {}},
     {"matrix", M, evaluate::matrix_x, -1, {}},
     // constructors, random numbers, assertions and the receiver
-#include "rows_constructors.inc"
+#include "equations/rows_constructors.inc"
     {nullptr, 0, nullptr, 0, {}},
 };
 
 // Derivative rules, by name and argument count.
 const differentiation_t differentiations[] = {
-#include "rows_derivatives.inc"
+#include "equations/rows_derivatives.inc"
     {nullptr, nullptr, 0},
 };
 

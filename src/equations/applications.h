@@ -13,7 +13,7 @@
 
 #include <string>
 
-#include "equation.h"
+#include "equations/equation.h"
 
 namespace tevo {
 namespace eqn {

@@ -1,15 +1,15 @@
 // The equation checker: list handling, equation creation, values by name, and the passes of
 // check (Export flags, dependencies, undefined names and property references, duplicates,
 // cycles, dependency order, types).
-#include "checker.h"
+#include "equations/checker.h"
 
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "logging.h"
-#include "strlist.h"
+#include "data/logging.h"
+#include "data/strlist.h"
 
 namespace tevo {
 namespace eqn {

@@ -7,9 +7,9 @@
 
 #include <complex>
 
-#include "equation.h"
-#include "netdefs.h"
-#include "vector.h"
+#include "equations/equation.h"
+#include "equations/netdefs.h"
+#include "data/vector.h"
 
 
 namespace tevo {

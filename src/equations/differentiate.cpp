@@ -5,7 +5,7 @@
 // fresh deep copies of u and v (a rule naming U twice makes two copies). Functions named in a
 // rule but not reduced are built as plain applications; the next typing pass gives them their
 // evaluators.
-#include "differentiate.h"
+#include "equations/differentiate.h"
 
 #include <cmath>
 #include <cstring>

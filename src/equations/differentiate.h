@@ -9,7 +9,7 @@
 #ifndef TEVO_DIFFERENTIATE_H
 #define TEVO_DIFFERENTIATE_H
 
-#include "equation.h"
+#include "equations/equation.h"
 
 namespace tevo {
 namespace eqn {

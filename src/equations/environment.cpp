@@ -1,16 +1,16 @@
 // Netlist scopes: variables (constants, parent references, substrates, saved values), the
 // level's checker and solver, and the tree walk that solves every level parent first.
-#include "environment.h"
+#include "equations/environment.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "checker.h"
-#include "equation.h"
-#include "logging.h"
-#include "solver.h"
-#include "substrate.h"
-#include "variable.h"
+#include "equations/checker.h"
+#include "equations/equation.h"
+#include "data/logging.h"
+#include "equations/solver.h"
+#include "data/substrate.h"
+#include "data/variable.h"
 
 namespace tevo {
 

@@ -8,9 +8,9 @@
 #include <list>
 #include <string>
 
-#include "vector.h"
+#include "data/vector.h"
 
-#include "netdefs.h"
+#include "equations/netdefs.h"
 
 namespace tevo {
 

@@ -1,23 +1,23 @@
 // Expression nodes: the node base (lists, instance names, result conversions, dependency lists),
 // constants, references, assignments and the non-dispatch members of applications. The type
 // dispatch, evaluation and differentiation of applications live in applications.cpp.
-#include "equation.h"
+#include "equations/equation.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "checker.h"
-#include "exception.h"
-#include "exceptionstack.h"
-#include "logging.h"
-#include "math/matrix.h"
-#include "matvec.h"
-#include "range.h"
-#include "solver.h"
-#include "strlist.h"
+#include "equations/checker.h"
+#include "data/exception.h"
+#include "data/exceptionstack.h"
+#include "data/logging.h"
+#include "data/matrix.h"
+#include "data/matvec.h"
+#include "data/range.h"
+#include "equations/solver.h"
+#include "data/strlist.h"
 #include "util/cnumber.h"
-#include "vector.h"
+#include "data/vector.h"
 
 namespace tevo {
 namespace eqn {

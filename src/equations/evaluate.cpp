@@ -6,7 +6,7 @@
 // rows share one template; the named functions at the end of each section bind a template to the
 // operand types of a row. Complex values are ordered by squared magnitude for <, >, <=, >= and
 // compared part by part for == and !=; the truth of a vector element is "not both parts 0".
-#include "evaluate.h"
+#include "equations/evaluate.h"
 
 #include <climits>
 #include <cmath>
@@ -17,13 +17,13 @@
 #include <type_traits>
 #include <vector>
 
-#include "equation.h"
-#include "evaluate_frame.h"
-#include "exception.h"
-#include "exceptionstack.h"
-#include "math/matrix.h"
-#include "matvec.h"
-#include "vector.h"
+#include "equations/equation.h"
+#include "equations/evaluate_frame.h"
+#include "data/exception.h"
+#include "data/exceptionstack.h"
+#include "data/matrix.h"
+#include "data/matvec.h"
+#include "data/vector.h"
 
 namespace tevo {
 namespace eqn {

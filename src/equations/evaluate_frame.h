@@ -12,13 +12,13 @@
 #include <cstring>
 #include <string>
 
-#include "equation.h"
-#include "exception.h"
-#include "exceptionstack.h"
-#include "math/matrix.h"
-#include "matvec.h"
+#include "equations/equation.h"
+#include "data/exception.h"
+#include "data/exceptionstack.h"
+#include "data/matrix.h"
+#include "data/matvec.h"
 #include "util/cnumber.h"
-#include "vector.h"
+#include "data/vector.h"
 
 namespace tevo {
 namespace eqn {

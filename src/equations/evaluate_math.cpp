@@ -11,7 +11,7 @@
 //
 // Requests whose work or memory has no sensible bound (window and average lengths, Bessel orders)
 // are bounded; past the bound the evaluator reports and returns an empty or NaN value.
-#include "evaluate_math.h"
+#include "equations/evaluate_math.h"
 
 #include <algorithm>
 #include <climits>
@@ -21,16 +21,16 @@
 #include <cstdio>
 #include <limits>
 
-#include "equation.h"
-#include "evaluate_frame.h"
-#include "exception.h"
-#include "exceptionstack.h"
+#include "equations/equation.h"
+#include "equations/evaluate_frame.h"
+#include "data/exception.h"
+#include "data/exceptionstack.h"
 #include "math/complex.h"
 #include "math/fspecial.h"
-#include "math/matrix.h"
+#include "data/matrix.h"
 #include "math/real.h"
-#include "matvec.h"
-#include "vector.h"
+#include "data/matvec.h"
+#include "data/vector.h"
 
 namespace tevo {
 namespace eqn {

@@ -12,7 +12,7 @@
 // Requests that could claim memory or time without bound (point counts, identity sizes, circle
 // sizes, derivative orders, receiver records) are bounded; past the bound the evaluator reports
 // and returns an empty or zero value, like every other bad operand.
-#include "evaluate_vectors.h"
+#include "equations/evaluate_vectors.h"
 
 #include <algorithm>
 #include <cctype>
@@ -27,20 +27,20 @@
 #include <cstring>
 #include <vector>
 
-#include "equation.h"
-#include "evaluate_frame.h"
-#include "exception.h"
-#include "exceptionstack.h"
-#include "fourier.h"
+#include "equations/equation.h"
+#include "equations/evaluate_frame.h"
+#include "data/exception.h"
+#include "data/exceptionstack.h"
+#include "data/fourier.h"
 #include "math/complex.h"
-#include "math/matrix.h"
-#include "matvec.h"
-#include "range.h"
-#include "receiver.h"
-#include "solver.h"
-#include "spline.h"
-#include "strlist.h"
-#include "vector.h"
+#include "data/matrix.h"
+#include "data/matvec.h"
+#include "data/range.h"
+#include "data/receiver.h"
+#include "equations/solver.h"
+#include "data/spline.h"
+#include "data/strlist.h"
+#include "data/vector.h"
 
 namespace tevo {
 namespace eqn {

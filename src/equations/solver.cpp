@@ -1,20 +1,20 @@
 // The equation solver: the evaluation pass, generated equations, data dependencies, and the
 // exchange with a dataset (check-in of vectors and matrix-element groups, check-out of exported
 // results as vectors).
-#include "solver.h"
+#include "equations/solver.h"
 
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "checker.h"
-#include "dataset.h"
-#include "exceptionstack.h"
-#include "matvec.h"
-#include "strlist.h"
+#include "equations/checker.h"
+#include "data/dataset.h"
+#include "data/exceptionstack.h"
+#include "data/matvec.h"
+#include "data/strlist.h"
 #include "util/cnumber.h"
-#include "vector.h"
+#include "data/vector.h"
 
 namespace tevo {
 namespace eqn {

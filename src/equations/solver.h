@@ -7,7 +7,7 @@
 
 #include <unordered_set>
 
-#include "equation.h"
+#include "equations/equation.h"
 
 namespace tevo {
 

@@ -6,14 +6,14 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "check_netlist.h"
-#include "components/ground.h"
-#include "dataset.h"
-#include "environment.h"
-#include "input.h"
-#include "logging.h"
-#include "module.h"
-#include "net.h"
+#include "netlist/check_netlist.h"
+#include "components/internal/ground.h"
+#include "data/dataset.h"
+#include "equations/environment.h"
+#include "netlist/input.h"
+#include "data/logging.h"
+#include "circuit/module.h"
+#include "circuit/net.h"
 
 namespace tevo {
 

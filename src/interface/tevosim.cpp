@@ -12,10 +12,10 @@
 #include <list>
 #include <string>
 
-#include "dataset.h"
+#include "data/dataset.h"
 #include "interface/tevo_interface.h"
-#include "logging.h"
-#include "module.h"
+#include "data/logging.h"
+#include "circuit/module.h"
 
 namespace {
 

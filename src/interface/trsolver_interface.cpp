@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "net.h"
+#include "circuit/net.h"
 
 namespace tevo {
 

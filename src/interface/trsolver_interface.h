@@ -12,7 +12,7 @@
 #ifndef TEVO_INTERFACE_TRSOLVER_INTERFACE_H
 #define TEVO_INTERFACE_TRSOLVER_INTERFACE_H
 
-#include "e_trsolver.h"
+#include "analyses/e_trsolver.h"
 #include "interface/tevo_interface.h"
 
 namespace tevo {

@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <utility>
 
-#include "tvector.h"
+#include "math/tvector.h"
 
 namespace tevo {
 

@@ -18,16 +18,16 @@
 #include <string>
 #include <vector>
 
-#include "check_netlist.h"
-#include "checker.h"
-#include "environment.h"
-#include "equation.h"
-#include "logging.h"
-#include "module.h"
-#include "solver.h"
-#include "strlist.h"
+#include "netlist/check_netlist.h"
+#include "equations/checker.h"
+#include "equations/environment.h"
+#include "equations/equation.h"
+#include "data/logging.h"
+#include "circuit/module.h"
+#include "equations/solver.h"
+#include "data/strlist.h"
 #include "util/cnumber.h"
-#include "variable.h"
+#include "data/variable.h"
 
 using tevo::environment;
 using tevo::strlist;

@@ -17,7 +17,7 @@
 
 #include <cstdio>
 
-#include "netdefs.h"
+#include "equations/netdefs.h"
 
 extern FILE* netlist_in;
 extern int netlist_lineno;

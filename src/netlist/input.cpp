@@ -1,24 +1,24 @@
 // The netlist input: parse, check, list and the three-pass factory (analyses; substrates and
 // node sets; circuits). Every property the factory adds is marked as given (not a default); the
 // defaults of the definition records come after, flagged as defaults.
-#include "input.h"
+#include "netlist/input.h"
 
 #include <cerrno>
 #include <cstring>
 
-#include "analysis.h"
-#include "check_netlist.h"
-#include "circuit.h"
-#include "environment.h"
-#include "equation.h"
-#include "logging.h"
-#include "module.h"
-#include "net.h"
-#include "nodeset.h"
-#include "substrate.h"
-#include "tvector.h"
-#include "variable.h"
-#include "vector.h"
+#include "circuit/analysis.h"
+#include "netlist/check_netlist.h"
+#include "circuit/circuit.h"
+#include "equations/environment.h"
+#include "equations/equation.h"
+#include "data/logging.h"
+#include "circuit/module.h"
+#include "circuit/net.h"
+#include "data/nodeset.h"
+#include "data/substrate.h"
+#include "math/tvector.h"
+#include "data/variable.h"
+#include "data/vector.h"
 
 namespace tevo {
 

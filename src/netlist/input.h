@@ -12,8 +12,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "netdefs.h"
-#include "object.h"
+#include "equations/netdefs.h"
+#include "data/object.h"
 
 namespace tevo {
 

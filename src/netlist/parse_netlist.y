@@ -8,7 +8,7 @@
 %define parse.trace
 
 %code requires {
-#include "netdefs.h"
+#include "equations/netdefs.h"
 }
 
 %{
@@ -20,9 +20,9 @@
 #include <cstring>
 #include <vector>
 
-#include "check_netlist.h"
-#include "equation.h"
-#include "logging.h"
+#include "netlist/check_netlist.h"
+#include "equations/equation.h"
+#include "data/logging.h"
 
 using namespace tevo::eqn;
 

@@ -3,7 +3,7 @@
 // the declared point counts (independent vectors) or with the product of the lengths of the
 // variables declared before them (dependent vectors). Angles in files are degrees. Also the
 // CITIfile load entry point.
-#include "check_citi.h"
+#include "readers/check_citi.h"
 
 #include <cerrno>
 #include <cmath>
@@ -12,12 +12,12 @@
 #include <limits>
 #include <string>
 
-#include "dataset.h"
-#include "logging.h"
+#include "data/dataset.h"
+#include "data/logging.h"
 #include "math/real.h"
-#include "strlist.h"
+#include "data/strlist.h"
 #include "util/cnumber.h"
-#include "vector.h"
+#include "data/vector.h"
 
 tevo::dataset* citi_result = nullptr;
 

@@ -2,18 +2,18 @@
 // dataset: the first column is the independent vector, "x" without a header; the others depend
 // on it, "y1", "y2", ... without a header, and stand in the dataset from the last column to the
 // second. Also the CSV load entry point.
-#include "check_csv.h"
+#include "readers/check_csv.h"
 
 #include <cerrno>
 #include <cstring>
 #include <ctype.h>
 #include <vector>
 
-#include "dataset.h"
-#include "logging.h"
-#include "strlist.h"
+#include "data/dataset.h"
+#include "data/logging.h"
+#include "data/strlist.h"
 #include "util/cnumber.h"
-#include "vector.h"
+#include "data/vector.h"
 
 tevo::dataset* csv_result = nullptr;
 

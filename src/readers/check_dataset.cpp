@@ -1,9 +1,13 @@
 // Checks a parsed dataset: stated counts of independent vectors, dependency names and sizes of
 // dependent vectors.
-#include "check_dataset.h"
+#include "readers/check_dataset.h"
 
-#include "dataset.h"
-#include "logging.h"
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "data/dataset.h"
+#include "data/logging.h"
 
 int dataset_check(tevo::dataset* data) {
   int errors = 0;
@@ -40,3 +44,30 @@ int dataset_check(tevo::dataset* data) {
   }
   return errors ? -1 : 0;
 }
+
+namespace tevo {
+
+dataset* dataset::load(const char* path) {
+  FILE* f = std::fopen(path, "r");
+  if (!f) {
+    logprint(0, "error loading `%s': %s\n", path, std::strerror(errno));
+    return nullptr;
+  }
+  dataset_reader_start(f);
+  int failed = dataset_parse();
+  dataset* result = dataset_reader_take();
+  dataset_reader_finish();
+  std::fclose(f);
+  if (failed || !result) {
+    delete result;
+    return nullptr;
+  }
+  if (dataset_check(result) != 0) {
+    delete result;
+    return nullptr;
+  }
+  result->setFile(path);
+  return result;
+}
+
+} // namespace tevo

@@ -11,7 +11,7 @@
 // in one go when the walk ends, so that long lists are not walked once per vector), all three empty
 // between checks, and what is left of the file's limits (`points_left`, `positions_left`), reset
 // by every check.
-#include "check_mdl.h"
+#include "readers/check_mdl.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -26,13 +26,13 @@
 #include <utility>
 #include <vector>
 
-#include "dataset.h"
-#include "logging.h"
-#include "parse_mdl.hpp"
-#include "strlist.h"
-#include "sweep.h"
+#include "data/dataset.h"
+#include "data/logging.h"
+#include "readers/parse_mdl.hpp"
+#include "data/strlist.h"
+#include "data/sweep.h"
 #include "util/cnumber.h"
-#include "vector.h"
+#include "data/vector.h"
 
 tevo::dataset* mdl_result = nullptr;
 mdl_sync_t* mdl_sync_root = nullptr;

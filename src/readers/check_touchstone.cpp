@@ -6,7 +6,7 @@
 // degrees, "dB" magnitudes as 20 log10, Fmin in the file in dB (stored as a factor), Rn in the file
 // normalised to the reference resistance (stored in ohms). Y data are divided by the reference
 // resistance, Z data multiplied by it; S data and Sopt are renormalised to 50 ohm.
-#include "check_touchstone.h"
+#include "readers/check_touchstone.h"
 
 #include <cerrno>
 #include <cmath>
@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "dataset.h"
-#include "logging.h"
+#include "data/dataset.h"
+#include "data/logging.h"
 #include "math/complex.h"
-#include "math/matrix.h"
-#include "matvec.h"
-#include "strlist.h"
-#include "vector.h"
+#include "data/matrix.h"
+#include "data/matvec.h"
+#include "data/strlist.h"
+#include "data/vector.h"
 
 namespace {
 const touchstone_options_t DEFAULT_OPTIONS = {'S', "MA", 50.0, 1e9, 0, 0, 0};

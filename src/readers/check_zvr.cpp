@@ -2,7 +2,7 @@
 // independent vectors merged (all values equal) or numbered "%s.%d" (otherwise), the values
 // converted from the blocks' data format. Angles in files are degrees. Also the ZVR load entry
 // point.
-#include "check_zvr.h"
+#include "readers/check_zvr.h"
 
 #include <cerrno>
 #include <cmath>
@@ -10,13 +10,13 @@
 #include <cstring>
 #include <string>
 
-#include "dataset.h"
-#include "logging.h"
+#include "data/dataset.h"
+#include "data/logging.h"
 #include "math/complex.h"
 #include "math/real.h"
-#include "strlist.h"
+#include "data/strlist.h"
 #include "util/cnumber.h"
-#include "vector.h"
+#include "data/vector.h"
 
 tevo::dataset* zvr_result = nullptr;
 

@@ -23,9 +23,9 @@ class vector;
 #include <complex>
 #include <cstdlib>
 
-#include "check_citi.h"
-#include "logging.h"
-#include "vector.h"
+#include "readers/check_citi.h"
+#include "data/logging.h"
+#include "data/vector.h"
 
 citi_package_t* citi_root = nullptr;
 

@@ -23,10 +23,10 @@ class strlist;
 #include <complex>
 #include <cstdlib>
 
-#include "check_csv.h"
-#include "logging.h"
-#include "strlist.h"
-#include "vector.h"
+#include "readers/check_csv.h"
+#include "data/logging.h"
+#include "data/strlist.h"
+#include "data/vector.h"
 
 tevo::strlist* csv_header = nullptr;
 tevo::vector* csv_vector = nullptr;

@@ -15,9 +15,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "check_dataset.h"
-#include "dataset.h"
-#include "logging.h"
+#include "readers/check_dataset.h"
+#include "data/dataset.h"
+#include "data/logging.h"
 
 tevo::dataset* dataset_result = nullptr;
 tevo::vector* dataset_vector = nullptr;

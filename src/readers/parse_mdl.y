@@ -9,7 +9,7 @@
 %define parse.trace
 
 %code requires {
-#include "check_mdl.h"
+#include "readers/check_mdl.h"
 }
 
 %{
@@ -22,7 +22,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "check_mdl.h"
+#include "readers/check_mdl.h"
 
 mdl_link_t* mdl_root = nullptr;
 

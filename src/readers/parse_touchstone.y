@@ -21,10 +21,10 @@ class vector;
 #include <cstdlib>
 #include <initializer_list>
 
-#include "check_touchstone.h"
-#include "logging.h"
-#include "strlist.h"
-#include "vector.h"
+#include "readers/check_touchstone.h"
+#include "data/logging.h"
+#include "data/strlist.h"
+#include "data/vector.h"
 
 int touchstone_lex(void);
 

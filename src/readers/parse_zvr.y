@@ -21,8 +21,8 @@ struct zvr_data_t;
 #include <cstdio>
 #include <cstdlib>
 
-#include "check_zvr.h"
-#include "vector.h"
+#include "readers/check_zvr.h"
+#include "data/vector.h"
 
 zvr_data_t* zvr_root = nullptr;
 

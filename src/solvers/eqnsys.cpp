@@ -3,16 +3,16 @@
 // and the orthogonal factorisations (Householder QR and LQ, SVD, QRH). Instantiated for double and
 // std::complex<double>. Matrix elements are read row-major through raw pointers in the inner loops:
 // the sizes are checked once per solve.
-#include "eqnsys.h"
+#include "solvers/eqnsys.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <vector>
 
-#include "exception.h"
-#include "exceptionstack.h"
-#include "logging.h"
+#include "data/exception.h"
+#include "data/exceptionstack.h"
+#include "data/logging.h"
 #include "math/complex.h"
 #include "math/real.h"
 

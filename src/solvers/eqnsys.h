@@ -13,8 +13,8 @@
 
 #include <complex>
 
-#include "tmatrix.h"
-#include "tvector.h"
+#include "math/tmatrix.h"
+#include "math/tvector.h"
 
 namespace tevo {
 

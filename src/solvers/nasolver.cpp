@@ -5,21 +5,21 @@
 //
 // Circuit entries are complex; the real form takes their real parts. Node rows hold volts in x
 // and amperes in z, voltage-source rows amperes in x and volts in z.
-#include "nasolver.h"
+#include "solvers/nasolver.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
 
-#include "circuit.h"
-#include "exception.h"
-#include "exceptionstack.h"
-#include "logging.h"
-#include "net.h"
-#include "node.h"
-#include "nodelist.h"
-#include "nodeset.h"
+#include "circuit/circuit.h"
+#include "data/exception.h"
+#include "data/exceptionstack.h"
+#include "data/logging.h"
+#include "circuit/net.h"
+#include "circuit/node.h"
+#include "circuit/nodelist.h"
+#include "data/nodeset.h"
 
 namespace tevo {
 

@@ -20,10 +20,10 @@
 #include <utility>
 #include <vector>
 
-#include "analysis.h"
-#include "eqnsys.h"
-#include "tmatrix.h"
-#include "tvector.h"
+#include "circuit/analysis.h"
+#include "solvers/eqnsys.h"
+#include "math/tmatrix.h"
+#include "math/tvector.h"
 
 namespace tevo {
 

@@ -7,12 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include "acsolver.h"
+#include "analyses/acsolver.h"
 #include "capture.h"
 #include "dcac_bench.h"
 #include "dcac_circuits.h"
-#include "exceptionstack.h"
-#include "strlist.h"
+#include "data/exceptionstack.h"
+#include "data/strlist.h"
 
 namespace dcac_test {
 namespace {

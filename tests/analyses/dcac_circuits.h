@@ -9,10 +9,10 @@
 #include <complex>
 #include <string>
 
-#include "circuit.h"
-#include "exception.h"
-#include "exceptionstack.h"
-#include "net.h"
+#include "circuit/circuit.h"
+#include "data/exception.h"
+#include "data/exceptionstack.h"
+#include "circuit/net.h"
 
 namespace dcac_test {
 

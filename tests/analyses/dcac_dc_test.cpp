@@ -10,8 +10,8 @@
 #include "capture.h"
 #include "dcac_bench.h"
 #include "dcac_circuits.h"
-#include "dcsolver.h"
-#include "exceptionstack.h"
+#include "analyses/dcsolver.h"
+#include "data/exceptionstack.h"
 
 namespace dcac_test {
 namespace {

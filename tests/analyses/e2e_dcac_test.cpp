@@ -15,14 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "circuit.h"
-#include "dataset.h"
-#include "dcsolver.h"
-#include "exceptionstack.h"
-#include "module.h"
-#include "net.h"
+#include "circuit/circuit.h"
+#include "data/dataset.h"
+#include "analyses/dcsolver.h"
+#include "data/exceptionstack.h"
+#include "circuit/module.h"
+#include "circuit/net.h"
 #include "netlist_run.h"
-#include "vector.h"
+#include "data/vector.h"
 
 namespace e2e_test {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "dataset.h"
+#include "data/dataset.h"
 #include "netlist_run.h"
-#include "vector.h"
+#include "data/vector.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "dataset.h"
+#include "data/dataset.h"
 #include "netlist_run.h"
-#include "strlist.h"
-#include "vector.h"
+#include "data/strlist.h"
+#include "data/vector.h"
 
 namespace {
 

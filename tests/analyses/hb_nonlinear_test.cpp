@@ -14,17 +14,17 @@
 #include <vector>
 
 #include "capture.h"
-#include "circuit.h"
-#include "components/capacitor.h"
-#include "components/resistor.h"
-#include "components/vac.h"
-#include "components/vdc.h"
-#include "dataset.h"
-#include "exceptionstack.h"
-#include "hbsolver.h"
-#include "module.h"
-#include "net.h"
-#include "vector.h"
+#include "circuit/circuit.h"
+#include "components/lumped/capacitor.h"
+#include "components/lumped/resistor.h"
+#include "components/sources/vac.h"
+#include "components/sources/vdc.h"
+#include "data/dataset.h"
+#include "data/exceptionstack.h"
+#include "analyses/hbsolver.h"
+#include "circuit/module.h"
+#include "circuit/net.h"
+#include "data/vector.h"
 
 namespace {
 

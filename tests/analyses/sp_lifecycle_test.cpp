@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "capture.h"
-#include "circuit.h"
-#include "components/pac.h"
-#include "dataset.h"
+#include "circuit/circuit.h"
+#include "components/sources/pac.h"
+#include "data/dataset.h"
 #include "interface/tevo_interface.h"
-#include "net.h"
+#include "circuit/net.h"
 #include "netlist_run.h"
-#include "spsolver.h"
-#include "vector.h"
+#include "analyses/spsolver.h"
+#include "data/vector.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "dataset.h"
-#include "environment.h"
-#include "net.h"
+#include "data/dataset.h"
+#include "equations/environment.h"
+#include "circuit/net.h"
 #include "netlist_run.h"
-#include "strlist.h"
-#include "vector.h"
+#include "data/strlist.h"
+#include "data/vector.h"
 
 namespace {
 

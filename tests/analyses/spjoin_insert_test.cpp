@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "capture.h"
-#include "circuit.h"
-#include "components/ground.h"
-#include "components/pac.h"
-#include "net.h"
-#include "spsolver.h"
+#include "circuit/circuit.h"
+#include "components/internal/ground.h"
+#include "components/sources/pac.h"
+#include "circuit/net.h"
+#include "analyses/spsolver.h"
 
 namespace {
 

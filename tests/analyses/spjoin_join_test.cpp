@@ -8,13 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include "circuit.h"
-#include "components/ashort.h"
-#include "components/cross.h"
-#include "components/ground.h"
-#include "components/open.h"
+#include "circuit/circuit.h"
+#include "components/internal/ashort.h"
+#include "components/internal/cross.h"
+#include "components/internal/ground.h"
+#include "components/internal/open.h"
 #include "spjoin_support.h"
-#include "spsolver.h"
+#include "analyses/spsolver.h"
 
 namespace {
 

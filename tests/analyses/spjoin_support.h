@@ -14,8 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include "circuit.h"
-#include "math/matrix.h"
+#include "circuit/circuit.h"
+#include "data/matrix.h"
 
 namespace spjoin_test {
 

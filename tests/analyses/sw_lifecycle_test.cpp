@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "checker.h"
-#include "dataset.h"
-#include "environment.h"
-#include "equation.h"
-#include "parasweep.h"
-#include "solver.h"
-#include "sweep.h"
-#include "variable.h"
-#include "vector.h"
+#include "equations/checker.h"
+#include "data/dataset.h"
+#include "equations/environment.h"
+#include "equations/equation.h"
+#include "analyses/parasweep.h"
+#include "equations/solver.h"
+#include "data/sweep.h"
+#include "data/variable.h"
+#include "data/vector.h"
 
 namespace {
 

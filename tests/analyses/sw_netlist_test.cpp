@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "analysis.h"
-#include "dataset.h"
-#include "logging.h"
-#include "net.h"
+#include "circuit/analysis.h"
+#include "data/dataset.h"
+#include "data/logging.h"
+#include "circuit/net.h"
 #include "netlist_run.h"
-#include "strlist.h"
-#include "vector.h"
+#include "data/strlist.h"
+#include "data/vector.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <vector>
 
-#include "circuit.h"
-#include "integrator.h"
-#include "transient.h"
+#include "circuit/circuit.h"
+#include "circuit/integrator.h"
+#include "analyses/transient.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "dataset.h"
-#include "exceptionstack.h"
+#include "data/dataset.h"
+#include "data/exceptionstack.h"
 #include "netlist_run.h"
-#include "strlist.h"
-#include "vector.h"
+#include "data/strlist.h"
+#include "data/vector.h"
 
 namespace {
 

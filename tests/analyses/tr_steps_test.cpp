@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "capture.h"
-#include "circuit.h"
-#include "dataset.h"
-#include "net.h"
+#include "circuit/circuit.h"
+#include "data/dataset.h"
+#include "circuit/net.h"
 #include "netlist_run.h"
-#include "trsolver.h"
-#include "vector.h"
+#include "analyses/trsolver.h"
+#include "data/vector.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <memory>
 #include <vector>
 
-#include "analysis.h"
-#include "dataset.h"
-#include "equation.h"
-#include "strlist.h"
-#include "sweep.h"
-#include "variable.h"
-#include "vector.h"
+#include "circuit/analysis.h"
+#include "data/dataset.h"
+#include "equations/equation.h"
+#include "data/strlist.h"
+#include "data/sweep.h"
+#include "data/variable.h"
+#include "data/vector.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "circuit.h"
+#include "circuit/circuit.h"
 
 namespace {
 

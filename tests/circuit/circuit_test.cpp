@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "capture.h"
-#include "circuit.h"
+#include "circuit/circuit.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Operating points, characteristics and transient histories of a circuit.
 #include <gtest/gtest.h>
 
-#include "circuit.h"
-#include "history.h"
+#include "circuit/circuit.h"
+#include "data/history.h"
 
 namespace {
 

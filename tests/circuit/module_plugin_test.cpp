@@ -5,8 +5,8 @@
 #include <string>
 
 #include "capture.h"
-#include "circuit.h"
-#include "module.h"
+#include "circuit/circuit.h"
+#include "circuit/module.h"
 #include "util/terminate.h"
 
 namespace {

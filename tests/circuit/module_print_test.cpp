@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "capture.h"
-#include "module.h"
+#include "circuit/module.h"
 
 namespace {
 
@@ -140,7 +140,7 @@ define_t oddDefs[] = {
 // Compiles the printout (with the record declarations of module.h) as C++.
 void expectCompiles(const std::string& header) {
 #if defined(TEVO_TEST_CXX) && defined(TEVO_TEST_SRC)
-  std::string file = tevo_test::temp_file("#include \"module.h\"\n" + header, ".cpp");
+  std::string file = tevo_test::temp_file("#include \"circuit/module.h\"\n" + header, ".cpp");
   std::string cmd = std::string("'") + TEVO_TEST_CXX + "' -std=c++17 -fsyntax-only -I'" +
                     TEVO_TEST_SRC + "' '" + file + "' 2>&1";
   FILE* p = popen(cmd.c_str(), "r");

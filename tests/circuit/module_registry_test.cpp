@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "analysis.h"
+#include "circuit/analysis.h"
 #include "capture.h"
-#include "circuit.h"
-#include "module.h"
+#include "circuit/circuit.h"
+#include "circuit/module.h"
 
 namespace {
 

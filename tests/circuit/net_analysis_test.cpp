@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "analysis.h"
-#include "dataset.h"
-#include "net.h"
+#include "circuit/analysis.h"
+#include "data/dataset.h"
+#include "circuit/net.h"
 
 namespace {
 

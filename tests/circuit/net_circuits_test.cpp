@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "capture.h"
-#include "circuit.h"
-#include "net.h"
-#include "nodelist.h"
-#include "nodeset.h"
+#include "circuit/circuit.h"
+#include "circuit/net.h"
+#include "circuit/nodelist.h"
+#include "data/nodeset.h"
 
 namespace {
 

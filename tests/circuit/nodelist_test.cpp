@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "capture.h"
-#include "circuit.h"
-#include "net.h"
-#include "nodelist.h"
+#include "circuit/circuit.h"
+#include "circuit/net.h"
+#include "circuit/nodelist.h"
 
 namespace {
 

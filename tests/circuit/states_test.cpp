@@ -1,7 +1,7 @@
 // The integration state store (an eight-slot ring per state) and the integrator's hooks.
 #include <gtest/gtest.h>
 
-#include "integrator.h"
+#include "circuit/integrator.h"
 
 namespace {
 

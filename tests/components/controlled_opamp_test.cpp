@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include "acsolver.h"
-#include "components/opamp.h"
-#include "components/resistor.h"
-#include "components/vac.h"
-#include "components/vdc.h"
+#include "analyses/acsolver.h"
+#include "components/controlled/opamp.h"
+#include "components/lumped/resistor.h"
+#include "components/sources/vac.h"
+#include "components/sources/vdc.h"
 #include "controlled_support.h"
-#include "dcsolver.h"
+#include "analyses/dcsolver.h"
 
 namespace controlled_test {
 namespace {

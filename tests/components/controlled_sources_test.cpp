@@ -7,18 +7,18 @@
 
 #include <gtest/gtest.h>
 
-#include "acsolver.h"
-#include "components/cccs.h"
-#include "components/ccvs.h"
-#include "components/idc.h"
-#include "components/resistor.h"
-#include "components/vac.h"
-#include "components/vccs.h"
-#include "components/vcvs.h"
-#include "components/vdc.h"
+#include "analyses/acsolver.h"
+#include "components/controlled/cccs.h"
+#include "components/controlled/ccvs.h"
+#include "components/sources/idc.h"
+#include "components/lumped/resistor.h"
+#include "components/sources/vac.h"
+#include "components/controlled/vccs.h"
+#include "components/controlled/vcvs.h"
+#include "components/sources/vdc.h"
 #include "controlled_support.h"
-#include "dcsolver.h"
-#include "history.h"
+#include "analyses/dcsolver.h"
+#include "data/history.h"
 
 namespace controlled_test {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "lumped_support.h"
-#include "math/matrix.h"
+#include "data/matrix.h"
 
 namespace controlled_test {
 

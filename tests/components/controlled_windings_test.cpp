@@ -8,22 +8,22 @@
 
 #include <gtest/gtest.h>
 
-#include "acsolver.h"
-#include "components/capacitor.h"
-#include "components/gyrator.h"
-#include "components/mutual.h"
-#include "components/mutual2.h"
-#include "components/mutualx.h"
-#include "components/resistor.h"
-#include "components/strafo.h"
-#include "components/trafo.h"
-#include "components/vac.h"
-#include "components/vdc.h"
+#include "analyses/acsolver.h"
+#include "components/lumped/capacitor.h"
+#include "components/controlled/gyrator.h"
+#include "components/controlled/mutual.h"
+#include "components/controlled/mutual2.h"
+#include "components/controlled/mutualx.h"
+#include "components/lumped/resistor.h"
+#include "components/controlled/strafo.h"
+#include "components/controlled/trafo.h"
+#include "components/sources/vac.h"
+#include "components/sources/vdc.h"
 #include "controlled_support.h"
-#include "dcsolver.h"
-#include "equation.h"
-#include "variable.h"
-#include "vector.h"
+#include "analyses/dcsolver.h"
+#include "equations/equation.h"
+#include "data/variable.h"
+#include "data/vector.h"
 
 namespace controlled_test {
 namespace {

@@ -5,18 +5,18 @@
 
 #include <gtest/gtest.h>
 
-#include "circuit.h"
-#include "components/capacitor.h"
-#include "components/iac.h"
-#include "components/idc.h"
-#include "components/inductor.h"
-#include "components/iprobe.h"
-#include "components/pac.h"
-#include "components/resistor.h"
-#include "components/vac.h"
-#include "components/vdc.h"
-#include "components/vprobe.h"
-#include "module.h"
+#include "circuit/circuit.h"
+#include "components/lumped/capacitor.h"
+#include "components/sources/iac.h"
+#include "components/sources/idc.h"
+#include "components/lumped/inductor.h"
+#include "components/lumped/iprobe.h"
+#include "components/sources/pac.h"
+#include "components/lumped/resistor.h"
+#include "components/sources/vac.h"
+#include "components/sources/vdc.h"
+#include "components/lumped/vprobe.h"
+#include "circuit/module.h"
 
 namespace lumped_test {
 namespace {

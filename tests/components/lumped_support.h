@@ -14,9 +14,9 @@
 
 #include <vector>
 
-#include "../solvers/dcac_bench.h"
-#include "circuit.h"
-#include "module.h"
+#include "dcac_bench.h"
+#include "circuit/circuit.h"
+#include "circuit/module.h"
 
 namespace lumped_test {
 

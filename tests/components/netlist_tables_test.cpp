@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "exception.h"
-#include "exceptionstack.h"
+#include "data/exception.h"
+#include "data/exceptionstack.h"
 #include "netlist_run.h"
-#include "vector.h"
+#include "data/vector.h"
 
 namespace {
 

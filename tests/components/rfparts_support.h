@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "equation.h"
+#include "equations/equation.h"
 #include "lumped_support.h"
-#include "variable.h"
-#include "vector.h"
+#include "data/variable.h"
+#include "data/vector.h"
 
 namespace rfparts_test {
 

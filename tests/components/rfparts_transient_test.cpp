@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "components/biastee.h"
-#include "components/dcblock.h"
-#include "components/dcfeed.h"
-#include "components/relais.h"
-#include "components/tswitch.h"
+#include "components/lumped/biastee.h"
+#include "components/lumped/dcblock.h"
+#include "components/lumped/dcfeed.h"
+#include "components/lumped/relais.h"
+#include "components/lumped/tswitch.h"
 #include "rfparts_support.h"
 
 namespace rfparts_test {

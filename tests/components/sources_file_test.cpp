@@ -10,12 +10,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "components/ecvs.h"
-#include "components/ifile.h"
-#include "components/vfile.h"
-#include "exception.h"
-#include "exceptionstack.h"
-#include "logging.h"
+#include "components/sources/ecvs.h"
+#include "components/sources/ifile.h"
+#include "components/sources/vfile.h"
+#include "data/exception.h"
+#include "data/exceptionstack.h"
+#include "data/logging.h"
 #include "lumped_support.h"
 
 namespace lumped_test {

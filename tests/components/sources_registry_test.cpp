@@ -4,19 +4,19 @@
 
 #include <gtest/gtest.h>
 
-#include "circuit.h"
-#include "components/ecvs.h"
-#include "components/iexp.h"
-#include "components/ifile.h"
-#include "components/ipulse.h"
-#include "components/irect.h"
-#include "components/vam.h"
-#include "components/vexp.h"
-#include "components/vfile.h"
-#include "components/vpm.h"
-#include "components/vpulse.h"
-#include "components/vrect.h"
-#include "module.h"
+#include "circuit/circuit.h"
+#include "components/sources/ecvs.h"
+#include "components/sources/iexp.h"
+#include "components/sources/ifile.h"
+#include "components/sources/ipulse.h"
+#include "components/sources/irect.h"
+#include "components/sources/vam.h"
+#include "components/sources/vexp.h"
+#include "components/sources/vfile.h"
+#include "components/sources/vpm.h"
+#include "components/sources/vpulse.h"
+#include "components/sources/vrect.h"
+#include "circuit/module.h"
 
 namespace {
 

@@ -8,16 +8,16 @@
 
 #include <gtest/gtest.h>
 
-#include "components/iexp.h"
-#include "components/ipulse.h"
-#include "components/irect.h"
-#include "components/vam.h"
-#include "components/vexp.h"
-#include "components/vpm.h"
-#include "components/vpulse.h"
-#include "components/vrect.h"
+#include "components/sources/iexp.h"
+#include "components/sources/ipulse.h"
+#include "components/sources/irect.h"
+#include "components/sources/vam.h"
+#include "components/sources/vexp.h"
+#include "components/sources/vpm.h"
+#include "components/sources/vpulse.h"
+#include "components/sources/vrect.h"
 #include "lumped_support.h"
-#include "net.h"
+#include "circuit/net.h"
 
 namespace lumped_test {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "capture.h"
-#include "dataset.h"
+#include "data/dataset.h"
 
 using tevo::dataset;
 using tevo::strlist;

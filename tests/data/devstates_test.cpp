@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "devstates.h"
+#include "data/devstates.h"
 
 using tevo::devstates;
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "capture.h"
-#include "exception.h"
-#include "exceptionstack.h"
+#include "data/exception.h"
+#include "data/exceptionstack.h"
 
 using tevo::exception;
 using tevo::exceptionstack;

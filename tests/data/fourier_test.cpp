@@ -8,8 +8,8 @@
 #include <functional>
 #include <vector>
 
-#include "fourier.h"
-#include "vector.h"
+#include "data/fourier.h"
+#include "data/vector.h"
 
 namespace f = tevo::fourier;
 using cplx = std::complex<double>;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "history.h"
-#include "spline.h"
+#include "data/history.h"
+#include "data/spline.h"
 
 using tevo::history;
 

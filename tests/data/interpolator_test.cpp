@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "interpolator.h"
-#include "spline.h"
-#include "vector.h"
+#include "data/interpolator.h"
+#include "data/spline.h"
+#include "data/vector.h"
 
 using tevo::interpolator;
 using cplx = std::complex<double>;

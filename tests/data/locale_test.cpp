@@ -6,10 +6,10 @@
 #include <string>
 
 #include "capture.h"
-#include "exception.h"
-#include "logging.h"
-#include "property.h"
-#include "vector.h"
+#include "data/exception.h"
+#include "data/logging.h"
+#include "data/property.h"
+#include "data/vector.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "capture.h"
-#include "logging.h"
+#include "data/logging.h"
 
 using tevo_test::log_capture;
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "capture.h"
-#include "matvec.h"
+#include "data/matvec.h"
 
 using tevo::matrix;
 using tevo::matvec;

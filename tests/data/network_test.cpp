@@ -12,8 +12,8 @@
 #include <string>
 
 #include "capture.h"
-#include "math/matrix.h"
-#include "vector.h"
+#include "data/matrix.h"
+#include "data/vector.h"
 
 using tevo::matrix;
 using tevo_test::log_capture;

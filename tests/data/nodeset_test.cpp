@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "nodeset.h"
+#include "data/nodeset.h"
 
 using tevo::nodeset;
 

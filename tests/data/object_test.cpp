@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "equation.h"
-#include "object.h"
-#include "variable.h"
-#include "vector.h"
+#include "equations/equation.h"
+#include "data/object.h"
+#include "data/variable.h"
+#include "data/vector.h"
 
 using tevo::object;
 using tevo::variable;

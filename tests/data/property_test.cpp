@@ -7,10 +7,10 @@
 #include <limits>
 #include <string>
 
-#include "equation.h"
-#include "property.h"
-#include "variable.h"
-#include "vector.h"
+#include "equations/equation.h"
+#include "data/property.h"
+#include "data/variable.h"
+#include "data/vector.h"
 
 using tevo::property;
 using tevo::variable;

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "range.h"
+#include "data/range.h"
 
 using tevo::range;
 

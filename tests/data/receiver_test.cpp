@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "receiver.h"
-#include "vector.h"
+#include "data/receiver.h"
+#include "data/vector.h"
 
 using namespace tevo::emi;
 using vec = tevo::vector;

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "capture.h"
-#include "spline.h"
-#include "tridiag.h"
-#include "tvector.h"
-#include "vector.h"
+#include "data/spline.h"
+#include "math/tridiag.h"
+#include "math/tvector.h"
+#include "data/vector.h"
 
 using tevo::poly;
 using tevo::spline;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "strlist.h"
+#include "data/strlist.h"
 
 using tevo::strlist;
 using tevo::strlistiterator;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "object.h"
-#include "sweep.h"
+#include "data/object.h"
+#include "data/sweep.h"
 
 using tevo::consweep;
 using tevo::linsweep;

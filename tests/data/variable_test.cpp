@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "equation.h"
-#include "substrate.h"
-#include "variable.h"
+#include "equations/equation.h"
+#include "data/substrate.h"
+#include "data/variable.h"
 
 using tevo::variable;
 using tevo::eqn::constant;

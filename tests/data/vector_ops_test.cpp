@@ -1,6 +1,6 @@
 // Operations over data vectors: cyclic arithmetic, which results keep the operand's name, the
 // element-wise functions, statistics, derivatives, sequences and sorting.
-#include "vector.h"
+#include "data/vector.h"
 
 #include <cmath>
 #include <limits>

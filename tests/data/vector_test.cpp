@@ -6,8 +6,8 @@
 #include <string>
 
 #include "capture.h"
-#include "strlist.h"
-#include "vector.h"
+#include "data/strlist.h"
+#include "data/vector.h"
 
 using tevo::strlist;
 using tevo::vector;

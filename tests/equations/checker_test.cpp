@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "capture.h"
-#include "checker.h"
+#include "equations/checker.h"
 #include "node_support.h"
 
 using namespace eqa_test;

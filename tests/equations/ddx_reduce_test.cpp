@@ -6,7 +6,7 @@
 #include <functional>
 #include <limits>
 
-#include "differentiate.h"
+#include "equations/differentiate.h"
 #include "node_support.h"
 
 using namespace eqa_test;

@@ -8,8 +8,8 @@
 #include <set>
 #include <string>
 
-#include "applications.h"
-#include "differentiate.h"
+#include "equations/applications.h"
+#include "equations/differentiate.h"
 #include "node_support.h"
 
 using namespace eqa_test;

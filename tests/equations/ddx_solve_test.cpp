@@ -7,11 +7,11 @@
 #include <functional>
 #include <vector>
 
-#include "applications.h"
+#include "equations/applications.h"
 #include "capture.h"
-#include "checker.h"
+#include "equations/checker.h"
 #include "node_support.h"
-#include "solver.h"
+#include "equations/solver.h"
 
 using namespace eqa_test;
 using tevo_test::log_capture;

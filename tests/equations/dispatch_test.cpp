@@ -4,12 +4,12 @@
 
 #include <cstring>
 
-#include "applications.h"
+#include "equations/applications.h"
 #include "capture.h"
-#include "checker.h"
-#include "evaluate.h"
+#include "equations/checker.h"
+#include "equations/evaluate.h"
 #include "evaluate_support.h"
-#include "strlist.h"
+#include "data/strlist.h"
 
 using namespace tevo::eqn;
 using namespace eqb_test;

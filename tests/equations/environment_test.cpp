@@ -5,11 +5,11 @@
 #include <string>
 
 #include "capture.h"
-#include "checker.h"
-#include "environment.h"
+#include "equations/checker.h"
+#include "equations/environment.h"
 #include "node_support.h"
-#include "solver.h"
-#include "variable.h"
+#include "equations/solver.h"
+#include "data/variable.h"
 
 using namespace eqa_test;
 using tevo::environment;

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "evaluate.h"
+#include "equations/evaluate.h"
 #include "evaluate_support.h"
 
 using namespace tevo::eqn;

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "equation.h"
-#include "exceptionstack.h"
-#include "math/matrix.h"
-#include "matvec.h"
-#include "vector.h"
+#include "equations/equation.h"
+#include "data/exceptionstack.h"
+#include "data/matrix.h"
+#include "data/matvec.h"
+#include "data/vector.h"
 
 namespace eqb_test {
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "applications.h"
-#include "equation.h"
-#include "evaluate_math.h"
+#include "equations/applications.h"
+#include "equations/equation.h"
+#include "equations/evaluate_math.h"
 #include "fnmath_support.h"
-#include "strlist.h"
+#include "data/strlist.h"
 
 using namespace tevo::eqn;
 using namespace fnmath_test;

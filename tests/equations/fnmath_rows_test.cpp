@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "applications.h"
+#include "equations/applications.h"
 #include "capture.h"
-#include "equation.h"
+#include "equations/equation.h"
 #include "fnmath_support.h"
 
 using namespace tevo::eqn;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "equation.h"
-#include "evaluate_math.h"
+#include "equations/equation.h"
+#include "equations/evaluate_math.h"
 #include "fnmath_support.h"
 
 using namespace tevo::eqn;

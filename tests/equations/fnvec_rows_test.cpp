@@ -9,9 +9,9 @@
 #include <set>
 #include <string>
 
-#include "applications.h"
+#include "equations/applications.h"
 #include "capture.h"
-#include "evaluate_vectors.h"
+#include "equations/evaluate_vectors.h"
 #include "fnvec_support.h"
 
 using namespace fnvec_test;

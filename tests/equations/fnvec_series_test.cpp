@@ -9,7 +9,7 @@
 #include <string>
 
 #include "capture.h"
-#include "evaluate_vectors.h"
+#include "equations/evaluate_vectors.h"
 #include "fnvec_support.h"
 
 using namespace fnvec_test;

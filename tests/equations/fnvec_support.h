@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "checker.h"
-#include "equation.h"
+#include "equations/checker.h"
+#include "equations/equation.h"
 #include "evaluate_support.h"
 #include "node_support.h"
-#include "range.h"
-#include "solver.h"
-#include "strlist.h"
+#include "data/range.h"
+#include "equations/solver.h"
+#include "data/strlist.h"
 
 namespace fnvec_test {
 

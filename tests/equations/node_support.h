@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "checker.h"
-#include "equation.h"
-#include "strlist.h"
-#include "vector.h"
+#include "equations/checker.h"
+#include "equations/equation.h"
+#include "data/strlist.h"
+#include "data/vector.h"
 
 namespace eqa_test {
 

@@ -8,13 +8,13 @@
 #include <limits>
 #include <string>
 
-#include "checker.h"
-#include "exceptionstack.h"
-#include "math/matrix.h"
-#include "matvec.h"
+#include "equations/checker.h"
+#include "data/exceptionstack.h"
+#include "data/matrix.h"
+#include "data/matvec.h"
 #include "node_support.h"
-#include "range.h"
-#include "solver.h"
+#include "data/range.h"
+#include "equations/solver.h"
 
 using namespace eqa_test;
 using tevo::strlist;

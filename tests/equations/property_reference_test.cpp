@@ -2,12 +2,12 @@
 // that the latest solve of the environment tree fetched.
 #include <gtest/gtest.h>
 
-#include "checker.h"
-#include "environment.h"
+#include "equations/checker.h"
+#include "equations/environment.h"
 #include "node_support.h"
-#include "property.h"
-#include "solver.h"
-#include "variable.h"
+#include "data/property.h"
+#include "equations/solver.h"
+#include "data/variable.h"
 
 using namespace eqa_test;
 

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "capture.h"
-#include "checker.h"
-#include "dataset.h"
-#include "math/matrix.h"
-#include "matvec.h"
+#include "equations/checker.h"
+#include "data/dataset.h"
+#include "data/matrix.h"
+#include "data/matvec.h"
 #include "node_support.h"
-#include "solver.h"
+#include "equations/solver.h"
 
 using namespace eqa_test;
 using tevo::dataset;

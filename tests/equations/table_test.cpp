@@ -8,9 +8,9 @@
 #include <set>
 #include <string>
 
-#include "applications.h"
+#include "equations/applications.h"
 #include "capture.h"
-#include "checker.h"
+#include "equations/checker.h"
 #include "evaluate_support.h"
 
 using namespace tevo::eqn;

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "e_trsolver.h"
+#include "analyses/e_trsolver.h"
 #include "etr_driver.h"
-#include "exceptionstack.h"
+#include "data/exceptionstack.h"
 
 namespace {
 

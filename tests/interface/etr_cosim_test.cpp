@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "dataset.h"
+#include "data/dataset.h"
 #include "etr_driver.h"
 #include "netlist_run.h"
 

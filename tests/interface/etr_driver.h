@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "capture.h"
-#include "circuit.h"
-#include "exceptionstack.h"
+#include "circuit/circuit.h"
+#include "data/exceptionstack.h"
 #include "interface/trsolver_interface.h"
-#include "net.h"
+#include "circuit/net.h"
 
 namespace etr_test {
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "circuit.h"
-#include "e_trsolver.h"
+#include "circuit/circuit.h"
+#include "analyses/e_trsolver.h"
 #include "etr_driver.h"
-#include "exception.h"
-#include "exceptionstack.h"
+#include "data/exception.h"
+#include "data/exceptionstack.h"
 #include "interface/trsolver_interface.h"
 
 namespace {

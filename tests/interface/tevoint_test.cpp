@@ -9,19 +9,19 @@
 #include <unistd.h>
 #include <vector>
 
-#include "analysis.h"
+#include "circuit/analysis.h"
 #include "capture.h"
-#include "check_netlist.h"
-#include "circuit.h"
-#include "components/ground.h"
-#include "dataset.h"
-#include "environment.h"
-#include "exceptionstack.h"
+#include "netlist/check_netlist.h"
+#include "circuit/circuit.h"
+#include "components/internal/ground.h"
+#include "data/dataset.h"
+#include "equations/environment.h"
+#include "data/exceptionstack.h"
 #include "interface/tevo_interface.h"
-#include "logging.h"
-#include "module.h"
-#include "net.h"
-#include "vector.h"
+#include "data/logging.h"
+#include "circuit/module.h"
+#include "circuit/net.h"
+#include "data/vector.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <unistd.h>
 
 #include "capture.h"
-#include "dataset.h"
-#include "vector.h"
+#include "data/dataset.h"
+#include "data/vector.h"
 
 namespace {
 

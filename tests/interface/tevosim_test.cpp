@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "capture.h"
-#include "dataset.h"
-#include "vector.h"
+#include "data/dataset.h"
+#include "data/vector.h"
 
 namespace {
 

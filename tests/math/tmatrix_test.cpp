@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "tmatrix.h"
-#include "tvector.h"
+#include "math/tmatrix.h"
+#include "math/tvector.h"
 
 using tevo::tmatrix;
 using tevo::tvector;

@@ -8,14 +8,14 @@
 #include <string>
 
 #include "capture.h"
-#include "equation.h"
-#include "input.h"
+#include "equations/equation.h"
+#include "netlist/input.h"
 #include "input_support.h"
-#include "nodeset.h"
-#include "substrate.h"
+#include "data/nodeset.h"
+#include "data/substrate.h"
 #include "util/cnumber.h"
-#include "variable.h"
-#include "vector.h"
+#include "data/variable.h"
+#include "data/vector.h"
 
 namespace {
 

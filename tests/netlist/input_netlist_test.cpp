@@ -8,12 +8,12 @@
 #include <string>
 
 #include "capture.h"
-#include "input.h"
+#include "netlist/input.h"
 #include "input_support.h"
-#include "nodeset.h"
-#include "substrate.h"
-#include "variable.h"
-#include "vector.h"
+#include "data/nodeset.h"
+#include "data/substrate.h"
+#include "data/variable.h"
+#include "data/vector.h"
 
 namespace {
 

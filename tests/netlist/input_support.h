@@ -8,12 +8,12 @@
 
 #include <string>
 
-#include "analysis.h"
-#include "check_netlist.h"
-#include "circuit.h"
-#include "environment.h"
-#include "module.h"
-#include "net.h"
+#include "circuit/analysis.h"
+#include "netlist/check_netlist.h"
+#include "circuit/circuit.h"
+#include "equations/environment.h"
+#include "circuit/module.h"
+#include "circuit/net.h"
 
 namespace input_test {
 

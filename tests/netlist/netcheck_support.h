@@ -10,9 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "capture.h"
-#include "check_netlist.h"
-#include "environment.h"
-#include "module.h"
+#include "netlist/check_netlist.h"
+#include "equations/environment.h"
+#include "circuit/module.h"
 #include "netparse_support.h"
 
 namespace netcheck_test {

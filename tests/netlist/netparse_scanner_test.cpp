@@ -6,7 +6,7 @@
 #include <string>
 
 #include "netparse_support.h"
-#include "parse_netlist.hpp"
+#include "netlist/parse_netlist.hpp"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <string>
 
 #include "capture.h"
-#include "check_netlist.h"
-#include "equation.h"
+#include "netlist/check_netlist.h"
+#include "equations/equation.h"
 #include "util/cnumber.h"
 
 namespace netparse_test {

@@ -11,7 +11,7 @@
 
 #include "capture.h"
 #include "reader_support.h"
-#include "dataset.h"
+#include "data/dataset.h"
 
 using tevo::dataset;
 using tevo::vector;

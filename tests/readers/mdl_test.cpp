@@ -13,9 +13,9 @@
 
 #include "capture.h"
 #include "reader_support.h"
-#include "check_mdl.h"
-#include "dataset.h"
-#include "parse_mdl.hpp"
+#include "readers/check_mdl.h"
+#include "data/dataset.h"
+#include "readers/parse_mdl.hpp"
 #include "util/cnumber.h"
 
 using tevo::dataset;

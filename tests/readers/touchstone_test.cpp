@@ -12,9 +12,9 @@
 
 #include "capture.h"
 #include "reader_support.h"
-#include "check_touchstone.h"
-#include "dataset.h"
-#include "strlist.h"
+#include "readers/check_touchstone.h"
+#include "data/dataset.h"
+#include "data/strlist.h"
 
 using tevo::dataset;
 using tevo::vector;

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "capture.h"
-#include "eqnsys.h"
-#include "exceptionstack.h"
+#include "solvers/eqnsys.h"
+#include "data/exceptionstack.h"
 
 using tevo::eqnsys;
 using tevo::tmatrix;

@@ -8,11 +8,11 @@
 #include <cstdio>
 #include <string>
 
-#include "circuit.h"
-#include "exceptionstack.h"
-#include "logging.h"
-#include "nasolver.h"
-#include "net.h"
+#include "circuit/circuit.h"
+#include "data/exceptionstack.h"
+#include "data/logging.h"
+#include "solvers/nasolver.h"
+#include "circuit/net.h"
 
 namespace tevo {
 namespace natest {

@@ -4,11 +4,11 @@
 #include <complex>
 #include <memory>
 
-#include "dataset.h"
-#include "exception.h"
+#include "data/dataset.h"
+#include "data/exception.h"
 #include "nasolver_circuits.h"
-#include "nodelist.h"
-#include "vector.h"
+#include "circuit/nodelist.h"
+#include "data/vector.h"
 
 namespace tevo {
 namespace {

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include "exception.h"
+#include "data/exception.h"
 #include "nasolver_circuits.h"
-#include "nodeset.h"
+#include "data/nodeset.h"
 
 namespace tevo {
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "nasolver_circuits.h"
-#include "nodelist.h"
+#include "circuit/nodelist.h"
 
 namespace tevo {
 namespace {

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "logging.h"
+#include "data/logging.h"
 
 namespace tevo_test {
 

@@ -9,12 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include "circuit.h"
-#include "dataset.h"
-#include "exceptionstack.h"
-#include "module.h"
-#include "net.h"
-#include "vector.h"
+#include "circuit/circuit.h"
+#include "data/dataset.h"
+#include "data/exceptionstack.h"
+#include "circuit/module.h"
+#include "circuit/net.h"
+#include "data/vector.h"
 
 namespace dcac_test {
 

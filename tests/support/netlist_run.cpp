@@ -3,14 +3,14 @@
 #include <cstdio>
 
 #include "capture.h"
-#include "check_netlist.h"
-#include "dataset.h"
-#include "environment.h"
-#include "exceptionstack.h"
-#include "input.h"
-#include "module.h"
-#include "net.h"
-#include "vector.h"
+#include "netlist/check_netlist.h"
+#include "data/dataset.h"
+#include "equations/environment.h"
+#include "data/exceptionstack.h"
+#include "netlist/input.h"
+#include "circuit/module.h"
+#include "circuit/net.h"
+#include "data/vector.h"
 
 namespace tevo_test {
 

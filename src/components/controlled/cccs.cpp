@@ -1,5 +1,5 @@
 // The current-controlled current source's definition record and stages (conventions in cccs.h).
-#include "components/cccs.h"
+#include "components/controlled/cccs.h"
 
 #include "math/complex.h"
 

@@ -1,5 +1,5 @@
 // The current-controlled voltage source's definition record and stages (conventions in ccvs.h).
-#include "components/ccvs.h"
+#include "components/controlled/ccvs.h"
 
 #include "math/complex.h"
 

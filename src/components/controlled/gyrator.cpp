@@ -1,7 +1,7 @@
 // The gyrator's definition record and stages (conventions in gyrator.h).
-#include "components/gyrator.h"
+#include "components/controlled/gyrator.h"
 
-#include "logging.h"
+#include "data/logging.h"
 
 namespace tevo {
 

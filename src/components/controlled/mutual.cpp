@@ -1,9 +1,9 @@
 // The coupled inductor pair's definition record and stages (conventions in mutual.h).
-#include "components/mutual.h"
+#include "components/controlled/mutual.h"
 
 #include <cmath>
 
-#include "logging.h"
+#include "data/logging.h"
 
 namespace tevo {
 

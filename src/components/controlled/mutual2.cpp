@@ -1,10 +1,10 @@
 // The coupled inductor triple's definition record and stages (conventions in mutual2.h).
-#include "components/mutual2.h"
+#include "components/controlled/mutual2.h"
 
 #include <cmath>
 
-#include "components/mutualx.h"
-#include "logging.h"
+#include "components/controlled/mutualx.h"
+#include "data/logging.h"
 
 namespace tevo {
 

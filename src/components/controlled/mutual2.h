@@ -9,9 +9,9 @@
 #ifndef TEVO_COMPONENTS_MUTUAL2_H
 #define TEVO_COMPONENTS_MUTUAL2_H
 
-#include "circuit.h"
-#include "math/matrix.h"
-#include "module.h"
+#include "circuit/circuit.h"
+#include "data/matrix.h"
+#include "circuit/module.h"
 
 namespace tevo {
 

@@ -1,11 +1,11 @@
 // The coupled inductor array's definition record and stages (conventions in mutualx.h).
-#include "components/mutualx.h"
+#include "components/controlled/mutualx.h"
 
 #include <cmath>
 #include <vector>
 
-#include "logging.h"
-#include "vector.h"
+#include "data/logging.h"
+#include "data/vector.h"
 
 namespace tevo {
 

@@ -1,5 +1,5 @@
 // The operational amplifier's definition record and stages (conventions in opamp.h).
-#include "components/opamp.h"
+#include "components/controlled/opamp.h"
 
 #include <cmath>
 

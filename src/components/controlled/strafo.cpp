@@ -1,5 +1,5 @@
 // The symmetric transformer's definition record and stages (conventions in strafo.h).
-#include "components/strafo.h"
+#include "components/controlled/strafo.h"
 
 namespace tevo {
 

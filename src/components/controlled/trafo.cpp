@@ -1,5 +1,5 @@
 // The ideal transformer's definition record and stages (conventions in trafo.h).
-#include "components/trafo.h"
+#include "components/controlled/trafo.h"
 
 namespace tevo {
 

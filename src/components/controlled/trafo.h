@@ -7,8 +7,8 @@
 #ifndef TEVO_COMPONENTS_TRAFO_H
 #define TEVO_COMPONENTS_TRAFO_H
 
-#include "circuit.h"
-#include "module.h"
+#include "circuit/circuit.h"
+#include "circuit/module.h"
 
 namespace tevo {
 

@@ -1,5 +1,5 @@
 // The voltage-controlled current source's definition record and stages (conventions in vccs.h).
-#include "components/vccs.h"
+#include "components/controlled/vccs.h"
 
 #include "math/complex.h"
 

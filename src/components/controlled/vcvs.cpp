@@ -1,5 +1,5 @@
 // The voltage-controlled voltage source's definition record and stages (conventions in vcvs.h).
-#include "components/vcvs.h"
+#include "components/controlled/vcvs.h"
 
 #include "math/complex.h"
 

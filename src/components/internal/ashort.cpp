@@ -1,5 +1,5 @@
 // The ideal short (conventions in ashort.h).
-#include "components/ashort.h"
+#include "components/internal/ashort.h"
 
 namespace tevo {
 

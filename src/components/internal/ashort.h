@@ -5,7 +5,7 @@
 #ifndef TEVO_COMPONENTS_ASHORT_H
 #define TEVO_COMPONENTS_ASHORT_H
 
-#include "circuit.h"
+#include "circuit/circuit.h"
 
 namespace tevo {
 

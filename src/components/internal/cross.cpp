@@ -1,5 +1,5 @@
 // The four-way junction (conventions in cross.h).
-#include "components/cross.h"
+#include "components/internal/cross.h"
 
 namespace tevo {
 

@@ -1,5 +1,5 @@
 // The ground termination (conventions in ground.h).
-#include "components/ground.h"
+#include "components/internal/ground.h"
 
 namespace tevo {
 

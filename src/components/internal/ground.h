@@ -4,7 +4,7 @@
 #ifndef TEVO_COMPONENTS_GROUND_H
 #define TEVO_COMPONENTS_GROUND_H
 
-#include "circuit.h"
+#include "circuit/circuit.h"
 
 namespace tevo {
 

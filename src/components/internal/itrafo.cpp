@@ -1,5 +1,5 @@
 // The port transformer (conventions in itrafo.h).
-#include "components/itrafo.h"
+#include "components/internal/itrafo.h"
 
 #include <cmath>
 

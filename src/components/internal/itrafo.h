@@ -6,7 +6,7 @@
 #ifndef TEVO_COMPONENTS_ITRAFO_H
 #define TEVO_COMPONENTS_ITRAFO_H
 
-#include "circuit.h"
+#include "circuit/circuit.h"
 
 namespace tevo {
 

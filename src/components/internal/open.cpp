@@ -1,5 +1,5 @@
 // The open termination (conventions in open.h).
-#include "components/open.h"
+#include "components/internal/open.h"
 
 namespace tevo {
 

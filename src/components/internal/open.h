@@ -3,7 +3,7 @@
 #ifndef TEVO_COMPONENTS_OPEN_H
 #define TEVO_COMPONENTS_OPEN_H
 
-#include "circuit.h"
+#include "circuit/circuit.h"
 
 namespace tevo {
 

@@ -1,5 +1,5 @@
 // The three-way junction (conventions in tee.h).
-#include "components/tee.h"
+#include "components/internal/tee.h"
 
 namespace tevo {
 

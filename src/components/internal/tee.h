@@ -5,7 +5,7 @@
 #ifndef TEVO_COMPONENTS_TEE_H
 #define TEVO_COMPONENTS_TEE_H
 
-#include "circuit.h"
+#include "circuit/circuit.h"
 
 namespace tevo {
 

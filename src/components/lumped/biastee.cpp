@@ -1,5 +1,5 @@
 // The bias tee's definition record and stage operations (conventions in biastee.h).
-#include "components/biastee.h"
+#include "components/lumped/biastee.h"
 
 namespace tevo {
 

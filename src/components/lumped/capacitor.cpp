@@ -1,5 +1,5 @@
 // The capacitor's definition record and stage operations (conventions in capacitor.h).
-#include "components/capacitor.h"
+#include "components/lumped/capacitor.h"
 
 namespace tevo {
 

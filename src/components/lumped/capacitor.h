@@ -10,8 +10,8 @@
 #ifndef TEVO_COMPONENTS_CAPACITOR_H
 #define TEVO_COMPONENTS_CAPACITOR_H
 
-#include "circuit.h"
-#include "module.h"
+#include "circuit/circuit.h"
+#include "circuit/module.h"
 
 namespace tevo {
 

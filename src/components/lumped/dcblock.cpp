@@ -1,5 +1,5 @@
 // The DC block's definition record and stage operations (conventions in dcblock.h).
-#include "components/dcblock.h"
+#include "components/lumped/dcblock.h"
 
 namespace tevo {
 

@@ -1,5 +1,5 @@
 // The DC feed's definition record and stage operations (conventions in dcfeed.h).
-#include "components/dcfeed.h"
+#include "components/lumped/dcfeed.h"
 
 namespace tevo {
 

@@ -1,7 +1,7 @@
 // The inductor's definition record and stage operations (conventions in inductor.h).
-#include "components/inductor.h"
+#include "components/lumped/inductor.h"
 
-#include "logging.h"
+#include "data/logging.h"
 
 namespace tevo {
 

@@ -1,5 +1,5 @@
 // The current probe's definition record and stage operations (conventions in iprobe.h).
-#include "components/iprobe.h"
+#include "components/lumped/iprobe.h"
 
 namespace tevo {
 

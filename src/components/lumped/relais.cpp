@@ -1,5 +1,5 @@
 // The relay's definition record and stage operations (conventions in relais.h).
-#include "components/relais.h"
+#include "components/lumped/relais.h"
 
 namespace tevo {
 

@@ -8,8 +8,8 @@
 #ifndef TEVO_COMPONENTS_RELAIS_H
 #define TEVO_COMPONENTS_RELAIS_H
 
-#include "circuit.h"
-#include "module.h"
+#include "circuit/circuit.h"
+#include "circuit/module.h"
 
 namespace tevo {
 

@@ -1,7 +1,7 @@
 // The resistor's definition record and stage operations (conventions in resistor.h).
-#include "components/resistor.h"
+#include "components/lumped/resistor.h"
 
-#include "logging.h"
+#include "data/logging.h"
 
 namespace tevo {
 

@@ -1,13 +1,13 @@
 // The time-controlled switch's definition record and stage operations (conventions in
 // tswitch.h).
-#include "components/tswitch.h"
+#include "components/lumped/tswitch.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "logging.h"
-#include "vector.h"
+#include "data/logging.h"
+#include "data/vector.h"
 
 namespace tevo {
 

@@ -9,8 +9,8 @@
 #ifndef TEVO_COMPONENTS_TSWITCH_H
 #define TEVO_COMPONENTS_TSWITCH_H
 
-#include "circuit.h"
-#include "module.h"
+#include "circuit/circuit.h"
+#include "circuit/module.h"
 
 namespace tevo {
 

@@ -1,5 +1,5 @@
 // The voltage probe's definition record and stage operations (conventions in vprobe.h).
-#include "components/vprobe.h"
+#include "components/lumped/vprobe.h"
 
 namespace tevo {
 

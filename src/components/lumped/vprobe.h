@@ -3,8 +3,8 @@
 #ifndef TEVO_COMPONENTS_VPROBE_H
 #define TEVO_COMPONENTS_VPROBE_H
 
-#include "circuit.h"
-#include "module.h"
+#include "circuit/circuit.h"
+#include "circuit/module.h"
 
 namespace tevo {
 

@@ -1,6 +1,6 @@
 // The externally controlled voltage source's definition record and stage operations
 // (conventions in ecvs.h).
-#include "components/ecvs.h"
+#include "components/sources/ecvs.h"
 
 #include <cstdio>
 

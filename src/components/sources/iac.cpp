@@ -1,11 +1,11 @@
 // The AC current source's definition record and stage operations (conventions in iac.h).
-#include "components/iac.h"
+#include "components/sources/iac.h"
 
-#include "components/vac.h"
+#include "components/sources/vac.h"
 
 #include "math/complex.h"
 #include "math/real.h"
-#include "net.h"
+#include "circuit/net.h"
 
 namespace tevo {
 

@@ -1,7 +1,7 @@
 // The DC current source's definition record and stage operations (conventions in idc.h).
-#include "components/idc.h"
+#include "components/sources/idc.h"
 
-#include "net.h"
+#include "circuit/net.h"
 
 namespace tevo {
 

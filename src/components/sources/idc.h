@@ -4,8 +4,8 @@
 #ifndef TEVO_COMPONENTS_IDC_H
 #define TEVO_COMPONENTS_IDC_H
 
-#include "circuit.h"
-#include "module.h"
+#include "circuit/circuit.h"
+#include "circuit/module.h"
 
 namespace tevo {
 

@@ -1,8 +1,8 @@
 // The exponential current source's definition record and stage operations (conventions in
 // iexp.h).
-#include "components/iexp.h"
+#include "components/sources/iexp.h"
 
-#include "components/vexp.h"
+#include "components/sources/vexp.h"
 
 namespace tevo {
 

@@ -4,8 +4,8 @@
 #ifndef TEVO_COMPONENTS_IEXP_H
 #define TEVO_COMPONENTS_IEXP_H
 
-#include "components/wavesource.h"
-#include "module.h"
+#include "components/sources/wavesource.h"
+#include "circuit/module.h"
 
 namespace tevo {
 

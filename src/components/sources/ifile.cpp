@@ -1,6 +1,6 @@
 // The file-driven current source's definition record and stage operations (conventions in
 // ifile.h; the sample loading lives in vfile.cpp).
-#include "components/ifile.h"
+#include "components/sources/ifile.h"
 
 namespace tevo {
 

@@ -5,9 +5,9 @@
 #ifndef TEVO_COMPONENTS_IFILE_H
 #define TEVO_COMPONENTS_IFILE_H
 
-#include "circuit.h"
-#include "components/vfile.h"
-#include "module.h"
+#include "circuit/circuit.h"
+#include "components/sources/vfile.h"
+#include "circuit/module.h"
 
 namespace tevo {
 

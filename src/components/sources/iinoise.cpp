@@ -1,10 +1,10 @@
 // The correlated noise current sources' definition record and stage operations (conventions in
 // iinoise.h).
-#include "components/iinoise.h"
+#include "components/sources/iinoise.h"
 
 #include <cmath>
 
-#include "components/vnoise.h"
+#include "components/sources/vnoise.h"
 
 namespace tevo {
 

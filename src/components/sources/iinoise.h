@@ -6,9 +6,9 @@
 #ifndef TEVO_COMPONENTS_IINOISE_H
 #define TEVO_COMPONENTS_IINOISE_H
 
-#include "circuit.h"
-#include "math/matrix.h"
-#include "module.h"
+#include "circuit/circuit.h"
+#include "data/matrix.h"
+#include "circuit/module.h"
 
 namespace tevo {
 

@@ -1,7 +1,7 @@
 // The noise current source's definition record and stage operations (conventions in inoise.h).
-#include "components/inoise.h"
+#include "components/sources/inoise.h"
 
-#include "components/vnoise.h"
+#include "components/sources/vnoise.h"
 
 namespace tevo {
 

@@ -5,8 +5,8 @@
 #ifndef TEVO_COMPONENTS_INOISE_H
 #define TEVO_COMPONENTS_INOISE_H
 
-#include "circuit.h"
-#include "module.h"
+#include "circuit/circuit.h"
+#include "circuit/module.h"
 
 namespace tevo {
 

@@ -1,7 +1,7 @@
 // The pulse current source's definition record and stage operations (conventions in ipulse.h).
-#include "components/ipulse.h"
+#include "components/sources/ipulse.h"
 
-#include "components/vpulse.h"
+#include "components/sources/vpulse.h"
 
 namespace tevo {
 

@@ -1,8 +1,8 @@
 // The square-wave current source's definition record and stage operations (conventions in
 // irect.h).
-#include "components/irect.h"
+#include "components/sources/irect.h"
 
-#include "components/vrect.h"
+#include "components/sources/vrect.h"
 
 namespace tevo {
 

@@ -1,11 +1,11 @@
 // The correlated current and voltage noise sources' definition record and stage operations
 // (conventions in ivnoise.h).
-#include "components/ivnoise.h"
+#include "components/sources/ivnoise.h"
 
 #include <cmath>
 
-#include "components/iinoise.h"
-#include "components/vnoise.h"
+#include "components/sources/iinoise.h"
+#include "components/sources/vnoise.h"
 
 namespace tevo {
 

@@ -1,5 +1,5 @@
 // The power source's definition record and stage operations (conventions in pac.h).
-#include "components/pac.h"
+#include "components/sources/pac.h"
 
 #include <cmath>
 

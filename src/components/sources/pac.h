@@ -6,8 +6,8 @@
 #ifndef TEVO_COMPONENTS_PAC_H
 #define TEVO_COMPONENTS_PAC_H
 
-#include "circuit.h"
-#include "module.h"
+#include "circuit/circuit.h"
+#include "circuit/module.h"
 
 namespace tevo {
 

@@ -1,11 +1,11 @@
 // The AC voltage source's definition record and stage operations (conventions in vac.h).
-#include "components/vac.h"
+#include "components/sources/vac.h"
 
 #include <cmath>
 
 #include "math/complex.h"
 #include "math/real.h"
-#include "net.h"
+#include "circuit/net.h"
 
 namespace tevo {
 

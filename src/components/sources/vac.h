@@ -6,8 +6,8 @@
 #ifndef TEVO_COMPONENTS_VAC_H
 #define TEVO_COMPONENTS_VAC_H
 
-#include "circuit.h"
-#include "module.h"
+#include "circuit/circuit.h"
+#include "circuit/module.h"
 
 namespace tevo {
 

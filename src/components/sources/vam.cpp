@@ -1,6 +1,6 @@
 // The amplitude-modulated source's definition record and stage operations (conventions in
 // vam.h).
-#include "components/vam.h"
+#include "components/sources/vam.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // The DC voltage source's definition record and stage operations (conventions in vdc.h).
-#include "components/vdc.h"
+#include "components/sources/vdc.h"
 
-#include "net.h"
+#include "circuit/net.h"
 
 namespace tevo {
 

@@ -1,6 +1,6 @@
 // The exponential voltage source's definition record and stage operations (conventions in
 // vexp.h).
-#include "components/vexp.h"
+#include "components/sources/vexp.h"
 
 #include <cmath>
 

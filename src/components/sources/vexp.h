@@ -5,8 +5,8 @@
 #ifndef TEVO_COMPONENTS_VEXP_H
 #define TEVO_COMPONENTS_VEXP_H
 
-#include "components/wavesource.h"
-#include "module.h"
+#include "components/sources/wavesource.h"
+#include "circuit/module.h"
 
 namespace tevo {
 

@@ -1,6 +1,6 @@
 // The file-driven voltage source's definition record and stage operations, and the sample
 // loading it shares with the file-driven current source (conventions in vfile.h).
-#include "components/vfile.h"
+#include "components/sources/vfile.h"
 
 #include <cerrno>
 #include <cstring>
@@ -9,11 +9,11 @@
 
 #include <sys/stat.h>
 
-#include "dataset.h"
-#include "exception.h"
-#include "exceptionstack.h"
-#include "interpolator.h"
-#include "logging.h"
+#include "data/dataset.h"
+#include "data/exception.h"
+#include "data/exceptionstack.h"
+#include "data/interpolator.h"
+#include "data/logging.h"
 
 namespace tevo {
 

@@ -1,10 +1,10 @@
 // The noise voltage source's definition record and stage operations, and the density law of the
 // noise sources (conventions in vnoise.h).
-#include "components/vnoise.h"
+#include "components/sources/vnoise.h"
 
 #include <cmath>
 
-#include "logging.h"
+#include "data/logging.h"
 
 namespace tevo {
 

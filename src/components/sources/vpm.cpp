@@ -1,5 +1,5 @@
 // The phase-modulated source's definition record and stage operations (conventions in vpm.h).
-#include "components/vpm.h"
+#include "components/sources/vpm.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 // The pulse voltage source's definition record and stage operations (conventions in vpulse.h).
-#include "components/vpulse.h"
+#include "components/sources/vpulse.h"
 
 
 namespace tevo {

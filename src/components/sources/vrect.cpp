@@ -1,6 +1,6 @@
 // The square-wave voltage source's definition record and stage operations (conventions in
 // vrect.h).
-#include "components/vrect.h"
+#include "components/sources/vrect.h"
 
 #include "math/real.h"
 

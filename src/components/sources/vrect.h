@@ -6,8 +6,8 @@
 #ifndef TEVO_COMPONENTS_VRECT_H
 #define TEVO_COMPONENTS_VRECT_H
 
-#include "components/wavesource.h"
-#include "module.h"
+#include "components/sources/wavesource.h"
+#include "circuit/module.h"
 
 namespace tevo {
 

@@ -1,11 +1,11 @@
 // The correlated noise voltage sources' definition record and stage operations (conventions in
 // vvnoise.h).
-#include "components/vvnoise.h"
+#include "components/sources/vvnoise.h"
 
 #include <cmath>
 
-#include "components/iinoise.h"
-#include "components/vnoise.h"
+#include "components/sources/iinoise.h"
+#include "components/sources/vnoise.h"
 
 namespace tevo {
 

@@ -1,7 +1,7 @@
 // Stage operations shared by the current sources driven by a time function (see wavesource.h).
-#include "components/wavesource.h"
+#include "components/sources/wavesource.h"
 
-#include "net.h"
+#include "circuit/net.h"
 
 namespace tevo {
 

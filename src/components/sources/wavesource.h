@@ -9,7 +9,7 @@
 #ifndef TEVO_COMPONENTS_WAVESOURCE_H
 #define TEVO_COMPONENTS_WAVESOURCE_H
 
-#include "circuit.h"
+#include "circuit/circuit.h"
 
 namespace tevo {
 

@@ -1,8 +1,8 @@
 // A plug-in model library for the registry's tests: one conductance between two terminals, module
 // name "testmodel", netlist type "TestG". It also lists the module "testorphan" with a creation
 // function but no definition function, which the registry must refuse.
-#include "circuit.h"
-#include "module.h"
+#include "circuit/circuit.h"
+#include "circuit/module.h"
 
 namespace {
 
