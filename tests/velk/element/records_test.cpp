@@ -163,7 +163,9 @@ void expect_inherited_math(p_math math) {
   VELK_FIELDS_##kind(CHECK_START_MODEL, kind) CHECK_INHERIT_##base(r)
 #define STARTS_PLAIN(kind, base) VELK_FIELDS_##kind(CHECK_START_PLAIN, kind)
 #define STARTS_VALUE(kind, base)
-#define PREPARE_BITS_MODEL std::vector<unsigned> expected_bits = bits_of(r); size_t field_number = 0;
+#define PREPARE_BITS_MODEL \
+  std::vector<unsigned> expected_bits = bits_of(r); \
+  size_t field_number = 0;
 #define PREPARE_BITS_PLAIN
 #define PREPARE_BITS_VALUE
 
