@@ -270,6 +270,13 @@ int e_trsolver::stepsolve_async(double t) {
   tTarget = t;
   updateExternalInterpTime(t);
   updateHistoryAges(t - lastTime);
+  // The step chosen at the end of the last call did not know this target: it ends there at the
+  // latest, and the step after it may resume the one chosen.
+  if (!relaxTSR && current > t && t > run.saveCurrent) {
+    stepDelta = delta;
+    delta = t - run.saveCurrent;
+    current = t;
+  }
   do {
     if (step(t, run, etrRejected) != 0) return -1;
   } while (run.saveCurrent < t);

@@ -65,13 +65,15 @@ std::vector<const char*> namesOf(const strlist* l) {
   return names;
 }
 
-// Whether any MNA entry the linear network reads (Y, B, C, D) is nonzero. The circuit's first
+// Whether any MNA entry the linear network reads (Y, B, C, D, I) is nonzero. The circuit's first
 // voltage source number must be 0.
 bool contributes(const circuit* c) {
   int t = c->getSize(), m = c->getVoltageSources();
   for (int i = 0; i < t; i++)
     for (int j = 0; j < t; j++)
       if (c->getY(i, j) != 0.0) return true;
+  for (int i = 0; i < t; i++)
+    if (c->getI(i) != 0.0) return true;
   for (int s = 0; s < m; s++) {
     for (int i = 0; i < t; i++)
       if (c->getB(i, s) != 0.0 || c->getC(s, i) != 0.0) return true;
@@ -102,9 +104,11 @@ hbsolver::~hbsolver() = default;
 
 // ---------------------------------------------------------------- circuit split
 
+// The voltage sources that drive the net. A power source is a linear circuit here, as in the AC
+// analysis: its resistance and, at its frequency, its current (see hbsolver_linear.cpp).
 bool hbsolver::isExcitation(const circuit* c) {
   int t = c->getType();
-  return t == kind::pac || t == kind::vdc || t == kind::vac;
+  return t == kind::vdc || t == kind::vac;
 }
 
 void hbsolver::splitCircuits() {
@@ -189,8 +193,12 @@ bool hbsolver::collectFrequencies() {
   // The checker keeps "n" at 1 or more; a net built without it gets the smallest grid.
   int order = calcOrder(std::max(1, getPropertyInteger("n")));
 
-  for (circuit* c : excitations) {
-    if (c->getType() == kind::vdc) continue;
+  // The sources with a frequency, in the order of the excitation list (the reverse of the chain).
+  circuit_list sources;
+  for (circuit* c = subnet ? subnet->getRoot() : nullptr; c; c = c->getNext())
+    if (!c->isNonLinear() && (c->getType() == kind::vac || c->getType() == kind::pac))
+      sources.push_front(c);
+  for (circuit* c : sources) {
     double f = c->getPropertyDouble("f");
     if (f == 0.0) continue;
     bool known = false;
@@ -233,7 +241,7 @@ bool hbsolver::checkMemory() const {
   double bal = nbanodes * n;
   double entries = 2 * m * m * p + e * e * p + b * b * p + port * port + 4 * bal * bal;
   entries += std::max(e, b) * std::max(e, b);  // the block being factorised
-  entries += 4 * ext + 2 * port + 16 * bal;    // the vectors
+  entries += lin + 4 * ext + 2 * port + 16 * bal;  // the vectors
   double bytes = entries * complex_bytes, memory = machineMemory();
   if (bytes <= memory && lin <= INT32_MAX && ext <= INT32_MAX && bal <= INT32_MAX) return true;
   logprint(0, "ERROR: %s: harmonic balance needs %.3g GiB of memory, more than the %.3g GiB of "

@@ -1,8 +1,10 @@
 // The harmonic balance analysis, netlist type "HB": the periodic steady state of a net driven by
-// sinusoidal and DC voltage sources, as one spectrum per node over the fundamentals and their
-// harmonics. The linear circuits are reduced to an admittance seen from the nodes of the nonlinear
-// circuits and the excitation ports; the nonlinear circuits are evaluated at the time samples of
-// one period and balanced against it by a Newton iteration; a last linear solve gives every node.
+// sinusoidal and DC voltage sources and by power sources, as one spectrum per node over the
+// fundamentals and their harmonics. The linear circuits are reduced to an admittance seen from
+// the nodes of the nonlinear circuits and the excitation ports (the voltage sources; a power
+// source is a linear circuit that injects a current); the nonlinear circuits are evaluated at the
+// time samples of one period and balanced against it by a Newton iteration; a last linear solve
+// gives every node.
 // Results: "hbfrequency" (the non-negative frequencies) and one "<node>.Vb" vector per node.
 //
 // Layouts: with P non-negative and N transform frequencies, node k at positive frequency j sits at
@@ -97,6 +99,9 @@ public:
   bool prepareLinear();
   void createMatrixLinearA();
   void fillMatrixLinearA(blockmatrix& a, int k);
+  // Adds the currents the linear circuits inject at frequency index k to i (node rows, positive
+  // layout).
+  void addSourceCurrents(cvector& i, int k);
   void createMatrixLinearY();
   // The voltage across excitation c in the solution x of one frequency block (an entry per node).
   complex excitationZ(const cvector& x, const circuit* c) const;
@@ -169,6 +174,10 @@ private:
   // voltages, balance terms, the Newton right-hand side, j*2*pi*f and the excitation current.
   std::unique_ptr<cmatrix> Jc, Jg, J;
   std::unique_ptr<cvector> Id, Qd, V, Vp, Eb, Ilin, Inon, Io, Qo, R, W, Is, X, Vt;
+  // The currents the linear circuits inject (a power source at its frequency) at every node,
+  // positive layout, and the voltages they cause at the balanced nodes and ports of Z with all
+  // of these open (the rows of Z).
+  std::unique_ptr<cvector> Isrc, Voc;
 
   int nfreqs = 0;       // N
   int npos = 0;         // P

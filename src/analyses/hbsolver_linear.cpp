@@ -1,8 +1,8 @@
 // The linear network of the harmonic balance analysis: the modified nodal matrix A of the linear
 // circuits at every non-negative frequency, the transimpedance Z seen from the balanced nodes and
 // the excitation ports with its inverse Y, the balanced-node block Yb in the full layout, the
-// current Is that the excitations drive into the balanced nodes, and the extension of A by the
-// excitation sources for the final solution.
+// current Is that the excitations and the source currents of the linear circuits drive into the
+// balanced nodes, and the extension of A by the excitation sources for the final solution.
 //
 // Rows of A: node k at frequency index j is k*P + j; voltage source s follows the T nodes at
 // (T + s)*P + j. Rows of Z and Y: balanced node a at a*P + j, then excitation port q at
@@ -54,11 +54,22 @@ bool hbsolver::prepareLinear() {
 
 void hbsolver::createMatrixLinearA() {
   A.reset(new blockmatrix(npos, nnodes + nvsources));
+  Isrc.reset(new cvector((unsigned long)(nnodes * npos)));
   for (int k = 0; k < npos; k++) {
     for (circuit* c : lincircuits) c->calcHB(posfreqs[k]);
     fillMatrixLinearA(*A, k);
+    addSourceCurrents(*Isrc, k);
   }
   Ax.reset(new blockmatrix(*A));
+}
+
+void hbsolver::addSourceCurrents(cvector& i, int k) {
+  const int P = npos;
+  for (circuit* c : lincircuits)
+    for (int t = 0; t < c->getSize(); t++) {
+      int r = number(c, t) - 1;
+      if (r >= 0) i(r * P + k) += c->getI(t);
+    }
 }
 
 void hbsolver::fillMatrixLinearA(blockmatrix& a, int k) {
@@ -112,6 +123,9 @@ void hbsolver::createMatrixLinearY() {
     }
   }
 
+  Voc.reset(new cvector((unsigned long)size));
+  bool driven = false;
+  for (int i = 0; i < nnodes * P; i++) driven = driven || (*Isrc)(i) != 0.0;
   if (M * P > 0 && size > 0) {
     std::vector<const circuit*> ports(excitations.begin(), excitations.end());
     cvector b((unsigned long)M);
@@ -131,6 +145,13 @@ void hbsolver::createMatrixLinearY() {
         for (int a = 0; a < B; a++) (*Z)(a * P + j, c * P + j) = x(a);
         for (int q = 0; q < E; q++) (*Z)((B + q) * P + j, c * P + j) = excitationZ(x, ports[q]);
       }
+      if (!driven) return;
+      // The voltages the source currents of block j cause with everything else open.
+      b.set(0.0);
+      for (int k = 0; k < nnodes; k++) b(k) = (*Isrc)(k * P + j);
+      const cvector& x = solve(b);
+      for (int a = 0; a < B; a++) (*Voc)(a * P + j) = x(a);
+      for (int q = 0; q < E; q++) (*Voc)((B + q) * P + j) = excitationZ(x, ports[q]);
     });
     reportFailure(getName(), "A factorization");
   }
@@ -193,16 +214,21 @@ void hbsolver::calcConstantCurrent() {
     }
     q++;
   }
+  // The source currents drive into each balanced node what flows there with the balanced nodes
+  // and the ports shorted: -Y Voc, with Y still loaded as Voc is (the loads carry nothing then).
   // Every frequency but the first and the last shares its amplitude with its negative twin.
+  const int size = BP + EP;
   cvector is((unsigned long)BP);
   for (int r = 0; r < BP; r++) {
     complex sum = 0.0;
     for (int i = 0; i < EP; i++) sum += (*Y)(r, BP + i) * s(i);
+    for (int c = r % P; c < size; c += P) sum -= ((*Y)(r, c) + (r == c ? load : 0.0)) * (*Voc)(c);
     if (r % P != 0 && r % P != P - 1) sum *= 0.5;
     is(r) = sum;
   }
   Is.reset(expandVector(is, nbanodes));
   Y.reset();
+  Voc.reset();
 }
 
 // Beyond the non-negative frequencies entry k mirrors entry 2*P - 2 - k, conjugated: the spectrum

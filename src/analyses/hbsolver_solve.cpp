@@ -258,6 +258,7 @@ void hbsolver::finalSolution() {
       complex i = (*Ilin)(a * N + j);
       b(a * P + j) = j != 0 && j != P - 1 ? 2.0 * i : i;
     }
+  for (int r = 0; r < nnodes * P; r++) b(r) += (*Isrc)(r);
   if (n > 0) {
     // The extended A couples equal frequency indices only, like A.
     solveBlocks(*Ax, [&](int j, const blocksolve& solve) {

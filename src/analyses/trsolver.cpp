@@ -3,6 +3,7 @@
 // the saving of one output time. The per-step operations are in trsolver_steps.cpp.
 #include "analyses/trsolver.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -116,6 +117,7 @@ int trsolver::solve() {
   runs++;
   current = 0;
   stepDelta = -1;
+  landing = -1;
   converged = 0;
   statSteps = statRejected = statIterations = statConvergence = 0;
   fixedPoint = 0;
@@ -145,10 +147,10 @@ int trsolver::solve() {
   for (int i = 0; i < points; i++) {
     const double t = tswp->next();
     if (progress) logprogressbar(progress_width, i, points);
-    do {
+    // Two output times within one step share it: no step is taken for the second.
+    while (r.accepted == 0 || r.saveCurrent < t)
       if (step(t, r, rejected) != 0) return -1;
-    } while (r.saveCurrent < t);
-    saveAllResults(t);
+    saveOutput(t, r);
   }
 
   solve_post();
@@ -227,6 +229,7 @@ int trsolver::acceptStep(double t, run_counters& r) {
   statIterations += iterations;
   if (--r.helperCountdown < 0) convHelper = CONV_None;
 
+  landing = -1;
   if (r.accepted < 2) {
     fillStates();
     nextStates();
@@ -243,7 +246,8 @@ int trsolver::acceptStep(double t, run_counters& r) {
         getName(), delta, current, getDescription().c_str());
     return -1;
   }
-  current += delta;
+  // A step shortened to end on an output time ends there exactly, not a rounding off it.
+  current = landing >= 0 ? landing : current + delta;
   r.accepted++;
   converged++;
   setMode(0);
@@ -258,6 +262,38 @@ bool trsolver::leftStart(const run_counters&) const { return current > 0; }
 void trsolver::keepAccepted(double t, const run_counters& r) {
   if (r.accepted == 1) initHistory(t);
   else updateHistory(t);
+}
+
+void trsolver::saveOutput(double t, const run_counters& r) {
+  if (t == r.saveCurrent || r.accepted < 2) {
+    saveAllResults(t);
+    return;
+  }
+  const tvector<double> solved = *x;
+  interpolate(t, r, *x);
+  saveSolution();  // probes read their terminals
+  saveAllResults(t);
+  *x = solved;
+  saveSolution();
+}
+
+// Lagrange form through the last min(order + 1, accepted) solutions, at their times counted back
+// from the last accepted one by the step ring.
+void trsolver::interpolate(double t, const run_counters& r, tvector<double>& out) const {
+  const int points = std::min(std::min(corrOrder + 1, r.accepted), 7);
+  double times[7];
+  times[0] = r.saveCurrent;
+  for (int j = 1; j < points; j++) times[j] = times[j - 1] - getState(0, j);
+  const int n = countNodes() + countVoltageSources();
+  double* o = out.getData();
+  for (int i = 0; i < n; i++) o[i] = 0.0;
+  for (int j = 0; j < points; j++) {
+    double w = 1.0;
+    for (int k = 0; k < points; k++)
+      if (k != j) w *= (t - times[k]) / (times[j] - times[k]);
+    const double* s = X(j + 1).getData();
+    for (int i = 0; i < n; i++) o[i] += w * s[i];
+  }
 }
 
 int trsolver::dcAnalysis() {
@@ -300,8 +336,26 @@ void trsolver::initDC() {
   for (circuit* c = subnet->getRoot(); c; c = c->getNext()) c->initDC();
 }
 
+// The time-dependent independent sources: their DC value (the average, or 0 for a sine) need
+// not be their value at the start of a transient.
+static bool timedSource(const circuit* c) {
+  switch (c->getType()) {
+  case kind::vac: case kind::iac: case kind::vam: case kind::vpm: case kind::vpulse:
+  case kind::ipulse: case kind::vrect: case kind::irect: case kind::vexp: case kind::iexp:
+  case kind::vfile: case kind::ifile: case kind::pac:
+    return true;
+  default:
+    return false;
+  }
+}
+
+// The operating point the transient starts from: every source at its value at the start time,
+// so that the first step starts from a state consistent with the circuit at that time.
 void trsolver::calcDC(trsolver* self) {
-  for (circuit* c = self->subnet->getRoot(); c; c = c->getNext()) c->calcDC();
+  for (circuit* c = self->subnet->getRoot(); c; c = c->getNext()) {
+    c->calcDC();
+    if (timedSource(c)) c->calcTR(self->current);
+  }
 }
 
 void trsolver::restart() {

@@ -66,7 +66,12 @@ public:
   void predictEuler();
   int corrector();
   void adjustOrder(int reduce = 0);
+  // The largest next step whose estimated truncation error stays within the tolerance (the
+  // largest double when nothing limits it).
+  double errorLimit();
   double checkDelta();
+  // Accepts or rejects the step just solved by its truncation error and chooses the next step,
+  // shortened to end on the output time t unless the relax flag is set.
   void adjustDelta(double t);
   void fillStates();
   void nextStates();
@@ -138,6 +143,14 @@ protected:
   // Records the solution accepted at t; here the first one starts the time history.
   virtual void keepAccepted(double t, const run_counters& r);
 
+  double limitGrowth(double n) const;
+  double clipStep(double h) const;
+  void landOn(double t);
+  // The solution at output time t: the last accepted one when it was solved there, otherwise
+  // the polynomial of the integration order through the last accepted solutions.
+  void saveOutput(double t, const run_counters& r);
+  void interpolate(double t, const run_counters& r, tvector<double>& out) const;
+
   // The ring entry j steps back: the solution vector of slot j of state 1.
   tvector<double>& X(int j) const { return *solution[(int)getState(1, j)]; }
 
@@ -150,6 +163,7 @@ protected:
   double deltaMin = 0;           // lower limit of the step
   double deltaOld = 0;           // the step before the last adjustment
   double stepDelta = -1;         // step to resume after landing on an output time; -1 none
+  double landing = -1;           // the output time the next step ends on exactly; -1 none
   int CMethod = 0;               // corrector method of IntegrationMethod
   int PMethod = 0;               // its predictor
   int CMethodOrderMax = 0;       // corrector maximum order, adjusted by the method

@@ -85,7 +85,7 @@ void trsolver::adjustOrder(int reduce) {
   }
 }
 
-double trsolver::checkDelta() {
+double trsolver::errorLimit() {
   const double reltol = getPropertyDouble("LTEreltol");
   const double abstol = getPropertyDouble("LTEabstol");
   const double factor = getPropertyDouble("LTEfactor");
@@ -112,42 +112,59 @@ double trsolver::checkDelta() {
     const double candidate = delta * std::exp(std::log(std::fabs(tol / err)) * root);
     n = std::fmin(n, candidate);
   }
+  return n;
+}
+
+// The step at most doubles, and only when the error allows well more than the step.
+double trsolver::limitGrowth(double n) const {
   const double limit = n > 1.9 * delta ? 2 * delta : delta;
-  delta = std::fmin(n, limit);
+  return std::fmin(n, limit);
+}
+
+double trsolver::checkDelta() {
+  delta = limitGrowth(errorLimit());
   return delta;
 }
 
+double trsolver::clipStep(double h) const {
+  if (h > deltaMax) h = deltaMax;
+  if (h < deltaMin) h = deltaMin;
+  return h;
+}
+
+// Every step solved is judged by its own truncation error, a step shortened to end on an output
+// time as well as any other: the output times only shorten the step that follows.
 void trsolver::adjustDelta(double t) {
   deltaOld = delta;
-  delta = checkDelta();
-  if (delta > deltaMax) delta = deltaMax;
-  if (delta < deltaMin) delta = deltaMin;
+  const double limit = errorLimit();
+  delta = clipStep(limitGrowth(limit));
 
-  bool landing = false;
-  if (!relaxTSR && (statConvergence == 0 || converged > 64)) {
-    if (stepDelta > 0.0) {
-      delta = stepDelta;
-      stepDelta = -1.0;
-    } else if (deltaMin > t - (current + delta) && t > current + delta) {
-      delta /= 2.0;
-    } else if (delta > t - current && t > current) {
-      stepDelta = deltaOld;
-      delta = t - current;
-      landing = true;
-    } else {
-      stepDelta = -1.0;
-    }
-  }
-  if (delta > deltaMax) delta = deltaMax;
-  if (delta < deltaMin) delta = deltaMin;
-
-  if (delta > 0.9 * deltaOld || landing || !(delta < deltaOld)) {
+  if (delta > 0.9 * deltaOld || !(delta < deltaOld)) {
     nextStates();
     rejected = 0;
+    // After a step shortened for an output time, the step wanted before it, where the error of
+    // the short step allows that step.
+    if (stepDelta > 0.0 && limit >= stepDelta) delta = std::fmax(delta, clipStep(stepDelta));
   } else {
     rejected++;
     statRejected++;
     if (current > 0) current -= deltaOld;
+  }
+  stepDelta = -1.0;
+  landing = -1.0;
+  if (!relaxTSR && (statConvergence == 0 || converged > 64)) landOn(t);
+}
+
+// Shortens the next step (from the current time) so that it ends on the output time t, or halves
+// it where it would leave less than the minimum step before t.
+void trsolver::landOn(double t) {
+  const double wanted = delta;
+  if (deltaMin > t - (current + delta) && t > current + delta) {
+    delta = clipStep(delta / 2.0);
+  } else if (delta > t - current && t > current) {
+    delta = clipStep(t - current);
+    stepDelta = wanted;
+    if (delta == t - current) landing = t;
   }
 }
 

@@ -3,21 +3,25 @@
 // counted; the history on which self() was called uses its own values as that axis); each keeps
 // only its values, oldest first, and as many old ones as its age requires.
 //
-// Alignment is counted from the newest end: with leftidx = times - values when that is positive
-// (0 otherwise), value j belongs to time j + leftidx. Values that run ahead of the axis (appended
-// before the time of their step) are counted by unused().
+// Alignment: every value keeps the time it was appended for. The first value of an empty history
+// belongs to the newest time of the axis (to the first time to come when the axis is empty), each
+// further one to the time after its predecessor; a value for which the axis has no time yet runs
+// ahead (unused()) until that time is pushed. Positions are counted from the start of the run,
+// so neither the axis dropping its oldest times (by the largest age among the histories) nor a
+// history dropping its own old values (by its own age) moves a value to another time: values
+// whose times the axis no longer holds are forgotten. leftidx() is the axis index of value 0.
 //
-// Truncation (a rejected step): every history erases its values for the times after the cut and
-// cuts those times off the shared axis. The axis counts the times ever cut off its end, so a
-// history that finds the axis already cut by another one first erases its values for those times
-// too; the histories sharing an axis can thus be truncated in any order, and one that misses a
-// truncation catches up at its next append.
+// Truncation (a rejected step): the axis logs every cut of its newest times, and each history
+// erases its values for the times cut off, at once when it made the cut and otherwise at its next
+// operation; the histories sharing an axis can thus be truncated in any order, and one that
+// misses a truncation catches up when it is next used.
 //
 // Process-wide state: interpol() refills one four-point spline and its two four-element vectors,
 // made on first use; nothing carries over from one call to the next.
 #ifndef TEVO_HISTORY_H
 #define TEVO_HISTORY_H
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -66,16 +70,25 @@ public:
 private:
   struct series {
     std::vector<double> data;
-    unsigned long cut = 0;  // entries ever cut off the end by truncate()
+    long long front = 0;         // entries ever erased from the start: the position of data[0]
+    std::vector<long long> cuts; // every truncation: the position its end was cut back to
   };
+  bool timed() const { return values == t; }
+  // The axis index of value 0 (negative while values older than the axis are not yet forgotten),
+  // those values, and the values that count.
+  long long offset() const { return base - t->front; }
+  unsigned long stale() const;
+  unsigned long count() const { return values->data.size() - stale(); }
+  double value(unsigned long i) const { return values->data[stale() + i]; }
+  // Applies the cuts of the axis not yet seen and forgets the values older than the axis.
   void sync();
-  void erase_newest(unsigned long k);
 
   bool sign;
   double age;
   std::shared_ptr<series> values;
   std::shared_ptr<series> t;
-  unsigned long seen;  // the axis's cut count this history's values are aligned with
+  long long base;  // the position on the axis of values->data[0]
+  std::size_t seen; // the cuts of the axis already applied to the values
 };
 
 } // namespace tevo

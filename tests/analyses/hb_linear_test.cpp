@@ -1,7 +1,8 @@
 // Harmonic balance over linear nets, run from netlists: the frequency grids that "n" and the
 // excitations give, the node spectra of an RC network against the DC and AC analyses and against
-// the hand-computed phasor, the power source as an ideal voltage source, and a repeated run under
-// a parameter sweep. Units: volts, ohms, farads, hertz, watts.
+// the hand-computed phasor, the power source against the AC analysis, the fundamental of linear
+// circuits in AC, harmonic balance and transient, and a repeated run under a parameter sweep.
+// Units: volts, ohms, farads, henries, hertz, watts.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -133,25 +134,90 @@ TEST(HbLinear, HarmonicsOfALinearNetAreZero) {
   for (int j = 0; j < 5; j++) expectNear(vb[j], want[j], ("harmonic " + std::to_string(j)).c_str());
 }
 
-// The power source drives sqrt(4*P*Z) at its frequency, its own Z outside the analysis: 1 mW at
-// 50 ohms gives 0.4472 V at its terminals, half of it over the 50 ohm divider.
-TEST(HbLinear, PowerSourceIsAnIdealVoltageSource) {
-  netlist_run n;
-  ASSERT_TRUE(n.run("Pac:P1 in gnd Num=\"1\" Z=\"50\" P=\"1m\" f=\"1e9\"\n"
-                    "R:R1 in out R=\"50\"\n"
-                    "R:R2 out gnd R=\"50\"\n"
-                    ".HB:HB1 n=\"2\"\n"))
-      << n.error();
-  EXPECT_EQ(0, n.status()) << n.error();
-  EXPECT_EQ(std::vector<double>({0, 1e9, 2e9}), n.real("hbfrequency"));
-  const double e = std::sqrt(4 * 1e-3 * 50);
-  std::vector<cplx> in = values(n, "in.Vb"), out = values(n, "out.Vb");
-  ASSERT_EQ(3u, in.size());
-  ASSERT_EQ(3u, out.size());
-  const cplx want_in[] = {0.0, e, 0.0}, want_out[] = {0.0, e / 2, 0.0};
-  for (int j = 0; j < 3; j++) {
-    expectNear(in[j], want_in[j], "in");
-    expectNear(out[j], want_out[j], "out");
+// The power source is the same source as in AC and transient, sqrt(8*P*Z) behind Z: 1 mW at
+// 50 ohms puts 0.316228 V (1 mW) on a matched load, and behind the 50 ohm divider of 100 ohms
+// 0.632456 * 2/3 at its terminals, half of that in the middle. At 0 Hz and the harmonic nothing.
+TEST(HbLinear, PowerSourceDeliversItsPowerAsInTheACAnalysis) {
+  const double e = std::sqrt(8 * 1e-3 * 50);
+  struct row_t {
+    const char* what;
+    const char* load;
+    std::vector<std::pair<const char*, double>> nodes;  // amplitude at f
+  } rows[] = {
+      {"a matched load", "R:R1 in gnd R=\"50 Ohm\"\n", {{"in", 0.316228}}},
+      {"a divider", "R:R1 in out R=\"50\"\nR:R2 out gnd R=\"50\"\n",
+       {{"in", e * 2 / 3}, {"out", e / 3}}},
+  };
+  for (const row_t& r : rows) {
+    SCOPED_TRACE(r.what);
+    netlist_run n;
+    ASSERT_TRUE(n.run(std::string("Pac:P1 in gnd Num=\"1\" Z=\"50 Ohm\" P=\"1 mW\" f=\"1 MHz\"\n") +
+                      r.load + ".HB:HB1 n=\"2\"\n.AC:AC1 Type=\"const\" Values=\"[1e6]\"\n"))
+        << n.error();
+    EXPECT_EQ(0, n.status()) << n.error();
+    EXPECT_EQ(std::vector<double>({0, 1e6, 2e6}), n.real("hbfrequency"));
+    for (const auto& node : r.nodes) {
+      SCOPED_TRACE(node.first);
+      std::vector<cplx> hb = values(n, std::string(node.first) + ".Vb");
+      std::vector<cplx> ac = values(n, std::string(node.first) + ".v");
+      ASSERT_EQ(3u, hb.size());
+      ASSERT_EQ(1u, ac.size());
+      EXPECT_NEAR(node.second, hb[1].real(), 1e-6);
+      expectNear(hb[1], ac[0], "at f, against the AC analysis");
+      expectNear(hb[0], 0.0, "at 0 Hz");
+      expectNear(hb[2], 0.0, "at 2 f");
+    }
+  }
+}
+
+// The steady-state fundamental of linear circuits driven at 1 kHz, three ways: the AC phasor,
+// the harmonic balance spectrum at f, and the fundamental of the last of ten periods of the
+// transient (by the sine convention of the transient sources: v(t) = Im(V exp(j w t))). The
+// transients die out within the first period.
+TEST(HbLinear, FundamentalAgreesWithACAndTransient) {
+  const double f = 1e3, w = two_pi * f;
+  const char* analyses = ".AC:AC1 Type=\"const\" Values=\"[1e3]\"\n.HB:HB1 n=\"1\"\n"
+                         ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"10m\" Points=\"1001\"\n";
+  struct row_t {
+    const char* what;
+    std::string netlist;
+    const char* node;
+    cplx expected;  // the phasor by hand
+  } rows[] = {
+      {"an RC low pass behind a source of phase 30",
+       "Vac:V1 in gnd U=\"1\" f=\"1k\" Phase=\"30\"\nR:R1 in out R=\"1k\"\n"
+       "C:C1 out gnd C=\"100n\"\n",
+       "out", std::polar(1.0, two_pi / 12) / (1.0 + cplx(0, w * 1e-4))},
+      {"a power source into R and C",
+       "Pac:P1 in gnd Num=\"1\" Z=\"50\" P=\"1m\" f=\"1k\"\nR:R1 in out R=\"100\"\n"
+       "C:C1 out gnd C=\"1u\"\n",
+       "out", std::sqrt(8e-3 * 50) / (1.0 + cplx(0, w * 150e-6))},
+      {"a parallel LC tank behind a resistor",
+       "Vac:V1 in gnd U=\"2\" f=\"1k\" Phase=\"-45\"\nR:R1 in out R=\"200\"\n"
+       "L:L1 out gnd L=\"10m\"\nC:C1 out gnd C=\"1u\"\n",
+       "out", [w] {
+         cplx y = 1.0 / cplx(0, w * 10e-3) + cplx(0, w * 1e-6);
+         return std::polar(2.0, -two_pi / 8) / (1.0 + 200.0 * y);
+       }()},
+  };
+  for (const row_t& r : rows) {
+    SCOPED_TRACE(r.what);
+    netlist_run n;
+    ASSERT_TRUE(n.run(r.netlist + analyses)) << n.error();
+    ASSERT_EQ(0, n.status()) << n.error();
+    std::vector<cplx> ac = values(n, std::string(r.node) + ".v");
+    std::vector<cplx> hb = values(n, std::string(r.node) + ".Vb");
+    std::vector<double> t = n.real("time"), v = n.real(std::string(r.node) + ".Vt");
+    ASSERT_EQ(1u, ac.size());
+    ASSERT_EQ(2u, hb.size());
+    ASSERT_EQ(1001u, v.size());
+    cplx c = 0;
+    for (std::size_t k = 900; k < 1000; k++) c += v[k] * std::polar(1.0, -w * t[k]);
+    const cplx tr = cplx(0, 1) * c * (2.0 / 100);
+    const double scale = std::abs(r.expected);
+    EXPECT_LT(std::abs(ac[0] - r.expected), 1e-12 * scale) << ac[0];
+    EXPECT_LT(std::abs(hb[1] - r.expected), 1e-12 * scale) << hb[1];
+    EXPECT_LT(std::abs(tr - r.expected), 1e-3 * scale) << tr;
   }
 }
 

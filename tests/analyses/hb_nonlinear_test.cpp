@@ -2,7 +2,8 @@
 // from terminal 0 to terminal 1, flagged nonlinear and given its own harmonic balance stages. A
 // source drives it through a resistor; the balanced spectrum is checked against the divider and
 // RC phasors of the linear special cases and, for the cubic, against the closed-form root of the
-// node equation at every time sample. Also: the iteration limit and a repeated solve.
+// node equation at every time sample, also when a power source drives it. Also: the iteration
+// limit and a repeated solve.
 // Units: volts, amperes, ohms, siemens, farads, hertz.
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "capture.h"
 #include "circuit/circuit.h"
 #include "components/lumped/capacitor.h"
+#include "components/sources/pac.h"
 #include "components/lumped/resistor.h"
 #include "components/sources/vac.h"
 #include "components/sources/vdc.h"
@@ -187,6 +189,42 @@ TEST(HbNonlinear, BalancedSpectraMatchTheHandResults) {
   }
   std::vector<cplx> cubic = cubicSpectrum(1e-3, 2e-4, 4, 8);
   EXPECT_LT(cubic[3].real(), -1e-3 * std::abs(cubic[1]));  // the test has a harmonic to find
+}
+
+// A power source sqrt(8 P Z) behind Z drives the cubic branch like the 4 V cosine behind 1k of
+// the row above: straight across it, behind a resistor, and beside a port (a source of 0 V
+// behind 1k, which loads the node like a second 1 mS branch).
+TEST(HbNonlinear, PowerSourceDrivesThroughItsImpedance) {
+  struct row_t {
+    const char* what;
+    double Z, P;
+    bool resistor, port;
+    double a;  // the linear part of the branch the node sees
+  } rows[] = {
+      {"straight across", 1e3, 2e-3, false, false, 1e-3},
+      {"behind a resistor", 500, 4e-3, true, false, 1e-3},
+      {"beside a port", 1e3, 2e-3, false, true, 2e-3},
+  };
+  for (const row_t& r : rows) {
+    SCOPED_TRACE(r.what);
+    hb_net n({{"n", 4}, {"reltol", 1e-9}, {"vabstol", 1e-12}});
+    n.add<tevo::pac>("P1", r.resistor ? "p" : "x", "gnd",
+                     {{"Z", r.Z}, {"P", r.P}, {"f", 1e3}, {"Num", 1}});
+    if (r.resistor) n.add<tevo::resistor>("R1", "p", "x", {{"R", 500}});
+    if (r.port) {
+      n.add<tevo::vac>("V1", "y", "gnd", {{"U", 0}, {"f", 1e3}});
+      n.add<tevo::resistor>("R2", "y", "x", {{"R", 1e3}});
+    }
+    n.insert(new branch(1e-3, 2e-4, 0), "x", "gnd");
+    n.run();
+    ASSERT_EQ(0, n.status) << n.error;
+    EXPECT_EQ("", n.error);
+    EXPECT_NE(std::string::npos, n.output.find("NOTIFY: HB1: balancing at 1 nodes\n"));
+    std::vector<cplx> x = n.values("x.Vb"), want = cubicSpectrum(r.a, 2e-4, 4, 8);
+    ASSERT_EQ(want.size(), x.size());
+    for (size_t j = 0; j < x.size(); j++)
+      expectNear(x[j], want[j], 1e-9 * 4, "harmonic " + std::to_string(j));
+  }
 }
 
 // With charges on both sides of the node there is no closed form; instead the saved spectrum,

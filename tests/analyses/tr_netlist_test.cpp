@@ -55,7 +55,7 @@ TEST(TrNetlist, RcCircuitsFollowTheirExponentials) {
        "out.Vt", [](double t) { return t <= 1e-4 ? 0.0 : 1 - std::exp(-(t - 1e-4) / 1e-3); }, 2e-3},
       // Without a DC solution the first step's histories follow the Newton iterates, which
       // rarely converge; after the retry the steps land on output times only from the 65th
-      // step on, so the step is kept short enough for the values just past the output times.
+      // step on, the values before are interpolated.
       {"charge from 0 V without an initial DC solution",
        "Vdc:V1 in gnd U=\"1\"\nR:R1 in out R=\"1k\"\nC:C1 out gnd C=\"1u\"\n"
        ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"3m\" Points=\"16\" initialDC=\"no\" "
@@ -142,14 +142,14 @@ TEST(TrNetlist, TimeDependentSourcesGiveTheirWaveforms) {
 // trapezoidal rule (and Adams-Moulton of order 2, the same formula) keeps the amplitude, backward
 // Euler damps it strongly, the higher orders keep it at a tighter error tolerance. The initial
 // voltage clashes with the inductor's DC short, so the first step is retried once and the first
-// 64 steps do not land on output times: the cosine is compared from 0.5 ms on.
+// 64 steps do not land on output times: the values there are interpolated to the output times.
 TEST(TrNetlist, LcRingByMethodAndOrder) {
   const double w0 = 1 / std::sqrt(1e-3 * 1e-6);
   struct row_t {
     const char* method;
     int order;
     const char* lteReltol;
-    double tol;  // against the cosine from 0.5 ms on; 0 for no comparison
+    double tol;  // against the cosine; 0 for no comparison
     double peakMin, peakMax;  // the largest |v| over the last period
   } rows[] = {
       {"Trapezoidal", 2, "1e-3", 0.03, 0.98, 1.02},
@@ -177,7 +177,7 @@ TEST(TrNetlist, LcRingByMethodAndOrder) {
     ASSERT_EQ(401u, v.size());
     double peak = 0, worst = 0;
     for (std::size_t i = 0; i < t.size(); i++) {
-      if (t[i] >= 0.5e-3) worst = std::fmax(worst, std::fabs(v[i] - std::cos(w0 * t[i])));
+      worst = std::fmax(worst, std::fabs(v[i] - std::cos(w0 * t[i])));
       if (t[i] > 2e-3 - 2 * pi / w0) peak = std::fmax(peak, std::fabs(v[i]));
     }
     if (r.tol > 0) {
@@ -219,6 +219,107 @@ TEST(TrNetlist, DelayedControlledSourcesRepeatTheirPast) {
     EXPECT_GT(amplitude, 0.4);  // the twins carry a signal worth comparing
     for (std::size_t k = 0; k < now.size(); k++)
       EXPECT_NEAR(k < 10 ? now[0] : now[k - 10], late[k], 2e-3 * amplitude) << "k = " << k;
+  }
+}
+
+// Two delays of different lengths in a chain: the sources keep different spans of the past on
+// the one time axis, yet c is exactly a delayed by 3 us + 2 us, 100 output steps.
+TEST(TrNetlist, DelaysOfDifferentLengthsReadTheirOwnPast) {
+  netlist_run n;
+  ASSERT_TRUE(n.run("Vpulse:V1 in gnd U1=\"0\" U2=\"1\" T1=\"1 us\" T2=\"12 us\" Tr=\"1 us\" "
+                    "Tf=\"1 us\"\n"
+                    "R:R1 in a R=\"1 kOhm\"\nC:C1 a gnd C=\"1 nF\"\n"
+                    "VCVS:E1 a b gnd gnd G=\"1\" T=\"3 us\"\nR:R2 b gnd R=\"1 kOhm\"\n"
+                    "VCVS:E2 b c gnd gnd G=\"1\" T=\"2 us\"\nR:R3 c gnd R=\"1 kOhm\"\n"
+                    ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"40 us\" Points=\"801\"\n"))
+      << n.error();
+  ASSERT_EQ(0, n.status()) << n.error();
+  std::vector<double> a = n.real("a.Vt"), c = n.real("c.Vt");
+  ASSERT_EQ(801u, a.size());
+  ASSERT_EQ(801u, c.size());
+  EXPECT_GT(a[200], 0.99);  // the capacitor follows the pulse
+  for (std::size_t k = 100; k < a.size(); k++) EXPECT_NEAR(a[k - 100], c[k], 1e-9) << "k = " << k;
+}
+
+// A pulse edge (1 V to 0 over 1 us) that ends on the output time 1 ms, into RC = 1 ms: a step
+// shortened to land there spans the edge and must pass the truncation-error check like any
+// other. Compared is the change over the 10 us up to the edge's end, where the accumulated
+// error of the method cancels; stepping over the edge got it 0.6 to 1.7 mV wrong (Euler 4.6 mV).
+TEST(TrNetlist, StepsEndingOnAnOutputTimePassTheErrorCheck) {
+  const double tau = 1e-3, Tr = 1e-6, Tf = 1e-6, T2 = 1e-3;
+  auto ramp = [tau](double s) { return s <= 0 ? 0.0 : s - tau * (1 - std::exp(-s / tau)); };
+  auto exact = [&](double t) {
+    return (ramp(t) - ramp(t - Tr)) / Tr - (ramp(t - (T2 - Tf)) - ramp(t - T2)) / Tf;
+  };
+  struct row_t {
+    const char* method;
+    const char* lteReltol;
+    double tol;  // volts
+  } rows[] = {
+      {"IntegrationMethod=\"Gear\" Order=\"2\"", "1e-3", 1e-4},
+      {"IntegrationMethod=\"Trapezoidal\"", "1e-3", 1e-4},
+      {"IntegrationMethod=\"AdamsMoulton\" Order=\"3\"", "1e-3", 1e-4},
+      {"IntegrationMethod=\"Gear\" Order=\"4\"", "1e-3", 1e-4},
+      {"IntegrationMethod=\"Euler\"", "1e-4", 3e-4},
+  };
+  for (const row_t& r : rows) {
+    SCOPED_TRACE(r.method);
+    netlist_run n;
+    ASSERT_TRUE(n.run("Vpulse:V1 in gnd U1=\"0\" U2=\"1 V\" T1=\"0\" T2=\"1 ms\" Tr=\"1 us\" "
+                      "Tf=\"1 us\"\nR:R1 in out R=\"1 kOhm\"\nC:C1 out gnd C=\"1 uF\"\n"
+                      ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"2 ms\" Points=\"201\" " +
+                      std::string(r.method) + " LTEreltol=\"" + r.lteReltol + "\"\n"))
+        << n.error();
+    ASSERT_EQ(0, n.status()) << n.error();
+    std::vector<double> t = n.real("time"), v = n.real("out.Vt");
+    ASSERT_EQ(201u, v.size());
+    ASSERT_EQ(1e-3, t[100]);
+    EXPECT_NEAR(exact(t[100]) - exact(t[99]), v[100] - v[99], r.tol);
+  }
+  // The circuit as found, at its own tolerance: 0.631437 V, not 0.629888 V.
+  netlist_run n;
+  ASSERT_TRUE(n.run("Vpulse:V1 in gnd U1=\"0\" U2=\"1 V\" T1=\"0\" T2=\"1 ms\" Tr=\"1 us\" "
+                    "Tf=\"1 us\"\nR:R1 in out R=\"1 kOhm\"\nC:C1 out gnd C=\"1 uF\"\n"
+                    ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"2 ms\" Points=\"201\" "
+                    "IntegrationMethod=\"Gear\" Order=\"2\"\n"))
+      << n.error();
+  std::vector<double> v = n.real("out.Vt");
+  ASSERT_EQ(201u, v.size());
+  EXPECT_NEAR(0.631437, exact(1e-3), 1e-6);
+  EXPECT_NEAR(exact(1e-3), v[100], 1e-4);
+}
+
+// A source whose value at t = 0 is not its DC value: the transient starts from the operating
+// point with every source at its start value, so an RC fed with a cosine (a sine of phase 90)
+// starts charged to 1 V and the first step converges. RC = 0.1 ms, 1 kHz.
+TEST(TrNetlist, SourcesStartTheTransientAtTheirStartValues) {
+  const double w = 2 * pi * 1e3, tau = 1e-4;
+  const double a = 1 / std::sqrt(1 + w * tau * w * tau), phi = std::atan(w * tau);
+  auto exact = [&](double t) {
+    return a * std::cos(w * t - phi) + (1 - a * std::cos(phi)) * std::exp(-t / tau);
+  };
+  const char* analysis = ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"2 ms\" Points=\"201\"\n";
+  struct row_t {
+    const char* what;
+    std::string netlist;
+  } rows[] = {
+      {"a voltage source",
+       "Vac:V1 in gnd U=\"1 V\" f=\"1 kHz\" Phase=\"90\"\nR:R1 in out R=\"1 kOhm\"\n"
+       "C:C1 out gnd C=\"100 nF\"\n"},
+      {"a current source", "Iac:I1 out gnd I=\"1 mA\" f=\"1 kHz\" Phase=\"90\"\n"
+                           "R:R1 out gnd R=\"1 kOhm\"\nC:C1 out gnd C=\"100 nF\"\n"},
+  };
+  for (const row_t& r : rows) {
+    SCOPED_TRACE(r.what);
+    netlist_run n;
+    ASSERT_TRUE(n.run(r.netlist + analysis)) << n.error();
+    ASSERT_EQ(0, n.status()) << n.error();
+    EXPECT_EQ(std::string::npos, n.error().find("no convergence")) << n.error();
+    std::vector<double> t = n.real("time"), v = n.real("out.Vt");
+    ASSERT_EQ(201u, v.size());
+    EXPECT_NEAR(1.0, v[0], 1e-9);
+    for (std::size_t k = 0; k < t.size(); k++)
+      EXPECT_NEAR(exact(t[k]), v[k], 5e-4) << "at t = " << t[k];
   }
 }
 

@@ -255,13 +255,9 @@ TEST(TrSteps, LandingOnOutputTimes) {
     for (int i = 1; i <= 10; i++) {
       double t = i * 1e-4;
       if (!s.solvedAt(t)) missed++;
-      // The value saved is the source's value at a solve time at or shortly after t.
-      bool found = false;
-      for (const solve_t& x : s.rec->calls)
-        if (x.t >= t && x.t <= t + s.tr->getMaxStep() &&
-            std::fabs(std::sin(2 * 3.141592653589793 * 1e3 * x.t) - v[i]) < 1e-9)
-          found = true;
-      EXPECT_TRUE(found) << "output time " << t;
+      // The value saved is the one at t, interpolated between the solves around it; the value
+      // of the next solve would be up to 0.03 V off.
+      EXPECT_NEAR(std::sin(2 * 3.141592653589793 * 1e3 * t), v[i], 1e-5) << "output time " << t;
     }
     EXPECT_GT(missed, 5);
   }
@@ -295,7 +291,8 @@ TEST(TrSteps, RejectedStepsRestartFromTheLastAcceptedTime) {
 }
 
 // A step that does not converge is halved and retried with a warning; the run then leaves the
-// output times alone until more than 64 steps have converged.
+// output times alone until more than 64 steps have converged, and saves the solution
+// interpolated to them meanwhile.
 TEST(TrSteps, NonConvergenceHalvesTheStep) {
   stepped s;
   auto* d = new disturber("out", 0.15e-3, disturber::flip, 1);
@@ -326,6 +323,55 @@ TEST(TrSteps, NonConvergenceHalvesTheStep) {
   EXPECT_TRUE(s.solvedAt(2e-3));
   std::vector<double> v = s.values("out.Vt");
   ASSERT_EQ(21u, v.size());
+  // The discharge through RC = 1 ms: the values of the solves past the output times would be up
+  // to 6 mV off.
+  for (std::size_t i = 0; i < v.size(); i++)
+    EXPECT_NEAR(std::exp(-1e-4 * i / 1e-3), v[i], 2e-4) << "at t = " << 1e-4 * i;
+}
+
+// Injects 1 mA into its node in the first step solved at `at`, and nothing otherwise.
+class lander : public tevo::circuit {
+public:
+  lander(const std::string& node, double at) : circuit(1), at(at) {
+    setName("LAND");
+    setNode(0, node);
+    setISource(true);
+  }
+  void initTR() override { allocMatrixMNA(); }
+  void calcTR(double t) override {
+    double h = getDelta()[0];
+    bool on = std::fabs(t - at) < 1e-12 * at;
+    if (on && !(t == lastT && h == lastH)) hits++;
+    lastT = t;
+    lastH = h;
+    setI(0, on && hits == 1 ? 1e-3 : 0.0);
+  }
+  double at;
+  int hits = 0;
+  double lastT = -1, lastH = -1;
+};
+
+// A step shortened to land on an output time is judged by its truncation error like any other:
+// one that meets a jump on a resistive node is rejected and the interval solved again, so the
+// jump never reaches the saved values.
+TEST(TrSteps, LandingStepsPassTheErrorCheck) {
+  stepped s;
+  auto* l = new lander("dist", 3e-4);
+  ASSERT_TRUE(s.run(rc + "R:R2 dist gnd R=\"1k\"\n"
+                         ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1m\" Points=\"11\"\n",
+                    l))
+      << s.n.error();
+  ASSERT_EQ(0, s.status) << s.error;
+  EXPECT_GE(l->hits, 2) << "the disturbed step is solved again";
+  const std::vector<solve_t>& c = s.rec->calls;
+  std::size_t k = 0;
+  while (k < c.size() && !(std::fabs(c[k].t - 3e-4) < 1e-16)) k++;
+  ASSERT_LT(k + 1, c.size()) << "no step lands on 0.3 ms";
+  EXPECT_LT(c[k + 1].t, 3e-4) << "the landing step is rejected";
+  EXPECT_GT(s.tr->getRejections(), 0);
+  std::vector<double> v = s.values("dist.Vt");
+  ASSERT_EQ(11u, v.size());
+  EXPECT_EQ(0.0, v[3]);
 }
 
 TEST(TrSteps, RunsThatCannotAdvanceEnd) {

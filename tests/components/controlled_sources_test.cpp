@@ -137,13 +137,18 @@ TEST(ControlledAC, DelayedTransfers) {
   }
 }
 
-// A shared time axis with the samples 0, 1, 2 us; the circuit's histories follow it.
+// A shared time axis with the samples 0, 1, 2 us; the circuit's histories follow it, each
+// sample's values appended by record(sample) after its time, as the transient analysis does.
 struct recorded {
   tevo::history axis;
-  explicit recorded(tevo::circuit& c) {
+  template <class Record> recorded(tevo::circuit& c, Record record) {
     axis.self();
-    for (double t : {0.0, 1e-6, 2e-6}) axis.push_back(t);
     c.applyHistory(&axis);
+    int i = 0;
+    for (double t : {0.0, 1e-6, 2e-6}) {
+      axis.push_back(t);
+      record(i++);
+    }
   }
 };
 
@@ -168,12 +173,11 @@ TEST(ControlledTransient, VoltageControlledDelay) {
   for (tevo::circuit* c : {(tevo::circuit*)g.get(), (tevo::circuit*)e.get()}) {
     c->initTR();
     EXPECT_TRUE(c->hasHistory());
-    recorded r(*c);
     const double v0[3] = {1, 3, 7}, v3[3] = {0.5, 1, 2};
-    for (int i = 0; i < 3; i++) {
+    recorded r(*c, [&](int i) {
       c->appendHistory(0, v0[i]);
       c->appendHistory(3, v3[i]);
-    }
+    });
     c->calcTR(2e-6);  // reads the control of 1 us: 3 - 1 = 2 V
     c->calcTR(2e-6);
     if (c == g.get()) {
@@ -210,11 +214,10 @@ TEST(ControlledTransient, CurrentControlledDelay) {
   expectNearC(1.0, h->getC(0, 0), "CCVS row 0 shorts the sensing pair");
   expectNearC(1.0, h->getC(1, 1), "CCVS row 1 holds the output");
   expectNearC(0.0, h->getD(0, 0), "CCVS D(0,0)");
-  recorded rf(*f), rh(*h);
-  for (double j : {1e-3, 2e-3, 4e-3}) {
-    f->appendHistory(4, j);  // history 4: the branch current of source 0
-    h->appendHistory(4, j);
-  }
+  const double j[3] = {1e-3, 2e-3, 4e-3};
+  // history 4: the branch current of source 0
+  recorded rf(*f, [&](int i) { f->appendHistory(4, j[i]); });
+  recorded rh(*h, [&](int i) { h->appendHistory(4, j[i]); });
   f->calcTR(2e-6);
   h->calcTR(2e-6);
   expectNearC(-6e-3, f->getI(1), "CCCS I(1)");

@@ -158,8 +158,7 @@ TEST(LumpedHB, Excitations) {
   const double f = 1e9, near = f * (1 + 2.3e-16);
   std::unique_ptr<tevo::vdc> v(make<tevo::vdc>("V1", "a", "gnd", {{"U", 3}}));
   std::unique_ptr<tevo::vac> a(make<tevo::vac>("V2", "a", "gnd", {{"U", 2}, {"Phase", 90}}));
-  std::unique_ptr<tevo::pac> p(make<tevo::pac>("P1", "a", "gnd", {{"P", 1e-3}}));
-  for (tevo::circuit* c : std::initializer_list<tevo::circuit*>{v.get(), a.get(), p.get()}) {
+  for (tevo::circuit* c : std::initializer_list<tevo::circuit*>{v.get(), a.get()}) {
     c->setVoltageSource(0);
     c->initHB();
     ASSERT_EQ(1, c->getVoltageSources());
@@ -169,26 +168,45 @@ TEST(LumpedHB, Excitations) {
     double freq;
     complex expected;
   } cases[] = {
-      {v.get(), 0, 3},  {v.get(), f, 0},  {a.get(), f, complex(0, 2)}, {a.get(), near, 0},
-      {a.get(), 0, 0},  {p.get(), f, std::sqrt(0.2)}, {p.get(), near, 0},
+      {v.get(), 0, 3}, {v.get(), f, 0}, {a.get(), f, complex(0, 2)}, {a.get(), near, 0},
+      {a.get(), 0, 0},
   };
   for (const auto& c : cases) {
     c.c->calcHB(c.freq);
     std::string what = std::string(c.c->getName()) + " at " + std::to_string(c.freq);
     expectNearC(c.expected, c.c->getE(0), what, 1e-15);
   }
-  expectPattern([&](int r, int k) { return p->getY(r, k); }, 0.02, -0.02, "Pac Y");
 }
 
-// The voltage source of harmonic balance does not outlive it: a DC analysis afterwards sees the
-// plain resistance again.
-TEST(LumpedHB, PowerSourceDropsItsVoltageSourceAfterwards) {
-  std::unique_ptr<tevo::pac> p(make<tevo::pac>("P1", "a", "gnd", {{"Z", 25}}));
+// The power source in harmonic balance is its AC self at exactly its frequency, a current
+// sqrt(8 P / Z) beside Z, and the plain resistance elsewhere; it has no voltage source.
+TEST(LumpedHB, PowerSourceIsItsACSelfAtItsFrequency) {
+  const double f = 1e9, near = f * (1 + 2.3e-16);
+  std::unique_ptr<tevo::pac> p(make<tevo::pac>("P1", "a", "gnd", {{"P", 1e-3}}));
   p->initHB();
-  ASSERT_EQ(1, p->getVoltageSources());
+  EXPECT_EQ(0, p->getVoltageSources());
+  expectPattern([&](int r, int k) { return p->getY(r, k); }, 0.02, -0.02, "Y");
+  const struct {
+    double freq, current;
+  } cases[] = {{f, std::sqrt(1.6e-4)}, {near, 0}, {0, 0}, {2 * f, 0}};
+  for (const auto& c : cases) {
+    p->calcHB(c.freq);
+    std::string what = "at " + std::to_string(c.freq);
+    expectNearC(c.current, p->getI(0), "I(0) " + what, 1e-15);
+    expectNearC(-c.current, p->getI(1), "I(1) " + what, 1e-15);
+    expectPattern([&](int r, int k) { return p->getY(r, k); }, 0.02, -0.02, "Y " + what);
+  }
+}
+
+// After harmonic balance a DC analysis sees the plain resistance.
+TEST(LumpedHB, PowerSourceIsAResistanceAfterwards) {
+  std::unique_ptr<tevo::pac> p(make<tevo::pac>("P1", "a", "gnd", {{"Z", 25}, {"P", 1e-3}}));
+  p->initHB();
+  p->calcHB(1e9);
   p->initDC();
   EXPECT_EQ(0, p->getVoltageSources());
   p->calcDC();
+  expectNearC(0.0, p->getI(0), "I(0)");
   expectPattern([&](int r, int k) { return p->getY(r, k); }, 0.04, -0.04, "Y");
 }
 

@@ -132,7 +132,9 @@ TEST(History, EmptyAndUncomparable) {
   }
 }
 
-TEST(History, AlignmentCountsFromTheNewestEnd) {
+// The first value belongs to the newest time; a value appended before its time runs ahead and
+// moves no other value.
+TEST(History, ValuesKeepTheirTimes) {
   Shared r;
   r.time.push_back(0);
   r.time.push_back(1);
@@ -142,11 +144,49 @@ TEST(History, AlignmentCountsFromTheNewestEnd) {
   EXPECT_EQ(r.value.first(), 2.0);
   EXPECT_EQ(r.value.nearest(0, false), 12.0);
   r.value.push_back(13);  // ahead of its time
-  EXPECT_EQ(r.value.leftidx(), 1u);
   r.value.push_back(14);
-  r.value.push_back(15);
-  EXPECT_EQ(r.value.leftidx(), 0u);
-  EXPECT_EQ(r.value.unused(), 1u);
+  EXPECT_EQ(r.value.leftidx(), 2u);
+  EXPECT_EQ(r.value.unused(), 2u);
+  EXPECT_EQ(r.value.first(), 2.0);
+  EXPECT_EQ(r.value.nearest(1.9, false), 12.0);
+  r.time.push_back(3);
+  r.time.push_back(4);
+  EXPECT_EQ(r.value.unused(), 0u);
+  EXPECT_EQ(values_of(r.value), (std::vector<double>{12, 13, 14}));
+  EXPECT_EQ(r.value.nearest(2.1, false), 12.0);
+  EXPECT_EQ(r.value.nearest(3, false), 13.0);
+}
+
+// The axis drops its old times by the largest age, each history its old values by its own, all
+// in blocks: with steps of varying length a history with a shorter age then holds values older
+// than the axis's oldest time. Every value must still be found at its own time.
+TEST(History, ValuesKeepTheirTimesWhateverTheirAge) {
+  history time;
+  time.self();
+  time.setAge(0.2);
+  history young, old;
+  young.setAge(0.1);
+  old.setAge(0.2);
+  young.apply(time);
+  old.apply(time);
+  std::vector<double> times;
+  int wrong = 0, checked = 0;
+  double t = 0;
+  for (int i = 0; i < 3000; i++) {
+    times.push_back(t);
+    time.push_back(t);
+    young.push_back(i);
+    old.push_back(1e4 + i);
+    time.drop();
+    for (int k = i - 1; k >= 0 && t - times[k] < 0.1; k--) {
+      checked++;
+      if (young.nearest(times[k], false) != k) wrong++;
+      if (old.nearest(times[k], false) != 1e4 + k) wrong++;
+    }
+    t += 1e-3 * (1 + 0.9 * std::sin(0.05 * i));
+  }
+  EXPECT_GT(time.first(), 2.0) << "the axis dropped its old times";
+  EXPECT_EQ(wrong, 0) << "of " << checked << " look-ups";
 }
 
 TEST(History, DropsOldValuesInBlocks) {

@@ -106,7 +106,8 @@ TEST(EtrCosim, RampStartsFromTheNewestPointAfterManySteps) {
   for (const char* p = printed.c_str(); std::sscanf(p, "ECVS -- t: %le, V: %le\n", &t, &v) == 2;
        p = std::strchr(p, '\n') + 1) {
     if (t > from && t < to) inside++;
-    EXPECT_NEAR(1 + 2 * (t - from) / (to - from), v, 1e-5) << "t = " << t;
+    // t is printed to 7 digits: 0.5e-10 s of rounding moves the line by 1e-5 V here
+    EXPECT_NEAR(1 + 2 * (t - from) / (to - from), v, 2e-5) << "t = " << t;
   }
   EXPECT_GT(inside, 0) << printed;
 }

@@ -50,7 +50,7 @@ void pac::calcNoiseSP(double) {
   twoTerminal([this](int r, int c, double v) { setN(r, c, v); }, n);
 }
 
-// Only harmonic balance uses the voltage source; the other analyses drop the one it left.
+// No analysis uses a voltage source; a former one is dropped.
 void pac::initDC() {
   setVoltageSources(0);
   allocMatrixMNA();
@@ -86,16 +86,17 @@ void pac::calcTR(double t) {
   setI(1, -i);
 }
 
+// The source of the AC analysis at exactly "f", the plain resistance at every other frequency.
 void pac::initHB() {
-  setVoltageSources(1);
-  allocMatrixMNA();
-  voltageSource(0, 0, 1);
-  twoTerminal([this](int r, int c, double v) { setY(r, c, v); }, 1 / getPropertyDouble("Z"));
+  initDC();
+  calcDC();
 }
 
 void pac::calcHB(double frequency) {
-  double P = getPropertyDouble("P"), Z = getPropertyDouble("Z");
-  setE(0, frequency == getPropertyDouble("f") ? std::sqrt(4 * P * Z) : 0.0);
+  if (frequency == getPropertyDouble("f"))
+    calcAC(frequency);
+  else
+    calcDC();
 }
 
 } // namespace tevo
