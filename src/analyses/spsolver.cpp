@@ -12,6 +12,7 @@
 #include <map>
 
 #include "circuit/circuit.h"
+#include "data/exceptionstack.h"
 #include "data/logging.h"
 #include "circuit/net.h"
 #include "circuit/node.h"
@@ -110,6 +111,12 @@ int spsolver::solve() {
     return -1;
 
   init();
+  // A component whose set-up found its data unusable has said why: nothing to solve.
+  if (estack.top()) {
+    estack.print();
+    logprint(0, "ERROR: %s: S-parameter analysis failed\n", getName());
+    return -1;
+  }
   insertConnections();
 
   logprint(1, "NOTIFY: %s: creating sorted nodelist for SP analysis\n", getName());
