@@ -40,6 +40,8 @@ double netlist_evaluate_scale(double value, char* rest);
 void netlist_reader_start(FILE* input);
 // Scanner buffers released, line 1, netlist_in none; the next scan starts in the line state.
 void netlist_reader_finish(void);
+// The error number of a failed read of netlist_in since the last netlist_reader_start, else 0.
+int netlist_read_error(void);
 
 // Freeing parse records. A value frees its three texts; nodes and pairs free their whole chain
 // (a pair with its value chain). A definition frees its nodes, its pairs unless `copy` is set,

@@ -66,7 +66,9 @@ int tevoint::prepare_netlist(char* path) {
   in = new input(path);
   subnet->setEnv(root);
   in->setEnv(root);
-  if (in->netlist(subnet) != 0) {
+  int read = in->netlist(subnet);
+  if (read == 1) return 1;  // the file could not be read: the input object said why
+  if (read != 0) {
     if (netlist_check) logprint(1, "checker notice, netlist check FAILED\n");
     return 2;
   }

@@ -117,7 +117,7 @@ TEST_F(Tevosim, SimulationOutcomes) {
       {"check fails, flag clear", "Xyz:X1 a gnd\n", {"NET", "-o", "OUT"}, 2, false, nullptr},
       {"failing analysis",
        "Vfile:V1 in gnd File=\"nonexistent.dat\"\nR:R1 in gnd R=\"1k\"\n.DC:DC1\n",
-       {"NET", "-o", "OUT"}, 255, true, "analysis failed"},
+       {"NET", "-o", "OUT"}, 255, false, "analysis failed"},
   };
   for (const row_t& r : rows) {
     SCOPED_TRACE(r.what);
@@ -139,9 +139,11 @@ TEST_F(Tevosim, SimulationOutcomes) {
     else if (r.status == 0)
       closing = "tevosim: no result file written (-o RESULT writes one)\n";
     else if (r.status == 1)
-      closing = "tevosim: cannot open netlist file `" + net + "', no result file written\n";
+      closing = "tevosim: cannot read netlist file `" + net + "', no result file written\n";
+    else if (r.status == 2)
+      closing = "tevosim: netlist `" + net + "' failed to parse or check, no result file written\n";
     else
-      closing = "tevosim: netlist `" + net + "' failed to read or check, no result file written\n";
+      closing = "tevosim: simulation failed, no result file written\n";
     std::string own = r.status == 0 || r.written ? o.out : o.err;
     EXPECT_TRUE(endsWith(own, closing)) << own;
     EXPECT_EQ((o.out + o.err).find("tevosim:"), (o.out + o.err).find(closing));
