@@ -5,6 +5,7 @@
 //   netlist_in        stream the scanner reads (none: the standard input stream)
 //   netlist_lineno    line counter, 1 before the first line; counts the line feeds consumed, so
 //                     while a line's Eol is being handled it already names the following line
+//   netlist_lloc      the line the token in hand starts on: what records and messages quote
 //   scanner state     line, comment, value or equation state (the line state at the start)
 //   netlist_debug     nonzero: the parser traces its steps on the standard error stream
 //   definition_root   records of the last netlist that parsed, in file order; a failed parse

@@ -121,7 +121,7 @@ TEST_F(NetcheckTest, DepthLimitsAreInclusive) {
   EXPECT_EQ(c.result, 0) << c.error.substr(0, 300);
   c = check("Eqn:E1 y=\"" + std::string(100000, '-') + "1\"\nR:R1 a gnd R=\"1\"\n.DC:DC1\n");
   EXPECT_EQ(c.result, -1);
-  EXPECT_EQ(c.error, "line 2: checker error, equation `y' nested too deeply\n");
+  EXPECT_EQ(c.error, "line 1: checker error, equation `y' nested too deeply\n");
 }
 
 TEST_F(NetcheckTest, ValuesAreScaledAndIdentifiersClassified) {
