@@ -124,6 +124,22 @@ TEST_F(NetcheckTest, DepthLimitsAreInclusive) {
   EXPECT_EQ(c.error, "line 1: checker error, equation `y' nested too deeply\n");
 }
 
+// A chain too deep, or one ending in a cycle, is one fault however many of its bodies hold an
+// instance of the rest of it: one message each.
+TEST_F(NetcheckTest, EachOffendingChainGivesOneMessage) {
+  checked c = check(nested_subcircuits(3000));
+  EXPECT_EQ(c.result, -1);
+  EXPECT_EQ(c.error, "checker error, subcircuit `s1000' nested deeper than 1000 levels in `X1'\n");
+
+  // s0 ... s2999, the last one holding an instance of s2998: every body reaches the cycle
+  std::string cyclic = nested_subcircuits(3000);
+  cyclic.insert(cyclic.find("\n", cyclic.find(".Def:s2999 a")) + 1, "Sub:Y a Type=\"s2998\"\n");
+  c = check(cyclic);
+  EXPECT_EQ(c.result, -1);
+  EXPECT_EQ(c.error, "checker error, cyclic definition of `s2998:X1' detected, involves: s2998 "
+                     "s2999\n");
+}
+
 TEST_F(NetcheckTest, ValuesAreScaledAndIdentifiersClassified) {
   checked c = check("Eqn:E1 x=\"1\"\nSUBST:S1 er=\"1\" h=\"3 mm\"\n"
                     "Strip:M1 a gnd Subst=\"S1\" W=\"2 GHz\" Model=\"Fancy\"\n"
