@@ -11,6 +11,7 @@
 
 #include "circuit.h"
 #include "dataset.h"
+#include "exceptionstack.h"
 #include "logging.h"
 #include "net.h"
 #include "node.h"
@@ -86,7 +87,15 @@ int acsolver::solve() {
     frequency = frequencySweep->next();
     if (progress) logprogressbar(progress_width, i, points);
     solverCode = ALGO_LU_DECOMPOSITION_CROUT;
-    if (solve_linear() != 0) failed = true;
+    // The first point without a solution is reported; the same failure at later frequencies
+    // would only repeat it.
+    if (solve_linear() != 0) {
+      if (!failed)
+        setupFailed();
+      else
+        while (estack.top()) estack.pop();
+      failed = true;
+    }
     if (noiseEnabled) solve_noise();
     saveAllResults(frequency);
   }
