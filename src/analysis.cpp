@@ -2,6 +2,7 @@
 #include "analysis.h"
 
 #include "dataset.h"
+#include "logging.h"
 #include "strlist.h"
 #include "sweep.h"
 #include "vector.h"
@@ -47,6 +48,11 @@ sweep* analysis::createSweep(const std::string& name) {
       linsweep* l = new linsweep(name);
       l->create(start, stop, points);
       s = l;
+    } else if (!(start * stop > 0)) {
+      // Bounds given as variables reach here unchecked; the sweep would hold only zeros.
+      logprint(0, "ERROR: %s: logarithmic sweep from %g to %g: Start and Stop must have the "
+               "same sign and not be 0\n", getName(), start, stop);
+      return nullptr;
     } else {
       logsweep* l = new logsweep(name);
       l->create(start, stop, points);

@@ -973,6 +973,42 @@ static int checker_validate_lists(definition_t* list) {
   return errors;
 }
 
+// The number a sweep bound has before the analysis runs: its written number, else the record's
+// default; false for a variable, which only the analysis can test.
+static bool sweep_bound(definition_t* d, const char* key, double& bound) {
+  for (pair_t* p = d->pairs; p; p = p->next) {
+    if (!is(p->key, key)) continue;
+    if (!p->value || p->value->ident) return false;
+    bound = p->value->value;
+    return true;
+  }
+  for (property_t* props : {d->define ? d->define->required : nullptr,
+                            d->define ? d->define->optional : nullptr})
+    for (property_t* p = props; p && p->key; p++)
+      if (is(p->key, key)) {
+        bound = p->defaultNumber;
+        return true;
+      }
+  return false;
+}
+
+// A logarithmic sweep of any analysis needs a Start and a Stop of one sign, neither of them 0.
+static int checker_validate_log_sweeps(definition_t* list) {
+  int errors = 0;
+  for (definition_t* d = list; d; d = d->next) {
+    value_t* type = d->action ? checker_find_reference(d, "Type") : nullptr;
+    double start = 0, stop = 0;
+    if (!type || !is(type->ident, "log") || !sweep_bound(d, "Start", start) ||
+        !sweep_bound(d, "Stop", stop) || start * stop > 0)
+      continue;
+    logprint(0, "line %d: checker error, logarithmic sweep from %g to %g in `%s:%s': Start and "
+             "Stop must have the same sign and not be 0\n", d->line, start, stop, d->type,
+             d->instance);
+    errors++;
+  }
+  return errors;
+}
+
 static int checker_validate_actions(definition_t* list) {
   int errors = 0, actions = 0;
   for (definition_t* d = list; d; d = d->next)
@@ -1004,6 +1040,7 @@ static int checker_validate_actions(definition_t* list) {
   errors += checker_validate_para(list);
   errors += checker_validate_ports(list);
   errors += checker_validate_lists(list);
+  errors += checker_validate_log_sweeps(list);
   return errors;
 }
 

@@ -156,6 +156,17 @@ const std::vector<message_case> cases = {
      "line 2: checker error, required property `Values' not found in `AC:AC1'\n", ERROR},
     {"R:R1 a b R=\"1\"\n.AC:AC1 Type=\"const\"\n",
      "line 2: checker error, not a valid `Values' property found in `AC:AC1'\n", ERROR},
+    // logarithmic sweeps through or from zero, written or by default
+    {"R:R1 a b R=\"1\"\n.AC:AC1 Type=\"log\" Start=\"0\" Stop=\"1 k\" Points=\"3\"\n",
+     "line 2: checker error, logarithmic sweep from 0 to 1000 in `AC:AC1': Start and Stop must "
+     "have the same sign and not be 0\n", ERROR},
+    {"R:R1 a b R=\"1\"\n.DC:DC1\n.SW:SW1 Sim=\"DC1\" Param=\"R1\" Type=\"log\" Start=\"-1\" "
+     "Stop=\"2\" Points=\"3\"\n",
+     "line 3: checker error, logarithmic sweep from -1 to 2 in `SW:SW1': Start and Stop must "
+     "have the same sign and not be 0\n", ERROR},
+    {"R:R1 a b R=\"1\"\n.SP:SP1 Type=\"log\" Stop=\"-5\" Points=\"3\"\n",
+     "line 2: checker error, logarithmic sweep from 1 to -5 in `SP:SP1': Start and Stop must "
+     "have the same sign and not be 0\n", ERROR},
     // cyclic subcircuits
     {".Def:a n\nSub:Y1 n Type=\"a\"\n.Def:End\nSub:X1 n Type=\"a\"\n.DC:DC1\n",
      "checker error, cyclic definition of `a:X1' detected, involves: a\n", ERROR},
