@@ -1390,11 +1390,50 @@ static void checker_setup_env(environment* env, node* eqns) {
   env->setSolver(new tevo::eqn::solver(c));
 }
 
+// What an equation gives that a real or integer property cannot read (it would read 0); null
+// for a number, a complex number (read by its real part), a truth value or a type not yet known.
+static const char* not_a_number(int type) {
+  if (type & tevo::eqn::TAG_RANGE) return "range";
+  switch (type) {
+  case tevo::eqn::TAG_VECTOR: return "vector";
+  case tevo::eqn::TAG_MATRIX: return "matrix";
+  case tevo::eqn::TAG_MATVEC: return "matrix vector";
+  case tevo::eqn::TAG_CHAR: return "character";
+  case tevo::eqn::TAG_STRING: return "string";
+  default: return nullptr;
+  }
+}
+
+// Real and integer properties bound to an equation of the scope, once the equations have types.
+static int checker_validate_number_variables(environment* env, definition_t* list) {
+  tevo::eqn::checker* chk = env ? env->getChecker() : nullptr;
+  if (chk == nullptr) return 0;
+  int errors = 0;
+  for (definition_t* d = list; d; d = d->next) {
+    bool instance = is(d->type, "Sub");
+    if (!instance && d->define == nullptr) continue;
+    for (pair_t* p = d->pairs; p; p = p->next) {
+      if (!p->value || !p->value->ident || p->value->var != 1) continue;
+      int kind = instance ? (is(p->key, "Type") ? PROP_STR : PROP_REAL)
+                          : checker_is_property(d->define, p->key);
+      if (kind != PROP_REAL && kind != PROP_INT) continue;
+      node* eqn = chk->findEquation(p->value->ident);
+      const char* gives = eqn ? not_a_number(eqn->getType()) : nullptr;
+      if (gives == nullptr) continue;
+      logprint(0, "line %d: checker error, property `%s' in `%s:%s' needs a number, but equation "
+               "`%s' gives a %s\n", d->line, p->key, d->type, d->instance, p->value->ident,
+               gives);
+      errors++;
+    }
+  }
+  return errors;
+}
+
 static int run_equation_checker(environment* env, definition_t* list) {
   env->setDefinitions(list);
   int errors = env->equationChecker(0);
   env->setDefinitions(nullptr);
-  return errors;
+  return errors + checker_validate_number_variables(env, list);
 }
 
 static void checker_subcircuit_args(definition_t* sub, environment* env) {

@@ -156,6 +156,16 @@ const std::vector<message_case> cases = {
      "line 2: checker error, required property `Values' not found in `AC:AC1'\n", ERROR},
     {"R:R1 a b R=\"1\"\n.AC:AC1 Type=\"const\"\n",
      "line 2: checker error, not a valid `Values' property found in `AC:AC1'\n", ERROR},
+    // real properties bound to equations that give no number
+    {"Eqn:E1 x=\"[1,2]\"\nR:R1 a b R=\"x\"\n.DC:DC1\n",
+     "line 2: checker error, property `R' in `R:R1' needs a number, but equation `x' gives a "
+     "vector\n", ERROR},
+    {"Eqn:E1 x=\"'abc'\"\n.DC:DC1 MaxIter=\"x\"\n",
+     "line 2: checker error, property `MaxIter' in `DC:DC1' needs a number, but equation `x' "
+     "gives a string\n", ERROR},
+    {SUB_S "Eqn:E1 x=\"[1;2]\"\nSub:X1 a b Type=\"s\" w=\"x\"\n.DC:DC1\n",
+     "line 5: checker error, property `w' in `Sub:X1' needs a number, but equation `x' gives a "
+     "matrix\n", ERROR},
     // logarithmic sweeps through or from zero, written or by default
     {"R:R1 a b R=\"1\"\n.AC:AC1 Type=\"log\" Start=\"0\" Stop=\"1 k\" Points=\"3\"\n",
      "line 2: checker error, logarithmic sweep from 0 to 1000 in `AC:AC1': Start and Stop must "
