@@ -72,17 +72,24 @@ int acsolver::solve() {
   runs++;
   const char* noise = getPropertyString("Noise");
   noiseEnabled = noise && std::strcmp(noise, "yes") == 0;
-  if (!frequencySweep) frequencySweep = createSweep("acfrequency");
 
   init();
   if (setupFailed()) return -1;
   setCalculation(calc);
   solve_pre();
 
-  // Without a sweep (a netlist that bypassed the checker) there is nothing to solve.
-  bool failed = frequencySweep == nullptr;
-  int points = frequencySweep ? frequencySweep->getSize() : 0;
-  if (frequencySweep) frequencySweep->reset();
+  // Every point saves a value of each node and source, twice with noise.
+  double results = (countNodes() + countVoltageSources()) * (noiseEnabled ? 2 : 1);
+  if (!frequencySweep) frequencySweep = createSweep("acfrequency", results * sizeof(complex));
+  // none: refused with its reason, or a netlist that bypassed the checker
+  if (!frequencySweep) {
+    solve_post();
+    return -1;
+  }
+
+  bool failed = false;
+  int points = frequencySweep->getSize();
+  frequencySweep->reset();
   for (int i = 0; i < points; i++) {
     frequency = frequencySweep->next();
     if (progress) logprogressbar(progress_width, i, points);

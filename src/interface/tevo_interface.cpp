@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <new>
 
 #include "check_netlist.h"
 #include "components/ground.h"
@@ -100,7 +101,12 @@ int tevoint::output(char* path) {
     logprint(0, "ERROR: no simulation results to output, evaluate first\n");
     return result |= -1;
   }
-  result |= root->equationSolver(out);
+  try {
+    result |= root->equationSolver(out);
+  } catch (const std::bad_alloc&) {
+    logprint(0, "ERROR: out of memory in the equations\n");
+    result |= -1;
+  }
   if (path) {
     out->setFile(path);
     // A result file that was not written must not pass for success.

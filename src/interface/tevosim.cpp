@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <list>
+#include <new>
 #include <string>
 
 #include "dataset.h"
@@ -172,7 +173,14 @@ int main(int argc, char** argv) {
 
   loginit();
   if (opts.moduleDir) tevo::module::registerDynamicModules(opts.moduleDir, opts.moduleNames);
-  int result = opts.definitions ? printDefinitions() : simulate(opts);
+  int result = 0;
+  try {
+    result = opts.definitions ? printDefinitions() : simulate(opts);
+  } catch (const std::bad_alloc&) {
+    // what the engine's own boundaries did not catch (a netlist too large to read, say)
+    std::fprintf(stderr, "tevosim: out of memory, no result file written\n");
+    result = 1;
+  }
   // The registry no longer holds the libraries' entries once the interface is gone.
   tevo::module::closeDynamicLibs();
   return exitStatus(result);
