@@ -1,6 +1,8 @@
 // Throughput of the netlist input: a generated netlist read, checked and instantiated into a net
-// through tevo::input, for chains of resistors and of subcircuit instances. Both should scale
-// linearly with the number of lines (the reported complexity).
+// through tevo::input, for chains of resistors and of subcircuit instances, for one node name of
+// n characters (the scanner's buffer growth) and for n subcircuits nested in a chain (the cycle
+// and depth checks, which refuse chains deeper than 1000 levels). All should scale linearly with
+// n (the reported complexity).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -13,6 +15,7 @@
 #include "circuit/circuit.h"
 #include "equations/environment.h"
 #include "netlist/input.h"
+#include "data/logging.h"
 #include "circuit/module.h"
 #include "circuit/net.h"
 
@@ -67,9 +70,30 @@ std::string instances(int n) {
   return text;
 }
 
-// Reads the netlist once per iteration into a fresh net and root environment.
-void readNetlist(benchmark::State& state, std::string (*generate)(int)) {
+std::string longName(int n) {
+  return ".DC:DC1\nR:R1 " + std::string(n, 'a') + " gnd R=\"1\"\n";
+}
+
+// s0 ... s(n-1), each body holding an instance of the next, and one instance of s0.
+std::string nested(int n) {
+  std::string text = ".DC:DC1\n";
+  for (int i = 0; i < n; i++) {
+    text += ".Def:s" + std::to_string(i) + " a\nR:R1 a gnd R=\"1\"\n";
+    if (i + 1 < n) text += "Sub:Y a Type=\"s" + std::to_string(i + 1) + "\"\n";
+    text += ".Def:End\n";
+  }
+  return text + "Sub:X1 n Type=\"s0\"\n";
+}
+
+// Reads the netlist once per iteration into a fresh net and root environment; refused is
+// whether the checker is to refuse it.
+void readNetlist(benchmark::State& state, std::string (*generate)(int), bool refused = false) {
   registerBenchModules();
+  // the listing of every line and the refusals would swamp the output
+  FILE* quiet = std::fopen("/dev/null", "w");
+  FILE* status = file_status;
+  FILE* error = file_error;
+  file_status = file_error = quiet;
   std::string path = writeTemp(generate((int)state.range(0)));
   for (auto _ : state) {
     tevo::net* subnet = new tevo::net("subnet");
@@ -78,19 +102,26 @@ void readNetlist(benchmark::State& state, std::string (*generate)(int)) {
     in->setEnv(root);
     int result = in->netlist(subnet);
     benchmark::DoNotOptimize(result);
-    if (result != 0) state.SkipWithError("netlist refused");
+    if ((result != 0) != refused) state.SkipWithError(refused ? "netlist accepted" : "netlist refused");
     delete subnet;
     delete in;
     delete root;
     netlist_destroy_env();
   }
   std::remove(path.c_str());
+  file_status = status;
+  file_error = error;
+  if (quiet) std::fclose(quiet);
   state.SetComplexityN(state.range(0));
   tevo::module::resetModules();
 }
 
 void BM_Resistors(benchmark::State& state) { readNetlist(state, resistors); }
 void BM_SubcircuitInstances(benchmark::State& state) { readNetlist(state, instances); }
+void BM_LongNodeName(benchmark::State& state) { readNetlist(state, longName); }
+void BM_NestedSubcircuits(benchmark::State& state) {
+  readNetlist(state, nested, state.range(0) > 1000);
+}
 
 BENCHMARK(BM_Resistors)
     ->RangeMultiplier(4)
@@ -100,6 +131,17 @@ BENCHMARK(BM_Resistors)
 BENCHMARK(BM_SubcircuitInstances)
     ->RangeMultiplier(4)
     ->Range(1 << 8, 10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+BENCHMARK(BM_LongNodeName)
+    ->RangeMultiplier(4)
+    ->Range(1 << 16, 1 << 24)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_NestedSubcircuits)
+    ->RangeMultiplier(4)
+    ->Range(1 << 8, 1 << 14)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 

@@ -11,6 +11,7 @@
 
 #include "circuit/circuit.h"
 #include "data/dataset.h"
+#include "data/exceptionstack.h"
 #include "data/logging.h"
 #include "circuit/net.h"
 #include "circuit/node.h"
@@ -71,22 +72,37 @@ int acsolver::solve() {
   runs++;
   const char* noise = getPropertyString("Noise");
   noiseEnabled = noise && std::strcmp(noise, "yes") == 0;
-  if (!frequencySweep) frequencySweep = createSweep("acfrequency");
 
   init();
   if (setupFailed()) return -1;
   setCalculation(calc);
   solve_pre();
 
-  // Without a sweep (a netlist that bypassed the checker) there is nothing to solve.
-  bool failed = frequencySweep == nullptr;
-  int points = frequencySweep ? frequencySweep->getSize() : 0;
-  if (frequencySweep) frequencySweep->reset();
+  // Every point saves a value of each node and source, twice with noise.
+  double results = (countNodes() + countVoltageSources()) * (noiseEnabled ? 2 : 1);
+  if (!frequencySweep) frequencySweep = createSweep("acfrequency", results * sizeof(complex));
+  // none: refused with its reason, or a netlist that bypassed the checker
+  if (!frequencySweep) {
+    solve_post();
+    return -1;
+  }
+
+  bool failed = false;
+  int points = frequencySweep->getSize();
+  frequencySweep->reset();
   for (int i = 0; i < points; i++) {
     frequency = frequencySweep->next();
     if (progress) logprogressbar(progress_width, i, points);
     solverCode = ALGO_LU_DECOMPOSITION_CROUT;
-    if (solve_linear() != 0) failed = true;
+    // The first point without a solution is reported; the same failure at later frequencies
+    // would only repeat it.
+    if (solve_linear() != 0) {
+      if (!failed)
+        setupFailed();
+      else
+        while (estack.top()) estack.pop();
+      failed = true;
+    }
     if (noiseEnabled) solve_noise();
     saveAllResults(frequency);
   }

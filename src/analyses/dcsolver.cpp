@@ -92,6 +92,7 @@ int dcsolver::solve() {
   if (subnet->isNonLinear() == 0) {
     convHelper = CONV_None;
     failed = solve_linear() != 0;
+    if (failed) setupFailed();
   } else {
     failed = solveNonlinearWithFallbacks();
   }

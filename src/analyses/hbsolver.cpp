@@ -1,7 +1,7 @@
 // The harmonic balance analysis object: its definition record, construction, the frequency grid
 // built from the excitations, the split of the net into excitations, nonlinear and linear
 // circuits, the node lists with the numbering of nodes and voltage sources, and the checks that
-// keep circuits without harmonic balance stages and grids too large for the machine out of a run.
+// keep circuits without harmonic balance stages and grids too large for the memory out of a run.
 //
 // Grid: every fundamental adds one axis of 2*H points (0, f, ..., H*f, -(H-1)*f, ..., -f); the
 // first fundamental's index varies fastest in the frequency list.
@@ -13,12 +13,12 @@
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
-#include <unistd.h>
 
 #include "circuit/circuit.h"
 #include "data/logging.h"
 #include "circuit/net.h"
 #include "circuit/node.h"
+#include "util/memory.h"
 
 namespace tevo {
 
@@ -42,13 +42,6 @@ const double two_pi = 6.283185307179586;
 const double machine_eps = 2.220446049250313e-16;
 const double complex_bytes = sizeof(std::complex<double>);
 const double gib = 1024.0 * 1024.0 * 1024.0;
-
-// Physical memory of the machine in bytes; infinite when the system does not say.
-double machineMemory() {
-  long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGE_SIZE);
-  if (pages <= 0 || size <= 0) return HUGE_VAL;
-  return (double)pages * (double)size;
-}
 
 bool isGround(const char* name) { return name && std::strcmp(name, "gnd") == 0; }
 
@@ -214,10 +207,10 @@ bool hbsolver::collectFrequencies() {
              getName(), points, INT32_MAX);
     return false;
   }
-  double bytes = points * (2 * sizeof(double) + complex_bytes), memory = machineMemory();
+  double bytes = points * (2 * sizeof(double) + complex_bytes), memory = util::allocatable_bytes();
   if (bytes > memory) {
-    logprint(0, "ERROR: %s: harmonic balance needs %.3g GiB of memory, more than the %.3g GiB of "
-             "this machine\n", getName(), bytes / gib, memory / gib);
+    logprint(0, "ERROR: %s: harmonic balance needs %.3g GiB of memory, more than the %.3g GiB "
+             "available\n", getName(), bytes / gib, memory / gib);
     return false;
   }
 
@@ -233,7 +226,7 @@ bool hbsolver::collectFrequencies() {
 }
 
 // Every matrix of one run at once (an upper bound of what is alive together) against the memory
-// of the machine, before any of them is made. A, Ax, the extended Ax and Z count as their P
+// the process can claim, before any of them is made. A, Ax, the extended Ax and Z count as their P
 // blocks; Y, Yb and the Jacobians whole.
 bool hbsolver::checkMemory() const {
   double p = npos, n = nfreqs, m = nnodes + nvsources, e = m + nexcitations;
@@ -242,10 +235,10 @@ bool hbsolver::checkMemory() const {
   double entries = 2 * m * m * p + e * e * p + b * b * p + port * port + 4 * bal * bal;
   entries += std::max(e, b) * std::max(e, b);  // the block being factorised
   entries += lin + 4 * ext + 2 * port + 16 * bal;  // the vectors
-  double bytes = entries * complex_bytes, memory = machineMemory();
+  double bytes = entries * complex_bytes, memory = util::allocatable_bytes();
   if (bytes <= memory && lin <= INT32_MAX && ext <= INT32_MAX && bal <= INT32_MAX) return true;
-  logprint(0, "ERROR: %s: harmonic balance needs %.3g GiB of memory, more than the %.3g GiB of "
-           "this machine\n", getName(), bytes / gib, memory / gib);
+  logprint(0, "ERROR: %s: harmonic balance needs %.3g GiB of memory, more than the %.3g GiB "
+           "available\n", getName(), bytes / gib, memory / gib);
   return false;
 }
 

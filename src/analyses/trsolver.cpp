@@ -131,7 +131,11 @@ int trsolver::solve() {
   setCalculation(calcTR);
   solve_pre();
   initSteps();
-  if (tswp) tswp->reset();
+  if (!tswp) {  // refused with its reason
+    solve_post();
+    return -1;
+  }
+  tswp->reset();
 
   recallSolution();
   applyNodeset(false);
@@ -425,9 +429,12 @@ void trsolver::initTR() {
   initCircuits();
 }
 
+// Every output time saves a value of each node and source, and the step control takes at least
+// one step per output time, each kept in the histories.
 void trsolver::initSteps() {
   delete tswp;
-  tswp = createSweep("time");
+  double values = countNodes() + countVoltageSources();
+  tswp = createSweep("time", values * (sizeof(std::complex<double>) + sizeof(double)));
 }
 
 void trsolver::setMode(int mode) {

@@ -1,9 +1,15 @@
 // The analysis base: children, the sweep of an analysis's own properties, and result vectors.
 #include "circuit/analysis.h"
 
+#include <climits>
+#include <cmath>
+
 #include "data/dataset.h"
+#include "data/logging.h"
 #include "data/strlist.h"
 #include "data/sweep.h"
+#include "util/cnumber.h"
+#include "util/memory.h"
 #include "data/vector.h"
 
 namespace tevo {
@@ -35,10 +41,23 @@ sweep* listSweep(const std::string& name, vector* values) {
 
 } // namespace
 
-sweep* analysis::createSweep(const std::string& name) {
+sweep* analysis::createSweep(const std::string& name, double results) {
   const char* kind = getPropertyString("Type");
   if (!kind) return nullptr;
   std::string t(kind);
+  vector* listed = t == "list" ? getPropertyVector("Values") : nullptr;
+  double count = t == "lin" || t == "log" ? std::floor(getPropertyDouble("Points"))
+                 : listed                 ? listed->getSize()
+                                          : 1;
+  if (count > INT_MAX) {
+    logprint(0, "ERROR: %s: a sweep of %.0f points exceeds the limit of %d points\n", getName(),
+             count, INT_MAX);
+    return nullptr;
+  }
+  // per point its value, the dependency vector that will hold it and the caller's results
+  if (!fitsInMemory(count, sizeof(double) + sizeof(std::complex<double>) + results,
+                    util::sformat("a sweep of %.0f points", count)))
+    return nullptr;
   sweep* s = nullptr;
   if (t == "lin" || t == "log") {
     double start = getPropertyDouble("Start"), stop = getPropertyDouble("Stop");
@@ -47,13 +66,18 @@ sweep* analysis::createSweep(const std::string& name) {
       linsweep* l = new linsweep(name);
       l->create(start, stop, points);
       s = l;
+    } else if (!(start * stop > 0)) {
+      // Bounds given as variables reach here unchecked; the sweep would hold only zeros.
+      logprint(0, "ERROR: %s: logarithmic sweep from %g to %g: Start and Stop must have the "
+               "same sign and not be 0\n", getName(), start, stop);
+      return nullptr;
     } else {
       logsweep* l = new logsweep(name);
       l->create(start, stop, points);
       s = l;
     }
   } else if (t == "list") {
-    s = listSweep(name, getPropertyVector("Values"));
+    s = listSweep(name, listed);
   } else if (t == "const") {
     consweep* c = new consweep(name);
     c->create(getPropertyDouble("Values"));
@@ -63,6 +87,15 @@ sweep* analysis::createSweep(const std::string& name) {
   }
   s->setParent(this);
   return s;
+}
+
+bool analysis::fitsInMemory(double count, double bytes, const std::string& what) const {
+  const double gib = 1024.0 * 1024.0 * 1024.0;
+  double need = count * bytes, can = util::allocatable_bytes();
+  if (need <= can) return true;
+  logprint(0, "ERROR: %s: %s would need %.3g GiB of memory, more than the %.3g GiB available\n",
+           getName(), what.c_str(), need / gib, can / gib);
+  return false;
 }
 
 void analysis::saveVariable(const std::string& name, std::complex<double> z, vector* dep) {

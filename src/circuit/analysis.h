@@ -72,8 +72,14 @@ public:
   void delAnalysis(analysis* a);
 
   // A new sweep (the caller's) of the points this analysis's properties describe, with this
-  // analysis as its parent; none when "Type" is none of "lin", "log", "list", "const".
-  sweep* createSweep(const std::string& name);
+  // analysis as its parent; none when "Type" is none of "lin", "log", "list", "const". None
+  // either, after an error line, for a logarithmic sweep through 0, or when the points with the
+  // results bytes the caller saves per point would not fit in memory: refused before either is
+  // allocated.
+  sweep* createSweep(const std::string& name, double results = 0);
+  // True when count items of bytes each fit in the memory the process can claim; otherwise
+  // false after an error line naming what (as "a sweep of 1000 points").
+  bool fitsInMemory(double count, double bytes, const std::string& what) const;
   // Appends z to the dataset's result vector called name, made on first use with dep's name as
   // its dependency (when dep is given) and this analysis as its origin. Needs a dataset.
   void saveVariable(const std::string& name, std::complex<double> z, vector* dep);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "circuit/circuit.h"
 #include "data/dataset.h"
@@ -319,6 +320,21 @@ void net::setActionNetAll(net* n) {
   for (analysis* a : actions) a->setNet(n);
 }
 
+namespace {
+
+// Memory that runs out inside an analysis (result vectors of a long sweep, histories of many
+// steps) fails that analysis with a line, not the process.
+template <class F> int guarded(analysis* a, const char* stage, F run) {
+  try {
+    return run();
+  } catch (const std::bad_alloc&) {
+    logprint(0, "ERROR: %s: out of memory in %s, analysis failed\n", a->getName(), stage);
+    return -1;
+  }
+}
+
+} // namespace
+
 // Every analysis, placed under a sweep or not, gets the new dataset before ordering; those the
 // net owns get it on later runs too, when the action list holds the top level only. Each one
 // counts its runs afresh, so that it writes its axis (frequencies, times, sweep points) into every
@@ -334,14 +350,15 @@ dataset* net::runAnalysis(int& err) {
       }
   orderAnalysis();
   for (analysis* a : actions)
-    if (!a->isExternal()) err |= a->initialize();
+    if (!a->isExternal()) err |= guarded(a, "initialize", [a] { return a->initialize(); });
   for (analysis* a : actions)
-    if (!a->isExternal()) {
-      if (a->getEnv()) a->getEnv()->runSolver();
-      err |= a->solve();
-    }
+    if (!a->isExternal())
+      err |= guarded(a, "solve", [a] {
+        if (a->getEnv()) a->getEnv()->runSolver();
+        return a->solve();
+      });
   for (analysis* a : actions)
-    if (!a->isExternal()) err |= a->cleanup();
+    if (!a->isExternal()) err |= guarded(a, "cleanup", [a] { return a->cleanup(); });
   return data;
 }
 

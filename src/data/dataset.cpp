@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "data/logging.h"
 #include "util/cnumber.h"
@@ -87,14 +91,16 @@ void delete_all(vector*& head) {
 
 } // namespace
 
-dataset::dataset() : object(), dependencies(nullptr), variables(nullptr), file(nullptr) {}
+dataset::dataset()
+    : object(), dependencies(nullptr), variables(nullptr), file(nullptr), writable(false) {}
 
 dataset::dataset(const char* n) : dataset() {
   if (n) setName(n);
 }
 
 dataset::dataset(const dataset& o)
-    : object(o), dependencies(nullptr), variables(nullptr), file(o.file ? strdup(o.file) : nullptr) {
+    : object(o), dependencies(nullptr), variables(nullptr), file(o.file ? strdup(o.file) : nullptr),
+      writable(o.writable) {
   for (vector* v = o.dependencies; v; v = v->getNext()) addDependency(new vector(*v));
   for (vector* v = o.variables; v; v = v->getNext()) addVariable(new vector(*v));
 }
@@ -172,17 +178,56 @@ void dataset::setFile(const char* n) {
   char* copy = n ? strdup(n) : nullptr;
   free(file);
   file = copy;
+  writable = file != nullptr;
 }
 
+void dataset::setSourceFile(const char* n) {
+  setFile(n);
+  writable = false;
+}
+
+namespace {
+
+// The file a name stands for: replacing a symbolic link's target keeps the link.
+std::string target_of(const char* name) {
+  std::string target = name;
+  if (char* real = realpath(name, nullptr)) {
+    target = real;
+    free(real);
+  }
+  return target;
+}
+
+// Best effort: makes the rename itself survive a crash.
+void sync_folder_of(const std::string& path) {
+  std::string::size_type slash = path.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+} // namespace
+
 int dataset::print() {
-  FILE* f = stdout;
-  if (file) {
-    f = std::fopen(file, "w");
+  if (!file || !writable) return printStream(stdout, nullptr);
+  std::string target = target_of(file);
+  struct stat st;
+  if (stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    // A device or a pipe has no previous content to keep: write it directly.
+    FILE* f = std::fopen(file, "w");
     if (!f) {
       logprint(0, "cannot create file `%s': %s\n", file, std::strerror(errno));
       return -1;
     }
+    return printStream(f, file);
   }
+  return printReplacing(target.c_str());
+}
+
+// Writes everything to f; true when no write failed.
+bool dataset::printAll(FILE* f) {
   util::c_locale_scope scope;
   std::fputs("<Tevo Dataset 0.0.19>\n", f);
   for (vector* v = dependencies; v; v = v->getNext()) printDependency(v, f);
@@ -192,22 +237,74 @@ int dataset::print() {
     else
       printDependency(v, f);
   }
+  return std::ferror(f) == 0;
+}
+
+// Writes to an open stream, closing it unless it is the standard output stream (name null).
+int dataset::printStream(FILE* f, const char* name) {
   // A full disk or a closed stream must not pass for a written result.
-  bool failed = std::ferror(f) != 0;
+  bool failed = !printAll(f);
   int err = errno;
-  if (file) {
-    if (std::fclose(f) != 0) {
-      failed = true;
-      err = errno;
-    }
-  } else if (std::fflush(f) != 0) {
+  if (std::fflush(f) != 0 && !failed) {
+    failed = true;
+    err = errno;
+  }
+  if (name && std::fclose(f) != 0 && !failed) {
     failed = true;
     err = errno;
   }
   if (failed) {
-    logprint(0, "cannot write file `%s': %s\n", file ? file : "(standard output)", std::strerror(err));
+    logprint(0, "cannot write file `%s': %s\n", name ? name : "(standard output)", std::strerror(err));
     return -1;
   }
+  return 0;
+}
+
+// Writes a temporary file beside path and renames it over path once it is complete and synced, so
+// that a full disk or a killed process never leaves a truncated result or loses the previous one.
+int dataset::printReplacing(const char* path) {
+  std::string temp = std::string(path) + ".XXXXXX";
+  int fd = mkstemp(&temp[0]);
+  if (fd < 0) {
+    logprint(0, "cannot create file `%s': %s\n", file, std::strerror(errno));
+    return -1;
+  }
+  struct stat st;
+  mode_t mode = 0;
+  if (stat(path, &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    mode_t mask = umask(0);
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
+  fchmod(fd, mode);
+  FILE* f = fdopen(fd, "w");
+  if (!f) {
+    int err = errno;
+    close(fd);
+    unlink(temp.c_str());
+    logprint(0, "cannot create file `%s': %s\n", file, std::strerror(err));
+    return -1;
+  }
+  bool failed = !printAll(f);
+  int err = errno;
+  auto step = [&](bool ok) {
+    if (!ok && !failed) {
+      failed = true;
+      err = errno;
+    }
+  };
+  step(std::fflush(f) == 0);
+  step(fsync(fd) == 0);
+  step(std::fclose(f) == 0);
+  if (!failed) step(std::rename(temp.c_str(), path) == 0);
+  if (failed) {
+    unlink(temp.c_str());
+    logprint(0, "cannot write file `%s': %s\n", file, std::strerror(err));
+    return -1;
+  }
+  sync_folder_of(path);
   return 0;
 }
 

@@ -45,10 +45,15 @@ public:
   void assignDependency(const char* origin, const char* name);
   vector* findOrigin(const char* origin) const;
   const char* getFile() const { return file; }
+  // Names the file that print() writes.
   void setFile(const char* name);
+  // Names the file the dataset was read from: kept for messages, never written by print().
+  void setSourceFile(const char* name);
 
-  // Writes the dataset text format to the file named by getFile(), or to the standard output
-  // stream when there is none. Returns 0, or -1 after logging why the file could not be written.
+  // Writes the dataset text format to the file named by setFile(), or to the standard output
+  // stream when there is none. A regular file is replaced only once the whole text is written and
+  // synced; a failed write leaves its previous content. Returns 0, or -1 after logging why the
+  // file could not be written.
   int print();
   void printDependency(vector* v, FILE* f);
   void printVariable(vector* v, FILE* f);
@@ -64,9 +69,14 @@ public:
   static dataset* load_mdl(const char* path);
 
 private:
+  bool printAll(FILE* f);
+  int printStream(FILE* f, const char* name);
+  int printReplacing(const char* path);
+
   vector* dependencies;
   vector* variables;
   char* file;
+  bool writable;  // file was named for writing, not as the source of a load
 };
 
 } // namespace tevo

@@ -55,7 +55,9 @@ void sweep::reverse() {
 double sweep::next() {
   if (size <= 0) return 0.0;
   double value = values[counter];
-  if (size == 1 && parent) value = parent->getPropertyDouble("Values");
+  // A constant sweep follows its parent's "Values", which may name a variable that an enclosing
+  // sweep changes; any other one-point sweep (a list of one value) holds its point itself.
+  if (size == 1 && parent && type == 0) value = parent->getPropertyDouble("Values");
   if (++counter >= size) counter = 0;
   return value;
 }

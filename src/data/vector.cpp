@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <utility>
 
 #include "data/logging.h"
@@ -16,7 +17,14 @@ namespace tevo {
 
 namespace {
 const int FIRST_CAPACITY = 64;
+
+// A capacity counted wide, so that doubling at 2^30 values cannot wrap; beyond what an int can
+// index there is no more room.
+int capacity_of(std::size_t values) {
+  if (values > (std::size_t)std::numeric_limits<int>::max()) throw std::bad_alloc();
+  return (int)values;
 }
+} // namespace
 
 vector::vector()
     : object(), next(nullptr), prev(nullptr), requested(0), size(0), capacity(0),
@@ -64,7 +72,8 @@ vector::~vector() {
   free(origin);
 }
 
-// Storage of exactly n values (none for n = 0), zero-filled beyond what is kept.
+// Storage of exactly n values (none for n = 0), zero-filled beyond what is kept. Memory that
+// cannot be had is std::bad_alloc, for the analysis that asked to report.
 void vector::reserve(int n) {
   if (n <= 0) {
     free(data);
@@ -73,7 +82,7 @@ void vector::reserve(int n) {
     return;
   }
   void* grown = realloc(data, sizeof(*data) * (size_t)n);
-  if (grown == nullptr) std::abort();
+  if (grown == nullptr) throw std::bad_alloc();
   data = static_cast<std::complex<double>*>(grown);
   int kept = size < n ? size : n;
   std::memset(static_cast<void*>(data + kept), 0, sizeof(*data) * (size_t)(n - kept));
@@ -85,7 +94,9 @@ void vector::add(std::complex<double> z) {
     size = 0;
     reserve(FIRST_CAPACITY);
   } else if (size >= capacity) {
-    reserve(capacity * 2);
+    // doubled, but no further than an int can index
+    std::size_t doubled = 2 * (std::size_t)capacity, most = std::numeric_limits<int>::max();
+    reserve(capacity_of(std::max((std::size_t)size + 1, std::min(doubled, most))));
   }
   data[size++] = z;
 }
@@ -96,8 +107,8 @@ void vector::add(const vector* v) {
   if (data == nullptr) {
     size = 0;
     reserve(n);
-  } else if (capacity < size + n) {
-    reserve(capacity + n);
+  } else if ((std::size_t)capacity < (std::size_t)size + n) {
+    reserve(capacity_of((std::size_t)capacity + n));
   }
   if (n > 0) std::memmove(static_cast<void*>(data + size), v->data, sizeof(*data) * (size_t)n);
   size += n;
@@ -119,7 +130,7 @@ void vector::reverse() {
   std::complex<double>* fresh = nullptr;
   if (size > 0) {
     fresh = static_cast<std::complex<double>*>(malloc(sizeof(*data) * (size_t)size));
-    if (fresh == nullptr) std::abort();
+    if (fresh == nullptr) throw std::bad_alloc();
     for (int i = 0; i < size; i++) fresh[i] = data[size - 1 - i];
   }
   free(data);

@@ -63,9 +63,9 @@ int solver::solve(dataset* d) {
     equations = checker->getEquations();
     if (errors != 0) return -1;
   }
-  evaluate();
+  int failed = evaluate();
   checkoutDataset();
-  return 0;
+  return failed ? -1 : 0;
 }
 
 // Drops the equations that earlier passes generated: this pass computes the results again and
@@ -84,15 +84,21 @@ void solver::dropGenerated() {
   }
 }
 
-void solver::evaluate() {
+// Returns the number of equations whose evaluation failed (each leaves its exception stack).
+int solver::evaluate() {
   dropGenerated();
+  int failed = 0;
   for (node* eqn = equations; eqn; eqn = eqn->getNext()) {
     if (!eqn->ordered || eqn->skip) continue;
     eqn->solver = this;
     eqn->calculate();
-    if (estack.top()) estack.print("evaluation");
+    if (estack.top()) {
+      estack.print("evaluation");
+      failed++;
+    }
     eqn->evaluated++;
   }
+  return failed;
 }
 
 node* solver::addEquationData(vector* v, bool reference) {

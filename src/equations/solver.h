@@ -34,7 +34,7 @@ public:
   int getGeneratedCount() const { return generatedCount; }
 
   int solve(dataset* d);
-  void evaluate();
+  int evaluate();
   node* addEquationData(vector* v, bool reference);
   node* addEquationData(matvec* mv);
   node* addGeneratedEquation(vector* v, const char* base);

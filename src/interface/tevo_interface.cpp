@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <new>
 
 #include "netlist/check_netlist.h"
 #include "components/internal/ground.h"
@@ -66,7 +67,9 @@ int tevoint::prepare_netlist(char* path) {
   in = new input(path);
   subnet->setEnv(root);
   in->setEnv(root);
-  if (in->netlist(subnet) != 0) {
+  int read = in->netlist(subnet);
+  if (read == 1) return 1;  // the file could not be read: the input object said why
+  if (read != 0) {
     if (netlist_check) logprint(1, "checker notice, netlist check FAILED\n");
     return 2;
   }
@@ -98,7 +101,12 @@ int tevoint::output(char* path) {
     logprint(0, "ERROR: no simulation results to output, evaluate first\n");
     return result |= -1;
   }
-  result |= root->equationSolver(out);
+  try {
+    result |= root->equationSolver(out);
+  } catch (const std::bad_alloc&) {
+    logprint(0, "ERROR: out of memory in the equations\n");
+    result |= -1;
+  }
   if (path) {
     out->setFile(path);
     // A result file that was not written must not pass for success.

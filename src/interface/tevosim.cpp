@@ -3,13 +3,15 @@
 //
 // Output: the engine's log lines (status and errors on the standard error stream) and one closing
 // line about the result file: on the standard output stream, or on the standard error stream when
-// a stage failed before or while writing it.
+// a stage failed before or while writing it. A failed stage writes no result file: a file of that
+// name keeps its previous content.
 // Exit status: 0 only when every stage succeeded; otherwise the interface's result (1: netlist
-// file unreadable, 2: netlist failed to read or check, other codes from the analyses, equations
-// or the result file, taken modulo 256 and never 0); 64 for bad usage.
+// file cannot be opened or read, 2: netlist failed to parse or check, other codes from the
+// analyses, equations or the result file, taken modulo 256 and never 0); 64 for bad usage.
 #include <cstdio>
 #include <cstring>
 #include <list>
+#include <new>
 #include <string>
 
 #include "data/dataset.h"
@@ -41,9 +43,9 @@ const char* help_text =
     "  --help                 show this text\n"
     "  --version              show the version\n"
     "\n"
-    "Exit status: 0 when every stage succeeded, 1 when NETLIST cannot be opened, 2 when it fails\n"
-    "to read or check, another nonzero code when an analysis, an equation or the result file\n"
-    "failed, 64 for bad usage.\n";
+    "Exit status: 0 when every stage succeeded, 1 when NETLIST cannot be opened or read, 2 when\n"
+    "it fails to parse or check, another nonzero code when an analysis, an equation or the result\n"
+    "file failed (a failed run writes no result file), 64 for bad usage.\n";
 
 struct options {
   char* netlist = nullptr;
@@ -118,12 +120,12 @@ int simulate(const options& opts) {
 
   int status = sim.prepare_netlist(opts.netlist);
   if (status == 1) {
-    std::fprintf(stderr, "tevosim: cannot open netlist file `%s', no result file written\n",
+    std::fprintf(stderr, "tevosim: cannot read netlist file `%s', no result file written\n",
                  opts.netlist);
     return status;
   }
   if (status != 0) {
-    std::fprintf(stderr, "tevosim: netlist `%s' failed to read or check, no result file written\n",
+    std::fprintf(stderr, "tevosim: netlist `%s' failed to parse or check, no result file written\n",
                  opts.netlist);
     return status;
   }
@@ -131,7 +133,12 @@ int simulate(const options& opts) {
   sim.evaluate();
   status = sim.output(nullptr);
   // The result file is written here rather than by output(RESULT) so that the closing line can
-  // tell a written file from one that could not be created.
+  // tell a written file from one that could not be written, and so that a failed run keeps the
+  // previous result.
+  if (status != 0) {
+    std::fprintf(stderr, "tevosim: simulation failed, no result file written\n");
+    return status;
+  }
   if (!opts.result) {
     std::printf("tevosim: no result file written (-o RESULT writes one)\n");
     return status;
@@ -140,7 +147,7 @@ int simulate(const options& opts) {
   data->setFile(opts.result);
   if (data->print() != 0) {
     std::fprintf(stderr, "tevosim: no result file written\n");
-    return status | -1;
+    return -1;
   }
   std::printf("tevosim: results written to %s\n", opts.result);
   return status;
@@ -166,7 +173,14 @@ int main(int argc, char** argv) {
 
   loginit();
   if (opts.moduleDir) tevo::module::registerDynamicModules(opts.moduleDir, opts.moduleNames);
-  int result = opts.definitions ? printDefinitions() : simulate(opts);
+  int result = 0;
+  try {
+    result = opts.definitions ? printDefinitions() : simulate(opts);
+  } catch (const std::bad_alloc&) {
+    // what the engine's own boundaries did not catch (a netlist too large to read, say)
+    std::fprintf(stderr, "tevosim: out of memory, no result file written\n");
+    result = 1;
+  }
   // The registry no longer holds the libraries' entries once the interface is gone.
   tevo::module::closeDynamicLibs();
   return exitStatus(result);

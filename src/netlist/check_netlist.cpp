@@ -42,10 +42,27 @@ namespace {
 // they live until netlist_destroy_env.
 std::vector<environment*> retired_roots;
 
-// Subcircuits whose cycle search found nothing in the current check, with the depth of the
-// deepest nesting below them (1: no nested instance). A clean subcircuit stays clean whatever
-// path reaches it, which keeps the search linear for shared sub-blocks.
-std::map<const definition_t*, int> clean_subcircuits;
+// The subcircuit definitions of the current check as a graph: an edge for each distinct
+// instance type of a body (-1 for a type that names no subcircuit). Built once per check, so
+// that the cycle and depth checks of all instances together take linear time: each definition
+// knows its strongly connected component, whether it reaches a cycle or a missing type ("bad")
+// and, when not, the number of levels of its deepest nesting (1: no nested instance).
+struct subcircuit_graph {
+  std::unordered_map<std::string, definition_t*> byName;  // the first definition of each name
+  std::unordered_map<const definition_t*, int> number;
+  std::vector<definition_t*> defs;
+  std::vector<std::vector<int>> edges;
+  std::vector<int> component, height;
+  std::vector<char> bad;
+  // the searches of one check: definitions entered, cycles reported, deep types reported
+  std::vector<char> visited, reported;
+  std::vector<int> pathPos;
+  std::unordered_set<int> deepReported;
+
+  void build();
+  void clear() { *this = subcircuit_graph(); }
+};
+subcircuit_graph subgraph;
 // Nonlinear components per subcircuit body, nested instances included.
 std::map<const definition_t*, long> nonlinear_counts;
 
@@ -121,9 +138,8 @@ static value_t* checker_find_substrate(definition_t* line, const char* ident) {
 }
 
 static definition_t* checker_find_subcircuit(const char* name) {
-  for (definition_t* d = subcircuit_root; d; d = d->next)
-    if (is(d->instance, name)) return d;
-  return nullptr;
+  auto found = subgraph.byName.find(str(name));
+  return found == subgraph.byName.end() ? nullptr : found->second;
 }
 
 static int checker_count_nodes(definition_t* line) {
@@ -518,52 +534,160 @@ static std::string join(const path_t& path, const char* sep) {
   return out;
 }
 
-static bool contains(const path_t& path, const char* name) {
-  for (const std::string& s : path)
-    if (s == name) return true;
-  return false;
-}
+// ---- the subcircuit graph: cycles and nesting depth ------------------------------------------
 
-// Cycle search through the instances of sub's body. A search that found nothing leaves the
-// path as it was; a subcircuit found clean once is not searched again in this check.
-static int checker_validate_sub_cycles(definition_t* sub, const char* name, const char* instance,
-                                       path_t& path, int& height) {
-  auto clean = clean_subcircuits.find(sub);
-  if (clean != clean_subcircuits.end() &&
-      (int)path.size() + clean->second <= max_subcircuit_depth) {
-    height = clean->second;
-    return 0;
-  }
-  if (contains(path, name)) {
-    logprint(0, "checker error, cyclic definition of `%s:%s' detected, involves: %s\n", name,
-             instance, join(path, " ").c_str());
-    return 1;
-  }
-  if ((int)path.size() >= max_subcircuit_depth) {
-    logprint(0, "checker error, subcircuit `%s' nested deeper than %d levels in `%s'\n", name,
-             max_subcircuit_depth, instance);
-    return 1;
-  }
-  path.push_back(name);
-  int errors = 0, deepest = 0;
-  std::set<std::string> types;
+// Distinct instance types of a body, in body order.
+static std::vector<const char*> instance_types(definition_t* sub) {
+  std::vector<const char*> types;
+  std::unordered_set<std::string> seen;
   for (definition_t* d = sub->sub; d; d = d->next) {
     value_t* t = is(d->type, "Sub") ? checker_find_reference(d, "Type") : nullptr;
-    if (t == nullptr || !types.insert(t->ident).second) continue;
-    definition_t* nested = checker_find_subcircuit(t->ident);
-    if (nested == nullptr) {
-      errors++;
+    if (t && seen.insert(t->ident).second) types.push_back(t->ident);
+  }
+  return types;
+}
+
+// Numbers the definitions, then finds the strongly connected components without recursion
+// (Tarjan's order: a component is complete only after every component it reaches).
+void subcircuit_graph::build() {
+  clear();
+  for (definition_t* d = subcircuit_root; d; d = d->next) {
+    byName.emplace(str(d->instance), d);
+    number[d] = (int)defs.size();
+    defs.push_back(d);
+  }
+  int n = (int)defs.size();
+  edges.resize(n);
+  for (int v = 0; v < n; v++)
+    for (const char* t : instance_types(defs[v])) {
+      auto found = byName.find(t);
+      edges[v].push_back(found == byName.end() ? -1 : number[found->second]);
+    }
+  component.assign(n, -1);
+  height.assign(n, 0);
+  bad.assign(n, 0);
+  visited.assign(n, 0);
+  reported.assign(n, 0);
+  pathPos.assign(n, -1);
+  std::vector<int> order(n, -1), low(n, 0), members;
+  std::vector<char> onStack(n, 0);
+  std::vector<std::pair<int, size_t>> frames;
+  int counter = 0, components = 0;
+  auto open = [&](int v) {
+    order[v] = low[v] = counter++;
+    members.push_back(v);
+    onStack[v] = 1;
+    frames.push_back({v, 0});
+  };
+  for (int root = 0; root < n; root++) {
+    if (order[root] >= 0) continue;
+    open(root);
+    while (!frames.empty()) {
+      int v = frames.back().first;
+      size_t& next = frames.back().second;
+      if (next < edges[v].size()) {
+        int w = edges[v][next++];
+        if (w < 0) continue;
+        if (order[w] < 0)
+          open(w);
+        else if (onStack[w] && order[w] < low[v])
+          low[v] = order[w];
+        continue;
+      }
+      frames.pop_back();
+      if (!frames.empty() && low[v] < low[frames.back().first]) low[frames.back().first] = low[v];
+      if (low[v] != order[v]) continue;
+      // v closes a component: its members, and every component they reach is complete
+      int c = components++;
+      size_t first = members.size();
+      do first--; while (members[first] != v);
+      bool cyclic = members.size() - first > 1, wrong = false;
+      int deepest = 0;
+      for (size_t i = first; i < members.size(); i++) component[members[i]] = c;
+      for (size_t i = first; i < members.size(); i++)
+        for (int w : edges[members[i]]) {
+          if (w < 0) {
+            wrong = true;
+          } else if (component[w] == c) {
+            cyclic = true;
+          } else {
+            wrong = wrong || bad[w];
+            if (height[w] > deepest) deepest = height[w];
+          }
+        }
+      for (size_t i = first; i < members.size(); i++) {
+        onStack[members[i]] = 0;
+        bad[members[i]] = cyclic || wrong;
+        height[members[i]] = cyclic || wrong ? 0 : deepest + 1;
+      }
+      members.resize(first);
+    }
+  }
+}
+
+// Cycle search from the instance type start. Every definition is entered at most once per check
+// and every cycle (strongly connected component) is reported once, by the first search that
+// closes it, naming the subcircuits around it; a type that names no subcircuit counts 1 without
+// a message (its own line reports it). Returns the number of findings, at least 1.
+static int checker_validate_sub_cycles(int start, const char* instance) {
+  subcircuit_graph& g = subgraph;
+  if (g.visited[start]) return 1;
+  int errors = 0;
+  std::vector<std::pair<int, size_t>> stack;
+  auto enter = [&](int v) {
+    g.visited[v] = 1;
+    g.pathPos[v] = (int)stack.size();
+    stack.push_back({v, 0});
+  };
+  enter(start);
+  while (!stack.empty()) {
+    int v = stack.back().first;
+    size_t& next = stack.back().second;
+    if (next == g.edges[v].size()) {
+      g.pathPos[v] = -1;
+      stack.pop_back();
       continue;
     }
-    path_t saved = path;
-    int h = 0, found = checker_validate_sub_cycles(nested, t->ident, instance, path, h);
-    if (found == 0) path = saved;
-    errors += found;
-    if (h > deepest) deepest = h;
+    int w = g.edges[v][next++];
+    if (w < 0) {
+      errors++;
+    } else if (!g.bad[w]) {
+      continue;
+    } else if (g.pathPos[w] >= 0) {
+      errors++;
+      if (g.reported[g.component[w]]) continue;
+      g.reported[g.component[w]] = 1;
+      path_t around;
+      for (size_t i = (size_t)g.pathPos[w]; i < stack.size(); i++)
+        around.push_back(str(g.defs[stack[i].first]->instance));
+      logprint(0, "checker error, cyclic definition of `%s:%s' detected, involves: %s\n",
+               str(g.defs[w]->instance), instance, join(around, " ").c_str());
+    } else if (g.visited[w]) {
+      errors++;
+    } else {
+      enter(w);
+    }
   }
-  height = deepest + 1;
-  if (errors == 0) clean_subcircuits[sub] = height;
-  return errors;
+  return errors ? errors : 1;
+}
+
+// Nesting deeper than max_subcircuit_depth levels below an instance of the top level, which
+// expansion would follow: reported once per instance type, naming the subcircuit one level
+// past the limit.
+static int checker_validate_sub_depth(int start, const char* instance) {
+  subcircuit_graph& g = subgraph;
+  if (g.height[start] <= max_subcircuit_depth) return 0;
+  if (!g.deepReported.insert(start).second) return 1;
+  int v = start;
+  for (int level = 1; level <= max_subcircuit_depth; level++) {
+    int deepest = -1;
+    for (int w : g.edges[v])
+      if (w >= 0 && (deepest < 0 || g.height[w] > g.height[deepest])) deepest = w;
+    v = deepest;
+  }
+  logprint(0, "checker error, subcircuit `%s' nested deeper than %d levels in `%s'\n",
+           str(g.defs[v]->instance), max_subcircuit_depth, instance);
+  return 1;
 }
 
 static int check_instance(definition_t* list, definition_t* line) {
@@ -585,11 +709,13 @@ static int check_instance(definition_t* list, definition_t* line) {
   define_t* rec = netlist_create_define(sub);
   errors += checker_validate_properties(list, line, rec);
   netlist_free_define(rec);
-  path_t path;
-  int height = 0;
-  int cycles = checker_validate_sub_cycles(sub, t->ident, line->instance, path, height);
-  checker_sub_cycles += cycles;
-  return errors + cycles;
+  int v = subgraph.number.at(sub), found = 0;
+  if (subgraph.bad[v])
+    found = checker_validate_sub_cycles(v, line->instance);
+  else if (list == definition_root)
+    found = checker_validate_sub_depth(v, line->instance);
+  checker_sub_cycles += found;
+  return errors + found;
 }
 
 static int checker_validate_subcircuits(definition_t* list) {
@@ -847,6 +973,42 @@ static int checker_validate_lists(definition_t* list) {
   return errors;
 }
 
+// The number a sweep bound has before the analysis runs: its written number, else the record's
+// default; false for a variable, which only the analysis can test.
+static bool sweep_bound(definition_t* d, const char* key, double& bound) {
+  for (pair_t* p = d->pairs; p; p = p->next) {
+    if (!is(p->key, key)) continue;
+    if (!p->value || p->value->ident) return false;
+    bound = p->value->value;
+    return true;
+  }
+  for (property_t* props : {d->define ? d->define->required : nullptr,
+                            d->define ? d->define->optional : nullptr})
+    for (property_t* p = props; p && p->key; p++)
+      if (is(p->key, key)) {
+        bound = p->defaultNumber;
+        return true;
+      }
+  return false;
+}
+
+// A logarithmic sweep of any analysis needs a Start and a Stop of one sign, neither of them 0.
+static int checker_validate_log_sweeps(definition_t* list) {
+  int errors = 0;
+  for (definition_t* d = list; d; d = d->next) {
+    value_t* type = d->action ? checker_find_reference(d, "Type") : nullptr;
+    double start = 0, stop = 0;
+    if (!type || !is(type->ident, "log") || !sweep_bound(d, "Start", start) ||
+        !sweep_bound(d, "Stop", stop) || start * stop > 0)
+      continue;
+    logprint(0, "line %d: checker error, logarithmic sweep from %g to %g in `%s:%s': Start and "
+             "Stop must have the same sign and not be 0\n", d->line, start, stop, d->type,
+             d->instance);
+    errors++;
+  }
+  return errors;
+}
+
 static int checker_validate_actions(definition_t* list) {
   int errors = 0, actions = 0;
   for (definition_t* d = list; d; d = d->next)
@@ -878,6 +1040,7 @@ static int checker_validate_actions(definition_t* list) {
   errors += checker_validate_para(list);
   errors += checker_validate_ports(list);
   errors += checker_validate_lists(list);
+  errors += checker_validate_log_sweeps(list);
   return errors;
 }
 
@@ -1227,11 +1390,50 @@ static void checker_setup_env(environment* env, node* eqns) {
   env->setSolver(new tevo::eqn::solver(c));
 }
 
+// What an equation gives that a real or integer property cannot read (it would read 0); null
+// for a number, a complex number (read by its real part), a truth value or a type not yet known.
+static const char* not_a_number(int type) {
+  if (type & tevo::eqn::TAG_RANGE) return "range";
+  switch (type) {
+  case tevo::eqn::TAG_VECTOR: return "vector";
+  case tevo::eqn::TAG_MATRIX: return "matrix";
+  case tevo::eqn::TAG_MATVEC: return "matrix vector";
+  case tevo::eqn::TAG_CHAR: return "character";
+  case tevo::eqn::TAG_STRING: return "string";
+  default: return nullptr;
+  }
+}
+
+// Real and integer properties bound to an equation of the scope, once the equations have types.
+static int checker_validate_number_variables(environment* env, definition_t* list) {
+  tevo::eqn::checker* chk = env ? env->getChecker() : nullptr;
+  if (chk == nullptr) return 0;
+  int errors = 0;
+  for (definition_t* d = list; d; d = d->next) {
+    bool instance = is(d->type, "Sub");
+    if (!instance && d->define == nullptr) continue;
+    for (pair_t* p = d->pairs; p; p = p->next) {
+      if (!p->value || !p->value->ident || p->value->var != 1) continue;
+      int kind = instance ? (is(p->key, "Type") ? PROP_STR : PROP_REAL)
+                          : checker_is_property(d->define, p->key);
+      if (kind != PROP_REAL && kind != PROP_INT) continue;
+      node* eqn = chk->findEquation(p->value->ident);
+      const char* gives = eqn ? not_a_number(eqn->getType()) : nullptr;
+      if (gives == nullptr) continue;
+      logprint(0, "line %d: checker error, property `%s' in `%s:%s' needs a number, but equation "
+               "`%s' gives a %s\n", d->line, p->key, d->type, d->instance, p->value->ident,
+               gives);
+      errors++;
+    }
+  }
+  return errors;
+}
+
 static int run_equation_checker(environment* env, definition_t* list) {
   env->setDefinitions(list);
   int errors = env->equationChecker(0);
   env->setDefinitions(nullptr);
-  return errors;
+  return errors + checker_validate_number_variables(env, list);
 }
 
 static void checker_subcircuit_args(definition_t* sub, environment* env) {
@@ -1262,11 +1464,11 @@ static int check_subcircuit_scope(definition_t* sub) {
 int netlist_checker(environment* env) {
   int errors = 0;
   checker_sub_cycles = 0;
-  clean_subcircuits.clear();
   nonlinear_counts.clear();
   if (env_root) retired_roots.push_back(env_root);
   env_root = new environment(env ? env->getName() : std::string());
   checker_build_subcircuits();
+  subgraph.build();
   node* eqns = checker_build_equations(definition_root, errors);
   checker_setup_env(env_root, eqns);
   if (definition_root) definition_root->env = env_root;
@@ -1289,6 +1491,7 @@ void netlist_destroy(void) {
   definition_root = nullptr;
   netlist_free_definitions(subcircuit_root);
   subcircuit_root = nullptr;
+  subgraph.clear();
   netlist_reader_finish();
 }
 

@@ -5,6 +5,7 @@
 //   netlist_in        stream the scanner reads (none: the standard input stream)
 //   netlist_lineno    line counter, 1 before the first line; counts the line feeds consumed, so
 //                     while a line's Eol is being handled it already names the following line
+//   netlist_lloc      the line the token in hand starts on: what records and messages quote
 //   scanner state     line, comment, value or equation state (the line state at the start)
 //   netlist_debug     nonzero: the parser traces its steps on the standard error stream
 //   definition_root   records of the last netlist that parsed, in file order; a failed parse
@@ -40,6 +41,8 @@ double netlist_evaluate_scale(double value, char* rest);
 void netlist_reader_start(FILE* input);
 // Scanner buffers released, line 1, netlist_in none; the next scan starts in the line state.
 void netlist_reader_finish(void);
+// The error number of a failed read of netlist_in since the last netlist_reader_start, else 0.
+int netlist_read_error(void);
 
 // Freeing parse records. A value frees its three texts; nodes and pairs free their whole chain
 // (a pair with its value chain). A definition frees its nodes, its pairs unless `copy` is set,
@@ -67,8 +70,9 @@ void netlist_destroy(void);
 //   env_root            the checker's root environment, owned until netlist_destroy_env
 //   checker_sub_cycles  sum of the cycle-search results of the current check
 // netlist_destroy (above) frees subcircuit_root with definition_root. Equations nested deeper
-// than NETLIST_MAX_EQUATION_DEPTH and subcircuit instances nested deeper than 1000 levels are
-// refused with a checker error, so that no recursive walker runs out of stack.
+// than NETLIST_MAX_EQUATION_DEPTH and top-level subcircuit instances whose nesting is deeper than
+// 1000 levels are refused with a checker error, so that no recursive walker (expansion, the count
+// of nonlinear components) runs out of stack.
 namespace tevo {
 class environment;
 }

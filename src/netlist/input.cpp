@@ -50,7 +50,17 @@ int input::netlist(net* n) {
   netlist_in = file;
   subnet = n;
   logprint(1, "parsing netlist...\n");
-  if (netlist_parse() != 0) {
+  int parsed = netlist_parse();
+  // A read error ends the input early: what was read is no netlist (a folder reads as nothing).
+  if (int err = netlist_read_error()) {
+    logprint(0, "cannot read file `%s': %s\n", getName(), std::strerror(err));
+    if (parsed == 0)
+      netlist_destroy();
+    else
+      netlist_reader_finish();
+    return 1;
+  }
+  if (parsed != 0) {
     netlist_reader_finish();
     return -1;
   }

@@ -6,6 +6,9 @@
 %define api.prefix {netlist_}
 %define parse.error verbose
 %define parse.trace
+/* Every token carries the line it starts on: a record names the line its definition starts on,
+   and a syntax error the line of the offending token. */
+%locations
 
 %code requires {
 #include "equations/netdefs.h"
@@ -28,7 +31,7 @@ using namespace tevo::eqn;
 
 definition_t* definition_root = nullptr;
 
-static definition_t* new_definition(char* type, char* instance, int action);
+static definition_t* new_definition(char* type, char* instance, int action, int line);
 static value_t* new_value(double number, char* scale, char* unit);
 static value_t* new_ident(char* ident);
 static node* new_char(char c);
@@ -129,14 +132,14 @@ InputLine:
 
 ActionLine:
   '.' Identifier ':' InstanceIdentifier PairList Eol {
-    $$ = new_definition($2, $4, 1);
+    $$ = new_definition($2, $4, 1, @1.first_line);
     $$->pairs = $5;
   }
 ;
 
 DefinitionLine:
   Identifier ':' InstanceIdentifier NodeList PairList Eol {
-    $$ = new_definition($1, $3, 0);
+    $$ = new_definition($1, $3, 0, @1.first_line);
     $$->nodes = $4;
     $$->pairs = $5;
   }
@@ -209,7 +212,7 @@ ValueList:
 
 EquationLine:
   Eqn ':' InstanceIdentifier Equation EquationList Eol {
-    $$ = new_definition(strdup("Eqn"), $3, 1);
+    $$ = new_definition(strdup("Eqn"), $3, 1, @1.first_line);
     $4->setNext($5);
     $4->setInstance($3);
     $4->applyInstance();
@@ -378,7 +381,7 @@ SubcircuitBody:
 
 DefBegin:
   DefSub InstanceIdentifier NodeList PairList Eol {
-    $$ = new_definition(strdup("Def"), $2, 1);
+    $$ = new_definition(strdup("Def"), $2, 1, @1.first_line);
     $$->nodes = $3;
     $$->pairs = $4;
   }
@@ -409,18 +412,20 @@ DefBodyLine:
 
 %%
 
+// The line the token in hand starts on: an unexpected line end names the line it ends, not the
+// next; the end of the input names the line it stands on.
 int netlist_error(const char* text) {
-  logprint(0, "line %d: %s\n", netlist_lineno, text);
+  logprint(0, "line %d: %s\n", yychar == END ? netlist_lineno : netlist_lloc.first_line, text);
   return 0;
 }
 
-// The line is read at the reduction, right after the line's Eol: one past its last line.
-static definition_t* new_definition(char* type, char* instance, int action) {
+// line: where the definition's first token stands.
+static definition_t* new_definition(char* type, char* instance, int action, int line) {
   definition_t* d = static_cast<definition_t*>(calloc(1, sizeof(definition_t)));
   d->type = type;
   d->instance = instance;
   d->action = action;
-  d->line = netlist_lineno;
+  d->line = line;
   return d;
 }
 

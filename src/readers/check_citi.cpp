@@ -219,7 +219,7 @@ dataset* dataset::load_citi(const char* path) {
     return nullptr;
   }
   citi_lex_destroy();
-  result->setFile(path);
+  result->setSourceFile(path);
   return result;
 }
 

@@ -123,7 +123,7 @@ dataset* dataset::load_csv(const char* path) {
   csv_lex_destroy();
   dataset* result = csv_result;
   csv_result = nullptr;  // the caller owns it now
-  result->setFile(path);
+  result->setSourceFile(path);
   return result;
 }
 

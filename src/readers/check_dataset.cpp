@@ -66,7 +66,7 @@ dataset* dataset::load(const char* path) {
     delete result;
     return nullptr;
   }
-  result->setFile(path);
+  result->setSourceFile(path);
   return result;
 }
 

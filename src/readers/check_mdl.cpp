@@ -586,7 +586,7 @@ dataset* dataset::load_mdl(const char* path) {
   std::fclose(f);
   mdl_destroy();
   mdl_reader_finish();
-  if (result) result->setFile(path);
+  if (result) result->setSourceFile(path);
   return result;
 }
 

@@ -368,7 +368,7 @@ dataset* dataset::load_touchstone(const char* path) {
   std::fclose(f);
   touchstone_lex_destroy();
   dataset* result = touchstone_reader_take();
-  result->setFile(path);
+  result->setSourceFile(path);
   return result;
 }
 

@@ -160,7 +160,7 @@ dataset* dataset::load_zvr(const char* path) {
     delete result;
     return nullptr;
   }
-  if (result) result->setFile(path);
+  if (result) result->setSourceFile(path);
   return result;
 }
 

@@ -11,6 +11,10 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "circuit/circuit.h"
 #include "data/exception.h"
@@ -349,7 +353,7 @@ int nasolver<T>::solve_once() {
   runMNA();
   if (exception* e = estack.top()) {
     switch (e->getCode()) {
-    case 5: zeroPivotReports(); break;
+    case 5: result = zeroPivotReports(); break;
     case 0:
     case 4: result = singularReport(); break;
     default: estack.print(); break;
@@ -359,17 +363,102 @@ int nasolver<T>::solve_once() {
   return result;
 }
 
-// The solver went on with a tiny pivot; only node rows are worth a line.
+// The solver went on with a tiny pivot. At a node row that is a floating node, worth a warning.
+// At a voltage-source row the sources fix some voltage twice (a loop of voltage sources, sources
+// in parallel, a zero resistor across a source): no solution, and the analysis fails.
 template <class T>
-void nasolver<T>::zeroPivotReports() {
-  int N = countNodes();
+int nasolver<T>::zeroPivotReports() {
+  int N = countNodes(), conflict = -1;
   for (exception* e = estack.top(); e && e->getCode() == 5; e = estack.top()) {
     int r = e->getData();
     estack.pop();
     if (r >= 0 && r < N)
       logprint(0, "WARNING: %s: inserted virtual resistance at node `%s' connected to [%s]\n",
                getName(), nodeList->get(r).c_str(), nodeList->getNodeString(r).c_str());
+    else if (r >= N && conflict < 0)
+      conflict = r - N;
   }
+  if (conflict < 0) return 0;
+  pushSourceConflict(conflict);
+  return 1;
+}
+
+// The code-1 report of voltage source k, naming the other sources of its loop when it has one.
+template <class T>
+void nasolver<T>::pushSourceConflict(int k) {
+  circuit* s = findVoltageSource(k);
+  exception* e = new exception(1);
+  std::string loop = sourceLoop(k);
+  if (loop.empty())
+    e->setText("voltage source `%s' conflicts with some other voltage source",
+               s ? s->getName() : "");
+  else
+    e->setText("voltage source `%s' conflicts with %s: voltage sources in a loop or in parallel",
+               s ? s->getName() : "", loop.c_str());
+  estack.push(e);
+}
+
+// The rows (N for ground) between which voltage source k fixes the voltage, when it is a plain
+// voltage constraint: its row reads the voltages of just those nodes and no source current.
+template <class T>
+bool nasolver<T>::sourceBranch(int k, int& a, int& b) const {
+  circuit* s = findVoltageSource(k);
+  auto found = s ? terminals.find(s) : terminals.end();
+  if (found == terminals.end()) return false;
+  for (int l = s->getVoltageSource(); l < s->getVoltageSource() + s->getVoltageSources(); l++)
+    if (s->getD(k, l) != 0.0) return false;
+  std::map<int, std::complex<double>> byB, byC;
+  for (const terminal& t : found->second) {
+    byB[t.row] += s->getB(t.port, k);
+    byC[t.row] += s->getC(k, t.port);
+  }
+  std::vector<int> rows;
+  for (auto& entry : byB) {
+    if (entry.second == 0.0) continue;
+    if (byC[entry.first] == 0.0) return false;
+    rows.push_back(entry.first);
+  }
+  for (auto& entry : byC)
+    if (entry.second != 0.0 && byB[entry.first] == 0.0) return false;
+  if (rows.empty() || rows.size() > 2) return false;
+  a = rows[0];
+  b = rows.size() == 2 ? rows[1] : countNodes();
+  return true;
+}
+
+// The owners of the other plain voltage sources that close a loop with source k, as "`V1', `V2'";
+// empty when there is none.
+template <class T>
+std::string nasolver<T>::sourceLoop(int k) const {
+  int N = countNodes(), M = countVoltageSources(), from = 0, to = 0;
+  if (!sourceBranch(k, from, to)) return "";
+  std::vector<std::vector<std::pair<int, int>>> branches(N + 1);  // neighbour row, source
+  for (int l = 0; l < M; l++) {
+    int a = 0, b = 0;
+    if (l == k || !sourceBranch(l, a, b)) continue;
+    branches[a].push_back({b, l});
+    branches[b].push_back({a, l});
+  }
+  std::vector<std::pair<int, int>> via(N + 1, {-1, -1});  // previous row, source
+  std::vector<char> seen(N + 1, 0);
+  std::vector<int> queue{from};
+  seen[from] = 1;
+  for (size_t i = 0; i < queue.size() && !seen[to]; i++)
+    for (auto& next : branches[queue[i]]) {
+      if (seen[next.first]) continue;
+      seen[next.first] = 1;
+      via[next.first] = {queue[i], next.second};
+      queue.push_back(next.first);
+    }
+  if (!seen[to]) return "";
+  std::string names;
+  std::set<const circuit*> named;
+  for (int r = to; r != from; r = via[r].first) {
+    circuit* s = findVoltageSource(via[r].second);
+    if (!s || !named.insert(s).second) continue;
+    names += std::string(names.empty() ? "" : ", ") + "`" + s->getName() + "'";
+  }
+  return names;
 }
 
 template <class T>
@@ -385,15 +474,13 @@ int nasolver<T>::singularReport() {
   int N = countNodes();
   int r = estack.top()->getData();
   estack.pop();
-  exception* e = new exception(1);
-  if (r < N) {
-    e->setText("circuit admittance matrix in %s solver is singular at node `%s' connected to [%s]",
-               description.c_str(), nodeList->get(r).c_str(), nodeList->getNodeString(r).c_str());
-  } else {
-    circuit* s = findVoltageSource(r - N);
-    e->setText("voltage source `%s' conflicts with some other voltage source",
-               s ? s->getName() : "");
+  if (r >= N) {
+    pushSourceConflict(r - N);
+    return 1;
   }
+  exception* e = new exception(1);
+  e->setText("circuit admittance matrix in %s solver is singular at node `%s' connected to [%s]",
+             description.c_str(), nodeList->get(r).c_str(), nodeList->getNodeString(r).c_str());
   estack.push(e);
   return 1;
 }

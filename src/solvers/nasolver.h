@@ -92,8 +92,9 @@ public:
   void solve_post();
   int solve_linear();
   int solve_once();
-  // After the set-up stages: when a circuit reported that it cannot work (an exception on the
-  // stack), prints the stack, logs the analysis failure and returns 1; otherwise 0.
+  // After the set-up stages, or after a failed solve: when a circuit reported that it cannot
+  // work or the system could not be solved (an exception on the stack), prints the stack, logs
+  // the analysis failure and returns 1; otherwise 0.
   int setupFailed();
   int countNodes() const;
   int countVoltageSources() const;
@@ -201,7 +202,10 @@ private:
   void clearIndex();
   bool rowFails(const tvector<T>& v, const tvector<T>* p, int i, double tol) const;
   int singularReport();
-  void zeroPivotReports();
+  int zeroPivotReports();
+  void pushSourceConflict(int k);
+  bool sourceBranch(int k, int& a, int& b) const;
+  std::string sourceLoop(int k) const;
   int innerNewton(int limit, bool stepSource, int& run);
   void trialPoint(double alpha, const tvector<T>& dx);
   bool previousUsable() const;

@@ -187,8 +187,12 @@ TEST(DcacAc, SingularSystemFailsButEveryPointIsSaved) {
   tevo_test::log_capture log;
   EXPECT_EQ(-1, b.run());
   EXPECT_EQ(3, b.result("a.v").getSize());
-  ASSERT_NE(nullptr, tevo::estack.top());
-  EXPECT_EQ(1, tevo::estack.top()->getCode());
+  // reported once, for the first point, and not left on the stack
+  EXPECT_EQ(nullptr, tevo::estack.top());
+  const std::string text = "circuit admittance matrix in AC solver is singular at node `a'";
+  size_t at = log.error().find(text);
+  EXPECT_NE(at, std::string::npos) << log.error();
+  EXPECT_EQ(log.error().rfind(text), at) << log.error();
 }
 
 TEST(DcacAc, ConstructionAndCopy) {

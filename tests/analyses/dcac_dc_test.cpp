@@ -102,9 +102,12 @@ TEST(DcacDcLinear, SingularSystemFailsButSavesTheResults) {
   EXPECT_EQ(-1, b.run());
   EXPECT_TRUE(b.has("a.V"));
   EXPECT_TRUE(b.has("V1.I"));
-  // The singular-system report stays on the stack for the next printing.
-  ASSERT_NE(nullptr, tevo::estack.top());
-  EXPECT_EQ(1, tevo::estack.top()->getCode());
+  // The analysis reports the singular system and its failure itself.
+  EXPECT_EQ(nullptr, tevo::estack.top());
+  EXPECT_NE(log.error().find("  001: circuit admittance matrix in DC solver is singular at node `a'"),
+            std::string::npos) << log.error();
+  EXPECT_NE(log.error().find("ERROR: A1: DC analysis failed\n"), std::string::npos)
+      << log.error();
 }
 
 // The chosen aid runs first. (The search aids are left to the fallback test: on this diode their

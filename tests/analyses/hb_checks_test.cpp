@@ -66,7 +66,7 @@ TEST(HbChecks, OversizedRunsFailBeforeAllocating) {
   const std::string second = "Vac:V2 b gnd U=\"1\" f=\"3e3\"\nR:R3 b gnd R=\"1k\"\n";
   const size_row rows[] = {
       {"matrices beyond the memory of any machine", divider + ".HB:HB1 n=\"1048576\"\n",
-       "ERROR: HB1: harmonic balance needs ", " GiB of this machine\n"},
+       "ERROR: HB1: harmonic balance needs ", " GiB available\n"},
       {"one axis beyond the 32-bit count", divider + ".HB:HB1 n=\"1073741825\"\n",
        "ERROR: HB1: a harmonic balance grid of 4294967296 frequencies exceeds the limit of ",
        "2147483647\n"},

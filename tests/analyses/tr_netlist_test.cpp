@@ -331,7 +331,8 @@ TEST(TrNetlist, RunsThatCannotStartAreRefused) {
   } rows[] = {
       {".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"0\" Points=\"10\"\n",
        "ERROR: TR1: cannot run transient analysis: its Stop time must be above 0\n"},
-      {".TR:TR1 Type=\"log\" Start=\"0\" Stop=\"1m\" Points=\"10\"\n",
+      // a written 0 is the checker's to refuse; one through a variable reaches the analysis
+      {"Eqn:E1 t0=\"0\"\n.TR:TR1 Type=\"log\" Start=\"t0\" Stop=\"1m\" Points=\"10\"\n",
        "ERROR: TR1: cannot run transient analysis: a logarithmic time sweep cannot start at 0\n"},
       {".TR:TR1 Type=\"lin\" Start=\"2m\" Stop=\"1m\" Points=\"10\"\n",
        "ERROR: TR1: cannot run transient analysis: its Start time lies after its Stop time\n"},

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "circuit/analysis.h"
+#include "capture.h"
 #include "data/dataset.h"
 #include "circuit/net.h"
 
@@ -23,7 +25,10 @@ public:
     type = kind;
   }
   int initialize() override { return note("init"); }
-  int solve() override { return note("solve"); }
+  int solve() override {
+    if (exhausts) throw std::bad_alloc();
+    return note("solve");
+  }
   int cleanup() override { return note("cleanup"); }
   bool isExternal() override { return external; }
 
@@ -35,6 +40,9 @@ private:
   std::string* log;
   int result;
   bool external;
+
+public:
+  bool exhausts = false;  // its solve runs out of memory
 };
 
 struct spec {
@@ -180,6 +188,23 @@ TEST(NetAnalysis, RunInitialisesSolvesAndCleansUpTheTopLevel) {
   for (task* a : {dc, ac, sw, tr}) EXPECT_EQ(a->getData(), second) << a->getName();
   delete data;
   delete second;
+}
+
+// Memory that runs out inside an analysis fails that analysis with a line; the others still run.
+TEST(NetAnalysis, AnAnalysisOutOfMemoryFailsAlone) {
+  std::string log;
+  net n;
+  task* ac = new task("AC1", AC, &log, 0);
+  task* dc = new task("DC1", DC, &log, 0);
+  ac->exhausts = true;
+  for (task* a : {ac, dc}) n.insertAnalysis(a);
+  int err = 0;
+  tevo_test::log_capture capture;
+  tevo::dataset* data = n.runAnalysis(err);
+  EXPECT_EQ(err, -1);
+  EXPECT_EQ(capture.error(), "ERROR: AC1: out of memory in solve, analysis failed\n");
+  EXPECT_EQ(log, "init DC1\ninit AC1\nsolve DC1\ncleanup DC1\ncleanup AC1\n");
+  delete data;
 }
 
 } // namespace

@@ -155,7 +155,7 @@ TEST(Sweep, NextAndPrevCycle) {
   EXPECT_EQ(s.next(), 30);
 }
 
-TEST(Sweep, OnePointSweepReportsItsParentsValues) {
+TEST(Sweep, OnePointConstantSweepReportsItsParentsValues) {
   tevo::object parent("SW1");
   parent.addProperty("Values", 7.0);
   consweep s("p");
@@ -174,6 +174,12 @@ TEST(Sweep, OnePointSweepReportsItsParentsValues) {
   lstsweep two = list_of({1, 2});
   two.setParent(&parent);
   EXPECT_EQ(two.next(), 1);  // only a one-point sweep asks its parent
+
+  // a list of one value holds it: its parent's "Values" is the list itself
+  lstsweep one = list_of({1000});
+  one.setParent(&parent);
+  EXPECT_EQ(one.next(), 1000);
+  EXPECT_EQ(one.next(), 1000);
 }
 
 TEST(Sweep, SetSizeKeepsLeadingValuesAndResetsTheCounter) {

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <complex>
+#include <new>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "capture.h"
 #include "data/strlist.h"
@@ -104,6 +108,31 @@ TEST(Vector, AddToASizedVectorDoublesIt) {
   vector none(0);
   none.add(1.0);
   EXPECT_EQ(none.getCapacity(), 64);
+}
+
+// Storage that cannot be had is an exception the caller can catch, not the end of the process.
+// Under a limit of the address space, which the sanitizers' own mappings would not survive.
+TEST(Vector, GrowthBeyondTheMemoryIsBadAlloc) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "an address-space limit and the address sanitizer do not mix";
+#else
+  pid_t pid = fork();
+  if (pid == 0) {
+    struct rlimit limit = {(rlim_t)1 << 30, (rlim_t)1 << 30};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(2);
+    tevo::vector v;
+    try {
+      for (;;) v.add(1.0);
+    } catch (const std::bad_alloc&) {
+      _exit(v.getSize() > 1000000 && v.getSize() <= v.getCapacity() ? 0 : 3);
+    }
+    _exit(4);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+#endif
 }
 
 TEST(Vector, AddAVector) {

@@ -1,11 +1,22 @@
 // The command-line driver run as a program: exit status, the closing line, the result file, the
-// options that reach the engine (check flag, progress bar, plug-ins, definitions) and bad usage.
+// options that reach the engine (check flag, progress bar, plug-ins, definitions) and bad usage;
+// hostile and mistaken netlists, each failing with its message; a result file that cannot be
+// written whole leaves the previous one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <dirent.h>
 #include <memory>
 #include <regex>
+#include <sstream>
 #include <string>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -53,9 +64,10 @@ protected:
     return paths.back();
   }
 
-  // Runs the driver with args; "NET" and "OUT" stand for net and out.
+  // Runs the driver with args; "NET" and "OUT" stand for net and out. A fileLimit above 0 caps
+  // the size of every file the driver writes, as a full disk would.
   outcome run(std::vector<std::string> args, const std::string& net = "",
-              const std::string& out = "") {
+              const std::string& out = "", long fileLimit = 0) {
     for (std::string& a : args) {
       if (a == "NET") a = net;
       if (a == "OUT") a = out;
@@ -70,6 +82,11 @@ protected:
       bool redirected = std::freopen(outFile.c_str(), "w", stdout) &&
                         std::freopen(errFile.c_str(), "w", stderr);
       if (!redirected) _exit(127);
+      if (fileLimit > 0) {
+        struct rlimit limit = {(rlim_t)fileLimit, (rlim_t)fileLimit};
+        std::signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit then fails with EFBIG
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+      }
       execv(argv[0], argv.data());
       _exit(127);
     }
@@ -117,7 +134,7 @@ TEST_F(Tevosim, SimulationOutcomes) {
       {"check fails, flag clear", "Xyz:X1 a gnd\n", {"NET", "-o", "OUT"}, 2, false, nullptr},
       {"failing analysis",
        "Vfile:V1 in gnd File=\"nonexistent.dat\"\nR:R1 in gnd R=\"1k\"\n.DC:DC1\n",
-       {"NET", "-o", "OUT"}, 255, true, "analysis failed"},
+       {"NET", "-o", "OUT"}, 255, false, "analysis failed"},
   };
   for (const row_t& r : rows) {
     SCOPED_TRACE(r.what);
@@ -139,9 +156,11 @@ TEST_F(Tevosim, SimulationOutcomes) {
     else if (r.status == 0)
       closing = "tevosim: no result file written (-o RESULT writes one)\n";
     else if (r.status == 1)
-      closing = "tevosim: cannot open netlist file `" + net + "', no result file written\n";
+      closing = "tevosim: cannot read netlist file `" + net + "', no result file written\n";
+    else if (r.status == 2)
+      closing = "tevosim: netlist `" + net + "' failed to parse or check, no result file written\n";
     else
-      closing = "tevosim: netlist `" + net + "' failed to read or check, no result file written\n";
+      closing = "tevosim: simulation failed, no result file written\n";
     std::string own = r.status == 0 || r.written ? o.out : o.err;
     EXPECT_TRUE(endsWith(own, closing)) << own;
     EXPECT_EQ((o.out + o.err).find("tevosim:"), (o.out + o.err).find(closing));
@@ -251,6 +270,222 @@ TEST_F(Tevosim, BadUsage) {
     EXPECT_NE(o.err.find("\nusage: tevosim NETLIST"), std::string::npos) << o.err;
     EXPECT_FALSE(exists(out));
   }
+}
+
+// The first line of the engine's error stream that is a message: the progress lines of reading,
+// the listing of the netlist, the instance counts, the notices and the headers of exception
+// stacks are passed over.
+std::string firstMessage(const std::string& err) {
+  static const std::regex progress(
+      "parsing netlist\\.\\.\\.|checking netlist\\.\\.\\.|creating netlist\\.\\.\\.|netlist content|"
+      "subcircuit .*|  [^ 0-9][^ ]*:[^ ]+( .*)?| +[0-9]+ [^ ]+ instances|NOTIFY: .*|"
+      "(evaluation )?exception stack|checker notice, .*");
+  std::istringstream in(err);
+  for (std::string line; std::getline(in, line);)
+    if (!std::regex_match(line, progress)) return line;
+  return "";
+}
+
+std::string ladder(int resistors) {
+  std::string text = "Vac:V1 n0 gnd U=\"1\" f=\"1k\"\n";
+  for (int i = 0; i < resistors; i++)
+    text += "R:R" + std::to_string(i) + " n" + std::to_string(i) + " n" + std::to_string(i + 1) +
+            " R=\"1k\"\n";
+  return text + "R:Rend n" + std::to_string(resistors) + " gnd R=\"1k\"\n";
+}
+
+// Each netlist is refused or fails with its own message and a nonzero status, and writes no
+// result; the counts of the limit rows are beyond the memory of any machine.
+TEST_F(Tevosim, HostileNetlists) {
+  char folder[] = "/tmp/tevo-folder-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string big = ladder(20);
+  struct row_t {
+    const char* what;
+    std::string text;  // empty: the netlist path names a folder
+    int status;
+    std::string first;  // a regular expression for the first message line
+  } rows[] = {
+      {"an equation divides by zero", std::string(divider) + "Eqn:E1 y=\"1/0\" Export=\"yes\"\n",
+       255, "  006: division by zero"},
+      {"an equation asks for too many points",
+       std::string(divider) + "Eqn:E1 y=\"linspace(1,2,1e12)\" Export=\"yes\"\n", 255,
+       "  006: linspace: number of points must not exceed 16777216"},
+      {"voltage sources in parallel", "Vdc:V1 a gnd U=\"1\"\nVdc:V2 a gnd U=\"2\"\n.DC:DC1\n", 255,
+       "  001: voltage source `(V1' conflicts with `V2|V2' conflicts with `V1)': voltage sources "
+       "in a loop or in parallel"},
+      {"a zero resistor across a source", "Vdc:V1 a gnd U=\"1\"\nR:R1 a gnd R=\"0\"\n.DC:DC1\n",
+       255, "  001: voltage source `(V1' conflicts with `R1|R1' conflicts with `V1)': .*"},
+      {"voltage sources in a loop, AC",
+       "Vac:V1 a gnd U=\"1\" f=\"1k\"\nVac:V2 a b U=\"1\" f=\"1k\"\nVac:V3 b gnd U=\"1\" f=\"1k\"\n"
+       ".AC:AC1 Type=\"lin\" Start=\"1\" Stop=\"10\" Points=\"3\"\n",
+       255, "  001: voltage source `V[123]' conflicts with `V[123]', `V[123]': .*"},
+      {"a real property bound to a vector",
+       "Vdc:V1 a gnd U=\"1\"\n\nR:R1 a gnd R=\"x\"\n.DC:DC1\nEqn:E1 x=\"[1,2]\"\n", 2,
+       "line 3: checker error, property `R' in `R:R1' needs a number, but equation `x' gives a "
+       "vector"},
+      {"a real property bound to a string",
+       "Vdc:V1 a gnd U=\"s\"\nR:R1 a gnd R=\"1k\"\n.DC:DC1\nEqn:E1 s=\"'abc'\"\n", 2,
+       "line 1: checker error, property `U' in `Vdc:V1' needs a number, but equation `s' gives a "
+       "string"},
+      {"a logarithmic AC sweep from 0",
+       std::string(lowpass).substr(0, std::string(lowpass).find(".AC")) +
+           ".AC:AC1 Type=\"log\" Start=\"0\" Stop=\"1k\" Points=\"5\"\n",
+       2, "line 4: checker error, logarithmic sweep from 0 to 1000 in `AC:AC1': Start and Stop "
+          "must have the same sign and not be 0"},
+      {"a logarithmic parameter sweep through 0",
+       std::string(divider) +
+           ".SW:SW1 Sim=\"DC1\" Param=\"x\" Type=\"log\" Start=\"-1\" Stop=\"1\" Points=\"3\"\n",
+       2, "line 5: checker error, logarithmic sweep from -1 to 1 in `SW:SW1': .*"},
+      {"a logarithmic AC sweep from a variable that is 0",
+       "Vac:V1 a gnd U=\"1\" f=\"1k\"\nR:R1 a gnd R=\"1k\"\nEqn:E1 f0=\"0\"\n"
+       ".AC:AC1 Type=\"log\" Start=\"f0\" Stop=\"1k\" Points=\"5\"\n",
+       255, "ERROR: AC1: logarithmic sweep from 0 to 1000: Start and Stop must have the same sign "
+            "and not be 0"},
+      {"AC points beyond memory",
+       big + ".AC:AC1 Type=\"lin\" Start=\"1\" Stop=\"1M\" Points=\"2e9\" Noise=\"yes\"\n", 255,
+       "ERROR: AC1: a sweep of 2000000000 points would need .* GiB of memory, more than the .* GiB "
+       "available"},
+      {"TR points beyond memory", big + ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1m\" Points=\"1.5e9\"\n",
+       255, "ERROR: TR1: a sweep of 1500000000 points would need .*"},
+      {"AC points beyond an int",
+       big + ".AC:AC1 Type=\"lin\" Start=\"1\" Stop=\"1M\" Points=\"4294967298\"\n", 255,
+       "ERROR: AC1: a sweep of 4294967298 points exceeds the limit of 2147483647 points"},
+      {"parameter sweep points beyond an int",
+       std::string(divider) +
+           ".SW:SW1 Sim=\"DC1\" Param=\"x\" Type=\"lin\" Start=\"1\" Stop=\"2\" Points=\"3e9\"\n",
+       255, "ERROR: SW1: a sweep of 3000000000 points exceeds the limit of 2147483647 points"},
+      {"a harmonic balance beyond memory", big + ".HB:HB1 n=\"1048576\"\n", 255,
+       "ERROR: HB1: harmonic balance needs .* GiB of memory, more than the .* GiB available"},
+      {"a folder for the netlist", "", 1,
+       "cannot read file `" + std::string(folder) + "': Is a directory"},
+      {"a checker message names the definition's own line",
+       "Vdc:V1 a gnd U=\"1\"\n\nR:R1 a gnd \\\n T=\"1\"\n.DC:DC1\n", 2,
+       "line 3: checker error, required property `R' occurred 0x in `R:R1'"},
+      {"an unterminated string names its own line",
+       "Vdc:V1 a gnd U=\"1\"\nR:R1 a gnd R=\"1k\nC:C1 a gnd C=\"1u\"\n.DC:DC1\n", 2,
+       "line 2: syntax error, unterminated string constant"},
+  };
+  for (const row_t& r : rows) {
+    SCOPED_TRACE(r.what);
+    std::string net = r.text.empty() ? std::string(folder) : netlist(r.text);
+    std::string out = resultPath();
+    outcome o = run({"NET", "-o", "OUT"}, net, out);
+    EXPECT_EQ(o.status, r.status) << o.err;
+    EXPECT_TRUE(std::regex_match(firstMessage(o.err), std::regex(r.first))) << o.err;
+    EXPECT_FALSE(exists(out));
+    EXPECT_EQ(o.out, "");
+    EXPECT_NE(o.err.find("no result file written\n"), std::string::npos) << o.err;
+  }
+  rmdir(folder);
+}
+
+// A floating node is no failure: the solver's virtual resistance is reported and the run goes on.
+TEST_F(Tevosim, AFloatingNodeWarnsAndSucceeds) {
+  std::string out = resultPath();
+  outcome o = run({"NET", "-o", "OUT"},
+                  netlist("Vdc:V1 a gnd U=\"1\"\nC:C1 a b C=\"1u\"\nC:C2 b gnd C=\"1u\"\n.DC:DC1\n"),
+                  out);
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_TRUE(std::regex_match(firstMessage(o.err),
+                               std::regex("WARNING: DC1: inserted virtual resistance at node `b' "
+                                          "connected to \\[C[12],C[12]\\]")))
+      << o.err;
+  EXPECT_DOUBLE_EQ(value(out, "a.V"), 1.0);
+}
+
+// A list of one value runs at that value in every analysis that sweeps.
+TEST_F(Tevosim, AListOfOneValueRunsAtIt) {
+  std::string out = resultPath();
+  outcome o = run({"NET", "-o", "OUT"},
+                  netlist("Vac:V1 a gnd U=\"1\" f=\"1k\"\nR:R1 a b R=\"1k\"\nC:C1 b gnd C=\"1u\"\n"
+                          "Pac:P1 p gnd Num=\"1\" Z=\"50\" f=\"1G\"\nR:R2 p gnd R=\"50\"\n"
+                          ".AC:AC1 Type=\"list\" Values=\"[1000]\"\n"
+                          ".SP:SP1 Type=\"list\" Values=\"[2000]\"\n"
+                          ".DC:DC1\n.SW:SW1 Sim=\"DC1\" Param=\"x\" Type=\"list\" Values=\"[7]\"\n"),
+                  out);
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_DOUBLE_EQ(value(out, "acfrequency"), 1000.0);
+  EXPECT_DOUBLE_EQ(value(out, "frequency"), 2000.0);
+  EXPECT_DOUBLE_EQ(value(out, "x"), 7.0);
+  // the low-pass solved at 1 kHz, not at 0 Hz where it would pass everything
+  std::unique_ptr<tevo::dataset> d(tevo::dataset::load(out.c_str()));
+  ASSERT_NE(d, nullptr);
+  tevo::vector* b = d->findVariable("b.v");
+  ASSERT_NE(b, nullptr);
+  const std::complex<double> want = 1.0 / std::complex<double>(1.0, 2e-3 * 3.141592653589793e3);
+  EXPECT_NEAR(std::abs(b->get(0) - want), 0.0, 1e-12);
+}
+
+// A failed run keeps the previous result: it writes nothing, and says so.
+TEST_F(Tevosim, AFailedRunKeepsThePreviousResult) {
+  std::string out = resultPath();
+  ASSERT_EQ(run({"NET", "-o", "OUT"}, netlist(divider), out).status, 0);
+  std::string before = tevo_test::read_file(out);
+  outcome o = run({"NET", "-o", "OUT"},
+                  netlist("Vdc:V1 a gnd U=\"1\"\nVdc:V2 a gnd U=\"2\"\n.DC:DC1\n"), out);
+  EXPECT_NE(o.status, 0);
+  EXPECT_EQ(o.out, "");
+  EXPECT_TRUE(endsWith(o.err, "tevosim: simulation failed, no result file written\n")) << o.err;
+  EXPECT_EQ(tevo_test::read_file(out), before);
+}
+
+std::vector<std::string> entriesOf(const std::string& folder) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(folder.c_str())) {
+    while (dirent* e = readdir(d))
+      if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..")) names.push_back(e->d_name);
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A write that fails part way (a full disk) leaves the previous result whole and no temporary
+// file beside it. On a small file system of its own when the test may mount one; otherwise the
+// driver runs with a file-size limit, which makes its writes fail the same way.
+TEST_F(Tevosim, AFullDiskKeepsThePreviousResult) {
+  char folder[] = "/tmp/tevo-disk-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  // a private mount namespace: the file system goes away with this process
+  bool mounted = unshare(CLONE_NEWNS) == 0 && mount("none", "/", nullptr, MS_REC | MS_PRIVATE,
+                                                    nullptr) == 0 &&
+                 mount("tevo", folder, "tmpfs", 0, "size=64k") == 0;
+  std::string out = std::string(folder) + "/result.dat";
+  ASSERT_EQ(run({"NET", "-o", "OUT"}, netlist(divider), out).status, 0);
+  std::string before = tevo_test::read_file(out);
+  ASSERT_NE(before, "");
+  long limit = 0;
+  if (mounted) {
+    // fill what is left
+    std::string filler = std::string(folder) + "/filler";
+    FILE* f = std::fopen(filler.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::string block(4096, 'x');
+    while (std::fwrite(block.data(), 1, block.size(), f) == block.size() && std::fflush(f) == 0) {
+    }
+    std::fclose(f);
+  } else {
+    limit = 4096;
+  }
+  std::string big = ladder(10) + ".AC:AC1 Type=\"lin\" Start=\"1\" Stop=\"1k\" Points=\"500\"\n";
+  outcome o = run({"NET", "-o", "OUT"}, netlist(big), out, limit);
+  EXPECT_NE(o.status, 0);
+  EXPECT_EQ(o.out, "");
+  std::string why = mounted ? "No space left on device" : "File too large";
+  EXPECT_NE(o.err.find("cannot write file `" + out + "': " + why + "\n"), std::string::npos)
+      << o.err;
+  EXPECT_TRUE(endsWith(o.err, "tevosim: no result file written\n")) << o.err;
+  EXPECT_EQ(tevo_test::read_file(out), before);
+  std::vector<std::string> left = mounted ? std::vector<std::string>{"filler", "result.dat"}
+                                          : std::vector<std::string>{"result.dat"};
+  EXPECT_EQ(entriesOf(folder), left);
+  if (mounted) {
+    umount(folder);
+  } else {
+    std::remove(out.c_str());
+  }
+  rmdir(folder);
 }
 
 } // namespace

@@ -121,7 +121,23 @@ TEST_F(NetcheckTest, DepthLimitsAreInclusive) {
   EXPECT_EQ(c.result, 0) << c.error.substr(0, 300);
   c = check("Eqn:E1 y=\"" + std::string(100000, '-') + "1\"\nR:R1 a gnd R=\"1\"\n.DC:DC1\n");
   EXPECT_EQ(c.result, -1);
-  EXPECT_EQ(c.error, "line 2: checker error, equation `y' nested too deeply\n");
+  EXPECT_EQ(c.error, "line 1: checker error, equation `y' nested too deeply\n");
+}
+
+// A chain too deep, or one ending in a cycle, is one fault however many of its bodies hold an
+// instance of the rest of it: one message each.
+TEST_F(NetcheckTest, EachOffendingChainGivesOneMessage) {
+  checked c = check(nested_subcircuits(3000));
+  EXPECT_EQ(c.result, -1);
+  EXPECT_EQ(c.error, "checker error, subcircuit `s1000' nested deeper than 1000 levels in `X1'\n");
+
+  // s0 ... s2999, the last one holding an instance of s2998: every body reaches the cycle
+  std::string cyclic = nested_subcircuits(3000);
+  cyclic.insert(cyclic.find("\n", cyclic.find(".Def:s2999 a")) + 1, "Sub:Y a Type=\"s2998\"\n");
+  c = check(cyclic);
+  EXPECT_EQ(c.result, -1);
+  EXPECT_EQ(c.error, "checker error, cyclic definition of `s2998:X1' detected, involves: s2998 "
+                     "s2999\n");
 }
 
 TEST_F(NetcheckTest, ValuesAreScaledAndIdentifiersClassified) {

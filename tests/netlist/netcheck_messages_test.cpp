@@ -34,22 +34,25 @@ std::string nested_subcircuits(int levels) {
 
 const std::vector<message_case> cases = {
     // definitions and nodes
-    {"Foo:F1 a b\n.DC:DC1\n", "line 2: checker error, invalid definition type `Foo'\n", ERROR},
-    {".R:R1\n", "line 2: checker error, invalid definition type `R'\n", ERROR},
+    {"Foo:F1 a b\n.DC:DC1\n", "line 1: checker error, invalid definition type `Foo'\n", ERROR},
+    {".R:R1\n", "line 1: checker error, invalid definition type `R'\n", ERROR},
     {SUB_S "Sub:X1 Type=\"s\" w=\"1\"\n.DC:DC1\n",
-     "line 5: checker error, at least 1 node required in `Sub:X1', found 0\n", ERROR},
+     "line 4: checker error, at least 1 node required in `Sub:X1', found 0\n", ERROR},
     {"R:R1 a R=\"1\"\n.DC:DC1\n",
-     "line 2: checker error, 2 node(s) required in `R:R1', found 1\n", ERROR},
+     "line 1: checker error, 2 node(s) required in `R:R1', found 1\n", ERROR},
     {"R:R1 a b R=\"1\"\nR:R1 a b R=\"1\"\nR:R1 b c R=\"2\"\n.DC:DC1\n",
      "checker error, found 3 definitions of `R:R1'\n", ERROR},
     // property counts
-    {"R:R1 a b\n.DC:DC1\n", "line 2: checker error, required property `R' occurred 0x in `R:R1'\n",
+    {"R:R1 a b\n.DC:DC1\n", "line 1: checker error, required property `R' occurred 0x in `R:R1'\n",
      ERROR},
     {"\nR:R1 a b R=\"1\" R=\"2\"\n.DC:DC1\n",
-     "line 3: checker error, required property `R' occurred 2x in `R:R1'\n", ERROR},
+     "line 2: checker error, required property `R' occurred 2x in `R:R1'\n", ERROR},
     {"R:R1 a b R=\"1\" Tc1=\"0\" Tc1=\"1\"\n.DC:DC1\n",
-     "line 2: checker error, optional property `Tc1' occurred 2x in `R:R1'\n", ERROR},
+     "line 1: checker error, optional property `Tc1' occurred 2x in `R:R1'\n", ERROR},
     {"R:R1 a b R=\"1\" L=\"1\"\n.DC:DC1\n",
+     "line 1: checker error, extraneous property `L' is invalid in `R:R1'\n", ERROR},
+    // a definition continued over two lines is named by the line it starts on
+    {"\nR:R1 a b \\\n R=\"1\" L=\"1\"\n.DC:DC1\n",
      "line 2: checker error, extraneous property `L' is invalid in `R:R1'\n", ERROR},
     // kinds and ranges
     {"SUBST:S1 er=\"1\" h=\"1\"\nStrip:M1 a b Subst=\"1\" W=\"1\"\n.DC:DC1\n",
@@ -70,32 +73,32 @@ const std::vector<message_case> cases = {
      "`R:R1'\n", STATUS},
     // identifiers, substrates, subcircuits, node sets
     {"R:R1 a b R=\"y\"\n.DC:DC1\n",
-     "line 2: checker error, no such variable `y' used in a `R:R1' property\n", ERROR},
+     "line 1: checker error, no such variable `y' used in a `R:R1' property\n", ERROR},
     {".Def:s a b p=\"z\"\n.Def:End\n.DC:DC1\n",
-     "line 2: checker error, no such variable `z' used in a `Def:s' property\n", ERROR},
+     "line 1: checker error, no such variable `z' used in a `Def:s' property\n", ERROR},
     {"SUBST:S1 er=\"1\" h=\"1\"\nStrip:M1 a b Subst=\"1\" W=\"1\"\n.DC:DC1\n",
-     "line 3: checker error, not a valid `Subst' property found in `Strip:M1'\n", ERROR},
+     "line 2: checker error, not a valid `Subst' property found in `Strip:M1'\n", ERROR},
     {"SUBST:S1 er=\"1\" h=\"1\"\nStrip:M1 a b Subst=\"S2\" W=\"1\"\n.DC:DC1\n",
-     "line 3: checker error, no such substrate `S2' found as specified in `Strip:M1'\n", ERROR},
+     "line 2: checker error, no such substrate `S2' found as specified in `Strip:M1'\n", ERROR},
     {"SUBST:S1 er=\"1\" h=\"1\"\n.Def:s a b\nStrip:M1 a b Subst=\"S1\" W=\"1\"\n.Def:End\n"
      "Sub:X1 n1 n2 Type=\"s\"\n.DC:DC1\n",
-     "line 4: checker error, no such substrate `S1' found as specified in `Strip:M1'\n", ERROR},
+     "line 3: checker error, no such substrate `S1' found as specified in `Strip:M1'\n", ERROR},
     {"Sub:X1 a b Type=\"t\"\n.DC:DC1\n",
-     "line 2: checker error, no such subcircuit `t' found as referred in `Sub:X1'\n", ERROR},
+     "line 1: checker error, no such subcircuit `t' found as referred in `Sub:X1'\n", ERROR},
     {"Sub:X1 a b Type=\"1\"\n.DC:DC1\n",
-     "line 2: checker error, not a valid `Type' property found in `Sub:X1'\n", ERROR},
+     "line 1: checker error, not a valid `Type' property found in `Sub:X1'\n", ERROR},
     {SUB_S "Sub:X1 a b c Type=\"s\" w=\"1\"\n.DC:DC1\n",
-     "line 5: checker error, subcircuit type `s' requires 2 nodes in `Sub:X1', found 3\n", ERROR},
+     "line 4: checker error, subcircuit type `s' requires 2 nodes in `Sub:X1', found 3\n", ERROR},
     {SUB_S "Sub:X1 a b Type=\"s\" w=\"1\" p=\"2\" p=\"3\"\n.DC:DC1\n",
-     "line 5: checker error, optional property `p' occurred 2x in `Sub:X1'\n", ERROR},
+     "line 4: checker error, optional property `p' occurred 2x in `Sub:X1'\n", ERROR},
     {SUB_S "Sub:X1 a b Type=\"s\"\n.DC:DC1\n",
-     "line 5: checker error, required property `w' occurred 0x in `Sub:X1'\n", ERROR},
+     "line 4: checker error, required property `w' occurred 0x in `Sub:X1'\n", ERROR},
     {SUB_S "Sub:X1 a b Type=\"s\" w=\"1\" r=\"1\"\n.DC:DC1\n",
-     "line 5: checker error, extraneous property `r' is invalid in `Sub:X1'\n", ERROR},
+     "line 4: checker error, extraneous property `r' is invalid in `Sub:X1'\n", ERROR},
     {"R:R1 a b R=\"1\"\nNodeSet:NS1 c U=\"1\"\n.DC:DC1\n",
-     "line 3: checker error, no such node `c' found as referenced by `NodeSet:NS1'\n", ERROR},
+     "line 2: checker error, no such node `c' found as referenced by `NodeSet:NS1'\n", ERROR},
     {"R:R1 a b R=\"1\"\nNodeSet:NS1 a U=\"1\"\nNodeSet:NS2 a U=\"2\"\n.DC:DC1\n",
-     "line 3: checker error, the node `a' is not uniquely defined by `NodeSet:NS1'\n", ERROR},
+     "line 2: checker error, the node `a' is not uniquely defined by `NodeSet:NS1'\n", ERROR},
     // sweep variables
     {"Eqn:E1 p=\"1\"\nR:R1 a b R=\"1\"\n.DC:DC1\n"
      ".SW:SW1 Sim=\"DC1\" Param=\"p\" Type=\"lin\" Start=\"1\" Stop=\"2\" Points=\"2\"\n",
@@ -122,7 +125,7 @@ const std::vector<message_case> cases = {
      "non-linearities)\n", ERROR},
     {"R:R1 a b R=\"1\"\n.SW:SW1 Sim=\"SW1\" Param=\"p\" Type=\"lin\" Start=\"1\" Stop=\"2\" "
      "Points=\"2\"\n",
-     "line 3: checker error, definition `SW:SW1' refers to itself\n", ERROR},
+     "line 2: checker error, definition `SW:SW1' refers to itself\n", ERROR},
     {"R:R1 a b R=\"1\"\n.SW:SW1 Sim=\"SW1\" Param=\"p\" Type=\"lin\" Start=\"1\" Stop=\"2\" "
      "Points=\"2\"\n",
      "checker error, cyclic definition of `SW1' detected, involves: SW1\n", ERROR},
@@ -132,27 +135,48 @@ const std::vector<message_case> cases = {
      "checker error, cyclic definition of `SW1' detected, involves: SW1 SW2\n", ERROR},
     {"R:R1 a b R=\"1\"\n.DC:DC1\n.DC:DC1\n"
      ".SW:SW1 Sim=\"DC1\" Param=\"p\" Type=\"lin\" Start=\"1\" Stop=\"2\" Points=\"2\"\n",
-     "line 5: checker error, no such action `DC1' found as referred in `SW:SW1'\n", ERROR},
+     "line 4: checker error, no such action `DC1' found as referred in `SW:SW1'\n", ERROR},
     {"Pac:P1 a gnd Num=\"1\" Z=\"50\"\nPac:P2 b gnd Num=\"1.5\" Z=\"50\"\nR:R1 a b R=\"1\"\n"
      ".SP:SP1 Type=\"lin\" Start=\"1\" Stop=\"2\" Points=\"2\"\n",
-     "line 3: checker error, `Pac' definitions with duplicate `Num=1' property found: "
+     "line 2: checker error, `Pac' definitions with duplicate `Num=1' property found: "
      "`Pac:P2' and `Pac:P1'\n", ERROR},
     {"R:R1 a b R=\"1\"\n.AC:AC1 Type=\"1\"\n",
-     "line 3: checker error, required property `Type' is invalid in `AC:AC1'\n", ERROR},
+     "line 2: checker error, required property `Type' is invalid in `AC:AC1'\n", ERROR},
     {"R:R1 a b R=\"1\"\n.AC:AC1 Type=\"log\" Start=\"1\" Points=\"2\"\n",
-     "line 3: checker error, required property `Stop' not found in `AC:AC1'\n", ERROR},
+     "line 2: checker error, required property `Stop' not found in `AC:AC1'\n", ERROR},
     {"R:R1 a b R=\"1\"\n.AC:AC1 Type=\"lin\" Start=\"1\" Stop=\"2\" Points=\"2\" "
      "Values=\"[1;2]\"\n",
-     "line 3: checker error, extraneous property `Values' is invalid in `AC:AC1'\n", ERROR},
+     "line 2: checker error, extraneous property `Values' is invalid in `AC:AC1'\n", ERROR},
     {"R:R1 a b R=\"1\"\n.AC:AC1 Type=\"list\" Values=\"[1;2]\" Start=\"1\"\n",
-     "line 3: checker error, extraneous property `Start' is invalid in `AC:AC1'\n", ERROR},
+     "line 2: checker error, extraneous property `Start' is invalid in `AC:AC1'\n", ERROR},
     {"R:R1 a b R=\"1\"\n.AC:AC1 Type=\"const\" Values=\"[1;2]\"\n",
-     "line 3: checker error, value of `Values' needs to be a single constant value in "
+     "line 2: checker error, value of `Values' needs to be a single constant value in "
      "`AC:AC1', no lists possible\n", ERROR},
     {"R:R1 a b R=\"1\"\n.AC:AC1 Type=\"list\"\n",
-     "line 3: checker error, required property `Values' not found in `AC:AC1'\n", ERROR},
+     "line 2: checker error, required property `Values' not found in `AC:AC1'\n", ERROR},
     {"R:R1 a b R=\"1\"\n.AC:AC1 Type=\"const\"\n",
-     "line 3: checker error, not a valid `Values' property found in `AC:AC1'\n", ERROR},
+     "line 2: checker error, not a valid `Values' property found in `AC:AC1'\n", ERROR},
+    // real properties bound to equations that give no number
+    {"Eqn:E1 x=\"[1,2]\"\nR:R1 a b R=\"x\"\n.DC:DC1\n",
+     "line 2: checker error, property `R' in `R:R1' needs a number, but equation `x' gives a "
+     "vector\n", ERROR},
+    {"Eqn:E1 x=\"'abc'\"\n.DC:DC1 MaxIter=\"x\"\n",
+     "line 2: checker error, property `MaxIter' in `DC:DC1' needs a number, but equation `x' "
+     "gives a string\n", ERROR},
+    {SUB_S "Eqn:E1 x=\"[1;2]\"\nSub:X1 a b Type=\"s\" w=\"x\"\n.DC:DC1\n",
+     "line 5: checker error, property `w' in `Sub:X1' needs a number, but equation `x' gives a "
+     "matrix\n", ERROR},
+    // logarithmic sweeps through or from zero, written or by default
+    {"R:R1 a b R=\"1\"\n.AC:AC1 Type=\"log\" Start=\"0\" Stop=\"1 k\" Points=\"3\"\n",
+     "line 2: checker error, logarithmic sweep from 0 to 1000 in `AC:AC1': Start and Stop must "
+     "have the same sign and not be 0\n", ERROR},
+    {"R:R1 a b R=\"1\"\n.DC:DC1\n.SW:SW1 Sim=\"DC1\" Param=\"R1\" Type=\"log\" Start=\"-1\" "
+     "Stop=\"2\" Points=\"3\"\n",
+     "line 3: checker error, logarithmic sweep from -1 to 2 in `SW:SW1': Start and Stop must "
+     "have the same sign and not be 0\n", ERROR},
+    {"R:R1 a b R=\"1\"\n.SP:SP1 Type=\"log\" Stop=\"-5\" Points=\"3\"\n",
+     "line 2: checker error, logarithmic sweep from 1 to -5 in `SP:SP1': Start and Stop must "
+     "have the same sign and not be 0\n", ERROR},
     // cyclic subcircuits
     {".Def:a n\nSub:Y1 n Type=\"a\"\n.Def:End\nSub:X1 n Type=\"a\"\n.DC:DC1\n",
      "checker error, cyclic definition of `a:X1' detected, involves: a\n", ERROR},
@@ -161,7 +185,7 @@ const std::vector<message_case> cases = {
      "checker error, cyclic definition of `a:X1' detected, involves: a b\n", ERROR},
     // equations the checker refuses: 1001 levels of negation below the assignment
     {"Eqn:E1 x=\"1\"\n\nEqn:E2 y=\"" + std::string(1001, '-') + "1\" z=\"2\"\n.DC:DC1\n",
-     "line 4: checker error, equation `y' nested too deeply\n", ERROR},
+     "line 3: checker error, equation `y' nested too deeply\n", ERROR},
     // subcircuits nested 1001 levels deep
     {nested_subcircuits(1001), "checker error, subcircuit `s1000' nested deeper than 1000 "
      "levels in `X1'\n", ERROR},

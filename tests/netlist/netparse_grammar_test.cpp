@@ -22,28 +22,28 @@ TEST(NetparseGrammar, RecordsOfEachKindOfLine) {
   const record_case cases[] = {
       {"", ""},
       {"\n# only a comment\n\n", ""},
-      {"R:R1 in out R=\"50 Ohm\"\n", "R:R1 @2 nodes(in out) pairs(R=50/Ohm)"},
-      {"R:R1 a b\n", "R:R1 @2 nodes(a b)"},
-      {"R:R1 a = b\n", "R:R1 @2 pairs(a=b)"},
-      {"R:R1 R=50\n", "R:R1 @2 pairs(R=50)"},
-      {"C:V k in\n", "C:V @2 nodes(k in)"},
+      {"R:R1 in out R=\"50 Ohm\"\n", "R:R1 @1 nodes(in out) pairs(R=50/Ohm)"},
+      {"R:R1 a b\n", "R:R1 @1 nodes(a b)"},
+      {"R:R1 a = b\n", "R:R1 @1 pairs(a=b)"},
+      {"R:R1 R=50\n", "R:R1 @1 pairs(R=50)"},
+      {"C:V k in\n", "C:V @1 nodes(k in)"},
       {"C:C1 a C=\"1 p F\" L=2 mm Temp=[1;2 k;3 n H] T=x V=[y] W=\"[z]\"\n",
-       "C:C1 @2 nodes(a) pairs(C=1/p/F, L=2/mm, Temp=1;2/k;3/n/H, T=x, V=y, W=z)"},
-      {"R:R1 a R=1 R=2\n", "R:R1 @2 nodes(a) pairs(R=1, R=2)"},
-      {"R:R1 a X=\"\" Y= Z=\n", "R:R1 @2 nodes(a)"},
-      {"R:R1 a X=[] Y=\"[]\"\n", "R:R1 @2 nodes(a) pairs(X=, Y=)"},
-      {".DC:DC1\n", "DC:DC1 @2 action"},
+       "C:C1 @1 nodes(a) pairs(C=1/p/F, L=2/mm, Temp=1;2/k;3/n/H, T=x, V=y, W=z)"},
+      {"R:R1 a R=1 R=2\n", "R:R1 @1 nodes(a) pairs(R=1, R=2)"},
+      {"R:R1 a X=\"\" Y= Z=\n", "R:R1 @1 nodes(a)"},
+      {"R:R1 a X=[] Y=\"[]\"\n", "R:R1 @1 nodes(a) pairs(X=, Y=)"},
+      {".DC:DC1\n", "DC:DC1 @1 action"},
       {".SP:SP1 Type=\"lin\" Start=\"1 GHz\"\n",
-       "SP:SP1 @2 action pairs(Type=lin, Start=1/GHz)"},
-      {"\n\nR:R1 a\n\nC:C1 b\n", "R:R1 @4 nodes(a); C:C1 @6 nodes(b)"},
-      {"R:R1 a \\\n b\n", "R:R1 @3 nodes(a b)"},
-      {"Eqn:E1 y=\"1\" z=\"y\"\n", "Eqn:E1 @2 action eqns(y=1@E1, z=y@E1)"},
+       "SP:SP1 @1 action pairs(Type=lin, Start=1/GHz)"},
+      {"\n\nR:R1 a\n\nC:C1 b\n", "R:R1 @3 nodes(a); C:C1 @5 nodes(b)"},
+      {"R:R1 a \\\n b\n", "R:R1 @1 nodes(a b)"},
+      {"Eqn:E1 y=\"1\" z=\"y\"\n", "Eqn:E1 @1 action eqns(y=1@E1, z=y@E1)"},
       {".Def:sub a b R=\"1 k\"\nR:R1 a b\n\n.Def:End\n",
-       "Def:sub @2 action nodes(a b) pairs(R=1/k) sub{R:R1 @3 nodes(a b)}"},
+       "Def:sub @1 action nodes(a b) pairs(R=1/k) sub{R:R1 @2 nodes(a b)}"},
       {".Def:outer p\n.Def:inner q\nEqn:E2 x=\"2\"\n.Def:End\nL:L1 p\n.Def:End\nX:X1 n\n",
-       "Def:outer @2 action nodes(p) sub{Def:inner @3 action nodes(q) sub{Eqn:E2 @4 action "
-       "eqns(x=2@E2)}; L:L1 @6 nodes(p)}; X:X1 @8 nodes(n)"},
-      {".Def:empty\n.Def:End\n", "Def:empty @2 action"},
+       "Def:outer @1 action nodes(p) sub{Def:inner @2 action nodes(q) sub{Eqn:E2 @3 action "
+       "eqns(x=2@E2)}; L:L1 @5 nodes(p)}; X:X1 @7 nodes(n)"},
+      {".Def:empty\n.Def:End\n", "Def:empty @1 action"},
   };
   for (const record_case& c : cases) {
     parsed p = parse_text(c.text);
@@ -118,13 +118,13 @@ TEST(NetparseGrammar, SyntaxErrors) {
       {"R:R1 a b R=50 # note\nC:C1 x\n", 1,
        "line 2: syntax error, unexpected Identifier, expecting Eol\n"},
       {"R:R1 a R=\"50\nC:C1 x\n", 1,
-       "line 2: syntax error, unterminated string constant\n"
-       "line 2: syntax error, unexpected Eol, expecting '\"'\n"},
+       "line 1: syntax error, unterminated string constant\n"
+       "line 1: syntax error, unexpected Eol, expecting '\"'\n"},
       {".Def:sub a\n.DC:DC1\n.Def:End\n", 1,
        "line 2: syntax error, unexpected '.', expecting EndSub\n"},
       {".Def:sub a\n", 1, "line 2: syntax error, unexpected $end, expecting EndSub\n"},
       {".Def:End\n", 1, "line 1: syntax error, unexpected EndSub, expecting $end\n"},
-      {"R:\n", 1, "line 2: syntax error, unexpected Eol, expecting Identifier or ScaleOrUnit\n"},
+      {"R:\n", 1, "line 1: syntax error, unexpected Eol, expecting Identifier or ScaleOrUnit\n"},
       {"R R1\n", 1, "line 1: syntax error, unexpected Identifier, expecting ':'\n"},
       {".:DC1\n", 1, "line 1: syntax error, unexpected ':', expecting Identifier\n"},
       {"R:R1 a ==5\n", 1, "line 1: syntax error, unexpected '=', expecting Eol\n"},
@@ -138,7 +138,7 @@ TEST(NetparseGrammar, SyntaxErrors) {
       {"5\n", 1, "line 1: syntax error, unexpected REAL, expecting $end\n"},
       {"Eqn:in y=\"1\"\n", 1,
        "line 1: syntax error, unexpected IMAG, expecting Identifier or ScaleOrUnit\n"},
-      {"Eqn:E1\n", 1, "line 2: syntax error, unexpected Eol, expecting Assign\n"},
+      {"Eqn:E1\n", 1, "line 1: syntax error, unexpected Eol, expecting Assign\n"},
       {"Eqn:E1 y=1\n", 1, "line 1: syntax error, unexpected REAL, expecting '\"'\n"},
       {"Eqn:E1 y=\"[]\"\n", 1, "line 1: syntax error, unexpected ']'\n"},
       {"Eqn:E1 y=\"a b\"\n", 1, "line 1: syntax error, unexpected Identifier\n"},
@@ -192,9 +192,9 @@ TEST(NetparseGrammar, TwoParsesInARowStartAfresh) {
   parsed first = parse_text("Eqn:E1 y=\"a b\nR:R1 x\n");
   EXPECT_EQ(first.result, 1);
   parsed second = parse_text("C:C1 n\n\nX\n");
-  EXPECT_EQ(second.log, "line 4: syntax error, unexpected Eol, expecting ':'\n");
+  EXPECT_EQ(second.log, "line 3: syntax error, unexpected Eol, expecting ':'\n");
   parsed third = parse_text("C:C1 n\n");
-  EXPECT_EQ(describe_records(third.root.list), "C:C1 @2 nodes(n)");
+  EXPECT_EQ(describe_records(third.root.list), "C:C1 @1 nodes(n)");
 
   // without the reader's start call, the parse itself starts clean on netlist_in
   FILE* f = netparse_test::stream_of("L:L1 m\n");
@@ -205,7 +205,7 @@ TEST(NetparseGrammar, TwoParsesInARowStartAfresh) {
   netparse_test::records taken;
   taken.list = definition_root;
   definition_root = nullptr;
-  EXPECT_EQ(netparse_test::describe_records(taken.list), "L:L1 @2 nodes(m)");
+  EXPECT_EQ(netparse_test::describe_records(taken.list), "L:L1 @1 nodes(m)");
   netlist_reader_finish();
   std::fclose(f);
 }

@@ -136,7 +136,7 @@ TEST(NetparseScanner, UnrecognizedCharactersAndUnterminatedStrings) {
       // the line feed stays inside the value; the next line is still in the value state
       {"R=\"50\nx=1\"\n",
        "Assign(R) '\"' REAL(50) Eol Identifier(x) InvalidCharacter REAL(1) '\"' Eol",
-       "line 2: syntax error, unterminated string constant\n"
+       "line 1: syntax error, unterminated string constant\n"
        "line 2: syntax error, unrecognized character: `='\n"},
   };
   for (const message_case& c : cases) {

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstdio>
 #include <limits>
 #include <memory>
@@ -288,6 +291,78 @@ TEST(DatasetFormat, LoadSetsTheFileName) {
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(path, d->getFile());
   std::remove(path.c_str());
+}
+
+// Printing a dataset read from a file (to look at it) goes to the standard output stream: the
+// file it came from is never written over. A name given for writing is written.
+TEST(DatasetFormat, ALoadedDatasetIsNeverWrittenOverItsFile) {
+  struct row_t {
+    const char* what;
+    dataset* (*load)(const char*);
+    std::string text;
+    const char* suffix;
+  } rows[] = {
+      {"dataset", dataset::load, EXAMPLE, ".dat"},
+      {"touchstone", dataset::load_touchstone, read_file(TEVO_TEST_DATA "/touchstone/defaults.s1p"),
+       ".s1p"},
+      {"csv", dataset::load_csv, read_file(TEVO_TEST_DATA "/csv/header.csv"), ".csv"},
+  };
+  for (const row_t& r : rows) {
+    SCOPED_TRACE(r.what);
+    ASSERT_NE(r.text, "");
+    std::string path = temp_file(r.text, r.suffix);
+    std::unique_ptr<dataset> d(r.load(path.c_str()));
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(path, d->getFile());
+    dataset copy(*d);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(d->print(), 0);
+    EXPECT_EQ(copy.print(), 0);
+    std::string shown = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(shown.rfind("<Tevo Dataset 0.0.19>\n", 0), 0u);
+    EXPECT_EQ(read_file(path), r.text);
+
+    std::string other = temp_file("");
+    d->setFile(other.c_str());
+    EXPECT_EQ(d->print(), 0);
+    EXPECT_EQ(read_file(other), shown.substr(0, shown.size() / 2));
+    std::remove(other.c_str());
+    std::remove(path.c_str());
+  }
+}
+
+// The result replaces the file only when whole: the file keeps its permissions, a symbolic link
+// stays a link to the replaced file, and no temporary file is left beside it.
+TEST(DatasetFormat, PrintReplacesTheFileBehindItsName) {
+  char folder[] = "/tmp/tevo-print-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  std::string target = std::string(folder) + "/result.dat", link = std::string(folder) + "/link";
+  {
+    FILE* f = std::fopen(target.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("old\n", f);
+    std::fclose(f);
+  }
+  ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+  ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+  auto d = example();
+  d->setFile(link.c_str());
+  EXPECT_EQ(d->print(), 0);
+  EXPECT_EQ(read_file(target), EXAMPLE);
+  struct stat st;
+  ASSERT_EQ(lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  int entries = 0;
+  if (DIR* dir = opendir(folder)) {
+    while (dirent* e = readdir(dir)) entries += e->d_name[0] != '.';
+    closedir(dir);
+  }
+  EXPECT_EQ(entries, 2);
+  std::remove(link.c_str());
+  std::remove(target.c_str());
+  rmdir(folder);
 }
 
 TEST(DatasetFormat, ABlockDeeperThanTheParserStackIsMemoryExhausted) {

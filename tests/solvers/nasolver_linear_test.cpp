@@ -3,6 +3,8 @@
 
 #include <complex>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "data/dataset.h"
 #include "data/exception.h"
@@ -150,8 +152,12 @@ TEST(NasolverLinear, ReportsOfTheLinearSolve) {
     const char* topText;
   };
   const row rows[] = {
-      // zero pivots: one line for the node row, none for the source row
-      {{{5, "V1"}, {5, "in"}}, 0,
+      // zero pivots: a line for the node row; the source row is a conflict of sources, no
+      // solution
+      {{{5, "V1"}, {5, "in"}}, 1,
+       "WARNING: DC1: inserted virtual resistance at node `in' connected to [V1,R1]\n", 1,
+       "voltage source `V1' conflicts with some other voltage source"},
+      {{{5, "in"}}, 0,
        "WARNING: DC1: inserted virtual resistance at node `in' connected to [V1,R1]\n", -1, ""},
       // the first report of another code ends the warnings and stays
       {{{1, "out"}, {5, "out"}}, 0,
@@ -188,6 +194,51 @@ TEST(NasolverLinear, ReportsOfTheLinearSolve) {
     // a saved solution reaches the circuits, a singular one does not
     circuit* v1 = d.n.getRoot();
     EXPECT_EQ(std::fabs(v1->getV(0).real() - 10.0) < 1e-9, t.result == 0);
+    clearStack();
+  }
+}
+
+// The names quoted in a text, in sorted order.
+std::set<std::string> quotedNames(const std::string& text) {
+  std::set<std::string> names;
+  for (size_t at = text.find('`'); at != std::string::npos; at = text.find('`', at + 1))
+    names.insert(text.substr(at + 1, text.find('\'', at) - at - 1));
+  return names;
+}
+
+// Sources that fix one voltage twice have no solution: the report names the sources of the loop
+// (which of them the factorisation meets last is its own affair).
+TEST(NasolverLinear, SourcesInALoopOrInParallelAreNamed) {
+  struct row {
+    const char* what;
+    std::vector<std::vector<const char*>> sources;  // name, positive node, negative node
+    std::set<std::string> loop;
+  } rows[] = {
+      {"in parallel", {{"V1", "a", "gnd"}, {"V2", "a", "gnd"}}, {"V1", "V2"}},
+      {"a loop of three", {{"V1", "a", "gnd"}, {"V2", "a", "b"}, {"V3", "b", "gnd"}},
+       {"V1", "V2", "V3"}},
+      {"a loop beside a good source",
+       {{"V4", "c", "gnd"}, {"V1", "a", "gnd"}, {"V2", "a", "b"}, {"V3", "b", "gnd"}},
+       {"V1", "V2", "V3"}},
+  };
+  const std::string tail = ": voltage sources in a loop or in parallel";
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    net n;
+    n.insertCircuit(new resistor("R1", "a", "gnd", 1e3));
+    n.insertCircuit(new resistor("R2", "c", "gnd", 1e3));
+    for (const auto& v : r.sources) n.insertCircuit(new vsource(v[0], v[1], v[2], 1.0));
+    solver s(&n);
+    s.prepare();
+    capture log;
+    EXPECT_EQ(s.solve_linear(), 1);
+    ASSERT_NE(estack.top(), nullptr);
+    EXPECT_EQ(estack.top()->getCode(), 1);
+    std::string text = estack.top()->getText();
+    EXPECT_EQ(text.rfind("voltage source `", 0), 0u) << text;
+    EXPECT_EQ(text.substr(text.size() - std::min(text.size(), tail.size())), tail) << text;
+    EXPECT_EQ(quotedNames(text), r.loop) << text;
+    EXPECT_EQ(log.text(), "");  // no virtual resistance for a source row
     clearStack();
   }
 }
