@@ -28,11 +28,11 @@ const double UtOff = 30 / std::log(5e-5 / 1e-10);  // the defaults' off-state em
 // The source current of a DC sweep over u of "V1 a k" with k the given potential.
 std::vector<double> sweep(const std::string& device, const std::string& values, double k = 0) {
   netlist_run n;
-  std::string ground = k == 0 ? "Vdc:VK k gnd U=\"0\"\n"
-                              : "Vdc:VK k gnd U=\"" + std::to_string(k) + "\"\n";
+  std::string ground =
+      k == 0 ? "Vdc:VK k gnd U=\"0\"\n" : "Vdc:VK k gnd U=\"" + std::to_string(k) + "\"\n";
   EXPECT_TRUE(n.run(ground + "Vdc:V1 a k U=\"u\"\n" + device +
-                    "\n.DC:DC1\n.SW:SW1 Sim=\"DC1\" Type=\"list\" Param=\"u\" Values=\"" +
-                    values + "\"\n"))
+                    "\n.DC:DC1\n.SW:SW1 Sim=\"DC1\" Type=\"list\" Param=\"u\" Values=\"" + values +
+                    "\"\n"))
       << n.error();
   EXPECT_EQ(0, n.status()) << n.error();
   EXPECT_EQ("", n.error());
@@ -45,14 +45,15 @@ std::vector<double> sweep(const std::string& device, const std::string& values, 
 TEST(Diac, DefaultsBreakOverAt30Volts) {
   for (double k : {0.0, 7.0}) {
     SCOPED_TRACE(k);
-    std::vector<double> I = sweep("Diac:D1 a k Ibo=\"50u\" Vbo=\"30\"", "[10; 30; -10; 30.0004; 30.0006]", k);
+    std::vector<double> I =
+        sweep("Diac:D1 a k Ibo=\"50u\" Vbo=\"30\"", "[10; 30; -10; 30.0004; 30.0006]", k);
     ASSERT_EQ(5u, I.size());
     EXPECT_NEAR(-7.84e-9, I[0], 0.005e-9);
     EXPECT_NEAR(-1e-10 * (std::exp(10 / UtOff) - 1), I[0], 1e-6 * 7.84e-9);
     EXPECT_NEAR(-49.99e-6, I[1], 0.005e-6);
     EXPECT_NEAR(7.84e-9, I[2], 0.005e-9);
     EXPECT_NEAR(-50e-6, I[3], 0.01e-6);  // still off
-    EXPECT_LT(I[4], -2.0);              // on: the junction at a few N Ut, Ri 10 Ohm
+    EXPECT_LT(I[4], -2.0);               // on: the junction at a few N Ut, Ri 10 Ohm
   }
 }
 
@@ -97,8 +98,9 @@ TEST(Diac, DecidesOncePerTimePoint) {
 // AC of the diac held off at 10 V: Ri in series with gd + j w Cj0.
 TEST(Diac, AcAdmittanceOff) {
   netlist_run n;
-  ASSERT_TRUE(n.run("Vdc:V1 a m U=\"10\"\nVac:V2 m gnd U=\"1\"\nDiac:D1 a gnd Ibo=\"50u\" "
-                    "Vbo=\"30\" Cj0=\"10p\"\n.DC:DC1\n.AC:AC1 Type=\"const\" Values=\"[1e7]\"\n"))
+  ASSERT_TRUE(
+      n.run("Vdc:V1 a m U=\"10\"\nVac:V2 m gnd U=\"1\"\nDiac:D1 a gnd Ibo=\"50u\" "
+            "Vbo=\"30\" Cj0=\"10p\"\n.DC:DC1\n.AC:AC1 Type=\"const\" Values=\"[1e7]\"\n"))
       << n.error();
   ASSERT_EQ(0, n.status()) << n.error();
   double gd = 1e-10 / UtOff * std::exp(10 / UtOff);
@@ -115,11 +117,12 @@ TEST(Diac, AcAdmittanceOff) {
 TEST(Thyristor, FiresNear30p678Volts) {
   for (double k : {0.0, 3.0}) {
     SCOPED_TRACE(k);
-    std::vector<double> I = sweep("SCR:T1 a k g Igt=\"50u\" Vbo=\"30\"", "[30.6; 30.675; 30.68; 31]", k);
+    std::vector<double> I =
+        sweep("SCR:T1 a k g Igt=\"50u\" Vbo=\"30\"", "[30.6; 30.675; 30.68; 31]", k);
     ASSERT_EQ(4u, I.size());
     EXPECT_GT(I[1], -60e-6);  // off: about Igt
     EXPECT_LT(I[1], -40e-6);
-    EXPECT_LT(I[2], -1.0);    // on: Ri 10 Ohm
+    EXPECT_LT(I[2], -1.0);  // on: Ri 10 Ohm
     EXPECT_LT(I[3], -1.0);
   }
 }
@@ -131,8 +134,8 @@ TEST(Thyristor, GateCurrentTriggers) {
   for (const char* ig : {"100u", "10u"}) {
     netlist_run n;
     ASSERT_TRUE(n.run(std::string("Vdc:VK k gnd U=\"2\"\nVdc:V1 a k U=\"5\"\nR:R1 a b R=\"1M\"\n"
-                                  "Idc:IG g k I=\"") + ig +
-                      "\"\nSCR:T1 b k g Igt=\"50u\" Vbo=\"30\"\n.DC:DC1\n"))
+                                  "Idc:IG g k I=\"") +
+                      ig + "\"\nSCR:T1 b k g Igt=\"50u\" Vbo=\"30\"\n.DC:DC1\n"))
         << n.error();
     ASSERT_EQ(0, n.status()) << n.error();
     double i = first(n, "V1.I");
@@ -236,9 +239,11 @@ TEST(Breakover, ParametersWithoutFiniteValuesFailTheAnalysis) {
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.line);
-    for (const char* analysis : {".DC:DC1\n", ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1m\" Points=\"11\"\n"}) {
+    for (const char* analysis :
+         {".DC:DC1\n", ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1m\" Points=\"11\"\n"}) {
       netlist_run n;
-      ASSERT_TRUE(n.run("Vdc:V1 a gnd U=\"1\"\n" + std::string(r.line) + "\n" + analysis)) << n.error();
+      ASSERT_TRUE(n.run("Vdc:V1 a gnd U=\"1\"\n" + std::string(r.line) + "\n" + analysis))
+          << n.error();
       EXPECT_NE(0, n.status());
       EXPECT_EQ(0u, n.error().find(r.cause)) << n.error();
       EXPECT_NE(std::string::npos, n.error().find("  008: " + std::string(r.name) +
@@ -254,17 +259,19 @@ TEST(Breakover, ParametersWithoutFiniteValuesFailTheAnalysis) {
 // report and fails.
 TEST(Thyristor, DcThatCannotLatchFailsAfterBoundedIterations) {
   netlist_run n;
-  ASSERT_TRUE(n.run("Idc:I1 b gnd I=\"10u\"\n"
-                    "Diode:D1 c b Is=\"1e-15\" N=\"1\" M=\"0.5\" Cj0=\"10f\" Vj=\"0.7\"\n"
-                    "R:Rc c gnd R=\"100M\"\n"
-                    "VCCS:G1 c gnd b gnd G=\"2e-6\"\n"
-                    "SCR:T1 b gnd g Igt=\"50u\" Vbo=\"30\"\n.DC:DC1\n"))
+  ASSERT_TRUE(
+      n.run("Idc:I1 b gnd I=\"10u\"\n"
+            "Diode:D1 c b Is=\"1e-15\" N=\"1\" M=\"0.5\" Cj0=\"10f\" Vj=\"0.7\"\n"
+            "R:Rc c gnd R=\"100M\"\n"
+            "VCCS:G1 c gnd b gnd G=\"2e-6\"\n"
+            "SCR:T1 b gnd g Igt=\"50u\" Vbo=\"30\"\n.DC:DC1\n"))
       << n.error();
   EXPECT_NE(0, n.status());
   const std::string& e = n.error();
   EXPECT_NE(std::string::npos, e.find("WARNING: DC1: DC analysis failed, using fallback #5 "
                                       "(RHS attenuation)\n"));
-  EXPECT_NE(std::string::npos, e.find("exception stack\n  002: no convergence in DC analysis after "));
+  EXPECT_NE(std::string::npos,
+            e.find("exception stack\n  002: no convergence in DC analysis after "));
   const std::string closing = "ERROR: DC1: DC analysis failed\n";
   ASSERT_GE(e.size(), closing.size());
   EXPECT_EQ(closing, e.substr(e.size() - closing.size()));

@@ -29,9 +29,10 @@ TEST(Diode, ForwardLaw) {
   for (double N : {1.0, 2.0}) {
     SCOPED_TRACE(N);
     netlist_run n;
-    ASSERT_TRUE(n.run("Vdc:V1 a gnd U=\"u\"\nDiode:D1 gnd a " + model + " N=\"" +
-                      std::to_string(N) + "\"\n.DC:DC1\n"
-                      ".SW:SW1 Sim=\"DC1\" Type=\"list\" Param=\"u\" Values=\"[0.3; 0.5; 0.65; -0.2]\"\n"))
+    ASSERT_TRUE(
+        n.run("Vdc:V1 a gnd U=\"u\"\nDiode:D1 gnd a " + model + " N=\"" + std::to_string(N) +
+              "\"\n.DC:DC1\n"
+              ".SW:SW1 Sim=\"DC1\" Type=\"list\" Param=\"u\" Values=\"[0.3; 0.5; 0.65; -0.2]\"\n"))
         << n.error();
     ASSERT_EQ(0, n.status()) << n.error();
     std::vector<double> I = n.real("V1.I");
@@ -66,7 +67,8 @@ TEST(Diode, SeriesResistanceSplitsInAndOut) {
   for (const row& r : rows) {
     SCOPED_TRACE(r.values);
     netlist_run n;
-    ASSERT_TRUE(n.run("Vdc:V1 a gnd U=\"1\"\nDiode:D1 gnd a " + model + " N=\"1\" Rs=\"rs\"\n"
+    ASSERT_TRUE(n.run("Vdc:V1 a gnd U=\"1\"\nDiode:D1 gnd a " + model +
+                      " N=\"1\" Rs=\"rs\"\n"
                       ".DC:DC1\n.SW:SW1 Sim=\"DC1\" Type=\"list\" Param=\"rs\" Values=\"" +
                       r.values + "\"\n"))
         << n.error();
@@ -106,14 +108,15 @@ TEST(Diode, BreakdownAndItsWarnings) {
   struct row {
     const char* what;
     const char* params;
-    double u, current;   // V1.I at u
-    const char* error;   // the whole error stream
+    double u, current;  // V1.I at u
+    const char* error;  // the whole error stream
   } rows[] = {
       {"Bv 5 V carries Ibv 1 mA at -5 V", "Bv=\"5\" Ibv=\"1m\"", -5, 1e-3, ""},
       {"no breakdown: the reverse current levels off at -Is", "", -50, 1e-14, ""},
       {"Is Bv / Ut above Ibv keeps Bv", "Is=\"1e-6\" Bv=\"5\" Ibv=\"1e-4\"", -1,
        1e-6 * (1 + tail) + 1e-6,
-       "WARNING: Increased breakdown current to 0.000193408 to match the saturation current 1e-06\n"},
+       "WARNING: Increased breakdown current to 0.000193408 to match the saturation current "
+       "1e-06\n"},
       {"Is 0 cannot be fitted", "Is=\"0\" Bv=\"5\"", -0.5, 0,
        "WARNING: Unable to fit reverse and forward diode regions using Bv=5 and Ibv=0.001\n"},
   };
@@ -158,22 +161,26 @@ TEST(Diode, ParametersWithoutFiniteValuesFailTheAnalysis) {
     const char* params;
     const char* cause;
   } rows[] = {
-      {"Temp=\"-273.15\"", "ERROR: Diode `D1': a temperature of 0 K leaves the thermal voltage zero\n"},
-      {"Tnom=\"-273.15\"", "ERROR: Diode `D1': a temperature of 0 K leaves the thermal voltage zero\n"},
+      {"Temp=\"-273.15\"",
+       "ERROR: Diode `D1': a temperature of 0 K leaves the thermal voltage zero\n"},
+      {"Tnom=\"-273.15\"",
+       "ERROR: Diode `D1': a temperature of 0 K leaves the thermal voltage zero\n"},
       {"Temp=\"600\"",
        "ERROR: Diode `D1': the junction potential Vj = -0.559525 V at 873.15 K is not positive\n"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.params);
-    for (const char* analysis : {".DC:DC1\n", ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1m\" Points=\"11\"\n",
-                                 ".HB:HB1 n=\"4\" f=\"1k\"\n"}) {
+    for (const char* analysis :
+         {".DC:DC1\n", ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1m\" Points=\"11\"\n",
+          ".HB:HB1 n=\"4\" f=\"1k\"\n"}) {
       netlist_run n;
-      ASSERT_TRUE(n.run("Vac:V1 a gnd U=\"0.5\" f=\"1k\"\nR:R1 a b R=\"1k\"\nDiode:D1 gnd b " + model +
-                        " N=\"1\" " + r.params + "\n" + analysis))
+      ASSERT_TRUE(n.run("Vac:V1 a gnd U=\"0.5\" f=\"1k\"\nR:R1 a b R=\"1k\"\nDiode:D1 gnd b " +
+                        model + " N=\"1\" " + r.params + "\n" + analysis))
           << n.error();
       EXPECT_NE(0, n.status()) << analysis;
       EXPECT_EQ(0u, n.error().find(r.cause)) << n.error();
-      EXPECT_NE(std::string::npos, n.error().find("  008: Diode `D1' cannot work with its parameters\n"))
+      EXPECT_NE(std::string::npos,
+                n.error().find("  008: Diode `D1' cannot work with its parameters\n"))
           << n.error();
       EXPECT_NE(std::string::npos, n.error().find(" analysis failed\n")) << n.error();
     }
@@ -184,8 +191,9 @@ TEST(Diode, ParametersWithoutFiniteValuesFailTheAnalysis) {
 // biased by 1 mA sees the load 1 / gd.
 TEST(Diode, SmallSignalAtZeroFrequencyIsTheDcConductance) {
   netlist_run n;
-  ASSERT_TRUE(n.run("Pac:P1 a gnd Num=\"1\" Z=\"50\" f=\"1G\"\nIdc:I1 a gnd I=\"1m\"\nDiode:D1 gnd a " +
-                    model + " N=\"1\"\n.DC:DC1\n.SP:SP1 Type=\"const\" Values=\"[0]\"\n"))
+  ASSERT_TRUE(
+      n.run("Pac:P1 a gnd Num=\"1\" Z=\"50\" f=\"1G\"\nIdc:I1 a gnd I=\"1m\"\nDiode:D1 gnd a " +
+            model + " N=\"1\"\n.DC:DC1\n.SP:SP1 Type=\"const\" Values=\"[0]\"\n"))
       << n.error();
   ASSERT_EQ(0, n.status()) << n.error();
   double va = first(n, "a.V");
@@ -214,9 +222,10 @@ TEST(Diode, SmallSignalAtZeroFrequencyIsTheDcConductance) {
 TEST(Diode, AcAdmittance) {
   const double Cj0 = 1e-12, Vj = 2, M = 0.5, Tt = 1e-9, Cp = 2e-12, f = 1e6;
   netlist_run n;
-  ASSERT_TRUE(n.run("Idc:I1 a gnd I=\"1m\"\nIac:I2 a gnd I=\"1u\"\nDiode:D1 gnd a Is=\"1e-14\" "
-                    "N=\"1\" M=\"0.5\" Cj0=\"1p\" Vj=\"2\" Tt=\"1n\" Cp=\"2p\"\n.DC:DC1\n"
-                    ".AC:AC1 Type=\"const\" Values=\"[1e6]\"\n"))
+  ASSERT_TRUE(
+      n.run("Idc:I1 a gnd I=\"1m\"\nIac:I2 a gnd I=\"1u\"\nDiode:D1 gnd a Is=\"1e-14\" "
+            "N=\"1\" M=\"0.5\" Cj0=\"1p\" Vj=\"2\" Tt=\"1n\" Cp=\"2p\"\n.DC:DC1\n"
+            ".AC:AC1 Type=\"const\" Values=\"[1e6]\"\n"))
       << n.error();
   ASSERT_EQ(0, n.status()) << n.error();
   double va = first(n, "a.V");
@@ -233,8 +242,9 @@ TEST(Diode, AcAdmittance) {
 TEST(Diode, FlickerNoiseIsLeftOutAtZeroFrequency) {
   auto noise = [](const char* kf, const char* f) {
     netlist_run n;
-    EXPECT_TRUE(n.run(std::string("Idc:I1 a gnd I=\"1m\"\nDiode:D1 gnd a ") + model + " N=\"1\" Kf=\"" + kf +
-                      "\"\n.DC:DC1\n.AC:AC1 Type=\"const\" Values=\"[" + f + "]\" Noise=\"yes\"\n"))
+    EXPECT_TRUE(n.run(std::string("Idc:I1 a gnd I=\"1m\"\nDiode:D1 gnd a ") + model +
+                      " N=\"1\" Kf=\"" + kf + "\"\n.DC:DC1\n.AC:AC1 Type=\"const\" Values=\"[" + f +
+                      "]\" Noise=\"yes\"\n"))
         << n.error();
     EXPECT_EQ(0, n.status()) << n.error();
     return first(n, "a.vn");
@@ -255,8 +265,9 @@ TEST(Diode, HalfWaveRectifierAgreesInTransientAndHarmonicBalance) {
   const std::string circuit = "Vac:V1 in gnd U=\"5\" f=\"1k\"\nR:R1 out gnd R=\"1k\"\n";
   const std::string diode = "Is=\"1e-14\" N=\"1\" M=\"0.5\" Cj0=\"20n\" Vj=\"0.7\" Tt=\"20u\"";
   netlist_run tr;
-  ASSERT_TRUE(tr.run(circuit + "Diode:D1 out in " + diode + "\n" +
-                     ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"3m\" Points=\"6001\" MaxStep=\"0.5u\"\n"))
+  ASSERT_TRUE(
+      tr.run(circuit + "Diode:D1 out in " + diode + "\n" +
+             ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"3m\" Points=\"6001\" MaxStep=\"0.5u\"\n"))
       << tr.error();
   ASSERT_EQ(0, tr.status()) << tr.error();
   std::vector<double> t = tr.real("time"), v = tr.real("out.Vt");

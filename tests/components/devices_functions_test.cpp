@@ -37,7 +37,8 @@ TEST(DeviceFunctions, JunctionVoltageLimiting) {
       {"reverse below the bound from -2", -9.0, -2.0, -5.0},
       {"reverse above the bound", -0.5, 0.0, -0.5},
   };
-  for (const row& r : rows) EXPECT_DOUBLE_EQ(r.expected, pnVoltage(r.U, r.Uold, Ut, Ucrit)) << r.what;
+  for (const row& r : rows)
+    EXPECT_DOUBLE_EQ(r.expected, pnVoltage(r.U, r.Uold, Ut, Ucrit)) << r.what;
   // A critical voltage below 0 (Is of amperes) never hands a voltage the logarithm cannot take.
   EXPECT_EQ(-0.05, pnVoltage(-0.05, -0.5, Ut, -0.1));
   EXPECT_DOUBLE_EQ(Ut * std::log(Ut / (sqrt2 * 1e-14)), pnCriticalVoltage(1e-14, Ut));
@@ -61,7 +62,8 @@ TEST(DeviceFunctions, FetVoltageLimiting) {
       {5.5, 8, 5.5},  // on above Vox, falling within Lo = 8
       {2, 6, 3},      // on above Vox, falling below Vox: held at Vth + 2
   };
-  for (const row& r : rows) EXPECT_EQ(r.expected, fetVoltage(r.U, r.Uold, Vth)) << r.U << " " << r.Uold;
+  for (const row& r : rows)
+    EXPECT_EQ(r.expected, fetVoltage(r.U, r.Uold, Vth)) << r.U << " " << r.Uold;
 }
 
 TEST(DeviceFunctions, JunctionCurrents) {
@@ -96,9 +98,12 @@ struct depletion {
 TEST(DeviceFunctions, DepletionChargeIsTheIntegralOfItsCapacitance) {
   const double Cj = 1e-12, Vj = 0.8;
   const depletion rows[] = {
-      {"the usual grading", 0.5, 0.5}, {"a steep grading", 2, 0.9},
-      {"M = 1: logarithmic charge", 1, 0.5}, {"Fc = 1: the extension stays below Vj", 0.5, 1},
-      {"both limits", 1, 1}, {"no grading", 0, 0.3},
+      {"the usual grading", 0.5, 0.5},
+      {"a steep grading", 2, 0.9},
+      {"M = 1: logarithmic charge", 1, 0.5},
+      {"Fc = 1: the extension stays below Vj", 0.5, 1},
+      {"both limits", 1, 1},
+      {"no grading", 0, 0.3},
   };
   for (const depletion& r : rows) {
     SCOPED_TRACE(r.what);
@@ -110,12 +115,16 @@ TEST(DeviceFunctions, DepletionChargeIsTheIntegralOfItsCapacitance) {
     EXPECT_NEAR(C, pnCapacitance(Xd + e, Cj, Vj, r.M, r.Fc), 1e-6 * C);
     for (double U : {-5.0, -0.3, 0.2, Xd - 0.01, Xd + 0.01, 1.5, 4.0}) {
       tevo_test::fd_model m;
-      m.f = [&](const tevo_test::values& u) { return tevo_test::values{pnCharge(u[0], Cj, Vj, r.M, r.Fc)}; };
+      m.f = [&](const tevo_test::values& u) {
+        return tevo_test::values{pnCharge(u[0], Cj, Vj, r.M, r.Fc)};
+      };
       m.jac = [&](const tevo_test::values& u) {
         return tevo_test::jacobian{{pnCapacitance(u[0], Cj, Vj, r.M, r.Fc)}};
       };
       tevo_test::expectJacobian("five arguments at " + std::to_string(U), m, {U});
-      m.f = [&](const tevo_test::values& u) { return tevo_test::values{pnCharge(u[0], Cj, Vj, r.M)}; };
+      m.f = [&](const tevo_test::values& u) {
+        return tevo_test::values{pnCharge(u[0], Cj, Vj, r.M)};
+      };
       m.jac = [&](const tevo_test::values& u) {
         return tevo_test::jacobian{{pnCapacitance(u[0], Cj, Vj, r.M)}};
       };
@@ -253,8 +262,8 @@ TEST(DeviceRegistry, RecordsAndCreatedCircuits) {
     int kind, nodes, size;
     const char* firstRequired;
   } rows[] = {
-      {"Diode", tevo::kind::diode, 2, 2, "Is"},    {"Diac", tevo::kind::diac, 2, 3, "Ibo"},
-      {"SCR", tevo::kind::thyristor, 3, 4, "Igt"}, {"Triac", tevo::kind::triac, 3, 4, "Igt"},
+      {"Diode", tevo::kind::diode, 2, 2, "Is"},     {"Diac", tevo::kind::diac, 2, 3, "Ibo"},
+      {"SCR", tevo::kind::thyristor, 3, 4, "Igt"},  {"Triac", tevo::kind::triac, 3, 4, "Igt"},
       {"RTD", tevo::kind::tunneldiode, 2, 2, "Ip"},
   };
   for (const row& r : rows) {

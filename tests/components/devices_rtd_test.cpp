@@ -20,7 +20,8 @@ namespace {
 using tevo_test::netlist_run;
 using cplx = std::complex<double>;
 
-const std::string rtd = "RTD:X1 a gnd Ip=\"4m\" Iv=\"0.6m\" Vv=\"0.8\" Cj0=\"80f\" M=\"0.5\" Vj=\"0.5\"";
+const std::string rtd =
+    "RTD:X1 a gnd Ip=\"4m\" Iv=\"0.6m\" Vv=\"0.8\" Cj0=\"80f\" M=\"0.5\" Vj=\"0.5\"";
 
 // The current rises to about 4.208 mA near 0.318 V, falls to a valley of about 1.913 mA near
 // 0.671 V and rises again, 1.98 mA at Vv = 0.8 V: a DC sweep of a source across it in 1 mV steps.
@@ -117,8 +118,9 @@ TEST(Rtd, ExcessCurrentAndSupplyTerm) {
 // AC at 0.2 V: gd + j w Cd, the source delivering the current.
 TEST(Rtd, AcAdmittance) {
   netlist_run n;
-  ASSERT_TRUE(n.run("Vdc:V1 a m U=\"0.2\"\nVac:V2 m gnd U=\"1\"\n" + rtd +
-                    " Temp=\"26.85\"\n.DC:DC1 saveOPs=\"yes\"\n.AC:AC1 Type=\"const\" Values=\"[1e10]\"\n"))
+  ASSERT_TRUE(
+      n.run("Vdc:V1 a m U=\"0.2\"\nVac:V2 m gnd U=\"1\"\n" + rtd +
+            " Temp=\"26.85\"\n.DC:DC1 saveOPs=\"yes\"\n.AC:AC1 Type=\"const\" Values=\"[1e10]\"\n"))
       << n.error();
   ASSERT_EQ(0, n.status()) << n.error();
   double gd = first(n, "X1.gd"), Cd = first(n, "X1.Cd");
@@ -158,19 +160,23 @@ TEST(Rtd, DenominatorsThatVanishFailTheAnalysis) {
   for (const row& r : rows) {
     SCOPED_TRACE(r.params);
     netlist_run n;
-    ASSERT_TRUE(n.run("Vdc:V1 a gnd U=\"0.3\"\n" + rtd + " " + r.params + "\n.DC:DC1\n")) << n.error();
+    ASSERT_TRUE(n.run("Vdc:V1 a gnd U=\"0.3\"\n" + rtd + " " + r.params + "\n.DC:DC1\n"))
+        << n.error();
     EXPECT_NE(0, n.status());
-    EXPECT_EQ(std::string(r.cause) + "exception stack\n  008: RTD `X1' cannot work with its "
-                                     "parameters\nERROR: DC1: DC analysis failed\n",
+    EXPECT_EQ(std::string(r.cause) +
+                  "exception stack\n  008: RTD `X1' cannot work with its "
+                  "parameters\nERROR: DC1: DC analysis failed\n",
               n.error());
   }
   netlist_run v;
-  ASSERT_TRUE(v.run("Vdc:V1 a gnd U=\"0.3\"\nRTD:X1 a gnd Ip=\"4m\" Iv=\"0.6m\" Vv=\"0\" "
-                    "Cj0=\"80f\" M=\"0.5\" Vj=\"0.5\"\n.AC:AC1 Type=\"const\" Values=\"[1]\"\n"
-                    ".DC:DC1\n"))
+  ASSERT_TRUE(
+      v.run("Vdc:V1 a gnd U=\"0.3\"\nRTD:X1 a gnd Ip=\"4m\" Iv=\"0.6m\" Vv=\"0\" "
+            "Cj0=\"80f\" M=\"0.5\" Vj=\"0.5\"\n.AC:AC1 Type=\"const\" Values=\"[1]\"\n"
+            ".DC:DC1\n"))
       << v.error();
   EXPECT_NE(0, v.status());
-  EXPECT_EQ(0u, v.error().find("ERROR: RTD `X1': Vv = 0 leaves a denominator of its current zero\n"))
+  EXPECT_EQ(0u,
+            v.error().find("ERROR: RTD `X1': Vv = 0 leaves a denominator of its current zero\n"))
       << v.error();
 }
 

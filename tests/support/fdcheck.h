@@ -63,8 +63,8 @@ inline void expectJacobian(const std::string& what, const fd_model& m, const val
     double row = 0;
     for (std::size_t j = 0; j < x.size(); j++) row = std::max(row, std::fabs(J[i][j]));
     for (std::size_t j = 0; j < x.size(); j++) {
-      double tol = rel * (std::max(std::fabs(J[i][j]), std::fabs(fd[i][j])) + row) + noise[i][j] +
-                   1e-300;
+      double tol =
+          rel * (std::max(std::fabs(J[i][j]), std::fabs(fd[i][j])) + row) + noise[i][j] + 1e-300;
       EXPECT_NEAR(J[i][j], fd[i][j], tol) << what << ": d out " << i << " / d in " << j;
     }
   }
@@ -155,8 +155,7 @@ inline fd_model hbStamps(tevo::circuit& c, char what) {
   m.f = [&c, eval, what](const values& v) {
     eval(v);
     values out((std::size_t)c.getSize());
-    for (int i = 0; i < c.getSize(); i++)
-      out[i] = -(what == 'I' ? c.getI(i) : c.getQ(i)).real();
+    for (int i = 0; i < c.getSize(); i++) out[i] = -(what == 'I' ? c.getI(i) : c.getQ(i)).real();
     return out;
   };
   m.jac = [&c, eval, what](const values& v) {

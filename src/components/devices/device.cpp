@@ -43,8 +43,7 @@ void disableResistor(circuit* dev, circuit* res, int terminal) {
   dev->setNode(terminal, res->getNode(0)->getName(), 0);
 }
 
-circuit* splitCapacitor(circuit* dev, circuit* cap, const char* name, node* first,
-                        node* second) {
+circuit* splitCapacitor(circuit* dev, circuit* cap, const char* name, node* first, node* second) {
   net* subnet = dev->getNet();
   if (!subnet) return cap;
   if (!cap) {
@@ -175,6 +174,13 @@ void pnJunctionBIP(double U, double Is, double Ute, double& I, double& g) {
   }
 }
 
+double breakoverCurrent(double& x, double I0) {
+  if (x < 80) return (std::exp(x) - 1) * I0;
+  double I = (std::exp(80.0) * (1 + x - 80) - 1) * I0;
+  x = 80;
+  return I;
+}
+
 // ---- depletion capacitances -------------------------------------------------------------------
 
 namespace {
@@ -202,8 +208,7 @@ double pnCharge(double U, double Cj, double Vj, double M, double Fc) {
   if (U <= Fc * Vj) return -Cj * Vj * powerIntegral(1 - U / Vj, 1 - M);
   double d1 = 1 - Fc, d2 = std::exp(-M * std::log(d1)), Xd = Fc * Vj;
   double d3 = Cj * M * d2 / d1 / Vj, d4 = Cj * (1 - Fc * (1 + M)) * d2 / d1;
-  return -Cj * Vj * powerIntegral(d1, 1 - M) - d3 / 2 * Xd * Xd - Xd * d4 +
-         U * (d4 + U * d3 / 2);
+  return -Cj * Vj * powerIntegral(d1, 1 - M) - d3 / 2 * Xd * Xd - Xd * d4 + U * (d4 + U * d3 / 2);
 }
 
 double pnCapacitance(double U, double Cj, double Vj, double M) {
@@ -214,13 +219,6 @@ double pnCapacitance(double U, double Cj, double Vj, double M) {
 double pnCharge(double U, double Cj, double Vj, double M) {
   if (U <= 0) return -Cj * Vj * powerIntegral(1 - U / Vj, 1 - M);
   return Cj * U * (1 + M * U / (2 * Vj));
-}
-
-double breakoverCurrent(double& x, double I0) {
-  if (x < 80) return (std::exp(x) - 1) * I0;
-  double I = (std::exp(80.0) * (1 + x - 80) - 1) * I0;
-  x = 80;
-  return I;
 }
 
 void fetCapacitanceMeyer(double Ugs, double Ugd, double Uth, double Udsat, double Phi, double Cox,

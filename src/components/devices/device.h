@@ -17,11 +17,11 @@ class node;
 
 namespace device {
 
-constexpr double kB = 1.380650524e-23;          // Boltzmann constant, J/K
-constexpr double q = 1.6021765314e-19;          // elementary charge, C
+constexpr double kB = 1.380650524e-23;            // Boltzmann constant, J/K
+constexpr double q = 1.6021765314e-19;            // elementary charge, C
 constexpr double kBoverQ = 8.617343326041431e-5;  // V/K, as written (not the computed quotient)
-constexpr double QoverkB = 11604.504569036038;  // K/V
-constexpr double T0 = 290.0;                    // noise reference temperature, K
+constexpr double QoverkB = 11604.504569036038;    // K/V
+constexpr double T0 = 290.0;                      // noise reference temperature, K
 constexpr double euler = 2.718281828459045;
 constexpr double sqrt2 = 1.4142135623730951;
 constexpr double pi = 3.141592653589793;
@@ -84,6 +84,9 @@ double pnConductance(double U, double Is, double Ute);
 // A linear reverse region (MOS) or the cubic reverse tail below -3 Ute (bipolar).
 void pnJunctionMOS(double U, double Is, double Ute, double& I, double& g);
 void pnJunctionBIP(double U, double Is, double Ute, double& I, double& g);
+// The junction current (e^x - 1) I0 of the breakover devices (diac, thyristor, triac), continued
+// linearly in x above x = 80; x comes back limited to 80, the argument of their conductance.
+double breakoverCurrent(double& x, double I0);
 
 // Depletion capacitance and charge of a junction of zero-bias capacitance Cj, potential Vj and
 // grading M, extended linearly beyond Fc Vj. M = 1 gives the logarithmic charge (the limit of the
@@ -96,9 +99,6 @@ double pnCapacitance(double U, double Cj, double Vj, double M);
 double pnCharge(double U, double Cj, double Vj, double M);
 // (x^a - 1) / a, and its limit ln x at a = 0: the integral of the depletion power law.
 double powerIntegral(double x, double a);
-// The junction current (e^x - 1) I0 of the breakover devices (diac, thyristor, triac), continued
-// linearly in x above x = 80; x comes back limited to 80, the argument of their conductance.
-double breakoverCurrent(double& x, double I0);
 
 void fetCapacitanceMeyer(double Ugs, double Ugd, double Uth, double Udsat, double Phi, double Cox,
                          double& Cgs, double& Cgd, double& Cgb);

@@ -44,8 +44,8 @@ void diac::readParameters() {
   UtOn = getPropertyDouble("N") * T * kBoverQ;
   UtOff = Vbo / std::log(Ibo / Is);
   if (!(Is > 0 && Is < Ibo))
-    cannotWork(this, cirdef.type, "ln(Ibo / Is) needs Is above 0 and below Ibo (Is = %g A, "
-               "Ibo = %g A)", Is, Ibo);
+    cannotWork(this, cirdef.type,
+               "ln(Ibo / Is) needs Is above 0 and below Ibo (Is = %g A, Ibo = %g A)", Is, Ibo);
   else if (!(T > 0))
     cannotWork(this, cirdef.type, "a temperature of 0 K leaves the thermal voltage zero");
 }

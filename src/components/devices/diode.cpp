@@ -80,12 +80,15 @@ void diode::initModel() {
 
   setScaledProperty("Is", pnCurrent_T(T1, T2, is, eg, n, xti) * area);
   setScaledProperty("Isr", pnCurrent_T(T1, T2, isr, eg, nr, xti) * area);
-  if (nr < 1) logprint(0, "WARNING: Unphysical model parameter Nr = %g in diode `%s'\n", nr, getName());
-  if (n < 1) logprint(0, "WARNING: Unphysical model parameter N = %g in diode `%s'\n", n, getName());
+  if (nr < 1)
+    logprint(0, "WARNING: Unphysical model parameter Nr = %g in diode `%s'\n", nr, getName());
+  if (n < 1)
+    logprint(0, "WARNING: Unphysical model parameter N = %g in diode `%s'\n", n, getName());
   double vjT = pnPotential_T(T1, T2, vj, 1.16);
   setScaledProperty("Vj", vjT);
   setScaledProperty("Cj0", pnCapacitance_T(T1, T2, m, vjT / vj, getPropertyDouble("Cj0")) * area);
-  if (m > 1) logprint(0, "WARNING: Unphysical model parameter M = %g in Diode `%s'\n", m, getName());
+  if (m > 1)
+    logprint(0, "WARNING: Unphysical model parameter M = %g in Diode `%s'\n", m, getName());
   setScaledProperty("Bv", getPropertyDouble("Bv") - getPropertyDouble("Tbv") * dT);
   double tt1 = getPropertyDouble("Ttt1"), tt2 = getPropertyDouble("Ttt2");
   setScaledProperty("Tt", getPropertyDouble("Tt") * (1 + tt1 * dT + tt2 * dT * dT));

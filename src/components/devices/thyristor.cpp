@@ -46,8 +46,8 @@ void gateswitch::readParameters() {
   L = std::log(igt / Is + 1);
   Ubo = getPropertyDouble("Vbo") / std::log(igt / Is);
   if (!(Is > 0 && Is < igt))
-    cannotWork(this, netlistType, "ln(Igt / Is) needs Is above 0 and below Igt (Is = %g A, "
-               "Igt = %g A)", Is, igt);
+    cannotWork(this, netlistType,
+               "ln(Igt / Is) needs Is above 0 and below Igt (Is = %g A, Igt = %g A)", Is, igt);
   else if (!(T > 0))
     cannotWork(this, netlistType, "a temperature of 0 K leaves the thermal voltage zero");
 }
@@ -150,9 +150,7 @@ void gateswitch::initAC() { initDC(); }
 
 void gateswitch::calcAC(double frequency) { setMatrixY(calcMatrixY(frequency)); }
 
-void gateswitch::calcSP(double frequency) {
-  setMatrixS(ytos(calcMatrixY(frequency), complex(z0)));
-}
+void gateswitch::calcSP(double frequency) { setMatrixS(ytos(calcMatrixY(frequency), complex(z0))); }
 
 // ---- transient --------------------------------------------------------------------------------
 
