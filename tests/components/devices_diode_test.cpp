@@ -256,6 +256,31 @@ TEST(Diode, FlickerNoiseIsLeftOutAtZeroFrequency) {
   EXPECT_GT(noise("1e-12", "10"), 2 * noise("0", "10"));
 }
 
+// The noise current 2 q (I + 2 Iss) across the series diode, as the noise waves of its two
+// ports see it: z0 c / |1 + 2 z0 y|^2 in the pattern (1, -1; -1, 1), c normalised to kB T0.
+TEST(Diode, NoiseWavesOfTheSeriesDiode) {
+  auto d = make<tevo::diode>("D1", {"k", "a"}, {{"Is", 1e-14}, {"Isr", 1e-13}, {"Cj0", 1e-12}});
+  d->initDC();
+  d->setV(1, 0.6);
+  d->calcDC();
+  d->saveOperatingPoints();
+  d->calcOperatingPoints();
+  d->initSP();
+  d->initNoiseSP();
+  const double f = 1e9, z0 = 50;
+  d->calcSP(f);
+  d->calcNoiseSP(f);
+  double I = d->getOperatingPoint("Id"), gd = d->getOperatingPoint("gd");
+  double Cd = d->getOperatingPoint("Cd");
+  double c = 2 * (I + 2 * 1.1e-13) * 11604.504569036038 / 290;
+  cplx y(gd, 2 * pi * f * Cd);
+  double n = z0 * c / std::norm(1.0 + 2 * z0 * y);
+  EXPECT_NEAR(n, d->getN(0, 0).real(), 1e-12 * n);
+  EXPECT_NEAR(n, d->getN(1, 1).real(), 1e-12 * n);
+  EXPECT_NEAR(-n, d->getN(0, 1).real(), 1e-12 * n);
+  EXPECT_NEAR(0, d->getN(0, 1).imag(), 1e-12 * n);
+}
+
 // Transient and harmonic balance of one half-wave rectifier with large charges: 5 V at 1 kHz
 // through the diode into 1 kOhm. Its output's mean and fundamental, integrated over the third
 // period of the transient, are the harmonic-balance spectrum's first two lines. The diode sits on
