@@ -5,12 +5,17 @@
 // Besides the whole analysis (cubic: the dense factorisation), the DC phases are timed one by one
 // on the numbered system: assembly of A and z, assembly plus factorisation and substitution, and
 // the saving of the named results. Assembly and saving must fit n^2 or better.
+//
+// Nonlinear DC, read as netlists: a chain of n diodes in series from 100 V through 1 kOhm (every
+// Newton iteration evaluates n diodes; the time should follow the factorisation, n^3, not the
+// device evaluations), and a diode-bridge rectifier on 10 V into an RC load.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
 #include "../tests/analyses/dcac_circuits.h"
+#include "analysis_bench.h"
 #include "analyses/acsolver.h"
 #include "data/dataset.h"
 #include "analyses/dcsolver.h"
@@ -134,6 +139,34 @@ void BM_ACLadderSweep(benchmark::State& state) {
   state.SetComplexityN(n);
 }
 
+const char* diodeModel = "Is=\"1e-14\" N=\"1\" M=\"0.5\" Cj0=\"1p\" Vj=\"0.7\"";
+
+std::string diodeChain(int n) {
+  std::string text = "Vdc:V1 n0 gnd U=\"100\"\nR:R0 n0 n1 R=\"1k\"\n";
+  for (int i = 1; i <= n; i++) {
+    std::string cathode = i == n ? "gnd" : node(i + 1);
+    text += "Diode:D" + std::to_string(i) + " " + cathode + " " + node(i) + " " + diodeModel + "\n";
+  }
+  return text + ".DC:DC1\n";
+}
+
+void BM_DCDiodeChain(benchmark::State& state) {
+  tevo_bench::analysis_bench b(diodeChain((int)state.range(0)), "DC1");
+  b.run(state);
+  state.SetComplexityN(state.range(0));
+}
+
+void BM_DCDiodeBridge(benchmark::State& state) {
+  std::string text = "Vdc:V1 a b U=\"10\"\nVdc:VB b gnd U=\"0\"\n";
+  const char* branches[][2] = {{"p", "a"}, {"p", "b"}, {"a", "m"}, {"b", "m"}};
+  for (int i = 0; i < 4; i++)
+    text += "Diode:D" + std::to_string(i + 1) + " " + branches[i][0] + " " + branches[i][1] + " " +
+            diodeModel + "\n";
+  text += "R:RL p m R=\"1k\"\nC:CL p m C=\"10u\"\nR:RM m gnd R=\"1M\"\n.DC:DC1\n";
+  tevo_bench::analysis_bench b(text, "DC1");
+  b.run(state);
+}
+
 void dcSizes(benchmark::internal::Benchmark* b) {
   for (int n : {100, 200, 400, 800}) b->Arg(n);
   b->Unit(benchmark::kMillisecond);
@@ -143,6 +176,9 @@ BENCHMARK(BM_DCLadder)->Apply(dcSizes)->Complexity(benchmark::oNCubed);
 BENCHMARK(BM_DCAssembly)->Apply(dcSizes)->Complexity();
 BENCHMARK(BM_DCAssemblyAndSolve)->Apply(dcSizes)->Complexity(benchmark::oNCubed);
 BENCHMARK(BM_DCSaveResults)->Apply(dcSizes)->Complexity();
+BENCHMARK(BM_DCDiodeChain)->Arg(25)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNCubed);
+BENCHMARK(BM_DCDiodeBridge)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ACLadderSweep)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oNCubed);
 

@@ -1,6 +1,8 @@
 // Transient analysis through the command-line driver, on RC ladders of 10, 100 and 300 nodes: a
 // 1 V, 10 kHz sine source at n1 and, for every node ni, a 1 kOhm series resistor to n(i+1) and a
-// 1 nF shunt capacitor to ground; 1 ms in 10,000 output points, no result file.
+// 1 nF shunt capacitor to ground; 1 ms in 10,000 output points, no result file. With diodes: a
+// bridge rectifier from a 10 V, 1 kHz sine into 1 kOhm and 10 uF, and a chain of 100 diodes in
+// series from a 100 V sine through 1 kOhm, each over 1 ms.
 //
 // Each iteration is one whole tevosim run (start-up, reading, DC operating point, transient,
 // equations). The analysis's closing line "average time-step %g" gives the accepted steps
@@ -28,6 +30,28 @@ std::string ladder(int nodes) {
     text += "C:C" + std::to_string(i) + " " + n + " gnd C=\"1n\"\n";
   }
   return text + ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1 ms\" Points=\"10000\"\n";
+}
+
+const char* diodeModel = "Is=\"1e-14\" N=\"1\" M=\"0.5\" Cj0=\"10p\" Vj=\"0.7\"";
+const std::string span = ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1 ms\" Points=\"1001\"\n";
+
+std::string diodeBridge(int) {
+  std::string text = "Vac:V1 a b U=\"10\" f=\"1 kHz\"\nVdc:VB b gnd U=\"0\"\n";
+  const char* branches[][2] = {{"p", "a"}, {"p", "b"}, {"a", "m"}, {"b", "m"}};
+  for (int i = 0; i < 4; i++)
+    text += "Diode:D" + std::to_string(i + 1) + " " + branches[i][0] + " " + branches[i][1] + " " +
+            diodeModel + "\n";
+  return text + "R:RL p m R=\"1k\"\nC:CL p m C=\"10u\"\nR:RM m gnd R=\"1M\"\n" + span;
+}
+
+std::string diodeChain(int n) {
+  std::string text = "Vac:V1 n0 gnd U=\"100\" f=\"1 kHz\"\nR:R0 n0 n1 R=\"1k\"\n";
+  for (int i = 1; i <= n; i++) {
+    std::string cathode = i == n ? "gnd" : "n" + std::to_string(i + 1);
+    text += "Diode:D" + std::to_string(i) + " " + cathode + " n" + std::to_string(i) + " " +
+            diodeModel + "\n";
+  }
+  return text + span;
 }
 
 std::string tempPath(const char* suffix) {
@@ -75,10 +99,11 @@ double acceptedSteps(const std::string& log) {
   return average > 0 ? stop / average : 0;
 }
 
-void BM_TransientLadder(benchmark::State& state) {
+// Runs the driver on the netlist that make builds for the benchmark's argument.
+void transient(benchmark::State& state, std::string (*make)(int)) {
   std::string netlist = tempPath(".net"), log = tempPath(".log");
   if (FILE* f = std::fopen(netlist.c_str(), "w")) {
-    std::fputs(ladder((int)state.range(0)).c_str(), f);
+    std::fputs(make((int)state.range(0)).c_str(), f);
     std::fclose(f);
   }
   double steps = 0;
@@ -98,7 +123,13 @@ void BM_TransientLadder(benchmark::State& state) {
   std::remove(log.c_str());
 }
 
+void BM_TransientLadder(benchmark::State& state) { transient(state, ladder); }
+void BM_TransientDiodeBridge(benchmark::State& state) { transient(state, diodeBridge); }
+void BM_TransientDiodeChain(benchmark::State& state) { transient(state, diodeChain); }
+
 // The work is in the child process: only wall time means anything here.
+BENCHMARK(BM_TransientDiodeBridge)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TransientDiodeChain)->Arg(100)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TransientLadder)
     ->Arg(10)
     ->Arg(100)

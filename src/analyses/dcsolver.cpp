@@ -120,14 +120,18 @@ int dcsolver::solveNonlinearWithFallbacks() {
     exception* e = estack.top();
     if (e && e->getCode() == 2) {
       converged = false;
-      estack.pop();
       if (fallbacks[p] == chosen && chosen != 0) p++;
       convHelper = fallbacks[p++];
       retry = convHelper != -1;
       if (retry) {
+        estack.pop();
         logprint(0, "WARNING: %s: %s analysis failed, using fallback #%d (%s)\n", getName(),
                  getDescription().c_str(), p, getHelperDescription());
         restart();
+      } else {
+        // Every aid failed: the last attempt's report says so.
+        estack.print();
+        logprint(0, "ERROR: %s: %s analysis failed\n", getName(), getDescription().c_str());
       }
     } else {
       if (e) estack.print();

@@ -105,12 +105,18 @@ bool hbsolver::isExcitation(const circuit* c) {
 }
 
 void hbsolver::splitCircuits() {
-  excitations.clear();
   nolcircuits.clear();
+  for (circuit* c = subnet ? subnet->getRoot() : nullptr; c; c = c->getNext())
+    if (c->isNonLinear()) nolcircuits.push_front(c);
+  splitLinear();
+}
+
+void hbsolver::splitLinear() {
+  excitations.clear();
   lincircuits.clear();
   for (circuit* c = subnet ? subnet->getRoot() : nullptr; c; c = c->getNext()) {
     if (c->isNonLinear())
-      nolcircuits.push_front(c);
+      continue;
     else if (isExcitation(c))
       excitations.push_front(c);
     else if (c->getType() != kind::ground)
@@ -123,6 +129,20 @@ void hbsolver::splitCircuits() {
 // unallocated. Either is reported and left out, so the run solves what it can model. A linear
 // circuit whose stages give only zeros at every frequency contributes nothing and goes the same way.
 void hbsolver::leaveOutStageless() {
+  // The nonlinear circuits first: their initialisation may split resistors into the net or take
+  // them out again, which changes the linear circuits.
+  for (auto it = nolcircuits.begin(); it != nolcircuits.end();) {
+    circuit* c = *it;
+    c->initHB(nfreqs);
+    if (c->getSize() == 0 || c->hasMatrixHB()) {
+      ++it;
+    } else {
+      logprint(0, "WARNING: %s: %s has no harmonic balance stages, left out of the analysis\n",
+               getName(), c->getName());
+      it = nolcircuits.erase(it);
+    }
+  }
+  splitLinear();
   for (auto it = lincircuits.begin(); it != lincircuits.end();) {
     circuit* c = *it;
     bool used = c->getSize() == 0;
@@ -140,17 +160,6 @@ void hbsolver::leaveOutStageless() {
       logprint(0, "WARNING: %s: %s has no harmonic balance stages, left out of the analysis\n",
                getName(), c->getName());
       it = lincircuits.erase(it);
-    }
-  }
-  for (auto it = nolcircuits.begin(); it != nolcircuits.end();) {
-    circuit* c = *it;
-    c->initHB(nfreqs);
-    if (c->getSize() == 0 || c->hasMatrixHB()) {
-      ++it;
-    } else {
-      logprint(0, "WARNING: %s: %s has no harmonic balance stages, left out of the analysis\n",
-               getName(), c->getName());
-      it = nolcircuits.erase(it);
     }
   }
 }
@@ -222,6 +231,7 @@ bool hbsolver::collectFrequencies() {
   nfreqs = (int)frequencies.size();
   W.reset(new cvector((unsigned long)nfreqs));
   for (int i = 0; i < nfreqs; i++) (*W)(i) = complex(0.0, two_pi * frequencies[i]);
+  if (nyquist() >= 0) (*W)(nyquist()) = 0.0;
   return true;
 }
 
@@ -262,14 +272,57 @@ void hbsolver::getNodeLists() {
   nlnodes.reset(circuitNodes(nolcircuits));
   lnnodes.reset(circuitNodes(lincircuits));
   exnodes.reset(circuitNodes(excitations));
+  findDrivenNodes();
 
-  std::vector<const char*> all = namesOf(nlnodes.get());
+  // Balanced nodes first, then the driven nonlinear nodes, then the rest.
+  std::unordered_set<std::string> driven;
+  for (const drive& d : drives) driven.insert(d.node);
+  std::vector<const char*> balanced, fixed;
+  for (const char* name : namesOf(nlnodes.get()))
+    (driven.count(name) ? fixed : balanced).push_back(name);
+  ndriven = (int)fixed.size();
+  std::vector<const char*> all = balanced;
+  all.insert(all.end(), fixed.begin(), fixed.end());
   std::unordered_set<std::string> seen(all.begin(), all.end());
   for (const strlist* l : {exnodes.get(), lnnodes.get()})
     for (const char* name : namesOf(l))
       if (seen.insert(name).second) all.push_back(name);
   nodes.reset(listOf(all));
-  banodes.reset(new strlist(*nlnodes));
+  banodes.reset(listOf(balanced));
+}
+
+// Ground is fixed; an excitation with one terminal fixed fixes the other, until none is left.
+void hbsolver::findDrivenNodes() {
+  drives.clear();
+  std::unordered_set<std::string> fixed = {"gnd"};
+  for (bool more = true; more;) {
+    more = false;
+    for (circuit* c : excitations) {
+      if (c->getSize() < 2) continue;
+      std::string n0 = c->getNode(0)->getName(), n1 = c->getNode(1)->getName();
+      bool f0 = fixed.count(n0) != 0, f1 = fixed.count(n1) != 0;
+      if (f0 == f1) continue;
+      // V(n0) - V(n1) is the excitation's voltage.
+      if (f1) drives.push_back({n0, isGround(n1.c_str()) ? "" : n1, c, +1});
+      else drives.push_back({n1, isGround(n0.c_str()) ? "" : n0, c, -1});
+      fixed.insert(drives.back().node);
+      more = true;
+    }
+  }
+}
+
+bool hbsolver::checkExcitations() const {
+  std::unordered_set<std::string> balanced;
+  for (const char* name : namesOf(banodes.get())) balanced.insert(name);
+  for (const circuit* c : excitations) {
+    if (c->getSize() < 2) continue;
+    if (!balanced.count(c->getNode(0)->getName()) || !balanced.count(c->getNode(1)->getName()))
+      continue;
+    logprint(0, "ERROR: %s: source `%s' lies between nonlinear nodes only and fixes neither of "
+             "them, which harmonic balance cannot balance\n", getName(), c->getName());
+    return false;
+  }
+  return true;
 }
 
 int hbsolver::assignVoltageSources(const circuit_list& circuits) {

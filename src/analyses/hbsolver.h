@@ -6,6 +6,9 @@
 // time samples of one period and balanced against it by a Newton iteration; a last linear solve
 // gives every node.
 // Results: "hbfrequency" (the non-negative frequencies) and one "<node>.Vb" vector per node.
+// A node of a nonlinear circuit whose voltage the excitations fix (a source to ground, or a chain
+// of them) is not balanced: the source takes the device current there, and the device sees the
+// source's waveform.
 //
 // Layouts: with P non-negative and N transform frequencies, node k at positive frequency j sits at
 // index k*P + j (positive layout), at transform entry j at index k*N + j (full layout). Spectra use
@@ -81,12 +84,21 @@ public:
 
   // Frequencies and circuit split.
   void splitCircuits();
+  // The excitations and linear circuits of the net as it is now (after the nonlinear circuits'
+  // initialisation, which may split parts into the net or take them out).
+  void splitLinear();
   static bool isExcitation(const circuit* c);
   // False (with the error logged) when the grid would be too large to build.
   bool collectFrequencies();
   static int calcOrder(int n);
   void expandFrequencies(double f, int order);
   void getNodeLists();
+  // Marks the nodes whose voltages the excitations fix (through sources to ground): such a node
+  // is no balanced node, its voltage being known.
+  void findDrivenNodes();
+  // False (with the error logged) when an excitation lies between balanced nodes only: its
+  // voltage would fix a difference of unknowns, which the balance cannot express.
+  bool checkExcitations() const;
   static strlist* circuitNodes(const circuit_list& circuits);
   static int assignVoltageSources(const circuit_list& circuits);
   static int assignNodes(const circuit_list& circuits, const strlist* names, int offset = 0);
@@ -108,6 +120,8 @@ public:
   // z inverted block by block into y (positive layout, zero outside the blocks).
   void invertMatrix(const blockmatrix& z, cmatrix& y);
   void calcConstantCurrent();
+  // The time samples of the driven nonlinear nodes.
+  void calcDrivenVoltages();
   cmatrix* expandMatrix(const cmatrix& m, int c) const;
   cvector* expandVector(const cvector& v, int c) const;
   // m with e more rows and columns per block, the new ones zero.
@@ -147,6 +161,13 @@ private:
   void solveBlocks(const blockmatrix& m, const std::function<void(int, const blocksolve&)>& use);
   // Entries of a full-layout vector over the balanced nodes: B * N.
   int bn() const { return nbanodes * nfreqs; }
+  // The transform index of the Nyquist line of a one-fundamental grid, -1 without one. At the
+  // time samples that line is a real alternation whose derivative vanishes: the balance takes it
+  // with the real part of the admittances and without j*2*pi*f*Q, as the samples see it.
+  int nyquist() const { return dfreqs.size() == 1 && nfreqs % 2 == 0 ? nfreqs / 2 : -1; }
+  // The linear network's balanced-node admittance and excitation current at the Nyquist line
+  // made real.
+  void realNyquist();
   void transformBlock(complex* block, int sign);
 
   std::vector<double> frequencies;   // the transform grid, in transform order (N)
@@ -157,9 +178,19 @@ private:
 
   std::unique_ptr<strlist> nlnodes;  // nodes of the nonlinear circuits
   std::unique_ptr<strlist> lnnodes;  // nodes of the linear circuits
-  std::unique_ptr<strlist> banodes;  // balanced nodes (a copy of nlnodes)
+  std::unique_ptr<strlist> banodes;  // balanced nodes: those of nlnodes no excitation fixes
   std::unique_ptr<strlist> nodes;    // every node, in numbering order
   std::unique_ptr<strlist> exnodes;  // nodes of the excitations
+
+  // A node fixed by an excitation: the voltage of `from` (empty: ground) plus sign times the
+  // excitation's voltage.
+  struct drive {
+    std::string node, from;
+    circuit* source;
+    int sign;
+  };
+  std::vector<drive> drives;  // in the order the voltages follow from each other
+  int ndriven = 0;            // nonlinear nodes among them, numbered after the balanced ones
 
   circuit_list excitations;  // not owned
   circuit_list nolcircuits;  // not owned
@@ -178,6 +209,7 @@ private:
   // positive layout, and the voltages they cause at the balanced nodes and ports of Z with all
   // of these open (the rows of Z).
   std::unique_ptr<cvector> Isrc, Voc;
+  std::unique_ptr<cvector> Vx;  // time samples of the driven nonlinear nodes, node by node
 
   int nfreqs = 0;       // N
   int npos = 0;         // P

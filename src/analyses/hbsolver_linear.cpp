@@ -229,6 +229,17 @@ void hbsolver::calcConstantCurrent() {
   Is.reset(expandVector(is, nbanodes));
   Y.reset();
   Voc.reset();
+  realNyquist();
+}
+
+void hbsolver::realNyquist() {
+  const int N = nfreqs, k = nyquist();
+  if (k < 0) return;
+  for (int a = 0; a < nbanodes; a++) {
+    int r = a * N + k;
+    (*Is)(r) = (*Is)(r).real();
+    for (int b = 0; b < nbanodes; b++) (*Yb)(r, b * N + k) = (*Yb)(r, b * N + k).real();
+  }
 }
 
 // Beyond the non-negative frequencies entry k mirrors entry 2*P - 2 - k, conjugated: the spectrum

@@ -9,6 +9,9 @@
 // the terminal voltages. Forward transforms (time samples to spectra) are scaled by 1/N.
 #include <cmath>
 #include <complex>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "circuit/circuit.h"
 #include "data/dataset.h"
@@ -43,8 +46,16 @@ int hbsolver::solve() {
   int MaxIter = getPropertyInteger("MaxIter");
   splitCircuits();
   if (!collectFrequencies()) return -1;
+  exception* before = estack.top();
   leaveOutStageless();
+  // A circuit that cannot work with its parameters said so while it was initialised.
+  if (estack.top() != before) {
+    estack.print();
+    logprint(0, "ERROR: %s: harmonic balance analysis failed\n", getName());
+    return -1;
+  }
   getNodeLists();
+  if (!checkExcitations()) return -1;
   // The transform layout of the balance treats the grid as one axis: with several fundamentals
   // the iteration cannot meet its tolerance, so such a run is refused rather than left to fail.
   if (!nolcircuits.empty() && dfreqs.size() > 1) {
@@ -53,6 +64,7 @@ int hbsolver::solve() {
     return -1;
   }
   if (!prepareLinear()) return -1;
+  calcDrivenVoltages();
   runs++;
 
   logprint(1, "NOTIFY: %s: solving for %d frequencies\n", getName(), npos);
@@ -128,11 +140,45 @@ void hbsolver::loadMatrices() {
   }
 }
 
+// Balanced nodes take the iterate, driven ones their source's waveform.
 void hbsolver::saveNodeVoltages(circuit* c, int t) {
   for (int i = 0; i < c->getSize(); i++) {
     int r = c->getNode(i)->getNode() - 1;
-    if (r >= 0) c->setV(i, complex((*Vt)(r * nfreqs + t).real(), 0.0));
+    if (r >= 0 && r < nbanodes)
+      c->setV(i, complex((*Vt)(r * nfreqs + t).real(), 0.0));
+    else if (r >= nbanodes && r < nbanodes + ndriven)
+      c->setV(i, complex((*Vx)((r - nbanodes) * nfreqs + t).real(), 0.0));
+    else
+      c->setV(i, 0.0);
   }
+}
+
+void hbsolver::calcDrivenVoltages() {
+  const int P = npos;
+  std::unordered_map<std::string, std::vector<complex>> spectra;
+  for (const drive& d : drives) {
+    std::vector<complex> s((std::size_t)P, complex(0.0));
+    if (!d.from.empty()) s = spectra[d.from];
+    d.source->initHB();
+    d.source->setVoltageSource(0);
+    for (int k = 0; k < P; k++) {
+      d.source->calcHB(posfreqs[k]);
+      s[k] += (double)d.sign * d.source->getE(0);
+    }
+    spectra[d.node] = s;
+  }
+  // One-sided amplitudes into the two-sided layout of the iteration, then into time samples.
+  cvector v((unsigned long)(ndriven * P));
+  int q = 0;
+  for (strlist::cell* c = nodes ? nodes->head() : nullptr; c && q < nbanodes + ndriven;
+       c = c->next, q++) {
+    if (q < nbanodes) continue;
+    const std::vector<complex>& s = spectra[c->str];
+    for (int k = 0; k < P; k++)
+      v((q - nbanodes) * P + k) = (k != 0 && k != P - 1) ? 0.5 * s[k] : s[k];
+  }
+  Vx.reset(expandVector(v, ndriven));
+  VectorIFFT(*Vx, 1);
 }
 
 void hbsolver::fillMatrixNonLinear(cmatrix& jg, cmatrix& jc, cvector& id, cvector& qd,
@@ -143,17 +189,27 @@ void hbsolver::fillMatrixNonLinear(cmatrix& jg, cmatrix& jc, cvector& id, cvecto
     for (int i = 0; i < size; i++) {
       int r = c->getNode(i)->getNode() - 1;
       if (r < 0) continue;
+      if (r >= nbanodes) continue;  // a driven node: the source takes the current
       int x = r * N + t;
+      // The columns of driven nodes hold no unknowns: their part of the linearisation offsets,
+      // taken at the known voltage, leaves the offsets again.
+      complex gfix = 0.0, cfix = 0.0;
       for (int j = 0; j < size; j++) {
         int col = c->getNode(j)->getNode() - 1;
         if (col < 0) continue;
+        if (col >= nbanodes) {
+          double v = c->getV(j).real();
+          gfix += c->getY(i, j) * v;
+          cfix += c->getQV(i, j) * v;
+          continue;
+        }
         jg(x, col * N + t) += c->getY(i, j);
         jc(x, col * N + t) += c->getQV(i, j);
       }
       id(x) -= c->getI(i);
       qd(x) -= c->getQ(i);
-      io(x) += c->getGV(i) + c->getI(i);
-      qo(x) += c->getCV(i) + c->getQ(i);
+      io(x) += c->getGV(i) + c->getI(i) - gfix;
+      qo(x) += c->getCV(i) + c->getQ(i) - cfix;
     }
   }
 }
@@ -217,15 +273,16 @@ void hbsolver::solveHB() {
     }
 }
 
+// Written so that a value that is not a number never passes.
 bool hbsolver::checkBalance() {
   double iabstol = getPropertyDouble("iabstol"), vabstol = getPropertyDouble("vabstol");
   double reltol = getPropertyDouble("reltol");
   for (int i = 0; i < bn(); i++) {
     complex v = (*V)(i), il = (*Ilin)(i), in = (*Inon)(i);
-    if (modulus(v - (*Vp)(i)) >= vabstol + reltol * modulus(v)) return false;
+    if (!(modulus(v - (*Vp)(i)) < vabstol + reltol * modulus(v))) return false;
     if (il != in) {
       double s = modulus(il + in), q = modulus((il + in) / (il - in));
-      if (s >= iabstol && 2 * q >= reltol) return false;
+      if (!(s < iabstol) && !(2 * q < reltol)) return false;
     }
   }
   return true;

@@ -224,6 +224,10 @@ public:
   void setProbe(bool on) { setFlag(PROBE, on); }
   bool hasHistory() const { return flag(HISTORY); }
   void setHistory(bool on) { setFlag(HISTORY, on); }
+  // Set by a device whose latest evaluation limited the step of a junction voltage: it was
+  // stamped at another voltage than the solution shows, so a Newton iteration cannot end there.
+  bool isLimited() const { return flag(LIMITED); }
+  void setLimited(bool on) { setFlag(LIMITED, on); }
 
   // Operating points: add keeps an existing value, set overwrites or adds, a missing name reads 0.
   void addOperatingPoint(const std::string& name, double value);
@@ -267,7 +271,7 @@ protected:
 private:
   enum : int {
     ENABLED = 0x1, LINEAR = 0x2, ORIGINAL = 0x4, VSOURCE = 0x8, ISOURCE = 0x10,
-    INTVSOURCE = 0x20, VARSIZE = 0x40, PROBE = 0x80, HISTORY = 0x100
+    INTVSOURCE = 0x20, VARSIZE = 0x40, PROBE = 0x80, HISTORY = 0x100, LIMITED = 0x200
   };
   using array = std::unique_ptr<complex[]>;
 

@@ -303,6 +303,20 @@ static int check_string(const char* inst, define_t* rec, const property_t* p, va
   return 1;
 }
 
+// A number too large for a double (1e999, or a scale that overflows it) reads as infinite; no
+// component has a use for it, ranged or not.
+static int check_finite(const char* inst, define_t* rec, const property_t* p, value_t* val) {
+  if (val->ident) return 0;
+  int errors = 0;
+  for (value_t* v = val; v; v = v->next) {
+    if (std::isfinite(v->value)) continue;
+    logprint(0, "checker error, value of `%s' (%g) is not a finite number in `%s:%s'\n", p->key,
+             v->value, rec->type, inst);
+    errors++;
+  }
+  return errors;
+}
+
 static int checker_value_in_prop_range(const char* inst, define_t* rec, const property_t* p,
                                        value_t* val) {
   if (p->type == PROP_STR) return check_string(inst, rec, p, val);
@@ -310,8 +324,10 @@ static int checker_value_in_prop_range(const char* inst, define_t* rec, const pr
   if (p->type == PROP_LIST) {
     val->var = 4;
     for (value_t* v = val; v; v = v->next) checker_evaluate_scale(v);
+    if (int bad = check_finite(inst, rec, p, val)) return bad;
     return check_range(inst, rec, p, val);
   }
+  if (int bad = check_finite(inst, rec, p, val)) return bad;
   if (val->next) {
     logprint(0, "checker error, value of `%s' needs to be a single value in `%s:%s', "
              "no lists possible\n", p->key, rec->type, inst);
@@ -434,8 +450,27 @@ static define_t* checker_find_definition(const char* type, int action) {
   return (d && d->action == action) ? d : nullptr;
 }
 
-static int check_line(definition_t* list, definition_t* line) {
+// "_" name "#" suffix is the form of the circuits and nodes that devices split off (a series
+// resistor _Rs#D1 and its node _anode#D1): a netlist name of that form could meet one of them.
+static bool is_internal_name(const char* name) {
+  return name && name[0] == '_' && std::strchr(name, '#') != nullptr;
+}
+
+static int checker_validate_names(definition_t* line) {
   int errors = 0;
+  auto refuse = [&](const char* name) {
+    logprint(0, "line %d: checker error, `%s' in `%s:%s' has the form of an internal name "
+             "(_name#suffix)\n", line->line, name, line->type, line->instance);
+    errors++;
+  };
+  if (is_internal_name(line->instance)) refuse(line->instance);
+  for (node_t* n = line->nodes; n; n = n->next)
+    if (is_internal_name(n->node)) refuse(n->node);
+  return errors;
+}
+
+static int check_line(definition_t* list, definition_t* line) {
+  int errors = checker_validate_names(line);
   define_t* rec = checker_find_definition(line->type, line->action);
   if (rec == nullptr) {
     logprint(0, "line %d: checker error, invalid definition type `%s'\n", line->line,

@@ -322,6 +322,7 @@ void nasolver<T>::runMNA() {
   equationSystem->passEquationSys(rebuilt ? A : nullptr, x, z);
   equationSystem->solve();
   factored = true;
+  stepFraction = 1.0;
   if (!previousUsable() || estack.top()) return;
   switch (convHelper) {
   case CONV_Attenuation: applyAttenuation(); break;
@@ -631,7 +632,7 @@ bool nasolver<T>::rowFails(const tvector<T>& v, const tvector<T>* p, int i, doub
   if (!p || p->size() != v.size()) return true;
   T now = v(i), before = (*p)(i);
   if (!telem::finite(now) || !telem::finite(before)) return true;
-  return std::abs(now - before) >= tol + reltol * std::abs(now);
+  return std::abs(now - before) >= stepFraction * (tol + reltol * std::abs(now));
 }
 
 template <class T>
@@ -646,6 +647,10 @@ int nasolver<T>::checkConvergence() {
     if (rowFails(*x, previousX, i, abstol)) return 0;
     if (rhs && rowFails(*z, previousZ, i, vntol)) return 0;
   }
+  // A device that limited its step stands for another point than the solution: the solution
+  // may repeat while the device still walks towards it.
+  for (circuit* c = subnet ? subnet->getRoot() : nullptr; c; c = c->getNext())
+    if (c->isLimited()) return 0;
   return 1;
 }
 
@@ -691,6 +696,7 @@ void nasolver<T>::applyAttenuation() {
   double alpha = 1.0;
   if (m > 0.0) alpha = std::max(std::min(0.9, 1.0 / m), 0.1);
   *x = *previousX + alpha * dx;
+  stepFraction = alpha;
 }
 
 // Sets x to previousX + alpha dx and evaluates every circuit there, rebuilding z only.
@@ -726,6 +732,7 @@ void nasolver<T>::lineSearch() {
   } while (delta > 0.005);
   TEVO_PRECONDITION (alpha > 0 && alpha <= 1);
   *x = *previousX + alpha * dx;
+  stepFraction = alpha;
 }
 
 template <class T>
@@ -737,11 +744,14 @@ void nasolver<T>::steepestDescent() {
     trialPoint(alpha, dx);
     tvector<T> dz = *z - *previousZ;
     double slope = std::real(sum(dz * -dz));
-    if (r0 + alpha * slope > norm(*z)) break;
+    // A step that leaves the norm as it was (a right-hand side the step does not change) is
+    // taken whole: rejecting it would stall at the smallest step.
+    if (r0 + alpha * slope >= norm(*z)) break;
     alpha *= 0.7;
     if (alpha <= 0.001) break;
   }
   *x = *previousX + alpha * dx;
+  stepFraction = alpha;
 }
 
 // One Newton run of at most limit iterations for the continuation methods; run counts them.

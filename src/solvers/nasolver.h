@@ -181,6 +181,9 @@ protected:
   nodelist* nodeList = nullptr;
   eqnsys<T>* equationSystem = nullptr;
   double reltol = 0, abstol = 0, vntol = 0;
+  // The part of the latest Newton step that a convergence aid took: the convergence test holds
+  // the damped change to as much of its tolerance, so that a stalled aid converges nothing.
+  double stepFraction = 1.0;
   solution_store solutionStore;
   calculate_func_t calculation = nullptr;
 

@@ -177,9 +177,14 @@ TEST(DcacDcNonlinear, FallbackWarningsWhenNothingConverges) {
     for (int p : r.tried)
       expected += "WARNING: A1: DC analysis failed, using fallback #" + std::to_string(p) + " (" +
                   names[p] + ")\n";
+    // The last attempt's no-convergence report closes the list.
+    expected += "exception stack\n  002: no convergence in DC analysis after ";
     log_capture log;
     EXPECT_EQ(-1, b.run());
-    EXPECT_EQ(expected, log.error());
+    const std::string error = log.error(), closing = "\nERROR: A1: DC analysis failed\n";
+    EXPECT_EQ(0u, error.find(expected)) << error;
+    ASSERT_GE(error.size(), closing.size());
+    EXPECT_EQ(closing, error.substr(error.size() - closing.size()));
     EXPECT_EQ(std::string::npos, log.status().find("convergence reached"));
     EXPECT_EQ(-1, b.analysis->getConvHelper());
     // The last iterate is saved as after a success, and the operating points were offered.

@@ -195,7 +195,12 @@ TEST_F(E2eDcac, FallbackWarningsWhenNothingConverges) {
     for (int p : r.tried)
       expected += "WARNING: DC1: DC analysis failed, using fallback #" + std::to_string(p) + " (" +
                   names[p] + ")\n";
-    EXPECT_EQ(expected, error);
+    // The last attempt's no-convergence report closes the list.
+    expected += "exception stack\n  002: no convergence in DC analysis after ";
+    const std::string closing = "\nERROR: DC1: DC analysis failed\n";
+    EXPECT_EQ(0u, error.find(expected)) << error;
+    ASSERT_GE(error.size(), closing.size());
+    EXPECT_EQ(closing, error.substr(error.size() - closing.size()));
     EXPECT_EQ(std::string::npos, status.find("convergence reached"));
     // The list is exhausted, and the last iterate is saved all the same.
     auto* dc = dynamic_cast<tevo::dcsolver*>(subnet->findAnalysis("DC1"));

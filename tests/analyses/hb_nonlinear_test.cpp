@@ -290,6 +290,49 @@ TEST(HbNonlinear, RepeatedSolveStartsFromThePreviousVoltages) {
   for (size_t j = 0; j < first.size(); j++) expectNear(second[j], first[j], 1e-6, "second run");
 }
 
+// A nonlinear circuit on a source's own node: that node is driven, not balanced. The cubic lies
+// between the source and x, x is loaded by 1k; at every sample the branch voltage w solves
+// b w^3 + (a + G) w = G u, so x carries the source's spectrum less that of w.
+TEST(HbNonlinear, ANodeOfASourceIsDrivenNotBalanced) {
+  hb_net n({{"n", 4}, {"reltol", 1e-9}, {"vabstol", 1e-12}});
+  n.add<tevo::vac>("V1", "in", "gnd", {{"U", 4}, {"f", 1e3}});
+  n.add<tevo::resistor>("R1", "x", "gnd", {{"R", 1e3}});
+  n.insert(new branch(1e-3, 2e-4, 0), "in", "x");
+  n.run();
+  ASSERT_EQ(0, n.status) << n.error;
+  EXPECT_EQ("", n.error);
+  EXPECT_NE(std::string::npos, n.output.find("NOTIFY: HB1: balancing at 1 nodes\n"));
+  std::vector<cplx> w = cubicSpectrum(1e-3, 2e-4, 4, 8), x = n.values("x.Vb");
+  ASSERT_EQ(w.size(), x.size());
+  for (size_t j = 0; j < x.size(); j++)
+    expectNear(x[j], (j == 1 ? 4.0 : 0.0) - w[j], 4e-9, "harmonic " + std::to_string(j));
+  expectNear(n.values("in.Vb")[1], 4.0, 1e-12, "the source");
+}
+
+// A source between two balanced nodes would fix a difference of two unknowns: refused.
+TEST(HbNonlinear, ASourceBetweenBalancedNodesIsRefused) {
+  hb_net n({{"n", 2}});
+  n.add<tevo::vac>("V1", "x", "y", {{"U", 1}, {"f", 1e3}});
+  n.insert(new branch(1e-3, 2e-4, 0), "x", "gnd");
+  n.insert(new branch(1e-3, 2e-4, 0), "y", "gnd");
+  n.run();
+  EXPECT_NE(0, n.status);
+  EXPECT_EQ("ERROR: HB1: source `V1' lies between nonlinear nodes only and fixes neither of "
+            "them, which harmonic balance cannot balance\n",
+            n.error);
+}
+
+// A branch whose current is not a number never balances.
+TEST(HbNonlinear, ValuesThatAreNoNumbersNeverBalance) {
+  hb_net n({{"n", 2}, {"MaxIter", 5}});
+  drive(n, 1, 1e3, 0);
+  n.insert(new branch(NAN, 0, 0), "x", "gnd");
+  n.run();
+  EXPECT_NE(0, n.status);
+  EXPECT_NE(std::string::npos, n.error.find("HB1: no convergence after 5 iterations\n")) << n.error;
+  EXPECT_EQ(std::string::npos, n.output.find("convergence reached"));
+}
+
 // Two excitations at unrelated frequencies cannot be balanced over a nonlinear circuit: the run is
 // refused before anything is solved.
 TEST(HbNonlinear, SeveralFundamentalsAreRefused) {

@@ -241,6 +241,9 @@ TEST_F(Tevosim, InformationOptions) {
   EXPECT_EQ(defs.out.rfind("/*\n", 0), 0u);
   EXPECT_NE(defs.out.find("\"Vdc\""), std::string::npos);
   EXPECT_NE(defs.out.find("\"DC\""), std::string::npos);
+  for (const char* record : {"\"Diode\", 2, 0, 0, 1", "\"Diac\", 2, 0, 0, 1", "\"SCR\", 3, 0, 0, 1",
+                             "\"Triac\", 3, 0, 0, 1", "\"RTD\", 2, 0, 0, 1"})
+    EXPECT_NE(defs.out.find(record), std::string::npos) << record;
   EXPECT_TRUE(endsWith(defs.out, "#endif /* __TEVODEFS_H__ */\n"));
 }
 

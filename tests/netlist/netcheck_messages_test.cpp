@@ -68,6 +68,20 @@ const std::vector<message_case> cases = {
      "checker error, value of `MaxIter' (1) is out of range `[2,10000]' in `DC:DC1'\n", ERROR},
     {"SUBST:S1 er=\"1\" h=\"1\"\nStrip:M1 a b Subst=\"S1\" W=\"0\"\n.DC:DC1\n",
      "checker error, value of `W' (0) is out of range `]0,0.' in `Strip:M1'\n", ERROR},
+    // a number past the largest double is infinite, ranged property or not
+    {"R:R1 a b R=\"1e999\"\n.DC:DC1\n",
+     "checker error, value of `R' (inf) is not a finite number in `R:R1'\n", ERROR},
+    {"R:R1 a b R=\"1\" Temp=\"-1e999\"\n.DC:DC1\n",
+     "checker error, value of `Temp' (-inf) is not a finite number in `R:R1'\n", ERROR},
+    {"R:R1 a b R=\"1e308 T\"\n.DC:DC1\n",
+     "checker error, value of `R' (inf) is not a finite number in `R:R1'\n", ERROR},
+    // names of the form the devices give their split-off circuits and nodes
+    {"R:{_Rs#D1} a b R=\"1\"\n.DC:DC1\n",
+     "line 1: checker error, `_Rs#D1' in `R:_Rs#D1' has the form of an internal name "
+     "(_name#suffix)\n", ERROR},
+    {"R:R1 a {_anode#D1} R=\"1\"\n.DC:DC1\n",
+     "line 1: checker error, `_anode#D1' in `R:R1' has the form of an internal name "
+     "(_name#suffix)\n", ERROR},
     {"Eqn:E1 x=\"1\"\nR:R1 a b R=\"1\" Temp=\"x\"\n.DC:DC1\n",
      "checker notice, value of `Temp' (variable `x') could be out of range `[-273.15,0.' in "
      "`R:R1'\n", STATUS},

@@ -175,6 +175,7 @@ public:
   using nasolver<double>::reltol;
   using nasolver<double>::abstol;
   using nasolver<double>::vntol;
+  using nasolver<double>::stepFraction;
 };
 
 // Points the error stream at a temporary file for the lifetime of the object.

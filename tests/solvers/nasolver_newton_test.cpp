@@ -184,6 +184,44 @@ TEST(NasolverNewton, ConvergenceCheck) {
   s.solve_post();
 }
 
+// Two things keep an iterate that repeats from passing: a device that limited its step (it was
+// stamped at another voltage than the iterate shows) and an aid that took only part of the
+// Newton step (the change is held to as much of the tolerance).
+TEST(NasolverNewton, ConvergenceWaitsForLimitedDevicesAndDampedSteps) {
+  dividerNet d;
+  solver s(&d.n);
+  s.prepare();
+  s.reltol = 1e-3;
+  s.abstol = 1e-12;
+  s.vntol = 1e-6;
+  s.x->set(0.5);
+  s.z->set(0.0);
+  s.savePreviousIteration();
+  (*s.x)(0) += 3e-4;  // within 1e-6 + 1e-3 * 0.5, not within half of it
+  EXPECT_EQ(1, s.checkConvergence());
+  d.n.getRoot()->setLimited(true);
+  EXPECT_EQ(0, s.checkConvergence());
+  d.n.getRoot()->setLimited(false);
+  s.stepFraction = 0.5;
+  EXPECT_EQ(0, s.checkConvergence());
+  s.stepFraction = 1;
+  s.solve_post();
+}
+
+// On a linear net the right-hand side does not change with the step: steepest descent takes the
+// whole Newton step instead of stalling at its smallest one.
+TEST(NasolverNewton, SteepestDescentTakesAStepThatKeepsTheNorm) {
+  dividerNet d;
+  solver s(&d.n);
+  for (int pass = 0; pass < 2; pass++) {
+    EXPECT_EQ(0, s.newton(CONV_SteepestDescent));
+    EXPECT_NEAR(5.0, s.v(s.getNodeNr("out") - 1), 1e-12);
+    EXPECT_EQ(1.0, s.stepFraction);
+    s.solve_post();
+  }
+  clearStack();
+}
+
 TEST(NasolverNewton, NodeSets) {
   dividerNet d;
   d.n.addNodeset(new nodeset("gnd", 3.0));

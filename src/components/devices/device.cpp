@@ -1,0 +1,288 @@
+// The shared device functions (device.h): splitting, step limiting, junctions, capacitances,
+// temperature laws and the failure report.
+#include "components/devices/device.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+
+#include "circuit/net.h"
+#include "circuit/node.h"
+#include "components/lumped/capacitor.h"
+#include "components/lumped/resistor.h"
+#include "data/exception.h"
+#include "data/exceptionstack.h"
+#include "data/logging.h"
+
+namespace tevo {
+namespace device {
+
+// ---- splitting --------------------------------------------------------------------------------
+
+circuit* splitResistor(circuit* dev, circuit* res, const char* name, const char* node,
+                       int terminal) {
+  net* subnet = dev->getNet();
+  if (!subnet) return res;  // a device outside a net has no net to split into
+  if (!res) {
+    res = new tevo::resistor();
+    res->setName(circuit::createInternal(name, dev->getName()));
+    res->setNode(0, dev->getNode(terminal)->getName(), 0);
+    res->setNode(1, circuit::createInternal(node, dev->getName()), 1);
+    subnet->insertCircuit(res);
+  } else if (!res->isEnabled()) {
+    subnet->insertCircuit(res);
+  }
+  dev->setNode(terminal, res->getNode(1)->getName(), 1);
+  return res;
+}
+
+void disableResistor(circuit* dev, circuit* res, int terminal) {
+  if (!res) return;
+  if (res->isEnabled() && res->getNet()) res->getNet()->removeCircuit(res, 0);
+  dev->setNode(terminal, res->getNode(0)->getName(), 0);
+}
+
+circuit* splitCapacitor(circuit* dev, circuit* cap, const char* name, node* first, node* second) {
+  net* subnet = dev->getNet();
+  if (!subnet) return cap;
+  if (!cap) {
+    cap = new tevo::capacitor();
+    cap->setName(circuit::createInternal(name, dev->getName()));
+    cap->setNode(0, first->getName(), 0);
+    cap->setNode(1, second->getName(), 0);
+  }
+  subnet->insertCircuit(cap);
+  return cap;
+}
+
+void disableCapacitor(circuit*, circuit* cap) {
+  if (cap && cap->isEnabled() && cap->getNet()) cap->getNet()->removeCircuit(cap, 0);
+}
+
+int deviceEnabled(circuit* c) { return c && c->isEnabled() ? 1 : 0; }
+
+splitoff::~splitoff() {
+  if (!inNet) delete part;
+}
+
+void splitoff::resistor(circuit* dev, const char* name, const char* node, int terminal) {
+  if (part && inNet) {
+    dev->setNode(terminal, part->getNode(1)->getName(), 1);
+    return;
+  }
+  part = splitResistor(dev, part, name, node, terminal);
+  inNet = deviceEnabled(part) != 0;
+}
+
+void splitoff::disableResistor(circuit* dev, int terminal) {
+  device::disableResistor(dev, part, terminal);
+  inNet = deviceEnabled(part) != 0;
+}
+
+void splitoff::capacitor(circuit* dev, const char* name, node* first, node* second) {
+  if (part && inNet) return;
+  part = splitCapacitor(dev, part, name, first, second);
+  inNet = deviceEnabled(part) != 0;
+}
+
+void splitoff::disableCapacitor(circuit* dev) {
+  device::disableCapacitor(dev, part);
+  inNet = deviceEnabled(part) != 0;
+}
+
+// ---- convergence aids -------------------------------------------------------------------------
+
+double pnVoltage(double U, double Uold, double Ut, double Ucrit) {
+  if (U > Ucrit && std::fabs(U - Uold) > 2 * Ut) {
+    if (Uold > 0) {
+      double a = (U - Uold) / Ut;
+      return a > 0 ? Uold + Ut * (2 + std::log(a - 2)) : Uold - Ut * (2 + std::log(2 - a));
+    }
+    // A critical voltage below 0 (a huge Is) lets U be no voltage the logarithm takes.
+    if (Uold < 0) return U > 0 ? Ut * std::log(U / Ut) : U;
+    return Ucrit;
+  }
+  if (U < 0) {
+    double b = Uold > 0 ? -1 - Uold : 2 * Uold - 1;
+    return U < b ? b : U;
+  }
+  return U;
+}
+
+double pnCriticalVoltage(double Is, double Ute) { return Ute * std::log(Ute / (sqrt2 * Is)); }
+
+double fetVoltage(double U, double Uold, double Vth) {
+  double Hi = std::fabs(2 * (Uold - Vth)) + 2, Lo = Hi / 2, Vox = Vth + 3.5, D = U - Uold;
+  if (Uold >= Vth) {
+    if (Uold >= Vox) {
+      if (D <= 0) {
+        if (U >= Vox) return -D > Lo ? Uold - Lo : U;
+        return std::max(U, Vth + 2);
+      }
+      return D >= Hi ? Uold + Hi : U;
+    }
+    return D <= 0 ? std::max(U, Vth - 0.5) : std::min(U, Vth + 4);
+  }
+  if (D <= 0) return -D > Hi ? Uold - Hi : U;
+  if (U > Vth + 0.5) return Vth + 0.5;
+  return D > Lo ? Uold + Lo : U;
+}
+
+double fetVoltageDS(double U, double Uold) {
+  if (Uold >= 3.5) {
+    if (U > Uold) return std::min(U, 3 * Uold + 2);
+    if (U < 3.5) return std::max(U, 2.0);
+    return U;
+  }
+  return U > Uold ? std::min(U, 4.0) : std::max(U, -0.5);
+}
+
+// ---- junctions --------------------------------------------------------------------------------
+
+namespace {
+
+double junctionExp(double U, double Ute) { return std::exp(std::min(U / Ute, maxExponent)); }
+
+} // namespace
+
+double pnCurrent(double U, double Is, double Ute) { return Is * (junctionExp(U, Ute) - 1); }
+
+double pnConductance(double U, double Is, double Ute) { return Is * junctionExp(U, Ute) / Ute; }
+
+void pnJunctionMOS(double U, double Is, double Ute, double& I, double& g) {
+  if (U <= 0) {
+    g = Is / Ute;
+    I = g * U;
+  } else {
+    double x = junctionExp(U, Ute);
+    I = Is * (x - 1);
+    g = Is * x / Ute;
+  }
+}
+
+void pnJunctionBIP(double U, double Is, double Ute, double& I, double& g) {
+  if (U < -3 * Ute) {
+    double a = 3 * Ute / (U * euler);
+    a = a * a * a;
+    I = -Is * (1 + a);
+    g = 3 * Is * a / U;
+  } else {
+    double x = junctionExp(U, Ute);
+    I = Is * (x - 1);
+    g = Is * x / Ute;
+  }
+}
+
+double breakoverCurrent(double& x, double I0) {
+  if (x < 80) return (std::exp(x) - 1) * I0;
+  double I = (std::exp(80.0) * (1 + x - 80) - 1) * I0;
+  x = 80;
+  return I;
+}
+
+// ---- depletion capacitances -------------------------------------------------------------------
+
+namespace {
+
+// Beyond this the power law is so steep near Vj that no linear extension starting there is finite.
+constexpr double maxFc = 1 - 1e-3;
+
+} // namespace
+
+double powerIntegral(double x, double a) {
+  double l = std::log(x);
+  return a == 0 ? l : std::expm1(a * l) / a;
+}
+
+double pnCapacitance(double U, double Cj, double Vj, double M, double Fc) {
+  Fc = std::min(Fc, maxFc);
+  if (U <= Fc * Vj) return Cj * std::exp(-M * std::log(1 - U / Vj));
+  double d1 = 1 - Fc, d2 = std::exp(-M * std::log(d1));
+  return Cj * d2 * (1 + M * (U - Fc * Vj) / Vj / d1);
+}
+
+// Cj Vj (1 - (1 - U/Vj)^(1-M)) / (1 - M) below the extension point; d1 d2 = d1^(1-M) above it.
+double pnCharge(double U, double Cj, double Vj, double M, double Fc) {
+  Fc = std::min(Fc, maxFc);
+  if (U <= Fc * Vj) return -Cj * Vj * powerIntegral(1 - U / Vj, 1 - M);
+  double d1 = 1 - Fc, d2 = std::exp(-M * std::log(d1)), Xd = Fc * Vj;
+  double d3 = Cj * M * d2 / d1 / Vj, d4 = Cj * (1 - Fc * (1 + M)) * d2 / d1;
+  return -Cj * Vj * powerIntegral(d1, 1 - M) - d3 / 2 * Xd * Xd - Xd * d4 + U * (d4 + U * d3 / 2);
+}
+
+double pnCapacitance(double U, double Cj, double Vj, double M) {
+  if (U <= 0) return Cj * std::exp(-M * std::log(1 - U / Vj));
+  return Cj * (1 + M * U / Vj);
+}
+
+double pnCharge(double U, double Cj, double Vj, double M) {
+  if (U <= 0) return -Cj * Vj * powerIntegral(1 - U / Vj, 1 - M);
+  return Cj * U * (1 + M * U / (2 * Vj));
+}
+
+void fetCapacitanceMeyer(double Ugs, double Ugd, double Uth, double Udsat, double Phi, double Cox,
+                         double& Cgs, double& Cgd, double& Cgb) {
+  double Ux = Ugs - Uth;
+  Cgs = Cgd = Cgb = 0;
+  if (Ux <= -Phi) {
+    Cgb = Cox;
+  } else if (Ux <= -Phi / 2) {
+    Cgb = -Ux * Cox / Phi;
+  } else if (Ux <= 0) {
+    Cgb = -Ux * Cox / Phi;
+    Cgs = 4.0 / 3.0 * Ux * Cox / Phi + 2.0 / 3.0 * Cox;
+  } else {
+    double Uds = Ugs - Ugd;
+    if (Uds >= Udsat) {
+      Cgs = 2.0 / 3.0 * Cox;
+    } else {
+      double A = (Udsat - Uds) * (Udsat - Uds), B = (2 * Udsat - Uds) * (2 * Udsat - Uds);
+      Cgs = 2.0 / 3.0 * Cox * (1 - A / B);
+      Cgd = 2.0 / 3.0 * Cox * (1 - Udsat * Udsat / B);
+    }
+  }
+}
+
+// ---- temperature ------------------------------------------------------------------------------
+
+double Egap(double T, double Eg0) { return Eg0 - 7.02e-4 * T * T / (T + 1108); }
+
+double intrinsicDensity(double T, double Eg0) {
+  double gap = (Egap(300, Eg0) / 300 - Egap(T, Eg0) / T) / kBoverQ / 2;
+  return 1.45e10 * std::exp(1.5 * std::log(T / 300) + gap);
+}
+
+double pnCurrent_T(double T1, double T2, double Is, double Eg, double N, double Xti) {
+  return Is * std::exp(Xti / N * std::log(T2 / T1) - Eg / N / (kBoverQ * T2) * (1 - T2 / T1));
+}
+
+double pnPotential_T(double T1, double T2, double Vj, double Eg0) {
+  double r = T2 / T1;
+  return r * Vj - 3 * kBoverQ * T2 * std::log(r) - (r * Egap(T1, Eg0) - Egap(T2, Eg0));
+}
+
+double pnCapacitance_F(double T1, double T2, double M, double VR) {
+  return 1 + M * (4e-4 * (T2 - T1) - VR + 1);
+}
+
+double pnCapacitance_T(double T1, double T2, double M, double VR, double Cj) {
+  return Cj * pnCapacitance_F(T1, T2, M, VR);
+}
+
+// ---- failure ----------------------------------------------------------------------------------
+
+void cannotWork(const circuit* c, const char* type, const char* format, ...) {
+  char cause[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(cause, sizeof cause, format, args);
+  va_end(args);
+  logprint(0, "ERROR: %s `%s': %s\n", type, c->getName(), cause);
+  exception* e = new exception(8);
+  e->setText("%s `%s' cannot work with its parameters", type, c->getName());
+  estack.push(e);
+}
+
+} // namespace device
+} // namespace tevo

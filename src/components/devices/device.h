@@ -1,0 +1,125 @@
+// What the semiconductor device models share (namespace tevo::device): the physical constants
+// as the models write them, the splitting of series resistors and extra capacitors into the net
+// and out again, Newton step limiting of junction and FET voltages, the diode equation, depletion
+// charges and capacitances, Meyer's gate capacitances, the temperature laws, and the report of a
+// device that cannot work with its parameters.
+//
+// Units: volts, amperes, farads, coulombs, kelvin, electronvolts. Apart from splitting and the
+// failure report every function is pure.
+#ifndef TEVO_COMPONENTS_DEVICE_H
+#define TEVO_COMPONENTS_DEVICE_H
+
+#include "circuit/circuit.h"
+
+namespace tevo {
+
+class node;
+
+namespace device {
+
+constexpr double kB = 1.380650524e-23;            // Boltzmann constant, J/K
+constexpr double q = 1.6021765314e-19;            // elementary charge, C
+constexpr double kBoverQ = 8.617343326041431e-5;  // V/K, as written (not the computed quotient)
+constexpr double QoverkB = 11604.504569036038;    // K/V
+constexpr double T0 = 290.0;                      // noise reference temperature, K
+constexpr double euler = 2.718281828459045;
+constexpr double sqrt2 = 1.4142135623730951;
+constexpr double pi = 3.141592653589793;
+constexpr double maxExponent = 709.0;  // largest argument of the junction exponentials
+
+// ---- splitting: series resistors and extra capacitors as circuits of the net ----------------
+
+// Names the split-off resistor "_" name "#" device and the node between it and the device
+// "_" node "#" device; inserts the resistor (made on first use) when it is out of the net and
+// moves the device's terminal onto the inner node. Returns the resistor.
+circuit* splitResistor(circuit* device, circuit* resistor, const char* name, const char* node,
+                       int terminal);
+// Takes the resistor (if any) out of the net, alive, and gives the device's terminal back its
+// outer node.
+void disableResistor(circuit* device, circuit* resistor, int terminal);
+// Inserts the capacitor (made on first use) between the two nodes; call only when it is out.
+circuit* splitCapacitor(circuit* device, circuit* capacitor, const char* name, node* first,
+                        node* second);
+void disableCapacitor(circuit* device, circuit* capacitor);
+// 1 when c exists and is part of a net.
+int deviceEnabled(circuit* c);
+
+// A device's split-off circuit. It is owned by the net while inserted and by this holder while
+// out of the net, so that it is freed exactly once: by the net that is torn down with it inside,
+// or by the holder (with its device) when it was taken out. The holder tracks which of the two
+// owns it from its own calls, never by asking a circuit the net may already have freed.
+class splitoff {
+public:
+  splitoff() = default;
+  splitoff(const splitoff&) = delete;
+  splitoff& operator=(const splitoff&) = delete;
+  ~splitoff();
+
+  circuit* get() const { return part; }
+  void resistor(circuit* device, const char* name, const char* node, int terminal);
+  void disableResistor(circuit* device, int terminal);
+  void capacitor(circuit* device, const char* name, node* first, node* second);
+  void disableCapacitor(circuit* device);
+
+private:
+  circuit* part = nullptr;
+  bool inNet = false;
+};
+
+// ---- convergence aids -----------------------------------------------------------------------
+
+// The junction voltage U of a Newton step limited against the previous one Uold (Ut the
+// effective thermal voltage, Ucrit the critical voltage).
+double pnVoltage(double U, double Uold, double Ut, double Ucrit);
+// Ute ln(Ute / (sqrt(2) Is)); +infinity for Is = 0.
+double pnCriticalVoltage(double Is, double Ute);
+double fetVoltage(double U, double Uold, double Vth);
+double fetVoltageDS(double U, double Uold);
+
+// ---- junctions and capacitances -------------------------------------------------------------
+
+// Is (exp(U / Ute) - 1) and its derivative; the exponent is clamped at maxExponent.
+double pnCurrent(double U, double Is, double Ute);
+double pnConductance(double U, double Is, double Ute);
+// A linear reverse region (MOS) or the cubic reverse tail below -3 Ute (bipolar).
+void pnJunctionMOS(double U, double Is, double Ute, double& I, double& g);
+void pnJunctionBIP(double U, double Is, double Ute, double& I, double& g);
+// The junction current (e^x - 1) I0 of the breakover devices (diac, thyristor, triac), continued
+// linearly in x above x = 80; x comes back limited to 80, the argument of their conductance.
+double breakoverCurrent(double& x, double I0);
+
+// Depletion capacitance and charge of a junction of zero-bias capacitance Cj, potential Vj and
+// grading M, extended linearly beyond Fc Vj. M = 1 gives the logarithmic charge (the limit of the
+// power law); the extension point stays below Vj (Fc above 1 - 1e-3 counts as 1 - 1e-3), where
+// the power law itself would have no finite value.
+double pnCapacitance(double U, double Cj, double Vj, double M, double Fc);
+double pnCharge(double U, double Cj, double Vj, double M, double Fc);
+// The same with the linear forward form above U = 0.
+double pnCapacitance(double U, double Cj, double Vj, double M);
+double pnCharge(double U, double Cj, double Vj, double M);
+// (x^a - 1) / a, and its limit ln x at a = 0: the integral of the depletion power law.
+double powerIntegral(double x, double a);
+
+void fetCapacitanceMeyer(double Ugs, double Ugd, double Uth, double Udsat, double Phi, double Cox,
+                         double& Cgs, double& Cgd, double& Cgb);
+
+// ---- temperature dependence (T1 nominal, T2 device temperature) -----------------------------
+
+double Egap(double T, double Eg0);
+double intrinsicDensity(double T, double Eg0);
+double pnCurrent_T(double T1, double T2, double Is, double Eg, double N, double Xti);
+double pnPotential_T(double T1, double T2, double Vj, double Eg0);
+double pnCapacitance_T(double T1, double T2, double M, double VR, double Cj);
+double pnCapacitance_F(double T1, double T2, double M, double VR);
+
+// ---- failure ----------------------------------------------------------------------------------
+
+// A device whose parameters leave its equations without finite values: logs "ERROR: " and the
+// formatted cause, and pushes the record that fails the analysis after its set-up (code 8).
+void cannotWork(const circuit* c, const char* type, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+
+} // namespace device
+} // namespace tevo
+
+#endif

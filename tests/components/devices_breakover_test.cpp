@@ -1,0 +1,282 @@
+// The breakover switches: diac, thyristor ("SCR") and triac, from netlists and at their stages:
+// the default off-state currents and breakover points, the strict switching tests, mirror
+// symmetry, terminals off ground, the on/off decision once per transient time point, small-signal
+// admittance, the parameters that leave the model without finite values, and a DC analysis whose
+// thyristor can settle in neither state.
+#include <cmath>
+#include <complex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "components/devices/diac.h"
+#include "components/devices/thyristor.h"
+#include "components/devices/triac.h"
+#include "data/vector.h"
+#include "devices_support.h"
+
+namespace devices_test {
+namespace {
+
+using tevo_test::netlist_run;
+using cplx = std::complex<double>;
+
+const double pi = 3.141592653589793;
+const double UtOff = 30 / std::log(5e-5 / 1e-10);  // the defaults' off-state emission voltage
+
+// The source current of a DC sweep over u of "V1 a k" with k the given potential.
+std::vector<double> sweep(const std::string& device, const std::string& values, double k = 0) {
+  netlist_run n;
+  std::string ground =
+      k == 0 ? "Vdc:VK k gnd U=\"0\"\n" : "Vdc:VK k gnd U=\"" + std::to_string(k) + "\"\n";
+  EXPECT_TRUE(n.run(ground + "Vdc:V1 a k U=\"u\"\n" + device +
+                    "\n.DC:DC1\n.SW:SW1 Sim=\"DC1\" Type=\"list\" Param=\"u\" Values=\"" + values +
+                    "\"\n"))
+      << n.error();
+  EXPECT_EQ(0, n.status()) << n.error();
+  EXPECT_EQ("", n.error());
+  return n.real("V1.I");
+}
+
+// Off below the breakover: 7.84 nA at 10 V, 49.99 uA at 30 V, mirrored for -10 V; the current
+// through Ri passes Ibo at about 30.0005 V, where the diac switches on. The same with both
+// terminals lifted 7 V off ground.
+TEST(Diac, DefaultsBreakOverAt30Volts) {
+  for (double k : {0.0, 7.0}) {
+    SCOPED_TRACE(k);
+    std::vector<double> I =
+        sweep("Diac:D1 a k Ibo=\"50u\" Vbo=\"30\"", "[10; 30; -10; 30.0004; 30.0006]", k);
+    ASSERT_EQ(5u, I.size());
+    EXPECT_NEAR(-7.84e-9, I[0], 0.005e-9);
+    EXPECT_NEAR(-1e-10 * (std::exp(10 / UtOff) - 1), I[0], 1e-6 * 7.84e-9);
+    EXPECT_NEAR(-49.99e-6, I[1], 0.005e-6);
+    EXPECT_NEAR(7.84e-9, I[2], 0.005e-9);
+    EXPECT_NEAR(-50e-6, I[3], 0.01e-6);  // still off
+    EXPECT_LT(I[4], -2.0);               // on: the junction at a few N Ut, Ri 10 Ohm
+  }
+}
+
+// A current through Ri of exactly Ibo leaves the diac off; a hair more turns it on.
+TEST(Diac, SwitchesOnStrictlyAboveIbo) {
+  auto d = make<tevo::diac>("D1", {"a", "b"});
+  d->initDC();
+  const double Ut = 2 * 300 * kBoverQ;
+  for (double ui : {5e-4, 5e-4 * (1 + 1e-12)}) {
+    d->setV(0, ui);
+    d->setV(2, 0);
+    d->setV(1, -0.1);
+    d->calcDC();
+    double gd = d->getG(1, 1);
+    bool on = ui > 5e-4;
+    EXPECT_NEAR((on ? 1e-10 / Ut * std::exp(0.1 / Ut) : 1e-10 / UtOff * std::exp(0.1 / UtOff)), gd,
+                1e-12 * gd)
+        << ui;
+  }
+}
+
+// In a transient run the decision of a time point is the one of its first evaluation.
+TEST(Diac, DecidesOncePerTimePoint) {
+  auto d = make<tevo::diac>("D1", {"a", "b"});
+  d->initTR();
+  d->initStates();
+  const double Ut = 2 * 300 * kBoverQ;
+  auto evaluate = [&](double t, double ui) {
+    d->setV(0, ui);
+    d->setV(2, 0);
+    d->setV(1, -0.1);
+    d->calcTR(t);
+    return d->getG(1, 1);
+  };
+  double off = 1e-10 / UtOff * std::exp(0.1 / UtOff), on = 1e-10 / Ut * std::exp(0.1 / Ut);
+  EXPECT_NEAR(off, evaluate(1e-6, 0), 1e-12 * off);
+  EXPECT_NEAR(off, evaluate(1e-6, 1), 1e-12 * off);  // same time point: still off
+  EXPECT_NEAR(on, evaluate(2e-6, 1), 1e-12 * on);
+  EXPECT_NEAR(on, evaluate(2e-6, 0), 1e-12 * on);
+}
+
+// AC of the diac held off at 10 V: Ri in series with gd + j w Cj0.
+TEST(Diac, AcAdmittanceOff) {
+  netlist_run n;
+  ASSERT_TRUE(
+      n.run("Vdc:V1 a m U=\"10\"\nVac:V2 m gnd U=\"1\"\nDiac:D1 a gnd Ibo=\"50u\" "
+            "Vbo=\"30\" Cj0=\"10p\"\n.DC:DC1\n.AC:AC1 Type=\"const\" Values=\"[1e7]\"\n"))
+      << n.error();
+  ASSERT_EQ(0, n.status()) << n.error();
+  double gd = 1e-10 / UtOff * std::exp(10 / UtOff);
+  cplx yd(gd, 2 * pi * 1e7 * 10e-12);
+  cplx y = 1.0 / (10.0 + 1.0 / yd);
+  cplx i = n.find("V2.i")->get(0);
+  EXPECT_NEAR(std::abs(y), std::abs(i), 1e-9 * std::abs(y));
+  EXPECT_NEAR(0, std::abs(i + y), 1e-9 * std::abs(y));  // the source delivers it
+}
+
+// With the gate open the breakover current fires the thyristor: 30.000 V across the breakover
+// junction plus 0.678 V across the gate junction, here measured between anode and cathode with
+// the cathode on ground and lifted 3 V off it.
+TEST(Thyristor, FiresNear30p678Volts) {
+  for (double k : {0.0, 3.0}) {
+    SCOPED_TRACE(k);
+    std::vector<double> I =
+        sweep("SCR:T1 a k g Igt=\"50u\" Vbo=\"30\"", "[30.6; 30.675; 30.68; 31]", k);
+    ASSERT_EQ(4u, I.size());
+    EXPECT_GT(I[1], -60e-6);  // off: about Igt
+    EXPECT_LT(I[1], -40e-6);
+    EXPECT_LT(I[2], -1.0);  // on: Ri 10 Ohm
+    EXPECT_LT(I[3], -1.0);
+  }
+}
+
+// A gate current above Igt turns the device on at a small anode voltage; below it, with an
+// anode current too small to hold the device on (4.3 uA through 1 MOhm), it stays off. Every
+// terminal off ground.
+TEST(Thyristor, GateCurrentTriggers) {
+  for (const char* ig : {"100u", "10u"}) {
+    netlist_run n;
+    ASSERT_TRUE(n.run(std::string("Vdc:VK k gnd U=\"2\"\nVdc:V1 a k U=\"5\"\nR:R1 a b R=\"1M\"\n"
+                                  "Idc:IG g k I=\"") +
+                      ig + "\"\nSCR:T1 b k g Igt=\"50u\" Vbo=\"30\"\n.DC:DC1\n"))
+        << n.error();
+    ASSERT_EQ(0, n.status()) << n.error();
+    double i = first(n, "V1.I");
+    if (std::string(ig) == "100u") {
+      EXPECT_NEAR(-4.3e-6, i, 0.1e-6) << "on";
+    } else {
+      // The gate current sets the internal node a gate-junction drop above the cathode.
+      double vg = 2 * 300 * kBoverQ * std::log(10e-6 / 1e-10 + 1);
+      EXPECT_NEAR(-1e-10 * (std::exp((5 - vg) / UtOff) - 1), i, 1e-12) << "off";
+    }
+  }
+}
+
+// In DC the signed gate-junction voltage decides: reverse bias keeps the thyristor off whatever
+// its size. The transient decides by the sampled magnitude, so the same bias turns it on.
+TEST(Thyristor, ReverseGateBiasIsOffInDcAndOnInTransient) {
+  auto t = make<tevo::thyristor>("T1", {"a", "k", "g"});
+  const double v[] = {5, 0, 0, -1};  // V(3) - V(1) = -1 V: 1 V beyond the 0.678 V threshold
+  t->initDC();
+  for (int i = 0; i < 4; i++) t->setV(i, v[i]);
+  t->calcDC();
+  double off = 1e-10 / UtOff * std::exp(6 / UtOff);  // the breakover junction, 6 V across
+  EXPECT_NEAR(off, t->getG(0, 0), 1e-12 * off);
+  t->initTR();
+  t->initStates();
+  for (int i = 0; i < 4; i++) t->setV(i, v[i]);
+  t->calcTR(1e-6);
+  EXPECT_NEAR(0.1, t->getG(0, 0), 1e-12);  // on: 1 / Ri
+}
+
+// The triac's junctions are odd: mirrored voltages give mirrored currents at every terminal.
+TEST(Triac, MirrorsItsCurrents) {
+  auto t = make<tevo::triac>("T1", {"a", "k", "g"});
+  t->initDC();
+  const std::vector<std::vector<double>> points = {
+      {20, 0.3, 0.1, 0.5}, {31, 0, 0, 0.4}, {2, -1, 0.5, 0.2}, {0.5, 0.2, 1.5, 1.1}};
+  for (const std::vector<double>& p : points) {
+    std::vector<double> drawn[2];
+    for (int side = 0; side < 2; side++) {
+      for (int i = 0; i < 4; i++) t->setV(i, side ? -p[i] : p[i]);
+      t->calcDC();
+      for (int i = 0; i < 4; i++) {
+        double d = -t->getI(i).real();
+        for (int j = 0; j < 4; j++) d += t->getG(i, j) * (side ? -p[j] : p[j]);
+        drawn[side].push_back(d);
+      }
+    }
+    for (int i = 0; i < 4; i++)
+      EXPECT_NEAR(-drawn[0][i], drawn[1][i], 1e-12 * std::fabs(drawn[0][i]) + 1e-25)
+          << "terminal " << i << " at " << p[0];
+  }
+  // And it fires in both polarities.
+  std::vector<double> I = sweep("Triac:T1 a k g Igt=\"50u\" Vbo=\"30\"", "[30.6; 31; -30.6; -31]");
+  ASSERT_EQ(4u, I.size());
+  EXPECT_GT(I[0], -60e-6);
+  EXPECT_LT(I[1], -1.0);
+  EXPECT_LT(I[2], 60e-6);
+  EXPECT_GT(I[3], 1.0);
+}
+
+// The S matrices cover the internal node as a port: 3 x 3 and 4 x 4.
+TEST(Breakover, ScatteringMatricesIncludeTheInternalNode) {
+  auto d = make<tevo::diac>("D1", {"a", "b"});
+  auto t = make<tevo::thyristor>("T1", {"a", "k", "g"});
+  for (tevo::circuit* c : {(tevo::circuit*)d.get(), (tevo::circuit*)t.get()}) {
+    c->initDC();
+    c->calcDC();
+    c->saveOperatingPoints();
+    c->calcOperatingPoints();
+    c->initSP();
+    c->calcSP(1e6);
+    tevo::matrix s = c->getMatrixS();
+    ASSERT_EQ(c->getSize(), s.getRows());
+    // Passive: the internal port reflects part of what it receives.
+    int in = c->getSize() - 1;
+    EXPECT_GT(std::abs(s(in, in)), 0);
+    EXPECT_LT(std::abs(s(in, in)), 1);
+  }
+}
+
+// Parameters that leave ln(Ibo / Is) or ln(Igt / Is) without a positive finite value.
+TEST(Breakover, ParametersWithoutFiniteValuesFailTheAnalysis) {
+  struct row {
+    const char* line;
+    const char* cause;
+    const char* name;
+  } rows[] = {
+      {"Diac:D1 a gnd Ibo=\"50u\" Vbo=\"30\" Is=\"0\"",
+       "ERROR: Diac `D1': ln(Ibo / Is) needs Is above 0 and below Ibo (Is = 0 A, Ibo = 5e-05 A)\n",
+       "Diac `D1'"},
+      {"SCR:T1 a gnd g Igt=\"50u\" Vbo=\"30\" Is=\"1m\"",
+       "ERROR: SCR `T1': ln(Igt / Is) needs Is above 0 and below Igt (Is = 0.001 A, Igt = 5e-05 "
+       "A)\n",
+       "SCR `T1'"},
+      {"Triac:T1 a gnd g Igt=\"50u\" Vbo=\"30\" Is=\"50u\"",
+       "ERROR: Triac `T1': ln(Igt / Is) needs Is above 0 and below Igt (Is = 5e-05 A, Igt = 5e-05 "
+       "A)\n",
+       "Triac `T1'"},
+      {"SCR:T1 a gnd g Igt=\"50u\" Vbo=\"30\" Temp=\"-273.15\"",
+       "ERROR: SCR `T1': a temperature of 0 K leaves the thermal voltage zero\n", "SCR `T1'"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.line);
+    for (const char* analysis :
+         {".DC:DC1\n", ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1m\" Points=\"11\"\n"}) {
+      netlist_run n;
+      ASSERT_TRUE(n.run("Vdc:V1 a gnd U=\"1\"\n" + std::string(r.line) + "\n" + analysis))
+          << n.error();
+      EXPECT_NE(0, n.status());
+      EXPECT_EQ(0u, n.error().find(r.cause)) << n.error();
+      EXPECT_NE(std::string::npos, n.error().find("  008: " + std::string(r.name) +
+                                                  " cannot work with its parameters\n"))
+          << n.error();
+    }
+  }
+}
+
+// A thyristor fed from a source whose current grows with its voltage: off it would carry more
+// than Igt, on less. Without hysteresis it can settle in neither state, so every attempt of the
+// DC analysis flips it until its iterations run out; the analysis ends with the no-convergence
+// report and fails.
+TEST(Thyristor, DcThatCannotLatchFailsAfterBoundedIterations) {
+  netlist_run n;
+  ASSERT_TRUE(
+      n.run("Idc:I1 b gnd I=\"10u\"\n"
+            "Diode:D1 c b Is=\"1e-15\" N=\"1\" M=\"0.5\" Cj0=\"10f\" Vj=\"0.7\"\n"
+            "R:Rc c gnd R=\"100M\"\n"
+            "VCCS:G1 c gnd b gnd G=\"2e-6\"\n"
+            "SCR:T1 b gnd g Igt=\"50u\" Vbo=\"30\"\n.DC:DC1\n"))
+      << n.error();
+  EXPECT_NE(0, n.status());
+  const std::string& e = n.error();
+  EXPECT_NE(std::string::npos, e.find("WARNING: DC1: DC analysis failed, using fallback #5 "
+                                      "(RHS attenuation)\n"));
+  EXPECT_NE(std::string::npos,
+            e.find("exception stack\n  002: no convergence in DC analysis after "));
+  const std::string closing = "ERROR: DC1: DC analysis failed\n";
+  ASSERT_GE(e.size(), closing.size());
+  EXPECT_EQ(closing, e.substr(e.size() - closing.size()));
+  EXPECT_EQ(std::string::npos, n.output().find("convergence reached"));
+}
+
+} // namespace
+} // namespace devices_test
