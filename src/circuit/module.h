@@ -33,6 +33,8 @@
 #define PROP_NO_RANGE { '.', 0, 0, '.', { nullptr } }
 // The entry that ends every property array.
 #define PROP_NO_PROP { nullptr, PROP_REAL, { 0, PROP_NO_STR }, PROP_NO_RANGE }
+// The node count of a registered type that has no model: the checker refuses its lines.
+#define MODEL_UNSPECIFIED (-2)
 
 // One property description. The two inner groups are unnamed so that the fields read flat
 // (p.lowerKind) while an initialiser may brace them as the printout does.
@@ -55,7 +57,8 @@ struct property_t {
 // One definition record: static, never freed; its address identifies the definition.
 struct define_t {
   const char* type;  // netlist type name, the registry key
-  int nodes;         // node count; -1 variable, 0 for analyses and the substrate
+  int nodes;         // node count; -1 variable, 0 for analyses and the substrate,
+                     // MODEL_UNSPECIFIED for a type without a model
   int action;        // 1 for analyses and the subcircuit definition "Def"
   int substrate;     // 1 only for "SUBST"
   int nonlinear;     // 1 for nonlinear components

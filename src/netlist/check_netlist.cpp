@@ -476,6 +476,11 @@ static int check_line(definition_t* list, definition_t* line) {
     logprint(0, "line %d: checker error, invalid definition type `%s'\n", line->line,
              line->type);
     errors++;
+  } else if (rec->nodes == MODEL_UNSPECIFIED) {
+    // nothing tells its terminals or properties: one message, no cascade
+    logprint(0, "line %d: checker error, component type `%s' (instance `%s') is not supported\n",
+             line->line, line->type, line->instance);
+    errors++;
   } else {
     line->nodeset = is(line->type, "NodeSet") ? 1 : 0;
     line->nonlinear = rec->nonlinear;

@@ -383,6 +383,40 @@ TEST_F(Tevosim, HostileNetlists) {
   rmdir(folder);
 }
 
+// The registered types that no model describes: a line of one fails the check with one message
+// naming type and instance, inside a subcircuit as well; a substrate alone is no such line.
+TEST_F(Tevosim, TypesWithoutAModelAreRefused) {
+  const char* types[] = {"BOND", "CGAP", "CLIN", "COPEN", "CSHORT", "CSTEP", "MCORN", "MCOUPLED",
+                         "MCROSS", "MGAP", "MLANGE", "MLIN", "MMBEND", "MOPEN", "MRSTUB", "MSTEP",
+                         "MTEE", "MVIA", "RFEDD", "RLCG", "Hybrid", "CTLIN", "RECTLINE"};
+  outcome defs = run({"--definitions"});
+  for (const char* type : types) {
+    SCOPED_TRACE(type);
+    EXPECT_NE(defs.out.find(std::string("  \"") + type + "\", -2, 0, 0, 0,"), std::string::npos);
+    const std::string line = std::string(type) + ":X1 a b W=\"1 mm\" Subst=\"S1\"\n";
+    for (bool nested : {false, true}) {
+      std::string text = "SUBST:S1 er=\"9.8\" h=\"1 mm\" t=\"35 um\" tand=\"1e-3\" "
+                         "rho=\"2.2e-8\" D=\"0\"\nVdc:V1 a gnd U=\"1\"\nR:R1 b gnd R=\"50\"\n";
+      text += nested ? ".Def:PART p q\n" + line.substr(0, line.find(" a b")) + " p q" +
+                           line.substr(line.find(" a b") + 4) + ".Def:End\nSub:Y1 a b Type=\"PART\"\n"
+                     : line;
+      text += ".DC:DC1\n";
+      outcome o = run({"NET", "-o", "OUT"}, netlist(text), resultPath());
+      EXPECT_EQ(o.status, 2) << o.err;
+      const std::regex expected("line [0-9]+: checker error, component type `" + std::string(type) +
+                                "' \\(instance `X1'\\) is not supported");
+      EXPECT_TRUE(std::regex_match(firstMessage(o.err), expected)) << o.err;
+      size_t first = o.err.find("checker error");
+      EXPECT_EQ(o.err.find("checker error", first + 1), std::string::npos) << o.err;
+    }
+  }
+  outcome plain = run({"NET", "-o", "OUT"},
+                      netlist("SUBST:S1 er=\"9.8\" h=\"1 mm\" t=\"35 um\" tand=\"1e-3\" "
+                              "rho=\"2.2e-8\" D=\"0\"\n" + std::string(divider)),
+                      resultPath());
+  EXPECT_EQ(plain.status, 0) << plain.err;
+}
+
 // A floating node is no failure: the solver's virtual resistance is reported and the run goes on.
 TEST_F(Tevosim, AFloatingNodeWarnsAndSucceeds) {
   std::string out = resultPath();

@@ -1,0 +1,25 @@
+// The records of the microstrip and coplanar types (see microstrip.h).
+#include "components/microstrip/microstrip.h"
+
+namespace tevo {
+
+TEVO_UNMODELLED_RECORD(bondwire, "BOND")
+TEVO_UNMODELLED_RECORD(cpwgap, "CGAP")
+TEVO_UNMODELLED_RECORD(cpwline, "CLIN")
+TEVO_UNMODELLED_RECORD(cpwopen, "COPEN")
+TEVO_UNMODELLED_RECORD(cpwshort, "CSHORT")
+TEVO_UNMODELLED_RECORD(cpwstep, "CSTEP")
+TEVO_UNMODELLED_RECORD(mscorner, "MCORN")
+TEVO_UNMODELLED_RECORD(mscoupled, "MCOUPLED")
+TEVO_UNMODELLED_RECORD(mscross, "MCROSS")
+TEVO_UNMODELLED_RECORD(msgap, "MGAP")
+TEVO_UNMODELLED_RECORD(mslange, "MLANGE")
+TEVO_UNMODELLED_RECORD(msline, "MLIN")
+TEVO_UNMODELLED_RECORD(msmbend, "MMBEND")
+TEVO_UNMODELLED_RECORD(msopen, "MOPEN")
+TEVO_UNMODELLED_RECORD(msrstub, "MRSTUB")
+TEVO_UNMODELLED_RECORD(msstep, "MSTEP")
+TEVO_UNMODELLED_RECORD(mstee, "MTEE")
+TEVO_UNMODELLED_RECORD(msvia, "MVIA")
+
+} // namespace tevo
