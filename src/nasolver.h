@@ -102,8 +102,9 @@ public:
   void assignVoltageSources();
   circuit* findVoltageSource(int k) const;
 
-  // Assembly and linear solve.
+  // Assembly and linear solve. Only the entries that the circuits write are visited.
   void createMatrix();
+  void clearMatrix();
   void createGMatrix();
   void createBMatrix();
   void createCMatrix();
@@ -189,6 +190,13 @@ private:
     int row;
     int port;
   };
+  // An entry of A that a circuit writes: its offset in A's storage, the circuit and the two
+  // indices of the circuit's accessor (ports, or voltage-source numbers as the block takes them).
+  struct stamp {
+    std::size_t at;
+    circuit* c;
+    int i, j;
+  };
 
   template <class S>
   static void callDerived(nasolver<T>* s) {
@@ -198,6 +206,7 @@ private:
   static std::complex<double> toComplex(T v);
 
   void indexNodeList();
+  void indexStamps();
   void clearIndex();
   bool rowFails(const tvector<T>& v, const tvector<T>* p, int i, double tol) const;
   int singularReport();
@@ -215,6 +224,8 @@ private:
   std::vector<circuit*> sourceOwners;
   std::vector<std::pair<circuit*, int>> ground;  // terminals at "gnd": circuit and port
   int nodeCount = 0;
+  std::vector<stamp> gStamps, bStamps, cStamps, dStamps;  // by block, in assembly order
+  bool assembled = false;  // A holds the last assembly and zeros, not factors
   bool factored = false;  // the equation system holds the factors of the present A
 };
 

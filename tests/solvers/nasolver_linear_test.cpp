@@ -238,6 +238,31 @@ TEST(NasolverLinear, AssemblyOfSharedAndGroundedTerminals) {
   }
 }
 
+// The equation system factors A in place: a rebuild after a solve starts from zeros again, and
+// one without a solve in between gives the same matrix too.
+TEST(NasolverLinear, EveryRebuildAssemblesTheSameMatrix) {
+  net n;
+  n.insertCircuit(new vsource("V1", "h", "gnd", 1.0));
+  for (const char* spoke : {"x", "y", "z"}) {
+    n.insertCircuit(new resistor(std::string("R") + spoke, "h", spoke, 1e3));
+    n.insertCircuit(new resistor(std::string("G") + spoke, spoke, "gnd", 2e3));
+  }
+  solver s(&n);
+  s.prepare();
+  s.createMatrix();
+  tmatrix<double> first = *s.A;
+  for (bool solveFirst : {true, false, true}) {
+    if (solveFirst) {
+      ASSERT_EQ(s.solve_linear(), 0);
+    }
+    s.createMatrix();
+    for (int r = 0; r < first.getRows(); r++)
+      for (int c = 0; c < first.getCols(); c++)
+        EXPECT_EQ((*s.A)(r, c), first(r, c)) << r << "," << c;
+  }
+  s.solve_post();
+}
+
 TEST(NasolverLinear, GMinReachesEveryDiagonalEntry) {
   divider d;
   solver s(&d.n);
