@@ -9,6 +9,7 @@
 #include <complex>
 #include <list>
 #include <string>
+#include <unordered_map>
 
 #include "object.h"
 
@@ -53,7 +54,10 @@ public:
   int getType() const { return type; }
   void setNet(net* n) { subnet = n; }
   net* getNet() const { return subnet; }
-  void setData(dataset* d) { data = d; }
+  void setData(dataset* d) {
+    data = d;
+    results.clear();
+  }
   dataset* getData() const { return data; }
   void setEnv(environment* e) { env = e; }
   environment* getEnv() const { return env; }
@@ -77,6 +81,9 @@ public:
   // Appends z to the dataset's result vector called name, made on first use with dep's name as
   // its dependency (when dep is given) and this analysis as its origin. Needs a dataset.
   void saveVariable(const std::string& name, std::complex<double> z, vector* dep);
+  // The vector that saveVariable appends to, made as it makes it; none without a dataset. An
+  // analysis that saves many values per point resolves its vectors once and appends directly.
+  vector* resultVector(const std::string& name, vector* dep);
 
 protected:
   int runs = 0;  // runs so far; 1 during the first
@@ -86,6 +93,11 @@ protected:
   environment* env = nullptr;
   analysis_list* actions = nullptr;
   bool progress = true;
+
+private:
+  // The result vectors found or made so far in the present dataset, by name, so that saving a
+  // value does not search the dataset's list.
+  std::unordered_map<std::string, vector*> results;
 };
 
 } // namespace tevo

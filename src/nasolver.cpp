@@ -20,6 +20,7 @@
 #include "node.h"
 #include "nodelist.h"
 #include "nodeset.h"
+#include "vector.h"
 
 namespace tevo {
 
@@ -137,6 +138,7 @@ void nasolver<T>::solve_pre() {
   replace(z, new tvector<T>((unsigned long)(N + M)));
   replace(x, new tvector<T>((unsigned long)(N + M)));
   indexStamps();
+  slots.clear();
   factored = false;
   logprint(1, "NOTIFY: %s: solving %s netlist\n", getName(), description.c_str());
 }
@@ -175,6 +177,7 @@ void nasolver<T>::clearIndex() {
   bStamps.clear();
   cStamps.clear();
   dStamps.clear();
+  slots.clear();
 }
 
 template <class T>
@@ -488,32 +491,50 @@ int nasolver<T>::getNodeNr(const std::string& name) const {
   return nodeList ? nodeList->getNodeNr(name) : -1;
 }
 
+// The vectors of one kind of call, resolved at its first call of the run in the order in which
+// the values are saved, so the vectors enter the dataset as they would value by value.
 template <class T>
-void nasolver<T>::saveResults(const std::string& volts, const std::string& amps, int flags,
-                              vector* f) {
+typename nasolver<T>::result_slots& nasolver<T>::resultSlots(const std::string& volts,
+                                                             const std::string& amps, int flags,
+                                                             vector* f) {
+  for (result_slots& s : slots)
+    if (s.volts == volts && s.amps == amps && s.flags == flags && s.f == f && s.data == data)
+      return s;
+  slots.push_back({volts, amps, flags, f, data, {}, {}});
+  result_slots& s = slots.back();
   int N = countNodes(), M = countVoltageSources();
-  auto shown = [flags](circuit* c) { return c->getSubcircuit().empty() || (flags & SAVE_ALL); };
   if (!volts.empty())
     for (int r = 0; r < N; r++) {
       std::string n = createV(r, volts, flags);
-      if (!n.empty()) saveVariable(n, toComplex((*x)(r)), f);
+      if (!n.empty()) s.rows.push_back({r, resultVector(n, f)});
     }
   if (!amps.empty())
     for (int k = 0; k < M; k++) {
       std::string n = createI(k, amps, flags);
-      if (!n.empty()) saveVariable(n, toComplex((*x)(N + k)), f);
+      if (!n.empty()) s.rows.push_back({N + k, resultVector(n, f)});
     }
-  circuit* root = subnet ? subnet->getRoot() : nullptr;
   if (!volts.empty())
-    for (circuit* c = root; c; c = c->getNext()) {
-      if (!c->isProbe() || !shown(c)) continue;
-      if (volts != "vn") c->saveOperatingPoints();
-      std::complex<double> v(c->getOperatingPoint("Vr"), c->getOperatingPoint("Vi"));
-      saveVariable(createOP(c->getName(), volts), v, f);
-    }
+    for (circuit* c = subnet ? subnet->getRoot() : nullptr; c; c = c->getNext())
+      if (c->isProbe() && (c->getSubcircuit().empty() || (flags & SAVE_ALL)))
+        s.probes.push_back({c, resultVector(createOP(c->getName(), volts), f)});
+  return s;
+}
+
+template <class T>
+void nasolver<T>::saveResults(const std::string& volts, const std::string& amps, int flags,
+                              vector* f) {
+  const result_slots& s = resultSlots(volts, amps, flags, f);
+  for (const auto& row : s.rows)
+    if (row.second) row.second->add(toComplex((*x)(row.first)));
+  for (const auto& probe : s.probes) {
+    circuit* c = probe.first;
+    if (volts != "vn") c->saveOperatingPoints();
+    std::complex<double> v(c->getOperatingPoint("Vr"), c->getOperatingPoint("Vi"));
+    if (probe.second) probe.second->add(v);
+  }
   if (flags & SAVE_OPS)
-    for (circuit* c = root; c; c = c->getNext()) {
-      if (!c->isNonLinear() || !shown(c)) continue;
+    for (circuit* c = subnet ? subnet->getRoot() : nullptr; c; c = c->getNext()) {
+      if (!c->isNonLinear() || (!c->getSubcircuit().empty() && !(flags & SAVE_ALL))) continue;
       c->calcOperatingPoints();
       for (auto& p : c->getOperatingPoints())
         saveVariable(createOP(c->getName(), p.second.getName()), p.second.getValue(), f);

@@ -197,6 +197,16 @@ private:
     circuit* c;
     int i, j;
   };
+  // The result vectors of one kind of saveResults call: a row of x or a probe for each vector
+  // (none without a dataset), in saving order.
+  struct result_slots {
+    std::string volts, amps;
+    int flags;
+    vector* f;
+    dataset* data;
+    std::vector<std::pair<int, vector*>> rows;
+    std::vector<std::pair<circuit*, vector*>> probes;
+  };
 
   template <class S>
   static void callDerived(nasolver<T>* s) {
@@ -208,6 +218,8 @@ private:
   void indexNodeList();
   void indexStamps();
   void clearIndex();
+  result_slots& resultSlots(const std::string& volts, const std::string& amps, int flags,
+                            vector* f);
   bool rowFails(const tvector<T>& v, const tvector<T>* p, int i, double tol) const;
   int singularReport();
   void zeroPivotReports();
@@ -226,6 +238,7 @@ private:
   int nodeCount = 0;
   std::vector<stamp> gStamps, bStamps, cStamps, dStamps;  // by block, in assembly order
   bool assembled = false;  // A holds the last assembly and zeros, not factors
+  std::vector<result_slots> slots;  // of the present run
   bool factored = false;  // the equation system holds the factors of the present A
 };
 

@@ -444,6 +444,38 @@ TEST(NasolverLinear, ProbesAndOperatingPoints) {
   }
 }
 
+// The vectors are found once per run and kind of call, but each point still lands in every one of
+// them, in the dataset's order of first saving, and a new dataset gets vectors of its own.
+TEST(NasolverLinear, ResultVectorsOverPointsAndDatasets) {
+  divider d;
+  d.n.insertCircuit(new probe("P1", "out"));
+  solver s(&d.n);
+  dataset first, second;
+  s.setData(&first);
+  s.prepare();
+  ASSERT_EQ(s.solve_linear(), 0);
+  for (int point = 0; point < 3; point++) {
+    s.saveResults("V", "I", 0, nullptr);
+    s.saveResults("vn", "", 0, nullptr);
+  }
+  std::vector<std::string> names;
+  for (vector* v = first.getVariables(); v; v = v->getNext()) {
+    names.push_back(v->getName());
+    EXPECT_EQ(v->getSize(), 3) << v->getName();
+  }
+  std::string n0 = s.getNodeList()->get(0), n1 = s.getNodeList()->get(1);
+  const std::vector<std::string> newestFirst = {"P1.vn", n1 + ".vn", n0 + ".vn", "P1.V",
+                                                "V1.I",  n1 + ".V",  n0 + ".V"};
+  EXPECT_EQ(names, newestFirst);
+  EXPECT_NEAR(first.findVariable("in.V")->get(2).real(), 10.0, 1e-9);
+  s.setData(&second);
+  s.saveResults("V", "I", 0, nullptr);
+  EXPECT_EQ(second.countVariables(), 4);
+  EXPECT_EQ(second.findVariable("V1.I")->getSize(), 1);
+  EXPECT_EQ(first.findVariable("V1.I")->getSize(), 3);
+  s.solve_post();
+}
+
 // An AC view of the divider: one resistor replaced by an admittance with an imaginary part.
 class admittance : public resistor {
 public:
