@@ -230,9 +230,10 @@ void dataset::printVariable(vector* v, FILE* f) {
 // "  %+.20e\n", or "  %+.20e%cj%.20e\n" with the sign of the imaginary part and its magnitude.
 void dataset::printData(vector* v, FILE* f) {
   char line[2 * util::scientific20_size + 8];
-  const std::complex<double>* d = v->getData();
-  for (int i = 0; i < v->getSize(); i++) {
-    double re = d[i].real(), im = d[i].imag();
+  const vector& values = *v;
+  for (int i = 0; i < values.getSize(); i++) {
+    std::complex<double> z = values.get(i);
+    double re = z.real(), im = z.imag();
     std::size_t n = 2;
     line[0] = line[1] = ' ';
     n += util::scientific20(line + n, re, true);
