@@ -4,11 +4,17 @@
 // cost of joining the two circuits at each node and keeps that order while circuits come and go.
 //
 // The table owns its entries, never the terminals or circuits. A map by name stands beside the
-// list, so look-ups by name do not walk it.
+// list, so look-ups by name do not walk it. A sorted table also keeps every entry's cost and a
+// label that grows along the list, with the entries grouped by cost, so that finding an entry's
+// place is a look-up per cost rather than a walk. The costs read the sizes and port numbers of
+// the circuits at each node: those must not change while their terminals are in a sorted table.
 #ifndef TEVO_NODELIST_H
 #define TEVO_NODELIST_H
 
+#include <cstdint>
 #include <list>
+#include <map>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -36,6 +42,8 @@ struct nodelist_t {
   bool internal;      // raised, never cleared, as internal terminals join
   std::vector<node*> terminals;  // in the order they were added
   std::list<nodelist_t*>::iterator at;  // its place in the owning list, for removal in O(1)
+  std::uint64_t label = 0;  // sorted table: grows along the list
+  int cost = 0;             // sorted table: sortfunc when the entry was placed or last changed
 };
 
 class nodelist {
@@ -74,19 +82,29 @@ public:
   iterator end() const { return root.end(); }
 
 private:
+  struct byLabel {
+    bool operator()(const nodelist_t* a, const nodelist_t* b) const { return a->label < b->label; }
+  };
+
   static int sortfunc(nodelist_t* e);
-  static bool insfunc(int ca, nodelist_t* b);
+  static bool insfunc(int ca, int cb);
   void index(nodelist_t* e);
   void unindex(nodelist_t* e);
-  void take(nodelist_t* e);  // out of the list, still indexed
   void reinsert(nodelist_t* e);
   void place(std::list<nodelist_t*>::iterator before, nodelist_t* e);
+  // Sorted table: the grouping by cost and the labels.
+  void group(nodelist_t* e);
+  void ungroup(nodelist_t* e);
+  void label(nodelist_t* e);
+  void spread(nodelist_t* e);
+  void indexOrder();
 
   std::vector<nodelist_t*> narray;  // slot k: the entry numbered k
   std::list<nodelist_t*> root;
   int sorted = 0;
   // name -> (an entry of that name, number of entries of that name in the list)
   std::unordered_map<std::string, std::pair<nodelist_t*, int>> names;
+  std::map<int, std::set<nodelist_t*, byLabel>> costs;  // sorted table: the entries by cost
 };
 
 } // namespace tevo

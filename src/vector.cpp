@@ -194,7 +194,10 @@ void vector::reverse() {
 
 void vector::print() const {
   util::c_locale_scope scope;
-  for (int i = 0; i < size; i++) std::fprintf(stderr, "%+.2e%+.2ei\n", get(i).real(), get(i).imag());
+  for (int i = 0; i < size; i++) {
+    std::complex<double> z = get(i);
+    std::fprintf(stderr, "%+.2e%+.2ei\n", z.real(), z.imag());
+  }
 }
 
 int vector::checkSizes(const vector& a, const vector& b) {
