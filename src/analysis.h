@@ -57,6 +57,7 @@ public:
   void setData(dataset* d) {
     data = d;
     results.clear();
+    datasets++;
   }
   dataset* getData() const { return data; }
   void setEnv(environment* e) { env = e; }
@@ -93,6 +94,9 @@ protected:
   environment* env = nullptr;
   analysis_list* actions = nullptr;
   bool progress = true;
+  // Datasets given so far: vectors resolved for an earlier one (which may be gone, its address
+  // taken by the next) are not used again.
+  unsigned datasets = 0;
 
 private:
   // The result vectors found or made so far in the present dataset, by name, so that saving a

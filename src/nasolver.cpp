@@ -498,9 +498,10 @@ typename nasolver<T>::result_slots& nasolver<T>::resultSlots(const std::string& 
                                                              const std::string& amps, int flags,
                                                              vector* f) {
   for (result_slots& s : slots)
-    if (s.volts == volts && s.amps == amps && s.flags == flags && s.f == f && s.data == data)
+    if (s.volts == volts && s.amps == amps && s.flags == flags && s.f == f &&
+        s.dataset == datasets)
       return s;
-  slots.push_back({volts, amps, flags, f, data, {}, {}});
+  slots.push_back({volts, amps, flags, f, datasets, {}, {}});
   result_slots& s = slots.back();
   int N = countNodes(), M = countVoltageSources();
   if (!volts.empty())

@@ -203,7 +203,7 @@ private:
     std::string volts, amps;
     int flags;
     vector* f;
-    dataset* data;
+    unsigned dataset;  // the analysis's datasets count when resolved
     std::vector<std::pair<int, vector*>> rows;
     std::vector<std::pair<circuit*, vector*>> probes;
   };

@@ -34,6 +34,7 @@ nodelist::nodelist(const nodelist& o) {
   std::unordered_map<const nodelist_t*, nodelist_t*> copies;
   for (nodelist_t* e : o.root) {
     nodelist_t* c = new nodelist_t(*e);
+    c->costPrev = c->costNext = nullptr;
     copies[e] = c;
     place(root.end(), c);
     index(c);
@@ -151,7 +152,8 @@ void nodelist::place(std::list<nodelist_t*>::iterator before, nodelist_t* e) {
 }
 
 // In front of the first entry x of the list for which insfunc(cost of e, cost of x) holds: the
-// first of each group of costs that qualify, the one of the smallest label.
+// first of each group of costs that qualify, the one of the smallest label. e thus becomes the
+// first of its own group.
 void nodelist::reinsert(nodelist_t* e) {
   if (root.empty() || !sorted) {
     place(root.begin(), e);
@@ -159,9 +161,9 @@ void nodelist::reinsert(nodelist_t* e) {
   }
   const int cost = sortfunc(e);
   nodelist_t* first = nullptr;
-  for (auto& g : costs) {
-    nodelist_t* x = *g.second.begin();
-    if (insfunc(cost, g.first) && (!first || x->label < first->label)) first = x;
+  for (std::size_t slot = 0; slot < groups.size(); slot++) {
+    nodelist_t* x = groups[slot].first;
+    if (x && insfunc(cost, (int)slot - 1) && (!first || x->label < first->label)) first = x;
   }
   place(first ? first->at : root.end(), e);
 }
@@ -197,16 +199,29 @@ const std::uint64_t labels = std::uint64_t(1) << labelBits;
 const double sparse = 4.0 / 3.0;  // a range of 2^j labels may hold at most sparse^j entries
 } // namespace
 
+// Entries join their group at its front (placed by reinsert) or its end (the ports, and the
+// whole list in order); only an entry that keeps its place under a new cost of 0 or -1 is
+// looked for a place among the others, of which there are few: such entries are joined first.
 void nodelist::group(nodelist_t* e) {
   e->cost = sortfunc(e);
-  costs[e->cost].insert(e);
+  std::size_t slot = (std::size_t)(e->cost + 1);
+  if (slot >= groups.size()) groups.resize(slot + 1);
+  costGroup& g = groups[slot];
+  nodelist_t* next = g.first;
+  if (g.last && g.last->label < e->label) next = nullptr;
+  while (next && next->label < e->label) next = next->costNext;
+  nodelist_t* prev = next ? next->costPrev : g.last;
+  e->costPrev = prev;
+  e->costNext = next;
+  (prev ? prev->costNext : g.first) = e;
+  (next ? next->costPrev : g.last) = e;
 }
 
 void nodelist::ungroup(nodelist_t* e) {
-  auto g = costs.find(e->cost);
-  if (g == costs.end()) return;
-  g->second.erase(e);
-  if (g->second.empty()) costs.erase(g);
+  costGroup& g = groups[(std::size_t)(e->cost + 1)];
+  (e->costPrev ? e->costPrev->costNext : g.first) = e->costNext;
+  (e->costNext ? e->costNext->costPrev : g.last) = e->costPrev;
+  e->costPrev = e->costNext = nullptr;
 }
 
 void nodelist::label(nodelist_t* e) {
@@ -244,7 +259,7 @@ void nodelist::spread(nodelist_t* e) {
 
 // Labels spread evenly along the whole list, and the grouping by cost built afresh.
 void nodelist::indexOrder() {
-  costs.clear();
+  groups.clear();
   std::uint64_t step = labels / ((std::uint64_t)root.size() + 1), next = step;
   for (nodelist_t* e : root) {
     e->label = next;

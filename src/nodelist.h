@@ -13,8 +13,6 @@
 
 #include <cstdint>
 #include <list>
-#include <map>
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -44,6 +42,9 @@ struct nodelist_t {
   std::list<nodelist_t*>::iterator at;  // its place in the owning list, for removal in O(1)
   std::uint64_t label = 0;  // sorted table: grows along the list
   int cost = 0;             // sorted table: sortfunc when the entry was placed or last changed
+  // sorted table: the entries of the same cost before and after this one, in list order
+  nodelist_t* costPrev = nullptr;
+  nodelist_t* costNext = nullptr;
 };
 
 class nodelist {
@@ -82,8 +83,10 @@ public:
   iterator end() const { return root.end(); }
 
 private:
-  struct byLabel {
-    bool operator()(const nodelist_t* a, const nodelist_t* b) const { return a->label < b->label; }
+  // The entries of one cost, in list order.
+  struct costGroup {
+    nodelist_t* first = nullptr;
+    nodelist_t* last = nullptr;
   };
 
   static int sortfunc(nodelist_t* e);
@@ -104,7 +107,7 @@ private:
   int sorted = 0;
   // name -> (an entry of that name, number of entries of that name in the list)
   std::unordered_map<std::string, std::pair<nodelist_t*, int>> names;
-  std::map<int, std::set<nodelist_t*, byLabel>> costs;  // sorted table: the entries by cost
+  std::vector<costGroup> groups;  // sorted table: the group of cost c in slot c + 1
 };
 
 } // namespace tevo

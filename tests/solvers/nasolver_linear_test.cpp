@@ -3,6 +3,7 @@
 
 #include <complex>
 #include <memory>
+#include <new>
 
 #include "dataset.h"
 #include "exception.h"
@@ -473,6 +474,17 @@ TEST(NasolverLinear, ResultVectorsOverPointsAndDatasets) {
   EXPECT_EQ(second.countVariables(), 4);
   EXPECT_EQ(second.findVariable("V1.I")->getSize(), 1);
   EXPECT_EQ(first.findVariable("V1.I")->getSize(), 3);
+  // A dataset in the place of a deleted one is another dataset all the same.
+  alignas(dataset) unsigned char place[sizeof(dataset)];
+  for (int round = 0; round < 2; round++) {
+    dataset* d = new (place) dataset();
+    s.setData(d);
+    s.saveResults("V", "I", 0, nullptr);
+    ASSERT_NE(d->findVariable("V1.I"), nullptr) << round;
+    EXPECT_EQ(d->findVariable("V1.I")->getSize(), 1) << round;
+    s.setData(nullptr);
+    d->~dataset();
+  }
   s.solve_post();
 }
 
