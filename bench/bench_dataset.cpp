@@ -1,7 +1,9 @@
 // Writing and reading the dataset text format: 10 dependent complex vectors over one independent
-// vector, against a plain loop that prints and parses the same values.
+// vector, against a plain loop that prints and parses the same values; and the text of one
+// number, "%+.20e" from the C library against the writer's own formatting (the same bytes).
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -9,6 +11,7 @@
 
 #include "data/dataset.h"
 #include "data/logging.h"
+#include "util/cnumber.h"
 
 namespace {
 
@@ -83,8 +86,43 @@ void BM_PlainLoop(benchmark::State& state) {
   report(state, values);
 }
 
+// Doubles over many magnitudes, as simulation results are.
+std::vector<double> numbers() {
+  std::vector<double> xs(1 << 16);
+  unsigned state = 22;
+  for (double& x : xs) {
+    state = state * 1664525u + 1013904223u;
+    x = std::ldexp((double)(state >> 8) / (1 << 24) - 0.5, (int)(state % 80) - 40);
+  }
+  return xs;
+}
+
+void reportPerNumber(benchmark::State& state, std::size_t count) {
+  state.counters["ns_per_number"] = benchmark::Counter(
+      (double)count * state.iterations() / 1e9,
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_NumberTextPrintf(benchmark::State& state) {
+  std::vector<double> xs = numbers();
+  char buf[64];
+  for (auto _ : state)
+    for (double x : xs) benchmark::DoNotOptimize(std::snprintf(buf, sizeof buf, "%+.20e", x));
+  reportPerNumber(state, xs.size());
+}
+
+void BM_NumberTextOwn(benchmark::State& state) {
+  std::vector<double> xs = numbers();
+  char buf[tevo::util::scientific20_size];
+  for (auto _ : state)
+    for (double x : xs) benchmark::DoNotOptimize(tevo::util::scientific20(buf, x, true));
+  reportPerNumber(state, xs.size());
+}
+
 } // namespace
 
+BENCHMARK(BM_NumberTextPrintf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NumberTextOwn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Write)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Read)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainLoop)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

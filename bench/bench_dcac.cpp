@@ -4,7 +4,9 @@
 //
 // Besides the whole analysis (cubic: the dense factorisation), the DC phases are timed one by one
 // on the numbered system: assembly of A and z, assembly plus factorisation and substitution, and
-// the saving of the named results. Assembly and saving must fit n^2 or better.
+// the saving of the named results. Everything an iteration or an output point does besides the
+// factorisation must grow linearly: the assembly, writing the solution back into the circuits,
+// and saving one point of every result vector (timed over 1,000 points per dataset).
 //
 // Nonlinear DC, read as netlists: a chain of n diodes in series from 100 V through 1 kOhm (every
 // Newton iteration evaluates n diodes; the time should follow the factorisation, n^3, not the
@@ -15,12 +17,12 @@
 #include <string>
 
 #include "../tests/analyses/dcac_circuits.h"
-#include "analysis_bench.h"
 #include "analyses/acsolver.h"
 #include "data/dataset.h"
 #include "analyses/dcsolver.h"
 #include "circuit/module.h"
 #include "circuit/net.h"
+#include "data/vector.h"
 
 namespace {
 
@@ -110,6 +112,47 @@ void BM_DCAssemblyAndSolve(benchmark::State& state) {
   state.SetComplexityN(n);
 }
 
+// One iteration's work outside the linear solve, on a system that was solved once: the circuits'
+// calculation, the assembly of the entries they write and of z, and the solution written back.
+void BM_DCIterationBesidesTheSolve(benchmark::State& state) {
+  int n = (int)state.range(0);
+  setup<tevo::dcsolver> s(n);
+  s.analysis->init();
+  s.analysis->setCalculation(tevo::dcsolver::calc);
+  s.analysis->solve_pre();
+  s.analysis->createMatrix();
+  for (auto _ : state) {
+    s.analysis->calculate();
+    s.analysis->createMatrix();
+    s.analysis->saveSolution();
+    benchmark::ClobberMemory();
+  }
+  s.analysis->solve_post();
+  state.SetComplexityN(n);
+}
+
+// 1,000 output points of every node voltage and source current into one dataset.
+void BM_DCSaveResultsPerPoint(benchmark::State& state) {
+  const int points = 1000;
+  int n = (int)state.range(0);
+  setup<tevo::dcsolver> s(n);
+  s.analysis->init();
+  s.analysis->solve_pre();
+  tevo::vector f("sweep");
+  for (auto _ : state) {
+    for (int p = 0; p < points; p++) s.analysis->saveResults("V", "I", 0, &f);
+    state.PauseTiming();
+    s.freshData();
+    state.ResumeTiming();
+  }
+  s.analysis->solve_post();
+  state.counters["per_point"] = benchmark::Counter(
+      (double)state.iterations() * points, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.SetComplexityN(n);
+}
+
+// The first point into a fresh dataset, which also makes every vector (and looks for each name
+// in the dataset's list once).
 void BM_DCSaveResults(benchmark::State& state) {
   int n = (int)state.range(0);
   numbered sys(n);
@@ -179,6 +222,14 @@ BENCHMARK(BM_DCSaveResults)->Apply(dcSizes)->Complexity();
 BENCHMARK(BM_DCDiodeChain)->Arg(25)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oNCubed);
 BENCHMARK(BM_DCDiodeBridge)->Unit(benchmark::kMicrosecond);
+
+// Without a factorisation in the loop the sizes can reach further.
+void linearSizes(benchmark::internal::Benchmark* b) {
+  for (int n : {200, 800, 3200}) b->Arg(n);
+  b->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK(BM_DCIterationBesidesTheSolve)->Apply(linearSizes)->Complexity(benchmark::oN);
+BENCHMARK(BM_DCSaveResultsPerPoint)->Apply(linearSizes)->Complexity(benchmark::oN);
 BENCHMARK(BM_ACLadderSweep)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oNCubed);
 

@@ -3,7 +3,8 @@
 // 1 ohm for noise, read as a netlist and swept over 1,000 linear frequencies from 1 MHz to 10 GHz,
 // with and without noise.
 // Reported per analysis and as the time per frequency ("per_frequency"). The sorted join order
-// keeps every intermediate circuit small, so the time should grow linearly with the sections.
+// keeps every intermediate circuit small and placing a joined circuit's nodes in the sorted node
+// list is a look-up per cost, so the time should grow linearly with the sections.
 #include <string>
 
 #include "analysis_bench.h"
@@ -40,7 +41,7 @@ void BM_SPLadder(benchmark::State& state) { run(state, false); }
 void BM_SPLadderNoise(benchmark::State& state) { run(state, true); }
 
 void sizes(benchmark::internal::Benchmark* b) {
-  for (int n : {25, 50, 100}) b->Arg(n);
+  for (int n : {25, 50, 100, 200, 400}) b->Arg(n);
   b->Unit(benchmark::kMillisecond);
 }
 

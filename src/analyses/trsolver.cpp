@@ -336,10 +336,6 @@ int trsolver::dcAnalysis() {
   return error;
 }
 
-void trsolver::initDC() {
-  for (circuit* c = subnet->getRoot(); c; c = c->getNext()) c->initDC();
-}
-
 // The time-dependent independent sources: their DC value (the average, or 0 for a sine) need
 // not be their value at the start of a transient.
 static bool timedSource(const circuit* c) {
@@ -350,6 +346,17 @@ static bool timedSource(const circuit* c) {
     return true;
   default:
     return false;
+  }
+}
+
+// The time-dependent sources are set up for the transient already: the operating point takes
+// their values at the start time (calcTR), which need what their initTR reads.
+void trsolver::initDC() {
+  for (circuit* c = subnet->getRoot(); c; c = c->getNext()) {
+    if (timedSource(c))
+      c->initTR();
+    else
+      c->initDC();
   }
 }
 

@@ -99,7 +99,13 @@ bool analysis::fitsInMemory(double count, double bytes, const std::string& what)
 }
 
 void analysis::saveVariable(const std::string& name, std::complex<double> z, vector* dep) {
-  if (!data) return;
+  if (vector* v = resultVector(name, dep)) v->add(z);
+}
+
+vector* analysis::resultVector(const std::string& name, vector* dep) {
+  if (!data) return nullptr;
+  auto known = results.find(name);
+  if (known != results.end()) return known->second;
   vector* v = data->findVariable(name);
   if (!v) {
     v = new vector(name);
@@ -111,7 +117,8 @@ void analysis::saveVariable(const std::string& name, std::complex<double> z, vec
     v->setOrigin(getName());
     data->addVariable(v);
   }
-  v->add(z);
+  results.emplace(name, v);
+  return v;
 }
 
 } // namespace tevo

@@ -9,6 +9,7 @@
 #include <complex>
 #include <list>
 #include <string>
+#include <unordered_map>
 
 #include "data/object.h"
 
@@ -53,7 +54,11 @@ public:
   int getType() const { return type; }
   void setNet(net* n) { subnet = n; }
   net* getNet() const { return subnet; }
-  void setData(dataset* d) { data = d; }
+  void setData(dataset* d) {
+    data = d;
+    results.clear();
+    datasets++;
+  }
   dataset* getData() const { return data; }
   void setEnv(environment* e) { env = e; }
   environment* getEnv() const { return env; }
@@ -83,6 +88,9 @@ public:
   // Appends z to the dataset's result vector called name, made on first use with dep's name as
   // its dependency (when dep is given) and this analysis as its origin. Needs a dataset.
   void saveVariable(const std::string& name, std::complex<double> z, vector* dep);
+  // The vector that saveVariable appends to, made as it makes it; none without a dataset. An
+  // analysis that saves many values per point resolves its vectors once and appends directly.
+  vector* resultVector(const std::string& name, vector* dep);
 
 protected:
   int runs = 0;  // runs so far; 1 during the first
@@ -92,6 +100,14 @@ protected:
   environment* env = nullptr;
   analysis_list* actions = nullptr;
   bool progress = true;
+  // Datasets given so far: vectors resolved for an earlier one (which may be gone, its address
+  // taken by the next) are not used again.
+  unsigned datasets = 0;
+
+private:
+  // The result vectors found or made so far in the present dataset, by name, so that saving a
+  // value does not search the dataset's list.
+  std::unordered_map<std::string, vector*> results;
 };
 
 } // namespace tevo

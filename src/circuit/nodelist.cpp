@@ -2,6 +2,8 @@
 #include "circuit/nodelist.h"
 
 #include <algorithm>
+#include <climits>
+#include <iterator>
 
 #include "circuit/circuit.h"
 #include "data/logging.h"
@@ -28,15 +30,18 @@ nodelist::nodelist(net* n) {
   }
 }
 
-nodelist::nodelist(const nodelist& o) : sorted(o.sorted) {
+nodelist::nodelist(const nodelist& o) {
   std::unordered_map<const nodelist_t*, nodelist_t*> copies;
   for (nodelist_t* e : o.root) {
     nodelist_t* c = new nodelist_t(*e);
+    c->costPrev = c->costNext = nullptr;
     copies[e] = c;
     place(root.end(), c);
     index(c);
   }
   for (nodelist_t* e : o.narray) narray.push_back(e ? copies[e] : nullptr);
+  sorted = o.sorted;
+  if (sorted) indexOrder();
 }
 
 nodelist::~nodelist() {
@@ -136,65 +141,148 @@ int nodelist::sortfunc(nodelist_t* e) {
   return c1->getSize();
 }
 
-// Whether an entry of cost ca goes before b.
-bool nodelist::insfunc(int ca, nodelist_t* b) {
-  int cb = sortfunc(b);
-  return ca >= 0 && (cb < 0 || ca <= cb);
-}
+// Whether an entry of cost ca goes before one of cost cb.
+bool nodelist::insfunc(int ca, int cb) { return ca >= 0 && (cb < 0 || ca <= cb); }
 
 void nodelist::place(std::list<nodelist_t*>::iterator before, nodelist_t* e) {
   e->at = root.insert(before, e);
+  if (!sorted) return;
+  label(e);
+  group(e);
 }
 
+// In front of the first entry x of the list for which insfunc(cost of e, cost of x) holds: the
+// first of each group of costs that qualify, the one of the smallest label. e thus becomes the
+// first of its own group.
 void nodelist::reinsert(nodelist_t* e) {
   if (root.empty() || !sorted) {
     place(root.begin(), e);
     return;
   }
   const int cost = sortfunc(e);
-  place(std::find_if(root.begin(), root.end(), [cost](nodelist_t* x) { return insfunc(cost, x); }),
-        e);
+  nodelist_t* first = nullptr;
+  for (std::size_t slot = 0; slot < groups.size(); slot++) {
+    nodelist_t* x = groups[slot].first;
+    if (x && insfunc(cost, (int)slot - 1) && (!first || x->label < first->label)) first = x;
+  }
+  place(first ? first->at : root.end(), e);
 }
-
-void nodelist::take(nodelist_t* e) { root.erase(e->at); }
 
 void nodelist::insert(nodelist_t* e) {
   index(e);
   reinsert(e);
 }
 
-// Each pass moves to the front of the new list the first port entry, or else the first entry of
-// the greatest cost: the result holds the other entries in ascending cost, then the ports.
+// Each pass of the reduction order moves to the front of a new list the first port entry, or
+// else the first entry of the greatest cost: the result holds the other entries in ascending
+// cost, equal costs in the reverse of their order, then the ports, also reversed. That is a
+// stable sort of the reversed list.
 void nodelist::sort() {
-  std::list<nodelist_t*> sortedList;
-  for (int pass = length(); pass > 0 && !root.empty(); pass--) {
-    nodelist_t* cand = nullptr;
-    int cost = -1;
-    for (nodelist_t* x : root) {
-      int c = sortfunc(x);
-      if (c > cost || cost < 0 || c == -1) {
-        cand = x;
-        cost = c;
-      }
-      if (c == -1) break;
-    }
-    root.erase(cand->at);
-    sortedList.push_front(cand);
-    cand->at = sortedList.begin();
-  }
-  root.swap(sortedList);
+  for (nodelist_t* e : root) e->cost = sortfunc(e);
+  root.reverse();
+  root.sort([](const nodelist_t* a, const nodelist_t* b) {
+    return (a->cost < 0 ? INT_MAX : a->cost) < (b->cost < 0 ? INT_MAX : b->cost);
+  });
   sorted = 1;
+  indexOrder();
 }
 
+// ---- the order of a sorted table ---------------------------------------------------------------
+//
+// Labels lie in 1 .. labels - 1. A new entry takes the middle of its neighbours' labels; when they
+// leave no room, the smallest aligned range of labels around it that its entries fill thinly
+// enough is spread out evenly, which costs O(log n) label changes per insertion on average.
+
+namespace {
+const int labelBits = 62;
+const std::uint64_t labels = std::uint64_t(1) << labelBits;
+const double sparse = 4.0 / 3.0;  // a range of 2^j labels may hold at most sparse^j entries
+} // namespace
+
+// Entries join their group at its front (placed by reinsert) or its end (the ports, and the
+// whole list in order); only an entry that keeps its place under a new cost of 0 or -1 is
+// looked for a place among the others, of which there are few: such entries are joined first.
+void nodelist::group(nodelist_t* e) {
+  e->cost = sortfunc(e);
+  std::size_t slot = (std::size_t)(e->cost + 1);
+  if (slot >= groups.size()) groups.resize(slot + 1);
+  costGroup& g = groups[slot];
+  nodelist_t* next = g.first;
+  if (g.last && g.last->label < e->label) next = nullptr;
+  while (next && next->label < e->label) next = next->costNext;
+  nodelist_t* prev = next ? next->costPrev : g.last;
+  e->costPrev = prev;
+  e->costNext = next;
+  (prev ? prev->costNext : g.first) = e;
+  (next ? next->costPrev : g.last) = e;
+}
+
+void nodelist::ungroup(nodelist_t* e) {
+  costGroup& g = groups[(std::size_t)(e->cost + 1)];
+  (e->costPrev ? e->costPrev->costNext : g.first) = e->costNext;
+  (e->costNext ? e->costNext->costPrev : g.last) = e->costPrev;
+  e->costPrev = e->costNext = nullptr;
+}
+
+void nodelist::label(nodelist_t* e) {
+  auto at = e->at;
+  std::uint64_t lo = at == root.begin() ? 0 : (*std::prev(at))->label;
+  std::uint64_t hi = std::next(at) == root.end() ? labels : (*std::next(at))->label;
+  if (hi - lo >= 2)
+    e->label = lo + (hi - lo) / 2;
+  else
+    spread(e);
+}
+
+// e is in the list without a label of its own; its neighbours' labels leave no room for one.
+void nodelist::spread(nodelist_t* e) {
+  auto first = e->at, last = e->at;
+  std::uint64_t base = first != root.begin() ? (*std::prev(first))->label
+                                             : (*std::next(last))->label;
+  int n = 1;
+  double limit = 1;
+  for (int j = 1; j <= labelBits; j++) {
+    limit *= sparse;
+    std::uint64_t size = std::uint64_t(1) << j, lo = base & ~(size - 1), hi = lo + size;
+    for (; first != root.begin() && (*std::prev(first))->label >= lo; --first) n++;
+    for (; std::next(last) != root.end() && (*std::next(last))->label < hi; ++last) n++;
+    if (j < labelBits && (n > limit || (std::uint64_t)n + 1 > size)) continue;
+    std::uint64_t step = size / ((std::uint64_t)n + 1), next = lo + step;
+    for (auto it = first;; ++it) {
+      (*it)->label = next;
+      next += step;
+      if (it == last) break;
+    }
+    return;
+  }
+}
+
+// Labels spread evenly along the whole list, and the grouping by cost built afresh.
+void nodelist::indexOrder() {
+  groups.clear();
+  std::uint64_t step = labels / ((std::uint64_t)root.size() + 1), next = step;
+  for (nodelist_t* e : root) {
+    e->label = next;
+    next += step;
+    group(e);
+  }
+}
+
+// In a sorted table a changed entry of a cost above 0 takes its place again; any other keeps
+// its place under its new cost.
 void nodelist::insert(circuit* c) {
   for (int i = 0; i < c->getSize(); i++) {
     node* t = c->getNode(i);
     nodelist_t* e = getNode(t->getName());
     if (e) {
+      if (sorted) ungroup(e);
       addCircuitNode(e, t);
-      if (sorted && sortfunc(e) > 0) {
-        take(e);
+      if (!sorted) continue;
+      if (sortfunc(e) > 0) {
+        root.erase(e->at);
         reinsert(e);
+      } else {
+        group(e);
       }
       continue;
     }
@@ -213,15 +301,18 @@ void nodelist::remove(circuit* c) {
     node* t = c->getNode(i);
     nodelist_t* e = getNode(t->getName());
     if (!e) continue;
+    if (sorted) ungroup(e);
     e->terminals.erase(std::remove(e->terminals.begin(), e->terminals.end(), t), e->terminals.end());
     if (e->empty()) {
-      take(e);
+      root.erase(e->at);
       unindex(e);
       std::replace(narray.begin(), narray.end(), e, (nodelist_t*)nullptr);
       delete e;
     } else if (sorted && sortfunc(e) > 0) {
-      take(e);
+      root.erase(e->at);
       reinsert(e);
+    } else if (sorted) {
+      group(e);
     }
   }
 }

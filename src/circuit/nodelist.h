@@ -4,10 +4,14 @@
 // cost of joining the two circuits at each node and keeps that order while circuits come and go.
 //
 // The table owns its entries, never the terminals or circuits. A map by name stands beside the
-// list, so look-ups by name do not walk it.
+// list, so look-ups by name do not walk it. A sorted table also keeps every entry's cost and a
+// label that grows along the list, with the entries grouped by cost, so that finding an entry's
+// place is a look-up per cost rather than a walk. The costs read the sizes and port numbers of
+// the circuits at each node: those must not change while their terminals are in a sorted table.
 #ifndef TEVO_NODELIST_H
 #define TEVO_NODELIST_H
 
+#include <cstdint>
 #include <list>
 #include <string>
 #include <unordered_map>
@@ -36,6 +40,11 @@ struct nodelist_t {
   bool internal;      // raised, never cleared, as internal terminals join
   std::vector<node*> terminals;  // in the order they were added
   std::list<nodelist_t*>::iterator at;  // its place in the owning list, for removal in O(1)
+  std::uint64_t label = 0;  // sorted table: grows along the list
+  int cost = 0;             // sorted table: sortfunc when the entry was placed or last changed
+  // sorted table: the entries of the same cost before and after this one, in list order
+  nodelist_t* costPrev = nullptr;
+  nodelist_t* costNext = nullptr;
 };
 
 class nodelist {
@@ -74,19 +83,31 @@ public:
   iterator end() const { return root.end(); }
 
 private:
+  // The entries of one cost, in list order.
+  struct costGroup {
+    nodelist_t* first = nullptr;
+    nodelist_t* last = nullptr;
+  };
+
   static int sortfunc(nodelist_t* e);
-  static bool insfunc(int ca, nodelist_t* b);
+  static bool insfunc(int ca, int cb);
   void index(nodelist_t* e);
   void unindex(nodelist_t* e);
-  void take(nodelist_t* e);  // out of the list, still indexed
   void reinsert(nodelist_t* e);
   void place(std::list<nodelist_t*>::iterator before, nodelist_t* e);
+  // Sorted table: the grouping by cost and the labels.
+  void group(nodelist_t* e);
+  void ungroup(nodelist_t* e);
+  void label(nodelist_t* e);
+  void spread(nodelist_t* e);
+  void indexOrder();
 
   std::vector<nodelist_t*> narray;  // slot k: the entry numbered k
   std::list<nodelist_t*> root;
   int sorted = 0;
   // name -> (an entry of that name, number of entries of that name in the list)
   std::unordered_map<std::string, std::pair<nodelist_t*, int>> names;
+  std::vector<costGroup> groups;  // sorted table: the group of cost c in slot c + 1
 };
 
 } // namespace tevo

@@ -323,15 +323,23 @@ void dataset::printVariable(vector* v, FILE* f) {
   std::fputs("</dep>\n", f);
 }
 
+// "  %+.20e\n", or "  %+.20e%cj%.20e\n" with the sign of the imaginary part and its magnitude.
 void dataset::printData(vector* v, FILE* f) {
-  util::c_locale_scope scope;
-  const std::complex<double>* d = v->getData();
-  for (int i = 0; i < v->getSize(); i++) {
-    double re = d[i].real(), im = d[i].imag();
-    if (im == 0.0)
-      std::fprintf(f, "  %+.20e\n", re);
-    else
-      std::fprintf(f, "  %+.20e%cj%.20e\n", re, im >= 0.0 ? '+' : '-', std::fabs(im));
+  char line[2 * util::scientific20_size + 8];
+  const vector& values = *v;
+  for (int i = 0; i < values.getSize(); i++) {
+    std::complex<double> z = values.get(i);
+    double re = z.real(), im = z.imag();
+    std::size_t n = 2;
+    line[0] = line[1] = ' ';
+    n += util::scientific20(line + n, re, true);
+    if (im != 0.0) {
+      line[n++] = im >= 0.0 ? '+' : '-';
+      line[n++] = 'j';
+      n += util::scientific20(line + n, std::fabs(im), false);
+    }
+    line[n++] = '\n';
+    std::fwrite(line, 1, n, f);
   }
 }
 

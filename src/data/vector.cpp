@@ -24,11 +24,23 @@ int capacity_of(std::size_t values) {
   if (values > (std::size_t)std::numeric_limits<int>::max()) throw std::bad_alloc();
   return (int)values;
 }
+
+// A value that real storage gives back unchanged: a -0 or NaN imaginary part must stay.
+bool storable_real(std::complex<double> z) { return z.imag() == 0.0 && !std::signbit(z.imag()); }
+
+// Storage p of n values keeping the first kept ones, zero-filled beyond them.
+template <class V>
+void regrow(V*& p, int kept, int n) {
+  void* grown = realloc(p, sizeof(V) * (size_t)n);
+  if (grown == nullptr) throw std::bad_alloc();
+  p = static_cast<V*>(grown);
+  std::memset(static_cast<void*>(p + kept), 0, sizeof(V) * (size_t)(n - kept));
+}
 } // namespace
 
 vector::vector()
     : object(), next(nullptr), prev(nullptr), requested(0), size(0), capacity(0),
-      dependencies(nullptr), data(nullptr), origin(nullptr) {}
+      dependencies(nullptr), data(nullptr), reals(nullptr), origin(nullptr) {}
 
 vector::vector(int n) : vector() {
   // Callers pass a size of at least 0; a negative one makes an empty vector rather than a
@@ -48,69 +60,117 @@ vector::vector(const std::string& n) : vector() { setName(n); }
 vector::vector(const std::string& n, int len) : vector(len) { setName(n); }
 
 vector::vector(const vector& o)
-    : object(o), next(o.next), prev(o.prev), requested(o.requested), size(o.size), capacity(0),
+    : object(o), next(o.next), prev(o.prev), requested(o.requested), size(0), capacity(0),
       dependencies(o.dependencies ? new strlist(*o.dependencies) : nullptr), data(nullptr),
-      origin(o.origin ? strdup(o.origin) : nullptr) {
-  reserve(o.capacity);
-  if (size > 0) std::memcpy(static_cast<void*>(data), o.data, sizeof(*data) * size);
+      reals(nullptr), origin(o.origin ? strdup(o.origin) : nullptr) {
+  *this = o;
 }
 
 vector& vector::operator=(const vector& o) {
   if (this == &o) return *this;
   free(data);
+  free(reals);
   data = nullptr;
+  reals = nullptr;
   capacity = 0;
-  reserve(o.capacity);
+  size = 0;
+  allocate(o.capacity, o.reals != nullptr);
   size = o.size;
-  if (size > 0) std::memcpy(static_cast<void*>(data), o.data, sizeof(*data) * size);
+  if (size > 0 && reals) std::memcpy(reals, o.reals, sizeof(*reals) * size);
+  if (size > 0 && data) std::memcpy(static_cast<void*>(data), o.data, sizeof(*data) * size);
   return *this;
 }
 
 vector::~vector() {
   free(data);
+  free(reals);
   delete dependencies;
   free(origin);
 }
 
-// Storage of exactly n values (none for n = 0), zero-filled beyond what is kept. Memory that
-// cannot be had is std::bad_alloc, for the analysis that asked to report.
+// Storage of exactly n values (none for n = 0), zero-filled beyond what is kept; a vector without
+// storage gets complex storage. Memory that cannot be had is std::bad_alloc, for the analysis
+// that asked to report.
 void vector::reserve(int n) {
   if (n <= 0) {
     free(data);
+    free(reals);
     data = nullptr;
+    reals = nullptr;
     capacity = 0;
     return;
   }
-  void* grown = realloc(data, sizeof(*data) * (size_t)n);
-  if (grown == nullptr) throw std::bad_alloc();
-  data = static_cast<std::complex<double>*>(grown);
   int kept = size < n ? size : n;
-  std::memset(static_cast<void*>(data + kept), 0, sizeof(*data) * (size_t)(n - kept));
+  if (reals)
+    regrow(reals, kept, n);
+  else
+    regrow(data, kept, n);
   capacity = n;
 }
 
+// First storage, of n values, real or complex.
+void vector::allocate(int n, bool real) {
+  if (n <= 0) return;
+  if (real)
+    regrow(reals, 0, n);
+  else
+    regrow(data, 0, n);
+  capacity = n;
+}
+
+void vector::promote() {
+  if (!reals) return;
+  std::complex<double>* z = nullptr;
+  regrow(z, 0, capacity);
+  for (int i = 0; i < size; i++) z[i] = std::complex<double>(reals[i], 0.0);
+  free(reals);
+  reals = nullptr;
+  data = z;
+}
+
+void vector::set(std::complex<double> z, int i) {
+  if (reals && storable_real(z))
+    reals[i] = z.real();
+  else
+    complexData()[i] = z;
+}
+
 void vector::add(std::complex<double> z) {
-  if (data == nullptr) {
+  bool real = storable_real(z);
+  if (data == nullptr && reals == nullptr) {
     size = 0;
-    reserve(FIRST_CAPACITY);
+    allocate(FIRST_CAPACITY, real);
   } else if (size >= capacity) {
     // doubled, but no further than an int can index
     std::size_t doubled = 2 * (std::size_t)capacity, most = std::numeric_limits<int>::max();
     reserve(capacity_of(std::max((std::size_t)size + 1, std::min(doubled, most))));
   }
-  data[size++] = z;
+  if (reals && real) {
+    reals[size++] = z.real();
+    return;
+  }
+  complexData()[size++] = z;
 }
 
 void vector::add(const vector* v) {
   if (v == nullptr) return;
   int n = v->size;
-  if (data == nullptr) {
+  if (data == nullptr && reals == nullptr) {
     size = 0;
-    reserve(n);
+    allocate(n, v->reals != nullptr);
   } else if ((std::size_t)capacity < (std::size_t)size + n) {
     reserve(capacity_of((std::size_t)capacity + n));
   }
-  if (n > 0) std::memmove(static_cast<void*>(data + size), v->data, sizeof(*data) * (size_t)n);
+  if (n <= 0) return;
+  if (reals && v->reals) {
+    std::memmove(reals + size, v->reals, sizeof(*reals) * (size_t)n);
+  } else if (v->reals) {
+    promote();
+    for (int i = 0; i < n; i++) data[size + i] = std::complex<double>(v->reals[i], 0.0);
+  } else {
+    promote();
+    std::memmove(static_cast<void*>(data + size), v->data, sizeof(*data) * (size_t)n);
+  }
   size += n;
 }
 
@@ -127,20 +187,28 @@ void vector::setOrigin(const char* s) {
 }
 
 void vector::reverse() {
-  std::complex<double>* fresh = nullptr;
-  if (size > 0) {
-    fresh = static_cast<std::complex<double>*>(malloc(sizeof(*data) * (size_t)size));
-    if (fresh == nullptr) throw std::bad_alloc();
+  if (reals) {
+    double* fresh = nullptr;
+    if (size > 0) regrow(fresh, 0, size);
+    for (int i = 0; i < size; i++) fresh[i] = reals[size - 1 - i];
+    free(reals);
+    reals = fresh;
+  } else {
+    std::complex<double>* fresh = nullptr;
+    if (size > 0) regrow(fresh, 0, size);
     for (int i = 0; i < size; i++) fresh[i] = data[size - 1 - i];
+    free(data);
+    data = fresh;
   }
-  free(data);
-  data = fresh;
   capacity = size;
 }
 
 void vector::print() const {
   util::c_locale_scope scope;
-  for (int i = 0; i < size; i++) std::fprintf(stderr, "%+.2e%+.2ei\n", data[i].real(), data[i].imag());
+  for (int i = 0; i < size; i++) {
+    std::complex<double> z = get(i);
+    std::fprintf(stderr, "%+.2e%+.2ei\n", z.real(), z.imag());
+  }
 }
 
 int vector::checkSizes(const vector& a, const vector& b) {
@@ -220,7 +288,7 @@ double signed_magnitude(cplx z) {
 
 vector vector::operator-() const {
   vector r(size);
-  for (int i = 0; i < size; i++) r(i) = -data[i];
+  for (int i = 0; i < size; i++) r(i) = -get(i);
   return r;
 }
 
@@ -242,42 +310,52 @@ vector vector::operator/=(const vector& v) {
 }
 
 vector vector::operator+=(cplx z) {
+  promote();
   for (int i = 0; i < size; i++) data[i] += z;
   return *this;
 }
 vector vector::operator+=(double x) {
+  promote();
   for (int i = 0; i < size; i++) data[i] += x;
   return *this;
 }
 vector vector::operator-=(cplx z) {
+  promote();
   for (int i = 0; i < size; i++) data[i] -= z;
   return *this;
 }
 vector vector::operator-=(double x) {
+  promote();
   for (int i = 0; i < size; i++) data[i] -= x;
   return *this;
 }
 vector vector::operator*=(cplx z) {
+  promote();
   for (int i = 0; i < size; i++) data[i] *= z;
   return *this;
 }
 vector vector::operator*=(double x) {
+  promote();
   for (int i = 0; i < size; i++) data[i] *= x;
   return *this;
 }
 vector vector::operator/=(cplx z) {
+  promote();
   for (int i = 0; i < size; i++) data[i] /= z;
   return *this;
 }
 vector vector::operator/=(double x) {
+  promote();
   for (int i = 0; i < size; i++) data[i] /= x;
   return *this;
 }
 vector vector::operator=(cplx z) {
+  promote();
   for (int i = 0; i < size; i++) data[i] = z;
   return *this;
 }
 vector vector::operator=(double x) {
+  promote();
   for (int i = 0; i < size; i++) data[i] = cplx(x, 0.0);
   return *this;
 }
@@ -285,7 +363,7 @@ vector vector::operator=(double x) {
 double vector::maximum() const {
   double best = -std::numeric_limits<double>::max();
   for (int i = 0; i < size; i++) {
-    double key = signed_magnitude(data[i]);
+    double key = signed_magnitude(get(i));
     if (key > best) best = key;
   }
   return best;
@@ -294,7 +372,7 @@ double vector::maximum() const {
 double vector::minimum() const {
   double best = std::numeric_limits<double>::max();
   for (int i = 0; i < size; i++) {
-    double key = signed_magnitude(data[i]);
+    double key = signed_magnitude(get(i));
     if (key < best) best = key;
   }
   return best;
@@ -309,7 +387,7 @@ double vector::variance() const {
   if (size < 2) return 0.0;
   cplx mean = avg(*this);
   double s = 0.0;
-  for (int i = 0; i < size; i++) s += norm(data[i] - mean);
+  for (int i = 0; i < size; i++) s += norm(get(i) - mean);
   return s / (size - 1);
 }
 
@@ -317,6 +395,7 @@ double vector::stddev() const { return std::sqrt(variance()); }
 
 // N full passes, no early exit; only strict comparisons swap, so equal values keep their order.
 void vector::sort(bool ascending) {
+  promote();
   for (int pass = 0; pass < size; pass++) {
     for (int j = 0; j + 1 < size; j++) {
       bool swap = ascending ? data[j] > data[j + 1] : data[j] < data[j + 1];
@@ -328,7 +407,7 @@ void vector::sort(bool ascending) {
 int vector::contains(cplx z, double eps) const {
   int count = 0;
   for (int i = 0; i < size; i++)
-    if (std::hypot(data[i].real() - z.real(), data[i].imag() - z.imag()) <= eps) count++;
+    if (std::hypot(get(i).real() - z.real(), get(i).imag() - z.imag()) <= eps) count++;
   return count;
 }
 

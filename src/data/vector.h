@@ -3,6 +3,12 @@
 // the two links through which a dataset chains its vectors. Values live in one contiguous array;
 // appending reserves 64 values at first and doubles the storage when it is full.
 //
+// A vector filled by add() with values whose imaginary part is +0 (the results of the real
+// analyses, frequencies, times, real data files) keeps only their real parts, at half the memory.
+// The first other value, and any access that may write in place (operator(), getData(), the
+// in-place operators), turns the storage complex for good. Either way get() gives back exactly
+// the complex values that went in.
+//
 // The mathematics over vectors (operators, element-wise functions, statistics, sequences) follows
 // the class. A result is either a copy of the vector operand (it keeps name, properties,
 // dependencies, origin, mark and links) or a new unnamed vector; each declaration says which.
@@ -35,13 +41,21 @@ public:
 
   int getSize() const { return size; }
   int getCapacity() const { return capacity; }
-  std::complex<double> get(int i) const { return data[i]; }
-  std::complex<double>& operator()(int i) { return data[i]; }
-  const std::complex<double>& operator()(int i) const { return data[i]; }
-  void set(double x, int i) { data[i] = std::complex<double>(x, 0.0); }
-  void set(std::complex<double> z, int i) { data[i] = z; }
-  std::complex<double>* getData() { return data; }
-  const std::complex<double>* getData() const { return data; }
+  std::complex<double> get(int i) const {
+    return reals ? std::complex<double>(reals[i], 0.0) : data[i];
+  }
+  std::complex<double>& operator()(int i) { return complexData()[i]; }
+  std::complex<double> operator()(int i) const { return get(i); }
+  void set(double x, int i) {
+    if (reals)
+      reals[i] = x;
+    else
+      data[i] = std::complex<double>(x, 0.0);
+  }
+  void set(std::complex<double> z, int i);
+  std::complex<double>* getData() { return complexData(); }
+  // The real parts when the storage is real (all imaginary parts +0), otherwise none.
+  const double* getReals() const { return reals; }
 
   void add(std::complex<double> z);
   void add(const vector* v);
@@ -98,6 +112,12 @@ public:
 
 private:
   void reserve(int n);
+  void allocate(int n, bool real);
+  void promote();
+  std::complex<double>* complexData() {
+    if (reals) promote();
+    return data;
+  }
 
   vector* next;
   vector* prev;
@@ -106,6 +126,7 @@ private:
   int capacity;
   strlist* dependencies;
   std::complex<double>* data;
+  double* reals;  // the storage instead of data while every value is real
   char* origin;
 };
 

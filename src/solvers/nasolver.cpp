@@ -24,6 +24,7 @@
 #include "circuit/node.h"
 #include "circuit/nodelist.h"
 #include "data/nodeset.h"
+#include "data/vector.h"
 
 namespace tevo {
 
@@ -109,7 +110,10 @@ nasolver<T>::nasolver(const nasolver& o)
       equationSystem(new eqnsys<T>(*o.equationSystem)), reltol(o.reltol), abstol(o.abstol),
       vntol(o.vntol), solutionStore(o.solutionStore), calculation(o.calculation),
       calcTarget(o.calcTarget), sourceOwners(o.sourceOwners) {
-  if (nodeList) indexNodeList();
+  if (nodeList) {
+    indexNodeList();
+    indexStamps();
+  }
 }
 
 template <class T>
@@ -137,6 +141,8 @@ void nasolver<T>::solve_pre() {
   replace(A, new tmatrix<T>(N + M));
   replace(z, new tvector<T>((unsigned long)(N + M)));
   replace(x, new tvector<T>((unsigned long)(N + M)));
+  indexStamps();
+  slots.clear();
   factored = false;
   logprint(1, "NOTIFY: %s: solving %s netlist\n", getName(), description.c_str());
 }
@@ -171,6 +177,11 @@ void nasolver<T>::clearIndex() {
   ground.clear();
   sourceOwners.clear();
   nodeCount = 0;
+  gStamps.clear();
+  bStamps.clear();
+  cStamps.clear();
+  dStamps.clear();
+  slots.clear();
 }
 
 template <class T>
@@ -218,10 +229,12 @@ circuit* nasolver<T>::findVoltageSource(int k) const {
 template <class T>
 void nasolver<T>::createMatrix() {
   if (rebuildMatrix || !factored) {
+    clearMatrix();
     createGMatrix();
     createBMatrix();
     createCMatrix();
     createDMatrix();
+    assembled = true;
   }
   if (convHelper == CONV_GMinStepping) {
     int n = countNodes() + countVoltageSources();
@@ -230,57 +243,83 @@ void nasolver<T>::createMatrix() {
   createZVector();
 }
 
-// For each column c and each terminal tc at node c, the terminals of tc's circuit are visited in
-// node-list order, so every entry accumulates its pairs in the order of a full scan of both nodes.
+// Every entry outside the stamps is zero already unless the equation system has overwritten A
+// with its factors since the last assembly; the diagonal is cleared too, for gMin stepping.
 template <class T>
-void nasolver<T>::createGMatrix() {
-  int N = countNodes();
+void nasolver<T>::clearMatrix() {
+  if (!assembled) {
+    A->set(T(0));
+    return;
+  }
+  T* a = A->getData();
+  for (const std::vector<stamp>* block : {&gStamps, &bStamps, &cStamps, &dStamps})
+    for (const stamp& s : *block) a[s.at] = T(0);
+  int n = A->getRows();
+  for (int i = 0; i < n; i++) a[(std::size_t)i * (std::size_t)n + (std::size_t)i] = T(0);
+}
+
+// The places and sources of every entry that the circuits write, in the order of a full scan of
+// the blocks, so that every entry sums its contributions in that order: G by column c and the
+// terminals tc at node c, then the terminals of tc's circuit in node-list order; B and C by
+// voltage source and the owner's terminals; D by pairs of sources of one owner.
+template <class T>
+void nasolver<T>::indexStamps() {
+  gStamps.clear();
+  bStamps.clear();
+  cStamps.clear();
+  dStamps.clear();
+  assembled = false;
+  if (!A) return;
+  const std::size_t n = (std::size_t)A->getCols();
+  auto at = [n](int r, int c) { return (std::size_t)r * n + (std::size_t)c; };
+  int N = countNodes(), M = countVoltageSources();
   for (int c = 0; c < N; c++)
-    for (int r = 0; r < N; r++) (*A)(r, c) = T(0);
-  for (int c = 0; c < N; c++) {
     for (node* tc : *nodeList->getNode(c)) {
       circuit* s = tc->getCircuit();
       if (!s) continue;
       for (const terminal& tr : terminals[s])
-        (*A)(tr.row, c) += MatValX(s->getY(tr.port, tc->getPort()), (T*)nullptr);
+        gStamps.push_back({at(tr.row, c), s, tr.port, tc->getPort()});
     }
+  for (int k = 0; k < M; k++) {
+    circuit* s = findVoltageSource(k);
+    if (!s) continue;
+    for (const terminal& t : terminals[s]) {
+      bStamps.push_back({at(t.row, N + k), s, t.port, k});
+      cStamps.push_back({at(N + k, t.row), s, k, t.port});
+    }
+    // An owner's sources are numbered in one run: D couples only those.
+    int first = std::max(s->getVoltageSource(), 0);
+    int last = std::min(s->getVoltageSource() + s->getVoltageSources(), M);
+    for (int k2 = first; k2 < last; k2++)
+      if (findVoltageSource(k2) == s) dStamps.push_back({at(N + k, N + k2), s, k, k2});
   }
+}
+
+template <class T>
+void nasolver<T>::createGMatrix() {
+  T* a = A->getData();
+  for (const stamp& s : gStamps) a[s.at] = T(0);
+  for (const stamp& s : gStamps) a[s.at] += MatValX(s.c->getY(s.i, s.j), (T*)nullptr);
 }
 
 template <class T>
 void nasolver<T>::createBMatrix() {
-  int N = countNodes(), M = countVoltageSources();
-  for (int k = 0; k < M; k++) {
-    for (int r = 0; r < N; r++) (*A)(r, N + k) = T(0);
-    circuit* s = findVoltageSource(k);
-    if (!s) continue;
-    for (const terminal& t : terminals[s])
-      (*A)(t.row, N + k) += MatValX(s->getB(t.port, k), (T*)nullptr);
-  }
+  T* a = A->getData();
+  for (const stamp& s : bStamps) a[s.at] = T(0);
+  for (const stamp& s : bStamps) a[s.at] += MatValX(s.c->getB(s.i, s.j), (T*)nullptr);
 }
 
 template <class T>
 void nasolver<T>::createCMatrix() {
-  int N = countNodes(), M = countVoltageSources();
-  for (int k = 0; k < M; k++) {
-    for (int c = 0; c < N; c++) (*A)(N + k, c) = T(0);
-    circuit* s = findVoltageSource(k);
-    if (!s) continue;
-    for (const terminal& t : terminals[s])
-      (*A)(N + k, t.row) += MatValX(s->getC(k, t.port), (T*)nullptr);
-  }
+  T* a = A->getData();
+  for (const stamp& s : cStamps) a[s.at] = T(0);
+  for (const stamp& s : cStamps) a[s.at] += MatValX(s.c->getC(s.i, s.j), (T*)nullptr);
 }
 
 template <class T>
 void nasolver<T>::createDMatrix() {
-  int N = countNodes(), M = countVoltageSources();
-  for (int k1 = 0; k1 < M; k1++) {
-    circuit* s = findVoltageSource(k1);
-    for (int k2 = 0; k2 < M; k2++) {
-      bool same = s && findVoltageSource(k2) == s;
-      (*A)(N + k1, N + k2) = same ? MatValX(s->getD(k1, k2), (T*)nullptr) : T(0);
-    }
-  }
+  T* a = A->getData();
+  for (const stamp& s : dStamps) a[s.at] = MatValX(s.c->getD(s.i, s.j), (T*)nullptr);
 }
 
 template <class T>
@@ -320,6 +359,7 @@ void nasolver<T>::runMNA() {
   // Factors can be reused only once a matrix of this run has been handed over.
   bool rebuilt = rebuildMatrix || !factored;
   equationSystem->passEquationSys(rebuilt ? A : nullptr, x, z);
+  if (rebuilt) assembled = false;  // A now holds the factors
   equationSystem->solve();
   factored = true;
   stepFraction = 1.0;
@@ -539,32 +579,51 @@ int nasolver<T>::getNodeNr(const std::string& name) const {
   return nodeList ? nodeList->getNodeNr(name) : -1;
 }
 
+// The vectors of one kind of call, resolved at its first call of the run in the order in which
+// the values are saved, so the vectors enter the dataset as they would value by value.
 template <class T>
-void nasolver<T>::saveResults(const std::string& volts, const std::string& amps, int flags,
-                              vector* f) {
+typename nasolver<T>::result_slots& nasolver<T>::resultSlots(const std::string& volts,
+                                                             const std::string& amps, int flags,
+                                                             vector* f) {
+  for (result_slots& s : slots)
+    if (s.volts == volts && s.amps == amps && s.flags == flags && s.f == f &&
+        s.dataset == datasets)
+      return s;
+  slots.push_back({volts, amps, flags, f, datasets, {}, {}});
+  result_slots& s = slots.back();
   int N = countNodes(), M = countVoltageSources();
-  auto shown = [flags](circuit* c) { return c->getSubcircuit().empty() || (flags & SAVE_ALL); };
   if (!volts.empty())
     for (int r = 0; r < N; r++) {
       std::string n = createV(r, volts, flags);
-      if (!n.empty()) saveVariable(n, toComplex((*x)(r)), f);
+      if (!n.empty()) s.rows.push_back({r, resultVector(n, f)});
     }
   if (!amps.empty())
     for (int k = 0; k < M; k++) {
       std::string n = createI(k, amps, flags);
-      if (!n.empty()) saveVariable(n, toComplex((*x)(N + k)), f);
+      if (!n.empty()) s.rows.push_back({N + k, resultVector(n, f)});
     }
-  circuit* root = subnet ? subnet->getRoot() : nullptr;
   if (!volts.empty())
-    for (circuit* c = root; c; c = c->getNext()) {
-      if (!c->isProbe() || !shown(c)) continue;
-      if (volts != "vn") c->saveOperatingPoints();
-      std::complex<double> v(c->getOperatingPoint("Vr"), c->getOperatingPoint("Vi"));
-      saveVariable(createOP(c->getName(), volts), v, f);
-    }
+    for (circuit* c = subnet ? subnet->getRoot() : nullptr; c; c = c->getNext())
+      if (c->isProbe() && (c->getSubcircuit().empty() || (flags & SAVE_ALL)))
+        s.probes.push_back({c, resultVector(createOP(c->getName(), volts), f)});
+  return s;
+}
+
+template <class T>
+void nasolver<T>::saveResults(const std::string& volts, const std::string& amps, int flags,
+                              vector* f) {
+  const result_slots& s = resultSlots(volts, amps, flags, f);
+  for (const auto& row : s.rows)
+    if (row.second) row.second->add(toComplex((*x)(row.first)));
+  for (const auto& probe : s.probes) {
+    circuit* c = probe.first;
+    if (volts != "vn") c->saveOperatingPoints();
+    std::complex<double> v(c->getOperatingPoint("Vr"), c->getOperatingPoint("Vi"));
+    if (probe.second) probe.second->add(v);
+  }
   if (flags & SAVE_OPS)
-    for (circuit* c = root; c; c = c->getNext()) {
-      if (!c->isNonLinear() || !shown(c)) continue;
+    for (circuit* c = subnet ? subnet->getRoot() : nullptr; c; c = c->getNext()) {
+      if (!c->isNonLinear() || (!c->getSubcircuit().empty() && !(flags & SAVE_ALL))) continue;
       c->calcOperatingPoints();
       for (auto& p : c->getOperatingPoints())
         saveVariable(createOP(c->getName(), p.second.getName()), p.second.getValue(), f);

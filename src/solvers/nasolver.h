@@ -103,8 +103,9 @@ public:
   void assignVoltageSources();
   circuit* findVoltageSource(int k) const;
 
-  // Assembly and linear solve.
+  // Assembly and linear solve. Only the entries that the circuits write are visited.
   void createMatrix();
+  void clearMatrix();
   void createGMatrix();
   void createBMatrix();
   void createCMatrix();
@@ -193,6 +194,23 @@ private:
     int row;
     int port;
   };
+  // An entry of A that a circuit writes: its offset in A's storage, the circuit and the two
+  // indices of the circuit's accessor (ports, or voltage-source numbers as the block takes them).
+  struct stamp {
+    std::size_t at;
+    circuit* c;
+    int i, j;
+  };
+  // The result vectors of one kind of saveResults call: a row of x or a probe for each vector
+  // (none without a dataset), in saving order.
+  struct result_slots {
+    std::string volts, amps;
+    int flags;
+    vector* f;
+    unsigned dataset;  // the analysis's datasets count when resolved
+    std::vector<std::pair<int, vector*>> rows;
+    std::vector<std::pair<circuit*, vector*>> probes;
+  };
 
   template <class S>
   static void callDerived(nasolver<T>* s) {
@@ -202,7 +220,10 @@ private:
   static std::complex<double> toComplex(T v);
 
   void indexNodeList();
+  void indexStamps();
   void clearIndex();
+  result_slots& resultSlots(const std::string& volts, const std::string& amps, int flags,
+                            vector* f);
   bool rowFails(const tvector<T>& v, const tvector<T>* p, int i, double tol) const;
   int singularReport();
   int zeroPivotReports();
@@ -222,6 +243,9 @@ private:
   std::vector<circuit*> sourceOwners;
   std::vector<std::pair<circuit*, int>> ground;  // terminals at "gnd": circuit and port
   int nodeCount = 0;
+  std::vector<stamp> gStamps, bStamps, cStamps, dStamps;  // by block, in assembly order
+  bool assembled = false;  // A holds the last assembly and zeros, not factors
+  std::vector<result_slots> slots;  // of the present run
   bool factored = false;  // the equation system holds the factors of the present A
 };
 

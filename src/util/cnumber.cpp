@@ -1,5 +1,7 @@
 #include "util/cnumber.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -50,6 +52,17 @@ std::string sformat(const char* fmt, ...) {
 }
 
 double parse_double(const char* text, char** end) { return strtod_l(text, end, c_locale()); }
+
+// to_chars rounds the exact binary value to nearest, ties to even, as printf does in the default
+// rounding mode, writes at least two exponent digits and "inf", "nan" with a "-" for a set sign
+// bit; only printf's "+" for a clear sign bit is left to add.
+std::size_t scientific20(char* buf, double x, bool plus) {
+  char* p = buf;
+  if (plus && !std::signbit(x)) *p++ = '+';
+  std::to_chars_result r =
+      std::to_chars(p, buf + scientific20_size, x, std::chars_format::scientific, 20);
+  return (std::size_t)(r.ptr - buf);
+}
 
 } // namespace util
 } // namespace tevo

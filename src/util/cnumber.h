@@ -36,6 +36,12 @@ std::string vsformat(const char* fmt, va_list ap);
 // strtod in the C locale.
 double parse_double(const char* text, char** end);
 
+// The text that printf gives for x with "%+.20e" (plus true) or "%.20e" (plus false), written
+// into buf without a terminating zero; returns its length. No locale is involved. The C library
+// takes its multiprecision path for 21 digits, which is several times slower than this.
+constexpr std::size_t scientific20_size = 32;  // room for the longest text
+std::size_t scientific20(char* buf, double x, bool plus);
+
 } // namespace util
 } // namespace tevo
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -102,6 +103,66 @@ TEST(SweepNetlist, PropertiesSeeTheVariableThroughEquations) {
       << n.error();
   EXPECT_EQ(n.status(), 0);
   expectNear(n.real("out.V"), {3000.0 / 4000, 5000.0 / 6000});
+}
+
+// The components read their values in the init stages, which every run of a swept analysis
+// repeats: each kind of swept value still reaches the results, at each sweep point.
+TEST(SweepNetlist, SweptComponentValuesTakeEffect) {
+  const double w = 2 * 3.141592653589793 * 1e3;  // the AC and transient sources' 1 kHz
+  struct row {
+    const char* what;
+    std::string netlist;  // over the variable X, analysis A1
+    const char* result;
+    double x1, x2;
+    std::function<double(double)> magnitude;  // of the run's last value, at X
+    double tolerance;                         // relative
+  } rows[] = {
+      {"Vdc U", "Vdc:V1 in gnd U=\"X\"\nR:R1 in gnd R=\"1k\"\n.DC:A1\n", "in.V", 1, 3,
+       [](double x) { return x; }, 1e-12},
+      {"Idc I", "Idc:I1 gnd out I=\"X\"\nR:R1 out gnd R=\"1k\"\n.DC:A1\n", "out.V", 1e-3, 2e-3,
+       [](double x) { return 1e3 * x; }, 1e-12},
+      {"VCVS G",
+       "Vdc:V1 in gnd U=\"1\"\nVCVS:E1 in out gnd gnd G=\"X\"\nR:RL out gnd R=\"1k\"\n.DC:A1\n",
+       "out.V", 2, 5, [](double x) { return x; }, 1e-12},
+      {"C in AC",
+       "Vac:V1 in gnd U=\"1\"\nR:R1 in out R=\"1k\"\nC:C1 out gnd C=\"X\"\n"
+       ".AC:A1 Type=\"const\" Values=\"[1k]\"\n",
+       "out.v", 1e-7, 3e-7, [w](double x) { return 1 / std::hypot(1.0, w * 1e3 * x); }, 1e-12},
+      {"L in AC",
+       "Vac:V1 in gnd U=\"1\"\nR:R1 in out R=\"1k\"\nL:L1 out gnd L=\"X\"\n"
+       ".AC:A1 Type=\"const\" Values=\"[1k]\"\n",
+       "out.v", 0.1, 0.3, [w](double x) { return w * x / std::hypot(1e3, w * x); }, 1e-12},
+      {"Vac U in TR",
+       "Vac:V1 in gnd U=\"X\" f=\"1k\"\nR:R1 in gnd R=\"1k\"\n"
+       ".TR:A1 Type=\"lin\" Start=\"0\" Stop=\"0.25m\" Points=\"2\"\n",
+       "in.Vt", 1, 2, [](double x) { return x; }, 1e-9},
+      {"Vpulse U2 in TR",
+       "Vpulse:V1 in gnd U1=\"0\" U2=\"X\" T1=\"0\" T2=\"1\" Tr=\"1n\" Tf=\"1n\"\n"
+       "R:R1 in gnd R=\"1k\"\n.TR:A1 Type=\"lin\" Start=\"0\" Stop=\"0.25m\" Points=\"2\"\n",
+       "in.Vt", 1, 2, [](double x) { return x; }, 1e-9},
+      {"C in TR",
+       "C:C1 out gnd C=\"X\" V=\"1\"\nR:R1 out gnd R=\"1k\"\n"
+       ".TR:A1 Type=\"lin\" Start=\"0\" Stop=\"1m\" Points=\"2\"\n",
+       "out.Vt", 1e-6, 2e-6, [](double x) { return std::exp(-1e-3 / (1e3 * x)); }, 1e-3},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    netlist_run n;
+    char sweep[128];
+    std::snprintf(sweep, sizeof sweep,
+                  ".SW:SW1 Sim=\"A1\" Param=\"X\" Type=\"list\" Values=\"[%g; %g]\"\n", r.x1,
+                  r.x2);
+    ASSERT_TRUE(n.run(r.netlist + sweep)) << n.error();
+    EXPECT_EQ(n.status(), 0) << n.error();
+    tevo::vector* v = n.find(r.result);
+    ASSERT_NE(v, nullptr);
+    ASSERT_EQ(v->getSize() % 2, 0);
+    int perRun = v->getSize() / 2;
+    for (int run = 0; run < 2; run++) {
+      double want = r.magnitude(run ? r.x2 : r.x1);
+      EXPECT_NEAR(std::abs(v->get(run * perRun + perRun - 1)), want, r.tolerance * want) << run;
+    }
+  }
 }
 
 // V1 (AC, 1 V) - R1 = Ry - out - (R2 = Rx parallel to C1 = 1u) - gnd, and a DC divider 1k / Rx

@@ -2,7 +2,12 @@
 // keeping it while circuits are inserted and removed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <list>
+#include <memory>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "capture.h"
@@ -167,6 +172,165 @@ TEST(Nodelist, CircuitsJoinAndLeaveASortedList) {
   EXPECT_EQ(order(nl), "n2 n3 ");
   EXPECT_EQ(nl.getNode("n2")->size(), 1);
   EXPECT_EQ((*nl.getNode("n2"))[0], b->getNode(0));
+}
+
+// The node list's rules written out plainly, with a walk for every look-up and placement.
+struct plainList {
+  using entry = std::pair<std::string, std::vector<tevo::node*>>;
+  std::list<entry> entries;
+  bool sorted = false;
+
+  static int cost(const entry& e) {
+    if (e.second.empty()) return 0;
+    circuit* c1 = e.second[0]->getCircuit();
+    circuit* c2 = e.second.size() > 1 ? e.second[1]->getCircuit() : nullptr;
+    if (c1->getPort() || (c2 && c2->getPort())) return -1;
+    if (c1 == c2) return c1->getSize() - 2;
+    return c2 ? c1->getSize() + c2->getSize() - 2 : c1->getSize();
+  }
+  std::list<entry>::iterator find(const std::string& name) {
+    return std::find_if(entries.begin(), entries.end(),
+                        [&](const entry& e) { return e.first == name; });
+  }
+  void place(entry e) {
+    if (!sorted) {
+      entries.push_front(e);
+      return;
+    }
+    int ca = cost(e);
+    auto at = std::find_if(entries.begin(), entries.end(), [&](const entry& x) {
+      int cb = cost(x);
+      return ca >= 0 && (cb < 0 || ca <= cb);
+    });
+    entries.insert(at, e);
+  }
+  void movedIfCostly(std::list<entry>::iterator it) {
+    if (!sorted || cost(*it) <= 0) return;
+    entry e = *it;
+    entries.erase(it);
+    place(e);
+  }
+  void insert(circuit* c) {
+    for (int i = 0; i < c->getSize(); i++) {
+      tevo::node* t = c->getNode(i);
+      auto it = find(t->getName());
+      if (it != entries.end()) {
+        it->second.push_back(t);
+        movedIfCostly(it);
+      } else if (sorted && c->getPort()) {
+        entries.push_back({t->getName(), {t}});
+      } else {
+        place({t->getName(), {t}});
+      }
+    }
+  }
+  void remove(circuit* c) {
+    for (int i = 0; i < c->getSize(); i++) {
+      tevo::node* t = c->getNode(i);
+      auto it = find(t->getName());
+      if (it == entries.end()) continue;
+      auto& ts = it->second;
+      ts.erase(std::remove(ts.begin(), ts.end(), t), ts.end());
+      if (ts.empty())
+        entries.erase(it);
+      else
+        movedIfCostly(it);
+    }
+  }
+  // Pass by pass: the first port entry, else the first entry of the greatest cost, to the front.
+  void sort() {
+    std::list<entry> out;
+    while (!entries.empty()) {
+      auto cand = entries.end();
+      int best = -1;
+      for (auto it = entries.begin(); it != entries.end(); ++it) {
+        int c = cost(*it);
+        if (c > best || best < 0 || c == -1) {
+          cand = it;
+          best = c;
+        }
+        if (c == -1) break;
+      }
+      out.push_front(*cand);
+      entries.erase(cand);
+    }
+    entries.swap(out);
+    sorted = true;
+  }
+};
+
+void expectSame(const nodelist& nl, const plainList& plain, const std::string& when) {
+  std::vector<plainList::entry> ours;
+  for (nodelist_t* e : nl) ours.push_back({e->name, e->terminals});
+  std::vector<plainList::entry> want(plain.entries.begin(), plain.entries.end());
+  ASSERT_EQ(ours, want) << when;
+}
+
+// Random circuits of one to four terminals over a few node names, some of them ports, sorted
+// from a net and then joining and leaving the list at random; and long runs of entries of one
+// cost placed at one spot, which use up the room between labels again and again.
+TEST(Nodelist, SortedOrderFollowsThePlainRulesUnderChange) {
+  std::mt19937 random(22);
+  std::vector<std::unique_ptr<part>> parts;
+  for (int i = 0; i < 60; i++) {
+    std::vector<std::string> nodes;
+    int size = 1 + (int)(random() % 4);
+    for (int k = 0; k < size; k++) nodes.push_back("n" + std::to_string(random() % 25));
+    parts.push_back(std::make_unique<part>("X" + std::to_string(i), nodes, i % 9 == 0 ? i : 0));
+  }
+  net n;
+  std::vector<bool> in(parts.size(), false);
+  for (size_t i = 0; i < parts.size(); i += 2) in[i] = true;
+  for (size_t i = parts.size(); i-- > 0;)
+    if (in[i]) n.insertCircuit(parts[i].get());
+  nodelist nl(&n);
+  plainList plain;
+  for (circuit* c = n.getRoot(); c; c = c->getNext()) plain.insert(c);
+  expectSame(nl, plain, "built");
+  nl.sort();
+  plain.sort();
+  expectSame(nl, plain, "sorted");
+  for (int step = 0; step < 3000; step++) {
+    size_t i = random() % parts.size();
+    if (in[i]) {
+      nl.remove(parts[i].get());
+      plain.remove(parts[i].get());
+    } else {
+      nl.insert(parts[i].get());
+      plain.insert(parts[i].get());
+    }
+    in[i] = !in[i];
+    expectSame(nl, plain, "step " + std::to_string(step));
+  }
+  for (int round = 0; round < 3; round++) {
+    std::vector<std::unique_ptr<part>> pairs;
+    for (int k = 0; k < 300; k++) {
+      std::string tag = std::to_string(round) + "_" + std::to_string(k);
+      std::vector<std::string> nodes = {"a" + tag, "b" + tag};
+      pairs.push_back(std::make_unique<part>("Y" + tag, nodes));
+      nl.insert(pairs.back().get());
+      plain.insert(pairs.back().get());
+    }
+    expectSame(nl, plain, "round " + std::to_string(round));
+    for (auto& p : pairs) {
+      nl.remove(p.get());
+      plain.remove(p.get());
+    }
+    expectSame(nl, plain, "round " + std::to_string(round) + " undone");
+  }
+  nodelist copy(nl);
+  expectSame(copy, plain, "copy");
+  for (size_t i = 0; i < parts.size(); i++)
+    if (in[i]) {
+      copy.remove(parts[i].get());
+      plain.remove(parts[i].get());
+      expectSame(copy, plain, "copy, without " + std::to_string(i));
+    }
+  for (circuit* c = n.getRoot(); c;) {
+    circuit* next = c->getNext();
+    n.removeCircuit(c, 0);
+    c = next;
+  }
 }
 
 TEST(Nodelist, SortedNodesOfTheFirstEntry) {

@@ -104,10 +104,10 @@ TEST(LumpedTransient, CapacitorCompanion) {
 // A controlled capacitor leaves its transient matrices alone.
 TEST(LumpedTransient, ControlledCapacitorStampsNothing) {
   std::unique_ptr<tevo::capacitor> cap(make<tevo::capacitor>("C1", "a", "b"));
+  cap->setProperty("Controlled", "D1");  // by its creator, before any stage
   cap->initTR();
   cap->initStates();
   cap->setIntegration(standIn);
-  cap->setProperty("Controlled", "D1");
   cap->setV(0, 1.0);
   cap->calcTR(0);
   expectPattern([&](int r, int k) { return cap->getY(r, k); }, 0, 0, "Y");

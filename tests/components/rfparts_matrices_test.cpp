@@ -248,6 +248,7 @@ TEST(RfpartsNoise, CyOfTheCurrentSources) {
   std::unique_ptr<tevo::iinoise> x(
       nodes(make<tevo::iinoise>("X", "a", "b", {{"C", 0.25}, {"e", 1}}), {"c", "d"}));
   const double d = 1e-6 / 1e3 / kB / T0;
+  x->initNoiseAC();
   tevo::matrix cy = x->calcMatrixCy(1e3);
   ASSERT_EQ(4, cy.getRows());
   expectMatrix([&](int r, int k) { return cy.get(r, k); }, pattern(d, d, d / 4), "Cy", 1e-30);

@@ -1,13 +1,16 @@
-// The data vector class: construction, growth of its storage, copy and assignment, dependencies,
-// origin, mark and links, reversal, printing and the size check.
+// The data vector class: construction, growth of its storage, real and complex storage, copy and
+// assignment, dependencies, origin, mark and links, reversal, printing and the size check.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <complex>
+#include <limits>
 #include <new>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
 
 #include "capture.h"
 #include "data/strlist.h"
@@ -56,7 +59,7 @@ TEST(Vector, Construction) {
       {"named", vector(std::string("frequency")), "frequency", 0, 0.0},
       {"named and sized", vector(std::string("v"), 2), "v", 2, 0.0},
   };
-  for (const auto& c : cases) {
+  for (auto& c : cases) {
     EXPECT_STREQ(c.v.getName(), c.name) << c.what;
     EXPECT_EQ(c.v.getSize(), c.size) << c.what;
     EXPECT_EQ(c.v.getCapacity(), c.size) << c.what;
@@ -259,6 +262,94 @@ TEST(Vector, AssignmentTakesOverTheValuesOnly) {
   EXPECT_EQ(emptied.getSize(), 0);
   EXPECT_EQ(emptied.getCapacity(), 0);
   EXPECT_EQ(emptied.getData(), nullptr);
+}
+
+// Values with the imaginary part +0 keep only their real parts until another value or a writing
+// access arrives; every value reads back exactly, signed zeros and NaNs included.
+TEST(Vector, RealValuesAreStoredAsReal) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  vector v;
+  for (int i = 0; i < 100; i++) v.add(0.5 * i);
+  ASSERT_NE(v.getReals(), nullptr);
+  EXPECT_EQ(v.getCapacity(), 128);
+  v.set(cplx(7.0, 0.0), 3);
+  v.set(-1.0, 4);
+  ASSERT_NE(v.getReals(), nullptr);
+  EXPECT_EQ(v.get(3), cplx(7.0, 0.0));
+  EXPECT_EQ(v.get(4), cplx(-1.0, 0.0));
+  EXPECT_FALSE(std::signbit(v.get(5).imag()));
+
+  struct {
+    const char* what;
+    cplx value;
+  } breaking[] = {{"complex", {1.0, 2.0}}, {"minus zero", {1.0, -0.0}}, {"NaN", {1.0, nan}}};
+  for (const auto& c : breaking) {
+    for (bool bySet : {false, true}) {
+      vector w;
+      for (int i = 0; i < 3; i++) w.add(i + 0.25);
+      if (bySet)
+        w.set(c.value, 1);
+      else
+        w.add(c.value);
+      EXPECT_EQ(w.getReals(), nullptr) << c.what;
+      int at = bySet ? 1 : 3;
+      EXPECT_EQ(w.get(at).real(), 1.0) << c.what;
+      EXPECT_EQ(std::signbit(w.get(at).imag()), std::signbit(c.value.imag())) << c.what;
+      EXPECT_EQ(std::isnan(w.get(at).imag()), std::isnan(c.value.imag())) << c.what;
+      EXPECT_EQ(w.get(0), cplx(0.25, 0.0)) << c.what;
+      EXPECT_EQ(w.get(2), cplx(2.25, 0.0)) << c.what;
+      EXPECT_EQ(w.getCapacity(), 64) << c.what;
+    }
+  }
+
+  vector written;
+  written.add(2.0);
+  written(0) *= cplx(0.0, 1.0);  // a reference for writing in place
+  EXPECT_EQ(written.getReals(), nullptr);
+  EXPECT_EQ(written.get(0), cplx(0.0, 2.0));
+}
+
+// Copies, assignments, appends and reversal between real and complex storage keep the values.
+TEST(Vector, RealAndComplexStorageMix) {
+  auto real3 = [] {
+    vector v;
+    for (int i = 1; i <= 3; i++) v.add((double)i);
+    return v;
+  };
+  auto complex3 = [] {
+    vector v;
+    for (int i = 1; i <= 3; i++) v.add(cplx(i, -i));
+    return v;
+  };
+  for (bool realFirst : {true, false}) {
+    for (bool realSecond : {true, false}) {
+      SCOPED_TRACE(std::string(realFirst ? "real" : "complex") + " + " +
+                   (realSecond ? "real" : "complex"));
+      vector a = realFirst ? real3() : complex3();
+      vector b = realSecond ? real3() : complex3();
+      EXPECT_EQ(a.getReals() != nullptr, realFirst);
+      a.add(&b);
+      ASSERT_EQ(a.getSize(), 6);
+      EXPECT_EQ(a.getReals() != nullptr, realFirst && realSecond);
+      for (int i = 0; i < 6; i++) {
+        bool real = i < 3 ? realFirst : realSecond;
+        int k = i % 3 + 1;
+        EXPECT_EQ(a.get(i), cplx(k, real ? 0.0 : -k)) << i;
+      }
+      vector copy(a), assigned;
+      assigned = a;
+      copy.reverse();
+      for (int i = 0; i < 6; i++) {
+        EXPECT_EQ(assigned.get(i), a.get(i)) << i;
+        EXPECT_EQ(copy.get(i), a.get(5 - i)) << i;
+      }
+      EXPECT_EQ(copy.getCapacity(), 6);
+    }
+  }
+  vector empty;
+  empty.add(&empty);
+  empty.add(1.0);
+  EXPECT_EQ(empty.get(0), cplx(1.0, 0.0));
 }
 
 TEST(Vector, DependenciesOriginMarkAndLinks) {

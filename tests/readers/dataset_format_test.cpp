@@ -1,20 +1,26 @@
 // The dataset text format: the writer's exact text, the reader's tokens, grammar and checks, and
 // the reader's return to its idle state between loads.
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <cmath>
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <dirent.h>
 #include <limits>
 #include <memory>
+#include <random>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
 
 #include "capture.h"
 #include "reader_support.h"
 #include "data/dataset.h"
+#include "util/cnumber.h"
 
 using tevo::dataset;
 using tevo::strlist;
@@ -147,6 +153,72 @@ TEST(DatasetFormat, NumberTexts) {
     ASSERT_NE(r.data, nullptr) << c.text << ": " << r.log;
     EXPECT_EQ(r.data->findDependency("x")->get(0), c.value) << c.text;
   }
+}
+
+namespace {
+
+// Doubles of every kind: the special values, random bit patterns (every exponent, subnormals,
+// NaNs of both signs) and short binary fractions, whose exact decimal expansion often ends on a
+// tie at the 21st digit.
+std::vector<double> manyDoubles() {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  std::vector<double> xs = {0.0, -0.0, inf, -inf, nan, -nan, 1.0, -1.5, 0.1, 1e21, 1e-21,
+                            std::numeric_limits<double>::max(), std::numeric_limits<double>::min(),
+                            std::numeric_limits<double>::denorm_min(), 9.999999999999999e22,
+                            1.0 + std::ldexp(1.0, -21), 0.5 + std::ldexp(1.0, -40)};
+  std::mt19937_64 random(22);
+  for (int i = 0; i < 250000; i++) {
+    std::uint64_t bits = random();
+    double x;
+    std::memcpy(&x, &bits, sizeof x);
+    xs.push_back(x);
+  }
+  for (int i = 0; i < 100000; i++) {
+    double m = (double)(random() >> (random() % 64));
+    xs.push_back(std::ldexp(random() & 1 ? -m : m, (int)(random() % 160) - 80));
+  }
+  return xs;
+}
+
+std::string printfText(const char* format, double x) {
+  tevo::util::c_locale_scope c_numbers;
+  char buf[64];
+  int n = std::snprintf(buf, sizeof buf, format, x);
+  return std::string(buf, (std::size_t)n);
+}
+
+} // namespace
+
+TEST(DatasetFormat, ValueTextsAreThoseOfPrintf) {
+  int mismatches = 0;
+  for (double x : manyDoubles()) {
+    char buf[tevo::util::scientific20_size];
+    for (bool plus : {true, false}) {
+      std::string ours(buf, tevo::util::scientific20(buf, x, plus));
+      std::string theirs = printfText(plus ? "%+.20e" : "%.20e", x);
+      if (ours != theirs && ++mismatches <= 5) ADD_FAILURE() << theirs << " written as " << ours;
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
+// The writer's value lines over random complex values, against the lines printf makes.
+TEST(DatasetFormat, ValueLinesAreThoseOfPrintf) {
+  std::vector<double> xs = manyDoubles();
+  xs.resize(20000);
+  dataset d;
+  vector* v = new vector(std::string("x"));
+  std::string expected = "<Tevo Dataset 0.0.19>\n<indep x " + std::to_string(xs.size()) + ">\n";
+  for (std::size_t i = 0; i < xs.size(); i++) {
+    double re = xs[i], im = i % 3 == 0 ? 0.0 : xs[xs.size() - 1 - i];
+    v->add(std::complex<double>(re, im));
+    expected += "  " + printfText("%+.20e", re);
+    if (im != 0.0) expected += (im >= 0.0 ? "+j" : "-j") + printfText("%.20e", std::fabs(im));
+    expected += "\n";
+  }
+  d.appendDependency(v);
+  EXPECT_EQ(written(d), expected + "</indep>\n");
 }
 
 TEST(DatasetFormat, LayoutFreedom) {

@@ -3,8 +3,10 @@
 
 #include <complex>
 #include <memory>
+#include <new>
 #include <set>
 #include <string>
+
 
 #include "data/dataset.h"
 #include "data/exception.h"
@@ -289,6 +291,31 @@ TEST(NasolverLinear, AssemblyOfSharedAndGroundedTerminals) {
   }
 }
 
+// The equation system factors A in place: a rebuild after a solve starts from zeros again, and
+// one without a solve in between gives the same matrix too.
+TEST(NasolverLinear, EveryRebuildAssemblesTheSameMatrix) {
+  net n;
+  n.insertCircuit(new vsource("V1", "h", "gnd", 1.0));
+  for (const char* spoke : {"x", "y", "z"}) {
+    n.insertCircuit(new resistor(std::string("R") + spoke, "h", spoke, 1e3));
+    n.insertCircuit(new resistor(std::string("G") + spoke, spoke, "gnd", 2e3));
+  }
+  solver s(&n);
+  s.prepare();
+  s.createMatrix();
+  tmatrix<double> first = *s.A;
+  for (bool solveFirst : {true, false, true}) {
+    if (solveFirst) {
+      ASSERT_EQ(s.solve_linear(), 0);
+    }
+    s.createMatrix();
+    for (int r = 0; r < first.getRows(); r++)
+      for (int c = 0; c < first.getCols(); c++)
+        EXPECT_EQ((*s.A)(r, c), first(r, c)) << r << "," << c;
+  }
+  s.solve_post();
+}
+
 TEST(NasolverLinear, GMinReachesEveryDiagonalEntry) {
   divider d;
   solver s(&d.n);
@@ -468,6 +495,49 @@ TEST(NasolverLinear, ProbesAndOperatingPoints) {
     }
     s.solve_post();
   }
+}
+
+// The vectors are found once per run and kind of call, but each point still lands in every one of
+// them, in the dataset's order of first saving, and a new dataset gets vectors of its own.
+TEST(NasolverLinear, ResultVectorsOverPointsAndDatasets) {
+  divider d;
+  d.n.insertCircuit(new probe("P1", "out"));
+  solver s(&d.n);
+  dataset first, second;
+  s.setData(&first);
+  s.prepare();
+  ASSERT_EQ(s.solve_linear(), 0);
+  for (int point = 0; point < 3; point++) {
+    s.saveResults("V", "I", 0, nullptr);
+    s.saveResults("vn", "", 0, nullptr);
+  }
+  std::vector<std::string> names;
+  for (vector* v = first.getVariables(); v; v = v->getNext()) {
+    names.push_back(v->getName());
+    EXPECT_EQ(v->getSize(), 3) << v->getName();
+  }
+  std::string n0 = s.getNodeList()->get(0), n1 = s.getNodeList()->get(1);
+  const std::vector<std::string> newestFirst = {"P1.vn", n1 + ".vn", n0 + ".vn", "P1.V",
+                                                "V1.I",  n1 + ".V",  n0 + ".V"};
+  EXPECT_EQ(names, newestFirst);
+  EXPECT_NEAR(first.findVariable("in.V")->get(2).real(), 10.0, 1e-9);
+  s.setData(&second);
+  s.saveResults("V", "I", 0, nullptr);
+  EXPECT_EQ(second.countVariables(), 4);
+  EXPECT_EQ(second.findVariable("V1.I")->getSize(), 1);
+  EXPECT_EQ(first.findVariable("V1.I")->getSize(), 3);
+  // A dataset in the place of a deleted one is another dataset all the same.
+  alignas(dataset) unsigned char place[sizeof(dataset)];
+  for (int round = 0; round < 2; round++) {
+    dataset* d = new (place) dataset();
+    s.setData(d);
+    s.saveResults("V", "I", 0, nullptr);
+    ASSERT_NE(d->findVariable("V1.I"), nullptr) << round;
+    EXPECT_EQ(d->findVariable("V1.I")->getSize(), 1) << round;
+    s.setData(nullptr);
+    d->~dataset();
+  }
+  s.solve_post();
 }
 
 // An AC view of the divider: one resistor replaced by an admittance with an imaginary part.

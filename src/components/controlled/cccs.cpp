@@ -28,9 +28,18 @@ cccs::cccs() : circuit(4) {
   setVoltageSources(1);
 }
 
+void cccs::readProperties() {
+  G = getPropertyDouble("G");
+  T = getPropertyDouble("T");
+}
+
+void cccs::initSP() {
+  readProperties();
+  allocMatrixS();
+}
+
 void cccs::calcSP(double frequency) {
-  double G = getPropertyDouble("G");
-  double wT = two_pi * frequency * getPropertyDouble("T");
+  double wT = two_pi * frequency * T;
   complex a = polar(G, pi - wT), b = polar(G, -wT);
   setS(0, 3, 1);
   setS(3, 0, 1);
@@ -48,9 +57,9 @@ void cccs::calcSP(double frequency) {
 // scaling: then J(0) is the sensing current itself and the output entries stay zero, the limit
 // of a vanishing output.
 void cccs::initDC() {
+  readProperties();
   setISource(false);
   allocMatrixMNA();
-  double G = getPropertyDouble("G");
   setC(0, 0, 1);
   setC(0, 1, 0);
   setC(0, 2, 0);
@@ -67,15 +76,13 @@ void cccs::initDC() {
 void cccs::initAC() { initDC(); }
 
 void cccs::calcAC(double frequency) {
-  double G = getPropertyDouble("G");
   if (G == 0) return;  // initDC's limit stamps hold at every frequency
-  complex b = polar(1 / G, two_pi * frequency * getPropertyDouble("T"));
+  complex b = polar(1 / G, two_pi * frequency * T);
   setB(0, 0, b);
   setB(3, 0, -b);
 }
 
 void cccs::initTR() {
-  double T = getPropertyDouble("T");
   initDC();
   deleteHistory();
   if (T > 0) {
@@ -90,9 +97,7 @@ void cccs::initTR() {
 }
 
 void cccs::calcTR(double t) {
-  double T = getPropertyDouble("T");
   if (!(T > 0)) return;
-  double G = getPropertyDouble("G");
   double Jd = getJ(0, t - T);
   setI(1, -G * Jd);
   setI(2, +G * Jd);

@@ -19,6 +19,7 @@ public:
   static circuit* create() { return new cccs(); }
   static define_t* definition() { return &cirdef; }
 
+  void initSP() override;
   void calcSP(double frequency) override;
   void initDC() override;
   void initAC() override;
@@ -27,7 +28,10 @@ public:
   void calcTR(double t) override;
 
 private:
+  void readProperties();
+
   static define_t cirdef;
+  double G = 0, T = 0;  // gain "G" and delay "T" (seconds), as the init stages read them
 };
 
 } // namespace tevo

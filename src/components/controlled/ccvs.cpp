@@ -36,9 +36,19 @@ ccvs::ccvs() : circuit(4) {
   setVoltageSources(2);
 }
 
+void ccvs::readProperties() {
+  G = getPropertyDouble("G");
+  T = getPropertyDouble("T");
+}
+
+void ccvs::initSP() {
+  readProperties();
+  allocMatrixS();
+}
+
 void ccvs::calcSP(double frequency) {
-  double r = getPropertyDouble("G") / z0;
-  double wT = two_pi * frequency * getPropertyDouble("T");
+  double r = G / z0;
+  double wT = two_pi * frequency * T;
   complex a = polar(r / 2, pi - wT), b = polar(r / 2, -wT);
   setS(0, 3, 1);
   setS(3, 0, 1);
@@ -52,6 +62,7 @@ void ccvs::calcSP(double frequency) {
 }
 
 void ccvs::initDC() {
+  readProperties();
   allocMatrixMNA();
   setB(0, 0, 1);
   setB(1, 0, 0);
@@ -63,7 +74,7 @@ void ccvs::initDC() {
   setB(3, 1, 0);
   rowC(*this, 0, 0, 1, -1, 0);
   rowC(*this, 1, 1, 0, 0, -1);
-  setD(0, 0, -getPropertyDouble("G"));
+  setD(0, 0, -G);
   setD(1, 1, 0);
   setD(0, 1, 0);
   setD(1, 0, 0);
@@ -74,11 +85,10 @@ void ccvs::initDC() {
 void ccvs::initAC() { initDC(); }
 
 void ccvs::calcAC(double frequency) {
-  setD(0, 0, -polar(getPropertyDouble("G"), -two_pi * frequency * getPropertyDouble("T")));
+  setD(0, 0, -polar(G, -two_pi * frequency * T));
 }
 
 void ccvs::initTR() {
-  double T = getPropertyDouble("T");
   initDC();
   deleteHistory();
   if (T > 0) {
@@ -91,9 +101,8 @@ void ccvs::initTR() {
 }
 
 void ccvs::calcTR(double t) {
-  double T = getPropertyDouble("T");
   if (!(T > 0)) return;
-  setE(1, getPropertyDouble("G") * getJ(0, t - T));
+  setE(1, G * getJ(0, t - T));
 }
 
 } // namespace tevo

@@ -27,8 +27,13 @@ define_t mutual::cirdef = {"MUT", 4, 0, 0, 0, required, optional};
 
 mutual::mutual() : circuit(4) { type = kind::mutual; }
 
+void mutual::readProperties() {
+  L1 = getPropertyDouble("L1");
+  L2 = getPropertyDouble("L2");
+  k = getPropertyDouble("k");
+}
+
 matrix mutual::calcMatrixY(double frequency) {
-  double L1 = getPropertyDouble("L1"), L2 = getPropertyDouble("L2"), k = getPropertyDouble("k");
   double omega = two_pi * frequency, a = 1 - k * k;
   complex z1(0, omega * L1 * a), z2(0, omega * L2 * a);
   complex y(0, k / (omega * std::sqrt(L1 * L2) * a));
@@ -41,8 +46,12 @@ matrix mutual::calcMatrixY(double frequency) {
   return m;
 }
 
+void mutual::initSP() {
+  readProperties();
+  allocMatrixS();
+}
+
 void mutual::calcSP(double frequency) {
-  double L1 = getPropertyDouble("L1"), L2 = getPropertyDouble("L2"), k = getPropertyDouble("k");
   double omega = two_pi * frequency;
   complex D(omega * omega * L1 * L2 * (k * k - 1) / 2 / z0 + 2 * z0, omega * (L1 + L2));
   complex A = complex(2 * z0, omega * L2) / D;
@@ -67,6 +76,7 @@ void mutual::calcSP(double frequency) {
 }
 
 void mutual::initDC() {
+  readProperties();
   setVoltageSources(2);
   allocMatrixMNA();
   voltageSource(0, 0, 3, 0);
@@ -74,6 +84,7 @@ void mutual::initDC() {
 }
 
 void mutual::initAC() {
+  readProperties();
   setVoltageSources(0);
   allocMatrixMNA();
 }
@@ -81,7 +92,6 @@ void mutual::initAC() {
 // The admittance form needs 1/f and 1/(1 - k^2); where it has no finite value the point is
 // reported and nothing stamped, as for the plain inductor at 0 Hz.
 void mutual::calcAC(double frequency) {
-  double k = getPropertyDouble("k");
   if (frequency == 0 || 1 - k * k == 0) {
     clearY();
     logprint(0, "ERROR: MUT `%s': no AC admittance at %g Hz with k = %g, treated as open\n",
@@ -97,7 +107,6 @@ void mutual::initTR() {
 }
 
 void mutual::calcTR(double) {
-  double k = getPropertyDouble("k"), L1 = getPropertyDouble("L1"), L2 = getPropertyDouble("L2");
   double i0 = getJ(0).real(), i1 = getJ(1).real();
   double M = k * std::sqrt(L1 * L2);
   double g00, e00, g11, e11, g01, e01, g10, e10;

@@ -20,6 +20,7 @@ public:
   static circuit* create() { return new mutual(); }
   static define_t* definition() { return &cirdef; }
 
+  void initSP() override;
   void calcSP(double frequency) override;
   void initDC() override;
   void initAC() override;
@@ -30,7 +31,10 @@ public:
   matrix calcMatrixY(double frequency);
 
 private:
+  void readProperties();
+
   static define_t cirdef;
+  double L1 = 0, L2 = 0, k = 0;  // "L1", "L2" (henries) and "k", as the init stages read them
 };
 
 } // namespace tevo

@@ -34,19 +34,23 @@ define_t mutual2::cirdef = {"MUT2", 6, 0, 0, 0, required, optional};
 
 mutual2::mutual2() : circuit(6) { type = kind::mutual2; }
 
+void mutual2::readProperties() {
+  L1 = getPropertyDouble("L1");
+  L2 = getPropertyDouble("L2");
+  L3 = getPropertyDouble("L3");
+  k12 = getPropertyDouble("k12");
+  k13 = getPropertyDouble("k13");
+  k23 = getPropertyDouble("k23");
+}
+
 void mutual2::inductances(double M[3][3]) {
-  double L[3] = {getPropertyDouble("L1"), getPropertyDouble("L2"), getPropertyDouble("L3")};
-  double k12 = getPropertyDouble("k12"), k13 = getPropertyDouble("k13");
-  double k23 = getPropertyDouble("k23");
+  double L[3] = {L1, L2, L3};
   const double k[3][3] = {{1, k12, k13}, {k12, 1, k23}, {k13, k23, 1}};
   for (int r = 0; r < 3; r++)
     for (int c = 0; c < 3; c++) M[r][c] = r == c ? L[r] : k[r][c] * std::sqrt(L[r] * L[c]);
 }
 
 matrix mutual2::calcMatrixY(double frequency) {
-  double k12 = getPropertyDouble("k12"), k13 = getPropertyDouble("k13");
-  double k23 = getPropertyDouble("k23"), L1 = getPropertyDouble("L1");
-  double L2 = getPropertyDouble("L2"), L3 = getPropertyDouble("L3");
   double omega = two_pi * frequency;
   double delta = 1 - k12 * k12 - k13 * k13 - k23 * k23 + 2 * k12 * k13 * k23;
   double y[3][3];
@@ -70,6 +74,11 @@ matrix mutual2::calcMatrixY(double frequency) {
 
 // Formed from the impedance matrix (no inverse of it), so 0 Hz and singular couplings have
 // their S-parameters as well; equal to ytos(calcMatrixY(f), 50) wherever that exists.
+void mutual2::initSP() {
+  readProperties();
+  allocMatrixS();
+}
+
 void mutual2::calcSP(double frequency) {
   double M[3][3];
   inductances(M);
@@ -85,6 +94,7 @@ void mutual2::calcSP(double frequency) {
 }
 
 void mutual2::initDC() {
+  readProperties();
   setVoltageSources(3);
   allocMatrixMNA();
   voltageSource(0, 0, 5, 0);
@@ -93,6 +103,7 @@ void mutual2::initDC() {
 }
 
 void mutual2::initAC() {
+  readProperties();
   setVoltageSources(0);
   allocMatrixMNA();
 }

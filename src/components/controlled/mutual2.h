@@ -21,6 +21,7 @@ public:
   static circuit* create() { return new mutual2(); }
   static define_t* definition() { return &cirdef; }
 
+  void initSP() override;
   void calcSP(double frequency) override;
   void initDC() override;
   void initAC() override;
@@ -31,10 +32,13 @@ public:
   matrix calcMatrixY(double frequency);
 
 private:
+  void readProperties();
   // The inductance matrix M_rc in inductor order.
   void inductances(double M[3][3]);
 
   static define_t cirdef;
+  // "L1", "L2", "L3" (henries), "k12", "k13" and "k23", as the init stages read them
+  double L1 = 0, L2 = 0, L3 = 0, k12 = 0, k13 = 0, k23 = 0;
 };
 
 } // namespace tevo

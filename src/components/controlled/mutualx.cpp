@@ -22,7 +22,11 @@ property_t optional[] = {
 
 const double two_pi = 6.283185307179586;
 
-int listSize(const vector* v) { return v ? v->getSize() : 0; }
+std::vector<double> listOf(const vector* v) {
+  std::vector<double> values(v ? (std::size_t)v->getSize() : 0);
+  for (std::size_t i = 0; i < values.size(); i++) values[i] = v->get((int)i).real();
+  return values;
+}
 
 } // namespace
 
@@ -44,9 +48,14 @@ mutualx::mutualx() : circuit() {
   setVariableSized(true);
 }
 
+void mutualx::readLists() {
+  Ls = listOf(getPropertyVector("L"));
+  ks = listOf(getPropertyVector("k"));
+}
+
 bool mutualx::listsFit() {
   int n = getSize() / 2;
-  int haveL = listSize(getPropertyVector("L")), haveK = listSize(getPropertyVector("k"));
+  int haveL = (int)Ls.size(), haveK = (int)ks.size();
   if (haveL >= n && haveK >= n * n) return true;
   if (haveL < n)
     logprint(0, "ERROR: MUTX `%s': list `L' holds %d values, %d inductors need %d\n", getName(),
@@ -59,9 +68,7 @@ bool mutualx::listsFit() {
 
 double mutualx::inductance(int r, int s) {
   int n = getSize() / 2;
-  double k = getPropertyVector("k")->get(r * n + s).real();
-  const vector* L = getPropertyVector("L");
-  return k * std::sqrt(L->get(r).real() * L->get(s).real());
+  return ks[(std::size_t)(r * n + s)] * std::sqrt(Ls[(std::size_t)r] * Ls[(std::size_t)s]);
 }
 
 matrix mutualx::calcMatrixZ(double frequency) {
@@ -104,6 +111,11 @@ matrix mutualx::coupledS(const matrix& z, const int* dotted, const int* other, i
   return s;
 }
 
+void mutualx::initSP() {
+  readLists();
+  allocMatrixS();
+}
+
 void mutualx::calcSP(double frequency) {
   if (!listsFit()) return;
   int n = getSize() / 2;
@@ -118,6 +130,7 @@ void mutualx::calcSP(double frequency) {
 }
 
 void mutualx::initDC() {
+  readLists();
   int n = getSize() / 2;
   setVoltageSources(n);
   allocMatrixMNA();

@@ -10,6 +10,8 @@
 #ifndef TEVO_COMPONENTS_MUTUALX_H
 #define TEVO_COMPONENTS_MUTUALX_H
 
+#include <vector>
+
 #include "circuit/circuit.h"
 #include "data/matrix.h"
 #include "circuit/module.h"
@@ -22,6 +24,7 @@ public:
   static circuit* create() { return new mutualx(); }
   static define_t* definition() { return &cirdef; }
 
+  void initSP() override;
   void calcSP(double frequency) override;
   void initDC() override;
   void initAC() override;
@@ -40,11 +43,14 @@ public:
   static bool isFinite(const matrix& m);
 
 private:
+  // The values of the lists "L" and "k", read by the init stages.
+  void readLists();
   // False (after an error message) when the lists are too short for the N inductors.
   bool listsFit();
   double inductance(int r, int s);
 
   static define_t cirdef;
+  std::vector<double> Ls, ks;
 };
 
 } // namespace tevo

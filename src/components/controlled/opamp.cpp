@@ -46,6 +46,8 @@ void opamp::initSP() {
 }
 
 void opamp::initDC() {
+  G = getPropertyDouble("G");
+  Umax = getPropertyDouble("Umax");
   allocMatrixMNA();
   setB(0, 0, 0);
   setB(1, 0, 0);
@@ -56,7 +58,6 @@ void opamp::initDC() {
 }
 
 void opamp::calcDC() {
-  double G = getPropertyDouble("G"), Umax = getPropertyDouble("Umax");
   double Vin = (getV(1) - getV(0)).real();
   double Uout = 0, gv = minimum_gain;
   if (Umax != 0) {

@@ -37,6 +37,7 @@ private:
   static define_t cirdef;
   double smallSignalGain = 0;
   bool haveGain = false;
+  double G = 0, Umax = 0;  // "G" and "Umax" (volts), as initDC reads them for calcDC
 };
 
 } // namespace tevo

@@ -25,9 +25,19 @@ define_t vccs::cirdef = {"VCCS", 4, 0, 0, 0, required, optional};
 
 vccs::vccs() : circuit(4) { type = kind::vccs; }
 
+void vccs::readProperties() {
+  G = getPropertyDouble("G");
+  T = getPropertyDouble("T");
+}
+
+void vccs::initSP() {
+  readProperties();
+  allocMatrixS();
+}
+
 void vccs::calcSP(double frequency) {
-  double g = getPropertyDouble("G") * z0;
-  double wT = two_pi * frequency * getPropertyDouble("T");
+  double g = G * z0;
+  double wT = two_pi * frequency * T;
   complex a = polar(2 * g, pi - wT), b = polar(2 * g, -wT);
   for (int i = 0; i < 4; i++) setS(i, i, 1);
   setS(1, 0, a);
@@ -37,9 +47,9 @@ void vccs::calcSP(double frequency) {
 }
 
 void vccs::initDC() {
+  readProperties();
   setISource(false);
   allocMatrixMNA();
-  double G = getPropertyDouble("G");
   setY(1, 0, G);
   setY(2, 3, G);
   setY(2, 0, -G);
@@ -49,7 +59,7 @@ void vccs::initDC() {
 void vccs::initAC() { initDC(); }
 
 void vccs::calcAC(double frequency) {
-  complex y = polar(getPropertyDouble("G"), -two_pi * frequency * getPropertyDouble("T"));
+  complex y = polar(G, -two_pi * frequency * T);
   setY(1, 0, y);
   setY(2, 3, y);
   setY(2, 0, -y);
@@ -57,7 +67,6 @@ void vccs::calcAC(double frequency) {
 }
 
 void vccs::initTR() {
-  double T = getPropertyDouble("T");
   initDC();
   deleteHistory();
   if (T > 0) {
@@ -69,9 +78,7 @@ void vccs::initTR() {
 }
 
 void vccs::calcTR(double t) {
-  double T = getPropertyDouble("T");
   if (!(T > 0)) return;
-  double G = getPropertyDouble("G");
   double Vd = getV(0, t - T) - getV(3, t - T);
   setI(1, -G * Vd);
   setI(2, +G * Vd);

@@ -28,9 +28,18 @@ vcvs::vcvs() : circuit(4) {
   setVoltageSources(1);
 }
 
+void vcvs::readProperties() {
+  G = getPropertyDouble("G");
+  T = getPropertyDouble("T");
+}
+
+void vcvs::initSP() {
+  readProperties();
+  allocMatrixS();
+}
+
 void vcvs::calcSP(double frequency) {
-  double G = getPropertyDouble("G");
-  double wT = two_pi * frequency * getPropertyDouble("T");
+  double wT = two_pi * frequency * T;
   complex a = polar(G, pi - wT), b = polar(G, -wT);
   setS(0, 0, 1);
   setS(3, 3, 1);
@@ -45,8 +54,8 @@ void vcvs::calcSP(double frequency) {
 }
 
 void vcvs::initDC() {
+  readProperties();
   allocMatrixMNA();
-  double G = getPropertyDouble("G");
   setC(0, 0, G);
   setC(0, 1, -1);
   setC(0, 2, 1);
@@ -62,13 +71,12 @@ void vcvs::initDC() {
 void vcvs::initAC() { initDC(); }
 
 void vcvs::calcAC(double frequency) {
-  complex y = polar(getPropertyDouble("G"), -two_pi * frequency * getPropertyDouble("T"));
+  complex y = polar(G, -two_pi * frequency * T);
   setC(0, 0, y);
   setC(0, 3, -y);
 }
 
 void vcvs::initTR() {
-  double T = getPropertyDouble("T");
   initDC();
   deleteHistory();
   if (T > 0) {
@@ -80,9 +88,8 @@ void vcvs::initTR() {
 }
 
 void vcvs::calcTR(double t) {
-  double T = getPropertyDouble("T");
   if (!(T > 0)) return;
-  setE(0, getPropertyDouble("G") * (getV(3, t - T) - getV(0, t - T)));
+  setE(0, G * (getV(3, t - T) - getV(0, t - T)));
 }
 
 } // namespace tevo

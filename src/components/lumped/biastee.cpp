@@ -46,14 +46,14 @@ void biastee::initAC() {
 }
 
 void biastee::initTR() {
+  L = getPropertyDouble("L");
+  C = getPropertyDouble("C");
   initDC();
   setStates(4);
   setISource(true);
 }
 
 void biastee::calcTR(double) {
-  double L = getPropertyDouble("L");
-  double C = getPropertyDouble("C");
   double i = getJ(0).real();
   setState(0, L * i);
   double req, veq;

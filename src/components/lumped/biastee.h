@@ -27,6 +27,7 @@ public:
 
 private:
   static define_t cirdef;
+  double L = 0, C = 0;  // "L" (henries) and "C" (farads), as initTR reads them
 };
 
 } // namespace tevo

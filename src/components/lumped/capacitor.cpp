@@ -33,19 +33,38 @@ capacitor::capacitor() : circuit(2) {
   setISource(true);
 }
 
+void capacitor::readProperties() {
+  controlled = hasProperty("Controlled");
+  C = getPropertyDouble("C");
+  vGiven = isPropertyGiven("V");
+  V = getPropertyDouble("V");
+}
+
+void capacitor::initSP() {
+  readProperties();
+  allocMatrixS();
+}
+
 void capacitor::calcSP(double frequency) {
-  complex y(0, two_pi * frequency * getPropertyDouble("C") * z0);
+  complex y(0, two_pi * frequency * capacitance() * z0);
   setS(0, 0, 1.0 / (1.0 + 2.0 * y));
   setS(1, 1, 1.0 / (1.0 + 2.0 * y));
   setS(0, 1, 2.0 * y / (1.0 + 2.0 * y));
   setS(1, 0, 2.0 * y / (1.0 + 2.0 * y));
 }
 
-void capacitor::initDC() { allocMatrixMNA(); }
-void capacitor::initAC() { allocMatrixMNA(); }
+void capacitor::initDC() {
+  readProperties();
+  allocMatrixMNA();
+}
+
+void capacitor::initAC() {
+  readProperties();
+  allocMatrixMNA();
+}
 
 void capacitor::calcAC(double frequency) {
-  complex y(0, two_pi * frequency * getPropertyDouble("C"));
+  complex y(0, two_pi * frequency * capacitance());
   twoTerminal([this](int r, int c, complex v) { setY(r, c, v); }, y);
 }
 
@@ -55,10 +74,9 @@ void capacitor::initTR() {
 }
 
 void capacitor::calcTR(double) {
-  if (hasProperty("Controlled")) return;
-  double C = getPropertyDouble("C");
+  if (controlled) return;
   double v = (getV(0) - getV(1)).real();
-  if ((getMode() & 1) && isPropertyGiven("V")) v = getPropertyDouble("V");
+  if ((getMode() & 1) && vGiven) v = V;
   setState(0, C * v);
   double geq, ieq;
   integrate(0, C, geq, ieq);

@@ -7,6 +7,8 @@
 // the transient analysis state 0 holds the charge C*v and state 1 its current; the companion model
 // stamps geq as an admittance and the history current ieq as -ieq into I(0), +ieq into I(1). A
 // "Controlled" capacitor leaves its transient stamps to the circuit that created it. No noise.
+// As for the resistor, the init stages read the properties and the calculation stages use them;
+// a controlled capacitor's C stays live.
 #ifndef TEVO_COMPONENTS_CAPACITOR_H
 #define TEVO_COMPONENTS_CAPACITOR_H
 
@@ -21,6 +23,7 @@ public:
   static circuit* create() { return new capacitor(); }
   static define_t* definition() { return &cirdef; }
 
+  void initSP() override;
   void calcSP(double frequency) override;
   void initDC() override;
   void initAC() override;
@@ -33,7 +36,14 @@ public:
   using circuit::calcHB;
 
 private:
+  void readProperties();
+  double capacitance() const { return controlled ? getPropertyDouble("C") : C; }
+
   static define_t cirdef;
+  bool controlled = false;
+  double C = 0;           // "C", farads
+  bool vGiven = false;    // "V" given: the initial voltage of a transient run
+  double V = 0;           // "V", volts
 };
 
 } // namespace tevo

@@ -39,13 +39,13 @@ void dcblock::initAC() {
 }
 
 void dcblock::initTR() {
+  C = getPropertyDouble("C");
   setStates(2);
   initDC();
   setISource(true);
 }
 
 void dcblock::calcTR(double) {
-  double C = getPropertyDouble("C");
   double v = (getV(0) - getV(1)).real();
   setState(0, C * v);
   double geq, ieq;

@@ -24,6 +24,7 @@ public:
 
 private:
   static define_t cirdef;
+  double C = 0;  // "C", farads, as initTR reads it
 };
 
 } // namespace tevo

@@ -37,12 +37,12 @@ void dcfeed::initAC() {
 }
 
 void dcfeed::initTR() {
+  L = getPropertyDouble("L");
   initDC();
   setStates(2);
 }
 
 void dcfeed::calcTR(double) {
-  double L = getPropertyDouble("L");
   double i = getJ(0).real();
   setState(0, L * i);
   double req, veq;

@@ -24,6 +24,7 @@ public:
 
 private:
   static define_t cirdef;
+  double L = 0;  // "L", henries, as initTR reads it
 };
 
 } // namespace tevo

@@ -27,8 +27,19 @@ inductor::inductor() : circuit(2) {
   setISource(true);
 }
 
+void inductor::readProperties() {
+  L = getPropertyDouble("L");
+  iGiven = isPropertyGiven("I");
+  I = getPropertyDouble("I");
+}
+
+void inductor::initSP() {
+  readProperties();
+  allocMatrixS();
+}
+
 void inductor::calcSP(double frequency) {
-  complex z(0, two_pi * frequency * getPropertyDouble("L") / z0);
+  complex z(0, two_pi * frequency * L / z0);
   setS(0, 0, z / (z + 2.0));
   setS(1, 1, z / (z + 2.0));
   setS(0, 1, 2.0 / (z + 2.0));
@@ -36,6 +47,7 @@ void inductor::calcSP(double frequency) {
 }
 
 void inductor::initDC() {
+  readProperties();
   setVoltageSources(1);
   allocMatrixMNA();
   voltageSource(0, 0, 1);
@@ -44,7 +56,8 @@ void inductor::initDC() {
 void inductor::calcDC() { clearY(); }
 
 void inductor::initAC() {
-  if (getPropertyDouble("L") != 0.0) {
+  readProperties();
+  if (L != 0.0) {
     setVoltageSources(0);
     allocMatrixMNA();
   } else {
@@ -56,7 +69,6 @@ void inductor::initAC() {
 // At f = 0 the susceptance has no finite value and the AC system has no row to make the short;
 // the point is reported and the inductor stamps nothing there.
 void inductor::calcAC(double frequency) {
-  double L = getPropertyDouble("L");
   if (L == 0.0) return;
   if (frequency == 0.0) {
     clearY();
@@ -77,9 +89,8 @@ void inductor::initTR() {
 }
 
 void inductor::calcTR(double) {
-  double L = getPropertyDouble("L");
   double i = getJ(0).real();
-  if ((getMode() & 1) && isPropertyGiven("I")) i = getPropertyDouble("I");
+  if ((getMode() & 1) && iGiven) i = I;
   setState(0, L * i);
   double req, veq;
   integrate(0, L, req, veq);
@@ -88,6 +99,7 @@ void inductor::calcTR(double) {
 }
 
 void inductor::initHB() {
+  readProperties();
   setVoltageSources(1);
   setInternalVoltageSource(true);
   allocMatrixMNA();
@@ -95,7 +107,7 @@ void inductor::initHB() {
 }
 
 void inductor::calcHB(double frequency) {
-  setD(0, 0, complex(0, -two_pi * frequency * getPropertyDouble("L")));
+  setD(0, 0, complex(0, -two_pi * frequency * L));
 }
 
 } // namespace tevo

@@ -6,6 +6,7 @@
 // the inductor current. DC: a short (that source at 0 V); AC: the admittance -j/(2*pi*f*L), or
 // the short when L is exactly 0; transient: state 0 holds the flux L*i, state 1 the voltage, and
 // the source row reads V0 - V1 = req*J + veq; harmonic balance: D = -j*2*pi*f*L. No noise.
+// The init stages read the properties for the calculation stages.
 #ifndef TEVO_COMPONENTS_INDUCTOR_H
 #define TEVO_COMPONENTS_INDUCTOR_H
 
@@ -20,6 +21,7 @@ public:
   static circuit* create() { return new inductor(); }
   static define_t* definition() { return &cirdef; }
 
+  void initSP() override;
   void calcSP(double frequency) override;
   void initDC() override;
   void calcDC() override;
@@ -33,7 +35,12 @@ public:
   using circuit::calcHB;
 
 private:
+  void readProperties();
+
   static define_t cirdef;
+  double L = 0;         // "L", henries
+  bool iGiven = false;  // "I" given: the initial current of a transient run
+  double I = 0;         // "I", amperes
 };
 
 } // namespace tevo

@@ -28,7 +28,16 @@ relais::relais() : circuit(4) {
   setVoltageSources(1);
 }
 
+void relais::readProperties() {
+  vt = getPropertyDouble("Vt");
+  vh = getPropertyDouble("Vh");
+  ron = getPropertyDouble("Ron");
+  roff = getPropertyDouble("Roff");
+  temp = getPropertyDouble("Temp");
+}
+
 void relais::initSP() {
+  readProperties();
   double x = r / z0;
   allocMatrixS();
   setS(0, 0, 1.0);
@@ -40,6 +49,7 @@ void relais::initSP() {
 }
 
 void relais::initDC() {
+  readProperties();
   allocMatrixMNA();
   voltageSource(0, 1, 2);
   state = 0;
@@ -47,18 +57,17 @@ void relais::initDC() {
 }
 
 void relais::calcDC() {
-  double vt = getPropertyDouble("Vt"), vh = getPropertyDouble("Vh");
   double v = (getV(0) - getV(3)).real();
   if (state == 0 && v >= vt + vh)
     state = 1;
   else if (state == 1 && v <= vt - vh)
     state = 0;
-  r = getPropertyDouble(state ? "Ron" : "Roff");
+  r = state ? ron : roff;
   setD(0, 0, -r);
 }
 
 void relais::calcNoiseSP(double) {
-  double T = celsius2kelvin(getPropertyDouble("Temp"));
+  double T = celsius2kelvin(temp);
   double n = 4 * T * r * z0 / ((2 * z0 + r) * (2 * z0 + r)) / T0;
   setN(1, 1, n);
   setN(2, 2, n);
@@ -68,7 +77,7 @@ void relais::calcNoiseSP(double) {
 
 void relais::calcNoiseAC(double) {
   if (r == 0.0) return;
-  double n = celsius2kelvin(getPropertyDouble("Temp")) / T0 * 4 / r;
+  double n = celsius2kelvin(temp) / T0 * 4 / r;
   setN(1, 1, n);
   setN(2, 2, n);
   setN(1, 2, -n);
@@ -76,6 +85,7 @@ void relais::calcNoiseAC(double) {
 }
 
 void relais::initAC() {
+  readProperties();
   allocMatrixMNA();
   voltageSource(0, 1, 2);
   setD(0, 0, -r);

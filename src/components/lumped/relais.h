@@ -30,9 +30,13 @@ public:
   void saveOperatingPoints() override;
 
 private:
+  void readProperties();
+
   static define_t cirdef;
   int state = 0;  // 0 off, 1 on
   double r = 0;   // present contact resistance, ohms
+  // "Vt", "Vh" (volts), "Ron", "Roff" (ohms) and "Temp" (Celsius), as the init stages read them
+  double vt = 0, vh = 0, ron = 0, roff = 0, temp = 0;
 };
 
 } // namespace tevo

@@ -34,10 +34,14 @@ define_t resistor::cirdef = {"R", 2, 0, 0, 0, required, optional};
 resistor::resistor() : circuit(2) { type = kind::resistor; }
 
 void resistor::initModel() {
-  if (hasProperty("Controlled")) return;
-  double dT = getPropertyDouble("Temp") - getPropertyDouble("Tnom");
-  double tc1 = getPropertyDouble("Tc1"), tc2 = getPropertyDouble("Tc2");
-  setScaledProperty("R", getPropertyDouble("R") * (1 + dT * (tc1 + tc2 * dT)));
+  controlled = hasProperty("Controlled");
+  temp = getPropertyDouble("Temp");
+  if (!controlled) {
+    double dT = temp - getPropertyDouble("Tnom");
+    double tc1 = getPropertyDouble("Tc1"), tc2 = getPropertyDouble("Tc2");
+    setScaledProperty("R", getPropertyDouble("R") * (1 + dT * (tc1 + tc2 * dT)));
+  }
+  R = getScaledProperty("R");
 }
 
 void resistor::initSP() {
@@ -47,10 +51,10 @@ void resistor::initSP() {
 
 // A series element between two z0 ports. R = -2 z0 has no scattering matrix: S is left zero.
 void resistor::calcSP(double) {
-  double r = getScaledProperty("R") / z0;
+  double r = resistance() / z0;
   if (r + 2 == 0) {
     logprint(0, "ERROR: resistor `%s': R = %g Ohm has no S-parameters at %g Ohm\n", getName(),
-             getScaledProperty("R"), z0);
+             resistance(), z0);
     return;
   }
   setS(0, 0, r / (r + 2));
@@ -60,16 +64,16 @@ void resistor::calcSP(double) {
 }
 
 void resistor::calcNoiseSP(double) {
-  double R = getScaledProperty("R");
+  double R = resistance();
   if (R + 2 * z0 == 0) return;  // reported by calcSP
-  double T = celsius2kelvin(getPropertyDouble("Temp"));
+  double T = celsius2kelvin(temp);
   double n = T * 4 * R * z0 / ((2 * z0 + R) * (2 * z0 + R)) / 290;
   twoTerminal([this](int r, int c, double v) { setN(r, c, v); }, n);
 }
 
 void resistor::initDC() {
   initModel();
-  if (getScaledProperty("R") != 0.0) {
+  if (resistance() != 0.0) {
     setVoltageSources(0);
     allocMatrixMNA();
     calcDC();
@@ -82,15 +86,15 @@ void resistor::initDC() {
 }
 
 void resistor::calcDC() {
-  double R = getScaledProperty("R");
+  double R = resistance();
   if (R == 0.0) return;
   twoTerminal([this](int r, int c, double v) { setY(r, c, v); }, 1 / R);
 }
 
 void resistor::calcNoiseAC(double) {
-  double R = getScaledProperty("R");
+  double R = resistance();
   if (!(R > 0 || R < 0)) return;
-  double T = celsius2kelvin(getPropertyDouble("Temp"));
+  double T = celsius2kelvin(temp);
   twoTerminal([this](int r, int c, double v) { setN(r, c, v); }, T / 290 * 4 / R);
 }
 
@@ -105,7 +109,7 @@ void resistor::initHB() {
   setInternalVoltageSource(true);
   allocMatrixMNA();
   voltageSource(0, 0, 1);
-  setD(0, 0, -getScaledProperty("R"));
+  setD(0, 0, -resistance());
 }
 
 } // namespace tevo

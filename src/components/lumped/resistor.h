@@ -6,6 +6,10 @@
 // DC, AC and transient stamp the conductance 1/R between the terminals; R exactly 0 is realised
 // as an internal zero-volt voltage source (an ideal short). Harmonic balance always uses that
 // voltage source with D = -R (impedance form). Noise matrices are normalised to kB * 290 K.
+//
+// The init stages read the properties once (initModel); the calculation stages, which run once
+// per iteration or frequency, use those values. A controlled resistor's R stays live: the
+// circuit that controls it may set it at any time.
 #ifndef TEVO_COMPONENTS_RESISTOR_H
 #define TEVO_COMPONENTS_RESISTOR_H
 
@@ -34,11 +38,17 @@ public:
   using circuit::initHB;
   using circuit::calcHB;
 
-  // Applies the temperature model to "R" unless the resistor is "Controlled".
+  // Applies the temperature model to "R" unless the resistor is "Controlled", and reads the
+  // values of the calculation stages.
   void initModel();
 
 private:
+  double resistance() const { return controlled ? getScaledProperty("R") : R; }
+
   static define_t cirdef;
+  bool controlled = false;
+  double R = 0;     // the scaled "R", ohms
+  double temp = 0;  // "Temp", degrees Celsius
 };
 
 } // namespace tevo

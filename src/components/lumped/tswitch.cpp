@@ -46,7 +46,9 @@ double tswitch::initState() {
 }
 
 void tswitch::initSP() {
-  double r = initState() / z0;
+  initial = initState();
+  temp = getPropertyDouble("Temp");
+  double r = initial / z0;
   allocMatrixS();
   setS(0, 0, r / (r + 2));
   setS(1, 1, r / (r + 2));
@@ -55,8 +57,8 @@ void tswitch::initSP() {
 }
 
 void tswitch::calcNoiseSP(double) {
-  double R0 = initState();
-  double T = celsius2kelvin(getPropertyDouble("Temp"));
+  double R0 = initial;
+  double T = celsius2kelvin(temp);
   double n = 4 * T * R0 * z0 / ((2 * z0 + R0) * (2 * z0 + R0)) / T0;
   setN(0, 0, n);
   setN(1, 1, n);
@@ -65,17 +67,19 @@ void tswitch::calcNoiseSP(double) {
 }
 
 void tswitch::initDC() {
+  initial = initState();
+  temp = getPropertyDouble("Temp");
   allocMatrixMNA();
   voltageSource(0, 0, 1);
-  setD(0, 0, -initState());
+  setD(0, 0, -initial);
 }
 
 void tswitch::initAC() { initDC(); }
 
 void tswitch::calcNoiseAC(double) {
-  double R0 = initState();
+  double R0 = initial;
   if (R0 == 0.0) return;
-  double n = celsius2kelvin(getPropertyDouble("Temp")) / T0 * 4 / R0;
+  double n = celsius2kelvin(temp) / T0 * 4 / R0;
   setN(0, 0, n);
   setN(1, 1, n);
   setN(0, 1, -n);
@@ -85,12 +89,21 @@ void tswitch::calcNoiseAC(double) {
 // Without intervals there is no instant: the switch keeps its initial state. A repeating list
 // whose intervals sum to 0 has no cycle to fold into and is walked once.
 void tswitch::initTR() {
-  vector* times = getPropertyVector("time");
-  int n = times ? times->getSize() : 0;
+  const vector* list = getPropertyVector("time");
+  int n = list ? list->getSize() : 0;
+  times.assign((std::size_t)n, 0.0);
+  for (int i = 0; i < n; i++) times[(std::size_t)i] = list->get(i).real();
+  initiallyOn = isString(getPropertyString("init"), "on");
+  ron = getPropertyDouble("Ron");
+  roff = getPropertyDouble("Roff");
+  const char* transition = getPropertyString("Transition");
+  shape = SPLINE;
+  if (isString(transition, "abrupt")) shape = ABRUPT;
+  if (isString(transition, "linear")) shape = LINEAR;
   period = 0;
-  for (int i = 0; i < n; i++) period += times->get(i).real();
+  for (int i = 0; i < n; i++) period += times[(std::size_t)i];
   repeat = (n % 2) == 0 && period > 0;
-  double shortest = n > 0 ? times->minimum() : 0.0;
+  double shortest = n > 0 ? list->minimum() : 0.0;
   duration = std::min(std::max(1e-11, shortest / 100), getPropertyDouble("MaxDuration"));
   if (!(duration > 0)) duration = 1e-11;
   if (n == 0)
@@ -103,24 +116,20 @@ void tswitch::initTR() {
 }
 
 double tswitch::resistance(double t) {
-  bool on = isString(getPropertyString("init"), "on");
+  bool on = initiallyOn;
   if (repeat) t = t - period * std::floor(t / period);
-  vector* times = getPropertyVector("time");
-  int n = times ? times->getSize() : 0;
   double s = 0, last = -2 * duration;
-  for (int i = 0; i < n; i++) {
-    s += times->get(i).real();
+  for (double interval : times) {
+    s += interval;
     if (!(t >= s)) break;
     on = !on;
     last = s;
   }
-  double Ron = getPropertyDouble("Ron"), Roff = getPropertyDouble("Roff");
-  const char* shape = getPropertyString("Transition");
-  if (isString(shape, "abrupt")) return on ? Ron : Roff;
+  if (shape == ABRUPT) return on ? ron : roff;
   double x = std::min(std::max(1e-12, t - last), duration) / duration;
-  double r0 = on ? Roff : Ron;
-  double dr = (on ? Ron : Roff) - r0;
-  if (isString(shape, "linear")) return r0 + dr * x;
+  double r0 = on ? roff : ron;
+  double dr = (on ? ron : roff) - r0;
+  if (shape == LINEAR) return r0 + dr * x;
   return r0 + (3 * dr - 2 * dr * x) * std::pow(x, 2);
 }
 

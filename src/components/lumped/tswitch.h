@@ -9,6 +9,8 @@
 #ifndef TEVO_COMPONENTS_TSWITCH_H
 #define TEVO_COMPONENTS_TSWITCH_H
 
+#include <vector>
+
 #include "circuit/circuit.h"
 #include "circuit/module.h"
 
@@ -34,10 +36,19 @@ public:
   double resistance(double t);
 
 private:
+  enum transition_shape { ABRUPT, LINEAR, SPLINE };
+
   static define_t cirdef;
   double period = 0;       // length of one switching cycle, s
   double duration = 1e-11; // transition duration, s
   bool repeat = false;     // the cycle repeats
+  // As the init stages read them: the initial resistance and "Temp" for the noise stages;
+  // "init", "time", "Ron", "Roff" and "Transition" for resistance().
+  double initial = 0, temp = 0;
+  bool initiallyOn = false;
+  std::vector<double> times;
+  double ron = 0, roff = 0;
+  transition_shape shape = SPLINE;
 };
 
 } // namespace tevo

@@ -49,10 +49,14 @@ void iac::initAC() {
   setI(1, -p);
 }
 
+void iac::initTR() {
+  wave.read(*this, "I");
+  allocMatrixMNA();
+}
+
 void iac::calcTR(double t) {
   double sf = getNet() ? getNet()->getSrcFactor() : 1.0;
-  double i = sineWave(sf * getPropertyDouble("I"), getPropertyDouble("Phase"),
-                      getPropertyDouble("Theta"), getPropertyDouble("f"), t);
+  double i = wave.at(sf, t);
   setI(0, +i);
   setI(1, -i);
 }

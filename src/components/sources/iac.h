@@ -6,6 +6,7 @@
 #define TEVO_COMPONENTS_IAC_H
 
 #include "circuit/circuit.h"
+#include "components/sources/vac.h"
 #include "circuit/module.h"
 
 namespace tevo {
@@ -19,10 +20,12 @@ public:
   void initSP() override;
   void initDC() override;
   void initAC() override;
+  void initTR() override;
   void calcTR(double t) override;
 
 private:
   static define_t cirdef;
+  sineParameters wave;
 };
 
 } // namespace tevo

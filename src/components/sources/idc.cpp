@@ -30,15 +30,15 @@ void idc::initSP() {
 
 void idc::initDC() {
   allocMatrixMNA();
-  double i = getPropertyDouble("I");
-  setI(0, +i);
-  setI(1, -i);
+  I = getPropertyDouble("I");
+  setI(0, +I);
+  setI(1, -I);
 }
 
 // A circuit outside a net (no source stepping) sees the factor 1.
 void idc::calcDC() {
   double sf = getNet() ? getNet()->getSrcFactor() : 1.0;
-  double i = sf * getPropertyDouble("I");
+  double i = sf * I;
   setI(0, +i);
   setI(1, -i);
 }

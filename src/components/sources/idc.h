@@ -23,6 +23,7 @@ public:
 
 private:
   static define_t cirdef;
+  double I = 0;  // "I", amperes, as the init stages read it
 };
 
 } // namespace tevo

@@ -31,9 +31,13 @@ double iexp::dcValue() {
   return getPropertyDouble("I1");
 }
 
+const char* const* iexp::waveNames() const {
+  static const char* const names[] = {"I1", "I2", "T1", "T2", "Tr", "Tf"};
+  return names;
+}
+
 double iexp::value(double t) {
-  return expWave(getPropertyDouble("I1"), getPropertyDouble("I2"), getPropertyDouble("T1"),
-                 getPropertyDouble("T2"), getPropertyDouble("Tr"), getPropertyDouble("Tf"), t);
+  return expWave(wave[0], wave[1], wave[2], wave[3], wave[4], wave[5], t);
 }
 
 } // namespace tevo

@@ -42,13 +42,16 @@ void ifile::initDC() {
 
 void ifile::initAC() { initDC(); }
 
-void ifile::initTR() { initDC(); }
+void ifile::initTR() {
+  G = getPropertyDouble("G");
+  T = getPropertyDouble("T");
+  initDC();
+}
 
 void ifile::calcTR(double t) {
-  double g = getPropertyDouble("G");
-  double y = samples.value(t - getPropertyDouble("T"));
-  setI(0, g * y);
-  setI(1, (-g) * y);
+  double y = samples.value(t - T);
+  setI(0, G * y);
+  setI(1, (-G) * y);
 }
 
 } // namespace tevo

@@ -35,12 +35,29 @@ void iinoise::initSP() {
 }
 
 matrix iinoise::calcMatrixCy(double frequency) {
-  double s1 = noiselaw::density(*this, "i1", frequency) / noiselaw::kB / noiselaw::T0;
-  double s2 = noiselaw::density(*this, "i2", frequency) / noiselaw::kB / noiselaw::T0;
+  double s1 = law.density(*this, x1, frequency) / noiselaw::kB / noiselaw::T0;
+  double s2 = law.density(*this, x2, frequency) / noiselaw::kB / noiselaw::T0;
   matrix cy(4);
   correlationPattern([&cy](int r, int c, double v) { cy.set(r, c, v); }, s1, s2,
-                     getPropertyDouble("C") * std::sqrt(s1 * s2));
+                     C * std::sqrt(s1 * s2));
   return cy;
+}
+
+void iinoise::readNoise() {
+  law.read(*this);
+  x1 = getPropertyDouble("i1");
+  x2 = getPropertyDouble("i2");
+  C = getPropertyDouble("C");
+}
+
+void iinoise::initNoiseSP() {
+  readNoise();
+  circuit::initNoiseSP();
+}
+
+void iinoise::initNoiseAC() {
+  readNoise();
+  circuit::initNoiseAC();
 }
 
 void iinoise::calcNoiseSP(double frequency) {

@@ -7,6 +7,7 @@
 #define TEVO_COMPONENTS_IINOISE_H
 
 #include "circuit/circuit.h"
+#include "components/sources/vnoise.h"
 #include "data/matrix.h"
 #include "circuit/module.h"
 
@@ -19,14 +20,21 @@ public:
   static define_t* definition() { return &cirdef; }
 
   void initSP() override;
+  void initNoiseSP() override;
   void calcNoiseSP(double frequency) override;
+  void initNoiseAC() override;
   void calcNoiseAC(double frequency) override;
 
-  // The 4 x 4 admittance correlation matrix of the two sources at f (Hz), normalised.
+  // The 4 x 4 admittance correlation matrix of the two sources at f (Hz), normalised; after a
+  // noise init stage.
   matrix calcMatrixCy(double frequency);
 
 private:
+  void readNoise();
+
   static define_t cirdef;
+  noiselaw::law law;
+  double x1 = 0, x2 = 0, C = 0;  // "i1", "i2" and their correlation "C"
 };
 
 // The correlation pattern of two sources across terminals (0, 3) and (1, 2): q1 and q2 on their

@@ -39,12 +39,27 @@ void inoise::stampNoise(double n) {
   setN(1, 0, -n);
 }
 
+void inoise::readNoise() {
+  law.read(*this);
+  i = getPropertyDouble("i");
+}
+
+void inoise::initNoiseSP() {
+  readNoise();
+  circuit::initNoiseSP();
+}
+
 void inoise::calcNoiseSP(double frequency) {
-  stampNoise(noiselaw::density(*this, "i", frequency) / noiselaw::kB / noiselaw::T0 * z0);
+  stampNoise(law.density(*this, i, frequency) / noiselaw::kB / noiselaw::T0 * z0);
+}
+
+void inoise::initNoiseAC() {
+  readNoise();
+  circuit::initNoiseAC();
 }
 
 void inoise::calcNoiseAC(double frequency) {
-  stampNoise(noiselaw::density(*this, "i", frequency) / noiselaw::kB / noiselaw::T0);
+  stampNoise(law.density(*this, i, frequency) / noiselaw::kB / noiselaw::T0);
 }
 
 } // namespace tevo

@@ -6,6 +6,7 @@
 #define TEVO_COMPONENTS_INOISE_H
 
 #include "circuit/circuit.h"
+#include "components/sources/vnoise.h"
 #include "circuit/module.h"
 
 namespace tevo {
@@ -17,12 +18,17 @@ public:
   static define_t* definition() { return &cirdef; }
 
   void initSP() override;
+  void initNoiseSP() override;
   void calcNoiseSP(double frequency) override;
+  void initNoiseAC() override;
   void calcNoiseAC(double frequency) override;
 
 private:
+  void readNoise();
   void stampNoise(double n);
   static define_t cirdef;
+  noiselaw::law law;
+  double i = 0;  // "i", A^2/Hz
 };
 
 } // namespace tevo

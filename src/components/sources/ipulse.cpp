@@ -30,9 +30,13 @@ double ipulse::dcValue() {
   return getPropertyDouble("I1");
 }
 
+const char* const* ipulse::waveNames() const {
+  static const char* const names[] = {"I1", "I2", "T1", "T2", "Tr", "Tf"};
+  return names;
+}
+
 double ipulse::value(double t) {
-  return pulseWave(getPropertyDouble("I1"), getPropertyDouble("I2"), getPropertyDouble("T1"),
-                   getPropertyDouble("T2"), getPropertyDouble("Tr"), getPropertyDouble("Tf"), t);
+  return pulseWave(wave[0], wave[1], wave[2], wave[3], wave[4], wave[5], t);
 }
 
 } // namespace tevo

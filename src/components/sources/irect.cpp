@@ -32,9 +32,13 @@ double irect::dcValue() {
                   getPropertyDouble("Tr"), getPropertyDouble("Tf"));
 }
 
+const char* const* irect::waveNames() const {
+  static const char* const names[] = {"I", "TH", "TL", "Tr", "Tf", "Td"};
+  return names;
+}
+
 double irect::value(double t) {
-  return rectWave(getPropertyDouble("I"), getPropertyDouble("TH"), getPropertyDouble("TL"),
-                  getPropertyDouble("Tr"), getPropertyDouble("Tf"), getPropertyDouble("Td"), t);
+  return rectWave(wave[0], wave[1], wave[2], wave[3], wave[4], wave[5], t);
 }
 
 } // namespace tevo

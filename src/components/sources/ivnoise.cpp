@@ -41,11 +41,28 @@ void ivnoise::initSP() {
   setS(2, 1, 1.0);
 }
 
+void ivnoise::readNoise() {
+  law.read(*this);
+  x1 = getPropertyDouble("i1");
+  x2 = getPropertyDouble("v2");
+  C = getPropertyDouble("C");
+}
+
+void ivnoise::initNoiseSP() {
+  readNoise();
+  circuit::initNoiseSP();
+}
+
+void ivnoise::initNoiseAC() {
+  readNoise();
+  circuit::initNoiseAC();
+}
+
 void ivnoise::calcNoiseSP(double frequency) {
-  double s1 = noiselaw::density(*this, "i1", frequency) / noiselaw::kB / noiselaw::T0;
-  double s2 = noiselaw::density(*this, "v2", frequency) / noiselaw::kB / noiselaw::T0;
+  double s1 = law.density(*this, x1, frequency) / noiselaw::kB / noiselaw::T0;
+  double s2 = law.density(*this, x2, frequency) / noiselaw::kB / noiselaw::T0;
   correlationPattern([this](int r, int c, double v) { setN(r, c, v); }, s1 * z0, s2 / 4 / z0,
-                     getPropertyDouble("C") * std::sqrt(s1 * s2) / 2);
+                     C * std::sqrt(s1 * s2) / 2);
 }
 
 void ivnoise::initDC() {
@@ -57,9 +74,9 @@ void ivnoise::initAC() { initDC(); }
 void ivnoise::initTR() { initDC(); }
 
 void ivnoise::calcNoiseAC(double frequency) {
-  double s1 = noiselaw::density(*this, "i1", frequency) / noiselaw::kB / noiselaw::T0;
-  double s2 = noiselaw::density(*this, "v2", frequency) / noiselaw::kB / noiselaw::T0;
-  double qc = getPropertyDouble("C") * std::sqrt(s1 * s2);
+  double s1 = law.density(*this, x1, frequency) / noiselaw::kB / noiselaw::T0;
+  double s2 = law.density(*this, x2, frequency) / noiselaw::kB / noiselaw::T0;
+  double qc = C * std::sqrt(s1 * s2);
   setN(0, 0, s1);
   setN(3, 3, s1);
   setN(0, 3, -s1);

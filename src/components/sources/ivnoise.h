@@ -9,6 +9,7 @@
 #define TEVO_COMPONENTS_IVNOISE_H
 
 #include "circuit/circuit.h"
+#include "components/sources/vnoise.h"
 #include "circuit/module.h"
 
 namespace tevo {
@@ -20,14 +21,20 @@ public:
   static define_t* definition() { return &cirdef; }
 
   void initSP() override;
+  void initNoiseSP() override;
   void calcNoiseSP(double frequency) override;
   void initDC() override;
   void initAC() override;
   void initTR() override;
+  void initNoiseAC() override;
   void calcNoiseAC(double frequency) override;
 
 private:
+  void readNoise();
+
   static define_t cirdef;
+  noiselaw::law law;
+  double x1 = 0, x2 = 0, C = 0;  // "i1", "v2" and their correlation "C"
 };
 
 } // namespace tevo

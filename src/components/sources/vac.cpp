@@ -36,6 +36,13 @@ double sineWave(double a, double phase, double theta, double f, double t) {
   return a * std::exp(-exponent) * std::sin(w0 * t + phase * pi / 180);
 }
 
+void sineParameters::read(const circuit& c, const char* amplitudeName) {
+  amplitude = c.getPropertyDouble(amplitudeName);
+  phase = c.getPropertyDouble("Phase");
+  theta = c.getPropertyDouble("Theta");
+  f = c.getPropertyDouble("f");
+}
+
 vac::vac() : circuit(2) {
   type = kind::vac;
   setVSource(true);
@@ -49,32 +56,33 @@ void vac::initSP() {
 }
 
 void vac::initDC() {
+  wave.read(*this, "U");
   allocMatrixMNA();
   voltageSource(0, 0, 1);
 }
 
 void vac::initAC() {
   initDC();
-  setE(0, polar(getPropertyDouble("U"), deg2rad(getPropertyDouble("Phase"))));
+  setE(0, polar(wave.amplitude, deg2rad(wave.phase)));
 }
 
 void vac::initTR() { initDC(); }
 
 void vac::calcTR(double t) {
   double sf = getNet() ? getNet()->getSrcFactor() : 1.0;
-  setE(0, sineWave(sf * getPropertyDouble("U"), getPropertyDouble("Phase"),
-                   getPropertyDouble("Theta"), getPropertyDouble("f"), t));
+  setE(0, wave.at(sf, t));
 }
 
 void vac::initHB() {
+  wave.read(*this, "U");
   setVoltageSources(1);
   allocMatrixMNA();
   voltageSource(0, 0, 1);
 }
 
 void vac::calcHB(double frequency) {
-  if (frequency == getPropertyDouble("f"))
-    setE(0, polar(getPropertyDouble("U"), deg2rad(getPropertyDouble("Phase"))));
+  if (frequency == wave.f)
+    setE(0, polar(wave.amplitude, deg2rad(wave.phase)));
   else
     setE(0, 0.0);
 }

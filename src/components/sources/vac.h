@@ -15,6 +15,17 @@ namespace tevo {
 // sin(2*pi*f*t + Phase), td = Phase / f / 360; at f = 0 the exponent takes its limit.
 double sineWave(double a, double phase, double theta, double f, double t);
 
+// The parameters of sineWave as the init stages of an AC source read them: the amplitude (the
+// property named by the source), "Phase", "Theta" and "f".
+struct sineParameters {
+  double amplitude = 0, phase = 0, theta = 0, f = 0;
+  void read(const circuit& c, const char* amplitudeName);
+  // The wave of amplitude times scale at t.
+  double at(double scale, double t) const {
+    return sineWave(scale * amplitude, phase, theta, f, t);
+  }
+};
+
 class vac : public circuit {
 public:
   vac();
@@ -33,6 +44,7 @@ public:
 
 private:
   static define_t cirdef;
+  sineParameters wave;
 };
 
 } // namespace tevo

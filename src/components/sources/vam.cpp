@@ -49,16 +49,18 @@ void vam::initAC() {
   setE(0, polar(getPropertyDouble("U"), deg2rad(getPropertyDouble("Phase"))));
 }
 
-void vam::initTR() { initDC(); }
+void vam::initTR() {
+  U = getPropertyDouble("U");
+  f = getPropertyDouble("f");
+  phase = getPropertyDouble("Phase");
+  m = getPropertyDouble("m");
+  initDC();
+}
 
 // The carrier v scales with 1 + m V(2): the row V(0) - V(1) - m v V(2) = v is linear in V(2).
 void vam::calcTR(double t) {
   const double pi = 3.141592653589793;
-  double f = getPropertyDouble("f");
-  double phase = getPropertyDouble("Phase");
-  double m = getPropertyDouble("m");
-  double a = getPropertyDouble("U");
-  double v = a * std::sin(6.283185307179586 * f * t + phase * pi / 180);
+  double v = U * std::sin(6.283185307179586 * f * t + phase * pi / 180);
   setE(0, v);
   setC(0, 2, (-v) * m);
 }

@@ -30,14 +30,15 @@ void vdc::initSP() {
 }
 
 void vdc::initDC() {
+  U = getPropertyDouble("U");
   allocMatrixMNA();
-  voltageSource(0, 0, 1, getPropertyDouble("U"));
+  voltageSource(0, 0, 1, U);
 }
 
 // A circuit outside a net (no source stepping) sees the factor 1.
 void vdc::calcDC() {
   double sf = getNet() ? getNet()->getSrcFactor() : 1.0;
-  setE(0, sf * getPropertyDouble("U"));
+  setE(0, sf * U);
 }
 
 void vdc::initAC() {
@@ -48,10 +49,11 @@ void vdc::initAC() {
 void vdc::initTR() { initDC(); }
 
 void vdc::initHB() {
+  U = getPropertyDouble("U");
   allocMatrixMNA();
   voltageSource(0, 0, 1);
 }
 
-void vdc::calcHB(double frequency) { setE(0, frequency == 0.0 ? getPropertyDouble("U") : 0.0); }
+void vdc::calcHB(double frequency) { setE(0, frequency == 0.0 ? U : 0.0); }
 
 } // namespace tevo

@@ -28,6 +28,7 @@ public:
 
 private:
   static define_t cirdef;
+  double U = 0;  // "U", volts, as the init stages read it
 };
 
 } // namespace tevo

@@ -41,9 +41,13 @@ double vexp::dcValue() {
   return getPropertyDouble("U1");
 }
 
+const char* const* vexp::waveNames() const {
+  static const char* const names[] = {"U1", "U2", "T1", "T2", "Tr", "Tf"};
+  return names;
+}
+
 double vexp::value(double t) {
-  return expWave(getPropertyDouble("U1"), getPropertyDouble("U2"), getPropertyDouble("T1"),
-                 getPropertyDouble("T2"), getPropertyDouble("Tr"), getPropertyDouble("Tf"), t);
+  return expWave(wave[0], wave[1], wave[2], wave[3], wave[4], wave[5], t);
 }
 
 } // namespace tevo

@@ -23,6 +23,9 @@ public:
   double dcValue() override;
   double value(double t) override;
 
+protected:
+  const char* const* waveNames() const override;
+
 private:
   static define_t cirdef;
 };

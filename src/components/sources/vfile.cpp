@@ -122,12 +122,15 @@ void vfile::initAC() {
   setE(0, 0.0);
 }
 
-void vfile::initTR() { initDC(); }
+void vfile::initTR() {
+  G = getPropertyDouble("G");
+  T = getPropertyDouble("T");
+  initDC();
+}
 
 void vfile::calcTR(double t) {
-  double g = getPropertyDouble("G");
-  double y = samples.value(t - getPropertyDouble("T"));
-  setE(0, g * y);
+  double y = samples.value(t - T);
+  setE(0, G * y);
 }
 
 } // namespace tevo

@@ -54,6 +54,7 @@ public:
 private:
   fileSamples samples;
   static define_t cirdef;
+  double G = 0, T = 0;  // gain "G" and delay "T" (seconds), as initTR reads them
 };
 
 } // namespace tevo

@@ -23,12 +23,18 @@ property_t optional[] = {
 
 } // namespace
 
-double noiselaw::density(const circuit& c, const char* key, double f) {
-  double fe = std::pow(f, c.getPropertyDouble("e"));
-  double d = c.getPropertyDouble("a") + c.getPropertyDouble("c") * fe;
-  if (d != 0.0) return c.getPropertyDouble(key) / d;
+void noiselaw::law::read(const circuit& source) {
+  a = source.getPropertyDouble("a");
+  c = source.getPropertyDouble("c");
+  e = source.getPropertyDouble("e");
+}
+
+double noiselaw::law::density(const circuit& source, double x, double f) const {
+  double fe = std::pow(f, e);
+  double d = a + c * fe;
+  if (d != 0.0) return x / d;
   logprint(0, "ERROR: noise source `%s': density law a + c*f^e is 0 at %g Hz, no noise added\n",
-           c.getName(), f);
+           source.getName(), f);
   return 0.0;
 }
 
@@ -47,8 +53,23 @@ void vnoise::initSP() {
   setS(1, 0, 1.0);
 }
 
+void vnoise::readNoise() {
+  law.read(*this);
+  u = getPropertyDouble("u");
+}
+
+void vnoise::initNoiseSP() {
+  readNoise();
+  circuit::initNoiseSP();
+}
+
+void vnoise::initNoiseAC() {
+  readNoise();
+  circuit::initNoiseAC();
+}
+
 void vnoise::calcNoiseSP(double frequency) {
-  double nv = noiselaw::density(*this, "u", frequency) / noiselaw::kB / noiselaw::T0 / 4 / z0;
+  double nv = law.density(*this, u, frequency) / noiselaw::kB / noiselaw::T0 / 4 / z0;
   setN(0, 0, nv);
   setN(1, 1, nv);
   setN(0, 1, -nv);
@@ -64,7 +85,7 @@ void vnoise::initAC() { initDC(); }
 void vnoise::initTR() { initDC(); }
 
 void vnoise::calcNoiseAC(double frequency) {
-  setN(2, 2, noiselaw::density(*this, "u", frequency) / noiselaw::kB / noiselaw::T0);
+  setN(2, 2, law.density(*this, u, frequency) / noiselaw::kB / noiselaw::T0);
 }
 
 } // namespace tevo

@@ -16,10 +16,14 @@ namespace tevo {
 namespace noiselaw {
 constexpr double kB = 1.380650524e-23;  // J/K
 constexpr double T0 = 290.0;            // K
-// The density X / (a + c * f^e) at f (Hz), X being c's property named key and a, c, e its
-// properties of those names. A divisor of 0 leaves the density without a finite value: the
-// error is logged and 0 returned, so the source adds no noise at that frequency.
-double density(const circuit& c, const char* key, double f);
+// The law's "a", "c" and "e" of a noise source, read by its noise init stages.
+struct law {
+  double a = 0, c = 0, e = 0;
+  void read(const circuit& source);
+  // The density x / (a + c * f^e) at f (Hz). A divisor of 0 leaves the density without a
+  // finite value: the error is logged and 0 returned, so the source adds no noise at f.
+  double density(const circuit& source, double x, double f) const;
+};
 } // namespace noiselaw
 
 class vnoise : public circuit {
@@ -29,14 +33,20 @@ public:
   static define_t* definition() { return &cirdef; }
 
   void initSP() override;
+  void initNoiseSP() override;
   void calcNoiseSP(double frequency) override;
   void initDC() override;
   void initAC() override;
   void initTR() override;
+  void initNoiseAC() override;
   void calcNoiseAC(double frequency) override;
 
 private:
+  void readNoise();
+
   static define_t cirdef;
+  noiselaw::law law;
+  double u = 0;  // "u", V^2/Hz
 };
 
 } // namespace tevo

@@ -48,17 +48,20 @@ void vpm::initAC() {
   setE(0, polar(getPropertyDouble("U"), deg2rad(getPropertyDouble("Phase"))));
 }
 
-void vpm::initTR() { initDC(); }
+void vpm::initTR() {
+  U = getPropertyDouble("U");
+  f = getPropertyDouble("f");
+  phase = getPropertyDouble("Phase");
+  M = getPropertyDouble("M");
+  initDC();
+}
 
 // Newton linearisation of the sine around the latest modulating voltage vm: the row reads
 // V(0) - V(1) - g V(2) = s - g vm with s the sine at vm and g its slope.
 void vpm::calcTR(double t) {
   const double pi = 3.141592653589793;
-  double f = getPropertyDouble("f");
-  double phase = getPropertyDouble("Phase");
-  double mm = getPropertyDouble("M");
-  double a = getPropertyDouble("U");
-  double p = (mm + mm) * pi;
+  double a = U;
+  double p = (M + M) * pi;
   double vm = real(getV(2));
   double arg = 6.283185307179586 * f * t + phase * pi / 180 + vm * p;
   double s = a * std::sin(arg);

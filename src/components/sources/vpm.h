@@ -26,6 +26,8 @@ public:
 
 private:
   static define_t cirdef;
+  // "U", "f", "Phase" and "M", as initTR reads them
+  double U = 0, f = 0, phase = 0, M = 0;
 };
 
 } // namespace tevo

@@ -37,9 +37,13 @@ double vpulse::dcValue() {
   return getPropertyDouble("U1");
 }
 
+const char* const* vpulse::waveNames() const {
+  static const char* const names[] = {"U1", "U2", "T1", "T2", "Tr", "Tf"};
+  return names;
+}
+
 double vpulse::value(double t) {
-  return pulseWave(getPropertyDouble("U1"), getPropertyDouble("U2"), getPropertyDouble("T1"),
-                   getPropertyDouble("T2"), getPropertyDouble("Tr"), getPropertyDouble("Tf"), t);
+  return pulseWave(wave[0], wave[1], wave[2], wave[3], wave[4], wave[5], t);
 }
 
 } // namespace tevo

@@ -52,9 +52,13 @@ double vrect::dcValue() {
   return 0.0;
 }
 
+const char* const* vrect::waveNames() const {
+  static const char* const names[] = {"U", "TH", "TL", "Tr", "Tf", "Td"};
+  return names;
+}
+
 double vrect::value(double t) {
-  return rectWave(getPropertyDouble("U"), getPropertyDouble("TH"), getPropertyDouble("TL"),
-                  getPropertyDouble("Tr"), getPropertyDouble("Tf"), getPropertyDouble("Td"), t);
+  return rectWave(wave[0], wave[1], wave[2], wave[3], wave[4], wave[5], t);
 }
 
 } // namespace tevo

@@ -41,11 +41,28 @@ void vvnoise::initSP() {
   setS(2, 1, 1.0);
 }
 
+void vvnoise::readNoise() {
+  law.read(*this);
+  x1 = getPropertyDouble("v1");
+  x2 = getPropertyDouble("v2");
+  C = getPropertyDouble("C");
+}
+
+void vvnoise::initNoiseSP() {
+  readNoise();
+  circuit::initNoiseSP();
+}
+
+void vvnoise::initNoiseAC() {
+  readNoise();
+  circuit::initNoiseAC();
+}
+
 void vvnoise::calcNoiseSP(double frequency) {
-  double q1 = noiselaw::density(*this, "v1", frequency) / noiselaw::kB / noiselaw::T0 / 4 / z0;
-  double q2 = noiselaw::density(*this, "v2", frequency) / noiselaw::kB / noiselaw::T0 / 4 / z0;
+  double q1 = law.density(*this, x1, frequency) / noiselaw::kB / noiselaw::T0 / 4 / z0;
+  double q2 = law.density(*this, x2, frequency) / noiselaw::kB / noiselaw::T0 / 4 / z0;
   correlationPattern([this](int r, int c, double v) { setN(r, c, v); }, q1, q2,
-                     getPropertyDouble("C") * std::sqrt(q1 * q2));
+                     C * std::sqrt(q1 * q2));
 }
 
 void vvnoise::initDC() {
@@ -58,9 +75,9 @@ void vvnoise::initAC() { initDC(); }
 void vvnoise::initTR() { initDC(); }
 
 void vvnoise::calcNoiseAC(double frequency) {
-  double s1 = noiselaw::density(*this, "v1", frequency) / noiselaw::kB / noiselaw::T0;
-  double s2 = noiselaw::density(*this, "v2", frequency) / noiselaw::kB / noiselaw::T0;
-  double qc = getPropertyDouble("C") * std::sqrt(s1 * s2);
+  double s1 = law.density(*this, x1, frequency) / noiselaw::kB / noiselaw::T0;
+  double s2 = law.density(*this, x2, frequency) / noiselaw::kB / noiselaw::T0;
+  double qc = C * std::sqrt(s1 * s2);
   setN(4, 4, s1);
   setN(5, 5, s2);
   setN(4, 5, qc);

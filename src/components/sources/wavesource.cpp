@@ -5,6 +5,12 @@
 
 namespace tevo {
 
+namespace {
+void readWave(const circuit& c, const char* const* names, double* wave) {
+  for (int i = 0; i < 6; i++) wave[i] = c.getPropertyDouble(names[i]);
+}
+} // namespace
+
 wavesource::wavesource() : circuit(2) { setISource(true); }
 
 void wavesource::initSP() {
@@ -25,7 +31,10 @@ void wavesource::initAC() {
   clearI();
 }
 
-void wavesource::initTR() { initDC(); }
+void wavesource::initTR() {
+  readWave(*this, waveNames(), wave);
+  initDC();
+}
 
 // A circuit outside a net (no source stepping) sees the factor 1.
 void wavesource::calcTR(double t) {
@@ -57,7 +66,10 @@ void vwavesource::initAC() {
   setE(0, 0.0);
 }
 
-void vwavesource::initTR() { initDC(); }
+void vwavesource::initTR() {
+  readWave(*this, waveNames(), wave);
+  initDC();
+}
 
 // A circuit outside a net (no source stepping) sees the factor 1.
 void vwavesource::calcTR(double t) {

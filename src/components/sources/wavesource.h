@@ -6,6 +6,7 @@
 // - vwavesource (Vpulse, Vrect, Vexp): one voltage source from terminal 0 (+) to terminal 1 (-).
 //   DC: dcValue(); AC: a short (value 0); S-parameters: a through connection; transient: value(t)
 //   times the net's source factor.
+// initTR reads the wave's six properties (named by waveNames()) into wave, which value() uses.
 #ifndef TEVO_COMPONENTS_WAVESOURCE_H
 #define TEVO_COMPONENTS_WAVESOURCE_H
 
@@ -25,6 +26,8 @@ protected:
   wavesource();
   virtual double dcValue() = 0;
   virtual double value(double t) = 0;
+  virtual const char* const* waveNames() const = 0;
+  double wave[6] = {};
 };
 
 class vwavesource : public circuit {
@@ -39,6 +42,8 @@ protected:
   vwavesource();
   virtual double dcValue() = 0;
   virtual double value(double t) = 0;
+  virtual const char* const* waveNames() const = 0;
+  double wave[6] = {};
 };
 
 } // namespace tevo
