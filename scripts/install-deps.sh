@@ -13,6 +13,7 @@ have_cmd g++    || need+=(g++)
 have_cmd flex   || need+=(flex)
 have_cmd bison  || need+=(bison)
 have_pkg libgtest-dev || need+=(libgtest-dev)
+have_pkg libopenblas-dev || need+=(libopenblas-dev)
 case "${1:-}" in
   bench) have_pkg libbenchmark-dev || need+=(libbenchmark-dev) ;;
   fuzz)  have_cmd clang++ || need+=(clang); have_pkg libclang-rt-14-dev || need+=(libclang-rt-14-dev) ;;

@@ -5,13 +5,16 @@
 // over-relaxation (falling back to Crout LU), and the orthogonal methods: Householder QR with
 // column pivoting, its LQ form, a singular value decomposition and a second QR form.
 //
-// The system borrows the caller's matrix (overwritten by the factors) and solution vector, and
-// keeps its own copy of the right-hand side. A zero LU pivot is replaced by 1e-12 and reported as a
+// The system borrows the caller's matrix and solution vector, and keeps its own copy of the
+// right-hand side. The LU methods leave the matrix as it is: LAPACK factorises a row-scaled copy
+// kept with its source, so a matrix handed over again unchanged is not factorised again. The other
+// methods work on the matrix in place. A zero LU pivot is replaced by 1e-12 and reported as a
 // code-5 exception on tevo::estack whose data is the row of the matrix as handed over.
 #ifndef TEVO_EQNSYS_H
 #define TEVO_EQNSYS_H
 
 #include <complex>
+#include <vector>
 
 #include "tmatrix.h"
 #include "tvector.h"
@@ -63,7 +66,8 @@ public:
   void solve();
 
   int getN() const { return N; }
-  // LU methods: the original index of the row now at each position (N entries, or none).
+  // LU methods: the original index of the row at each position of the factors (N entries, or
+  // none).
   const int* getRowMap() const { return rowMap; }
 
   // Preparation of the iterative methods, usable on their own.
@@ -84,10 +88,10 @@ private:
   void factorize_lu_doolittle();
   void substitute_lu_crout();
   void substitute_lu_doolittle();
-  void scale_rows();
-  bool pick_pivot(int c, const T* col, int& pivot);
-  void pivot_failed(int c, const char* method);
-  void exchange_lu_rows(int c, int pivot);
+  void factorize_lu(const char* method);
+  void substitute_lu(const char* method);
+  bool lu_take_matrix();
+  void mark_zero_pivots();
   int gauss_pivot(int i);
 
   // iterative methods
@@ -155,6 +159,15 @@ private:
   tvector<T>* leftScalars;
   tvector<double>* S;
   tvector<double>* E;
+
+  // LU factors: LAPACK's column-major factors of diag(luScale) * luSource (luSource being the
+  // matrix as handed over, row-major), its pivot sequence and the positions of zero pivots.
+  bool luValid;
+  std::vector<T> luFactors;
+  std::vector<T> luSource;
+  std::vector<double> luScale;
+  std::vector<int> luPivots;
+  std::vector<int> luFailed;
 };
 
 extern template class eqnsys<double>;
