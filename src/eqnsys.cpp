@@ -159,13 +159,13 @@ template <class T>
 eqnsys<T>::eqnsys()
     : update(1), algo(0), rowMap(nullptr), colMap(nullptr), N(0), pivotScale(nullptr), A(nullptr),
       V(nullptr), B(nullptr), X(nullptr), rightScalars(nullptr), leftScalars(nullptr), S(nullptr),
-      E(nullptr), luValid(false) {}
+      E(nullptr), luCurrent(0) {}
 
 template <class T>
 eqnsys<T>::eqnsys(const eqnsys& e)
     : update(1), algo(e.algo), rowMap(nullptr), colMap(nullptr), N(0), pivotScale(nullptr),
       A(e.A), V(nullptr), B(e.B ? new tvector<T>(*e.B) : nullptr), X(e.X), rightScalars(nullptr),
-      leftScalars(nullptr), S(nullptr), E(nullptr), luValid(false) {}
+      leftScalars(nullptr), S(nullptr), E(nullptr), luCurrent(0) {}
 
 template <class T>
 eqnsys<T>::~eqnsys() {
@@ -203,7 +203,7 @@ void eqnsys<T>::passEquationSys(tmatrix<T>* a, tvector<T>* x, tvector<T>* b) {
       rowMap = new int[n]();
       colMap = new int[n]();
       pivotScale = new double[n]();
-      luValid = false;
+      lu[0].valid = lu[1].valid = false;
     }
   } else {
     update = 0;
@@ -345,25 +345,32 @@ void eqnsys<T>::substitute_lu_doolittle() {
   substitute_lu("Doolittle");
 }
 
-// Takes the matrix handed over into luSource row by row and tells whether it differs, bit for bit,
-// from the one the held factors were made from. A row that did not change keeps its scale.
+// The matrix handed over is, bit for bit, the one f was made from.
 template <class T>
-bool eqnsys<T>::lu_take_matrix() {
+bool eqnsys<T>::lu_matches(const lu_factors& f) const {
+  std::size_t n2 = (std::size_t)N * (std::size_t)N;
+  return f.valid && (n2 == 0 || std::memcmp(f.source.data(), A->getData(), n2 * sizeof(T)) == 0);
+}
+
+// Takes the matrix handed over into f.source row by row and tells whether it differs from the one
+// f was made from. A row that did not change keeps its scale.
+template <class T>
+bool eqnsys<T>::lu_take_matrix(lu_factors& f) {
   const std::size_t n = (std::size_t)N;
-  const bool fresh = !luValid;
+  const bool fresh = !f.valid;
   if (fresh) {
-    luSource.resize(n * n);
-    luScale.resize(n);
+    f.source.resize(n * n);
+    f.scale.resize(n);
   }
   bool changed = fresh;
   const T* data = A->getData();
   for (std::size_t r = 0; r < n; r++) {
     const T* row = data + r * n;
-    T* kept = luSource.data() + r * n;
+    T* kept = f.source.data() + r * n;
     if (!fresh && std::memcmp(row, kept, n * sizeof(T)) == 0) continue;
     std::memcpy(kept, row, n * sizeof(T));
     double m = row_magnitude(kept, N);
-    luScale[r] = 1.0 / (m > 0.0 ? m : zero_pivot);
+    f.scale[r] = 1.0 / (m > 0.0 ? m : zero_pivot);
     changed = true;
   }
   return changed;
@@ -371,19 +378,44 @@ bool eqnsys<T>::lu_take_matrix() {
 
 // Every row is divided by its largest magnitude before LAPACK's partial pivoting, so that the
 // pivot of each column is the row with the largest candidate relative to its row: scaled partial
-// pivoting. Factors of the same matrix are made once and kept; a zero pivot is reported every time
-// the matrix is factorised or found unchanged.
+// pivoting. A column without a pivot above 0 leaves a zero on the diagonal and a zero column below
+// it; it gets 1e-12 as its pivot (in the row's own scale), so that the factors stay usable.
+template <class T>
+void eqnsys<T>::lu_factorize(lu_factors& f) {
+  const std::size_t n = (std::size_t)N;
+  f.factors.resize(n * n);
+  scaled_transpose(f.source.data(), f.scale.data(), f.factors.data(), N);
+  f.pivots.resize(n);
+  if (N > 0) lapack_getrf(N, f.factors.data(), f.pivots.data());
+  f.rows.resize(n);
+  for (std::size_t r = 0; r < n; r++) f.rows[r] = (int)r;
+  for (std::size_t c = 0; c < n; c++) std::swap(f.rows[c], f.rows[(std::size_t)f.pivots[c] - 1]);
+  f.failed.clear();
+  for (std::size_t c = 0; c < n; c++) {
+    T& d = f.factors[c * n + c];
+    if (!is_zero(d)) continue;
+    d = T(zero_pivot * f.scale[(std::size_t)f.rows[c]]);
+    f.failed.push_back((int)c);
+  }
+  f.valid = true;
+}
+
+template <class T>
+void eqnsys<T>::lu_use(int slot) {
+  luCurrent = slot;
+  std::copy(lu[slot].rows.begin(), lu[slot].rows.end(), rowMap);
+}
+
+// The factors of the matrix handed over: those in use or the others when either was made from
+// it, else new ones in place of the older. A zero pivot is reported every time, factorised or not.
 template <class T>
 void eqnsys<T>::factorize_lu(const char* method) {
-  if (lu_take_matrix()) {
-    luFactors.resize((std::size_t)N * (std::size_t)N);
-    scaled_transpose(luSource.data(), luScale.data(), luFactors.data(), N);
-    luPivots.resize((std::size_t)N);
-    if (N > 0) lapack_getrf(N, luFactors.data(), luPivots.data());
-    mark_zero_pivots();
-    luValid = true;
+  if (!lu_matches(lu[luCurrent])) {
+    int other = 1 - luCurrent;
+    if (lu_take_matrix(lu[other])) lu_factorize(lu[other]);
+    lu_use(other);
   }
-  for (int c : luFailed) {
+  for (int c : lu[luCurrent].failed) {
     exception* e = new exception(5);
     e->setText("no pivot != 0 found during %s LU decomposition", method);
     e->setData(rowMap[c]);
@@ -391,30 +423,15 @@ void eqnsys<T>::factorize_lu(const char* method) {
   }
 }
 
-// rowMap from LAPACK's exchanges; a column without a pivot above 0 left a zero on the diagonal
-// and a zero column below it, and gets 1e-12 as its pivot (in the row's own scale), so that the
-// factors stay usable.
-template <class T>
-void eqnsys<T>::mark_zero_pivots() {
-  for (int r = 0; r < N; r++) rowMap[r] = r;
-  for (int c = 0; c < N; c++) std::swap(rowMap[c], rowMap[luPivots[(std::size_t)c] - 1]);
-  luFailed.clear();
-  for (int c = 0; c < N; c++) {
-    T& d = luFactors[(std::size_t)c * N + c];
-    if (!is_zero(d)) continue;
-    d = T(zero_pivot * luScale[(std::size_t)rowMap[c]]);
-    luFailed.push_back(c);
-  }
-}
-
 // B is read, never changed: any number of right-hand sides can follow one factorisation.
 template <class T>
 void eqnsys<T>::substitute_lu(const char* method) {
-  if (!luValid) factorize_lu(method);
+  if (!lu[luCurrent].valid) factorize_lu(method);
+  const lu_factors& f = lu[luCurrent];
   const T* b = B->getData();
   T* x = X->getData();
-  for (int i = 0; i < N; i++) x[i] = luScale[(std::size_t)i] * b[i];
-  if (N > 0) lapack_getrs(N, luFactors.data(), luPivots.data(), x);
+  for (int i = 0; i < N; i++) x[i] = f.scale[(std::size_t)i] * b[i];
+  if (N > 0) lapack_getrs(N, f.factors.data(), f.pivots.data(), x);
   // The signs of the factors can make a zero component -0, which would be printed as "-0".
   for (int i = 0; i < N; i++) x[i] += T(0.0);
 }

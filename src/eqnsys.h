@@ -7,8 +7,8 @@
 //
 // The system borrows the caller's matrix and solution vector, and keeps its own copy of the
 // right-hand side. The LU methods leave the matrix as it is: LAPACK factorises a row-scaled copy
-// kept with its source, so a matrix handed over again unchanged is not factorised again. The other
-// methods work on the matrix in place. A zero LU pivot is replaced by 1e-12 and reported as a
+// kept with its source, so a matrix handed over again unchanged (or the one before it) is not
+// factorised again. The other methods work on the matrix in place. A zero LU pivot is replaced by 1e-12 and reported as a
 // code-5 exception on tevo::estack whose data is the row of the matrix as handed over.
 #ifndef TEVO_EQNSYS_H
 #define TEVO_EQNSYS_H
@@ -78,6 +78,21 @@ public:
   double convergence_criteria();
 
 private:
+  // LU factors: LAPACK's column-major factors of diag(scale) * source, source being the matrix
+  // as handed over (row-major), with the pivot sequence, the original row at each position and
+  // the positions of zero pivots. The two most recent matrices keep their factors, so that a
+  // system that takes turns between two matrices (two alternating step sizes) factorises neither
+  // again; `lu[luCurrent]` holds the factors in use.
+  struct lu_factors {
+    bool valid = false;
+    std::vector<T> source;
+    std::vector<T> factors;
+    std::vector<double> scale;
+    std::vector<int> pivots;
+    std::vector<int> rows;
+    std::vector<int> failed;
+  };
+
   // direct methods
   void solve_inverse();
   void solve_gauss();
@@ -90,8 +105,10 @@ private:
   void substitute_lu_doolittle();
   void factorize_lu(const char* method);
   void substitute_lu(const char* method);
-  bool lu_take_matrix();
-  void mark_zero_pivots();
+  bool lu_matches(const lu_factors& f) const;
+  bool lu_take_matrix(lu_factors& f);
+  void lu_factorize(lu_factors& f);
+  void lu_use(int slot);
   int gauss_pivot(int i);
 
   // iterative methods
@@ -160,14 +177,8 @@ private:
   tvector<double>* S;
   tvector<double>* E;
 
-  // LU factors: LAPACK's column-major factors of diag(luScale) * luSource (luSource being the
-  // matrix as handed over, row-major), its pivot sequence and the positions of zero pivots.
-  bool luValid;
-  std::vector<T> luFactors;
-  std::vector<T> luSource;
-  std::vector<double> luScale;
-  std::vector<int> luPivots;
-  std::vector<int> luFailed;
+  lu_factors lu[2];
+  int luCurrent;
 };
 
 extern template class eqnsys<double>;

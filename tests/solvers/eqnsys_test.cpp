@@ -578,7 +578,7 @@ TYPED_TEST(EqnsysHand, ZeroPivotsOfALargeSystemActAsTinyPivots) {
   }
 }
 
-// A matrix handed over again is compared with the one that was factorised: unchanged, the held
+// A matrix handed over again is compared with the ones that were factorised: unchanged, the held
 // factors give the identical solution and the same zero-pivot reports; one element changed
 // anywhere, the new matrix is factorised. The LU methods leave the matrix as it was handed over.
 TYPED_TEST(EqnsysHand, UnchangedMatricesReuseTheirFactors) {
@@ -608,6 +608,22 @@ TYPED_TEST(EqnsysHand, UnchangedMatricesReuseTheirFactors) {
   e.passEquationSys(&a, &x, &b);
   e.solve();
   for (int i = 0; i < n; i++) EXPECT_EQ(x(i), first(i)) << i;
+
+  // Taking turns between two matrices: each keeps its solution and its reports.
+  tmatrix<T> zero_column(original);
+  for (int i = 0; i < n; i++) zero_column(i, 40) = T(0);
+  tvector<T> second((unsigned long)n);
+  for (int turn = 0; turn < 4; turn++) {
+    bool odd = turn % 2 == 1;
+    tmatrix<T> handed(odd ? zero_column : original);
+    e.passEquationSys(&handed, &x, &b);
+    e.solve();
+    std::vector<popped> raised = drain_estack();
+    EXPECT_EQ(raised.size(), odd ? 1u : 0u) << turn;
+    if (turn == 1) second = x;
+    const tvector<T>& want = odd ? second : first;
+    for (int i = 0; i < n; i++) ASSERT_EQ(x(i), want(i)) << turn << ", " << i;
+  }
 
   tmatrix<T> singular = make_matrix<T>(2, {1, 1, 1, 1});
   tvector<T> b2 = make_vector<T>({2, 2}), x2(2);
