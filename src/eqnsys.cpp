@@ -1,6 +1,7 @@
 // The dense linear equation system (eqnsys.h): hand-over and dispatch, the direct methods (inverse,
-// Gauss, Gauss-Jordan, Crout and Doolittle LU), the iterative methods with their matrix preparation,
-// and the orthogonal factorisations (Householder QR and LQ, SVD, QRH). Instantiated for double and
+// Gauss, Gauss-Jordan, and Crout and Doolittle LU through LAPACK with the factors of the two most
+// recent matrices kept), the iterative methods with their matrix preparation, and the orthogonal
+// factorisations (Householder QR and LQ, SVD, QRH). Instantiated for double and
 // std::complex<double>. Matrix elements are read row-major through raw pointers in the inner loops:
 // the sizes are checked once per solve.
 #include "eqnsys.h"
