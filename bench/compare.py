@@ -67,7 +67,7 @@ def resistor_grid(rows):
     """DC: a grid of rows x (rows + 1) nodes, 1 kOhm between neighbours, 100 kOhm from every node
     to ground, 1 mA into one corner; every node is an unknown."""
     cols = rows + 1
-    tevo = ['Idc:I1 gnd g0_0 I="1 mA"']
+    tevo = ['Idc:I1 g0_0 gnd I="1 mA"']
     spice = ['* resistor grid', 'I1 0 g0_0 1m']
     k = 0
     for r in range(rows):
