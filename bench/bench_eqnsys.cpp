@@ -1,9 +1,9 @@
 // Dense equation system: LU factorisation and substitution (code 40) of random real and complex
 // systems of order 100 to 2000 against LAPACK called directly on a copy of the same matrix (in its
-// column-major order), which is the floor: the equation system adds the row scaling, the copies and the reuse test. Every pass
-// changes the last matrix element, so that the reuse test reads the whole matrix and the system is
-// factorised each time; BM_Unchanged hands the same matrix again (reuse test and substitution
-// only). The rate counter GFLOP (per second) counts 2n^3/3 + 2n^2 operations per solve for real
+// column-major order), which is the floor: the equation system adds the row scaling, the copies
+// and the reuse test. Every pass changes the last matrix element to one of three values, so that
+// the reuse test reads the whole matrix, finds neither held matrix and the system is factorised
+// each time; BM_Unchanged hands the same matrix again (reuse test and substitution only). The rate counter GFLOP (per second) counts 2n^3/3 + 2n^2 operations per solve for real
 // elements and four times as many for complex ones. Run with OPENBLAS_NUM_THREADS=1 for one core.
 #include <benchmark/benchmark.h>
 
@@ -91,7 +91,7 @@ void BM_LU(benchmark::State& state) {
   const T first = last;
   int pass = 0;
   for (auto _ : state) {
-    last = (pass++ & 1) ? first : first + T(1e-3);
+    last = first + T(1e-3 * (pass++ % 3));  // three matrices in turn: none is held any more
     eqns.passEquationSys(&s.a, &s.x, &s.b);
     eqns.solve();
     benchmark::DoNotOptimize(s.x.getData());
