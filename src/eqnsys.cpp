@@ -78,16 +78,32 @@ double row_magnitude(const std::complex<double>* row, int n) {
   return row_max(row, n, [](const std::complex<double>& z) { return (double)std::abs(z); });
 }
 
-// out (column-major, n x n) = diag(scale) * a (row-major), in tiles that stay in the cache.
+// out (column-major, n x n) = diag(scale) * a (row-major), in tiles that stay in the cache; four
+// rows at a time, so that each column of out is written four neighbouring elements at once.
 template <class T>
 void scaled_transpose(const T* a, const double* scale, T* out, int n) {
   const int tile = 32;
   const std::size_t ld = (std::size_t)n;
   for (int r0 = 0; r0 < n; r0 += tile) {
-    int r1 = std::min(r0 + tile, n);
+    const int r1 = std::min(r0 + tile, n);
     for (int c0 = 0; c0 < n; c0 += tile) {
-      int c1 = std::min(c0 + tile, n);
-      for (int r = r0; r < r1; r++) {
+      const int c1 = std::min(c0 + tile, n);
+      int r = r0;
+      for (; r + 3 < r1; r += 4) {
+        const T* p0 = a + (std::size_t)r * ld;
+        const T* p1 = p0 + ld;
+        const T* p2 = p1 + ld;
+        const T* p3 = p2 + ld;
+        const double s0 = scale[r], s1 = scale[r + 1], s2 = scale[r + 2], s3 = scale[r + 3];
+        for (int c = c0; c < c1; c++) {
+          T* o = out + (std::size_t)c * ld + (std::size_t)r;
+          o[0] = s0 * p0[c];
+          o[1] = s1 * p1[c];
+          o[2] = s2 * p2[c];
+          o[3] = s3 * p3[c];
+        }
+      }
+      for (; r < r1; r++) {
         const double s = scale[r];
         const T* row = a + (std::size_t)r * ld;
         for (int c = c0; c < c1; c++) out[(std::size_t)c * ld + (std::size_t)r] = s * row[c];
