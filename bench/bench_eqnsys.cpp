@@ -3,8 +3,9 @@
 // column-major order), which is the floor: the equation system adds the row scaling, the copies
 // and the reuse test. Every pass changes the last matrix element to one of three values, so that
 // the reuse test reads the whole matrix, finds neither held matrix and the system is factorised
-// each time; BM_Unchanged hands the same matrix again (reuse test and substitution only). The rate counter GFLOP (per second) counts 2n^3/3 + 2n^2 operations per solve for real
-// elements and four times as many for complex ones. Run with OPENBLAS_NUM_THREADS=1 for one core.
+// each time; BM_Unchanged hands the same matrix again (reuse test and substitution only). The
+// rate counter GFLOP (per second) counts 2n^3/3 + 2n^2 operations per solve for real elements and
+// four times as many for complex ones. Run with OPENBLAS_NUM_THREADS=1 for one core.
 #include <benchmark/benchmark.h>
 
 #include <complex>

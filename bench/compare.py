@@ -160,7 +160,8 @@ def compare(args):
                   'analysis of the same ladder between 50 Ohm terminations.\n')
         print(f'{args.runs} paired runs per case on CPU {args.cpu}; times are medians in seconds,'
               ' the ratio the median of the pairs\' ratios (above 1: tevosim is slower).\n')
-        head = f'{"analysis":13} {"circuit":40} {"size":15} {"tevosim":>9} {"ngspice":>9} {"ratio":>8}'
+        head = (f'{"analysis":13} {"circuit":40} {"size":15} {"tevosim":>9} {"ngspice":>9}'
+                f' {"ratio":>8}')
         print(head)
         print('-' * len(head))
         for case in cases(has_sp):

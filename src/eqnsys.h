@@ -8,8 +8,9 @@
 // The system borrows the caller's matrix and solution vector, and keeps its own copy of the
 // right-hand side. The LU methods leave the matrix as it is: LAPACK factorises a row-scaled copy
 // kept with its source, so a matrix handed over again unchanged (or the one before it) is not
-// factorised again. The other methods work on the matrix in place. A zero LU pivot is replaced by 1e-12 and reported as a
-// code-5 exception on tevo::estack whose data is the row of the matrix as handed over.
+// factorised again. The other methods work on the matrix in place. A zero LU pivot is replaced by
+// 1e-12 and reported as a code-5 exception on tevo::estack whose data is the row of the matrix as
+// handed over.
 #ifndef TEVO_EQNSYS_H
 #define TEVO_EQNSYS_H
 

@@ -455,7 +455,7 @@ TEST(EqnsysRandom, GeneralMatrixAgreesWithLu) {
   }
 }
 
-// ---- LU: pivot choice, zero pivots of large systems, factor reuse --------------------------------
+// ---- LU: pivot choice, zero pivots of large systems, factor reuse -------------------------------
 
 struct pivot_case {
   int n;
