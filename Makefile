@@ -7,7 +7,7 @@ JOBS       ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run check check-asan bench fuzz clean
+.PHONY: all deps build run check check-asan bench bench-compare fuzz clean
 
 all: build
 
@@ -39,6 +39,14 @@ bench:
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTEVO_BENCH=ON $(CMAKE_FLAGS)
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@for b in $(BENCH_BUILD)/bench/bench_*; do [ -x "$$b" ] && echo "== $$b" && "$$b"; done
+
+# The same circuits through tevosim and ngspice (installed on first use), whole runs on one core:
+# the time ratio per circuit and size. COMPARE_FLAGS passes options to bench/compare.py
+# (--runs N, --cpu N, --only WORD).
+COMPARE_FLAGS ?=
+bench-compare: build
+	@./scripts/install-deps.sh compare
+	python3 bench/compare.py --tevosim $(BUILD)/src/tevosim $(COMPARE_FLAGS)
 
 fuzz:
 	@./scripts/install-deps.sh fuzz

@@ -1,13 +1,30 @@
-// Dense equation system: Crout LU factorisation and substitution (code 40) of random, diagonally
-// dominant real and complex systems of order 50 to 800. The time must grow as n^3. The rate
-// counter GFLOP (per second) counts 2n^3/3 + 2n^2 operations per solve for real elements and four
-// times as many for complex ones (a complex multiply-add is eight real operations).
+// Dense equation system: LU factorisation and substitution (code 40) of random real and complex
+// systems of order 100 to 2000 against LAPACK called directly on a copy of the same matrix (in its
+// column-major order), which is the floor: the equation system adds the row scaling, the copies
+// and the reuse test. Every pass changes the last matrix element to one of three values, so that
+// the reuse test reads the whole matrix, finds neither held matrix and the system is factorised
+// each time; BM_Unchanged hands the same matrix again (reuse test and substitution only). The
+// rate counter GFLOP (per second) counts 2n^3/3 + 2n^2 operations per solve for real elements and
+// four times as many for complex ones. Run with OPENBLAS_NUM_THREADS=1 for one core.
 #include <benchmark/benchmark.h>
 
 #include <complex>
+#include <cstring>
 #include <random>
+#include <vector>
 
 #include "solvers/eqnsys.h"
+
+extern "C" {
+void dgetrf_(const int* m, const int* n, double* a, const int* lda, int* pivots, int* info);
+void zgetrf_(const int* m, const int* n, std::complex<double>* a, const int* lda, int* pivots,
+             int* info);
+void dgetrs_(const char* trans, const int* n, const int* nrhs, const double* a, const int* lda,
+             const int* pivots, double* b, const int* ldb, int* info, std::size_t trans_length);
+void zgetrs_(const char* trans, const int* n, const int* nrhs, const std::complex<double>* a,
+             const int* lda, const int* pivots, std::complex<double>* b, const int* ldb, int* info,
+             std::size_t trans_length);
+}
 
 namespace {
 
@@ -23,41 +40,107 @@ std::complex<double> draw<std::complex<double>>(std::mt19937& gen) {
   return {re, draw<double>(gen)};
 }
 
-// Each pass restores the matrix first (a copy, O(n^2)): the factors overwrite it.
+void getrf(int n, double* a, int* p) {
+  int info;
+  dgetrf_(&n, &n, a, &n, p, &info);
+}
+void getrf(int n, std::complex<double>* a, int* p) {
+  int info;
+  zgetrf_(&n, &n, a, &n, p, &info);
+}
+void getrs(int n, const double* a, const int* p, double* b) {
+  int info, one = 1;
+  dgetrs_("N", &n, &one, a, &n, p, b, &n, &info, 1);
+}
+void getrs(int n, const std::complex<double>* a, const int* p, std::complex<double>* b) {
+  int info, one = 1;
+  zgetrs_("N", &n, &one, a, &n, p, b, &n, &info, 1);
+}
+
+// A general random system (pivoting happens), its right-hand side, and the matrix in LAPACK's
+// column-major order.
 template <class T>
-void BM_CroutLU(benchmark::State& state) {
-  int n = (int)state.range(0);
-  std::mt19937 gen(12345u);
-  tevo::tmatrix<T> input(n);
-  tevo::tvector<T> b((unsigned long)n), x((unsigned long)n);
-  for (int r = 0; r < n; r++) {
-    for (int c = 0; c < n; c++) input(r, c) = draw<T>(gen);
-    input(r, r) += T(n);
-    b(r) = draw<T>(gen);
+struct random_system {
+  explicit random_system(int n)
+      : a(n), b((unsigned long)n), x((unsigned long)n), columns((std::size_t)n * n) {
+    std::mt19937 gen(12345u);
+    for (int r = 0; r < n; r++) {
+      for (int c = 0; c < n; c++) a(r, c) = columns[(std::size_t)c * n + r] = draw<T>(gen);
+      b(r) = draw<T>(gen);
+    }
   }
-  tevo::tmatrix<T> work(n);
-  tevo::eqnsys<T> eqns;
-  eqns.setAlgo(tevo::ALGO_LU_DECOMPOSITION_CROUT);
-  for (auto _ : state) {
-    work = input;
-    eqns.passEquationSys(&work, &x, &b);
-    eqns.solve();
-    benchmark::DoNotOptimize(x.getData());
-    benchmark::ClobberMemory();
-  }
+  tevo::tmatrix<T> a;
+  tevo::tvector<T> b, x;
+  std::vector<T> columns;
+};
+
+template <class T>
+void count_flops(benchmark::State& state, int n) {
   double flops = 2.0 * n * n * n / 3.0 + 2.0 * n * n;
   if (sizeof(T) != sizeof(double)) flops *= 4.0;
   state.counters["GFLOP"] =
       benchmark::Counter(flops * 1e-9, benchmark::Counter::kIsIterationInvariantRate);
-  state.SetComplexityN(n);
 }
 
-BENCHMARK_TEMPLATE(BM_CroutLU, double)
-    ->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Arg(800)
-    ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNCubed);
-BENCHMARK_TEMPLATE(BM_CroutLU, std::complex<double>)
-    ->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Arg(800)
-    ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNCubed);
+template <class T>
+void BM_LU(benchmark::State& state) {
+  int n = (int)state.range(0);
+  random_system<T> s(n);
+  tevo::eqnsys<T> eqns;
+  eqns.setAlgo(tevo::ALGO_LU_DECOMPOSITION_CROUT);
+  T& last = s.a(n - 1, n - 1);
+  const T first = last;
+  int pass = 0;
+  for (auto _ : state) {
+    last = first + T(1e-3 * (pass++ % 3));  // three matrices in turn: none is held any more
+    eqns.passEquationSys(&s.a, &s.x, &s.b);
+    eqns.solve();
+    benchmark::DoNotOptimize(s.x.getData());
+    benchmark::ClobberMemory();
+  }
+  count_flops<T>(state, n);
+}
+
+template <class T>
+void BM_LAPACK(benchmark::State& state) {
+  int n = (int)state.range(0);
+  random_system<T> s(n);
+  std::vector<T> work((std::size_t)n * n), x((std::size_t)n);
+  std::vector<int> pivots((std::size_t)n);
+  for (auto _ : state) {
+    std::memcpy(work.data(), s.columns.data(), work.size() * sizeof(T));
+    std::memcpy(x.data(), s.b.getData(), x.size() * sizeof(T));
+    getrf(n, work.data(), pivots.data());
+    getrs(n, work.data(), pivots.data(), x.data());
+    benchmark::DoNotOptimize(x.data());
+    benchmark::ClobberMemory();
+  }
+  count_flops<T>(state, n);
+}
+
+template <class T>
+void BM_Unchanged(benchmark::State& state) {
+  int n = (int)state.range(0);
+  random_system<T> s(n);
+  tevo::eqnsys<T> eqns;
+  eqns.setAlgo(tevo::ALGO_LU_DECOMPOSITION_CROUT);
+  eqns.passEquationSys(&s.a, &s.x, &s.b);
+  eqns.solve();
+  for (auto _ : state) {
+    eqns.passEquationSys(&s.a, &s.x, &s.b);
+    eqns.solve();
+    benchmark::DoNotOptimize(s.x.getData());
+    benchmark::ClobberMemory();
+  }
+}
+
+#define SIZES ->Arg(100)->Arg(200)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)
+BENCHMARK_TEMPLATE(BM_LU, double) SIZES;
+BENCHMARK_TEMPLATE(BM_LAPACK, double) SIZES;
+BENCHMARK_TEMPLATE(BM_LU, std::complex<double>) SIZES;
+BENCHMARK_TEMPLATE(BM_LAPACK, std::complex<double>) SIZES;
+BENCHMARK_TEMPLATE(BM_Unchanged, double) SIZES;
+BENCHMARK_TEMPLATE(BM_Unchanged, std::complex<double>) SIZES;
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build needs and is missing. As root it runs apt-get; otherwise it prints the
-# apt-get line to run and stops. An optional argument adds the extras of `bench` or `fuzz`.
+# apt-get line to run and stops. An optional argument adds the extras of `bench`, `compare` (the
+# independent simulator of `make bench-compare`) or `fuzz`.
 set -euo pipefail
 
 need=()
@@ -13,8 +14,11 @@ have_cmd g++    || need+=(g++)
 have_cmd flex   || need+=(flex)
 have_cmd bison  || need+=(bison)
 have_pkg libgtest-dev || need+=(libgtest-dev)
+have_pkg libopenblas-dev || need+=(libopenblas-dev)
 case "${1:-}" in
   bench) have_pkg libbenchmark-dev || need+=(libbenchmark-dev) ;;
+  compare) have_cmd ngspice || need+=(ngspice); have_cmd python3 || need+=(python3)
+           have_cmd taskset || need+=(util-linux) ;;
   fuzz)  have_cmd clang++ || need+=(clang); have_pkg libclang-rt-14-dev || need+=(libclang-rt-14-dev) ;;
 esac
 

@@ -67,7 +67,8 @@ public:
   // Rows and columns of the matrix; 0 before init.
   int getJacRows() const;
   int getJacCols() const;
-  // The matrix entry as the last linear solve left it (the factors after a decomposition).
+  // The matrix entry as the last linear solve left it: the LU methods keep the assembled matrix,
+  // the other methods leave what they made of it.
   int getJacData(int r, int c, double& v) const;
 
   // Debugging output through the hook.

@@ -1,6 +1,7 @@
 // The dense linear equation system (eqnsys.h): hand-over and dispatch, the direct methods (inverse,
-// Gauss, Gauss-Jordan, Crout and Doolittle LU), the iterative methods with their matrix preparation,
-// and the orthogonal factorisations (Householder QR and LQ, SVD, QRH). Instantiated for double and
+// Gauss, Gauss-Jordan, and Crout and Doolittle LU through LAPACK with the factors of the two most
+// recent matrices kept), the iterative methods with their matrix preparation, and the orthogonal
+// factorisations (Householder QR and LQ, SVD, QRH). Instantiated for double and
 // std::complex<double>. Matrix elements are read row-major through raw pointers in the inner loops:
 // the sizes are checked once per solve.
 #include "solvers/eqnsys.h"
@@ -8,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "data/exception.h"
@@ -15,6 +18,19 @@
 #include "data/logging.h"
 #include "math/complex.h"
 #include "math/real.h"
+
+// LAPACK through its Fortran interface (the system's optimised BLAS library provides it).
+extern "C" {
+void dgetrf_(const int* m, const int* n, double* a, const int* lda, int* pivots, int* info);
+void zgetrf_(const int* m, const int* n, std::complex<double>* a, const int* lda, int* pivots,
+             int* info);
+void dgetrs_(const char* trans, const int* n, const int* nrhs, const double* a, const int* lda,
+             const int* pivots, double* b, const int* ldb, int* info, std::size_t trans_length);
+void zgetrs_(const char* trans, const int* n, const int* nrhs, const std::complex<double>* a,
+             const int* lda, const int* pivots, std::complex<double>* b, const int* ldb, int* info,
+             std::size_t trans_length);
+void openblas_set_num_threads(int threads);
+}
 
 namespace tevo {
 
@@ -35,39 +51,102 @@ const double iter_rel = 1e-4;
 inline bool is_zero(double x) { return x == 0.0; }
 inline bool is_zero(const std::complex<double>& z) { return z.real() == 0.0 && z.imag() == 0.0; }
 
-// Sequential dot-product subtraction s - sum_k row[k] * col[k], in ascending k.
-template <class T>
-inline T minus_dot(T s, const T* row, const T* col, int n) {
-  for (int k = 0; k < n; k++) s -= row[k] * col[k];
-  return s;
+// The largest of f(row[c]) over the n elements of a row, f >= 0, a NaN being passed over as in
+// a sequential scan. Four running maxima keep the comparisons apart.
+template <class T, class F>
+double row_max(const T* row, int n, F f) {
+  double m[4] = {0.0, 0.0, 0.0, 0.0};
+  int c = 0;
+  for (; c + 3 < n; c += 4)
+    for (int k = 0; k < 4; k++) m[k] = std::max(m[k], f(row[c + k]));
+  for (; c < n; c++) m[0] = std::max(m[0], f(row[c]));
+  return std::max(std::max(m[0], m[1]), std::max(m[2], m[3]));
 }
 
-// The LU factorisations copy column c into the contiguous buffer col, so that every dot product
-// runs along a row and the buffer, with the sums and their order of the column-by-column form.
-// Here: rows c to N-1 of that column less their products with col[0 .. c-1]. These rows do not
-// depend on each other and are done four at a time.
+// The largest magnitude of the n elements of a row. For complex elements the squared moduli are
+// compared and one root is taken, unless the largest lies where squaring loses precision or
+// overflows; then the moduli themselves are compared.
+double row_magnitude(const double* row, int n) {
+  return row_max(row, n, [](double x) { return std::fabs(x); });
+}
+
+double row_magnitude(const std::complex<double>* row, int n) {
+  double m2 = row_max(row, n, [](const std::complex<double>& z) {
+    return z.real() * z.real() + z.imag() * z.imag();
+  });
+  if (m2 == 0.0 || (m2 >= 1e-280 && m2 <= 1e280)) return std::sqrt(m2);
+  return row_max(row, n, [](const std::complex<double>& z) { return (double)std::abs(z); });
+}
+
+// out (column-major, n x n) = diag(scale) * a (row-major), in tiles that stay in the cache; four
+// rows at a time, so that each column of out is written four neighbouring elements at once.
 template <class T>
-void lu_lower_rows(T* data, int N, int c, T* col) {
-  int r = c;
-  for (; r + 3 < N; r += 4) {
-    const T* r0 = data + (std::size_t)r * N;
-    const T* r1 = r0 + N;
-    const T* r2 = r1 + N;
-    const T* r3 = r2 + N;
-    T s0 = col[r], s1 = col[r + 1], s2 = col[r + 2], s3 = col[r + 3];
-    for (int k = 0; k < c; k++) {
-      T u = col[k];
-      s0 -= r0[k] * u;
-      s1 -= r1[k] * u;
-      s2 -= r2[k] * u;
-      s3 -= r3[k] * u;
+void scaled_transpose(const T* a, const double* scale, T* out, int n) {
+  const int tile = 32;
+  const std::size_t ld = (std::size_t)n;
+  for (int r0 = 0; r0 < n; r0 += tile) {
+    const int r1 = std::min(r0 + tile, n);
+    for (int c0 = 0; c0 < n; c0 += tile) {
+      const int c1 = std::min(c0 + tile, n);
+      int r = r0;
+      for (; r + 3 < r1; r += 4) {
+        const T* p0 = a + (std::size_t)r * ld;
+        const T* p1 = p0 + ld;
+        const T* p2 = p1 + ld;
+        const T* p3 = p2 + ld;
+        const double s0 = scale[r], s1 = scale[r + 1], s2 = scale[r + 2], s3 = scale[r + 3];
+        for (int c = c0; c < c1; c++) {
+          T* o = out + (std::size_t)c * ld + (std::size_t)r;
+          o[0] = s0 * p0[c];
+          o[1] = s1 * p1[c];
+          o[2] = s2 * p2[c];
+          o[3] = s3 * p3[c];
+        }
+      }
+      for (; r < r1; r++) {
+        const double s = scale[r];
+        const T* row = a + (std::size_t)r * ld;
+        for (int c = c0; c < c1; c++) out[(std::size_t)c * ld + (std::size_t)r] = s * row[c];
+      }
     }
-    col[r] = s0;
-    col[r + 1] = s1;
-    col[r + 2] = s2;
-    col[r + 3] = s3;
   }
-  for (; r < N; r++) col[r] = minus_dot(col[r], data + (std::size_t)r * N, col, c);
+}
+
+// The library's threads pay off only for matrices far larger than most circuits give, and they spin
+// against each other when several simulations share the cores: one thread, unless the environment
+// asks for more.
+void use_one_thread_once() {
+  static const bool done = [] {
+    if (!std::getenv("OPENBLAS_NUM_THREADS") && !std::getenv("OMP_NUM_THREADS"))
+      openblas_set_num_threads(1);
+    return true;
+  }();
+  (void)done;
+}
+
+// LAPACK's LU factorisation with partial pivoting and its substitution, column-major, one
+// right-hand side. A zero pivot (info > 0) is found on the diagonal afterwards.
+void lapack_getrf(int n, double* a, int* pivots) {
+  use_one_thread_once();
+  int info = 0;
+  dgetrf_(&n, &n, a, &n, pivots, &info);
+}
+
+void lapack_getrf(int n, std::complex<double>* a, int* pivots) {
+  use_one_thread_once();
+  int info = 0;
+  zgetrf_(&n, &n, a, &n, pivots, &info);
+}
+
+void lapack_getrs(int n, const double* a, const int* pivots, double* b) {
+  int info = 0, one = 1;
+  dgetrs_("N", &n, &one, a, &n, pivots, b, &n, &info, 1);
+}
+
+void lapack_getrs(int n, const std::complex<double>* a, const int* pivots,
+                  std::complex<double>* b) {
+  int info = 0, one = 1;
+  zgetrs_("N", &n, &one, a, &n, pivots, b, &n, &info, 1);
 }
 
 } // namespace
@@ -97,13 +176,13 @@ template <class T>
 eqnsys<T>::eqnsys()
     : update(1), algo(0), rowMap(nullptr), colMap(nullptr), N(0), pivotScale(nullptr), A(nullptr),
       V(nullptr), B(nullptr), X(nullptr), rightScalars(nullptr), leftScalars(nullptr), S(nullptr),
-      E(nullptr) {}
+      E(nullptr), luCurrent(0) {}
 
 template <class T>
 eqnsys<T>::eqnsys(const eqnsys& e)
     : update(1), algo(e.algo), rowMap(nullptr), colMap(nullptr), N(0), pivotScale(nullptr),
       A(e.A), V(nullptr), B(e.B ? new tvector<T>(*e.B) : nullptr), X(e.X), rightScalars(nullptr),
-      leftScalars(nullptr), S(nullptr), E(nullptr) {}
+      leftScalars(nullptr), S(nullptr), E(nullptr), luCurrent(0) {}
 
 template <class T>
 eqnsys<T>::~eqnsys() {
@@ -141,6 +220,7 @@ void eqnsys<T>::passEquationSys(tmatrix<T>* a, tvector<T>* x, tvector<T>* b) {
       rowMap = new int[n]();
       colMap = new int[n]();
       pivotScale = new double[n]();
+      lu[0].valid = lu[1].valid = false;
     }
   } else {
     update = 0;
@@ -260,105 +340,117 @@ void eqnsys<T>::solve_lu_doolittle() {
   substitute_lu_doolittle();
 }
 
-template <class T>
-void eqnsys<T>::scale_rows() {
-  for (int r = 0; r < N; r++) {
-    const T* row = &a(r, 0);
-    double m = 0.0;
-    for (int c = 0; c < N; c++) m = std::max(m, (double)std::abs(row[c]));
-    if (!(m > 0.0)) m = zero_pivot;
-    pivotScale[r] = 1.0 / m;
-    rowMap[r] = r;
-  }
-}
-
-// Rows c to N-1 of column col (held apart, see factorize_lu_crout): the first row with the strictly
-// largest scaled magnitude. False when none is above 0.
-template <class T>
-bool eqnsys<T>::pick_pivot(int c, const T* col, int& pivot) {
-  double best = 0.0;
-  pivot = c;
-  for (int r = c; r < N; r++) {
-    double m = pivotScale[r] * std::abs(col[r]);
-    if (m > best) {
-      best = m;
-      pivot = r;
-    }
-  }
-  return best > 0.0;
-}
-
-template <class T>
-void eqnsys<T>::pivot_failed(int c, const char* method) {
-  exception* e = new exception(5);
-  e->setText("no pivot != 0 found during %s LU decomposition", method);
-  e->setData(rowMap[c]);
-  a(c, c) = T(zero_pivot);
-  estack.push(e);
-}
-
-template <class T>
-void eqnsys<T>::exchange_lu_rows(int c, int pivot) {
-  if (pivot == c) return;
-  std::swap_ranges(&a(c, 0), &a(c, 0) + N, &a(pivot, 0));
-  std::swap(rowMap[c], rowMap[pivot]);
-  std::swap(pivotScale[c], pivotScale[pivot]);
-}
-
+// Crout and Doolittle differ only in where the diagonal of the factors is kept, which nothing
+// outside sees: both are one LAPACK factorisation, named in the zero-pivot reports.
 template <class T>
 void eqnsys<T>::factorize_lu_crout() {
-  scale_rows();
-  std::vector<T> buffer((std::size_t)N);
-  T* col = buffer.data();
-  T* data = A->getData();
-  for (int c = 0; c < N; c++) {
-    for (int r = 0; r < N; r++) col[r] = a(r, c);
-    for (int r = 0; r < c; r++) col[r] = minus_dot(col[r], &a(r, 0), col, r) / a(r, r);
-    lu_lower_rows(data, N, c, col);
-    for (int r = 0; r < N; r++) a(r, c) = col[r];
-    int pivot;
-    if (!pick_pivot(c, col, pivot)) pivot_failed(c, "Crout");
-    exchange_lu_rows(c, pivot);
-  }
+  factorize_lu("Crout");
 }
 
 template <class T>
 void eqnsys<T>::factorize_lu_doolittle() {
-  scale_rows();
-  std::vector<T> buffer((std::size_t)N);
-  T* col = buffer.data();
-  T* data = A->getData();
-  for (int c = 0; c < N; c++) {
-    for (int r = 0; r < N; r++) col[r] = a(r, c);
-    for (int r = 0; r < c; r++) col[r] = minus_dot(col[r], &a(r, 0), col, r);
-    lu_lower_rows(data, N, c, col);
-    for (int r = 0; r < N; r++) a(r, c) = col[r];
-    int pivot;
-    if (!pick_pivot(c, col, pivot)) pivot_failed(c, "Doolittle");
-    exchange_lu_rows(c, pivot);
-    if (c < N - 1) {
-      T f = T(1) / a(c, c);
-      for (int r = c + 1; r < N; r++) a(r, c) = f * a(r, c);
-    }
-  }
+  factorize_lu("Doolittle");
 }
 
 template <class T>
 void eqnsys<T>::substitute_lu_crout() {
-  const T* b = B->getData();
-  T* x = X->getData();
-  for (int i = 0; i < N; i++) x[i] = minus_dot(b[rowMap[i]], &a(i, 0), x, i) / a(i, i);
-  for (int i = N - 1; i >= 0; i--)
-    x[i] = minus_dot(x[i], &a(i, 0) + i + 1, x + i + 1, N - i - 1);
+  substitute_lu("Crout");
 }
 
 template <class T>
 void eqnsys<T>::substitute_lu_doolittle() {
+  substitute_lu("Doolittle");
+}
+
+// The matrix handed over is, bit for bit, the one f was made from.
+template <class T>
+bool eqnsys<T>::lu_matches(const lu_factors& f) const {
+  std::size_t n2 = (std::size_t)N * (std::size_t)N;
+  return f.valid && (n2 == 0 || std::memcmp(f.source.data(), A->getData(), n2 * sizeof(T)) == 0);
+}
+
+// Takes the matrix handed over into f.source row by row and tells whether it differs from the one
+// f was made from. A row that did not change keeps its scale.
+template <class T>
+bool eqnsys<T>::lu_take_matrix(lu_factors& f) {
+  const std::size_t n = (std::size_t)N;
+  const bool fresh = !f.valid;
+  if (fresh) {
+    f.source.resize(n * n);
+    f.scale.resize(n);
+  }
+  bool changed = fresh;
+  const T* data = A->getData();
+  for (std::size_t r = 0; r < n; r++) {
+    const T* row = data + r * n;
+    T* kept = f.source.data() + r * n;
+    if (!fresh && std::memcmp(row, kept, n * sizeof(T)) == 0) continue;
+    std::memcpy(kept, row, n * sizeof(T));
+    double m = row_magnitude(kept, N);
+    f.scale[r] = 1.0 / (m > 0.0 ? m : zero_pivot);
+    changed = true;
+  }
+  return changed;
+}
+
+// Every row is divided by its largest magnitude before LAPACK's partial pivoting, so that the
+// pivot of each column is the row with the largest candidate relative to its row: scaled partial
+// pivoting. A column without a pivot above 0 leaves a zero on the diagonal and a zero column below
+// it; it gets 1e-12 as its pivot (in the row's own scale), so that the factors stay usable.
+template <class T>
+void eqnsys<T>::lu_factorize(lu_factors& f) {
+  const std::size_t n = (std::size_t)N;
+  f.factors.resize(n * n);
+  scaled_transpose(f.source.data(), f.scale.data(), f.factors.data(), N);
+  f.pivots.resize(n);
+  if (N > 0) lapack_getrf(N, f.factors.data(), f.pivots.data());
+  f.rows.resize(n);
+  for (std::size_t r = 0; r < n; r++) f.rows[r] = (int)r;
+  for (std::size_t c = 0; c < n; c++) std::swap(f.rows[c], f.rows[(std::size_t)f.pivots[c] - 1]);
+  f.failed.clear();
+  for (std::size_t c = 0; c < n; c++) {
+    T& d = f.factors[c * n + c];
+    if (!is_zero(d)) continue;
+    d = T(zero_pivot * f.scale[(std::size_t)f.rows[c]]);
+    f.failed.push_back((int)c);
+  }
+  f.valid = true;
+}
+
+template <class T>
+void eqnsys<T>::lu_use(int slot) {
+  luCurrent = slot;
+  std::copy(lu[slot].rows.begin(), lu[slot].rows.end(), rowMap);
+}
+
+// The factors of the matrix handed over: those in use or the others when either was made from
+// it, else new ones in place of the older. A zero pivot is reported every time, factorised or not.
+template <class T>
+void eqnsys<T>::factorize_lu(const char* method) {
+  if (!lu_matches(lu[luCurrent])) {
+    int other = 1 - luCurrent;
+    if (lu_take_matrix(lu[other])) lu_factorize(lu[other]);
+    lu_use(other);
+  }
+  for (int c : lu[luCurrent].failed) {
+    exception* e = new exception(5);
+    e->setText("no pivot != 0 found during %s LU decomposition", method);
+    e->setData(rowMap[c]);
+    estack.push(e);
+  }
+}
+
+// B is read, never changed: any number of right-hand sides can follow one factorisation.
+template <class T>
+void eqnsys<T>::substitute_lu(const char* method) {
+  if (!lu[luCurrent].valid) factorize_lu(method);
+  const lu_factors& f = lu[luCurrent];
   const T* b = B->getData();
   T* x = X->getData();
-  for (int i = 0; i < N; i++) x[i] = minus_dot(b[rowMap[i]], &a(i, 0), x, i);
-  for (int i = N - 1; i >= 0; i--)
-    x[i] = minus_dot(x[i], &a(i, 0) + i + 1, x + i + 1, N - i - 1) / a(i, i);
+  for (int i = 0; i < N; i++) x[i] = f.scale[(std::size_t)i] * b[i];
+  if (N > 0) lapack_getrs(N, f.factors.data(), f.pivots.data(), x);
+  // The signs of the factors can make a zero component -0, which would be printed as "-0".
+  for (int i = 0; i < N; i++) x[i] += T(0.0);
 }
 
 // ---------------------------------------------------------------------------------------------

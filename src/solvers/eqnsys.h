@@ -5,13 +5,17 @@
 // over-relaxation (falling back to Crout LU), and the orthogonal methods: Householder QR with
 // column pivoting, its LQ form, a singular value decomposition and a second QR form.
 //
-// The system borrows the caller's matrix (overwritten by the factors) and solution vector, and
-// keeps its own copy of the right-hand side. A zero LU pivot is replaced by 1e-12 and reported as a
-// code-5 exception on tevo::estack whose data is the row of the matrix as handed over.
+// The system borrows the caller's matrix and solution vector, and keeps its own copy of the
+// right-hand side. The LU methods leave the matrix as it is: LAPACK factorises a row-scaled copy
+// kept with its source, so a matrix handed over again unchanged (or the one before it) is not
+// factorised again. The other methods work on the matrix in place. A zero LU pivot is replaced by
+// 1e-12 and reported as a code-5 exception on tevo::estack whose data is the row of the matrix as
+// handed over.
 #ifndef TEVO_EQNSYS_H
 #define TEVO_EQNSYS_H
 
 #include <complex>
+#include <vector>
 
 #include "math/tmatrix.h"
 #include "math/tvector.h"
@@ -63,7 +67,8 @@ public:
   void solve();
 
   int getN() const { return N; }
-  // LU methods: the original index of the row now at each position (N entries, or none).
+  // LU methods: the original index of the row at each position of the factors (N entries, or
+  // none).
   const int* getRowMap() const { return rowMap; }
 
   // Preparation of the iterative methods, usable on their own.
@@ -74,6 +79,21 @@ public:
   double convergence_criteria();
 
 private:
+  // LU factors: LAPACK's column-major factors of diag(scale) * source, source being the matrix
+  // as handed over (row-major), with the pivot sequence, the original row at each position and
+  // the positions of zero pivots. The two most recent matrices keep their factors, so that a
+  // system that takes turns between two matrices (two alternating step sizes) factorises neither
+  // again; `lu[luCurrent]` holds the factors in use.
+  struct lu_factors {
+    bool valid = false;
+    std::vector<T> source;
+    std::vector<T> factors;
+    std::vector<double> scale;
+    std::vector<int> pivots;
+    std::vector<int> rows;
+    std::vector<int> failed;
+  };
+
   // direct methods
   void solve_inverse();
   void solve_gauss();
@@ -84,10 +104,12 @@ private:
   void factorize_lu_doolittle();
   void substitute_lu_crout();
   void substitute_lu_doolittle();
-  void scale_rows();
-  bool pick_pivot(int c, const T* col, int& pivot);
-  void pivot_failed(int c, const char* method);
-  void exchange_lu_rows(int c, int pivot);
+  void factorize_lu(const char* method);
+  void substitute_lu(const char* method);
+  bool lu_matches(const lu_factors& f) const;
+  bool lu_take_matrix(lu_factors& f);
+  void lu_factorize(lu_factors& f);
+  void lu_use(int slot);
   int gauss_pivot(int i);
 
   // iterative methods
@@ -155,6 +177,9 @@ private:
   tvector<T>* leftScalars;
   tvector<double>* S;
   tvector<double>* E;
+
+  lu_factors lu[2];
+  int luCurrent;
 };
 
 extern template class eqnsys<double>;

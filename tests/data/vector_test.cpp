@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <complex>
+#include <cstdio>
 #include <limits>
 #include <new>
 #include <string>
@@ -121,7 +122,14 @@ TEST(Vector, GrowthBeyondTheMemoryIsBadAlloc) {
 #else
   pid_t pid = fork();
   if (pid == 0) {
-    struct rlimit limit = {(rlim_t)1 << 30, (rlim_t)1 << 30};
+    // room for a few hundred MB beyond what the process (and the libraries it loaded) maps now
+    long pages = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+      std::fclose(f);
+    }
+    rlim_t room = (rlim_t)pages * (rlim_t)sysconf(_SC_PAGESIZE) + ((rlim_t)1 << 28);
+    struct rlimit limit = {room, room};
     if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(2);
     tevo::vector v;
     try {

@@ -1,7 +1,7 @@
 // The dense equation system: every algorithm code on small hand-made systems (regular, permuted,
 // singular, zero), the zero-pivot reports on the exception stack, factor reuse, the iterative
-// methods' fallback and matrix preparation, and agreement of the orthogonal methods with LU on
-// random real and complex systems.
+// methods' fallback and matrix preparation, agreement of the orthogonal methods with LU on random
+// real and complex systems, and the LU's pivot choice, zero pivots and reuse on large systems.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -452,6 +452,190 @@ TEST(EqnsysRandom, GeneralMatrixAgreesWithLu) {
   for (int code : {40, 1024, 2048, 4096, 8192}) {
     tmatrix<cplx> work(a);
     EXPECT_LT(relative_distance(run(code, 0, work, b), ref), 1e-10) << code;
+  }
+}
+
+// ---- LU: pivot choice, zero pivots of large systems, factor reuse -------------------------------
+
+struct pivot_case {
+  int n;
+  std::vector<double> rows;
+  std::vector<int> map;
+  const char* why;
+};
+
+// The pivot is the largest candidate relative to the largest magnitude of its own row.
+TYPED_TEST(EqnsysHand, PivotsOnTheLargestRowScaledCandidate) {
+  using T = TypeParam;
+  const pivot_case cases[] = {
+      {2, {3, 1000, 2, 1}, {1, 0}, "the smaller entry of a small row wins"},
+      {2, {2, 1, 3, 1000}, {0, 1}, "the larger entry of a large row loses"},
+      {2, {1, 0.5, 2, 1.5}, {0, 1}, "a tie keeps the earlier row"},
+      {3, {1, 0, 0, 1, 1, 100, 1, 0.5, 0.6}, {0, 2, 1}, "later columns keep the rows' scales"},
+  };
+  for (const pivot_case& c : cases) {
+    for (int code : {40, 80}) {
+      tmatrix<T> a = make_matrix<T>(c.n, c.rows), keep(a);
+      tvector<T> b((unsigned long)c.n), x((unsigned long)c.n);
+      for (int i = 0; i < c.n; i++) b(i) = T(i + 1.0);
+      eqnsys<T> e;
+      e.setAlgo(code);
+      e.passEquationSys(&a, &x, &b);
+      e.solve();
+      EXPECT_EQ(std::vector<int>(e.getRowMap(), e.getRowMap() + c.n), c.map) << c.why;
+      tvector<T> ax = keep * x;
+      for (int i = 0; i < c.n; i++) EXPECT_NEAR(std::abs(ax(i) - b(i)), 0.0, 1e-12) << c.why;
+      for (int i = 0; i < c.n * c.n; i++) EXPECT_EQ(a.getData()[i], keep.getData()[i]) << c.why;
+    }
+  }
+}
+
+// A random matrix of order n whose rows span seven decades, so that the row scaling matters.
+template <class T>
+tmatrix<T> graded_matrix(int n, unsigned seed) {
+  std::mt19937 gen(seed);
+  tmatrix<T> a(n);
+  for (int r = 0; r < n; r++) {
+    double scale = std::pow(10.0, r % 7 - 3);
+    for (int c = 0; c < n; c++) a(r, c) = scale * random_element<T>(gen);
+  }
+  return a;
+}
+
+template <class T>
+tvector<T> random_vector(int n, unsigned seed) {
+  std::mt19937 gen(seed);
+  tvector<T> b((unsigned long)n);
+  for (int i = 0; i < n; i++) b(i) = random_element<T>(gen);
+  return b;
+}
+
+// The largest componentwise backward error of x for a x = b, rows in skip left out.
+template <class T>
+double backward_error(const tmatrix<T>& a, const tvector<T>& x, const tvector<T>& b,
+                      const std::vector<int>& skip = {}) {
+  double worst = 0.0;
+  int n = a.getRows();
+  for (int r = 0; r < n; r++) {
+    if (std::find(skip.begin(), skip.end(), r) != skip.end()) continue;
+    T s = -b(r);
+    double size = std::abs(b(r));
+    for (int c = 0; c < n; c++) {
+      s += a(r, c) * x(c);
+      size += std::abs(a(r, c)) * std::abs(x(c));
+    }
+    worst = std::max(worst, std::abs(s) / size);
+  }
+  return worst;
+}
+
+// In a system of order 300 (the blocked factorisation), a zero column k stops the elimination at
+// position k and a zero row at the last position. Each is reported with the row of the matrix as
+// handed over, and the solution is that of the matrix with 1e-12 at that row in the failing
+// column: the factorisation goes on as if that were the pivot.
+TYPED_TEST(EqnsysHand, ZeroPivotsOfALargeSystemActAsTinyPivots) {
+  using T = TypeParam;
+  const int n = 300, column = 100, row = 200;
+  struct zero_case {
+    bool column, row;
+  };
+  for (zero_case z : {zero_case{true, false}, zero_case{false, true}, zero_case{true, true}}) {
+    SCOPED_TRACE(std::string(z.column ? "zero column " : "") + (z.row ? "zero row" : ""));
+    tmatrix<T> a = graded_matrix<T>(n, 7u);
+    for (int i = 0; i < n; i++) {
+      if (z.column) a(i, column) = T(0);
+      if (z.row) a(row, i) = T(0);
+    }
+    tmatrix<T> keep(a);
+    tvector<T> b = random_vector<T>(n, 8u), x((unsigned long)n);
+    for (int code : {40, 80}) {
+      eqnsys<T> e;
+      e.setAlgo(code);
+      e.passEquationSys(&a, &x, &b);
+      e.solve();
+      std::vector<popped> raised = drain_estack();
+      std::vector<int> positions;
+      if (z.column) positions.push_back(column);
+      if (z.row) positions.push_back(n - 1);
+      ASSERT_EQ(raised.size(), positions.size());
+      tmatrix<T> tiny(keep);
+      for (std::size_t i = 0; i < positions.size(); i++) {
+        const popped& p = raised[raised.size() - 1 - i];  // the last failure is on top
+        EXPECT_EQ(p.code, 5);
+        EXPECT_EQ(p.data, e.getRowMap()[positions[i]]);
+        tiny(p.data, positions[i]) += T(1e-12);
+      }
+      if (z.row) {
+        EXPECT_EQ(raised[0].data, row);
+        // the zero row's equation holds through the tiny pivot alone
+        EXPECT_NEAR(std::abs(T(1e-12) * x(n - 1) - b(row)), 0.0, 1e-9 * std::abs(b(row)));
+      }
+      // With both, the zero row's huge component swamps the other tiny pivot's row.
+      std::vector<int> skip;
+      if (z.row) skip.push_back(row);
+      EXPECT_LT(backward_error(tiny, x, b, skip), 1e-12) << code;
+    }
+  }
+}
+
+// A matrix handed over again is compared with the ones that were factorised: unchanged, the held
+// factors give the identical solution and the same zero-pivot reports; one element changed
+// anywhere, the new matrix is factorised. The LU methods leave the matrix as it was handed over.
+TYPED_TEST(EqnsysHand, UnchangedMatricesReuseTheirFactors) {
+  using T = TypeParam;
+  const int n = 300;
+  tmatrix<T> a = graded_matrix<T>(n, 11u), original(a);
+  tvector<T> b = random_vector<T>(n, 12u), x((unsigned long)n), first((unsigned long)n);
+  eqnsys<T> e;
+  e.setAlgo(40);
+  e.passEquationSys(&a, &first, &b);
+  e.solve();
+  ASSERT_LT(backward_error(original, first, b), 1e-13);
+  e.passEquationSys(&a, &x, &b);
+  e.solve();
+  for (int i = 0; i < n; i++) EXPECT_EQ(x(i), first(i)) << i;
+  for (int i = 0; i < n * n; i++) ASSERT_EQ(a.getData()[i], original.getData()[i]) << i;
+
+  const int places[][2] = {{0, 0}, {n - 1, n - 1}, {150, 3}, {7, 299}};
+  for (const auto& at : places) {
+    a(at[0], at[1]) *= T(1.0 + 1e-9);  // a change in the last digits is a change
+    tmatrix<T> changed(a);
+    e.passEquationSys(&a, &x, &b);
+    e.solve();
+    EXPECT_LT(backward_error(changed, x, b), 1e-13) << at[0] << "," << at[1];
+    a = original;
+  }
+  e.passEquationSys(&a, &x, &b);
+  e.solve();
+  for (int i = 0; i < n; i++) EXPECT_EQ(x(i), first(i)) << i;
+
+  // Taking turns between two matrices: each keeps its solution and its reports.
+  tmatrix<T> zero_column(original);
+  for (int i = 0; i < n; i++) zero_column(i, 40) = T(0);
+  tvector<T> second((unsigned long)n);
+  for (int turn = 0; turn < 4; turn++) {
+    bool odd = turn % 2 == 1;
+    tmatrix<T> handed(odd ? zero_column : original);
+    e.passEquationSys(&handed, &x, &b);
+    e.solve();
+    std::vector<popped> raised = drain_estack();
+    EXPECT_EQ(raised.size(), odd ? 1u : 0u) << turn;
+    if (turn == 1) second = x;
+    const tvector<T>& want = odd ? second : first;
+    for (int i = 0; i < n; i++) ASSERT_EQ(x(i), want(i)) << turn << ", " << i;
+  }
+
+  tmatrix<T> singular = make_matrix<T>(2, {1, 1, 1, 1});
+  tvector<T> b2 = make_vector<T>({2, 2}), x2(2);
+  for (int code : {40, 40, 80}) {
+    e.setAlgo(code);
+    e.passEquationSys(&singular, &x2, &b2);
+    e.solve();
+    std::vector<popped> raised = drain_estack();
+    ASSERT_EQ(raised.size(), 1u) << code;
+    EXPECT_EQ(raised[0].data, 1);
+    EXPECT_EQ(raised[0].text, code == 80 ? "no pivot != 0 found during Doolittle LU decomposition"
+                                         : "no pivot != 0 found during Crout LU decomposition");
   }
 }
 
