@@ -155,11 +155,19 @@ void trsolver::adjustDelta(double t) {
   if (!relaxTSR && (statConvergence == 0 || converged > 64)) landOn(t);
 }
 
-// Shortens the next step (from the current time) so that it ends on the output time t, or halves
-// it where it would leave less than the minimum step before t.
+// Shortens the next step (from the current time) so that it ends on the output time t. Slivers of
+// a rounding are never stepped: their error estimate throws the step control back to tiny steps.
+// So a time a rounding short of t counts as t (the output there is interpolated), and a step that
+// would stop a rounding short of t is stretched onto it. A step that would leave less than the
+// minimum step before t is halved.
 void trsolver::landOn(double t) {
   const double wanted = delta;
-  if (deltaMin > t - (current + delta) && t > current + delta) {
+  if (t - current <= 1e-9 * delta) return;
+  const double left = t - (current + delta);
+  if (left > 0 && left <= 1e-9 * delta) {
+    delta = t - current;
+    landing = t;
+  } else if (deltaMin > left && left > 0) {
     delta = clipStep(delta / 2.0);
   } else if (delta > t - current && t > current) {
     delta = clipStep(t - current);

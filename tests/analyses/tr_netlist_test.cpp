@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -287,6 +288,30 @@ TEST(TrNetlist, StepsEndingOnAnOutputTimePassTheErrorCheck) {
   ASSERT_EQ(201u, v.size());
   EXPECT_NEAR(0.631437, exact(1e-3), 1e-6);
   EXPECT_NEAR(exact(1e-3), v[100], 1e-4);
+}
+
+// Output times that the time axis reaches only up to a rounding (0.1 us steps summed 10,000
+// times) are no steps of their own: a smooth circuit whose step is capped at the output spacing
+// keeps that step all the way, and its values stay those of the exact solution.
+TEST(TrNetlist, OutputTimesReachedUpToARoundingCostNoSteps) {
+  netlist_run n;
+  ASSERT_TRUE(n.run("Vac:V1 in gnd U=\"1\" f=\"10 kHz\"\nR:R1 in out R=\"1k\"\n"
+                    "C:C1 out gnd C=\"1n\"\n"
+                    ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1 ms\" Points=\"10001\"\n"))
+      << n.error();
+  ASSERT_EQ(0, n.status()) << n.error();
+  const std::string notice = "NOTIFY: TR1: average time-step ";
+  size_t at = n.output().find(notice);
+  ASSERT_NE(std::string::npos, at) << n.output();
+  const double average = std::atof(n.output().c_str() + at + notice.size());
+  EXPECT_GT(average, 0.95e-7);  // 0.1 us: every step the output spacing
+  // the steady state of the RC low-pass: |H| sin(wt + arg H), RC = 1 us
+  const double w = 2 * M_PI * 1e4, rc = 1e-6;
+  const double mag = 1 / std::sqrt(1 + w * w * rc * rc), phase = -std::atan(w * rc);
+  std::vector<double> t = n.real("time"), v = n.real("out.Vt");
+  ASSERT_EQ(10001u, v.size());
+  for (size_t k = 5000; k < v.size(); k += 97)
+    EXPECT_NEAR(mag * std::sin(w * t[k] + phase), v[k], 1e-4) << "at t = " << t[k];
 }
 
 // A source whose value at t = 0 is not its DC value: the transient starts from the operating
