@@ -14,7 +14,7 @@ have_cmd g++    || need+=(g++)
 have_cmd flex   || need+=(flex)
 have_cmd bison  || need+=(bison)
 have_pkg libgtest-dev || need+=(libgtest-dev)
-have_pkg libopenblas-dev || need+=(libopenblas-dev)
+have_pkg libopenblas-serial-dev || need+=(libopenblas-serial-dev)
 case "${1:-}" in
   bench) have_pkg libbenchmark-dev || need+=(libbenchmark-dev) ;;
   compare) have_cmd ngspice || need+=(ngspice); have_cmd python3 || need+=(python3)

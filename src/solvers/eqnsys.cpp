@@ -19,7 +19,8 @@
 #include "math/complex.h"
 #include "math/real.h"
 
-// LAPACK through its Fortran interface (the system's optimised BLAS library provides it).
+// LAPACK through its Fortran interface (the single-threaded build of the optimised BLAS library
+// provides it: the engine starts no threads).
 extern "C" {
 void dgetrf_(const int* m, const int* n, double* a, const int* lda, int* pivots, int* info);
 void zgetrf_(const int* m, const int* n, std::complex<double>* a, const int* lda, int* pivots,
@@ -29,7 +30,6 @@ void dgetrs_(const char* trans, const int* n, const int* nrhs, const double* a, 
 void zgetrs_(const char* trans, const int* n, const int* nrhs, const std::complex<double>* a,
              const int* lda, const int* pivots, std::complex<double>* b, const int* ldb, int* info,
              std::size_t trans_length);
-void openblas_set_num_threads(int threads);
 }
 
 namespace tevo {
@@ -112,28 +112,14 @@ void scaled_transpose(const T* a, const double* scale, T* out, int n) {
   }
 }
 
-// The library's threads pay off only for matrices far larger than most circuits give, and they spin
-// against each other when several simulations share the cores: one thread, unless the environment
-// asks for more.
-void use_one_thread_once() {
-  static const bool done = [] {
-    if (!std::getenv("OPENBLAS_NUM_THREADS") && !std::getenv("OMP_NUM_THREADS"))
-      openblas_set_num_threads(1);
-    return true;
-  }();
-  (void)done;
-}
-
 // LAPACK's LU factorisation with partial pivoting and its substitution, column-major, one
 // right-hand side. A zero pivot (info > 0) is found on the diagonal afterwards.
 void lapack_getrf(int n, double* a, int* pivots) {
-  use_one_thread_once();
   int info = 0;
   dgetrf_(&n, &n, a, &n, pivots, &info);
 }
 
 void lapack_getrf(int n, std::complex<double>* a, int* pivots) {
-  use_one_thread_once();
   int info = 0;
   zgetrf_(&n, &n, a, &n, pivots, &info);
 }
