@@ -71,6 +71,9 @@ TEST_F(Driver, BadInputGetsAMessageAndANonZeroStatus) {
        "[info...] [top.va:1]: NUL character in the input\n"},
       {"a bad include path", "`include foo.va\n",
        "[info...] [top.va:1]: macro at character foo.va\n - unknown error badly formed\n"},
+      {"an include name across lines", "`include \"a\nb\"\n",
+       "[info...] [top.va:1]: macro at character \"a\n - unknown error badly formed\n"
+       "[info...] [top.va:2]: unterminated string\n"},
       {"an include without a name", "`include\n",
        "[info...] [top.va:1]: macro at character \n - unknown error badly formed\n"},
       {"a define without a name at the end", "`define",

@@ -88,6 +88,8 @@ TEST_F(Grammar, MacroExpansion) {
       {"blanks between name and parenthesis are dropped", "`define F(a) <a>\nx=`F  (1);\n",
        "\nx= <1>;\n", 0, ""},
       {"parameters need no commas", "`define F(a b) b.a\nx=`F(1,2);\n", "\nx= 2.1;\n", 0, ""},
+      {"a name given twice takes both arguments", "`define F(a,a) [a]\nx=`F(1,2);\n",
+       "\nx= [12];\n", 0, ""},
       {"a continued define is one logical line",
        "`define A 1 \\\n+2\nx=`A;\n", "\n\nx= 1 +2;\n", 0, ""},
       {"blanks before the end of a body are dropped", "`define A 1  \nx=`A;\n", "\nx= 1;\n", 0,
@@ -140,6 +142,20 @@ TEST_F(Grammar, OrdinaryText) {
        "# 12 \"f.va\"\nx\n", 0, ""},
   };
   expect(cases, sizeof cases / sizeof *cases);
+}
+
+TEST_F(Grammar, ManyMacrosAndManyParameters) {
+  std::string source, params, args;
+  for (int i = 0; i < 500; ++i) {
+    source += "`define M" + std::to_string(i) + " " + std::to_string(i) + "\n";
+    params += (i > 0 ? "," : "") + ("p" + std::to_string(i));
+    args += (i > 0 ? "," : "") + std::to_string(i);
+  }
+  source += "`define M7 seven\n`undef M8\n`define P(" + params + ") p499-p0\n";
+  source += "y=`M7 `M8 `M499 `P(" + args + ");\n";
+  Result r = run_text(source);
+  EXPECT_EQ(r.text, std::string(503, '\n') + "y= seven M8  499  499-0;\n");
+  EXPECT_EQ(r.errors, 0);
 }
 
 TEST_F(Grammar, RedefinitionWarnsOnceAndReplaces) {

@@ -34,6 +34,7 @@ protected:
     params_ = params;
   }
   void TearDown() override {
+    forget();
     velk_preprocessor_release();
     velk_slist_free(main_.skipp_text);
     velk_slist_free(params_);
@@ -42,6 +43,7 @@ protected:
 
   // Every token of text up to the end of the input, with its value.
   std::vector<Token> tokens(const std::string& text) {
+    forget();
     write("t.va", text);
     FILE* input = std::fopen("t.va", "r");
     top_ = {nullptr, const_cast<char*>("t.va"), input, 1, 1, nullptr, nullptr};
@@ -57,6 +59,14 @@ protected:
     return found;
   }
   std::string message() const { return top_.cur_message != nullptr ? top_.cur_message : ""; }
+  // What the scanner left in the file's record; without the grammar nothing ends a line.
+  void forget() {
+    std::free(top_.cur_message);
+    top_.cur_message = nullptr;
+    while (top_.cur_continuator_position != nullptr) {
+      std::free(velk_slist_pull(&top_.cur_continuator_position));
+    }
+  }
 
   s_preprocessor_main main_ = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0};
   s_preprocessor top_{};

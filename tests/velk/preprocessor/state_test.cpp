@@ -16,19 +16,22 @@ protected:
   }
   void TearDown() override {
     velk_preprocessor_release();
+    for (p_slist list : lists_) velk_slist_free(list);
     Preprocessor::TearDown();
   }
   static char* name(const char* text) { return const_cast<char*>(text); }
-  // A text list of plain pieces, written in reading order.
-  static p_slist text(std::initializer_list<const char*> pieces) {
+  // A text list of plain pieces, written in reading order; its cells are the test's.
+  p_slist text(std::initializer_list<const char*> pieces) {
     p_slist list = nullptr;
     for (const char* piece : pieces) {
       velk_slist_push(&list, velk_preprocessor_new_text_as_string(const_cast<char*>(piece)));
     }
+    lists_.push_back(list);
     return list;
   }
 
   s_preprocessor_main main_ = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0};
+  std::vector<p_slist> lists_;
 };
 
 TEST_F(Table, PredicatesOfEachKindOfMacro) {
@@ -96,6 +99,7 @@ TEST_F(Table, ParametersAreMarkedInTheBody) {
   p_preprocessor_text made = velk_preprocessor_new_text_as_string(name("x"));
   made->_isarg = -1;
   velk_slist_push(&body, made);  // an expanded x at the end
+  lists_.back() = body;
   velk_preprocessor_define_add_with_arg_and_text(name("F"), params, body);
   std::string marks;
   for (p_slist cell = body; cell != nullptr; cell = cell->next) {
@@ -103,7 +107,6 @@ TEST_F(Table, ParametersAreMarkedInTheBody) {
   }
   EXPECT_EQ(marks, "-1 0 0 1 ");  // last piece first
   velk_slist_free(params);
-  velk_slist_free(body);
 }
 
 TEST_F(Table, CommandLineDefines) {

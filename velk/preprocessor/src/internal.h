@@ -60,6 +60,28 @@ VELK_PP_LOCAL void velk_pp_clear_message(void);
 /* Frees the continuation records of a file's current logical line. */
 VELK_PP_LOCAL void velk_pp_clear_continuators(p_preprocessor scanner);
 
+/* ---- Names (expand.c, state.c) ------------------------------------------------------------- */
+
+VELK_PP_LOCAL size_t velk_pp_hash(const char* name);
+/* Forgets the index of the macro table (a new main record, a release). */
+VELK_PP_LOCAL void velk_pp_forget_index(void);
+
+/* The parameters of a macro by name, so that a body piece finds its positions in one lookup. */
+typedef struct {
+  const char** names;
+  int* positions;
+  size_t mask;
+} velk_pp_params;
+
+/* Makes the table of a parameter list kept last first (positions count from 0, as declared). */
+VELK_PP_LOCAL void velk_pp_params_make(velk_pp_params* table, p_slist params);
+VELK_PP_LOCAL void velk_pp_params_free(velk_pp_params* table);
+/* The positions of name, in declaration order: start with *slot = velk_pp_params_first, call
+ * velk_pp_params_next until it gives -1. */
+VELK_PP_LOCAL size_t velk_pp_params_first(const velk_pp_params* table, const char* name);
+VELK_PP_LOCAL int velk_pp_params_next(const velk_pp_params* table, const char* name,
+                                      size_t* slot);
+
 /* ---- Runs (scanner.l, grammar.y, expand.c) -------------------------------------------------- */
 
 VELK_PP_LOCAL void velk_pp_scanner_start(void);

@@ -78,6 +78,7 @@ void velk_preprocessor_release(void) {
   free(kept);
   kept = NULL;
   kept_count = kept_room = 0;
+  velk_pp_forget_index();
   p_preprocessor_main main = pproot();
   if (main != NULL) {
     main->Text = NULL;

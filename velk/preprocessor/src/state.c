@@ -2,7 +2,12 @@
  * command-line defines, text pieces, the grammar's message helpers and the line of a character
  * position in a continued line.
  *
- * Process-wide state: velk_preprocessor_main, installed by the caller.
+ * A name is looked up through an index of the table, so that a long input with many macros
+ * does not cost a walk of the whole table at every use. The table only grows at its head; the
+ * index takes in the cells in front of the one it saw last, and is made anew after any other
+ * change.
+ *
+ * Process-wide state: velk_preprocessor_main, installed by the caller, and the index.
  */
 #include <stdarg.h>
 #include <stdlib.h>
@@ -12,18 +17,91 @@
 
 p_preprocessor_main velk_preprocessor_main = NULL;
 
-void velk_preprocessor_valueto_main(p_preprocessor_main main) { velk_preprocessor_main = main; }
+void velk_preprocessor_valueto_main(p_preprocessor_main main) {
+  velk_preprocessor_main = main;
+  velk_pp_forget_index();
+}
 
 p_preprocessor_main pproot(void) { return velk_preprocessor_main; }
 
 /* ---- Macro table ------------------------------------------------------------------------------ */
 
+static struct {
+  p_slist seen;                         /* the head of the table when the index was last made */
+  p_preprocessor_pragma_define* slots;  /* open addressing by name */
+  size_t mask;
+  size_t count;
+} index_of = {NULL, NULL, 0, 0};
+
+void velk_pp_forget_index(void) {
+  free(index_of.slots);
+  index_of.seen = NULL;
+  index_of.slots = NULL;
+  index_of.mask = index_of.count = 0;
+}
+
+/* Puts define in the index, in place of an older record of the same name. */
+static void index_put(p_preprocessor_pragma_define define) {
+  if (2 * (index_of.count + 1) > index_of.mask + 1) {
+    size_t room = index_of.mask != 0 ? 2 * (index_of.mask + 1) : 64;
+    p_preprocessor_pragma_define* old = index_of.slots;
+    size_t old_room = old != NULL ? index_of.mask + 1 : 0;
+    index_of.slots = velk_pp_alloc(room * sizeof *index_of.slots);
+    memset(index_of.slots, 0, room * sizeof *index_of.slots);
+    index_of.mask = room - 1;
+    index_of.count = 0;
+    for (size_t i = 0; i < old_room; ++i) {
+      if (old[i] != NULL) index_put(old[i]);
+    }
+    free(old);
+  }
+  size_t slot = velk_pp_hash(define->name) & index_of.mask;
+  for (; index_of.slots[slot] != NULL; slot = (slot + 1) & index_of.mask) {
+    if (strcmp(index_of.slots[slot]->name, define->name) == 0) {
+      index_of.slots[slot] = define;
+      return;
+    }
+  }
+  index_of.slots[slot] = define;
+  index_of.count += 1;
+}
+
+/* Brings the index up to the table's head: the new cells oldest first, so the newest wins. */
+static void index_catch_up(p_slist head) {
+  p_slist cell = head;
+  size_t fresh = 0;
+  for (; cell != NULL && cell != index_of.seen; cell = cell->next) {
+    ++fresh;
+  }
+  if (cell == NULL && index_of.seen != NULL) {
+    velk_pp_forget_index();
+    index_catch_up(head);
+    return;
+  }
+  p_slist* cells = velk_pp_alloc((fresh + 1) * sizeof *cells);
+  cell = head;
+  for (size_t i = 0; i < fresh; ++i, cell = cell->next) {
+    cells[i] = cell;
+  }
+  for (size_t i = fresh; i > 0; --i) {
+    index_put((p_preprocessor_pragma_define)cells[i - 1]->data);
+  }
+  free(cells);
+  index_of.seen = head;
+}
+
 p_preprocessor_pragma_define velk_preprocessor_pragma_define_exists(char* name) {
   p_preprocessor_main main = pproot();
-  for (p_slist cell = main != NULL ? main->Defined : NULL; cell != NULL; cell = cell->next) {
-    p_preprocessor_pragma_define define = (p_preprocessor_pragma_define)cell->data;
-    if (strcmp(define->name, name) == 0) {
-      return define;
+  if (main == NULL || main->Defined == NULL) {
+    return NULL;
+  }
+  if (main->Defined != index_of.seen) {
+    index_catch_up(main->Defined);
+  }
+  size_t slot = velk_pp_hash(name) & index_of.mask;
+  for (; index_of.slots[slot] != NULL; slot = (slot + 1) & index_of.mask) {
+    if (strcmp(index_of.slots[slot]->name, name) == 0) {
+      return index_of.slots[slot];
     }
   }
   return NULL;
@@ -78,18 +156,16 @@ p_preprocessor_pragma_define velk_preprocessor_define_add_with_arg_and_text(char
   define->arg = arg;
   define->text = text;
   /* pieces made by an expansion (-1) are never parameters, whatever they read */
+  velk_pp_params params;
+  velk_pp_params_make(&params, arg);
   for (p_slist cell = text; cell != NULL; cell = cell->next) {
     p_preprocessor_text piece = (p_preprocessor_text)cell->data;
-    if (piece->_isarg == -1) {
-      continue;
-    }
-    for (p_slist param = arg; param != NULL; param = param->next) {
-      if (strcmp(piece->_str, (const char*)param->data) == 0) {
-        piece->_isarg = 1;
-        break;
-      }
+    size_t slot = velk_pp_params_first(&params, piece->_str);
+    if (piece->_isarg != -1 && velk_pp_params_next(&params, piece->_str, &slot) >= 0) {
+      piece->_isarg = 1;
     }
   }
+  velk_pp_params_free(&params);
   return define;
 }
 
