@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   std::atexit(remove_run_folder);
   run_folder = open(".", O_RDONLY | O_DIRECTORY);
   if (run_folder < 0 || system("mkdir -p lib") != 0) std::abort();
-  write_file("lib/inc.vams", "`define INC(a, b) (a)*(b)\n`ifndef GUARD\n`define GUARD\nx\n`endif\n");
+  write_file("lib/inc.vams",
+             "`define INC(a, b) (a)*(b)\n`ifndef GUARD\n`define GUARD\nx\n`endif\n");
   write_file("lib/loop.vams", "`include \"loop.vams\"\n");
   if (fchdir(home) != 0) std::abort();
   root_element = velk_velkmain_new("fuzz");
@@ -86,8 +87,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   velk_preprocessor_get_define_from_argv(3, argv);
 
   int result = preprocessorparse();
-  if (main.cr_scanner != &top || main.Scanner != nullptr || velk_slist_length(main.skipp_text) != 1) {
-    std::abort();  // a run must end idle on its top file
+  // a run must end idle on its top file
+  if (main.cr_scanner != &top || main.Scanner != nullptr ||
+      velk_slist_length(main.skipp_text) != 1) {
+    std::abort();
   }
   if (result == 0) {
     size_t length = 0;

@@ -179,7 +179,9 @@ TEST_F(Grammar, TheTableOutlivesTheRun) {
   EXPECT_EQ(velk_slist_length(f->arg), 2);
   EXPECT_STREQ(static_cast<const char*>(velk_slist_nth_data(f->arg, 0)), "b");
   ASSERT_EQ(velk_slist_length(f->text), 3);
-  auto piece = [&](int n) { return static_cast<p_preprocessor_text>(velk_slist_nth_data(f->text, n)); };
+  auto piece = [&](int n) {
+    return static_cast<p_preprocessor_text>(velk_slist_nth_data(f->text, n));
+  };
   EXPECT_EQ(piece(0)->_isarg, 1);  // b
   EXPECT_EQ(piece(1)->_isarg, 0);  // the blank
   EXPECT_EQ(piece(2)->_isarg, 1);  // a

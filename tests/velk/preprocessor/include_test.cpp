@@ -30,12 +30,13 @@ TEST_F(Include, TwoFoldersInOrderWithTheirLineMarkers) {
   EXPECT_EQ(r.out, "[verbose] include file 'a.vams'\n[verbose] include file 'b.vams'\n");
 }
 
+// A define that ends the included file without a line feed ends there too.
 TEST_F(Include, MarkersNameTheFileAsWrittenAndResumeAfterTheDirective) {
-  write("lib/sub/c.vams", "`define C 3\nc");
+  write("lib/sub/c.vams", "c\n`define C 3");
   Result r = run_text("1\n2\n3\n4\n5\n6\n`include \"sub/c.vams\" // note\n8 `C\n", {"lib"});
   EXPECT_EQ(r.text,
             "1\n2\n3\n4\n5\n6\n"
-            "# 1 \"sub/c.vams\"\n\nc\n# 8 \"top.va\" \n"
+            "# 1 \"sub/c.vams\"\nc\n\n# 8 \"top.va\" \n"
             "8  3\n");
 }
 
@@ -193,7 +194,8 @@ TEST_F(Include, RecursiveIncludesWithTheFatalGateClosed) {
   EXPECT_EQ(r.errors, 1);
   EXPECT_EQ(r.out, "[info...] [a.vams:2]: includes nested more than 199 deep ... 'b.vams'\n");
   size_t starts = 0;
-  for (size_t at = r.text.find("# 1 \""); at != std::string::npos; at = r.text.find("# 1 \"", at + 1)) {
+  for (size_t at = r.text.find("# 1 \""); at != std::string::npos;
+       at = r.text.find("# 1 \"", at + 1)) {
     ++starts;
   }
   EXPECT_EQ(starts, 199u);

@@ -51,8 +51,8 @@ TEST_F(Table, PredicatesOfEachKindOfMacro) {
       {"empty parameter list and a body",
        velk_preprocessor_define_add_with_arg_and_text(name("d"), nullptr, text({"1"})),
        "1010110001010"},
-      {"parameters and a body", velk_preprocessor_define_add_with_arg_and_text(name("e"), params, body),
-       "1010010000010"},
+      {"parameters and a body",
+       velk_preprocessor_define_add_with_arg_and_text(name("e"), params, body), "1010010000010"},
       {"parameters, no body", velk_preprocessor_define_add_with_arg(name("f"), params),
        "1010001000001"},
       {"undefined", velk_preprocessor_undefine_add(name("g")), "0101001010000"},
@@ -72,7 +72,8 @@ TEST_F(Table, PredicatesOfEachKindOfMacro) {
 TEST_F(Table, OneRecordPerNameAndTheWarningOfARedefinition) {
   testing::internal::CaptureStderr();
   p_preprocessor_pragma_define first = velk_preprocessor_define_add(name("foo"));
-  p_preprocessor_pragma_define second = velk_preprocessor_define_add_with_text(name("foo"), text({"1"}));
+  p_preprocessor_pragma_define second =
+      velk_preprocessor_define_add_with_text(name("foo"), text({"1"}));
   velk_preprocessor_undefine_add(name("foo"));
   velk_preprocessor_define_add(name("foo"));
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "[warning] pragma redefined ... 'foo'\n");

@@ -55,7 +55,9 @@ static p_slist logical_line_end(p_slist feed) {
   return text;
 }
 
-static void owe_line_feed(void) { velk_pp_push(&continuatorList, velk_preprocessor_new_text_as_string("\n")); }
+static void owe_line_feed(void) {
+  velk_pp_push(&continuatorList, velk_preprocessor_new_text_as_string("\n"));
+}
 
 /* The condition of an ifdef or ifndef; inside skipped text the whole conditional is skipped. */
 static void push_condition(int holds) {

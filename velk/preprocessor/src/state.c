@@ -24,7 +24,7 @@ void velk_preprocessor_valueto_main(p_preprocessor_main main) {
 
 p_preprocessor_main pproot(void) { return velk_preprocessor_main; }
 
-/* ---- Macro table ------------------------------------------------------------------------------ */
+/* ---- Macro table ----------------------------------------------------------------------------- */
 
 static struct {
   p_slist seen;                         /* the head of the table when the index was last made */

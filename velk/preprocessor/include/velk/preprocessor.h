@@ -36,7 +36,7 @@
 extern "C" {
 #endif
 
-/* ---- Records ---------------------------------------------------------------------------------- */
+/* ---- Records --------------------------------------------------------------------------------- */
 
 typedef struct s_preprocessor s_preprocessor, t_preprocessor, *p_preprocessor;
 typedef struct s_preprocessor_main s_preprocessor_main, t_preprocessor_main,
@@ -64,8 +64,8 @@ struct s_preprocessor_main {
 
 /* One open source file. Positions count from 1. */
 struct s_preprocessor {
-  p_velk buffer;                     /* the scanner's input buffer, kept while a file is suspended */
-  char* filename;                    /* as the caller gave it or as the include directive wrote it */
+  p_velk buffer;                     /* the scanner's input buffer, kept while suspended */
+  char* filename;                    /* as the caller gave it or the include directive wrote it */
   FILE* fid;                         /* the open stream */
   int cur_line_position;             /* physical line */
   int cur_char_position;             /* character counter within the line */
@@ -114,7 +114,7 @@ typedef union PREPROCESSORSTYPE {
 #define PREPROCESSORSTYPE_IS_TRIVIAL 1
 #define PREPROCESSORSTYPE_IS_DECLARED 1
 
-/* ---- Main record, macro table, defines (state.c) -------------------------------------------- */
+/* ---- Main record, macro table, defines (state.c) --------------------------------------------- */
 
 VELK_PREPROCESSOR_API extern p_preprocessor_main velk_preprocessor_main;
 VELK_PREPROCESSOR_API void velk_preprocessor_valueto_main(p_preprocessor_main main);
@@ -160,7 +160,7 @@ VELK_PREPROCESSOR_API int velk_preprocessor_get_line_position(p_preprocessor sca
  * installed main record. The caller frees what it made itself. */
 VELK_PREPROCESSOR_API void velk_preprocessor_release(void);
 
-/* ---- Scanner (scanner.l, headers.c) --------------------------------------------------------- */
+/* ---- Scanner (scanner.l, headers.c) ---------------------------------------------------------- */
 
 VELK_PREPROCESSOR_API extern FILE* preprocessorin;
 VELK_PREPROCESSOR_API extern FILE* preprocessorout;
@@ -201,7 +201,7 @@ VELK_PREPROCESSOR_API void preprocessorset_out(FILE* out_str);
 VELK_PREPROCESSOR_API int preprocessorget_debug(void);
 VELK_PREPROCESSOR_API void preprocessorset_debug(int debug_flag);
 
-/* ---- Grammar (grammar.y, expand.c) ---------------------------------------------------------- */
+/* ---- Grammar (grammar.y, expand.c) ----------------------------------------------------------- */
 
 VELK_PREPROCESSOR_API extern int preprocessorchar;
 VELK_PREPROCESSOR_API extern int preprocessornerrs;
