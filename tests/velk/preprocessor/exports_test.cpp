@@ -1,0 +1,93 @@
+// The library exports exactly its interface: the operations and data of the preprocessor's
+// state, scanner and grammar, and none of its helpers.
+#include <gtest/gtest.h>
+
+#include <elf.h>
+
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "velk/preprocessor.h"
+
+namespace {
+
+// The names of the defined global symbols in the dynamic symbol table of a shared library.
+std::set<std::string> exported_names(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::set<std::string> names;
+  if (image.size() < sizeof(Elf64_Ehdr)) return names;
+  auto header = reinterpret_cast<const Elf64_Ehdr*>(image.data());
+  auto sections = reinterpret_cast<const Elf64_Shdr*>(image.data() + header->e_shoff);
+  for (int i = 0; i < header->e_shnum; ++i) {
+    if (sections[i].sh_type != SHT_DYNSYM) continue;
+    const char* strings = image.data() + sections[sections[i].sh_link].sh_offset;
+    auto symbols = reinterpret_cast<const Elf64_Sym*>(image.data() + sections[i].sh_offset);
+    size_t count = sections[i].sh_size / sizeof(Elf64_Sym);
+    for (size_t s = 0; s < count; ++s) {
+      int binding = ELF64_ST_BIND(symbols[s].st_info);
+      std::string name = strings + symbols[s].st_name;
+      bool ours = name.rfind("__odr_asan", 0) != 0;  // the address sanitizer's own markers
+      if (symbols[s].st_shndx != SHN_UNDEF && (binding == STB_GLOBAL || binding == STB_WEAK) &&
+          ours) {
+        names.insert(name);
+      }
+    }
+  }
+  return names;
+}
+
+std::set<std::string> interface_names() {
+  std::set<std::string> names = {
+      // state, macro table, defines
+      "velk_preprocessor_main", "velk_preprocessor_valueto_main", "pproot",
+      "velk_preprocessor_define_add", "velk_preprocessor_define_add_with_text",
+      "velk_preprocessor_define_add_with_arg", "velk_preprocessor_define_add_with_arg_and_text",
+      "velk_preprocessor_undefine_add", "velk_preprocessor_identifer_set_undef",
+      "velk_preprocessor_pragma_define_exists", "velk_preprocessor_identifier_is_def",
+      "velk_preprocessor_identifier_is_ndef", "velk_preprocessor_define_add_default",
+      "velk_preprocessor_define_add_default_with_text", "velk_preprocessor_get_define_from_argv",
+      "velk_preprocessor_new_text_as_string", "velk_preprocessor_add_message",
+      "velk_preprocessor_get_line_position", "velk_preprocessor_release",
+      // scanner
+      "preprocessorin", "preprocessorout", "preprocessortext", "preprocessorleng",
+      "preprocessorlval", "constants_vams", "disciplines_vams", "preprocessorlex",
+      "preprocessorerror", "velk_preprocessor_setfile_input", "velk_preprocessor_getfile_input",
+      "velk_preprocessor_setfile_output", "velk_preprocessor_getfile_output",
+      "preprocessorrestart", "preprocessor_create_buffer", "preprocessor_switch_to_buffer",
+      "preprocessor_delete_buffer", "preprocessor_flush_buffer", "preprocessorpush_buffer_state",
+      "preprocessorpop_buffer_state", "preprocessor_scan_buffer", "preprocessor_scan_string",
+      "preprocessor_scan_bytes", "preprocessorlex_destroy", "preprocessorget_lineno",
+      "preprocessorget_in", "preprocessorget_out", "preprocessorget_leng",
+      "preprocessorget_text", "preprocessorset_lineno", "preprocessorset_in",
+      "preprocessorset_out", "preprocessorget_debug", "preprocessorset_debug",
+      // grammar
+      "preprocessorchar", "preprocessornerrs", "preprocessordebug", "preprocessorparse",
+      "velk_preprocessor_setint_yydebug", "velk_preprocessor_getint_yydebug",
+      "velk_preprocessor_new_text_as_substitutor"};
+#define PREDICATE_NAME(which) names.insert("velk_preprocessor_pragma_define_" #which);
+  VELK_PREPROCESSOR_PREDICATES(PREDICATE_NAME)
+#undef PREDICATE_NAME
+  return names;
+}
+
+TEST(Exports, ExactlyTheInterface) {
+  std::set<std::string> exported = exported_names(VELK_LIBRARY_FILE);
+  std::set<std::string> expected = interface_names();
+  ASSERT_FALSE(exported.empty()) << VELK_LIBRARY_FILE;
+  for (const std::string& name : expected) EXPECT_TRUE(exported.count(name)) << "missing " << name;
+  for (const std::string& name : exported) EXPECT_TRUE(expected.count(name)) << "extra " << name;
+}
+
+TEST(Exports, TheParserTraceSwitch) {
+  velk_preprocessor_setint_yydebug(1);
+  EXPECT_EQ(preprocessordebug, 1);
+  EXPECT_EQ(velk_preprocessor_getint_yydebug(), 1);
+  velk_preprocessor_setint_yydebug(0);
+  EXPECT_EQ(velk_preprocessor_getint_yydebug(), 0);
+}
+
+}  // namespace
