@@ -153,8 +153,10 @@ TEST(BitPatterns, NumberWithoutAPatternFailsTheAnalysis) {
     int number;
     const char* message;
   } rows[] = {
-      {tevo::pad2bit::definition(), 5, "ERROR: pad2bit `P1': Number = 5 selects no pattern of 2 bits\n"},
-      {tevo::pad3bit::definition(), 8, "ERROR: pad3bit `P1': Number = 8 selects no pattern of 3 bits\n"},
+      {tevo::pad2bit::definition(), 5,
+       "ERROR: pad2bit `P1': Number = 5 selects no pattern of 2 bits\n"},
+      {tevo::pad3bit::definition(), 8,
+       "ERROR: pad3bit `P1': Number = 8 selects no pattern of 3 bits\n"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.def->type);

@@ -30,10 +30,14 @@ struct op_row {
 };
 
 const op_row ops[] = {
-    {"x + y", [](d2 x, d2 y) { return x + y; }, [](double x, double y) { return x + y; }, 0.7, -1.3},
-    {"x - y", [](d2 x, d2 y) { return x - y; }, [](double x, double y) { return x - y; }, 0.7, -1.3},
-    {"x * y", [](d2 x, d2 y) { return x * y; }, [](double x, double y) { return x * y; }, 0.7, -1.3},
-    {"x / y", [](d2 x, d2 y) { return x / y; }, [](double x, double y) { return x / y; }, 0.7, -1.3},
+    {"x + y", [](d2 x, d2 y) { return x + y; }, [](double x, double y) { return x + y; }, 0.7,
+     -1.3},
+    {"x - y", [](d2 x, d2 y) { return x - y; }, [](double x, double y) { return x - y; }, 0.7,
+     -1.3},
+    {"x * y", [](d2 x, d2 y) { return x * y; }, [](double x, double y) { return x * y; }, 0.7,
+     -1.3},
+    {"x / y", [](d2 x, d2 y) { return x / y; }, [](double x, double y) { return x / y; }, 0.7,
+     -1.3},
     {"2.5 - x * 3 + y / 4",
      [](d2 x, d2 y) { return 2.5 - x * 3.0 + y / 4.0; },
      [](double x, double y) { return 2.5 - x * 3.0 + y / 4.0; }, 0.7, -1.3},

@@ -108,8 +108,8 @@ TEST(FrameNetlist, AcNoiseSources) {
        "Inoise:N1 i b i=\"" + number(Pw) + "\"\nInoise:N2 i gnd i=\"" + number(Pg) + "\"\n" +
            "Inoise:N3 i b i=\"" + number(Kf) + "\" a=\"0\" c=\"1\" e=\"" + number(Af) + "\"\n"},
   };
-  const std::string drive = "Vdc:V1 in gnd U=\"1\"\n" + std::string("R:Rsrc in a R=\"1k\" Temp=\"-273.15\"\n") +
-                            "Vdc:Vb b gnd U=\"0.5\"\n";
+  const std::string drive =
+      "Vdc:V1 in gnd U=\"1\"\nR:Rsrc in a R=\"1k\" Temp=\"-273.15\"\nVdc:Vb b gnd U=\"0.5\"\n";
   const std::string ac =
       ".DC:DC1\n.AC:AC1 Type=\"list\" Values=\"[10; 1e4; 1e6]\" Noise=\"yes\"\n";
   for (const row& r : rows) {

@@ -44,7 +44,8 @@ TEST(ModelJacobians, Vcresistor) {
     std::mt19937 gen(7);
     m->initDC();
     tevo_test::fd_model dc = tevo_test::dcCurrents(*m);
-    for (int p = 0; p < 5; p++) tevo_test::expectConservation("vcresistor", dc, vcresistorBias(gen));
+    for (int p = 0; p < 5; p++)
+      tevo_test::expectConservation("vcresistor", dc, vcresistorBias(gen));
   }
 }
 

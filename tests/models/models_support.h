@@ -47,7 +47,8 @@ inline const property_t* findProperty(const property_t* list, const std::string&
 // "type:name n1 n2 ..." with every required property of the record, at its default unless
 // given, then the given optional ones.
 inline std::string line(const define_t* def, const std::string& name,
-                        const std::vector<std::string>& nodes, const std::vector<prop>& given = {}) {
+                        const std::vector<std::string>& nodes,
+                        const std::vector<prop>& given = {}) {
   auto valueOf = [&given](const property_t* p) {
     for (const prop& g : given)
       if (g.first == p->key) return g.second;
@@ -107,7 +108,8 @@ inline tevo_test::fd_model branchCharges(tevo::modelframe& m) {
     for (int c = 0; c < s.ncharges; c++)
       for (int k = 0; k < s.nprobes; k++) {
         int x = s.probes[k].x, y = s.probes[k].y;
-        double cap = m.capacitance(pair(c).first, pair(c).second, x, y == tevo::modelframe::gnd ? x : y);
+        int l = y == tevo::modelframe::gnd ? x : y;
+        double cap = m.capacitance(pair(c).first, pair(c).second, x, l);
         J[c][x] += cap;
         if (y != tevo::modelframe::gnd) J[c][y] -= cap;
       }

@@ -13,23 +13,25 @@
 //                             otherwise (so nodeCurrent is the Newton companion current);
 //   charge Q from a to b      transient: branchCharge [a][b] ([a][a] for b ground) and its
 //                             capacitances against the probes; harmonic balance: nodeCharge -Q at
-//                             a, +Q at b, and chargeProduct; always: dynamicJacobian like the
-//                             static one;
+//                             a, +Q at b, and c * p into chargeProduct; with acActive (set from
+//                             the first initDC on): dynamicJacobian like the static one;
 //   noise between a and b     whiteNoise [a][b] (density in A^2/Hz), flickerNoise and
 //                             flickerExponent [a][b]; [a][a] for a source from a to ground.
 // Entries that fall on ground are left out; a partial derivative of exactly 0 adds nothing and is
 // skipped. The flags hbActive, acActive and trActive say which arrays an evaluation fills.
 //
-// The frame is stated several times for different model families, with different member names
-// and a few differences; the choices made here:
-//  - Member names are those of the behavioural models' statement (nodeCurrent, currentProduct,
-//    branchCapacitance, hbActive, ...); the others name the same arrays staticCurrents,
-//    staticResidual or staticRhs, hbConductanceTerms, branchCapacitances, hbMode or withHB, ...
+// The descriptions of this frame for the different model families differ in their member names
+// and a few details; the choices made here:
+//  - Member names are those of the behavioural models' description (nodeCurrent,
+//    currentProduct, branchCapacitance, hbActive, ...); the others name the same arrays
+//    staticCurrents, staticResidual or staticRhs, hbConductanceTerms, branchCapacitances, hbMode
+//    or withHB, ...
 //  - Noise normalisation: P / 1.380650524e-23 / 290 as two divisions in this order (one
-//    statement divides by the product kB T0).
-//  - Imaginary part of the admittance: ((2 * C) * pi) * f (one statement leaves the order open).
+//    description divides by the product kB T0).
+//  - Imaginary part of the admittance: ((2 * C) * pi) * f (one description leaves the order
+//    open).
 //  - A noise source from a node to ground adds its normalised density to Cy(a, a) alone (one
-//    statement leaves such a source open, another has none).
+//    description leaves such a source open, another has none).
 //  - Noise entries are read per entry in the model's listed order; a flicker source adds nothing
 //    at f = 0, where its density f^-e is infinite.
 //  - branchCapacitance is not an n^4 block inside the object: it is owned storage for the
