@@ -1,0 +1,71 @@
+// The base of one generated device model class M: construction on the frame with M's shape,
+// creation for the registry, parameter loading from M's table, and M's probes as dual numbers.
+//
+// What M declares (public, static constexpr), beside its parameter members:
+//   terminals   the netlist node count
+//   internals   std::array of the internal node names, in node order (default: none)
+//   probes      std::array of probe {x, y} (V(x, y), y = gnd for V(x)); the dual numbers of the
+//               model carry one partial derivative per probe, in this order
+//   charges     std::array of branch {a, b} that its charge contributions use (default: none)
+//   noise       std::array of noisesource {kind, a, b}, in the order calcMatrixCy reads them
+//               (default: none)
+//   parameters  the table of parameter<M> records (parameters.h), in definition-record order
+//   real        dual<probes.size()>, the number type of calcVerilog
+// and, defined in its source file, the static definition record cirdef built from the table.
+// M overrides calcVerilog, and initializeModel, initialStep, initializeInstance or
+// saveOperatingPoints where its equations have any.
+#ifndef TEVO_MODELS_MODEL_H
+#define TEVO_MODELS_MODEL_H
+
+#include <array>
+
+#include "circuit/module.h"
+#include "models/frame/modelframe.h"
+#include "models/frame/parameters.h"
+
+namespace tevo {
+
+template <class M> class model : public modelframe {
+public:
+  static circuit* create() { return new M(); }
+  static define_t* definition() { return &M::cirdef; }
+
+  // Every property of the table into its member, in table order.
+  void loadVariables() override {
+    M& self = static_cast<M&>(*this);
+    for (const parameter<M>& p : M::parameters) {
+      if (p.real)
+        self.*p.real = getPropertyDouble(p.name);
+      else
+        self.*p.integer = getPropertyInteger(p.name);
+    }
+  }
+
+  // What a model without them declares.
+  static constexpr std::array<const char*, 0> internals{};
+  static constexpr std::array<branch, 0> charges{};
+  static constexpr std::array<noisesource, 0> noise{};
+
+protected:
+  model() : modelframe(layoutOf()) {}
+
+  // Probe k of this evaluation in the model's number type.
+  auto probeVoltage(int k) const {
+    return probeDual<std::tuple_size<decltype(M::probes)>::value>(k);
+  }
+
+private:
+  // Built on the first instance and kept for the life of the library: it depends on the class
+  // alone.
+  static const shape& layoutOf() {
+    static const shape s(M::cirdef.type, M::terminals, M::internals.data(),
+                         (int)M::internals.size(), M::probes.data(), (int)M::probes.size(),
+                         M::charges.data(), (int)M::charges.size(), M::noise.data(),
+                         (int)M::noise.size());
+    return s;
+  }
+};
+
+} // namespace tevo
+
+#endif

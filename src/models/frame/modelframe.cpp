@@ -1,0 +1,284 @@
+// The frame's storage, its derived lookups and its stage operations (conventions in
+// modelframe.h).
+#include "models/frame/modelframe.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <tuple>
+
+#include "components/devices/device.h"
+
+namespace tevo {
+
+namespace {
+
+constexpr double kB = 1.380650524e-23;  // noise normalisation, J/K
+constexpr double T0 = 290.0;            // noise reference temperature, K
+
+// Which of calcTR's loops 3 to 6 stamps the capacitance of charge [i][j] by probe [k][l].
+int loopOf(int i, int j, int k, int l) {
+  if (i != j) return k != l ? 3 : 4;
+  return k != l ? 5 : 6;
+}
+
+} // namespace
+
+modelframe::shape::shape(const char* type, int terminals, const char* const* internals,
+                         int ninternals, const probe* probes, int nprobes, const branch* charges,
+                         int ncharges, const noisesource* noise, int nnoise)
+    : type(type), terminals(terminals), nodes(terminals + ninternals), internals(internals),
+      probes(probes), nprobes(nprobes), charges(charges), ncharges(ncharges), noise(noise),
+      nnoise(nnoise), slot((std::size_t)nodes * nodes, -1) {
+  auto node = [this](int x, bool groundAllowed) {
+    return (x >= 0 && x < nodes) || (groundAllowed && x == gnd);
+  };
+  for (int k = 0; k < nprobes; k++) {
+    TEVO_PRECONDITION(node(probes[k].x, false) && node(probes[k].y, true));
+    TEVO_PRECONDITION(probes[k].x != probes[k].y);
+    for (int m = 0; m < k; m++)
+      TEVO_PRECONDITION(probes[m].x != probes[k].x || probes[m].y != probes[k].y);
+  }
+  for (int s = 0; s < ncharges; s++) {
+    const branch& c = charges[s];
+    TEVO_PRECONDITION(node(c.a, false) && node(c.b, true) && c.a != c.b);
+    int pair = c.a * nodes + (c.b == gnd ? c.a : c.b);
+    TEVO_PRECONDITION(slot[pair] < 0);
+    slot[pair] = s;
+    int i = c.a, j = c.b == gnd ? c.a : c.b;
+    for (int k = 0; k < nprobes; k++) {
+      int x = probes[k].x, y = probes[k].y == gnd ? x : probes[k].y;
+      capacitances.push_back({loopOf(i, j, x, y), i, j, x, y, s * nprobes + k});
+    }
+  }
+  std::sort(capacitances.begin(), capacitances.end(), [](const entry& p, const entry& q) {
+    return std::tie(p.loop, p.i, p.j, p.k, p.l) < std::tie(q.loop, q.i, q.j, q.k, q.l);
+  });
+  for (int e = 0; e < nnoise; e++)
+    TEVO_PRECONDITION(node(noise[e].a, false) && node(noise[e].b, true) &&
+                      noise[e].a != noise[e].b);
+}
+
+// One zeroed block for every array: four vectors, three squares, the declared capacitances, the
+// noise squares when the model has noise, and the voltages and probe values of an evaluation.
+modelframe::modelframe(const shape& s) : circuit(s.nodes), layout(s), n(s.nodes) {
+  type = kind::unknown;
+  int squares = layout.nnoise > 0 ? 6 : 3;
+  stored = 4 * n + squares * n * n + layout.ncharges * layout.nprobes + n + layout.nprobes;
+  storage.reset(new double[(std::size_t)stored]());
+  double* p = storage.get();
+  auto take = [&p](int count) {
+    double* q = p;
+    p += count;
+    return q;
+  };
+  nodeCurrent = take(n);
+  nodeCharge = take(n);
+  currentProduct = take(n);
+  chargeProduct = take(n);
+  for (square* q : {&staticJacobian, &dynamicJacobian, &branchCharge}) *q = {take(n * n), n};
+  branchCapacitance = take(layout.ncharges * layout.nprobes);
+  if (layout.nnoise > 0)
+    for (square* q : {&whiteNoise, &flickerNoise, &flickerExponent}) *q = {take(n * n), n};
+  V = take(n);
+  probeV = take(layout.nprobes);
+}
+
+// ---- the model's steps --------------------------------------------------------------------
+
+void modelframe::initModel() {
+  for (int i = layout.terminals; i < n; i++)
+    setInternalNode(i, layout.internals[i - layout.terminals]);
+  loadVariables();
+  initializeModel();
+  initialStep();
+  initializeInstance();
+}
+
+void modelframe::initVerilog() {
+  // everything up to the noise squares is cleared at every evaluation
+  std::fill(nodeCurrent, branchCapacitance + layout.ncharges * layout.nprobes, 0.0);
+  for (int e = 0; e < layout.nnoise; e++) {
+    const noisesource& s = layout.noise[e];
+    int b = s.b == gnd ? s.a : s.b;
+    whiteNoise[s.a][b] = flickerNoise[s.a][b] = flickerExponent[s.a][b] = 0.0;
+  }
+  for (int i = 0; i < n; i++) V[i] = getV(i).real();
+  for (int k = 0; k < layout.nprobes; k++)
+    probeV[k] = voltage(layout.probes[k].x) - voltage(layout.probes[k].y);
+}
+
+void modelframe::current(int a, int b, double I) {
+  checkNodes(a, b);
+  if (a != gnd) nodeCurrent[a] -= I;
+  if (b != gnd) nodeCurrent[b] += I;
+}
+
+void modelframe::whiteNoiseSource(int a, int b, double density) {
+  checkNodes(a, b);
+  whiteNoise[a][b == gnd ? a : b] += density;
+}
+
+void modelframe::flickerNoiseSource(int a, int b, double coefficient, double exponent) {
+  checkNodes(a, b);
+  flickerNoise[a][b == gnd ? a : b] += coefficient;
+  flickerExponent[a][b == gnd ? a : b] += exponent;
+}
+
+void modelframe::cannotWork(const char* format, ...) {
+  char cause[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(cause, sizeof cause, format, args);
+  va_end(args);
+  device::cannotWork(this, layout.type, "%s", cause);
+}
+
+double modelframe::capacitance(int a, int b, int x, int y) const {
+  if (a < 0 || a >= n || b < 0 || b >= n) return 0.0;
+  int s = layout.slot[a * n + b];
+  if (s < 0) return 0.0;
+  for (int k = 0; k < layout.nprobes; k++) {
+    const probe& p = layout.probes[k];
+    if (p.x == x && (p.y == gnd ? x : p.y) == y) return branchCapacitance[s * layout.nprobes + k];
+  }
+  return 0.0;
+}
+
+// ---- DC -----------------------------------------------------------------------------------
+
+void modelframe::initDC() {
+  allocMatrixMNA();
+  initModel();
+  polarity = 1;
+  restartDC();
+  acActive = 1;
+  trActive = 0;
+  hbActive = 0;
+}
+
+void modelframe::calcDC() {
+  initVerilog();
+  calcVerilog();
+  for (int i = 0; i < n; i++) {
+    setI(i, nodeCurrent[i]);
+    for (int j = 0; j < n; j++) setY(i, j, staticJacobian[i][j]);
+  }
+}
+
+// ---- AC and S-parameters --------------------------------------------------------------------
+
+void modelframe::initAC() { allocMatrixMNA(); }
+
+matrix modelframe::calcMatrixY(double f) {
+  evalFrequency = f;
+  saveOperatingPoints();
+  matrix y(n);
+  for (int i = 0; i < n; i++)
+    for (int j = 0; j < n; j++)
+      y(i, j) = complex(staticJacobian[i][j], ((2 * dynamicJacobian[i][j]) * pi) * evalFrequency);
+  return y;
+}
+
+void modelframe::calcAC(double frequency) { setMatrixY(calcMatrixY(frequency)); }
+
+void modelframe::initSP() { allocMatrixS(); }
+
+void modelframe::calcSP(double frequency) {
+  setMatrixS(ytos(calcMatrixY(frequency), complex(z0, 0.0)));
+}
+
+// ---- noise ----------------------------------------------------------------------------------
+
+matrix modelframe::calcMatrixCy(double f) {
+  evalFrequency = f;
+  matrix cy(n);
+  for (int e = 0; e < layout.nnoise; e++) {
+    const noisesource& s = layout.noise[e];
+    int a = s.a, b = s.b == gnd ? s.a : s.b;
+    double w;
+    if (s.kind == white)
+      w = whiteNoise[a][b] / kB / T0;
+    else if (f != 0.0)
+      w = flickerNoise[a][b] * std::pow(evalFrequency, -flickerExponent[a][b]) / kB / T0;
+    else
+      continue;
+    cy(a, a) += w;
+    if (a == b) continue;
+    cy(a, b) -= w;
+    cy(b, a) -= w;
+    cy(b, b) += w;
+  }
+  return cy;
+}
+
+void modelframe::calcNoiseAC(double frequency) { setMatrixN(calcMatrixCy(frequency)); }
+
+void modelframe::calcNoiseSP(double frequency) {
+  setMatrixN(cytocs(calcMatrixCy(frequency) * z0, getMatrixS()));
+}
+
+// ---- transient ------------------------------------------------------------------------------
+
+void modelframe::initTR() {
+  setStates(2 * n * n);
+  initDC();
+}
+
+void modelframe::calcTR(double) {
+  hbActive = 0;
+  acActive = 1;
+  trActive = 1;
+  calcDC();
+  stampCharges();
+}
+
+// The six loops over branchCharge and the capacitance tensor, outer index first; an entry that
+// compares equal to 0 is skipped (a NaN is stamped). Loops 3 to 6 walk the declared entries in the
+// order the full tensor would.
+void modelframe::stampCharges() {
+  for (int i = 0; i < n; i++)
+    for (int j = 0; j < n; j++) {
+      double q = branchCharge[i][j];
+      if (i != j && q != 0.0) transientCapacitanceQ(2 * (i * n + j), i, j, q);
+    }
+  for (int i = 0; i < n; i++) {
+    double q = branchCharge[i][i];
+    if (q != 0.0) transientCapacitanceQ(2 * (i * n + i), i, q);
+  }
+  for (const shape::entry& e : layout.capacitances) {
+    double c = branchCapacitance[e.index];
+    if (c == 0.0) continue;
+    switch (e.loop) {
+    case 3: transientCapacitanceC(e.i, e.j, e.k, e.l, c, V[e.k] - V[e.l]); break;
+    case 4: transientCapacitanceC2Q(e.i, e.j, e.k, c, V[e.k]); break;
+    case 5: transientCapacitanceC2V(e.i, e.k, e.l, c, V[e.k] - V[e.l]); break;
+    default: transientCapacitanceC(e.i, e.k, c, V[e.k]); break;
+    }
+  }
+}
+
+// ---- harmonic balance -----------------------------------------------------------------------
+
+void modelframe::initHB(int) {
+  initDC();
+  allocMatrixHB();
+}
+
+void modelframe::calcHB(int) {
+  hbActive = 1;
+  acActive = 1;
+  trActive = 0;
+  calcDC();
+  saveOperatingPoints();
+  for (int i = 0; i < n; i++) {
+    setQ(i, nodeCharge[i]);
+    setCV(i, chargeProduct[i]);
+    setGV(i, currentProduct[i]);
+    for (int j = 0; j < n; j++) setQV(i, j, dynamicJacobian[i][j]);
+  }
+}
+
+} // namespace tevo

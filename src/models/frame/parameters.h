@@ -1,0 +1,96 @@
+// The parameter table of a generated device model: one constexpr record per netlist parameter
+// (name, member, type, default, range, unit), written once per model class. The definition
+// record's property array is built from it (requiredProperties, when the library is loaded),
+// loadVariables copies the properties into the members through it, and the tests write their
+// netlist lines from the definition record it made.
+//
+// Ranges are written as the definition records hold them: a lower and an upper end, each closed,
+// open or unbounded. Units are those of the model's netlist documentation ("" for a pure number).
+#ifndef TEVO_MODELS_PARAMETERS_H
+#define TEVO_MODELS_PARAMETERS_H
+
+#include <array>
+#include <cstddef>
+
+#include "circuit/module.h"
+
+namespace tevo {
+
+// A range as property_t holds it: '[' closed, ']' open, '.' unbounded below; ']' closed, '['
+// open, '.' unbounded above (an unbounded end's value is 0).
+struct bounds {
+  char lowerKind;
+  double lower;
+  double upper;
+  char upperKind;
+};
+
+constexpr bounds unbounded{'.', 0, 0, '.'};
+constexpr bounds atLeast(double lower) { return {'[', lower, 0, '.'}; }
+constexpr bounds above(double lower) { return {']', lower, 0, '.'}; }
+constexpr bounds closed(double lower, double upper) { return {'[', lower, upper, ']'}; }
+
+// One parameter of model class M: a real one names its double member, an integer one its int
+// member; the other pointer is null.
+template <class M> struct parameter {
+  const char* name;
+  double M::*real;
+  int M::*integer;
+  double value;  // the default
+  bounds range;
+  const char* unit;
+
+  constexpr int type() const { return real ? PROP_REAL : PROP_INT; }
+};
+
+template <class M>
+constexpr parameter<M> realParameter(const char* name, double M::*member, double value,
+                                     bounds range, const char* unit) {
+  return {name, member, nullptr, value, range, unit};
+}
+template <class M>
+constexpr parameter<M> integerParameter(const char* name, int M::*member, int value,
+                                        bounds range, const char* unit) {
+  return {name, nullptr, member, (double)value, range, unit};
+}
+
+namespace detail {
+inline property_t property(const char* key, int type, double value, bounds range) {
+  property_t p{};
+  p.key = key;
+  p.type = type;
+  p.defaultNumber = value;
+  p.defaultString = PROP_NO_STR;
+  p.lowerKind = range.lowerKind;
+  p.lowerBound = range.lower;
+  p.upperBound = range.upper;
+  p.upperKind = range.upperKind;
+  return p;
+}
+} // namespace detail
+
+// The required property array of a definition record: the table's parameters in order, then the
+// end entry. Keep it in a non-const array of static storage (the record takes a mutable pointer);
+// it cannot be a constant expression, since the string default of a number is a cast address.
+template <class M, std::size_t N>
+std::array<property_t, N + 1> requiredProperties(const parameter<M> (&table)[N]) {
+  std::array<property_t, N + 1> list{};
+  for (std::size_t i = 0; i < N; i++)
+    list[i] = detail::property(table[i].name, table[i].type(), table[i].value, table[i].range);
+  list[N] = detail::property(nullptr, PROP_REAL, 0, unbounded);
+  return list;
+}
+
+// The optional property of (almost) every generated model: the device temperature "Temp" in
+// degrees Celsius, which a model reads where it uses it; and the empty optional table.
+inline std::array<property_t, 2> temperatureProperty() {
+  return {detail::property("Temp", PROP_REAL, 26.85, atLeast(-273.15)),
+          detail::property(nullptr, PROP_REAL, 0, unbounded)};
+}
+inline std::array<property_t, 1> noProperties() {
+  return {detail::property(nullptr, PROP_REAL, 0, unbounded)};
+}
+
+} // namespace tevo
+
+#endif

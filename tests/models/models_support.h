@@ -1,0 +1,168 @@
+// The harness of the generated-model tests, for every model on the frame: instances and netlist
+// lines written from a model's definition record (every required parameter at its default unless
+// given), and the finite-difference check of every Jacobian the model stamps, at random bias
+// points with every node off ground:
+//   - the DC stamp: Y against the currents Y v - I drawn from the nodes (the companion current
+//     and the conductances together);
+//   - harmonic balance: the bare currents and charges -I, -Q against Y and QV (the static and
+//     dynamic Jacobians), and the products GV and CV against Y v and QV v;
+//   - transient: each declared branch charge against its capacitances (branchCapacitance read
+//     per probe), the charges recorded by an evaluation with trActive set.
+// Units: volts in; amperes and coulombs out.
+#ifndef TEVO_TEST_MODELS_SUPPORT_H
+#define TEVO_TEST_MODELS_SUPPORT_H
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "circuit/module.h"
+#include "fdcheck.h"
+#include "models/frame/modelframe.h"
+
+namespace models_test {
+
+using prop = std::pair<std::string, double>;
+using tevo_test::values;
+
+inline std::string number(double x) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.17g", x);
+  return text;
+}
+
+inline const property_t* findProperty(const property_t* list, const std::string& key) {
+  for (const property_t* p = list; p->key; p++)
+    if (key == p->key) return p;
+  return nullptr;
+}
+
+// "type:name n1 n2 ..." with every required property of the record, at its default unless
+// given, then the given optional ones.
+inline std::string line(const define_t* def, const std::string& name,
+                        const std::vector<std::string>& nodes,
+                        const std::vector<prop>& given = {}) {
+  auto valueOf = [&given](const property_t* p) {
+    for (const prop& g : given)
+      if (g.first == p->key) return g.second;
+    return p->defaultNumber;
+  };
+  std::string text = std::string(def->type) + ":" + name;
+  for (const std::string& n : nodes) text += " " + n;
+  for (const property_t* p = def->required; p->key; p++)
+    text += std::string(" ") + p->key + "=\"" + number(valueOf(p)) + "\"";
+  for (const prop& g : given) {
+    if (findProperty(def->required, g.first)) continue;
+    EXPECT_NE(nullptr, findProperty(def->optional, g.first)) << g.first << " of " << def->type;
+    text += " " + g.first + "=\"" + number(g.second) + "\"";
+  }
+  return text + "\n";
+}
+
+// A fresh M named name, its terminals n0, n1, ..., every property of its record at its default
+// unless given.
+template <class M>
+std::unique_ptr<M> make(const std::vector<prop>& given = {}, const std::string& name = "X1") {
+  std::unique_ptr<M> m(new M());
+  const define_t* def = M::definition();
+  for (const prop& g : given) m->addProperty(g.first.c_str(), g.second);
+  for (const property_t* list : {def->required, def->optional})
+    for (const property_t* p = list; p->key; p++) m->addProperty(p->key, p->defaultNumber, true);
+  m->setName(name.c_str());
+  for (int i = 0; i < def->nodes; i++) m->setNode(i, "n" + std::to_string(i));
+  return m;
+}
+
+// The declared branch charges of an evaluation with trActive set, and their derivatives by the
+// node voltages from the capacitances against the model's probes.
+inline tevo_test::fd_model branchCharges(tevo::modelframe& m) {
+  const tevo::modelframe::shape& s = m.modelShape();
+  auto eval = [&m](const values& v) {
+    tevo_test::setVoltages(m, v);
+    m.hbActive = 0;
+    m.acActive = 1;
+    m.trActive = 1;
+    m.calcDC();
+  };
+  auto pair = [&s](int c) {
+    int a = s.charges[c].a, b = s.charges[c].b;
+    return std::make_pair(a, b == tevo::modelframe::gnd ? a : b);
+  };
+  tevo_test::fd_model f;
+  f.f = [&m, &s, eval, pair](const values& v) {
+    eval(v);
+    values q;
+    for (int c = 0; c < s.ncharges; c++) q.push_back(m.branchCharge[pair(c).first][pair(c).second]);
+    return q;
+  };
+  f.jac = [&m, &s, eval, pair](const values& v) {
+    eval(v);
+    tevo_test::jacobian J((std::size_t)s.ncharges, values(v.size(), 0.0));
+    for (int c = 0; c < s.ncharges; c++)
+      for (int k = 0; k < s.nprobes; k++) {
+        int x = s.probes[k].x, y = s.probes[k].y;
+        int l = y == tevo::modelframe::gnd ? x : y;
+        double cap = m.capacitance(pair(c).first, pair(c).second, x, l);
+        J[c][x] += cap;
+        if (y != tevo::modelframe::gnd) J[c][y] -= cap;
+      }
+    return J;
+  };
+  return f;
+}
+
+// The harmonic-balance products at v: GV = Y v and CV = QV v, up to the rounding of the sums.
+inline void expectProducts(const std::string& what, tevo::modelframe& m, const values& v) {
+  tevo_test::setVoltages(m, v);
+  m.calcHB(0);
+  for (int i = 0; i < m.getSize(); i++) {
+    double gv = 0, cv = 0, gsize = 0, csize = 0;
+    for (int j = 0; j < m.getSize(); j++) {
+      gv += m.getY(i, j).real() * v[j];
+      cv += m.getQV(i, j).real() * v[j];
+      gsize += std::fabs(m.getY(i, j).real() * v[j]);
+      csize += std::fabs(m.getQV(i, j).real() * v[j]);
+    }
+    EXPECT_NEAR(gv, m.getGV(i).real(), 1e-12 * gsize + 1e-300) << what << ": GV at " << i;
+    EXPECT_NEAR(cv, m.getCV(i).real(), 1e-12 * csize + 1e-300) << what << ": CV at " << i;
+  }
+}
+
+// One bias point: the voltage of every node of the model.
+using drawer = std::function<values(std::mt19937&)>;
+
+inline double uniform(std::mt19937& gen, double lo, double hi) {
+  return std::uniform_real_distribution<double>(lo, hi)(gen);
+}
+
+// Every Jacobian of m against finite differences at `points` bias points drawn by draw.
+inline void checkDerivatives(tevo::modelframe& m, const drawer& draw, int points = 25,
+                             double rel = 1e-6) {
+  std::mt19937 gen(20240717);
+  m.initHB(0);
+  tevo_test::fd_model hbI = tevo_test::hbStamps(m, 'I'), hbQ = tevo_test::hbStamps(m, 'Q');
+  tevo_test::fd_model dc = tevo_test::dcCurrents(m), tr = branchCharges(m);
+  for (int p = 0; p < points; p++) {
+    values v = draw(gen);
+    ASSERT_EQ((int)v.size(), m.getSize());
+    std::string at = "at point " + std::to_string(p);
+    tevo_test::expectJacobian("HB currents " + at, hbI, v, rel);
+    tevo_test::expectJacobian("HB charges " + at, hbQ, v, rel);
+    expectProducts("HB " + at, m, v);
+    m.initDC();  // the DC flags again: companion currents in I
+    tevo_test::expectJacobian("DC currents " + at, dc, v, rel);
+    if (m.modelShape().ncharges > 0) tevo_test::expectJacobian("TR charges " + at, tr, v, rel);
+    m.initHB(0);
+  }
+}
+
+} // namespace models_test
+
+#endif
