@@ -1,8 +1,8 @@
 // The equation-defined device from netlists: a diode written as equations against the "Diode"
-// in DC, AC and transient, a gyrator written as two branches against the "Gyrator" with every
-// terminal off ground, the user's own derivatives in place of the generated ones, the generated
-// derivatives against finite differences, subcircuit instances that share one set of equations,
-// and the failures of missing equations and of equations without a value.
+// in DC, AC, transient and harmonic balance, a gyrator written as two branches against the
+// "Gyrator" with every terminal off ground, the user's own derivatives in place of the generated
+// ones, the generated derivatives against finite differences, subcircuit instances that share
+// one set of equations, and the failures of missing equations and of equations without a value.
 #include <cmath>
 #include <complex>
 #include <string>
@@ -72,6 +72,18 @@ TEST(EquationDefined, DiodeAsEquationsEqualsTheDiode) {
     swing = std::max(swing, std::fabs(tb[i] - vb));
   }
   EXPECT_GT(swing, 0.02);
+
+  // Harmonic balance meets its own tolerance on either: the spectra agree to well within it.
+  netlist_run hb;
+  ASSERT_TRUE(hb.run(diodePair + ".DC:DC1\n.HB:HB1 n=\"8\" f=\"10M\"\n")) << hb.error();
+  ASSERT_EQ(0, hb.status()) << hb.error();
+  tevo::vector* b = hb.find("b.Vb");
+  tevo::vector* c = hb.find("c.Vb");
+  ASSERT_TRUE(b && c);
+  ASSERT_EQ(b->getSize(), c->getSize());
+  EXPECT_GT(std::abs(b->get(2)), 1e-3) << "a second harmonic";
+  for (int k = 0; k < b->getSize(); k++)
+    EXPECT_NEAR(0, std::abs(b->get(k) - c->get(k)), 1e-9) << "harmonic " << k;
 }
 
 // The debug lines show what the device built; the user's own G11 and C11 are used as they are.
