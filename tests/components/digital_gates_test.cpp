@@ -159,7 +159,8 @@ TEST(LogicGates, StampsAreTheLinearisedOutput) {
       for (int i = 0; i < n; i++) J[0][i] = g->getC(0, i + 1).real();
       return J;
     };
-    for (const values& p : points) tevo_test::expectJacobian(type, m, values(p.begin(), p.begin() + n));
+    for (const values& p : points)
+      tevo_test::expectJacobian(type, m, values(p.begin(), p.begin() + n));
   }
 }
 
