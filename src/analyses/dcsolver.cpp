@@ -135,8 +135,12 @@ int dcsolver::solveNonlinearWithFallbacks() {
       }
     } else {
       if (e) estack.print();
-      // A failure without its no-convergence report leaves nothing to go on.
-      if (!converged) retry = false;
+      // A failure without its no-convergence report leaves nothing to go on: a device that
+      // found no value at the voltages of the iteration said why.
+      if (!converged) {
+        retry = false;
+        if (e) logprint(0, "ERROR: %s: %s analysis failed\n", getName(), getDescription().c_str());
+      }
     }
   } while (retry);
   return converged ? 0 : 1;

@@ -68,7 +68,7 @@ int hbsolver::solve() {
   runs++;
 
   logprint(1, "NOTIFY: %s: solving for %d frequencies\n", getName(), npos);
-  bool converged = true;
+  bool converged = true, valueless = false;
   if (nbanodes == 0) {
     logprint(1, "NOTIFY: %s: no balancing necessary\n", getName());
   } else {
@@ -79,6 +79,11 @@ int hbsolver::solve() {
     do {
       iterations++;
       loadMatrices();
+      // A device whose equations have no value at these voltages has said so (code 6).
+      if (exception* e = estack.top(); e && e->getCode() == 6) {
+        valueless = true;
+        break;
+      }
       VectorFFT(*Id, 1);
       VectorFFT(*Qd, 1);
       VectorFFT(*Io, 1);
@@ -95,17 +100,18 @@ int hbsolver::solve() {
       VectorIFFT(*Vt, 1);
     } while (iterations < MaxIter);
 
-    if (!converged) {
+    if (!converged && !valueless) {
       exception* e = new exception(2);
       e->setText("no convergence in %s analysis after %d iterations", getName(), iterations);
       estack.push(e);
       logprint(0, "%s: no convergence after %d iterations\n", getName(), iterations);
-    } else {
+    } else if (converged) {
       logprint(1, "%s: convergence reached after %d iterations\n", getName(), iterations);
     }
   }
 
   estack.print();
+  if (valueless) logprint(0, "ERROR: %s: harmonic balance analysis failed\n", getName());
   finalSolution();
   saveResults();
   return converged ? 0 : -1;

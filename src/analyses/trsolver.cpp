@@ -186,6 +186,7 @@ int trsolver::step(double t, run_counters& r, int& retried) {
     if (!retryStep(r, retried)) return -1;
   } else if (e) {
     estack.print();
+    logprint(0, "ERROR: %s: %s analysis failed\n", getName(), getDescription().c_str());
     r.error++;
   }
   if (r.error) return -1;

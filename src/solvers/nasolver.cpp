@@ -38,6 +38,13 @@ inline std::complex<double> matval(std::complex<double> z, std::complex<double>*
 // otherwise never end.
 constexpr int maxContinuationSteps = 1000;
 
+// A device whose equations have no value at the present voltages has reported it (code 6): no
+// further iteration can help, so the Newton loops end with that report instead of their own.
+bool evaluationFailed() {
+  exception* e = estack.top();
+  return e && e->getCode() == 6;
+}
+
 template <class T>
 void replace(T*& p, T* with) {
   delete p;
@@ -397,6 +404,7 @@ int nasolver<T>::solve_once() {
     case 5: result = zeroPivotReports(); break;
     case 0:
     case 4: result = singularReport(); break;
+    case 6: result = 1; break;  // left for the analysis to report
     default: estack.print(); break;
     }
   }
@@ -677,7 +685,7 @@ int nasolver<T>::solve_nonlinear() {
       }
     }
   } while (!converged && run < limit);
-  if (run >= limit || result) {
+  if ((run >= limit || result) && !evaluationFailed()) {
     pushNoConvergence("no convergence in %s analysis after %d iterations", run);
     result++;
   }
@@ -842,6 +850,10 @@ int nasolver<T>::solve_nonlinear_continuation_gMin() {
     int run = 0;
     result = innerNewton(limit, false, run);
     iterations += run;
+    if (result && evaluationFailed()) {
+      gMin = 0;
+      return result;
+    }
     if (run >= limit || result) {
       step /= 2;
       if (step < DBL_EPSILON || pass + 1 >= maxContinuationSteps) {
@@ -875,6 +887,7 @@ int nasolver<T>::solve_nonlinear_continuation_Source() {
     int run = 0;
     result = innerNewton(limit, true, run);
     iterations += run;
+    if (result && evaluationFailed()) break;
     if (run >= limit || result) {
       step *= result ? 0.1 : 0.5;
       restorePreviousIteration();

@@ -165,7 +165,8 @@ TEST(NasolverLinear, ReportsOfTheLinearSolve) {
       {{{1, "out"}, {5, "out"}}, 0,
        "WARNING: DC1: inserted virtual resistance at node `out' connected to [R1,R2]\n", 1,
        nullptr},
-      {{{6, "in"}}, 0, nullptr, -1, ""},
+      // a device's equations without a value end the iteration; the analysis reports them
+      {{{6, "in"}}, 1, "", 6, nullptr},
       {{{4, "V1"}}, 1, "", 1, "voltage source `V1' conflicts with some other voltage source"},
       {{{0, "out"}}, 1, "", 1,
        "circuit admittance matrix in DC solver is singular at node `out' connected to [R1,R2]"},
