@@ -2,8 +2,9 @@
 // from terminal 0 to terminal 1, flagged nonlinear and given its own harmonic balance stages. A
 // source drives it through a resistor; the balanced spectrum is checked against the divider and
 // RC phasors of the linear special cases and, for the cubic, against the closed-form root of the
-// node equation at every time sample, also when a power source drives it. Also: the iteration
-// limit and a repeated solve.
+// node equation at every time sample, also when a power source drives it, and against
+// Kirchhoff's current law at every point of the grid of phases under two tones. Also: the
+// iteration limit and a repeated solve.
 // Units: volts, amperes, ohms, siemens, farads, hertz.
 #include <gtest/gtest.h>
 
@@ -333,20 +334,61 @@ TEST(HbNonlinear, ValuesThatAreNoNumbersNeverBalance) {
   EXPECT_EQ(std::string::npos, n.output.find("convergence reached"));
 }
 
-// Two excitations at unrelated frequencies cannot be balanced over a nonlinear circuit: the run is
-// refused before anything is solved.
-TEST(HbNonlinear, SeveralFundamentalsAreRefused) {
-  hb_net n({{"n", 2}});
-  n.add<tevo::vac>("V1", "in", "mid", {{"U", 2}, {"f", 1e3}});
-  n.add<tevo::vac>("V2", "mid", "gnd", {{"U", 1}, {"f", 1.7e3}});
+// Two tones through 1k into the cubic branch with its charge. The saved spectrum, read back at
+// every point of the 8 x 8 grid of phases (theta1, theta2) as v = sum_j Re(X_j exp(j h.theta))
+// with the harmonics h = (h1, h2) of entry j, meets Kirchhoff's current law there by the branch
+// laws: G (u - v) = a v + b v^3 + c dv/dt, dv/dt = sum_j Re(j w_j X_j exp(j h.theta)). The
+// entries are the non-negative ones of the grid in its order, the first tone's harmonic varying
+// fastest; with f2 / f1 = 1.7 the edge of the grid holds aliases of both kinds (a twin of
+// negative and one of positive frequency).
+TEST(HbNonlinear, TwoTonesMeetKirchhoffAtEveryPointOfTheGrid) {
+  const double a = 1e-3, b = 2e-4, c = 100e-9, G = 1e-3, f1 = 1e3, f2 = 1.7e3;
+  const cplx U1 = std::polar(2.0, two_pi / 18), U2 = std::polar(1.5, -two_pi * 70 / 360);
+  const int H = 4, L = 2 * H;
+  hb_net n({{"n", H}, {"reltol", 1e-9}, {"vabstol", 1e-12}});
+  n.add<tevo::vac>("V1", "in", "mid", {{"U", 2}, {"f", f1}, {"Phase", 20}});
+  n.add<tevo::vac>("V2", "mid", "gnd", {{"U", 1.5}, {"f", f2}, {"Phase", -70}});
   n.add<tevo::resistor>("R1", "in", "x", {{"R", 1e3}});
-  n.insert(new branch(1e-3, 0, 0), "x", "gnd");
+  n.insert(new branch(a, b, c), "x", "gnd");
   n.run();
-  EXPECT_NE(0, n.status);
-  EXPECT_EQ("ERROR: HB1: nonlinear circuits balance with one fundamental frequency only, the "
-            "excitations have 2\n",
-            n.error);
-  EXPECT_TRUE(n.values("x.Vb").empty());
+  ASSERT_EQ(0, n.status) << n.error;
+  EXPECT_EQ("", n.error);
+  EXPECT_NE(std::string::npos, n.output.find("NOTIFY: HB1: balancing at 1 nodes\n"));
+
+  std::vector<int> axis;
+  for (int h = 0; h <= H; h++) axis.push_back(h);
+  for (int h = -(H - 1); h < 0; h++) axis.push_back(h);
+  std::vector<std::pair<int, int>> harmonics;
+  std::vector<double> frequencies;
+  for (int h2 : axis)
+    for (int h1 : axis)
+      if (h2 * f2 + h1 * f1 >= 0) {
+        harmonics.push_back({h1, h2});
+        frequencies.push_back(h2 * f2 + h1 * f1);
+      }
+  tevo::vector* f = n.data->findDependency("hbfrequency");
+  ASSERT_NE(nullptr, f);
+  std::vector<double> saved;
+  for (int i = 0; i < f->getSize(); i++) saved.push_back(f->get(i).real());
+  EXPECT_EQ(frequencies, saved);
+  std::vector<cplx> x = n.values("x.Vb");
+  ASSERT_EQ(harmonics.size(), x.size());
+
+  double im3 = 0;
+  for (int s2 = 0; s2 < L; s2++)
+    for (int s1 = 0; s1 < L; s1++) {
+      double t1 = two_pi * s1 / L, t2 = two_pi * s2 / L, v = 0, dv = 0;
+      for (std::size_t j = 0; j < x.size(); j++) {
+        cplx e = std::polar(1.0, harmonics[j].first * t1 + harmonics[j].second * t2);
+        v += (x[j] * e).real();
+        dv += (cplx(0, two_pi * frequencies[j]) * x[j] * e).real();
+        if (harmonics[j] == std::make_pair(2, -1)) im3 = std::abs(x[j]);
+      }
+      double u = (U1 * std::polar(1.0, t1)).real() + (U2 * std::polar(1.0, t2)).real();
+      EXPECT_NEAR(G * (u - v), a * v + b * v * v * v + c * dv, 1e-12)
+          << "sample " << s1 << ", " << s2;
+    }
+  EXPECT_GT(im3, 1e-2);  // the tones do mix
 }
 
 } // namespace
