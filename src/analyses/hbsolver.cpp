@@ -218,7 +218,9 @@ bool hbsolver::collectFrequencies() {
              getName(), points, INT32_MAX);
     return false;
   }
-  double bytes = points * (2 * sizeof(double) + complex_bytes), memory = util::allocatable_bytes();
+  // Per point: the two frequency lists, j*2*pi*f and the index maps of the grid.
+  double per_point = 2 * sizeof(double) + complex_bytes + 3 * sizeof(int) + sizeof(char);
+  double bytes = points * per_point, memory = util::allocatable_bytes();
   if (bytes > memory) {
     logprint(0, "ERROR: %s: harmonic balance needs %.3g GiB of memory, more than the %.3g GiB "
              "available\n", getName(), bytes / gib, memory / gib);

@@ -208,9 +208,10 @@ void hbsolver::fillMatrixNonLinear(cmatrix& jg, cmatrix& jc, cvector& id, cvecto
 
 // ---------------------------------------------------------------- transforms
 
-// One block of N values in place. The forward transform (sign +1) takes the samples to the
-// coefficients of exp(+j*2*pi*f*t), the time dependence of the linear network's admittances; the
-// multi-dimensional transform counts its direction the other way round.
+// One block of N values in place. Either direction would balance to the same spectra (the devices
+// would see the same samples in another order); here the forward transform (sign +1) always takes
+// the samples to the coefficients of exp(+j*2*pi*f*t), sample s of an axis at phase 2*pi*s/(2*H).
+// The multi-dimensional transform counts its direction the other way round.
 void hbsolver::transformBlock(complex* block, int sign) {
   double* data = reinterpret_cast<double*>(block);
   if (ndfreqs.size() <= 1)
