@@ -59,12 +59,13 @@ std::string number(double x) {
 }
 
 std::string replace(std::string text, const std::string& key, const std::string& value) {
-  for (std::size_t p; (p = text.find(key)) != std::string::npos;) text.replace(p, key.size(), value);
+  for (std::size_t p; (p = text.find(key)) != std::string::npos;)
+    text.replace(p, key.size(), value);
   return text;
 }
 
 // 1 mV at 10 MHz (phase 30) and 1 mV at 13 MHz (phase -50) on a bias of 0.45 V, through 1k into
-// a diode at x, which draws 0.37 uA there: gd is far below the 1 mS of the resistor, so the
+// a diode at x, which draws 0.36 uA there: gd is far below the 1 mS of the resistor, so the
 // third-order terms do not cancel.
 const std::string tones = "Vdc:VB in m1 U=\"0.45\"\n"
                           "Vac:V1 m1 m2 U=\"U1\" f=\"10e6\" Phase=\"30\"\n"
@@ -157,8 +158,8 @@ struct transient_row {
 // runs with the sources' phases advanced by 90 degrees, which turns its sines into the cosines
 // of harmonic balance; after 1 us it is analysed over one common period of the tones. The grid
 // of 8 harmonics per tone leaves about 1.5 % on the IF and 0.4 % on the DC line (16 harmonics:
-// 0.02 %). Tones in the ratio 1:2 meet on common lines, each the sum of its grid entries; the
-// sources drive only their own.
+// 0.02 %). Tones in the ratio 1:2 meet on common lines, each the sum of its grid entries; each
+// source drives only the entry of its own tone.
 TEST(HbTones, MixerAgreesWithALongTransient) {
   const transient_row rows[] = {
       {"LO 1 V at 10 MHz, RF 10 mV at 10.7 MHz", "U=\"10m\" f=\"10.7e6\"", 10e-6,
