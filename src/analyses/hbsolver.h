@@ -1,11 +1,13 @@
 // The harmonic balance analysis, netlist type "HB": the periodic steady state of a net driven by
 // sinusoidal and DC voltage sources and by power sources, as one spectrum per node over the
-// fundamentals and their harmonics. The linear circuits are reduced to an admittance seen from
-// the nodes of the nonlinear circuits and the excitation ports (the voltage sources; a power
-// source is a linear circuit that injects a current); the nonlinear circuits are evaluated at the
-// time samples of one period and balanced against it by a Newton iteration; a last linear solve
-// gives every node.
-// Results: "hbfrequency" (the non-negative frequencies) and one "<node>.Vb" vector per node.
+// fundamentals, their harmonics and their mixing products. The linear circuits are reduced to an
+// admittance seen from the nodes of the nonlinear circuits and the excitation ports (the voltage
+// sources; a power source is a linear circuit that injects a current); the nonlinear circuits are
+// evaluated at the time samples of one period (of every tone) and balanced against it by a
+// Newton iteration; a last linear solve gives every node.
+// Results: "hbfrequency" (the non-negative entries of the grid, in its order) and one
+// "<node>.Vb" vector per node. Tones in a ratio of whole numbers put one frequency on several
+// entries; the node's voltage there is their sum.
 // A node of a nonlinear circuit whose voltage the excitations fix (a source to ground, or a chain
 // of them) is not balanced: the source takes the device current there, and the device sees the
 // source's waveform.

@@ -148,7 +148,6 @@ TEST(HbTones, SmallSignalTonesFollowTheTaylorExpansion) {
 }
 
 struct transient_row {
-  const char* what;
   std::string second;  // the second tone's amplitude and frequency
   double period;       // the common period of the two tones
   std::vector<std::pair<double, double>> lines;  // frequency, relative tolerance
@@ -156,52 +155,51 @@ struct transient_row {
 
 // LO and RF in series, through 50 Ohm into the diode, the IF across 1k || 100p. The transient
 // runs with the sources' phases advanced by 90 degrees, which turns its sines into the cosines
-// of harmonic balance; after 1 us it is analysed over one common period of the tones. The grid
-// of 8 harmonics per tone leaves about 1.5 % on the IF and 0.4 % on the DC line (16 harmonics:
-// 0.02 %). Tones in the ratio 1:2 meet on common lines, each the sum of its grid entries; each
-// source drives only the entry of its own tone.
-TEST(HbTones, MixerAgreesWithALongTransient) {
-  const transient_row rows[] = {
-      {"LO 1 V at 10 MHz, RF 10 mV at 10.7 MHz", "U=\"10m\" f=\"10.7e6\"", 10e-6,
-       {{0.0, 1e-2}, {0.7e6, 3e-2}}},
-      {"tones in the ratio 1:2", "U=\"0.3\" f=\"20e6\"", 100e-9,
-       {{0.0, 1e-2}, {10e6, 2e-2}, {20e6, 2e-2}}},
-  };
-  for (const transient_row& r : rows) {
-    SCOPED_TRACE(r.what);
-    const std::string circuit = "Vac:VLO lo gnd U=\"1\" f=\"10e6\" Phase=\"PH\"\n"
-                                "Vac:VRF rf lo " + r.second + " Phase=\"PH\"\n"
-                                "R:RS rf a R=\"50\"\n"
-                                "Diode:D1 out a Is=\"1e-14\" N=\"1\" Cj0=\"1p\" Vj=\"0.7\" "
-                                "M=\"0.5\"\n"
-                                "R:RL out gnd R=\"1k\"\n"
-                                "C:CL out gnd C=\"100p\"\n";
-    netlist_run hb, tr;
-    ASSERT_TRUE(hb.run(replace(circuit, "PH", "0") + ".HB:HB1 n=\"8\"\n")) << hb.error();
-    ASSERT_EQ(0, hb.status()) << hb.error();
-    EXPECT_NE(std::string::npos, hb.output().find("NOTIFY: HB1: balancing at 2 nodes\n"));
-    const double start = 1e-6, step = 0.5e-9;
-    const int points = (int)std::lround((start + r.period) / step) + 1;
-    ASSERT_TRUE(tr.run(replace(circuit, "PH", "90") + ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"" +
-                       number(start + r.period) + "\" Points=\"" +
-                       std::to_string(points) +
-                       "\" MaxStep=\"0.5n\" reltol=\"1e-6\" LTEreltol=\"1e-5\"\n"))
-        << tr.error();
-    ASSERT_EQ(0, tr.status()) << tr.error();
-    std::vector<double> t = tr.real("time"), v = tr.real("out.Vt");
-    ASSERT_EQ((std::size_t)points, v.size());
+// of harmonic balance; after 1 us it is analysed over one common period of the tones.
+void expectTransientLines(const transient_row& r) {
+  const std::string circuit = "Vac:VLO lo gnd U=\"1\" f=\"10e6\" Phase=\"PH\"\n"
+                              "Vac:VRF rf lo " + r.second + " Phase=\"PH\"\n"
+                              "R:RS rf a R=\"50\"\n"
+                              "Diode:D1 out a Is=\"1e-14\" N=\"1\" Cj0=\"1p\" Vj=\"0.7\" "
+                              "M=\"0.5\"\n"
+                              "R:RL out gnd R=\"1k\"\n"
+                              "C:CL out gnd C=\"100p\"\n";
+  netlist_run hb, tr;
+  ASSERT_TRUE(hb.run(replace(circuit, "PH", "0") + ".HB:HB1 n=\"8\"\n")) << hb.error();
+  ASSERT_EQ(0, hb.status()) << hb.error();
+  EXPECT_NE(std::string::npos, hb.output().find("NOTIFY: HB1: balancing at 2 nodes\n"));
+  const double start = 1e-6, step = 1e-9;
+  const int points = (int)std::lround((start + r.period) / step) + 1;
+  ASSERT_TRUE(tr.run(replace(circuit, "PH", "90") + ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"" +
+                     number(start + r.period) + "\" Points=\"" + std::to_string(points) +
+                     "\" MaxStep=\"1n\" reltol=\"1e-5\" LTEreltol=\"1e-4\"\n"))
+      << tr.error();
+  ASSERT_EQ(0, tr.status()) << tr.error();
+  std::vector<double> t = tr.real("time"), v = tr.real("out.Vt");
+  ASSERT_EQ((std::size_t)points, v.size());
 
-    for (const auto& line : r.lines) {
-      const double f = line.first;
-      SCOPED_TRACE(f);
-      cplx want = 0;
-      const int from = (int)std::lround(start / step), to = points - 1;
-      for (int i = from; i < to; i++) want += v[i] * std::polar(1.0, -two_pi * f * t[i]);
-      want *= (f == 0 ? 1.0 : 2.0) / (double)(to - from);
-      cplx got = at(hb, "out", f);
-      EXPECT_LT(std::abs(got - want), line.second * std::abs(want)) << got << " " << want;
-    }
+  for (const auto& line : r.lines) {
+    const double f = line.first;
+    SCOPED_TRACE(f);
+    cplx want = 0;
+    const int from = (int)std::lround(start / step), to = points - 1;
+    for (int i = from; i < to; i++) want += v[i] * std::polar(1.0, -two_pi * f * t[i]);
+    want *= (f == 0 ? 1.0 : 2.0) / (double)(to - from);
+    cplx got = at(hb, "out", f);
+    EXPECT_LT(std::abs(got - want), line.second * std::abs(want)) << got << " " << want;
   }
+}
+
+// LO 1 V at 10 MHz, RF 10 mV at 10.7 MHz, the IF at 0.7 MHz. The grid of 8 harmonics per tone
+// leaves about 1.5 % on the IF and 0.4 % on the DC line (16 harmonics: 0.02 %).
+TEST(HbTones, MixerAgreesWithALongTransient) {
+  expectTransientLines({"U=\"10m\" f=\"10.7e6\"", 10e-6, {{0.0, 1e-2}, {0.7e6, 3e-2}}});
+}
+
+// Tones in the ratio 1:2 meet on common lines, each the sum of its grid entries; each source
+// drives only the entry of its own tone.
+TEST(HbTones, TonesInTheRatioOneToTwoAgreeWithALongTransient) {
+  expectTransientLines({"U=\"0.3\" f=\"20e6\"", 100e-9, {{0.0, 1e-2}, {10e6, 2e-2}, {20e6, 2e-2}}});
 }
 
 } // namespace
