@@ -3,9 +3,18 @@
 // ground. Timed per analysis run for 10 and 50 nodes and n = 8, 16 and 32 harmonics.
 // The linear network is block diagonal in the frequency index, so the time should grow about
 // linearly with the number of frequencies and with the cube of the nodes.
+//
+// A diode mixer (LO 1 V at 10 MHz and RF 10 mV at 10.7 MHz in series, 50 Ohm into the diode, the
+// IF across 1k || 100p: two balanced nodes) with 8 harmonics per tone, against one tone (the RF
+// source at the LO's frequency) with 128 harmonics: the same grid of 256 entries. Counter
+// per_iteration: the run's time divided by its Newton iterations, in seconds. The dense Jacobian
+// of 512 rows is the same size either way, so the two should take about the same time.
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "analysis_bench.h"
+#include "data/logging.h"
 
 namespace {
 
@@ -28,6 +37,44 @@ void BM_HBLadder(benchmark::State& state) {
 BENCHMARK(BM_HBLadder)
     ->ArgNames({"nodes", "n"})
     ->ArgsProduct({{10, 50}, {8, 16, 32}})
+    ->Unit(benchmark::kMillisecond);
+
+std::string mixer(int tones, int harmonics) {
+  return std::string("Vac:VLO lo gnd U=\"1\" f=\"10e6\"\n") + "Vac:VRF rf lo U=\"10m\" f=\"" +
+         (tones == 1 ? "10e6" : "10.7e6") + "\"\n" +
+         "R:RS rf a R=\"50\"\n"
+         "Diode:D1 out a Is=\"1e-14\" N=\"1\" Cj0=\"1p\" Vj=\"0.7\" M=\"0.5\"\n"
+         "R:RL out gnd R=\"1k\"\n"
+         "C:CL out gnd C=\"100p\"\n"
+         ".HB:HB1 n=\"" + std::to_string(harmonics) + "\"\n";
+}
+
+// The iteration count comes from the status line of the last run, which goes to a scratch file.
+void BM_HBMixer(benchmark::State& state) {
+  tevo_bench::analysis_bench b(mixer((int)state.range(0), (int)state.range(1)), "HB1");
+  FILE* log = std::tmpfile();
+  if (!log) std::abort();
+  file_status = log;
+  b.run(state);
+  file_status = nullptr;
+  int iterations = 0;
+  char line[256];
+  std::rewind(log);
+  while (std::fgets(line, sizeof line, log))
+    if (const char* at = std::strstr(line, "convergence reached after "))
+      iterations = std::atoi(at + std::strlen("convergence reached after "));
+  std::fclose(log);
+  if (iterations == 0) return state.SkipWithError("no convergence");
+  state.counters["iterations"] = iterations;
+  state.counters["per_iteration"] =
+      benchmark::Counter((double)iterations * (double)state.iterations(),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(BM_HBMixer)
+    ->ArgNames({"tones", "n"})
+    ->Args({1, 128})
+    ->Args({2, 8})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

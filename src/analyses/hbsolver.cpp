@@ -4,7 +4,9 @@
 // keep circuits without harmonic balance stages and grids too large for the memory out of a run.
 //
 // Grid: every fundamental adds one axis of 2*H points (0, f, ..., H*f, -(H-1)*f, ..., -f); the
-// first fundamental's index varies fastest in the frequency list.
+// first fundamental's index varies fastest in the frequency list. Transform entry m holds the
+// axis positions as its digits in base 2*H, so twins and differences of entries work digit by
+// digit.
 #include "analyses/hbsolver.h"
 
 #include <algorithm>
@@ -196,11 +198,11 @@ bool hbsolver::collectFrequencies() {
   int order = calcOrder(std::max(1, getPropertyInteger("n")));
 
   // The sources with a frequency, in the order of the excitation list (the reverse of the chain).
-  circuit_list sources;
+  circuit_list tones;
   for (circuit* c = subnet ? subnet->getRoot() : nullptr; c; c = c->getNext())
     if (!c->isNonLinear() && (c->getType() == kind::vac || c->getType() == kind::pac))
-      sources.push_front(c);
-  for (circuit* c : sources) {
+      tones.push_front(c);
+  for (circuit* c : tones) {
     double f = c->getPropertyDouble("f");
     if (f == 0.0) continue;
     bool known = false;
@@ -216,7 +218,9 @@ bool hbsolver::collectFrequencies() {
              getName(), points, INT32_MAX);
     return false;
   }
-  double bytes = points * (2 * sizeof(double) + complex_bytes), memory = util::allocatable_bytes();
+  // Per point: the two frequency lists, j*2*pi*f and the index maps of the grid.
+  double per_point = 2 * sizeof(double) + complex_bytes + 3 * sizeof(int) + sizeof(char);
+  double bytes = points * per_point, memory = util::allocatable_bytes();
   if (bytes > memory) {
     logprint(0, "ERROR: %s: harmonic balance needs %.3g GiB of memory, more than the %.3g GiB "
              "available\n", getName(), bytes / gib, memory / gib);
@@ -229,10 +233,39 @@ bool hbsolver::collectFrequencies() {
     if (f >= 0) posfreqs.push_back(f);
   npos = (int)posfreqs.size();
   nfreqs = (int)frequencies.size();
+  indexGrid();
+  // An alias at the edge of the grid (harmonic H on some axis) is as much the one frequency as
+  // the other: its derivative is their mean, which leaves the real alternation along such an
+  // axis without one, as the samples see it.
   W.reset(new cvector((unsigned long)nfreqs));
-  for (int i = 0; i < nfreqs; i++) (*W)(i) = complex(0.0, two_pi * frequencies[i]);
-  if (nyquist() >= 0) (*W)(nyquist()) = 0.0;
+  for (int i = 0; i < nfreqs; i++)
+    (*W)(i) = twinned(i, [this](int p) { return complex(0.0, two_pi * posfreqs[p]); });
   return true;
+}
+
+void hbsolver::indexGrid() {
+  const int N = nfreqs, F = (int)ndfreqs.size(), L = F > 0 ? ndfreqs[0] : 1;
+  axisbits = 0;
+  while ((1 << axisbits) < L) axisbits++;
+  twins.assign((std::size_t)N, 0);
+  posindex.assign((std::size_t)N, -1);
+  fullindex.clear();
+  sources.clear();
+  for (int m = 0; m < N; m++) {
+    int twin = 0, units = 0, others = 0;
+    for (int d = 0, s = 0; d < F; d++, s += axisbits) {
+      int digit = (m >> s) & (L - 1);
+      twin |= ((L - digit) & (L - 1)) << s;
+      units += digit == 1;
+      others += digit > 1;
+    }
+    twins[m] = twin;
+    if (frequencies[m] >= 0) {
+      posindex[m] = (int)fullindex.size();
+      fullindex.push_back(m);
+      sources.push_back(others == 0 && units <= 1);
+    }
+  }
 }
 
 // Every matrix of one run at once (an upper bound of what is alive together) against the memory

@@ -1,11 +1,13 @@
 // The harmonic balance analysis, netlist type "HB": the periodic steady state of a net driven by
 // sinusoidal and DC voltage sources and by power sources, as one spectrum per node over the
-// fundamentals and their harmonics. The linear circuits are reduced to an admittance seen from
-// the nodes of the nonlinear circuits and the excitation ports (the voltage sources; a power
-// source is a linear circuit that injects a current); the nonlinear circuits are evaluated at the
-// time samples of one period and balanced against it by a Newton iteration; a last linear solve
-// gives every node.
-// Results: "hbfrequency" (the non-negative frequencies) and one "<node>.Vb" vector per node.
+// fundamentals, their harmonics and their mixing products. The linear circuits are reduced to an
+// admittance seen from the nodes of the nonlinear circuits and the excitation ports (the voltage
+// sources; a power source is a linear circuit that injects a current); the nonlinear circuits are
+// evaluated at the time samples of one period (of every tone) and balanced against it by a
+// Newton iteration; a last linear solve gives every node.
+// Results: "hbfrequency" (the non-negative entries of the grid, in its order) and one
+// "<node>.Vb" vector per node. Tones in a ratio of whole numbers put one frequency on several
+// entries; the node's voltage there is their sum.
 // A node of a nonlinear circuit whose voltage the excitations fix (a source to ground, or a chain
 // of them) is not balanced: the source takes the device current there, and the device sees the
 // source's waveform.
@@ -14,6 +16,12 @@
 // index k*P + j (positive layout), at transform entry j at index k*N + j (full layout). Spectra use
 // the time dependence exp(+j*2*pi*f*t); a node voltage vector holds one-sided amplitudes, the
 // iteration works on the two-sided spectrum. Units: hertz, volts, amperes, siemens.
+//
+// Grid: F fundamentals span an F-dimensional grid of 2*H points per axis, harmonic 0 to H and
+// -(H-1) to -1 along each; the first fundamental's index varies fastest. The time samples are the
+// matching grid of F phases, and the spectra are its multi-dimensional transform: entry m of the
+// spectrum multiplies exp(+j*sum_d h_d*theta_d). The negative twin of an entry (every harmonic
+// negated, H being its own alias) carries the conjugate value in the spectrum of a real signal.
 //
 // The file pair is split: hbsolver.cpp (record, frequencies, circuit split, node lists, size and
 // stage checks), hbsolver_linear.cpp (the linear network), hbsolver_solve.cpp (the iteration).
@@ -122,7 +130,13 @@ public:
   void calcConstantCurrent();
   // The time samples of the driven nonlinear nodes.
   void calcDrivenVoltages();
+  // A positive-layout matrix (block diagonal in the frequency index) of c blocks in the full
+  // layout: every transform entry takes the admittance of its own frequency or the conjugate of
+  // its twin's; where both are non-negative (an alias at the edge of the grid) their mean, so
+  // that the matrix maps real signals to real signals.
   cmatrix* expandMatrix(const cmatrix& m, int c) const;
+  // One-sided amplitudes (positive layout) into the two-sided spectrum of c blocks: half of an
+  // entry's amplitude plus half the conjugate of its twin's.
   cvector* expandVector(const cvector& v, int c) const;
   // m with e more rows and columns per block, the new ones zero.
   blockmatrix* extendMatrixLinear(const blockmatrix& m, int e) const;
@@ -161,19 +175,34 @@ private:
   void solveBlocks(const blockmatrix& m, const std::function<void(int, const blocksolve&)>& use);
   // Entries of a full-layout vector over the balanced nodes: B * N.
   int bn() const { return nbanodes * nfreqs; }
-  // The transform index of the Nyquist line of a one-fundamental grid, -1 without one. At the
-  // time samples that line is a real alternation whose derivative vanishes: the balance takes it
-  // with the real part of the admittances and without j*2*pi*f*Q, as the samples see it.
-  int nyquist() const { return dfreqs.size() == 1 && nfreqs % 2 == 0 ? nfreqs / 2 : -1; }
-  // The linear network's balanced-node admittance and excitation current at the Nyquist line
-  // made real.
-  void realNyquist();
+  // The index maps of the grid: twins, positive entries, the entries sources drive.
+  void indexGrid();
+  // Transform entry k of an operator given at the non-negative entries by at(p): its own value,
+  // the conjugate of its twin's, or the mean of both when both are non-negative.
+  template <class F> complex twinned(int k, F at) const;
+  // The transform index of the difference of the grid points i and k, axis by axis: the offset
+  // of an entry of the convolution that multiplies two spectra.
+  int difference(int i, int k) const {
+    const int F = (int)ndfreqs.size(), mask = (1 << axisbits) - 1;
+    int d = 0;
+    for (int a = 0, s = 0; a < F; a++, s += axisbits) d |= (((i >> s) - (k >> s)) & mask) << s;
+    return d;
+  }
+  // Whether the sources drive positive entry k: 0 Hz and each fundamental's own harmonic 1. An
+  // entry of the same frequency elsewhere on the grid (tones in a ratio of whole numbers) is a
+  // mixing product that the sources do not drive again.
+  bool sourced(int k) const { return sources[k] != 0; }
   void transformBlock(complex* block, int sign);
 
   std::vector<double> frequencies;   // the transform grid, in transform order (N)
   std::vector<double> posfreqs;      // its non-negative entries (P)
   std::vector<int> ndfreqs;          // transform length along every fundamental's axis
   std::vector<double> dfreqs;        // the distinct excitation frequencies
+  std::vector<int> twins;            // the negative twin of every transform entry (N)
+  std::vector<int> posindex;         // the positive entry of every transform entry, -1 if none
+  std::vector<int> fullindex;        // the transform entry of every positive entry (P)
+  std::vector<char> sources;         // whether the sources drive a positive entry (P)
+  int axisbits = 0;                  // log2 of the points per axis
   double frequency = 0;              // what calc hands to every circuit
 
   std::unique_ptr<strlist> nlnodes;  // nodes of the nonlinear circuits
@@ -218,6 +247,12 @@ private:
   int nnodes = 0;       // T
   int nbanodes = 0;     // B
 };
+
+template <class F> hbsolver::complex hbsolver::twinned(int k, F at) const {
+  int p = posindex[k], q = posindex[twins[k]];
+  if (p >= 0 && q >= 0) return 0.5 * (at(p) + std::conj(at(q)));
+  return p >= 0 ? at(p) : std::conj(at(q));
+}
 
 } // namespace tevo
 

@@ -65,6 +65,7 @@ void hbsolver::createMatrixLinearA() {
 
 void hbsolver::addSourceCurrents(cvector& i, int k) {
   const int P = npos;
+  if (!sourced(k)) return;
   for (circuit* c : lincircuits)
     for (int t = 0; t < c->getSize(); t++) {
       int r = number(c, t) - 1;
@@ -210,65 +211,49 @@ void hbsolver::calcConstantCurrent() {
     c->setVoltageSource(0);
     for (int k = 0; k < P; k++) {
       c->calcHB(posfreqs[k]);
-      s(q * P + k) = c->getE(0);
+      s(q * P + k) = sourced(k) ? c->getE(0) : 0.0;
     }
     q++;
   }
   // The source currents drive into each balanced node what flows there with the balanced nodes
   // and the ports shorted: -Y Voc, with Y still loaded as Voc is (the loads carry nothing then).
-  // Every frequency but the first and the last shares its amplitude with its negative twin.
   const int size = BP + EP;
   cvector is((unsigned long)BP);
   for (int r = 0; r < BP; r++) {
     complex sum = 0.0;
     for (int i = 0; i < EP; i++) sum += (*Y)(r, BP + i) * s(i);
     for (int c = r % P; c < size; c += P) sum -= ((*Y)(r, c) + (r == c ? load : 0.0)) * (*Voc)(c);
-    if (r % P != 0 && r % P != P - 1) sum *= 0.5;
     is(r) = sum;
   }
   Is.reset(expandVector(is, nbanodes));
   Y.reset();
   Voc.reset();
-  realNyquist();
 }
 
-void hbsolver::realNyquist() {
-  const int N = nfreqs, k = nyquist();
-  if (k < 0) return;
-  for (int a = 0; a < nbanodes; a++) {
-    int r = a * N + k;
-    (*Is)(r) = (*Is)(r).real();
-    for (int b = 0; b < nbanodes; b++) (*Yb)(r, b * N + k) = (*Yb)(r, b * N + k).real();
-  }
-}
-
-// Beyond the non-negative frequencies entry k mirrors entry 2*P - 2 - k, conjugated: the spectrum
-// of a real signal. An entry without a mirror (possible only on grids of several fundamentals)
-// stays zero rather than reading outside the matrix.
 hbsolver::cmatrix* hbsolver::expandMatrix(const cmatrix& m, int c) const {
   const int P = npos, N = nfreqs;
   cmatrix* r = new cmatrix(c * N);
   for (int i = 0; i < c; i++)
-    for (int j = 0; j < c; j++) {
-      for (int k = 0; k < P && k < N; k++) (*r)(i * N + k, j * N + k) = m(i * P + k, j * P + k);
-      for (int k = P; k < N; k++) {
-        int kk = 2 * P - 2 - k;
-        if (kk >= 0) (*r)(i * N + k, j * N + k) = std::conj(m(i * P + kk, j * P + kk));
-      }
-    }
+    for (int j = 0; j < c; j++)
+      for (int k = 0; k < N; k++)
+        (*r)(i * N + k, j * N + k) =
+            twinned(k, [&](int p) { return m(i * P + p, j * P + p); });
   return r;
 }
 
+// A frequency whose twin is negative shares its amplitude with it; one whose twin is
+// non-negative (0 Hz, an alias at the edge of the grid) is met by both amplitudes at once.
 hbsolver::cvector* hbsolver::expandVector(const cvector& v, int c) const {
   const int P = npos, N = nfreqs;
   cvector* r = new cvector((unsigned long)(c * N));
-  for (int i = 0; i < c; i++) {
-    for (int k = 0; k < P && k < N; k++) (*r)(i * N + k) = v(i * P + k);
-    for (int k = P; k < N; k++) {
-      int kk = 2 * P - 2 - k;
-      if (kk >= 0) (*r)(i * N + k) = std::conj(v(i * P + kk));
+  for (int i = 0; i < c; i++)
+    for (int k = 0; k < N; k++) {
+      int p = posindex[k], q = posindex[twins[k]];
+      complex sum = 0.0;
+      if (p >= 0) sum += v(i * P + p);
+      if (q >= 0) sum += std::conj(v(i * P + q));
+      (*r)(i * N + k) = 0.5 * sum;
     }
-  }
   return r;
 }
 
@@ -291,7 +276,7 @@ void hbsolver::fillMatrixLinearExtended(blockmatrix& ax, cvector& b) {
     int t0 = number(c, 0), t1 = number(c, 1);
     for (int k = 0; k < P; k++) {
       c->calcHB(posfreqs[k]);
-      b(row) = c->getE(0);
+      b(row) = sourced(k) ? c->getE(0) : 0.0;
       if (t0 != 0) {
         ax((t0 - 1) * P + k, row) = 1.0;
         ax(row, (t0 - 1) * P + k) = 1.0;

@@ -56,13 +56,6 @@ int hbsolver::solve() {
   }
   getNodeLists();
   if (!checkExcitations()) return -1;
-  // The transform layout of the balance treats the grid as one axis: with several fundamentals
-  // the iteration cannot meet its tolerance, so such a run is refused rather than left to fail.
-  if (!nolcircuits.empty() && dfreqs.size() > 1) {
-    logprint(0, "ERROR: %s: nonlinear circuits balance with one fundamental frequency only, "
-             "the excitations have %d\n", getName(), (int)dfreqs.size());
-    return -1;
-  }
   if (!prepareLinear()) return -1;
   calcDrivenVoltages();
   runs++;
@@ -169,7 +162,7 @@ void hbsolver::calcDrivenVoltages() {
     d.source->setVoltageSource(0);
     for (int k = 0; k < P; k++) {
       d.source->calcHB(posfreqs[k]);
-      s[k] += (double)d.sign * d.source->getE(0);
+      if (sourced(k)) s[k] += (double)d.sign * d.source->getE(0);
     }
     spectra[d.node] = s;
   }
@@ -180,8 +173,7 @@ void hbsolver::calcDrivenVoltages() {
        c = c->next, q++) {
     if (q < nbanodes) continue;
     const std::vector<complex>& s = spectra[c->str];
-    for (int k = 0; k < P; k++)
-      v((q - nbanodes) * P + k) = (k != 0 && k != P - 1) ? 0.5 * s[k] : s[k];
+    for (int k = 0; k < P; k++) v((q - nbanodes) * P + k) = s[k];
   }
   Vx.reset(expandVector(v, ndriven));
   VectorIFFT(*Vx, 1);
@@ -222,14 +214,16 @@ void hbsolver::fillMatrixNonLinear(cmatrix& jg, cmatrix& jc, cvector& id, cvecto
 
 // ---------------------------------------------------------------- transforms
 
-// One block of N values in place. Either sign convention balances to the same spectra of real
-// signals, as long as the way back inverts the way there.
+// One block of N values in place. Either direction would balance to the same spectra (the devices
+// would see the same samples in another order); here the forward transform (sign +1) always takes
+// the samples to the coefficients of exp(+j*2*pi*f*t), sample s of an axis at phase 2*pi*s/(2*H).
+// The multi-dimensional transform counts its direction the other way round.
 void hbsolver::transformBlock(complex* block, int sign) {
   double* data = reinterpret_cast<double*>(block);
   if (ndfreqs.size() <= 1)
     fourier::_fft_1d(data, nfreqs, sign);
   else
-    fourier::_fft_nd(data, ndfreqs.data(), (int)ndfreqs.size(), sign);
+    fourier::_fft_nd(data, ndfreqs.data(), (int)ndfreqs.size(), -sign);
   if (sign > 0)
     for (int i = 0; i < 2 * nfreqs; i++) data[i] /= nfreqs;
 }
@@ -241,6 +235,8 @@ void hbsolver::VectorFFT(cvector& v, int sign) {
 
 void hbsolver::VectorIFFT(cvector& v, int sign) { VectorFFT(v, -sign); }
 
+// The product of two signals at the samples is the convolution of their spectra over the grid,
+// every axis taken round: block entry (i, k) holds the spectrum at the grid point i - k.
 void hbsolver::MatrixFFT(cmatrix& m) {
   const int N = nfreqs, blocks = nfreqs > 0 ? m.getRows() / nfreqs : 0;
   cvector v((unsigned long)N);
@@ -249,7 +245,7 @@ void hbsolver::MatrixFFT(cmatrix& m) {
       for (int k = 0; k < N; k++) v(k) = m(a * N + k, b * N + k);
       VectorFFT(v, 1);
       for (int i = 0; i < N; i++)
-        for (int k = 0; k < N; k++) m(a * N + i, b * N + k) = v(((i - k) % N + N) % N);
+        for (int k = 0; k < N; k++) m(a * N + i, b * N + k) = v(difference(i, k));
     }
 }
 
@@ -316,10 +312,12 @@ void hbsolver::finalSolution() {
   cvector b((unsigned long)n), bj((unsigned long)M);
   X.reset(new cvector((unsigned long)(nnodes * P)));
   fillMatrixLinearExtended(*Ax, b);
+  // Back to one-sided amplitudes: an entry whose twin is negative carries half of its own.
   for (int a = 0; a < nbanodes; a++)
     for (int j = 0; j < P; j++) {
-      complex i = (*Ilin)(a * N + j);
-      b(a * P + j) = j != 0 && j != P - 1 ? 2.0 * i : i;
+      int m = fullindex[j];
+      complex i = (*Ilin)(a * N + m);
+      b(a * P + j) = posindex[twins[m]] < 0 ? 2.0 * i : i;
     }
   for (int r = 0; r < nnodes * P; r++) b(r) += (*Isrc)(r);
   if (n > 0) {

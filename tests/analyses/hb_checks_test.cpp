@@ -1,6 +1,7 @@
 // What harmonic balance refuses or leaves out, run from netlists: circuits without harmonic
 // balance stages (named in a warning, the rest of the net still solved), and grids or matrices
-// too large for the machine (an error and a non-zero result before anything is allocated).
+// too large for the machine (an error and a non-zero result before anything is allocated), also
+// under several tones.
 // Units: volts, ohms, hertz.
 #include <gtest/gtest.h>
 
@@ -73,6 +74,12 @@ TEST(HbChecks, OversizedRunsFailBeforeAllocating) {
       {"two axes beyond the 32-bit count", divider + second + ".HB:HB1 n=\"65536\"\n",
        "ERROR: HB1: a harmonic balance grid of 17179869184 frequencies exceeds the limit of ",
        "2147483647\n"},
+      // 128^3 transform entries are few, but the Jacobian over them at the diode is not.
+      {"a diode under three tones", divider + second +
+       "Vac:V3 b c U=\"1\" f=\"7e3\"\nR:R4 c d R=\"1k\"\n"
+       "Diode:D1 gnd d Is=\"1e-14\" N=\"1\" M=\"0.5\" Cj0=\"0\" Vj=\"0.7\"\n"
+       ".HB:HB1 n=\"64\"\n",
+       "ERROR: HB1: harmonic balance needs ", " GiB available\n"},
   };
   for (const size_row& r : rows) {
     SCOPED_TRACE(r.what);

@@ -1,7 +1,8 @@
 // Harmonic balance over linear nets, run from netlists: the frequency grids that "n" and the
 // excitations give, the node spectra of an RC network against the DC and AC analyses and against
 // the hand-computed phasor, the power source against the AC analysis, the fundamental of linear
-// circuits in AC, harmonic balance and transient, and a repeated run under a parameter sweep.
+// circuits in AC, harmonic balance and transient, tones in a ratio of whole numbers, and a
+// repeated run under a parameter sweep.
 // Units: volts, ohms, farads, henries, hertz, watts.
 #include <gtest/gtest.h>
 
@@ -219,6 +220,33 @@ TEST(HbLinear, FundamentalAgreesWithACAndTransient) {
     EXPECT_LT(std::abs(hb[1] - r.expected), 1e-12 * scale) << hb[1];
     EXPECT_LT(std::abs(tr - r.expected), 1e-3 * scale) << tr;
   }
+}
+
+// Tones of 1 and 3 MHz: 3 MHz is on the grid twice, as the third harmonic of the first tone and
+// as the second tone itself. Each source drives only its own tone's entry, so the entries of one
+// frequency add up to the node's voltage there instead of counting the source twice.
+TEST(HbLinear, TonesInARatioOfWholeNumbersDriveOnlyTheirOwnEntries) {
+  netlist_run n;
+  ASSERT_TRUE(n.run("Vac:V1 in mid U=\"1\" f=\"1e6\"\n"
+                    "Vac:V2 mid gnd U=\"2\" f=\"3e6\" Phase=\"90\"\n"
+                    "R:R1 in out R=\"1k\"\n"
+                    "R:R2 out gnd R=\"1k\"\n"
+                    ".HB:HB1 n=\"4\"\n"))
+      << n.error();
+  EXPECT_EQ(0, n.status()) << n.error();
+  std::vector<double> f = n.real("hbfrequency");
+  std::vector<cplx> out = values(n, "out.Vb");
+  ASSERT_EQ(f.size(), out.size());
+  const std::size_t third = 3, second = 5;  // harmonics (3, 0) and (0, 1)
+  ASSERT_GT(f.size(), second);
+  EXPECT_EQ(3e6, f[third]);
+  EXPECT_EQ(3e6, f[second]);
+  expectNear(out[third], 0.0, "the third harmonic of the first tone");
+  expectNear(out[second], cplx(0, 1), "the second tone");
+  cplx sum = 0;
+  for (std::size_t j = 0; j < f.size(); j++)
+    if (f[j] == 1e6) sum += out[j];
+  expectNear(sum, 0.5, "the first tone");
 }
 
 // A second run appends one value per frequency to every node vector but none to "hbfrequency".

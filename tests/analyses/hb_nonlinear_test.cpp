@@ -2,8 +2,9 @@
 // from terminal 0 to terminal 1, flagged nonlinear and given its own harmonic balance stages. A
 // source drives it through a resistor; the balanced spectrum is checked against the divider and
 // RC phasors of the linear special cases and, for the cubic, against the closed-form root of the
-// node equation at every time sample, also when a power source drives it. Also: the iteration
-// limit and a repeated solve.
+// node equation at every time sample, also when a power source drives it, and against
+// Kirchhoff's current law at every point of the grid of phases under two and three tones.
+// Also: the iteration limit and a repeated solve.
 // Units: volts, amperes, ohms, siemens, farads, hertz.
 #include <gtest/gtest.h>
 
@@ -333,20 +334,95 @@ TEST(HbNonlinear, ValuesThatAreNoNumbersNeverBalance) {
   EXPECT_EQ(std::string::npos, n.output.find("convergence reached"));
 }
 
-// Two excitations at unrelated frequencies cannot be balanced over a nonlinear circuit: the run is
-// refused before anything is solved.
-TEST(HbNonlinear, SeveralFundamentalsAreRefused) {
-  hb_net n({{"n", 2}});
-  n.add<tevo::vac>("V1", "in", "mid", {{"U", 2}, {"f", 1e3}});
-  n.add<tevo::vac>("V2", "mid", "gnd", {{"U", 1}, {"f", 1.7e3}});
-  n.add<tevo::resistor>("R1", "in", "x", {{"R", 1e3}});
-  n.insert(new branch(1e-3, 0, 0), "x", "gnd");
-  n.run();
-  EXPECT_NE(0, n.status);
-  EXPECT_EQ("ERROR: HB1: nonlinear circuits balance with one fundamental frequency only, the "
-            "excitations have 2\n",
-            n.error);
-  EXPECT_TRUE(n.values("x.Vb").empty());
+struct tone {
+  double U, f, phase;  // volts, hertz, degrees
+};
+
+// Tones in series, through 1k into the cubic branch with its charge. The saved spectrum, read
+// back at every point of the grid of phases theta (2 * H per tone) as
+// v = sum_j Re(X_j exp(j h.theta)) with the harmonics h of entry j, meets Kirchhoff's current
+// law there by the branch laws: G (u - v) = a v + b v^3 + c dv/dt, with
+// dv/dt = sum_j Re(j w_j X_j exp(j h.theta)). The entries are the non-negative ones of the grid
+// in its order, the first tone's harmonic varying fastest; with f2 / f1 = 1.7 the edge of the
+// grid holds aliases of both kinds (a twin of negative and one of positive frequency).
+TEST(HbNonlinear, TonesMeetKirchhoffAtEveryPointOfTheGrid) {
+  const double a = 1e-3, b = 2e-4, c = 100e-9, G = 1e-3;
+  const struct {
+    const char* what;
+    std::vector<tone> tones;
+    int H;
+  } rows[] = {
+      {"two tones", {{2, 1e3, 20}, {1.5, 1.7e3, -70}}, 4},
+      {"three tones", {{2, 1e3, 20}, {1.5, 1.7e3, -70}, {1, 2.3e3, 110}}, 2},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    const int F = (int)r.tones.size(), L = 2 * r.H;
+    hb_net n({{"n", r.H}, {"reltol", 1e-9}, {"vabstol", 1e-12}});
+    for (int k = 0; k < F; k++) {
+      std::string name = "V" + std::to_string(k + 1);
+      std::string from = k == 0 ? "in" : "m" + std::to_string(k);
+      std::string to = k == F - 1 ? "gnd" : "m" + std::to_string(k + 1);
+      const tone& t = r.tones[k];
+      n.add<tevo::vac>(name.c_str(), from.c_str(), to.c_str(),
+                       {{"U", t.U}, {"f", t.f}, {"Phase", t.phase}});
+    }
+    n.add<tevo::resistor>("R1", "in", "x", {{"R", 1e3}});
+    n.insert(new branch(a, b, c), "x", "gnd");
+    n.run();
+    ASSERT_EQ(0, n.status) << n.error;
+    EXPECT_EQ("", n.error);
+    EXPECT_NE(std::string::npos, n.output.find("NOTIFY: HB1: balancing at 1 nodes\n"));
+
+    // The grid in its order: point m has the digits h_k (base L, the first tone's lowest), a
+    // digit above H standing for h_k - L; its frequency summed as the analysis sums it.
+    int points = 1;
+    for (int k = 0; k < F; k++) points *= L;
+    std::vector<std::vector<int>> harmonics;
+    std::vector<double> frequencies;
+    for (int m = 0; m < points; m++) {
+      std::vector<int> h;
+      double f = 0;
+      for (int k = 0, rest = m; k < F; k++, rest /= L) {
+        h.push_back(rest % L > r.H ? rest % L - L : rest % L);
+        f = h.back() * r.tones[k].f + f;
+      }
+      if (f >= 0) {
+        harmonics.push_back(h);
+        frequencies.push_back(f);
+      }
+    }
+    tevo::vector* f = n.data->findDependency("hbfrequency");
+    ASSERT_NE(nullptr, f);
+    std::vector<double> saved;
+    for (int i = 0; i < f->getSize(); i++) saved.push_back(f->get(i).real());
+    EXPECT_EQ(frequencies, saved);
+    std::vector<cplx> x = n.values("x.Vb");
+    ASSERT_EQ(harmonics.size(), x.size());
+
+    double im3 = 0;
+    for (int s = 0; s < points; s++) {
+      std::vector<double> theta;
+      double u = 0;
+      for (int k = 0, rest = s; k < F; k++, rest /= L) {
+        theta.push_back(two_pi * (rest % L) / L);
+        const tone& t = r.tones[k];
+        u += t.U * std::cos(theta.back() + t.phase * two_pi / 360);
+      }
+      double v = 0, dv = 0;
+      for (std::size_t j = 0; j < x.size(); j++) {
+        double phase = 0;
+        for (int k = 0; k < F; k++) phase += harmonics[j][k] * theta[k];
+        cplx e = std::polar(1.0, phase);
+        v += (x[j] * e).real();
+        dv += (cplx(0, two_pi * frequencies[j]) * x[j] * e).real();
+        if (harmonics[j][0] == 2 && harmonics[j][1] == -1 && (F < 3 || harmonics[j][2] == 0))
+          im3 = std::abs(x[j]);
+      }
+      EXPECT_NEAR(G * (u - v), a * v + b * v * v * v + c * dv, 1e-12) << "sample " << s;
+    }
+    EXPECT_GT(im3, 1e-2);  // the tones do mix
+  }
 }
 
 } // namespace
