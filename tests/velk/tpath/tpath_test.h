@@ -118,8 +118,9 @@ protected:
 
   // The text rendered against the root, with the value check of eval.
   std::string render(const char* source, p_velkt at = nullptr) {
+    p_text parsed = text(source);
     int before = live_values();
-    std::string result = take(tsprintf(at != nullptr ? at : top_, text(source)));
+    std::string result = take(tsprintf(at != nullptr ? at : top_, parsed));
     EXPECT_EQ(live_values(), before) << "values left by " << source;
     return result;
   }
