@@ -187,7 +187,7 @@ int velk_tpath_isdefault(int kind, int attribute, const void* record) {
 static const char* const plain_names[velke__] = {VELKE_LIST(NAME_PLAIN)};
 static const char* const keep_names[velke__] = {VELKE_LIST(NAME_KEEP)};
 
-const char* velk_tpath_accessor_name(int attribute, int keep) {
+static const char* accessor_name(int attribute, int keep) {
   if (attribute < 0 || attribute >= velke__) {
     return NULL;
   }
@@ -424,7 +424,7 @@ void attributecallback(p_path owner, p_slist cell) {
       bind(step, velk_tpath_datatypename, "location03datatypename.datatypename");
     } else if (velk_tpath_attribute_bound(attribute)) {
       bind(step, keep ? velk_tpath_accessor_keep : velk_tpath_accessor_plain,
-           velk_tpath_accessor_name(attribute, keep));
+           accessor_name(attribute, keep));
     } else if (GATE(fatal)) {
       velk_message_fatal_continue_impl("element or attribute '%s' does not exist\n",
                                        step->_text != NULL ? step->_text->_value : NULL);

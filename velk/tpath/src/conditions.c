@@ -68,28 +68,10 @@ static p_path only_step(p_path path) {
   return steps != NULL && steps->next == NULL ? DATA(steps) : NULL;
 }
 
-/* The kind that datatypename compares with a quoted kind name. */
+/* The kind that datatypename compares with a quoted kind name: that of the resolved value. */
 static int kind_for_name(p_velkt value) {
   p_velkt resolved = aread(value);
-  if (resolved == NULL) {
-    return velke_empty;
-  }
-  int pseudo = resolved->_pseudo;
-  switch (pseudo) {
-  case velke__lvelk:
-  case velke__lvelkt:
-  case velke_datatypename:
-  case velke_basicenumeration:
-  case velke_basicinteger:
-  case velke_basicreal:
-  case velke_basicstring:
-  case velke_empty: return pseudo;
-  case velke__croix: {
-    p_velkt held = aread(resolved);
-    return held != NULL ? held->_pseudo : velke_empty;
-  }
-  default: return resolved->_item.e != NULL ? VELK_KIND(resolved->_item.e) : velke_empty;
-  }
+  return resolved != NULL ? velk_tpath_kind_of(resolved) : velke_empty;
 }
 
 static int same_text(const char* a, const char* b) {

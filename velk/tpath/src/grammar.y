@@ -1,19 +1,15 @@
-/* The grammar of path and text attributes, with its scanner, and the two entries pparse and
-   tparse that run it.
+/* The grammar of path and text attributes and the two entries pparse and tparse that run it
+   with its scanner (scanner.c).
 
-   The scanner has three lexical contexts kept on a stack: 0 path, 1 bracketed text (inside
-   "$(", "@(", "#(", "##(" ... ")"), 2 quoted text and the top level of a text. A context
-   bracket remembers the parenthesis depth it opened at, so that the ")" that returns to it
-   closes the context and inner parentheses stay text. Tokens carry no value: the scanner
-   leaves the text of a name, number or chunk in the parse context (tkstart, tklen), and every
-   production that reads it is reduced before the next such token is scanned.
+   Tokens carry no value: the scanner leaves the text of a name, number or chunk in the parse
+   context (tkstart, tklen), and every production that reads it is reduced before the next such
+   token is scanned.
 
    Lists grow at the head while they are built and are turned to source order where a node
    takes them. Every node, text and constant made here belongs to the tree of the parse; a
    failed parse releases what it made through the destructors of the symbols on the stack.
 
-   Process-wide state: the scanner's goto_atext, context stack, parenthesis depth and bracket
-   stack, reset before every parse, and bison's velktpathchar, velktpathlval, velktpathnerrs. */
+   Process-wide state: bison's velktpathchar, velktpathlval and velktpathnerrs. */
 
 %define api.prefix {velktpath}
 %define api.value.type {void*}
@@ -30,13 +26,11 @@
 #define YYINITDEPTH 200
 #define YYMAXDEPTH 10000
 
-#include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include "internal.h"
 
-static int velktpathlex(p_pparse pparse);
 static void velktpatherror(p_pparse pparse, const char* message);
 
 static p_path node(p_pparse pparse, const char* name, velk_fn callback);
@@ -560,286 +554,6 @@ static void free_tokens(p_slist tokens) {
   velk_slist_free(tokens);
 }
 
-/* ---- The scanner ---------------------------------------------------------------------------- */
-
-enum { CONTEXT_PATH = 0, CONTEXT_BRACKET = 1, CONTEXT_QUOTE = 2 };
-
-static int goto_atext = 0;
-static p_slist globalctxt = NULL;
-static int paren = 0;
-static p_slist parenidx = NULL;
-
-static void push_number(p_slist* stack, int number) {
-  velk_slist_push(stack, (void*)(intptr_t)number);
-}
-
-static int top_number(p_slist stack) { return (int)(intptr_t)DATA(stack); }
-
-static void reset_scanner(int context) {
-  velk_slist_free(globalctxt);
-  velk_slist_free(parenidx);
-  globalctxt = NULL;
-  parenidx = NULL;
-  paren = 0;
-  goto_atext = 0;
-  push_number(&globalctxt, context);
-}
-
-static void release_scanner(void) {
-  velk_slist_free(globalctxt);
-  velk_slist_free(parenidx);
-  globalctxt = NULL;
-  parenidx = NULL;
-}
-
-/* The C library's classes, fixed to the C locale. */
-static int is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-static int is_digit(char c) { return c >= '0' && c <= '9'; }
-static int is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-static int is_name_char(char c) { return is_letter(c) || is_digit(c) || c == '_'; }
-
-/* A token whose text runs from start for length characters; the scan goes on at next. */
-static int with_token(p_pparse pparse, int token, const char* start, int length,
-                      const char* next) {
-  pparse->_tkstart = (char*)start;
-  pparse->_tklen = length;
-  pparse->_position = (char*)next;
-  return pparse->_tkid = token;
-}
-
-static int plain_token(p_pparse pparse, int token, const char* next) {
-  pparse->_position = (char*)next;
-  return pparse->_tkid = token;
-}
-
-/* Opens a context bracket: the ")" that brings the depth back closes it. */
-static void open_bracket(int context) {
-  ++paren;
-  push_number(&parenidx, paren);
-  push_number(&globalctxt, context);
-}
-
-/* The ")" of a bracket: when it closes the innermost bracket, its context ends. */
-static int close_bracket(void) {
-  int closes = parenidx != NULL && top_number(parenidx) == paren;
-  if (closes) {
-    velk_slist_pull(&parenidx);
-    velk_slist_pull(&globalctxt);
-  }
-  --paren;
-  return closes;
-}
-
-static const char* name_end(const char* s) {
-  while (is_name_char(*s)) {
-    ++s;
-  }
-  return s;
-}
-
-static int name_token(p_pparse pparse, int token, const char* name) {
-  const char* end = name_end(name);
-  return with_token(pparse, token, name, (int)(end - name), end);
-}
-
-static int scan_text(p_pparse pparse, int context, const char* s) {
-  int in_path = globalctxt->next != NULL && top_number(globalctxt->next) == CONTEXT_PATH;
-  if (*s == '\'' && in_path) {
-    velk_slist_pull(&globalctxt);
-    return plain_token(pparse, QEND, s + 1);
-  }
-  if (*s == '$' && s[1] == '(') {
-    open_bracket(CONTEXT_BRACKET);
-    return with_token(pparse, DOLLARPAREN, s + 2, 0, s + 2);
-  }
-  if (*s == '$' && s[1] != '\0') {
-    return name_token(pparse, DOLLARNAME, s + 1);
-  }
-  if (*s == '\\' && s[1] != '\0') {
-    switch (s[1]) {
-    case 'n': return plain_token(pparse, NL, s + 2);
-    case 'r': return plain_token(pparse, CR, s + 2);
-    case 't': return plain_token(pparse, TAB, s + 2);
-    default: return with_token(pparse, CHUNK, s + 1, 1, s + 2);
-    }
-  }
-  if (*s == '%') {
-    switch (s[1]) {
-    case '%': return with_token(pparse, CHUNK, s, 1, s + 2);
-    case '(':
-      open_bracket(CONTEXT_PATH);
-      return with_token(pparse, PCTPAREN, s + 2, 0, s + 2);
-    case 's': return plain_token(pparse, PCTS, s + 2);
-    case '\0': return with_token(pparse, CHUNK, s, 1, s + 1);
-    default: return with_token(pparse, CHUNK, s, 2, s + 2);
-    }
-  }
-  if (*s == ')' && context == CONTEXT_BRACKET) {
-    return close_bracket() ? plain_token(pparse, RPAREN, s + 1)
-                           : with_token(pparse, CHUNK, s, 1, s + 1);
-  }
-  /* A chunk: up to the next character that means something here. */
-  const char* end = s + 1;
-  if (*s == '(' && context == CONTEXT_BRACKET) {
-    ++paren;
-  }
-  for (; *end != '\0'; ++end) {
-    char c = *end;
-    if (c == '$' || c == '%' || c == '\\' || (c == '\'' && in_path) ||
-        (c == ')' && context == CONTEXT_BRACKET)) {
-      break;
-    }
-    if (c == '(' && context == CONTEXT_BRACKET) {
-      ++paren;
-    }
-  }
-  return with_token(pparse, CHUNK, s, (int)(end - s), end);
-}
-
-/* Operators in the order they are tried, so that "++" wins over "+" and ".." over ".". */
-static const struct {
-  const char* spelling;
-  int token;
-} operators[] = {
-    {"!=", NE},    {"*", STAR},      {"<", LT},     {">", GT},   {"++", INCR},  {"--", DECR},
-    {"+", PLUS},   {",", COMMA},     {"-", MINUS},  {":", COLON}, {"|", VBAR},   {"..", DOTDOT},
-    {".", DOT},    {"/", SLASH},     {"=", EQ},     {"[", LBRACKET}, {"]", RBRACKET},
-};
-
-/* Keywords in the order of their token numbers. */
-static const char* const keywords[] = {
-    "velkt", "and", "count", "exists", "false", "id", "index", "isdefault", "lower-case",
-    "nilled", "not", "or", "position", "returned", "reverse", "sort", "text", "true", "uid",
-    "upper-case",
-};
-
-static int scan_hash(p_pparse pparse, const char* s) {
-  if (s[1] == '#') {
-    if (s[2] == '(') {
-      open_bracket(CONTEXT_BRACKET);
-      return plain_token(pparse, CROIXCROIXPAREN, s + 3);
-    }
-    return name_token(pparse, CROIXCROIXNAME, s + 2);
-  }
-  if (s[1] == '*') {
-    return plain_token(pparse, CROIXSTAR, name_end(s + 2));
-  }
-  if (s[1] == '(') {
-    open_bracket(CONTEXT_BRACKET);
-    return plain_token(pparse, CROIXPAREN, s + 2);
-  }
-  return name_token(pparse, CROIXNAME, s + 1);
-}
-
-static int invalid_character(p_pparse pparse) {
-  if (GATE(fatal)) {
-    char* place = velk_transform_uid(pparse->_transform);
-    velk_message_fatal_impl("%s: invalid path - unexpected character: %s\n", place,
-                            pparse->_value);
-  }
-  pparse->_position += strlen(pparse->_position);
-  return pparse->_tkid = VELKTPATHUNDEF;
-}
-
-static int scan_path(p_pparse pparse, const char* s) {
-  switch (*s) {
-  case '#': return scan_hash(pparse, s);
-  case '$':
-    if (s[1] == '(') {
-      open_bracket(CONTEXT_BRACKET);
-      return plain_token(pparse, DOLLARPAREN, s + 2);
-    }
-    return name_token(pparse, DOLLARNAME, s + 1);
-  case '@':
-    if (s[1] == '(') {
-      open_bracket(CONTEXT_BRACKET);
-      return plain_token(pparse, AROBAPAREN, s + 2);
-    }
-    return name_token(pparse, AROBANAME, s + 1);
-  case '\'': push_number(&globalctxt, CONTEXT_QUOTE); return plain_token(pparse, QSTART, s + 1);
-  case '(': ++paren; return plain_token(pparse, LPAREN, s + 1);
-  case ')': close_bracket(); return plain_token(pparse, RPAREN, s + 1);
-  default: break;
-  }
-  for (size_t i = 0; i < sizeof operators / sizeof operators[0]; ++i) {
-    size_t length = strlen(operators[i].spelling);
-    if (strncmp(s, operators[i].spelling, length) == 0) {
-      return plain_token(pparse, operators[i].token, s + length);
-    }
-  }
-  for (size_t i = 0; i < sizeof keywords / sizeof keywords[0]; ++i) {
-    size_t length = strlen(keywords[i]);
-    if (strncmp(s, keywords[i], length) == 0 && !is_letter(s[length])) {
-      return plain_token(pparse, VELKT + (int)i, s + length);
-    }
-  }
-  if (is_letter(*s)) {
-    const char* end = s + 1;
-    while (is_name_char(*end) || *end == ':') {
-      ++end;
-    }
-    return with_token(pparse, IDENTIFIER, s, (int)(end - s), end);
-  }
-  if (is_digit(*s)) {
-    const char* end = s;
-    while (is_digit(*end)) {
-      ++end;
-    }
-    if (*end != '.') {
-      return with_token(pparse, INTEGER, s, (int)(end - s), end);
-    }
-    for (++end; is_digit(*end); ++end) {
-    }
-    return with_token(pparse, REAL, s, (int)(end - s), end);
-  }
-  return invalid_character(pparse);
-}
-
-/* A caller of velktpathparse that set no position reads from the start of the value, and
- * one that opened no context reads a path. */
-static int velktpathlex(p_pparse pparse) {
-  if (pparse->_position == NULL) {
-    pparse->_position = pparse->_value != NULL ? pparse->_value : (char*)"";
-  }
-  if (globalctxt == NULL) {
-    push_number(&globalctxt, CONTEXT_PATH);
-  }
-  const char* s = pparse->_position;
-  if (*s == '\0') {
-    return pparse->_tkid = END;
-  }
-  if (goto_atext) {
-    goto_atext = 0;
-    return pparse->_tkid = TEXTSTART;
-  }
-  const char* c = s;
-  while (is_space(*c)) {
-    ++c;
-  }
-  if (strncmp(c, "'%p'", 4) == 0 && !is_letter(c[4])) {
-    return plain_token(pparse, TICP, c + 4);
-  }
-  int context = top_number(globalctxt);
-  switch (context) {
-  case CONTEXT_BRACKET:
-  case CONTEXT_QUOTE: return scan_text(pparse, context, s);
-  case CONTEXT_PATH:
-    if (*c == '\0') {
-      pparse->_position = (char*)c;
-      return pparse->_tkid = END;
-    }
-    return scan_path(pparse, c);
-  default:
-    if (GATE(fatal)) {
-      char* place = velk_transform_uid(pparse->_transform);
-      velk_message_fatal_impl(
-          "%s:'%s' unexpected error in apath parser - please report to the tevo developers\n",
-          place, pparse->_value);
-    }
-    return pparse->_tkid = VELKTPATHUNDEF;
-  }
-}
-
 static void velktpatherror(p_pparse pparse, const char* message) {
   if (GATE(fatal)) {
     velk_message_fatal_continue_impl("%s - invalid path \"%s\"\n", message, pparse->_value);
@@ -853,11 +567,10 @@ static void velktpatherror(p_pparse pparse, const char* message) {
 /* Runs the parser from a clean scanner in the given context. A tree nested deeper than the
  * walks over trees allow is refused like a syntax error. Returns the parser's result. */
 int velk_tpath_run_parse(p_pparse pparse, int context, int text_mode) {
-  reset_scanner(context);
-  goto_atext = text_mode;
+  velk_tpath_scanner_reset(context, text_mode);
   pparse->_position = pparse->_value;
   int result = velktpathparse(pparse);
-  release_scanner();
+  velk_tpath_scanner_release();
   if (result != 0) {
     free_ppath(pparse->_path);
     free_ptext(pparse->_text);

@@ -2,8 +2,6 @@
 #ifndef VELK_TPATH_INTERNAL_H
 #define VELK_TPATH_INTERNAL_H
 
-#include <locale.h>
-
 #include "velk/tpath.h"
 
 /* A parsed tree deeper than this is refused, so that every walk over a tree (binding, dumps,
@@ -29,10 +27,7 @@ void velk_tpath_append(p_ptraverse ptraverse, p_path step, p_velkt value);
 /* Whether step is "." or "..", whose values keep the position and count they copy. */
 int velk_tpath_is_dot(p_path step);
 
-/* A traversal context for transform whose result is every alternative of path evaluated from
- * value; path none gives an empty result. */
-p_ptraverse velk_tpath_evaluate(p_transform transform, p_path path, p_velkt value);
-/* The same for one list of steps. */
+/* A traversal context for transform whose result is one list of steps evaluated from value. */
 p_ptraverse velk_tpath_evaluate_steps(p_transform transform, p_slist steps, p_velkt value);
 
 /* Guards a nested evaluation: enter gives 0 (after the message) when the nesting is too deep,
@@ -46,7 +41,6 @@ void velk_tpath_fatal_see(p_transform transform, const char* format, const char*
 
 /* The text of a value as a number, as strtod reads it in the C locale (0 for no text). */
 double velk_tpath_number(p_transform transform, p_velkt value);
-locale_t velk_tpath_c_locale(void);
 
 /* Whether the value's item is a record with a common head (an element, a view of one, an
  * attribute reference, a variable), so that its attribute and variable lists can be used. */
@@ -65,10 +59,17 @@ void velk_tpath_dollar_plain(p_ptraverse ptraverse, p_path step, p_velkt value);
 void velk_tpath_dollar_keep(p_ptraverse ptraverse, p_path step, p_velkt value);
 void velk_tpath_aroba_plain(p_ptraverse ptraverse, p_path step, p_velkt value);
 void velk_tpath_aroba_keep(p_ptraverse ptraverse, p_path step, p_velkt value);
-/* The fixed names of the accessors of attribute, plain (keep 0) or keep-list (keep 1). */
-const char* velk_tpath_accessor_name(int attribute, int keep);
 /* The kind that location03datatypename gives for a value. */
 int velk_tpath_kind_of(p_velkt value);
+
+/* The lexical contexts of the scanner. */
+enum { CONTEXT_PATH = 0, CONTEXT_BRACKET = 1, CONTEXT_QUOTE = 2 };
+
+/* The scanner: its reset before a parse (to one context, with the text-start marker first in
+ * text mode), its release after, and the next token. */
+void velk_tpath_scanner_reset(int context, int text_mode);
+void velk_tpath_scanner_release(void);
+int velktpathlex(p_pparse pparse);
 
 /* Runs the parser on the parse context from a clean scanner, starting in the given lexical
  * context (and with the text-start marker in text mode); gives the parser's result. */

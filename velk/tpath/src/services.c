@@ -74,7 +74,8 @@ static const struct {
     {"velkt:message velkt:warning velkt:error velkt:fatal", {FORMAT, PATHP, TEST, SELECT}},
 };
 
-int velk_tpath_names_include(const char* names, const char* name) {
+/* Whether name is one of the blank-separated words of names. */
+static int names_include(const char* names, const char* name) {
   size_t length = strlen(name);
   for (const char* word = names; *word != '\0';) {
     size_t size = strcspn(word, " ");
@@ -133,7 +134,7 @@ void velk_tpath_visit_attributes(p_transform transform, velk_text_visit on_text,
     return;
   }
   for (size_t r = 0; r < sizeof rows / sizeof rows[0]; ++r) {
-    if (velk_tpath_names_include(rows[r].names, transform->_name)) {
+    if (names_include(rows[r].names, transform->_name)) {
       for (int a = 0; a < 8 && rows[r].attributes[a] != NO_SLOT; ++a) {
         visit_slot(transform, rows[r].attributes[a], on_text, on_path);
       }
@@ -354,7 +355,7 @@ void sanityxx(p_transform transform) {
     return;
   }
   for (size_t r = 0; r < sizeof checks / sizeof checks[0]; ++r) {
-    if (!velk_tpath_names_include(checks[r].names, name)) {
+    if (!names_include(checks[r].names, name)) {
       continue;
     }
     if (checks[r].obsolete_for != NULL && GATE(obsolete)) {

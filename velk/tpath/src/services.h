@@ -39,7 +39,4 @@ typedef void (*velk_path_visit)(p_path path);
 void velk_tpath_visit_attributes(p_transform transform, velk_text_visit on_text,
                                  velk_path_visit on_path);
 
-/* Whether name is one of the blank-separated words of names. */
-int velk_tpath_names_include(const char* names, const char* name);
-
 #endif

@@ -14,6 +14,7 @@
  * Process-wide state: break_found (set by the driver's handler of velkt:break, read here) and
  * the nesting depth of running evaluations.
  */
+#include <locale.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -274,14 +275,6 @@ p_ptraverse bar(p_velkt value, p_path path) {
   return ptraverse;
 }
 
-p_ptraverse velk_tpath_evaluate(p_transform transform, p_path path, p_velkt value) {
-  p_ptraverse ptraverse = bar(value, path);
-  if (path == NULL) {
-    ptraverse->_transform = transform;
-  }
-  return ptraverse;
-}
-
 p_ptraverse velk_tpath_evaluate_steps(p_transform transform, p_slist steps, p_velkt value) {
   p_ptraverse ptraverse = velk_ptraverse_new(transform);
   ptraverse->_velkt = slash(ptraverse, steps, value);
@@ -412,7 +405,7 @@ p_slist velk_slist_sort(p_slist list) {
 
 /* ---- Shared helpers ------------------------------------------------------------------------- */
 
-locale_t velk_tpath_c_locale(void) {
+static locale_t c_locale_object(void) {
   static locale_t c_locale = (locale_t)0;
   if (c_locale == (locale_t)0) {
     c_locale = newlocale(LC_ALL_MASK, "C", (locale_t)0);
@@ -434,7 +427,7 @@ double velk_tpath_number(p_transform transform, p_velkt value) {
   char* text = aprintf(transform, value);
   double number = 0.0;
   if (text != NULL) {
-    locale_t saved = uselocale(velk_tpath_c_locale());
+    locale_t saved = uselocale(c_locale_object());
     number = strtod(text, NULL);
     uselocale(saved);
     free(text);
