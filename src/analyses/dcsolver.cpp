@@ -94,6 +94,7 @@ int dcsolver::solve() {
     failed = solve_linear() != 0;
     if (failed) setupFailed();
   } else {
+    residualTest = true;
     failed = solveNonlinearWithFallbacks();
   }
 

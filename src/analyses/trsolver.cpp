@@ -309,6 +309,7 @@ int trsolver::dcAnalysis() {
   setCalculation(calcDC);
   solve_pre();
   applyNodeset(true);
+  residualTest = true;
   error = solve_nonlinear();
 
   if (exception* e = estack.top()) {
@@ -331,6 +332,7 @@ int trsolver::dcAnalysis() {
     }
   }
 
+  residualTest = false;  // the time steps' evaluations move the histories
   storeSolution();
   solve_post();
   if (error) logprint(0, "ERROR: %s: %s analysis failed\n", getName(), getDescription().c_str());

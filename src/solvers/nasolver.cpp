@@ -45,6 +45,11 @@ bool evaluationFailed() {
   return e && e->getCode() == 6;
 }
 
+// What the rounding of a row's terms may leave of their sum, as a share of their magnitudes: a
+// few rounding errors of each term. Needed where the terms of a row cancel far below its
+// currents (a tiny resistor or a steep junction at a high potential).
+constexpr double roundingShare = 16 * DBL_EPSILON;
+
 template <class T>
 void replace(T*& p, T* with) {
   delete p;
@@ -397,6 +402,7 @@ int nasolver<T>::solve_once() {
   TEVO_PRECONDITION (nodeList != nullptr && A != nullptr);
   int result = 0;
   calculate();
+  startResidual = residualTest ? residualShare() : 0;
   createMatrix();
   runMNA();
   if (exception* e = estack.top()) {
@@ -718,7 +724,68 @@ int nasolver<T>::checkConvergence() {
   // may repeat while the device still walks towards it.
   for (circuit* c = subnet ? subnet->getRoot() : nullptr; c; c = c->getNext())
     if (c->isLimited()) return 0;
+  // A step that stays within the tolerance proves nothing where the step is not the way to the
+  // solution (an ill-conditioned or repaired system, a device that switches between two
+  // models): the iterate that the step started from must satisfy the equations.
+  if (residualTest && !(startResidual < 1)) return 0;
   return 1;
+}
+
+// A node row sums the currents that the circuits draw from the node (Y v + B j - I of each) and
+// may miss by abstol plus reltol of the largest of them; a voltage-source row sums its terms
+// (C v + D j - E) and may miss by vntol plus reltol of their magnitudes. Either may also miss by
+// what rounding leaves of its terms. A residual that is not a number fails every allowance.
+template <class T>
+double nasolver<T>::residualShare() const {
+  const int N = countNodes(), M = countVoltageSources();
+  if (!x || x->size() != (std::size_t)(N + M)) return 0;
+  struct row {
+    T miss = T(0);
+    double largest = 0, terms = 0;
+  };
+  std::vector<row> rows((std::size_t)(N + M));
+  // Adds a times x(column), or a alone for column -1, to the circuit's sum for row r.
+  auto add = [this](std::complex<double> entry, int column, T& sum, row& r) {
+    T term = MatValX(entry, (T*)nullptr);
+    if (column >= 0) term *= (*x)(column);
+    sum += term;
+    r.terms += std::abs(term);
+  };
+  for (circuit* s = subnet ? subnet->getRoot() : nullptr; s; s = s->getNext()) {
+    auto found = terminals.find(s);
+    if (found == terminals.end()) continue;
+    const std::vector<terminal>& ts = found->second;
+    const int first = s->getVoltageSource(), last = std::min(first + s->getVoltageSources(), M);
+    const bool injects = s->isISource() || s->isNonLinear();  // as createIVector reads I
+    for (const terminal& t : ts) {
+      row& r = rows[(std::size_t)t.row];
+      T i = T(0);
+      for (const terminal& q : ts) add(s->getY(t.port, q.port), q.row, i, r);
+      for (int k = first; k < last; k++) add(s->getB(t.port, k), N + k, i, r);
+      if (injects) add(-s->getI(t.port), -1, i, r);
+      r.miss += i;
+      r.largest = std::max(r.largest, std::abs(i));
+    }
+    for (int k = first; k < last; k++) {
+      row& r = rows[(std::size_t)(N + k)];
+      T e = T(0);
+      for (const terminal& q : ts) add(s->getC(k, q.port), q.row, e, r);
+      for (int l = first; l < last; l++) add(s->getD(k, l), N + l, e, r);
+      add(-s->getE(k), -1, e, r);
+      r.miss += e;
+      r.largest = r.terms;
+    }
+  }
+  double worst = 0;
+  for (int k = 0; k < N + M; k++) {
+    row& r = rows[(std::size_t)k];
+    if (convHelper == CONV_GMinStepping) r.miss += gMin * (*x)(k);  // the diagonal it adds
+    double allowed = (k < N ? abstol : vntol) + reltol * r.largest + roundingShare * r.terms;
+    double share = std::abs(r.miss) / allowed;
+    if (std::isnan(share)) return HUGE_VAL;
+    worst = std::max(worst, share);
+  }
+  return worst;
 }
 
 template <class T>

@@ -128,6 +128,9 @@ public:
   // Newton iteration.
   int solve_nonlinear();
   int checkConvergence();
+  // How far the equations miss at the solution the circuits were last evaluated at, as the
+  // largest share of its allowance that a row's residual takes (below 1: every row holds).
+  double residualShare() const;
   void applyNodeset(bool clear = true);
   void savePreviousIteration();
   void restorePreviousIteration();
@@ -185,6 +188,12 @@ protected:
   // The part of the latest Newton step that a convergence aid took: the convergence test holds
   // the damped change to as much of its tolerance, so that a stalled aid converges nothing.
   double stepFraction = 1.0;
+  // Set by the analyses whose equations are fixed functions of the solution (the DC operating
+  // point, not a transient step whose evaluations move the histories): an iterate converges
+  // only where its equations hold, a small step alone does not make a solution.
+  bool residualTest = false;
+  // residualShare() at the iterate that the latest solve_once started from (0 without the test).
+  double startResidual = 0;
   solution_store solutionStore;
   calculate_func_t calculation = nullptr;
 

@@ -2,9 +2,12 @@
 // the default off-state currents and breakover points, the strict switching tests, mirror
 // symmetry, terminals off ground, the on/off decision once per transient time point, small-signal
 // admittance, the parameters that leave the model without finite values, and a DC analysis whose
-// thyristor can settle in neither state.
+// thyristor can settle in neither state, which must fail rather than report a point that balances
+// no node.
+#include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -276,6 +279,71 @@ TEST(Thyristor, DcThatCannotLatchFailsAfterBoundedIterations) {
   ASSERT_GE(e.size(), closing.size());
   EXPECT_EQ(closing, e.substr(e.size() - closing.size()));
   EXPECT_EQ(std::string::npos, n.output().find("convergence reached"));
+}
+
+// The same circuit over a range of values, some with a solution (the thyristor off just below
+// its breakover, near 30 V), some without. Whatever the fallbacks do, a DC analysis that reports
+// success has every node balanced: the currents that the device laws give at the saved voltages
+// (the floating gate shows the internal node) sum to zero within 1e-3 of the largest. A result
+// that balances nothing (the thyristor on at 2.4e11 V, the diode forward at 7 V carrying 1e107 A)
+// must end in the no-convergence report instead, and a solvable one must not stop where only its
+// node voltages are within their tolerance (13 mV off across the diode, its current 67 % off).
+TEST(Thyristor, ConvergedDcBalancesEveryNode) {
+  struct row {
+    double igt, g, i1;
+    bool solvable;
+  } rows[] = {
+      {40e-6, 1e-6, 5e-6, true},  {50e-6, 1e-6, 10e-6, true}, {60e-6, 1e-6, 5e-6, true},
+      {40e-6, 2e-6, 5e-6, false}, {40e-6, 4e-6, 5e-6, false}, {50e-6, 4e-6, 5e-6, false},
+      {60e-6, 2e-6, 5e-6, false}, {60e-6, 1e-6, 20e-6, false},
+  };
+  auto text = [](double v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "\"%g\"", v);
+    return std::string(b);
+  };
+  const double Is = 1e-10, Ut = 2 * Ut300, Ri = 10;
+  // A junction's current with the linear extension beyond 80 emission voltages.
+  auto junction = [](double x, double is) {
+    return x >= 80 ? is * (std::exp(80.0) * (1 + x - 80) - 1) : is * (std::exp(x) - 1);
+  };
+  for (const row& r : rows) {
+    const std::string netlist = "Idc:I1 b gnd I=" + text(r.i1) + "\n" +
+                                "Diode:D1 c b Is=\"1e-15\" N=\"1\" M=\"0.5\" Cj0=\"10f\" "
+                                "Vj=\"0.7\"\nR:Rc c gnd R=\"100M\"\n"
+                                "VCCS:G1 c gnd b gnd G=" + text(r.g) + "\n" +
+                                "SCR:T1 b gnd g Igt=" + text(r.igt) + " Vbo=\"30\"\n.DC:DC1\n";
+    SCOPED_TRACE(netlist);
+    netlist_run n;
+    ASSERT_TRUE(n.run(netlist)) << n.error();
+    if (r.solvable) {
+      EXPECT_EQ(0, n.status()) << n.error();
+    }
+    if (n.status() != 0) {
+      EXPECT_NE(std::string::npos, n.error().find("no convergence in DC analysis after "));
+      continue;
+    }
+    const double vb = first(n, "b.V"), vc = first(n, "c.V"), vi = first(n, "g.V");
+    const bool on = vi / Ut > std::log(r.igt / Is + 1);
+    const double ubo = 30 / std::log(r.igt / Is);
+    const double anode = on ? (vb - vi) / Ri : junction((vb - vi) / ubo, Is);
+    const double gate = junction(vi / Ut, Is);
+    const double diode = 1e-15 * (std::exp(std::min((vb - vc) / Ut300, 709.0)) - 1);  // b to c
+    // Currents into each node.
+    const std::vector<std::vector<double>> nodes = {
+        {r.i1, r.g * vc, -anode, -diode},  // b
+        {diode, -vc / 100e6},          // c
+        {anode, -gate},                // internal
+    };
+    for (const std::vector<double>& in : nodes) {
+      double sum = 0, largest = 0;
+      for (double i : in) {
+        sum += i;
+        largest = std::max(largest, std::fabs(i));
+      }
+      EXPECT_LE(std::fabs(sum), 1e-3 * largest + 1e-12) << "b " << vb << ", c " << vc;
+    }
+  }
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // Test-only circuits for the nodal solver tests (a resistor, a DC voltage source, a DC current
-// source, an exponential diode), a small DC-style solver around tevo::nasolver<double> that exposes
+// source, an exponential diode, a conductor that stamps a wrong slope), a small DC-style solver around tevo::nasolver<double> that exposes
 // its members, and a capture of the error stream. Units: ohms, volts, amperes.
 #ifndef TEVO_TESTS_NASOLVER_CIRCUITS_H
 #define TEVO_TESTS_NASOLVER_CIRCUITS_H
@@ -124,6 +124,34 @@ public:
   double vold = NAN;  // none yet: the first evaluation is not limited
 };
 
+// A conductor of 1/r siemens from port 0 to port 1 that stamps `claimed` siemens instead, with
+// the equivalent current that keeps its stamp true at the present voltage, as a device does whose
+// linearisation misses its neighbourhood: each Newton step goes only a sliver of the way, and the
+// steps pass the step test long before the node balances.
+class overclaim : public circuit {
+public:
+  overclaim(const std::string& name, const std::string& a, const std::string& b, double r,
+            double claimed)
+      : circuit(2), g(1.0 / r), claimed(claimed) {
+    setName(name);
+    setNode(0, a);
+    setNode(1, b);
+    setNonLinear(true);
+  }
+  void initDC() override { allocMatrixMNA(); }
+  void calcDC() override {
+    double v = getV(0).real() - getV(1).real();
+    double ieq = g * v - claimed * v;
+    setY(0, 0, +claimed);
+    setY(1, 1, +claimed);
+    setY(0, 1, -claimed);
+    setY(1, 0, -claimed);
+    setI(0, -ieq);
+    setI(1, +ieq);
+  }
+  double g, claimed;
+};
+
 // The voltage across the diode in series with r ohms from u volts, by bisection.
 inline double diodeVoltage(double u, double r) {
   double lo = 0, hi = u;
@@ -145,6 +173,7 @@ public:
     addProperty("reltol", 1e-3);
     addProperty("abstol", 1e-12);
     addProperty("vntol", 1e-6);
+    residualTest = true;  // as the DC analysis
   }
   static void calc(solver* s) {
     for (circuit* c = s->getNet()->getRoot(); c; c = c->getNext()) c->calcDC();

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "data/exception.h"
 #include "nasolver_circuits.h"
@@ -206,6 +207,41 @@ TEST(NasolverNewton, ConvergenceWaitsForLimitedDevicesAndDampedSteps) {
   EXPECT_EQ(0, s.checkConvergence());
   s.stepFraction = 1;
   s.solve_post();
+}
+
+// 2 mA into two 1 kOhm conductors, one of which stamps a slope 1e7 times its own: each Newton
+// step moves the node by about 2e-7 V, well within the step test's tolerance, while the node,
+// whose balance lies at 1 V, still misses almost all of its 2 mA. Whatever the aid, the iteration
+// must not end there but run out of iterations (every aid did end there when only the steps and,
+// without an aid, the right-hand side were compared). The honest stamp converges at once.
+TEST(NasolverNewton, SmallStepsAtAnUnbalancedNodeDoNotConverge) {
+  struct row {
+    int aid;
+    double claimed;  // siemens
+    int result;
+  };
+  const row rows[] = {
+      {CONV_None, 1e-3, 0},        {CONV_None, 1e4, 1},           {CONV_Attenuation, 1e4, 1},
+      {CONV_LineSearch, 1e4, 1},   {CONV_SteepestDescent, 1e4, 1}, {CONV_GMinStepping, 1e4, 1},
+      {CONV_SourceStepping, 1e4, 1},
+  };
+  for (const row& t : rows) {
+    SCOPED_TRACE(std::to_string(t.aid) + " " + std::to_string(t.claimed));
+    net n;
+    n.insertCircuit(new overclaim("X1", "a", "gnd", 1e3, t.claimed));
+    n.insertCircuit(new resistor("R1", "a", "gnd", 1e3));
+    n.insertCircuit(new isource("I1", "gnd", "a", 2e-3));
+    solver s(&n);
+    EXPECT_EQ(s.newton(t.aid), t.result);
+    if (t.result == 0) {
+      EXPECT_NEAR(s.v(0), 1.0, 1e-9);
+    } else {
+      EXPECT_TRUE(estack.top() && estack.top()->getCode() == 2);
+      EXPECT_LT(s.v(0), 0.1);  // still far from the balance
+    }
+    s.solve_post();
+    clearStack();
+  }
 }
 
 // On a linear net the right-hand side does not change with the step: steepest descent takes the
