@@ -1,7 +1,7 @@
 // Circuits of transistors in every analysis: each circuit and its mirror (every source negated,
 // n-type and p-type exchanged) give the whole result negated, in DC, AC with noise and
-// transient; the operating points each transistor reports; a common-emitter amplifier whose
-// transient and harmonic-balance spectra agree.
+// transient; the operating points each transistor reports; amplifiers whose transient and
+// harmonic-balance spectra agree.
 #include <cmath>
 #include <complex>
 #include <functional>
@@ -144,36 +144,50 @@ TEST(TransistorCircuits, OperatingPointNames) {
   }
 }
 
-// A common-emitter stage at 5 MHz, driven hard enough for harmonics, with depletion and transit
-// charges and a split-off base resistance: the collector's mean and fundamental over the fourth
-// period of the transient are the first two lines of the harmonic-balance spectrum.
-TEST(TransistorCircuits, CommonEmitterAmplifierInTransientAndHarmonicBalance) {
+// Amplifiers at 5 MHz, driven hard enough for harmonics, with depletion and transit charges and
+// split-off series resistances: the output's mean and fundamental over the fourth period of the
+// transient are the first two lines of the harmonic-balance spectrum.
+TEST(TransistorCircuits, AmplifiersInTransientAndHarmonicBalance) {
+  struct row {
+    const char* what;
+    std::string circuit;
+  } rows[] = {
+      {"common-emitter BJT stage",
+       "Vdc:VCC vcc gnd U=\"10\"\nVdc:VB bias gnd U=\"0.74\"\nVac:VIN in bias U=\"20m\" f=\"5M\"\n"
+       "R:RC vcc c R=\"2k\"\nR:RE e gnd R=\"20\"\nC:CL c gnd C=\"2p\"\n" +
+           deviceLine<tevo::bjt>("Q1", "in c e gnd",
+                                 {{"Is", "1e-16"}, {"Bf", "120"}, {"Vaf", "60"}, {"Rb", "150"},
+                                  {"Re", "3"}, {"Cje", "3p"}, {"Cjc", "1.5p"}, {"Cjs", "1p"},
+                                  {"Tf", "0.4n"}, {"Ikf", "30m"}})},
+      {"common-source JFET stage",
+       "Vdc:VCC vcc gnd U=\"10\"\nVdc:VB bias gnd U=\"-1\"\nVac:VIN in bias U=\"0.3\" f=\"5M\"\n"
+       "R:RC vcc c R=\"2k\"\nR:RE e gnd R=\"50\"\nC:CL c gnd C=\"2p\"\n" +
+           deviceLine<tevo::jfet>("J1", "in c e",
+                                  {{"Beta", "2m"}, {"Lambda", "0.02"}, {"Cgs", "5p"},
+                                   {"Cgd", "2p"}, {"Rs", "10"}, {"Rd", "20"}})},
+  };
   const double f = 5e6;
-  const std::string circuit =
-      "Vdc:VCC vcc gnd U=\"10\"\nVdc:VB bias gnd U=\"0.74\"\nVac:VIN in bias U=\"20m\" f=\"5M\"\n"
-      "R:RC vcc c R=\"2k\"\nR:RE e gnd R=\"20\"\nC:CL c gnd C=\"2p\"\n" +
-      deviceLine<tevo::bjt>("Q1", "in c e gnd",
-                            {{"Is", "1e-16"}, {"Bf", "120"}, {"Vaf", "60"}, {"Rb", "150"},
-                             {"Re", "3"}, {"Cje", "3p"}, {"Cjc", "1.5p"}, {"Cjs", "1p"},
-                             {"Tf", "0.4n"}, {"Ikf", "30m"}});
-  netlist_run tr;
-  ASSERT_TRUE(tr.run(circuit + ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"800n\" Points=\"8001\" "
-                               "MaxStep=\"0.1n\"\n"))
-      << tr.error();
-  ASSERT_EQ(0, tr.status()) << tr.error();
-  std::vector<double> t = tr.real("time"), v = tr.real("c.Vt");
-  ASSERT_EQ(8001u, v.size());
-  double m = mean(t, v, f, 600e-9);
-  cplx a1 = fundamental(t, v, f, 600e-9);
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    netlist_run tr;
+    ASSERT_TRUE(tr.run(r.circuit + ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"800n\" "
+                                   "Points=\"8001\" MaxStep=\"0.1n\"\n"))
+        << tr.error();
+    ASSERT_EQ(0, tr.status()) << tr.error();
+    std::vector<double> t = tr.real("time"), v = tr.real("c.Vt");
+    ASSERT_EQ(8001u, v.size());
+    double m = mean(t, v, f, 600e-9);
+    cplx a1 = fundamental(t, v, f, 600e-9);
 
-  netlist_run hb;
-  ASSERT_TRUE(hb.run(circuit + ".HB:HB1 n=\"15\" f=\"5M\"\n")) << hb.error();
-  ASSERT_EQ(0, hb.status()) << hb.error();
-  tevo::vector* out = hb.find("c.Vb");
-  ASSERT_NE(nullptr, out);
-  EXPECT_NEAR(m, out->get(0).real(), 1e-5 * m);
-  EXPECT_NEAR(std::abs(a1), std::abs(out->get(1)), 1e-4 * std::abs(a1));
-  EXPECT_GT(std::abs(out->get(2)), 0.02 * std::abs(out->get(1)));  // driven into harmonics
+    netlist_run hb;
+    ASSERT_TRUE(hb.run(r.circuit + ".HB:HB1 n=\"15\" f=\"5M\"\n")) << hb.error();
+    ASSERT_EQ(0, hb.status()) << hb.error();
+    tevo::vector* out = hb.find("c.Vb");
+    ASSERT_NE(nullptr, out);
+    EXPECT_NEAR(m, out->get(0).real(), 1e-5 * m);
+    EXPECT_NEAR(std::abs(a1), std::abs(out->get(1)), 1e-4 * std::abs(a1));
+    EXPECT_GT(std::abs(out->get(2)), 0.02 * std::abs(out->get(1)));  // driven into harmonics
+  }
 }
 
 } // namespace

@@ -120,6 +120,30 @@ std::vector<transistor_row> rows() {
                  },
                  bjtPoint, {{0, 0, 2}, {2, 0, 1}, {4, 3, 1}}, true});
   }
+  // Grading coefficients of 1 (logarithmic charges) and the largest Fc.
+  r.push_back({"JFET nfet, M = 1",
+               [] {
+                 auto c = device<tevo::jfet>({"g", "d", "s"}, jfetParams);
+                 c->setProperty("M", 1);
+                 c->setProperty("Fc", 0.95);
+                 return c;
+               },
+               jfetPoint, {{0, 0, 1}, {2, 0, 2}}, true});
+  r.push_back({"BJT npn, Mje = Mjc = Mjs = 1, Fc = 1",
+               [] {
+                 auto c = device<tevo::bjt>({"b", "c", "e", "s"}, bjtParams);
+                 for (const char* m : {"Mje", "Mjc", "Mjs", "Fc"}) c->setProperty(m, 1);
+                 return c;
+               },
+               bjtPoint, {{0, 0, 2}, {2, 0, 1}, {4, 3, 1}}, true});
+  r.push_back({"MOSFET nfet, Mj = Mjsw = 1",
+               [] {
+                 auto c = device<tevo::mosfet>({"g", "d", "s", "b"}, mosParams);
+                 c->setProperty("Mj", 1);
+                 c->setProperty("Mjsw", 1);
+                 return c;
+               },
+               mosPoint, {{8, 3, 1}, {10, 3, 2}}, false});
   return r;
 }
 

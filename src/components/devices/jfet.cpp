@@ -2,6 +2,7 @@
 #include "components/devices/jfet.h"
 
 #include <cmath>
+#include <string>
 
 #include "components/devices/transistor.h"
 
