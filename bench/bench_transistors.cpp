@@ -27,7 +27,8 @@ const std::string bjtModel =
     "Is=\"1e-16\" Nf=\"1\" Nr=\"1\" Ikf=\"50m\" Ikr=\"0\" Vaf=\"80\" Var=\"0\" Ise=\"0\" "
     "Ne=\"1.5\" Isc=\"0\" Nc=\"2\" Bf=\"150\" Br=\"2\" Rbm=\"0\" Irb=\"0\" Cje=\"2p\" Vje=\"0.75\" "
     "Mje=\"0.33\" Cjc=\"1p\" Vjc=\"0.75\" Mjc=\"0.33\" Xcjc=\"1\" Cjs=\"0.5p\" Vjs=\"0.75\" "
-    "Mjs=\"0.3\" Fc=\"0.5\" Vtf=\"0\" Tf=\"0.3n\" Xtf=\"0\" Itf=\"0\" Tr=\"10n\" Rb=\"50\" Re=\"1\"";
+    "Mjs=\"0.3\" Fc=\"0.5\" Vtf=\"0\" Tf=\"0.3n\" Xtf=\"0\" Itf=\"0\" Tr=\"10n\" Rb=\"50\" "
+    "Re=\"1\"";
 
 std::string mosModel(bool p) {
   return std::string("Is=\"1e-14\" N=\"1\" Vt0=\"") + (p ? "-0.7" : "0.7") +
@@ -53,7 +54,8 @@ std::string bjtChain() {
 // 25 inverters in a ring, kicked by a current pulse into the first node.
 std::string mosRing() {
   std::string t = "Vdc:VDD vdd gnd U=\"3.3\"\n"
-                  "Ipulse:IK n0 gnd I1=\"0\" I2=\"100u\" T1=\"1n\" T2=\"2n\" Tr=\"0.1n\" Tf=\"0.1n\"\n";
+                  "Ipulse:IK n0 gnd I1=\"0\" I2=\"100u\" T1=\"1n\" T2=\"2n\" Tr=\"0.1n\" "
+                  "Tf=\"0.1n\"\n";
   for (int i = 0; i < 25; i++) {
     std::string n = std::to_string(i), in = "n" + n, out = "n" + std::to_string((i + 1) % 25);
     t += "MOSFET:MN" + n + " " + in + " " + out + " gnd gnd " + mosModel(false) + "\n";

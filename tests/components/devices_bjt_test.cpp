@@ -101,7 +101,8 @@ TEST(Bjt, AcAtZeroFrequencyIsTheDcJacobian) {
   for (const char* type : {"npn", "pnp"}) {
     SCOPED_TRACE(type);
     auto q = make<tevo::bjt>("Q1", {"b", "c", "e", "s"},
-                             {{"Vaf", 30}, {"Var", 10}, {"Ikf", 5e-3}, {"Ikr", 1e-3}, {"Ise", 1e-14},
+                             {{"Vaf", 30}, {"Var", 10}, {"Ikf", 5e-3}, {"Ikr", 1e-3},
+                              {"Ise", 1e-14},
                               {"Isc", 1e-14}, {"Cje", 1e-12}, {"Cjc", 5e-13}, {"Cjs", 2e-13},
                               {"Tf", 1e-10}, {"Xtf", 2}, {"Itf", 1e-2}, {"Vtf", 5}, {"Ptf", 40}});
     q->setProperty("Type", type);
@@ -277,7 +278,8 @@ TEST(Bjt, ParametersWithoutFiniteValues) {
     std::vector<text_prop> props;
     const char* cause;
   } rows[] = {
-      {{{"Temp", "-273.15"}}, "ERROR: BJT `Q1': a temperature of 0 K leaves the thermal voltage zero\n"},
+      {{{"Temp", "-273.15"}},
+       "ERROR: BJT `Q1': a temperature of 0 K leaves the thermal voltage zero\n"},
       {{{"Temp", "700"}, {"Cjc", "1p"}, {"Vjc", "0.5"}},
        "ERROR: BJT `Q1': the junction potential Vjc = -1.45086 V at 973.15 K is not positive\n"},
   };
@@ -293,7 +295,8 @@ TEST(Bjt, ParametersWithoutFiniteValues) {
           << n.error();
       EXPECT_NE(0, n.status()) << analysis;
       EXPECT_EQ(0u, n.error().find(r.cause)) << n.error();
-      EXPECT_NE(std::string::npos, n.error().find("  008: BJT `Q1' cannot work with its parameters\n"))
+      EXPECT_NE(std::string::npos,
+                n.error().find("  008: BJT `Q1' cannot work with its parameters\n"))
           << n.error();
     }
   }

@@ -135,7 +135,8 @@ TEST(Mosfet, TriodeAndSaturationWithTheBodyEffect) {
 // reversed device's stamps must give the forward device's results, in DC, AC and transient.
 TEST(Mosfet, ReversedDeviceIsTheSameCircuit) {
   auto circuit = [](const char* channel) {
-    return "Vdc:VDD vdd gnd U=\"3.3\"\nVdc:VG bias gnd U=\"2\"\nVac:VIN g bias U=\"0.1\" f=\"10M\"\n"
+    return "Vdc:VDD vdd gnd U=\"3.3\"\nVdc:VG bias gnd U=\"2\"\n"
+           "Vac:VIN g bias U=\"0.1\" f=\"10M\"\n"
            "R:RA vdd a R=\"5k\"\nR:RB b gnd R=\"1k\"\nVdc:VBULK bulk gnd U=\"-1\"\n" +
            deviceLine<tevo::mosfet>("M1", std::string("g ") + channel + " bulk",
                                     {{"Vt0", "0.6"}, {"Kp", "4e-5"}, {"W", "10u"}, {"L", "1u"},
@@ -168,7 +169,8 @@ TEST(Mosfet, ReversedDeviceIsTheSameCircuit) {
 // Rsh times Nrd and Nrs add to Rd and Rs; Rg splits a gate resistor. The results are those of
 // the same resistors written out.
 TEST(Mosfet, SeriesResistorsFromTheSheetResistance) {
-  const std::string bench = "Vdc:VDD vdd gnd U=\"5\"\nVdc:VG gx gnd U=\"2\"\nR:RL vdd dx R=\"2k\"\n";
+  const std::string bench =
+      "Vdc:VDD vdd gnd U=\"5\"\nVdc:VG gx gnd U=\"2\"\nR:RL vdd dx R=\"2k\"\n";
   const std::vector<text_prop> model = {{"Vt0", "0.7"}, {"Kp", "2e-4"}, {"W", "10u"}, {"L", "2u"}};
   auto with = [&model](std::vector<text_prop> extra) {
     for (const text_prop& p : model) extra.push_back(p);
@@ -236,7 +238,8 @@ TEST(Mosfet, GateChargeAverages) {
 TEST(Mosfet, ChannelNoise) {
   const double Kf = 1e-24;
   auto m = make<tevo::mosfet>("M1", {"g", "d", "s", "b"},
-                              {{"Vt0", 0.7}, {"Kp", 1e-4}, {"Kf", Kf}, {"Af", 1.5}, {"Temp", 76.85}});
+                              {{"Vt0", 0.7}, {"Kp", 1e-4}, {"Kf", Kf}, {"Af", 1.5},
+                               {"Temp", 76.85}});
   m->initDC();
   for (double vd : {4.0, -2.0}) {
     SCOPED_TRACE(vd);

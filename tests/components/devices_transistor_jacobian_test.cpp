@@ -1,8 +1,9 @@
 // The transistors' derivatives against finite differences of their own currents and charges, at
 // random bias points with every terminal off ground, n- and p-type: the DC Jacobian (Y against
-// Y v - I) and the small-signal matrix at 0 Hz that equals it, the capacitances of the small-signal matrix against the transient charges, and the
-// harmonic-balance current and charge stamps with their offsets. Points cover cut-off, linear
-// and saturated channels in both directions, forward and reverse junctions.
+// Y v - I) and the small-signal matrix at 0 Hz that equals it, the capacitances of the
+// small-signal matrix against the transient charges, and the harmonic-balance current and charge
+// stamps with their offsets. Points cover cut-off, linear and saturated channels in both
+// directions, forward and reverse junctions, and grading coefficients of 1.
 #include <algorithm>
 #include <functional>
 #include <memory>

@@ -37,7 +37,8 @@ std::string deviceLine(const std::string& name, const std::string& nodes,
     given.insert(p.first);
   }
   for (const property_t* p = def->required; p->key; p++)
-    if (!given.count(p->key)) line += std::string(" ") + p->key + "=\"" + num(p->defaultNumber) + "\"";
+    if (!given.count(p->key))
+      line += std::string(" ") + p->key + "=\"" + num(p->defaultNumber) + "\"";
   return line + "\n";
 }
 

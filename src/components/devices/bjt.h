@@ -67,10 +67,6 @@ public:
   matrix calcMatrixY(double f) const;
   matrix calcMatrixCy(double f) const;
 
-  // The split-off parts while they exist (null before the first split).
-  circuit* baseResistor() const { return rb.get(); }
-  circuit* capacitorCbcx() const { return cbcx.get(); }
-
 private:
   void prepareDC();
   void readParameters();

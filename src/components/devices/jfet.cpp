@@ -74,9 +74,8 @@ void jfet::initModel() {
   setScaledProperty("Cgs", getPropertyDouble("Cgs") * F);
   setScaledProperty("Cgd", getPropertyDouble("Cgd") * F);
   setScaledProperty("Vt0", getPropertyDouble("Vt0") + getPropertyDouble("Vt0tc") * (T2 - T1));
-  setScaledProperty("Beta", getPropertyDouble("Beta") *
-                                std::exp(getPropertyDouble("Betatce") * (T2 - T1) * std::log(1.01)) *
-                                A);
+  double betaT = std::exp(getPropertyDouble("Betatce") * (T2 - T1) * std::log(1.01));
+  setScaledProperty("Beta", getPropertyDouble("Beta") * betaT * A);
   setScaledProperty("Rs", getPropertyDouble("Rs") / A);
   setScaledProperty("Rd", getPropertyDouble("Rd") / A);
 
