@@ -1,7 +1,7 @@
 // Circuits of transistors in every analysis: each circuit and its mirror (every source negated,
 // n-type and p-type exchanged) give the whole result negated, in DC, AC with noise and
-// transient; the operating points each transistor reports; amplifiers whose transient and
-// harmonic-balance spectra agree.
+// transient; S-parameters against AC; the operating points each transistor reports; amplifiers
+// whose transient and harmonic-balance spectra agree.
 #include <cmath>
 #include <complex>
 #include <functional>
@@ -110,6 +110,71 @@ TEST(TransistorCircuits, MirrorGivesTheWholeResultNegated) {
     ASSERT_TRUE(b.run(r.netlist(-1) + analyses)) << b.error();
     ASSERT_EQ(0, b.status()) << b.error();
     expectMirror(a, b);
+  }
+}
+
+// Each transistor as a two-port from its control terminal (port 1) to its output (port 2), the
+// third terminal and the bulk or substrate biased through feeds and blocked to ground: the
+// S-parameters equal those of the same network in AC between a 1 V source behind 50 Ohm and a
+// 50 Ohm load (S21 = 2 V2, S11 = 2 V1 - 1), the bipolar transistor's split-off Cbcx included;
+// and the noise factor F is the AC noise at the load (a noiseless one) over the part of it that
+// the source resistance at 290 K gives.
+TEST(TransistorCircuits, SParametersAgreeWithAc) {
+  struct row {
+    const char* what;
+    std::string device;  // terminals in, out, common, bulk
+    double vin, vout, vcommon, vbulk;
+  } rows[] = {
+      {"BJT with Rb and Xcjc = 0.3",
+       deviceLine<tevo::bjt>("Q1", "in out com blk",
+                             {{"Rb", "80"}, {"Re", "2"}, {"Rc", "5"}, {"Xcjc", "0.3"},
+                              {"Cje", "2p"}, {"Cjc", "1p"}, {"Cjs", "0.5p"}, {"Tf", "0.1n"},
+                              {"Ptf", "20"}, {"Vaf", "40"}}),
+       1.75, 5, 1, -1},
+      {"JFET", deviceLine<tevo::jfet>("J1", "in out com", {{"Cgs", "2p"}, {"Cgd", "1p"},
+                                                           {"Rs", "5"}, {"Beta", "2m"}}),
+       0.5, 5, 1, 0},
+      {"MOSFET",
+       deviceLine<tevo::mosfet>("M1", "in out com blk",
+                                {{"Vt0", "0.7"}, {"Kp", "1e-4"}, {"W", "20u"}, {"L", "1u"},
+                                 {"Tox", "20n"}, {"Cgso", "0.3n"}, {"Cgdo", "0.3n"},
+                                 {"Cbd", "20f"}, {"Cbs", "20f"}, {"Gamma", "0.4"}}),
+       3, 5, 1, 0.5},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    std::string network =
+        "Vdc:V1 b1 gnd U=\"" + num(r.vin) + "\"\nVdc:V2 b2 gnd U=\"" + num(r.vout) +
+        "\"\nVdc:V3 b3 gnd U=\"" + num(r.vcommon) + "\"\nVdc:V4 b4 gnd U=\"" + num(r.vbulk) +
+        "\"\nDCFeed:F1 b1 in\nDCFeed:F2 b2 out\nDCFeed:F3 b3 com\nDCFeed:F4 b4 blk\n"
+        "DCBlock:C1 p1 in\nDCBlock:C2 p2 out\nDCBlock:C3 com gnd\nDCBlock:C4 blk gnd\n" +
+        r.device;
+    const std::string freqs = "Type=\"list\" Values=\"[10M; 300M; 2G]\"";
+    netlist_run sp, ac;
+    ASSERT_TRUE(sp.run(network + "Pac:P1 p1 gnd Num=\"1\" Z=\"50\" f=\"1G\"\n"
+                                 "Pac:P2 p2 gnd Num=\"2\" Z=\"50\" f=\"1G\"\n.DC:DC1\n"
+                                 ".SP:SP1 " + freqs + " Noise=\"yes\"\n"))
+        << sp.error();
+    ASSERT_EQ(0, sp.status()) << sp.error();
+    ASSERT_TRUE(ac.run(network + "Vac:VS src gnd U=\"1\"\nR:RS src p1 R=\"50\" Temp=\"16.85\"\n"
+                                 "R:RL p2 gnd R=\"50\" Temp=\"-273.15\"\n.DC:DC1\n.AC:AC1 " +
+                       freqs + " Noise=\"yes\"\n"))
+        << ac.error();
+    ASSERT_EQ(0, ac.status()) << ac.error();
+    tevo::vector *s11 = sp.find("S[1,1]"), *s21 = sp.find("S[2,1]");
+    tevo::vector *v1 = ac.find("p1.v"), *v2 = ac.find("p2.v"), *vn = ac.find("p2.vn");
+    tevo::vector* F = sp.find("F");
+    ASSERT_TRUE(s11 && s21 && v1 && v2 && vn && F);
+    for (int i = 0; i < 3; i++) {
+      cplx want11 = 2.0 * v1->get(i) - 1.0, want21 = 2.0 * v2->get(i);
+      EXPECT_NEAR(0, std::abs(s11->get(i) - want11), 1e-9) << i;
+      EXPECT_NEAR(0, std::abs(s21->get(i) - want21), 1e-9 * std::abs(want21) + 1e-12) << i;
+      double source = 4 * 1.380650524e-23 * 290 * 50 * std::norm(v2->get(i));
+      double wantF = std::norm(vn->get(i)) / source;
+      EXPECT_NEAR(wantF, F->get(i).real(), 1e-6 * wantF) << i;
+      EXPECT_GT(wantF, 1.01) << i;  // the device's own noise counts
+    }
+    EXPECT_GT(std::abs(s21->get(0)), 0.1);  // the device amplifies or at least passes
   }
 }
 
