@@ -67,6 +67,9 @@ public:
     }
   }
 
+  tevo::analysis* get() const { return a; }
+  tevo::net* net() const { return subnet.get(); }
+
 private:
   std::unique_ptr<tevo::environment> root;
   std::unique_ptr<tevo::net> subnet;

@@ -1,0 +1,437 @@
+// The bipolar transistor's definition record, scaling, DC stage and operating points
+// (conventions in bjt.h; small signal, noise, transient and harmonic balance in bjt_signal.cpp).
+#include "components/devices/bjt.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "components/devices/transistor.h"
+#include "data/logging.h"
+#include "math/real.h"
+
+namespace tevo {
+
+using namespace device;
+
+namespace {
+
+property_t required[] = {
+    {"Is", PROP_REAL, {1e-16, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
+    {"Nf", PROP_REAL, {1, PROP_NO_STR}, {'[', 0.1, 100, ']', {nullptr}}},
+    {"Nr", PROP_REAL, {1, PROP_NO_STR}, {'[', 0.1, 100, ']', {nullptr}}},
+    {"Ikf", PROP_REAL, {0, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
+    {"Ikr", PROP_REAL, {0, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
+    {"Vaf", PROP_REAL, {0, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
+    {"Var", PROP_REAL, {0, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
+    {"Ise", PROP_REAL, {0, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
+    {"Ne", PROP_REAL, {1.5, PROP_NO_STR}, {'[', 0.1, 100, ']', {nullptr}}},
+    {"Isc", PROP_REAL, {0, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
+    {"Nc", PROP_REAL, {2, PROP_NO_STR}, {'[', 0.1, 100, ']', {nullptr}}},
+    {"Bf", PROP_REAL, {100, PROP_NO_STR}, {']', 0, 0, '.', {nullptr}}},
+    {"Br", PROP_REAL, {1, PROP_NO_STR}, {']', 0, 0, '.', {nullptr}}},
+    {"Rbm", PROP_REAL, {0, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
+    {"Irb", PROP_REAL, {0, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
+    {"Cje", PROP_REAL, {0, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
+    {"Vje", PROP_REAL, {0.75, PROP_NO_STR}, {']', 0, 10, ']', {nullptr}}},
+    {"Mje", PROP_REAL, {0.33, PROP_NO_STR}, {'[', 0, 1, ']', {nullptr}}},
+    {"Cjc", PROP_REAL, {0, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
+    {"Vjc", PROP_REAL, {0.75, PROP_NO_STR}, {']', 0, 10, ']', {nullptr}}},
+    {"Mjc", PROP_REAL, {0.33, PROP_NO_STR}, {'[', 0, 1, ']', {nullptr}}},
+    {"Xcjc", PROP_REAL, {1, PROP_NO_STR}, {'[', 0, 1, ']', {nullptr}}},
+    {"Cjs", PROP_REAL, {0, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
+    {"Vjs", PROP_REAL, {0.75, PROP_NO_STR}, {']', 0, 10, ']', {nullptr}}},
+    {"Mjs", PROP_REAL, {0, PROP_NO_STR}, {'[', 0, 1, ']', {nullptr}}},
+    {"Fc", PROP_REAL, {0.5, PROP_NO_STR}, {'[', 0, 1, ']', {nullptr}}},
+    {"Vtf", PROP_REAL, {0, PROP_NO_STR}, PROP_NO_RANGE},
+    {"Tf", PROP_REAL, {0, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
+    {"Xtf", PROP_REAL, {0, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
+    {"Itf", PROP_REAL, {0, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
+    {"Tr", PROP_REAL, {0, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
+    PROP_NO_PROP,
+};
+property_t optional[] = {
+    {"Rc", PROP_REAL, {0, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
+    {"Re", PROP_REAL, {0, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
+    {"Rb", PROP_REAL, {0, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
+    {"Kf", PROP_REAL, {0, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
+    {"Af", PROP_REAL, {1, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
+    {"Ffe", PROP_REAL, {1, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
+    {"Kb", PROP_REAL, {0, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
+    {"Ab", PROP_REAL, {1, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
+    {"Fb", PROP_REAL, {1, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
+    {"Temp", PROP_REAL, {26.85, PROP_NO_STR}, {'[', -273.15, 0, '.', {nullptr}}},
+    {"Type", PROP_STR, {0, "npn"}, {'.', 0, 0, '.', {"npn", "pnp", nullptr}}},
+    {"Ptf", PROP_REAL, {0, PROP_NO_STR}, {'[', -180, 180, ']', {nullptr}}},
+    {"Xtb", PROP_REAL, {0, PROP_NO_STR}, PROP_NO_RANGE},
+    {"Xti", PROP_REAL, {3, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
+    {"Eg", PROP_REAL, {1.11, PROP_NO_STR}, {'[', 0, 0, '.', {nullptr}}},
+    {"Tnom", PROP_REAL, {26.85, PROP_NO_STR}, {'[', -273.15, 0, '.', {nullptr}}},
+    {"Area", PROP_REAL, {1, PROP_NO_STR}, {']', 0, 0, '.', {nullptr}}},
+    PROP_NO_PROP,
+};
+
+double inverse(double x) { return x > 0 ? 1 / x : 0; }
+
+} // namespace
+
+define_t bjt::cirdef = {"BJT", 4, 0, 0, 1, required, optional};
+
+bjt::bjt() : circuit(4) {
+  type = kind::bjt;
+  setNonLinear(true);
+}
+
+// ---- initialisation ---------------------------------------------------------------------------
+
+void bjt::initModel() {
+  double T1 = celsius2kelvin(getPropertyDouble("Tnom"));
+  double T2 = celsius2kelvin(getPropertyDouble("Temp"));
+  double A = getPropertyDouble("Area");
+  double is = getPropertyDouble("Is"), eg = getPropertyDouble("Eg");
+  double xti = getPropertyDouble("Xti");
+
+  double IsT = pnCurrent_T(T1, T2, is, eg, 1, xti);
+  setScaledProperty("Is", IsT * A);
+  double vje = getPropertyDouble("Vje"), vjc = getPropertyDouble("Vjc");
+  double vjs = getPropertyDouble("Vjs");
+  double VjeT = pnPotential_T(T1, T2, vje, 1.16), VjcT = pnPotential_T(T1, T2, vjc, 1.16);
+  double VjsT = pnPotential_T(T1, T2, vjs, 1.16);
+  setScaledProperty("Vje", VjeT);
+  setScaledProperty("Vjc", VjcT);
+  setScaledProperty("Vjs", VjsT);
+
+  double F = std::exp(getPropertyDouble("Xtb") * std::log(T2 / T1));
+  setScaledProperty("Bf", getPropertyDouble("Bf") * F);
+  setScaledProperty("Br", getPropertyDouble("Br") * F);
+  // ln(IsT / Is), taken from the temperature law itself where Is = 0 leaves the quotient 0 / 0.
+  double L = is > 0 ? std::log(IsT / is)
+                    : xti * std::log(T2 / T1) - eg / (kBoverQ * T2) * (1 - T2 / T1);
+  setScaledProperty("Ise",
+                    getPropertyDouble("Ise") / F * std::exp(L / getPropertyDouble("Ne")) * A);
+  setScaledProperty("Isc",
+                    getPropertyDouble("Isc") / F * std::exp(L / getPropertyDouble("Nc")) * A);
+
+  for (const char* n : {"Nf", "Nr", "Ne", "Nc"}) {
+    double v = getPropertyDouble(n);
+    if (v < 1)
+      logprint(0, "WARNING: Unphysical model parameter %s = %g in BJT `%s'\n", n, v, getName());
+  }
+  if (getPropertyDouble("Vtf") < 0)
+    logprint(0, "WARNING: Unphysical model parameter Vtf = %g in BJT `%s'\n",
+             getPropertyDouble("Vtf"), getName());
+
+  setScaledProperty("Cje", pnCapacitance_T(T1, T2, getPropertyDouble("Mje"), VjeT / vje,
+                                           getPropertyDouble("Cje")) * A);
+  setScaledProperty("Cjc", pnCapacitance_T(T1, T2, getPropertyDouble("Mjc"), VjcT / vjc,
+                                           getPropertyDouble("Cjc")) * A);
+  setScaledProperty("Cjs", pnCapacitance_T(T1, T2, getPropertyDouble("Mjs"), VjsT / vjs,
+                                           getPropertyDouble("Cjs")) * A);
+  for (const char* r : {"Rb", "Re", "Rc", "Rbm"}) setScaledProperty(r, getPropertyDouble(r) / A);
+  for (const char* i : {"Ikf", "Ikr", "Irb", "Itf"}) setScaledProperty(i, getPropertyDouble(i) * A);
+
+  if (usableTemperatures(this, cirdef.type, T1, T2) &&
+      usablePotential(this, cirdef.type, "Vje", VjeT, T2, getScaledProperty("Cje")) &&
+      usablePotential(this, cirdef.type, "Vjc", VjcT, T2, getScaledProperty("Cjc")))
+    usablePotential(this, cirdef.type, "Vjs", VjsT, T2, getScaledProperty("Cjs"));
+}
+
+// The values every later stage uses, in members: no stage after this looks a name up.
+void bjt::readParameters() {
+  Is = getScaledProperty("Is");
+  IKF = inverse(getScaledProperty("Ikf"));
+  IKR = inverse(getScaledProperty("Ikr"));
+  Bf = getScaledProperty("Bf");
+  Br = getScaledProperty("Br");
+  Ise = getScaledProperty("Ise");
+  Isc = getScaledProperty("Isc");
+  Irb = getScaledProperty("Irb");
+  Nf = getPropertyDouble("Nf");
+  Nr = getPropertyDouble("Nr");
+  VAF = inverse(getPropertyDouble("Vaf"));
+  VAR = inverse(getPropertyDouble("Var"));
+  Ne = getPropertyDouble("Ne");
+  Nc = getPropertyDouble("Nc");
+  T = celsius2kelvin(getPropertyDouble("Temp"));
+  Ut = T * kBoverQ;
+  VcritBE = pnCriticalVoltage(Is, Nf * Ut);
+  VcritBC = pnCriticalVoltage(Is, Nr * Ut);
+
+  Cje = getScaledProperty("Cje");
+  Vje = getScaledProperty("Vje");
+  Mje = getPropertyDouble("Mje");
+  Cjc = getScaledProperty("Cjc");
+  Vjc = getScaledProperty("Vjc");
+  Mjc = getPropertyDouble("Mjc");
+  Xcjc = getPropertyDouble("Xcjc");
+  Cjs = getScaledProperty("Cjs");
+  Vjs = getScaledProperty("Vjs");
+  Mjs = getPropertyDouble("Mjs");
+  Fc = getPropertyDouble("Fc");
+  VTF = inverse(getPropertyDouble("Vtf"));
+  Tf = getPropertyDouble("Tf");
+  Xtf = getPropertyDouble("Xtf");
+  Itf = getScaledProperty("Itf");
+  Tr = getPropertyDouble("Tr");
+  td = deg2rad(getPropertyDouble("Ptf")) * Tf;
+  Kf = getPropertyDouble("Kf");
+  Af = getPropertyDouble("Af");
+  Ffe = getPropertyDouble("Ffe");
+  Kb = getPropertyDouble("Kb");
+  Ab = getPropertyDouble("Ab");
+  Fb = getPropertyDouble("Fb");
+}
+
+void bjt::splitResistor(splitoff& r, const char* name, const char* node, int terminal, double R) {
+  r.resistor(this, name, node, terminal);
+  if (circuit* c = r.get()) {
+    c->setProperty("R", R);
+    c->setScaledProperty("R", R);  // the base resistor's scaled value follows Rbb later
+    c->setProperty("Temp", getPropertyDouble("Temp"));
+    c->setProperty("Controlled", getName());
+    c->initDC();
+  }
+}
+
+void bjt::prepareDC() {
+  allocMatrixMNA();
+  initModel();
+  readParameters();
+  const char* type = getPropertyString("Type");
+  polarity = type && std::strcmp(type, "pnp") == 0 ? -1 : 1;
+  for (int s = 0; s < deviceStates(); s++) {
+    deviceState(s);
+    restartDC();
+  }
+  if (deviceStates() > 0) deviceState(0);
+  if (deviceEnabled(cbcx.get())) cbcx.disableCapacitor(this);
+
+  double R = getScaledProperty("Re");
+  if (R != 0)
+    splitResistor(re, "Re", "emitter", 2, R);
+  else
+    re.disableResistor(this, 2);
+  R = getScaledProperty("Rc");
+  if (R != 0)
+    splitResistor(rc, "Rc", "collector", 1, R);
+  else
+    rc.disableResistor(this, 1);
+
+  Rb = getScaledProperty("Rb");
+  Rbm = getScaledProperty("Rbm");
+  if (!(Rbm > 0)) Rbm = Rb;
+  if (Rbm > Rb) Rbm = Rb;
+  setScaledProperty("Rbm", Rbm);
+  if (Rbm != 0) {
+    splitResistor(rb, "Rbb", "base", 0, Rb);
+  } else {
+    rb.disableResistor(this, 0);
+    Rbb = 0;
+  }
+}
+
+void bjt::initDC() {
+  doTR = false;
+  doHB = false;
+  deviceStates(2, 1);
+  prepareDC();
+}
+
+void bjt::restartDC() {
+  deviceVar(0) = polarity * (getV(0) - getV(2)).real();
+  deviceVar(1) = polarity * (getV(0) - getV(1)).real();
+}
+
+// ---- DC -------------------------------------------------------------------------------------
+
+// Both junctions: the ideal and leakage base currents and the diffusion currents If and Ir.
+void bjt::junctions() {
+  double gtiny = Ube < -10 * Ut * Nf ? Is + Ise : 0;
+  double IBEn;
+  pnJunctionBIP(Ube, Is, Ut * Nf, If, gif);
+  pnJunctionBIP(Ube, Ise, Ut * Ne, IBEn, gben);
+  gbei = gif / Bf;
+  IBEn += gtiny * Ube;
+  gben += gtiny;
+  Ibe = If / Bf + IBEn;
+
+  gtiny = Ubc < -10 * Ut * Nr ? Is + Isc : 0;
+  double IBCn;
+  pnJunctionBIP(Ubc, Is, Ut * Nr, Ir, gir);
+  pnJunctionBIP(Ubc, Isc, Ut * Nc, IBCn, gbcn);
+  gbci = gir / Br;
+  IBCn += gtiny * Ubc;
+  gbcn += gtiny;
+  Ibc = Ir / Br + IBCn;
+}
+
+// Rbb from the base current Ib (without the excess phase), stamped into the base resistor.
+void bjt::baseResistance(double Ib) {
+  if (Irb != 0) {
+    double x = std::max(Ib / Irb, 1e-12);
+    double z = (std::sqrt(1 + 144 / (pi * pi) * x) - 1) / 24 * pi * pi / std::sqrt(x);
+    double tz = std::tan(z);
+    Rbb = Rbm + 3 * (Rb - Rbm) * (tz - z) / z / (tz * tz);
+  } else {
+    Rbb = Rbm + (Rb - Rbm) / Qb;
+  }
+  // The base resistor comes before the transistor in the net, so this overwrites its own stamp.
+  if (circuit* r = rb.get(); r && !doHB) {
+    double g = 1 / Rbb;
+    r->setY(0, 0, g);
+    r->setY(1, 1, g);
+    r->setY(0, 1, -g);
+    r->setY(1, 0, -g);
+  }
+}
+
+void bjt::calcDC() {
+  const double ube = polarity * (getV(0) - getV(2)).real();
+  const double ubc = polarity * (getV(0) - getV(1)).real();
+  Ube = pnVoltage(ube, deviceVar(0), Ut * Nf, VcritBE);
+  deviceVar(0) = Ube;
+  Ubc = pnVoltage(ubc, deviceVar(1), Ut * Nr, VcritBC);
+  deviceVar(1) = Ubc;
+  setLimited(Ube != ube || Ubc != ubc);
+  Uce = Ube - Ubc;
+
+  junctions();
+  double gbe = gbei + gben, gbc = gbci + gbcn;
+  double Ib = Ibe + Ibc;
+
+  double Q1 = 1 / (1 - Ubc * VAF - Ube * VAR);
+  double Q2 = If * IKF + Ir * IKR;
+  double S = 1 + 4 * Q2, Sq = S > 0 ? std::sqrt(S) : 1;
+  Qb = Q1 * (1 + Sq) / 2;
+  dQbdUbe = Q1 * (Qb * VAR + gif * IKF / Sq);
+  dQbdUbc = Q1 * (Qb * VAF + gir * IKR / Sq);
+
+  if (doTR) {
+    If /= Qb;
+    excessPhase(6, If, gif);
+    If *= Qb;
+  }
+
+  It = (If - Ir) / Qb;
+  gitf = (gif - It * dQbdUbe) / Qb;
+  gitr = (-gir - It * dQbdUbc) / Qb;
+  gm = gitf + gitr;
+  go = -gitr;
+
+  if (Rbm != 0) baseResistance(Ib);
+
+  if (doHB) {
+    setI(0, -polarity * (Ibe + Ibc));
+    setI(1, polarity * (Ibc - It));
+    setI(2, polarity * (Ibe + It));
+  } else {
+    double IeqB = Ibe - Ube * gbe, IeqC = Ibc - Ubc * gbc, IeqE = It - Ube * gm - Uce * go;
+    setI(0, -polarity * (IeqB + IeqC));
+    setI(1, polarity * (IeqC - IeqE));
+    setI(2, polarity * (IeqB + IeqE));
+  }
+  setI(3, 0);
+
+  setY(0, 0, gbc + gbe);
+  setY(0, 1, -gbc);
+  setY(0, 2, -gbe);
+  setY(0, 3, 0);
+  setY(1, 0, -gbc + gm);
+  setY(1, 1, go + gbc);
+  setY(1, 2, -go - gm);
+  setY(1, 3, 0);
+  setY(2, 0, -gbe - gm);
+  setY(2, 1, -go);
+  setY(2, 2, gbe + go + gm);
+  setY(2, 3, 0);
+  for (int c = 0; c < 4; c++) setY(3, c, 0);
+}
+
+// ---- operating points -------------------------------------------------------------------------
+
+// The node the split-off capacitor hangs from: the outer base node while a base resistor is in
+// the net, else the transistor's own base.
+double bjt::outerBaseVoltage() const {
+  if (circuit* c = cbcx.get(); c && c->isEnabled()) return c->getV(0).real();
+  if (circuit* r = rb.get(); r && r->isEnabled()) return r->getV(0).real();
+  return getV(0).real();
+}
+
+void bjt::saveOperatingPoints() {
+  Vbe = polarity * (getV(0) - getV(2)).real();
+  Vbc = polarity * (getV(0) - getV(1)).real();
+  Ucs = polarity * (getV(3) - getV(1)).real();
+  Ubx = polarity * (outerBaseVoltage() - getV(1).real());
+  setOperatingPoint("Vbe", Vbe);
+  setOperatingPoint("Vbc", Vbc);
+  setOperatingPoint("Vce", Vbe - Vbc);
+  setOperatingPoint("Vcs", Ucs);
+  setOperatingPoint("Vbx", Ubx);
+  setOperatingPoint("gm", gm);
+  setOperatingPoint("go", go);
+  // The small-signal and noise stages of the base resistor read its value at this point.
+  if (circuit* r = rb.get(); r && Rbb != 0) r->setScaledProperty("R", Rbb);
+}
+
+void bjt::loadOperatingPoints() {
+  Ube = Vbe;
+  Ubc = Vbc;
+  Uce = Vbe - Vbc;
+}
+
+void bjt::presentVoltages() {
+  Vbe = polarity * (getV(0) - getV(2)).real();
+  Vbc = polarity * (getV(0) - getV(1)).real();
+  Ucs = polarity * (getV(3) - getV(1)).real();
+  Ubx = polarity * (outerBaseVoltage() - getV(1).real());
+  loadOperatingPoints();
+}
+
+// The transit-time charge If Tff / Qb, Tff = Tf (1 + Xtf e^2 2 exp(Ubc / Vtf)), e = If / (If +
+// Itf), and its derivatives. A reverse If with Itf > 0 takes e = 0 (the Itf term is a
+// high-injection effect): If / (If + Itf) has a pole where If meets -Itf.
+void bjt::transitTime() {
+  double e = (If > 0 || Itf == 0) ? 1 / (1 + Itf / If) : 0;
+  double Ex = 2 * std::exp(std::min(Ubc * VTF, maxExponent));
+  double Tff = Tf * (1 + Xtf * e * e * Ex);
+  double dTffdUbe = Tf * Xtf * 2 * gif * Itf * e * e * e / (If * If) * Ex;
+  Cbe += (If * dTffdUbe + Tff * (gif - If / Qb * dQbdUbe)) / Qb;
+  Qbe += If * Tff / Qb;
+  double dTffdUbc = Tf * Xtf * VTF * e * e * Ex;
+  dQbedUbc = If / Qb * (dTffdUbc - Tff / Qb * dQbdUbc);
+}
+
+void bjt::calcCharges() {
+  depletion(Ube, Cje, Vje, Mje, Fc, Cbe, Qbe);
+  dQbedUbc = 0;
+  if (If != 0) transitTime();
+  // Without a base resistance the whole of Cjc sits at the base.
+  double xcjc = Rbm != 0 ? Xcjc : 1;
+  depletion(Ubc, Cjc * xcjc, Vjc, Mjc, Fc, Cbci, Qbci);
+  Cbci += Tr * gir;
+  Qbci += Tr * Ir;
+  depletion(Ubx, Cjc * (1 - xcjc), Vjc, Mjc, Fc, Cbcx, Qbcx);
+  if (Cjs == 0) {
+    Ccs = Qcs = 0;
+  } else {
+    Ccs = pnCapacitance(Ucs, Cjs, Vjs, Mjs);
+    Qcs = pnCharge(Ucs, Cjs, Vjs, Mjs);
+  }
+}
+
+void bjt::calcOperatingPoints() {
+  calcCharges();
+  setOperatingPoint("Cbe", Cbe);
+  setOperatingPoint("Cbci", Cbci);
+  setOperatingPoint("Cbcx", Cbcx);
+  setOperatingPoint("Ccs", Ccs);
+  setOperatingPoint("gmf", gitf);
+  setOperatingPoint("gmr", gitr);
+  setOperatingPoint("gmu", gbci + gbcn);
+  setOperatingPoint("gpi", gbei + gben);
+  setOperatingPoint("Rbb", Rbb);
+  setOperatingPoint("Ibe", Ibe);
+  setOperatingPoint("Ice", It);
+}
+
+} // namespace tevo

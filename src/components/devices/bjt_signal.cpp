@@ -1,0 +1,181 @@
+// The bipolar transistor's split-off base-collector capacitor, small-signal and noise matrices,
+// S-parameter and AC stages, excess-phase filter, transient and harmonic-balance stages
+// (conventions in bjt.h).
+#include <cmath>
+
+#include "components/devices/bjt.h"
+#include "components/devices/transistor.h"
+#include "math/real.h"
+
+namespace tevo {
+
+using namespace device;
+
+namespace {
+
+const double two_pi = 6.283185307179586;
+
+} // namespace
+
+// ---- the split-off capacitor ------------------------------------------------------------------
+
+void bjt::processCbcx() {
+  if (Rbm != 0 && Cjc != 0 && Xcjc != 1 && rb.get()) {
+    if (!deviceEnabled(cbcx.get())) cbcx.capacitor(this, "Cbcx", rb.get()->getNode(0), getNode(1));
+    if (circuit* c = cbcx.get()) c->setProperty("C", Cbcx);
+  } else if (deviceEnabled(cbcx.get())) {
+    cbcx.disableCapacitor(this);
+  }
+}
+
+// ---- small signal and noise -------------------------------------------------------------------
+
+void bjt::initSP() {
+  allocMatrixS();
+  processCbcx();
+  if (circuit* c = cbcx.get(); c && c->isEnabled()) {
+    c->initSP();
+    c->initNoiseSP();
+  }
+}
+
+void bjt::initAC() {
+  allocMatrixMNA();
+  processCbcx();
+  if (circuit* c = cbcx.get(); c && c->isEnabled()) {
+    c->initAC();
+    c->initNoiseAC();
+  }
+}
+
+// The excess phase turns the transconductance by -2 pi f td around gm + go.
+matrix bjt::calcMatrixY(double f) const {
+  double w = two_pi * f;
+  complex Ybe(gbei + gben, w * Cbe), Ybc(gbci + gbcn, w * Cbci), Ycs(0, w * Ccs);
+  complex Ybebc(0, w * dQbedUbc);
+  complex gmf = std::polar(gm + go, -2 * td * pi * f) - go;
+  matrix y(4);
+  y.set(0, 0, Ybc + Ybe + Ybebc);
+  y.set(0, 1, -Ybc - Ybebc);
+  y.set(0, 2, -Ybe);
+  y.set(1, 0, -Ybc + gmf);
+  y.set(1, 1, Ybc + Ycs + go);
+  y.set(1, 2, -gmf - go);
+  y.set(1, 3, -Ycs);
+  y.set(2, 0, -Ybe - gmf - Ybebc);
+  y.set(2, 1, -go + Ybebc);
+  y.set(2, 2, Ybe + gmf + go);
+  y.set(3, 1, -Ycs);
+  y.set(3, 3, Ycs);
+  return y;
+}
+
+// Shot noise of the base-emitter and transfer currents, flicker and burst noise of the first.
+matrix bjt::calcMatrixCy(double f) const {
+  double ib = std::fabs(Ibe), ic = std::fabs(It);
+  // The burst corner: a zero corner leaves no burst band above 0 Hz.
+  double corner = f == 0 ? 0 : f / Fb;
+  double burst = Kb == 0 ? 0 : Kb * std::pow(ib, Ab) / (1 + corner * corner);
+  double ibe = 2 * ib * QoverkB / T0 + (flicker(Kf, ib, Af, f, Ffe) + burst) / kB / T0;
+  double ice = 2 * ic * QoverkB / T0;
+  matrix cy(4);
+  cy.set(0, 0, ibe);
+  cy.set(0, 2, -ibe);
+  cy.set(2, 0, -ibe);
+  cy.set(1, 1, ice);
+  cy.set(1, 2, -ice);
+  cy.set(2, 1, -ice);
+  cy.set(2, 2, ibe + ice);
+  return cy;
+}
+
+void bjt::calcSP(double f) { setMatrixS(ytos(calcMatrixY(f), complex(z0))); }
+
+void bjt::calcNoiseSP(double f) { setMatrixN(cytocs(calcMatrixCy(f) * z0, getMatrixS())); }
+
+void bjt::calcAC(double f) { setMatrixY(calcMatrixY(f)); }
+
+void bjt::calcNoiseAC(double f) { setMatrixN(calcMatrixCy(f)); }
+
+// ---- transient ------------------------------------------------------------------------------
+
+// A second-order filter of delay td over the present and the previous step.
+void bjt::excessPhase(int state, double& current, double& conductance) {
+  const double* d = getDelta();
+  if (td == 0 || !d) return;
+  if (getMode() & 1) fillState(state, current);
+  double dt = d[0], dt1 = d[1];
+  double a = dt / td, b = 3 * a, c = b * a;
+  double n = 1 + c + b;
+  double c1 = c / n, c2 = (1 + dt / dt1 + b) / n, c3 = (dt / dt1) / n;
+  current = current * c1 + getState(state, 1) * c2 - getState(state, 2) * c3;
+  setState(state, current, 0);
+  conductance = conductance * c1;
+}
+
+void bjt::initTR() {
+  setStates(7);
+  initDC();
+  doTR = true;
+  processCbcx();
+  if (circuit* c = cbcx.get(); c && c->isEnabled()) {
+    c->initTR();
+    c->setProperty("Controlled", getName());
+  }
+}
+
+// Currents from the limited junction voltages, charges from the present (unlimited) ones.
+void bjt::calcTR(double) {
+  calcDC();
+  presentVoltages();
+  calcCharges();
+  if (circuit* c = cbcx.get(); Rbb != 0 && c && c->isEnabled()) {
+    // The capacitor's own polarity is +1: it gets the voltage and charge with the sign applied.
+    c->clearI();
+    c->clearY();
+    c->transientCapacitance(0, 0, 1, Cbcx, polarity * Ubx, polarity * Qbcx);
+  }
+  transientCapacitance(0, 0, 2, Cbe, Ube, Qbe);
+  transientCapacitance(2, 0, 1, Cbci, Ubc, Qbci);
+  transientCapacitance(4, 3, 1, Ccs, Ucs, Qcs);
+  transientCapacitanceC(0, 2, 0, 1, dQbedUbc, Ubc);
+}
+
+// ---- harmonic balance -------------------------------------------------------------------------
+
+// The base resistor and the split-off capacitor are linear circuits of the balance: they keep
+// the base resistance and the capacitance of the last operating point (Rb and the zero-bias
+// value before any). The excess phase is a time-domain delay and takes no part.
+void bjt::initHB(int n) {
+  doTR = false;
+  double rbb = Rbb;
+  deviceStates(2, n);
+  prepareDC();
+  doHB = true;
+  if (circuit* r = rb.get(); r && Rbm != 0 && rbb > 0) {
+    Rbb = rbb;
+    r->setScaledProperty("R", rbb);
+  }
+  double xcjc = Rbm != 0 ? Xcjc : 1, Q;
+  depletion(Ubx, Cjc * (1 - xcjc), Vjc, Mjc, Fc, Cbcx, Q);
+  processCbcx();
+  allocMatrixHB();
+}
+
+// Currents and charges at the limited voltages of the sample: one linearisation.
+void bjt::calcHB(int k) {
+  deviceState(k);
+  calcDC();
+  Ucs = polarity * (getV(3) - getV(1)).real();
+  calcCharges();
+  chargeStamps<4> q;
+  q.branch(0, 2, Qbe, Cbe);
+  q.cross(0, 2, 0, 1, dQbedUbc);
+  q.branch(0, 1, Qbci, Cbci);
+  q.branch(3, 1, Qcs, Ccs);
+  q.write(*this, polarity);
+  const double u[4] = {Ube, Uce, 0, Ucs + Uce};
+  harmonicOffsets(*this, u, polarity);
+}
+
+} // namespace tevo

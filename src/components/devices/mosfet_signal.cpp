@@ -1,0 +1,170 @@
+// The MOSFET's capacitances and charges, small-signal and noise matrices, S-parameter and AC
+// stages, and transient stage with its two gate-charge averages (conventions in mosfet.h).
+#include <cmath>
+
+#include "components/devices/mosfet.h"
+#include "components/devices/transistor.h"
+
+namespace tevo {
+
+using namespace device;
+
+namespace {
+
+const double two_pi = 6.283185307179586;
+
+} // namespace
+
+// ---- capacitances and charges -----------------------------------------------------------------
+
+// Bulk junctions (depletion, bottom and sidewall, plus diffusion Tt g), Meyer's gate
+// capacitances with drain and source in their present roles, and the overlap parts.
+void mosfet::calcCapacitances() {
+  double C1, Q1, C2, Q2;
+  depletion(Ubd, Cbd0, Pb, Mj, Fc, C1, Q1);
+  depletion(Ubd, Cbds, Pb, Mjsw, Fc, C2, Q2);
+  CbdOp = gbd * Tt + C1 + C2;
+  Qbd = Ibd * Tt + Q1 + Q2;
+  depletion(Ubs, Cbs0, Pb, Mj, Fc, C1, Q1);
+  depletion(Ubs, Cbss, Pb, Mjsw, Fc, C2, Q2);
+  CbsOp = gbs * Tt + C1 + C2;
+  Qbs = Ibs * Tt + Q1 + Q2;
+
+  // The threshold and saturation voltages in the normalised frame of the voltages themselves.
+  if (direction > 0)
+    fetCapacitanceMeyer(Ugs, Ugd, UonN, UdsatN, Phi, Cox, Cgs, Cgd, Cgb);
+  else
+    fetCapacitanceMeyer(Ugd, Ugs, UonN, UdsatN, Phi, Cox, Cgd, Cgs, Cgb);
+
+  switch (chargeMode) {
+  case 0:
+    Cgs += Cgso * W;
+    Cgd += Cgdo * W;
+    Cgb += Cgbo * Leff;
+    break;
+  case 1:
+    Qgs = transientChargeTR(4, Cgs, Ugs, Cgso * W);
+    Qgd = transientChargeTR(0, Cgd, Ugd, Cgdo * W);
+    Qgb = transientChargeTR(12, Cgb, Ugb, Cgbo * Leff);
+    break;
+  case 2:
+    Qgs = transientChargeSR(4, Cgs, Ugs, Cgso * W);
+    Qgd = transientChargeSR(0, Cgd, Ugd, Cgdo * W);
+    Qgb = transientChargeSR(12, Cgb, Ugb, Cgbo * Leff);
+    break;
+  default:
+    break;
+  }
+}
+
+void mosfet::calcOperatingPoints() {
+  calcCapacitances();
+  setOperatingPoint("Id", Ids);
+  setOperatingPoint("gm", gm);
+  setOperatingPoint("gmb", gmb);
+  setOperatingPoint("gds", gds);
+  setOperatingPoint("Vth", Vto);
+  setOperatingPoint("Vdsat", Udsat);
+  setOperatingPoint("gbs", gbs);
+  setOperatingPoint("gbd", gbd);
+  setOperatingPoint("Cbd", CbdOp);
+  setOperatingPoint("Cbs", CbsOp);
+  setOperatingPoint("Cgs", Cgs);
+  setOperatingPoint("Cgd", Cgd);
+  setOperatingPoint("Cgb", Cgb);
+}
+
+// On the first step (integrator mode bit 0) the history of voltage and capacitance is taken as
+// the present one, as the integrator does with the charge.
+double mosfet::transientChargeTR(int qstate, double& cap, double voltage, double overlapCap) {
+  if (getMode() & 1) {
+    fillState(qstate + 3, cap);
+    fillState(qstate + 2, voltage);
+  }
+  setState(qstate + 3, cap);
+  cap = (cap + getState(qstate + 3, 1)) / 2 + overlapCap;
+  setState(qstate + 2, voltage);
+  return cap * (voltage - getState(qstate + 2, 1)) + getState(qstate, 1);
+}
+
+double mosfet::transientChargeSR(int qstate, double& cap, double voltage, double overlapCap) {
+  if (getMode() & 1) {
+    fillState(qstate + 3, cap);
+    fillState(qstate + 2, voltage);
+  }
+  setState(qstate + 3, cap);
+  cap = (cap + 4 * getState(qstate + 3, 1) + getState(qstate + 3, 2)) / 6 + overlapCap;
+  setState(qstate + 2, voltage);
+  return cap * (voltage - getState(qstate + 2, 1)) + getState(qstate, 1);
+}
+
+// ---- small signal and noise -------------------------------------------------------------------
+
+// The DC conductances (transconductances with the direction's sign) plus the capacitances.
+matrix mosfet::calcMatrixY(double f) const {
+  double w = two_pi * f;
+  complex Ygd(0, w * Cgd), Ygs(0, w * Cgs), Ygb(0, w * Cgb);
+  complex Ybd(gbd, w * CbdOp), Ybs(gbs, w * CbsOp), Yds(gds);
+  double gmd = direction * gm, gmbd = direction * gmb;
+  matrix y(4);
+  y.set(0, 0, Ygd + Ygs + Ygb);
+  y.set(0, 1, -Ygd);
+  y.set(0, 2, -Ygs);
+  y.set(0, 3, -Ygb);
+  y.set(1, 0, gmd - Ygd);
+  y.set(1, 1, Ygd + Yds + Ybd + gmReverse);
+  y.set(1, 2, -Yds - gmForward);
+  y.set(1, 3, gmbd - Ybd);
+  y.set(2, 0, -Ygs - gmd);
+  y.set(2, 1, -Yds - gmReverse);
+  y.set(2, 2, Ygs + Yds + Ybs + gmForward);
+  y.set(2, 3, -Ybs - gmbd);
+  y.set(3, 0, -Ygb);
+  y.set(3, 1, -Ybd);
+  y.set(3, 2, -Ybs);
+  y.set(3, 3, Ybd + Ybs + Ygb);
+  return y;
+}
+
+void mosfet::calcSP(double f) { setMatrixS(ytos(calcMatrixY(f), complex(z0))); }
+
+void mosfet::calcAC(double f) { setMatrixY(calcMatrixY(f)); }
+
+// Thermal channel noise (8/3) (T / T0) |gm| and flicker noise, between drain and source.
+matrix mosfet::calcMatrixCy(double f) const {
+  double i = 8 * T / T0 * std::fabs(gm) / 3 + flicker(Kf, Ids, Af, f, Ffe) / kB / T0;
+  matrix cy(4);
+  cy.set(1, 1, i);
+  cy.set(2, 2, i);
+  cy.set(1, 2, -i);
+  cy.set(2, 1, -i);
+  return cy;
+}
+
+void mosfet::calcNoiseAC(double f) { setMatrixN(calcMatrixCy(f)); }
+
+void mosfet::calcNoiseSP(double f) { setMatrixN(cytocs(calcMatrixCy(f) * z0, getMatrixS())); }
+
+// ---- transient ------------------------------------------------------------------------------
+
+void mosfet::initTR() {
+  setStates(16);
+  initDC();
+}
+
+// Currents from the limited voltages, capacitances and charges from the present (unlimited)
+// ones; the gate charges follow the chosen average of Meyer's capacitances.
+void mosfet::calcTR(double) {
+  calcDC();
+  chargeMode = capModel;
+  presentVoltages();
+  calcCapacitances();
+  chargeMode = 0;
+  transientCapacitance(8, 3, 1, CbdOp, Ubd, Qbd);
+  transientCapacitance(10, 3, 2, CbsOp, Ubs, Qbs);
+  transientCapacitance(0, 0, 1, Cgd, Ugd, Qgd);
+  transientCapacitance(4, 0, 2, Cgs, Ugs, Qgs);
+  transientCapacitance(12, 0, 3, Cgb, Ugb, Qgb);
+}
+
+} // namespace tevo
