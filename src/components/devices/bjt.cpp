@@ -182,17 +182,6 @@ void bjt::readParameters() {
   Fb = getPropertyDouble("Fb");
 }
 
-void bjt::splitResistor(splitoff& r, const char* name, const char* node, int terminal, double R) {
-  r.resistor(this, name, node, terminal);
-  if (circuit* c = r.get()) {
-    c->setProperty("R", R);
-    c->setScaledProperty("R", R);  // the base resistor's scaled value follows Rbb later
-    c->setProperty("Temp", getPropertyDouble("Temp"));
-    c->setProperty("Controlled", getName());
-    c->initDC();
-  }
-}
-
 void bjt::prepareDC() {
   allocMatrixMNA();
   initModel();
@@ -206,16 +195,8 @@ void bjt::prepareDC() {
   if (deviceStates() > 0) deviceState(0);
   if (deviceEnabled(cbcx.get())) cbcx.disableCapacitor(this);
 
-  double R = getScaledProperty("Re");
-  if (R != 0)
-    splitResistor(re, "Re", "emitter", 2, R);
-  else
-    re.disableResistor(this, 2);
-  R = getScaledProperty("Rc");
-  if (R != 0)
-    splitResistor(rc, "Rc", "collector", 1, R);
-  else
-    rc.disableResistor(this, 1);
+  re.seriesResistor(this, "Re", "emitter", 2, getScaledProperty("Re"));
+  rc.seriesResistor(this, "Rc", "collector", 1, getScaledProperty("Rc"));
 
   Rb = getScaledProperty("Rb");
   Rbm = getScaledProperty("Rbm");
@@ -223,7 +204,7 @@ void bjt::prepareDC() {
   if (Rbm > Rb) Rbm = Rb;
   setScaledProperty("Rbm", Rbm);
   if (Rbm != 0) {
-    splitResistor(rb, "Rbb", "base", 0, Rb);
+    rb.seriesResistor(this, "Rbb", "base", 0, Rb);  // its scaled value follows Rbb later
   } else {
     rb.disableResistor(this, 0);
     Rbb = 0;

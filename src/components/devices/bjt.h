@@ -70,8 +70,6 @@ public:
 private:
   void prepareDC();
   void readParameters();
-  void splitResistor(device::splitoff& r, const char* name, const char* node, int terminal,
-                     double R);
   void junctions();
   void baseResistance(double Ib);
   void presentVoltages();

@@ -75,6 +75,22 @@ void splitoff::resistor(circuit* dev, const char* name, const char* node, int te
   inNet = deviceEnabled(part) != 0;
 }
 
+void splitoff::seriesResistor(circuit* dev, const char* name, const char* node, int terminal,
+                              double R) {
+  if (R == 0) {
+    disableResistor(dev, terminal);
+    return;
+  }
+  resistor(dev, name, node, terminal);
+  if (part) {
+    part->setProperty("Temp", dev->getPropertyDouble("Temp"));
+    part->setProperty("R", R);
+    part->setScaledProperty("R", R);
+    part->setProperty("Controlled", dev->getName());
+    part->initDC();
+  }
+}
+
 void splitoff::disableResistor(circuit* dev, int terminal) {
   device::disableResistor(dev, part, terminal);
   inNet = deviceEnabled(part) != 0;

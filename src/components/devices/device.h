@@ -58,6 +58,9 @@ public:
   circuit* get() const { return part; }
   void resistor(circuit* device, const char* name, const char* node, int terminal);
   void disableResistor(circuit* device, int terminal);
+  // The device's series resistor R at terminal, split off into the net and controlled by the
+  // device (its value, the device's temperature), or taken out again for R = 0.
+  void seriesResistor(circuit* device, const char* name, const char* node, int terminal, double R);
   void capacitor(circuit* device, const char* name, node* first, node* second);
   void disableCapacitor(circuit* device);
 

@@ -136,18 +136,7 @@ void diode::prepareDC() {
   }
   if (deviceStates() > 0) deviceState(0);
 
-  double Rs = getScaledProperty("Rs");
-  if (Rs != 0) {
-    rs.resistor(this, "Rs", "anode", 1);
-    if (circuit* r = rs.get()) {
-      r->setProperty("Temp", getPropertyDouble("Temp"));
-      r->setProperty("R", Rs);
-      r->setProperty("Controlled", getName());
-      r->initDC();
-    }
-  } else {
-    rs.disableResistor(this, 1);
-  }
+  rs.seriesResistor(this, "Rs", "anode", 1, getScaledProperty("Rs"));
 
   Bv = getScaledProperty("Bv");
   if (Bv != 0) fitBreakdown(getPropertyDouble("Ibv"));

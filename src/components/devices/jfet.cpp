@@ -106,20 +106,6 @@ void jfet::readParameters() {
   Ffe = getPropertyDouble("Ffe");
 }
 
-void jfet::splitResistor(splitoff& r, const char* name, const char* node, int terminal, double R) {
-  if (R == 0) {
-    r.disableResistor(this, terminal);
-    return;
-  }
-  r.resistor(this, name, node, terminal);
-  if (circuit* c = r.get()) {
-    c->setProperty("Temp", getPropertyDouble("Temp"));
-    c->setProperty("R", R);
-    c->setProperty("Controlled", getName());
-    c->initDC();
-  }
-}
-
 void jfet::prepareDC() {
   allocMatrixMNA();
   initModel();
@@ -130,8 +116,8 @@ void jfet::prepareDC() {
     restartDC();
   }
   if (deviceStates() > 0) deviceState(0);
-  splitResistor(rs, "Rs", "source", 2, getScaledProperty("Rs"));
-  splitResistor(rd, "Rd", "drain", 1, getScaledProperty("Rd"));
+  rs.seriesResistor(this, "Rs", "source", 2, getScaledProperty("Rs"));
+  rd.seriesResistor(this, "Rd", "drain", 1, getScaledProperty("Rd"));
 }
 
 void jfet::initDC() {

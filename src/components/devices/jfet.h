@@ -57,8 +57,6 @@ public:
 private:
   void prepareDC();
   void readParameters();
-  void splitResistor(device::splitoff& r, const char* name, const char* node, int terminal,
-                     double R);
   // The polarity-normalised junction voltages of the present solution, not limited.
   void presentVoltages();
   void calcCharges();

@@ -239,30 +239,15 @@ void mosfet::readParameters() {
   capModel = getPropertyInteger("capModel");
 }
 
-void mosfet::splitResistor(splitoff& r, const char* name, const char* node, int terminal,
-                           double R) {
-  if (R == 0) {
-    r.disableResistor(this, terminal);
-    return;
-  }
-  r.resistor(this, name, node, terminal);
-  if (circuit* c = r.get()) {
-    c->setProperty("Temp", getPropertyDouble("Temp"));
-    c->setProperty("R", R);
-    c->setProperty("Controlled", getName());
-    c->initDC();
-  }
-}
-
 void mosfet::initDC() {
   deviceStates(5, 1);
   allocMatrixMNA();
   initModel();
   restartDC();
   readParameters();
-  splitResistor(sourceResistor, "Rs", "source", 2, RsTotal);
-  splitResistor(gateResistor, "Rg", "gate", 0, getPropertyDouble("Rg"));
-  splitResistor(drainResistor, "Rd", "drain", 1, RdTotal);
+  sourceResistor.seriesResistor(this, "Rs", "source", 2, RsTotal);
+  gateResistor.seriesResistor(this, "Rg", "gate", 0, getPropertyDouble("Rg"));
+  drainResistor.seriesResistor(this, "Rd", "drain", 1, RdTotal);
 }
 
 // The limiting references in the normalised voltages that calcDC compares them with:

@@ -60,8 +60,6 @@ public:
 
 private:
   void readParameters();
-  void splitResistor(device::splitoff& r, const char* name, const char* node, int terminal,
-                     double R);
   void limit();
   void channel();
   void presentVoltages();
