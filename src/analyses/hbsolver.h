@@ -4,7 +4,8 @@
 // admittance seen from the nodes of the nonlinear circuits and the excitation ports (the voltage
 // sources; a power source is a linear circuit that injects a current); the nonlinear circuits are
 // evaluated at the time samples of one period (of every tone) and balanced against it by a
-// Newton iteration; a last linear solve gives every node.
+// Newton iteration; a last linear solve gives every node, the balanced ones held at their
+// balanced voltages (a node that only nonlinear circuits touch has no equation of its own there).
 // Results: "hbfrequency" (the non-negative entries of the grid, in its order) and one
 // "<node>.Vb" vector per node. Tones in a ratio of whole numbers put one frequency on several
 // entries; the node's voltage there is their sum.
@@ -38,6 +39,7 @@
 
 #include "circuit/analysis.h"
 #include "circuit/module.h"
+#include "data/exception.h"
 #include "data/strlist.h"
 #include "math/tmatrix.h"
 #include "math/tvector.h"
@@ -86,8 +88,8 @@ public:
   ~hbsolver() override;
 
   // 0 after a converged (or purely linear) run; -1 when the iteration did not converge (the last
-  // iterate is saved all the same) or when the grid or the matrices would not fit in memory
-  // (nothing is saved then).
+  // iterate is saved all the same), when the grid or the matrices would not fit in memory or when
+  // a system has no solution (nothing is saved then: see pivots).
   int solve() override;
 
   // Frequencies and circuit split.
@@ -115,18 +117,18 @@ public:
   // False (with the error logged) when the matrices would need more memory than the machine has.
   bool checkMemory() const;
 
-  // The linear network.
+  // The linear network. False (with the error logged) when a matrix is singular.
   bool prepareLinear();
   void createMatrixLinearA();
   void fillMatrixLinearA(blockmatrix& a, int k);
   // Adds the currents the linear circuits inject at frequency index k to i (node rows, positive
   // layout).
   void addSourceCurrents(cvector& i, int k);
-  void createMatrixLinearY();
+  bool createMatrixLinearY();
   // The voltage across excitation c in the solution x of one frequency block (an entry per node).
   complex excitationZ(const cvector& x, const circuit* c) const;
   // z inverted block by block into y (positive layout, zero outside the blocks).
-  void invertMatrix(const blockmatrix& z, cmatrix& y);
+  bool invertMatrix(const blockmatrix& z, cmatrix& y);
   void calcConstantCurrent();
   // The time samples of the driven nonlinear nodes.
   void calcDrivenVoltages();
@@ -141,6 +143,9 @@ public:
   // m with e more rows and columns per block, the new ones zero.
   blockmatrix* extendMatrixLinear(const blockmatrix& m, int e) const;
   void fillMatrixLinearExtended(blockmatrix& ax, cvector& b);
+  // Fixes every balanced node of ax (positive layout, b its right-hand side) at its voltage in
+  // v (full layout, two-sided).
+  void imposeBalanced(blockmatrix& ax, cvector& b, const cvector& v) const;
 
   // The iteration and the results.
   void prepareNonLinear();
@@ -154,8 +159,11 @@ public:
   void calcJacobian();
   void solveHB();
   bool checkBalance();
-  void solveVoltages();
-  void finalSolution();
+  // False (with the error logged) when the Jacobian is singular.
+  bool solveVoltages();
+  // Every node from the linear network with the balanced nodes at their voltages in balanced
+  // (none when null). False (with the error logged) when the network is singular.
+  bool finalSolution(const cvector* balanced);
   void saveResults();
   static void calc(hbsolver* self);
   void initHB();
@@ -167,12 +175,25 @@ public:
   static define_t anadef;
 
 private:
+  // What a factorisation met: a pivot in every column; zero pivots only at rows of linear nodes
+  // that the linear circuits leave floating at some frequency (the tiny pivot in their place
+  // holds such a node at 0 V there, as the DC and AC analyses do); or a zero pivot elsewhere,
+  // where the system has no solution.
+  enum class pivots { found, floating, missing };
   // The solution of one frequency block for a right-hand side of one entry per block row.
   using blocksolve = std::function<const cvector&(cvector&)>;
   // For every frequency index j: factorises a copy of block j of m by Crout LU and calls
   // use(j, solve). The factors of the blocks are those of the whole block diagonal matrix at a
-  // fraction of the cost. Zero pivots stay on the exception stack.
-  void solveBlocks(const blockmatrix& m, const std::function<void(int, const blocksolve&)>& use);
+  // fraction of the cost. Zero pivots stay on the exception stack; those at rows from `from` to
+  // `to` (excluded) are floating nodes.
+  pivots solveBlocks(const blockmatrix& m, int from, int to,
+                     const std::function<void(int, const blocksolve&)>& use);
+  // The zero pivots recorded above `before`, at rows from `from` to `to` (excluded) floating
+  // nodes.
+  static pivots pivotsSince(const exception* before, int from, int to);
+  // False when the factorisation failed. Its records are reported under the stage during which
+  // it met them.
+  bool solved(pivots found, const char* during) const;
   // Entries of a full-layout vector over the balanced nodes: B * N.
   int bn() const { return nbanodes * nfreqs; }
   // The index maps of the grid: twins, positive entries, the entries sources drive.

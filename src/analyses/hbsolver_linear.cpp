@@ -28,14 +28,27 @@ const double load = 0.01;
 
 int number(const circuit* c, int terminal) { return c->getNode(terminal)->getNode(); }
 
-// Logs the warning and empties the exception stack when a factorisation left records on it.
-void reportFailure(const char* analysis, const char* during) {
-  if (!estack.top()) return;
-  logprint(0, "WARNING: %s: during %s\n", analysis, during);
+} // namespace
+
+// Floating nodes are warned of; any other zero pivot leaves a system without solution, and the
+// run fails with it.
+bool hbsolver::solved(pivots found, const char* during) const {
+  if (found == pivots::found) return true;
+  logprint(0, "WARNING: %s: during %s\n", getName(), during);
   estack.print();
+  if (found == pivots::floating) return true;
+  logprint(0, "ERROR: %s: harmonic balance analysis failed\n", getName());
+  return false;
 }
 
-} // namespace
+hbsolver::pivots hbsolver::pivotsSince(const exception* before, int from, int to) {
+  pivots found = pivots::found;
+  for (const exception* e = estack.top(); e && e != before; e = e->getNext()) {
+    if (e->getCode() != 5 || e->getData() < from || e->getData() >= to) return pivots::missing;
+    found = pivots::floating;
+  }
+  return found;
+}
 
 bool hbsolver::prepareLinear() {
   for (circuit* c : lincircuits) c->initHB();
@@ -47,7 +60,7 @@ bool hbsolver::prepareLinear() {
   assignNodes(excitations, nodes.get(), 0);
   if (!checkMemory()) return false;
   createMatrixLinearA();
-  createMatrixLinearY();
+  if (!createMatrixLinearY()) return false;
   calcConstantCurrent();
   return true;
 }
@@ -105,7 +118,7 @@ hbsolver::complex hbsolver::excitationZ(const cvector& x, const circuit* c) cons
   return u;
 }
 
-void hbsolver::createMatrixLinearY() {
+bool hbsolver::createMatrixLinearY() {
   const int P = npos, B = nbanodes, E = nexcitations, BP = B * P, size = (B + E) * P;
   const int M = nnodes + nvsources;
   Z.reset(new blockmatrix(P, B + E));
@@ -132,7 +145,8 @@ void hbsolver::createMatrixLinearY() {
     cvector b((unsigned long)M);
     // Column c of block j of Z: the balanced-node and port voltages for a unit current into
     // balanced node c, or through port c - B.
-    solveBlocks(*A, [&](int j, const blocksolve& solve) {
+    // The balanced nodes and the ports are loaded: a zero pivot elsewhere is a floating node.
+    pivots found = solveBlocks(*A, B, nnodes, [&](int j, const blocksolve& solve) {
       for (int c = 0; c < B + E; c++) {
         b.set(0.0);
         if (c < B) {
@@ -154,21 +168,23 @@ void hbsolver::createMatrixLinearY() {
       for (int a = 0; a < B; a++) (*Voc)(a * P + j) = x(a);
       for (int q = 0; q < E; q++) (*Voc)((B + q) * P + j) = excitationZ(x, ports[q]);
     });
-    reportFailure(getName(), "A factorization");
+    if (!solved(found, "A factorization")) return false;
   }
 
   Y.reset(new cmatrix(size));
-  invertMatrix(*Z, *Y);
+  if (!invertMatrix(*Z, *Y)) return false;
   for (int i = 0; i < size; i++) (*Y)(i, i) -= load;
   Yb.reset(expandMatrix(*Y, nbanodes));
   A.reset();
   Z.reset();
+  return true;
 }
 
-void hbsolver::invertMatrix(const blockmatrix& z, cmatrix& y) {
+bool hbsolver::invertMatrix(const blockmatrix& z, cmatrix& y) {
   const int P = npos, n = z.size();
   cvector b((unsigned long)n);
-  solveBlocks(z, [&](int j, const blocksolve& solve) {
+  // A balanced node or a port that the linear part shorts at some frequency has no admittance.
+  pivots found = solveBlocks(z, 0, 0, [&](int j, const blocksolve& solve) {
     for (int c = 0; c < n; c++) {
       b.set(0.0);
       b(c) = 1.0;
@@ -176,13 +192,14 @@ void hbsolver::invertMatrix(const blockmatrix& z, cmatrix& y) {
       for (int r = 0; r < n; r++) y(r * P + j, c * P + j) = x(r);
     }
   });
-  reportFailure(getName(), "TI inversion");
+  return solved(found, "TI inversion");
 }
 
-void hbsolver::solveBlocks(const blockmatrix& m,
-                           const std::function<void(int, const blocksolve&)>& use) {
+hbsolver::pivots hbsolver::solveBlocks(const blockmatrix& m, int from, int to,
+                                       const std::function<void(int, const blocksolve&)>& use) {
   const int P = m.blocks(), M = m.size();
-  if (M <= 0) return;
+  if (M <= 0) return pivots::found;
+  exception* before = estack.top();
   cmatrix a(M);
   cvector x((unsigned long)M);
   eqnsys<complex> eqns;
@@ -200,6 +217,7 @@ void hbsolver::solveBlocks(const blockmatrix& m,
     eqns.setAlgo(ALGO_LU_SUBSTITUTION_CROUT);
     use(j, solve);
   }
+  return pivotsSince(before, from, to);
 }
 
 void hbsolver::calcConstantCurrent() {
@@ -286,6 +304,30 @@ void hbsolver::fillMatrixLinearExtended(blockmatrix& ax, cvector& b) {
         ax(row, (t1 - 1) * P + k) = -1.0;
       }
       row++;
+    }
+  }
+}
+
+// Row and column of every balanced node give way to its voltage: the column moves to the
+// right-hand side, the row fixes the node. A node that only nonlinear circuits touch has no
+// equation in the linear network, and one that the linear circuits do touch keeps exactly the
+// voltage that was balanced.
+void hbsolver::imposeBalanced(blockmatrix& ax, cvector& b, const cvector& v) const {
+  const int P = npos, N = nfreqs, M = ax.size();
+  for (int j = 0; j < P; j++) {
+    cmatrix& a = ax.block(j);
+    int m = fullindex[j];
+    // Back to one-sided amplitudes: an entry whose twin is negative carries half of its own.
+    double scale = posindex[twins[m]] < 0 ? 2.0 : 1.0;
+    for (int k = 0; k < nbanodes; k++) {
+      complex u = scale * v(k * N + m);
+      for (int r = 0; r < M; r++) {
+        b(r * P + j) -= a(r, k) * u;
+        a(r, k) = 0.0;
+        a(k, r) = 0.0;
+      }
+      a(k, k) = 1.0;
+      b(k * P + j) = u;
     }
   }
 }

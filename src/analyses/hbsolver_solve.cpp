@@ -58,10 +58,9 @@ int hbsolver::solve() {
   if (!checkExcitations()) return -1;
   if (!prepareLinear()) return -1;
   calcDrivenVoltages();
-  runs++;
 
   logprint(1, "NOTIFY: %s: solving for %d frequencies\n", getName(), npos);
-  bool converged = true, valueless = false;
+  bool converged = true, valueless = false, singular = false;
   if (nbanodes == 0) {
     logprint(1, "NOTIFY: %s: no balancing necessary\n", getName());
   } else {
@@ -89,10 +88,14 @@ int hbsolver::solve() {
       MatrixFFT(*Jg);
       MatrixFFT(*Jc);
       calcJacobian();
-      solveVoltages();
+      if (!solveVoltages()) {
+        singular = true;
+        break;
+      }
       VectorIFFT(*Vt, 1);
     } while (iterations < MaxIter);
 
+    if (singular) return -1;
     if (!converged && !valueless) {
       exception* e = new exception(2);
       e->setText("no convergence in %s analysis after %d iterations", getName(), iterations);
@@ -105,7 +108,11 @@ int hbsolver::solve() {
 
   estack.print();
   if (valueless) logprint(0, "ERROR: %s: harmonic balance analysis failed\n", getName());
-  finalSolution();
+  // The iterate the devices were last evaluated at: the one the balance was checked for.
+  const cvector* balanced = nbanodes == 0 ? nullptr : converged ? V.get() : Vp.get();
+  if (!finalSolution(balanced)) return -1;
+  // A run counts once it saves: the first one saved writes the frequencies.
+  runs++;
   saveResults();
   return converged ? 0 : -1;
 }
@@ -290,48 +297,37 @@ bool hbsolver::checkBalance() {
   return true;
 }
 
-void hbsolver::solveVoltages() {
+bool hbsolver::solveVoltages() {
   *Vp = *V;
+  exception* before = estack.top();
   eqnsys<complex> eqns;
   eqns.setAlgo(ALGO_LU_DECOMPOSITION_CROUT);
   eqns.passEquationSys(J.get(), V.get(), R.get());
   eqns.solve();
-  if (estack.top()) {
-    logprint(0, "WARNING: %s: during NR iteration\n", getName());
-    estack.print();
-  }
   *Vt = *V;
+  return solved(pivotsSince(before, 0, 0), "NR iteration");
 }
 
 // ---------------------------------------------------------------- final solution and results
 
-void hbsolver::finalSolution() {
-  const int P = npos, N = nfreqs;
+bool hbsolver::finalSolution(const cvector* balanced) {
+  const int P = npos;
   Ax.reset(extendMatrixLinear(*Ax, nexcitations));
   int n = Ax->rows(), M = Ax->size();
   cvector b((unsigned long)n), bj((unsigned long)M);
   X.reset(new cvector((unsigned long)(nnodes * P)));
   fillMatrixLinearExtended(*Ax, b);
-  // Back to one-sided amplitudes: an entry whose twin is negative carries half of its own.
-  for (int a = 0; a < nbanodes; a++)
-    for (int j = 0; j < P; j++) {
-      int m = fullindex[j];
-      complex i = (*Ilin)(a * N + m);
-      b(a * P + j) = posindex[twins[m]] < 0 ? 2.0 * i : i;
-    }
   for (int r = 0; r < nnodes * P; r++) b(r) += (*Isrc)(r);
-  if (n > 0) {
-    // The extended A couples equal frequency indices only, like A.
-    solveBlocks(*Ax, [&](int j, const blocksolve& solve) {
-      for (int k = 0; k < M; k++) bj(k) = b(k * P + j);
-      const cvector& x = solve(bj);
-      for (int k = 0; k < nnodes; k++) (*X)(k * P + j) = x(k);
-    });
-    if (estack.top()) {
-      logprint(0, "WARNING: %s: during final AC analysis\n", getName());
-      estack.print();
-    }
-  }
+  if (balanced) imposeBalanced(*Ax, b, *balanced);
+  if (n <= 0) return true;
+  // The extended A couples equal frequency indices only, like A. The balanced nodes are fixed:
+  // a zero pivot at another node is a floating one.
+  pivots found = solveBlocks(*Ax, nbanodes, nnodes, [&](int j, const blocksolve& solve) {
+    for (int k = 0; k < M; k++) bj(k) = b(k * P + j);
+    const cvector& x = solve(bj);
+    for (int k = 0; k < nnodes; k++) (*X)(k * P + j) = x(k);
+  });
+  return solved(found, "final AC analysis");
 }
 
 void hbsolver::saveResults() {

@@ -1,7 +1,8 @@
 // What harmonic balance refuses or leaves out, run from netlists: circuits without harmonic
-// balance stages (named in a warning, the rest of the net still solved), and grids or matrices
-// too large for the machine (an error and a non-zero result before anything is allocated), also
-// under several tones.
+// balance stages (named in a warning, the rest of the net still solved), grids or matrices too
+// large for the machine (an error and a non-zero result before anything is allocated), also
+// under several tones, and singular systems (a floating node of the linear part warned of and
+// held at 0 V at that frequency, any other failing the run with nothing saved).
 // Units: volts, ohms, hertz.
 #include <gtest/gtest.h>
 
@@ -92,6 +93,68 @@ TEST(HbChecks, OversizedRunsFailBeforeAllocating) {
     EXPECT_EQ(nullptr, n.find("hbfrequency"));
     EXPECT_EQ(nullptr, n.find("out.Vb"));
   }
+}
+
+struct singular_row {
+  const char* what;
+  std::string netlist;
+  const char* stage;  // the solve that meets the zero pivot
+};
+
+// Each of these leaves a system without solution at 0 Hz: a balanced node floating between two
+// charges (the DC analysis ties it with a virtual resistance, which the balance has no place
+// for), a balanced node that the linear part shorts (no admittance to balance a current
+// against) and a loop of inductors (which the DC analysis refuses as well).
+TEST(HbChecks, SingularSystemsFailTheRunWithNothingSaved) {
+  const std::string drive = "Vac:V1 in gnd U=\"1\" f=\"1e3\"\nR:R1 in out R=\"1k\"\n";
+  const singular_row rows[] = {
+      {"two charges in series, the node between them floating at 0 Hz",
+       "logic_1:L1 out LEVEL=\"1\"\nEDD:E1 out mid I1=\"E1.I1\" Q1=\"E1.Q1\"\n"
+       "EDD:E2 mid gnd I1=\"E2.I1\" Q1=\"E2.Q1\"\nEqn:Eqn1 E1.I1=\"0\" E1.Q1=\"1n*V1\" "
+       "E2.I1=\"0\" E2.Q1=\"1n*V1\" Export=\"no\"\n.HB:HB1 n=\"2\" f=\"1e3\"\n",
+       "NR iteration"},
+      {"a diode's node shorted by an inductor at 0 Hz",
+       drive + "L:L1 out gnd L=\"1m\"\nDiode:D1 out gnd Is=\"1e-14\" N=\"1\" M=\"0.5\" "
+       "Cj0=\"0\" Vj=\"0.7\"\n.HB:HB1 n=\"2\"\n",
+       "TI inversion"},
+      {"two inductors in a loop", drive + "L:L1 out gnd L=\"1m\"\nL:L2 gnd out L=\"1m\"\n"
+       ".HB:HB1 n=\"2\"\n", "A factorization"},
+  };
+  for (const singular_row& r : rows) {
+    SCOPED_TRACE(r.what);
+    netlist_run n;
+    ASSERT_TRUE(n.run(r.netlist)) << n.error();
+    EXPECT_NE(0, n.status());
+    const std::string& e = n.error();
+    EXPECT_NE(std::string::npos, e.find("WARNING: HB1: during " + std::string(r.stage) +
+                                        "\nexception stack\n  005: no pivot != 0 found during "
+                                        "Crout LU decomposition\n")) << e;
+    const std::string end = "ERROR: HB1: harmonic balance analysis failed\n";
+    EXPECT_EQ(e.size() - end.size(), e.rfind(end)) << e;
+    EXPECT_EQ(nullptr, n.find("hbfrequency"));
+    EXPECT_EQ(nullptr, n.find("out.Vb"));
+  }
+}
+
+// A node between two capacitors floats at 0 Hz only: there it is held at 0 V, as the DC and AC
+// analyses hold it, and the rest of the spectrum is the capacitive divider's.
+TEST(HbChecks, ANodeFloatingAtZeroHertzIsWarnedOfAndHeldThere) {
+  netlist_run n;
+  ASSERT_TRUE(n.run("Vac:V1 in gnd U=\"1\" f=\"1e3\"\nC:C1 in y C=\"1u\"\nC:C2 y gnd C=\"3u\"\n"
+                    ".HB:HB1 n=\"2\"\n"))
+      << n.error();
+  ASSERT_EQ(0, n.status()) << n.error();
+  const std::string stack = "exception stack\n  005: no pivot != 0 found during Crout LU "
+                            "decomposition\n";
+  EXPECT_EQ("WARNING: HB1: during A factorization\n" + stack +
+                "WARNING: HB1: during final AC analysis\n" + stack,
+            n.error());
+  tevo::vector* y = n.find("y.Vb");
+  ASSERT_NE(nullptr, y);
+  ASSERT_EQ(3, y->getSize());
+  EXPECT_EQ(cplx(0.0), y->get(0));
+  EXPECT_NEAR(0.25, y->get(1).real(), 1e-12);
+  EXPECT_NEAR(0.0, y->get(1).imag(), 1e-12);
 }
 
 } // namespace

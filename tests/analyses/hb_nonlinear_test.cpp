@@ -4,12 +4,14 @@
 // RC phasors of the linear special cases and, for the cubic, against the closed-form root of the
 // node equation at every time sample, also when a power source drives it, and against
 // Kirchhoff's current law at every point of the grid of phases under two and three tones.
-// Also: the iteration limit and a repeated solve.
+// Also: the iteration limit and a repeated solve, and, run from netlists, nodes that only
+// nonlinear circuits touch against the DC solutions at the source's samples.
 // Units: volts, amperes, ohms, siemens, farads, hertz.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <complex>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <utility>
@@ -28,6 +30,7 @@
 #include "circuit/module.h"
 #include "circuit/net.h"
 #include "data/vector.h"
+#include "netlist_run.h"
 
 namespace {
 
@@ -422,6 +425,64 @@ TEST(HbNonlinear, TonesMeetKirchhoffAtEveryPointOfTheGrid) {
       EXPECT_NEAR(G * (u - v), a * v + b * v * v * v + c * dv, 1e-12) << "sample " << s;
     }
     EXPECT_GT(im3, 1e-2);  // the tones do mix
+  }
+}
+
+// Nodes that only nonlinear circuits touch have no equation in the linear network: the last
+// solve must take their balanced voltages. Without charges the circuits have no memory, so every
+// node's spectrum is that of the DC solutions at the source's samples. The rows: an unloaded
+// logic level; a chain through two diodes into a logic level of 0 V (1 ohm to ground) with a
+// third diode's cathode left open, the nodes a, b and c touched by the devices alone.
+TEST(HbNonlinear, NodesOfNonlinearCircuitsAloneTakeTheirBalancedVoltages) {
+  const std::string diode = " Is=\"1e-14\" N=\"1\" M=\"0.5\" Vj=\"0.7\" Cj0=\"0\"\n";
+  const struct {
+    const char* what;
+    std::string circuit;  // driven by V1 from m to ground
+    double u;             // V1's amplitude, none when 0
+    std::vector<std::string> nodes;
+  } rows[] = {
+      {"an unloaded logic level", "logic_1:L1 out LEVEL=\"2.5\"\n", 0, {"out"}},
+      {"diodes between nodes of nonlinear circuits",
+       "Vdc:V2 in m U=\"0.9\"\nDiode:D0 a in" + diode + "Diode:D1 b a" + diode +
+           "logic_0:L0 b LEVEL=\"0\"\nDiode:D2 c b" + diode,
+       0.3, {"a", "b", "c"}},
+  };
+  const int H = 4, N = 2 * H;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    std::vector<std::vector<double>> samples(r.nodes.size());
+    for (int t = 0; t < N; t++) {
+      char source[80];
+      std::snprintf(source, sizeof source, "Vdc:V1 m gnd U=\"%.17g\"\n",
+                    r.u * std::cos(two_pi * t / N));
+      tevo_test::netlist_run dc;
+      ASSERT_TRUE(dc.run(r.circuit + (r.u != 0 ? source : "") + ".DC:DC1\n")) << dc.error();
+      ASSERT_EQ(0, dc.status()) << dc.error();
+      for (std::size_t k = 0; k < r.nodes.size(); k++) {
+        std::vector<double> v = dc.real(r.nodes[k] + ".V");
+        ASSERT_EQ(1u, v.size());
+        samples[k].push_back(v[0]);
+      }
+    }
+    tevo_test::netlist_run hb;
+    std::string source = "Vac:V1 m gnd U=\"" + std::to_string(r.u) + "\" f=\"1k\"\n";
+    ASSERT_TRUE(hb.run(r.circuit + (r.u != 0 ? source : "") + ".HB:HB1 n=\"" +
+                       std::to_string(H) + "\" f=\"1k\" reltol=\"1e-9\" vabstol=\"1e-12\"\n"))
+        << hb.error();
+    ASSERT_EQ(0, hb.status()) << hb.error();
+    EXPECT_EQ("", hb.error());
+    for (std::size_t k = 0; k < r.nodes.size(); k++) {
+      SCOPED_TRACE(r.nodes[k]);
+      tevo::vector* x = hb.find(r.nodes[k] + ".Vb");
+      ASSERT_NE(nullptr, x);
+      ASSERT_EQ(H + 1, x->getSize());
+      for (int j = 0; j <= H; j++) {
+        cplx want = 0;
+        for (int t = 0; t < N; t++) want += samples[k][t] * std::polar(1.0, -two_pi * j * t / N);
+        want *= (j == 0 || j == H ? 1.0 : 2.0) / N;
+        expectNear(x->get(j), want, 1e-10, "harmonic " + std::to_string(j));
+      }
+    }
   }
 }
 
