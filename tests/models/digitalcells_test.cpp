@@ -1,9 +1,9 @@
 // The digital cells from netlists in DC: the truth table of every combinational cell as one
-// table of cases, each case an instance with its inputs on the nodes "one" (1 V) and "zero"
-// (0 V) and its outputs unloaded, against the logic the cell stands for written as integer
-// arithmetic; and the levels the cells give at particular input voltages (between the levels,
-// beyond them, at the thresholds, under loads), the set and reset levels of the flip-flops and
-// the latch among them.
+// table of cases, each case an instance with its inputs on the nodes "one" (1 V unless said
+// otherwise) and "zero" (0 V) and its outputs unloaded, against the logic the cell stands for
+// written as integer arithmetic; and the levels the cells give at particular input voltages
+// (between the levels, beyond them, at the thresholds, under loads), the set and reset levels of
+// the flip-flops and the latch among them.
 #include <cmath>
 #include <functional>
 #include <string>
@@ -56,6 +56,7 @@ struct truthtable {
   std::vector<int> outputs;  // the terminal of output bit 0, 1, ...
   std::vector<unsigned> words;
   std::function<unsigned(unsigned)> logic;  // output word of an input word
+  double one = 1;                           // volts of a high input
 };
 
 std::vector<unsigned> every(int bits) {
@@ -125,6 +126,9 @@ unsigned compare(unsigned w, int W) {
   return (a < b) | (a > b) << 1 | (a == b) << 2;
 }
 
+// A0 + 2 A1 + B0 + 2 B1 + CI of the input word A0 A1 B0 B1 CI (bit 0 first).
+unsigned twoBitSum(unsigned w) { return (w & 3) + ((w >> 2) & 3) + bit(w, 4); }
+
 std::vector<truthtable> truthtables() {
   return {
       {tevo::mux2to1::definition(), range(0, 4), {4}, every(4),
@@ -150,9 +154,11 @@ std::vector<truthtable> truthtables() {
        [](unsigned w) { return bit(w, 0) + bit(w, 1); }},
       {tevo::fa1b::definition(), {0, 1, 2}, {4, 3}, every(3),
        [](unsigned w) { return bit(w, 0) + bit(w, 1) + bit(w, 2); }},
-      // A1 A0 + B1 B0 + CI on CO S1 S0
-      {tevo::fa2b::definition(), {0, 1, 2, 3, 4}, {7, 6, 5}, every(5),
-       [](unsigned w) { return (w & 3) + ((w >> 2) & 3) + bit(w, 4); }},
+      // A1 A0 + B1 B0 + CI on CO S1 S0, also with high inputs off 1 V
+      {tevo::fa2b::definition(), {0, 1, 2, 3, 4}, {7, 6, 5}, every(5), twoBitSum},
+      {tevo::fa2b::definition(), {0, 1, 2, 3, 4}, {7, 6, 5}, every(5), twoBitSum, 0.8},
+      {tevo::fa2b::definition(), {0, 1, 2, 3, 4}, {7, 6, 5}, every(5), twoBitSum, 1.2},
+      {tevo::fa2b::definition(), {0, 1, 2, 3, 4}, {7, 6, 5}, every(5), twoBitSum, 5},
       {tevo::binarytogrey4bit::definition(), range(0, 4), {7, 6, 5, 4}, every(4), grey},
       {tevo::greytobinary4bit::definition(), range(0, 4), {7, 6, 5, 4}, every(4), binary},
       // the number of the highest request on X Y, V for any request
@@ -178,7 +184,7 @@ std::string outputNode(std::size_t c, int t) {
 
 // The cases [first, last) of t as one netlist: an instance per input word.
 void expectCases(const truthtable& t, std::size_t first, std::size_t last) {
-  std::string text = "Vdc:V1 one gnd U=\"1\"\nVdc:V0 zero gnd U=\"0\"\n";
+  std::string text = "Vdc:V1 one gnd U=\"" + number(t.one) + "\"\nVdc:V0 zero gnd U=\"0\"\n";
   for (std::size_t c = first; c < last; c++) {
     std::vector<std::string> nodes;
     for (int n = 0; n < t.def->nodes; n++) nodes.push_back(outputNode(c, n));
@@ -203,7 +209,7 @@ void expectCases(const truthtable& t, std::size_t first, std::size_t last) {
 
 TEST(DigitalCells, TruthTables) {
   for (const truthtable& t : truthtables()) {
-    SCOPED_TRACE(t.def->type);
+    SCOPED_TRACE(std::string(t.def->type) + " with high inputs at " + number(t.one) + " V");
     // some hundred unknowns per netlist keep the dense solves short
     std::size_t inner = (std::size_t)(t.def->nodes - (int)t.inputs.size()) +
                         2 * t.outputs.size();
