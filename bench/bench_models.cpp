@@ -9,20 +9,41 @@
 // same equation and stamps with hand-derived derivatives: the two should stay within a factor of
 // two.
 //
-// The memory of the largest cell: a model of the shape of the 4-to-16 demultiplexer (21
-// terminals, 32 internal nodes, one charge per output, every node voltage a probe), with the
-// counters "bytes" (object and own arrays) and "full_tensor_bytes" (what an n^4 capacitance
-// tensor alone would take), and the cost of one evaluation of its sixteen output stages.
+// The digital cells: the cost of one evaluation (initVerilog and calcVerilog) of each, with the
+// counters "bytes" (the object and its own arrays) and "full_tensor_bytes" (what an n^4
+// capacitance tensor alone would take).
 #include <benchmark/benchmark.h>
 
-#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
 
 #include "analysis_bench.h"
 #include "models/behavioural/vcresistor.h"
-#include "models/frame/model.h"
+#include "models/digital/andor4x2.h"
+#include "models/digital/andor4x3.h"
+#include "models/digital/andor4x4.h"
+#include "models/digital/binarytogrey4bit.h"
+#include "models/digital/comp_1bit.h"
+#include "models/digital/comp_2bit.h"
+#include "models/digital/comp_4bit.h"
+#include "models/digital/dff_SR.h"
+#include "models/digital/DLS_1ton.h"
+#include "models/digital/DLS_nto1.h"
+#include "models/digital/dmux2to4.h"
+#include "models/digital/dmux3to8.h"
+#include "models/digital/dmux4to16.h"
+#include "models/digital/fa1b.h"
+#include "models/digital/fa2b.h"
+#include "models/digital/gatedDlatch.h"
+#include "models/digital/greytobinary4bit.h"
+#include "models/digital/ha1b.h"
+#include "models/digital/hpribin4bit.h"
+#include "models/digital/jkff_SR.h"
+#include "models/digital/mux2to1.h"
+#include "models/digital/mux4to1.h"
+#include "models/digital/mux8to1.h"
+#include "models/digital/tff_SR.h"
 
 namespace {
 
@@ -97,68 +118,47 @@ void BM_VcresistorEvaluationHandWritten(benchmark::State& state) {
 BENCHMARK(BM_VcresistorEvaluationDual);
 BENCHMARK(BM_VcresistorEvaluationHandWritten);
 
-// The shape of the largest digital cell: 21 inputs, per output k a driver node n1 = 21 + 2k and
-// a delay node n2 = 22 + 2k (the outputs themselves are taken as n2 here), a charge from each n2
-// to ground; the driver follows tanh(TR (x - 0.5)) of a product of two inputs.
-class largestcell : public tevo::model<largestcell> {
-public:
-  static constexpr int terminals = 21;
-  static constexpr std::array<const char*, 32> internals = {
-      "Y0n1", "Y0n2", "Y1n1", "Y1n2", "Y2n1", "Y2n2", "Y3n1", "Y3n2", "Y4n1", "Y4n2", "Y5n1",
-      "Y5n2", "Y6n1", "Y6n2", "Y7n1", "Y7n2", "Y8n1", "Y8n2", "Y9n1", "Y9n2", "Y10n1", "Y10n2",
-      "Y11n1", "Y11n2", "Y12n1", "Y12n2", "Y13n1", "Y13n2", "Y14n1", "Y14n2", "Y15n1", "Y15n2"};
-  static constexpr std::array<probe, 53> probes = [] {
-    std::array<probe, 53> p{};
-    for (int k = 0; k < 53; k++) p[k] = {k, gnd};
-    return p;
-  }();
-  static constexpr std::array<branch, 16> charges = [] {
-    std::array<branch, 16> c{};
-    for (int k = 0; k < 16; k++) c[k] = {22 + 2 * k, gnd};
-    return c;
-  }();
-  using real = dual<probes.size()>;
-
-  double TR = 0, Delay = 0;
-  static constexpr tevo::parameter<largestcell> parameters[] = {
-      tevo::realParameter("TR", &largestcell::TR, 6, tevo::closed(1, 20), ""),
-      tevo::realParameter("Delay", &largestcell::Delay, 1e-9, tevo::atLeast(0), "s"),
-  };
-  static define_t cirdef;
-
-  void calcVerilog() override {
-    const double Rd = 1000, Cd = 1.43 * Delay / Rd;
-    for (int k = 0; k < 16; k++) {
-      int n1 = 21 + 2 * k, n2 = 22 + 2 * k;
-      real x = probeVoltage(k % 4) * probeVoltage(4 + k / 4);
-      current(n1, gnd, -0.5 * (1 + tanh(TR * (x - 0.5))));
-      current(n1, gnd, probeVoltage(n1));
-      current(n1, n2, (probeVoltage(n1) - probeVoltage(n2)) / Rd);
-      charge(n2, gnd, Cd * probeVoltage(n2));
-    }
-  }
-};
-std::array largestRequired = tevo::requiredProperties(largestcell::parameters);
-std::array largestOptional = tevo::temperatureProperty();
-define_t largestcell::cirdef = {"largestcell", terminals, 0, 0, 1, largestRequired.data(),
-                                largestOptional.data()};
-
-void BM_LargestCellSizeAndEvaluation(benchmark::State& state) {
-  largestcell m;
-  m.addProperty("TR", 6.0);
-  m.addProperty("Delay", 1e-9);
+// One evaluation of a digital cell at node voltages between the levels, every property at its
+// default; and its memory.
+template <class M> void BM_DigitalCell(benchmark::State& state) {
+  M m;
+  const define_t* def = M::definition();
+  for (const property_t* p = def->required; p->key; p++) m.addProperty(p->key, p->defaultNumber);
   m.initTR();
-  for (int i = 0; i < m.getSize(); i++) m.setV(i, 0.01 * i);
+  for (int i = 0; i < m.getSize(); i++) m.setV(i, 0.3 + 0.05 * (i % 9));
   for (auto _ : state) {
     m.initVerilog();
     m.calcVerilog();
-    benchmark::DoNotOptimize(m.nodeCurrent[21]);
+    benchmark::DoNotOptimize(m.nodeCurrent[0]);
   }
   double n = m.getSize();
-  state.counters["bytes"] = (double)(sizeof(largestcell) + m.storageSize());
+  state.counters["bytes"] = (double)(sizeof(M) + m.storageSize());
   state.counters["full_tensor_bytes"] = n * n * n * n * sizeof(double);
 }
-BENCHMARK(BM_LargestCellSizeAndEvaluation);
+BENCHMARK_TEMPLATE(BM_DigitalCell, tevo::dff_SR);
+BENCHMARK_TEMPLATE(BM_DigitalCell, tevo::tff_SR);
+BENCHMARK_TEMPLATE(BM_DigitalCell, tevo::jkff_SR);
+BENCHMARK_TEMPLATE(BM_DigitalCell, tevo::gatedDlatch);
+BENCHMARK_TEMPLATE(BM_DigitalCell, tevo::mux2to1);
+BENCHMARK_TEMPLATE(BM_DigitalCell, tevo::mux4to1);
+BENCHMARK_TEMPLATE(BM_DigitalCell, tevo::mux8to1);
+BENCHMARK_TEMPLATE(BM_DigitalCell, tevo::DLS_nto1);
+BENCHMARK_TEMPLATE(BM_DigitalCell, tevo::DLS_1ton);
+BENCHMARK_TEMPLATE(BM_DigitalCell, tevo::andor4x2);
+BENCHMARK_TEMPLATE(BM_DigitalCell, tevo::andor4x3);
+BENCHMARK_TEMPLATE(BM_DigitalCell, tevo::andor4x4);
+BENCHMARK_TEMPLATE(BM_DigitalCell, tevo::dmux2to4);
+BENCHMARK_TEMPLATE(BM_DigitalCell, tevo::dmux3to8);
+BENCHMARK_TEMPLATE(BM_DigitalCell, tevo::dmux4to16);
+BENCHMARK_TEMPLATE(BM_DigitalCell, tevo::ha1b);
+BENCHMARK_TEMPLATE(BM_DigitalCell, tevo::fa1b);
+BENCHMARK_TEMPLATE(BM_DigitalCell, tevo::fa2b);
+BENCHMARK_TEMPLATE(BM_DigitalCell, tevo::binarytogrey4bit);
+BENCHMARK_TEMPLATE(BM_DigitalCell, tevo::greytobinary4bit);
+BENCHMARK_TEMPLATE(BM_DigitalCell, tevo::hpribin4bit);
+BENCHMARK_TEMPLATE(BM_DigitalCell, tevo::comp_1bit);
+BENCHMARK_TEMPLATE(BM_DigitalCell, tevo::comp_2bit);
+BENCHMARK_TEMPLATE(BM_DigitalCell, tevo::comp_4bit);
 
 } // namespace
 
