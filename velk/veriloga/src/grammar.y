@@ -18,6 +18,10 @@
 #define verilogaparse velk_va_parse_tables
 #define YYINITDEPTH 200
 #define YYMAXDEPTH 10000
+/* the trace announces each read as "Reading a token: ", the token's line following it */
+#include <stdio.h>
+static int velk_va_trace(FILE* stream, const char* format, ...);
+#define YYFPRINTF velk_va_trace
 }
 
 %code requires {
@@ -659,3 +663,17 @@ int verilogaparse(void) {
 }
 
 void velk_veriloga_setint_yydebug(int flag) { verilogadebug = flag; }
+
+#include <stdarg.h>
+#include <string.h>
+
+static int velk_va_trace(FILE* stream, const char* format, ...) {
+  if (strcmp(format, "Reading a token\n") == 0) {
+    return fputs("Reading a token: ", stream);
+  }
+  va_list args;
+  va_start(args, format);
+  int written = vfprintf(stream, format, args);
+  va_end(args);
+  return written;
+}
