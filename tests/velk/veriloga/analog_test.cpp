@@ -11,8 +11,9 @@ using va_test::kind;
 using va_test::Parser;
 using va_test::uid;
 
-// A module with ports a and b, internal node c (of an unknown discipline), branch alias br, variables and an analog function
-// f, whose analog block holds the code under test (from line 8 on).
+// A module with ports a and b, internal node c (of an unknown discipline), branch alias br,
+// variables and an analog function f, whose analog block holds the code under test (from line
+// 8 on).
 std::string module_with(const std::string& code) {
   return "nature Current access = I; endnature nature Voltage access = V; endnature\n"
          "module m(a, b);\n"

@@ -64,7 +64,8 @@ TEST_F(Declarations, PortsDirectionsGroundsAndDisciplines) {
   std::vector<std::string> seen;
   for (p_node n : nodes(module("m"))) {
     std::string line = n->_name;
-    line += n->_location == velke_external ? " port" : n->_location == velke_ground ? " ground" : "";
+    line += n->_location == velke_external ? " port" : "";
+    line += n->_location == velke_ground ? " ground" : "";
     line += n->_direction == velke_input ? " in" : n->_direction == velke_output ? " out" : "";
     line += n->_discipline != nullptr ? std::string(" ") + n->_discipline->_name : "";
     seen.push_back(line);

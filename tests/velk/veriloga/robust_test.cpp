@@ -119,6 +119,39 @@ TEST_F(RobustDeathTest, BadInputReportsFileAndLine) {
                       "[fatal..] can't find nature definition\n"));
 }
 
+// A second declaration of one name is reported by the list that refuses it; with the fatal gate
+// closed it stops the parse as every other error does.
+TEST_F(Robust, DuplicatesFailTheParseWithTheGateClosed) {
+  const char* cases[] = {
+      "module m(); endmodule module m(); endmodule",
+      "module m(a, a); endmodule",
+      "module m(); real x; integer x; endmodule",
+      "module m(); branch (GND) b, b; endmodule",
+      "module m(); real x; aliasparam y = x; aliasparam y = x; endmodule",
+      "module m(); analog function real f; input u; input u; begin f = u; end endfunction "
+      "endmodule",
+      "module m(); analog begin real t, t; end endmodule",
+      "module r(p); parameter real v = 1; endmodule "
+      "module m(); r #(.v(1)) x (a); r #(.v(2)) x (b); endmodule",
+      "module r(p); parameter real v = 1; endmodule module m(); r #(.v(1), .v(2)) x (a); endmodule",
+      "nature A access = X; endnature nature B access = X; endnature",
+      "nature A access = X; endnature discipline d potential A; enddiscipline "
+      "discipline d potential A; enddiscipline",
+  };
+  close_gate_fatal();
+  for (const char* text : cases) {
+    EXPECT_EQ(parse(text).status, 1) << text;
+    velk_veriloga_release();
+  }
+  EXPECT_EQ(parse("module m(); endmodule module n(); endmodule").status, 0);
+}
+
+TEST_F(RobustDeathTest, DuplicateMessage) {
+  uncaptured();
+  EXPECT_EXIT(parse("module m(); real x; integer x; endmodule"), testing::ExitedWithCode(1),
+              exactly("[fatal..] module=[m] variable=[x] already defined\n"));
+}
+
 // Deep trees come from long flat expressions too; nothing walks them recursively.
 TEST_F(Robust, LongExpressions) {
   std::string sum = "1";

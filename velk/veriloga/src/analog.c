@@ -70,7 +70,9 @@ void velk_va_block_variable(p_lexval name, p_lexval minsize, p_lexval maxsize) {
     return;
   }
   p_variableprototype variable = VA_NEW(variableprototype, gModule, name, (p_block)scope);
+  p_slist before = ((p_block)scope)->_variable;
   velk_block_list_variable_prepend_once_or_abort((p_block)scope, variable);
+  velk_va_grown(before, ((p_block)scope)->_variable);
   velk_slist_push(&gBlockVariableList, variable);
   if (minsize != NULL) {
     velk_variableprototype_valueto_sizetype(variable, velke_array);
@@ -216,9 +218,7 @@ p_velk velk_va_contribution(p_velk source, p_velk expression) {
       VA_NEW(contribution, gModule, velk_va_data(source), velk_va_data(expression), gLexval);
   MODULE_PUSH(contribution, contribution);
   gContribution = contribution;
-  if (gBranchAlias != NULL) {
-    velk_contribution_valueto_branchalias(contribution, gBranchAlias);
-  }
+  velk_contribution_valueto_branchalias(contribution, gBranchAlias);
   gBranchAlias = NULL;
   return velk_va_value(contribution);
 }
@@ -401,12 +401,13 @@ p_velk velk_va_call(p_lexval name, p_velk arguments) {
     return velk_va_value(NULL);
   }
   p_function function = function_of(name, arguments);
-  for (p_slist cell = gModule->_analogfunction; cell != NULL; cell = cell->next) {
-    p_analogfunction definition = (p_analogfunction)cell->data;
-    if (strcmp(definition->_lexval->_string, name->_string) == 0) {
-      velk_function_valueto_definition(function, definition);
-      break;
+  p_analogfunction definition = NULL;
+  for (p_slist cell = gModule->_analogfunction; cell != NULL && definition == NULL;
+       cell = cell->next) {
+    if (strcmp(((p_analogfunction)cell->data)->_lexval->_string, name->_string) == 0) {
+      definition = (p_analogfunction)cell->data;
     }
   }
+  velk_function_valueto_definition(function, definition);
   return velk_va_value(function);
 }

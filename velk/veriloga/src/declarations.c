@@ -12,7 +12,9 @@
 void velk_va_discipline_begin(p_lexval name) { gDiscipline = VA_NEW(discipline, name->_string); }
 
 void velk_va_discipline_end(void) {
+  p_slist before = root()->_discipline;
   velk_velkmain_list_discipline_prepend_once_or_abort(root(), gDiscipline);
+  velk_va_grown(before, root()->_discipline);
   gDiscipline = NULL;
 }
 
@@ -98,8 +100,10 @@ void velk_va_nature_end(p_lexval name) {
     VA_FATAL_AT(name, "attribute 'access' in nature definition not found\n");
     return;
   }
+  p_slist before = root()->_nature;
   p_nature nature =
       VA_KEPT(velk_velkmain_list_nature_prepend_by_id_once_or_abort(root(), gNatureAccess));
+  velk_va_grown(before, root()->_nature);
   velk_nature_valueto_name(nature, name->_string);
   if (gNatureidt != NULL) velk_nature_valueto_idt_name(nature, gNatureidt);
   if (gNatureddt != NULL) velk_nature_valueto_ddt_name(nature, gNatureddt);
@@ -111,22 +115,25 @@ void velk_va_nature_end(p_lexval name) {
 
 /* ---- Modules and ports ---------------------------------------------------------------------- */
 
-/* A node alias and a node of one name, the alias pointing at the node. */
-static p_node aliased_node(const char* name) {
-  p_nodealias alias =
-      VA_KEPT(velk_module_list_nodealias_prepend_by_id_once_or_abort(gModule, gModule, name));
+/* A new node alias and a new node, the alias pointing at the node. */
+static p_node aliased_node(const char* alias_name, const char* name) {
+  p_slist aliases = gModule->_nodealias;
+  p_nodealias alias = VA_KEPT(
+      velk_module_list_nodealias_prepend_by_id_once_or_abort(gModule, gModule, alias_name));
+  velk_va_grown(aliases, gModule->_nodealias);
+  p_slist nodes = gModule->_node;
   p_node node = VA_KEPT(velk_module_list_node_prepend_by_id_once_or_abort(gModule, gModule, name));
+  velk_va_grown(nodes, gModule->_node);
   velk_nodealias_valueto_node(alias, node);
   return node;
 }
 
 void velk_va_module_begin(p_lexval name) {
+  p_slist before = root()->_module;
   gModule = VA_KEPT(velk_velkmain_list_module_prepend_by_id_once_or_abort(root(), name->_string));
+  velk_va_grown(before, root()->_module);
   velk_slist_push(&gBlockList, gModule);
-  p_nodealias zero =
-      VA_KEPT(velk_module_list_nodealias_prepend_by_id_once_or_abort(gModule, gModule, "0"));
-  gGND = VA_KEPT(velk_module_list_node_prepend_by_id_once_or_abort(gModule, gModule, "GND"));
-  velk_nodealias_valueto_node(zero, gGND);
+  gGND = aliased_node("0", "GND");
   velk_node_valueto_location(gGND, velke_ground);
   velk_va_take_attributes(&gModule->_attribute);
 }
@@ -137,7 +144,7 @@ void velk_va_module_end(void) {
 }
 
 void velk_va_terminal(p_lexval name) {
-  velk_node_valueto_location(aliased_node(name->_string), velke_external);
+  velk_node_valueto_location(aliased_node(name->_string, name->_string), velke_external);
 }
 
 /* ---- Nodes and branches --------------------------------------------------------------------- */
@@ -194,8 +201,10 @@ void velk_va_branch(p_lexval first, p_lexval second) {
   p_branch branch =
       VA_KEPT(velk_module_list_branch_prepend_by_id_once_or_ignore(gModule, gModule, pnode, nnode));
   for (p_slist cell = gBranchAliasList; cell != NULL; cell = cell->next) {
+    p_slist before = gModule->_branchalias;
     p_branchalias alias = VA_KEPT(velk_module_list_branchalias_prepend_by_id_once_or_abort(
         gModule, gModule, (const char*)cell->data));
+    velk_va_grown(before, gModule->_branchalias);
     velk_branchalias_valueto_branch(alias, branch);
   }
   velk_slist_free(gBranchAliasList);
@@ -210,7 +219,9 @@ void velk_va_branch(p_lexval first, p_lexval second) {
 void velk_va_function_name(p_lexval name) {
   gAnalogfunction = VA_NEW(analogfunction, gModule, name);
   velk_slist_push(&gBlockList, gAnalogfunction);
+  p_slist before = gModule->_analogfunction;
   velk_module_list_analogfunction_prepend_once_or_abort(gModule, gAnalogfunction);
+  velk_va_grown(before, gModule->_analogfunction);
   for (p_slist cell = gGlobalAttributeList; cell != NULL; cell = cell->next) {
     velk_slist_push(&gAnalogfunction->_attribute, cell->data);
   }
@@ -219,7 +230,9 @@ void velk_va_function_name(p_lexval name) {
 static p_variableprototype function_variable(p_lexval name) {
   p_variableprototype variable =
       VA_NEW(variableprototype, gModule, name, (p_block)velk_va_scope());
+  p_slist before = gAnalogfunction->_variable;
   velk_analogfunction_list_variable_prepend_once_or_abort(gAnalogfunction, variable);
+  velk_va_grown(before, gAnalogfunction->_variable);
   return variable;
 }
 
@@ -271,7 +284,9 @@ void velk_va_variable(p_lexval name, p_lexval minsize, p_lexval maxsize) {
     VA_FATAL_AT(name, "variable already defined as node\n");
     return;
   }
+  p_slist before = gModule->_variable;
   velk_module_list_variable_prepend_once_or_abort(gModule, variable);
+  velk_va_grown(before, gModule->_variable);
   velk_slist_push(&gVariableDeclarationList, variable);
   if (minsize != NULL) {
     velk_variableprototype_valueto_sizetype(variable, velke_array);
@@ -318,7 +333,9 @@ void velk_va_alias(p_lexval alias, p_lexval name) {
     VA_FATAL_AT(name, "variable never declared\n");
     return;
   }
+  p_slist before = variable->_alias;
   velk_variableprototype_list_alias_prepend_once_or_abort(variable, velk_va_text(alias->_string));
+  velk_va_grown(before, variable->_alias);
   velk_va_take_all_attributes(&variable->_attribute);
 }
 
@@ -392,19 +409,25 @@ void velk_va_instance(p_lexval name) {
                 name->_string, count, gInstanceModule->_name, port_count(gInstanceModule));
     return;
   }
+  p_slist before = gModule->_instance;
   p_instance instance = VA_KEPT(velk_module_list_instance_prepend_by_id_once_or_abort(
       gModule, gModule, gInstanceModule, name->_string));
+  velk_va_grown(before, gModule->_instance);
   /* the module's nodes in creation order: its ground node, then its ports */
   p_slist ordered = velk_slist_reverse(velk_slist_copy(gInstanceModule->_node));
   p_slist port = ordered->next;
   for (p_slist cell = connections; cell != NULL; cell = cell->next, port = port->next) {
     p_instancenode terminal = VA_NEW(instancenode, (p_node)cell->data, (p_node)port->data);
+    p_slist terminals = instance->_terminal;
     velk_instance_list_terminal_prepend_once_or_abort(instance, terminal);
+    velk_va_grown(terminals, instance->_terminal);
   }
   velk_slist_free(ordered);
   for (p_slist cell = gInstanceVariableList; cell != NULL; cell = cell->next) {
+    p_slist settings = instance->_parameterset;
     velk_instance_list_parameterset_prepend_once_or_abort(instance,
                                                           (p_instanceparameter)cell->data);
+    velk_va_grown(settings, instance->_parameterset);
   }
   velk_slist_free(gNodeList);
   velk_slist_free(gInstanceVariableList);

@@ -118,7 +118,7 @@ R_s.velkParse: R_d.module | R_discipline_member | R_nature_member ;
 
 R_discipline_member:
   tk_discipline R_discipline_name R_l.discipline_assignment tk_enddiscipline {
-    velk_va_discipline_end();
+    RUN(velk_va_discipline_end());
   }
 ;
 
@@ -171,7 +171,7 @@ R_s.attribute: tk_ident '=' tk_anystring { velk_va_attribute(TEXT($1), TEXT($3))
 /* ---- Modules and ports -------------------------------------------------------------------- */
 
 R_d.module:
-  R_d.attribute.0 tk_module tk_ident { velk_va_module_begin(L($3)); }
+  R_d.attribute.0 tk_module tk_ident { RUN(velk_va_module_begin(L($3))); }
   R_d.terminal R_modulebody tk_endmodule { velk_va_module_end(); }
 ;
 
@@ -195,7 +195,7 @@ R_l.terminal.0: %empty | R_l.terminal ;
 
 R_l.terminal: R_s.terminal | R_l.terminal ',' R_s.terminal ;
 
-R_s.terminal: tk_ident { velk_va_terminal(L($1)); } ;
+R_s.terminal: tk_ident { RUN(velk_va_terminal(L($1))); } ;
 
 /* ---- Declarations ------------------------------------------------------------------------- */
 
@@ -272,16 +272,16 @@ R_d.analogfunction:
 ;
 
 R_d.analogfunction.proto:
-  tk_analog tk_function R_d.analogfunction.name ';' { velk_va_function_proto(velke_real); }
+  tk_analog tk_function R_d.analogfunction.name ';' { RUN(velk_va_function_proto(velke_real)); }
 | tk_analog tk_function tk_real R_d.analogfunction.name ';' {
-    velk_va_function_proto(velke_real);
+    RUN(velk_va_function_proto(velke_real));
   }
 | tk_analog tk_function tk_integer R_d.analogfunction.name ';' {
-    velk_va_function_proto(velke_integer);
+    RUN(velk_va_function_proto(velke_integer));
   }
 ;
 
-R_d.analogfunction.name: tk_ident { velk_va_function_name(L($1)); } ;
+R_d.analogfunction.name: tk_ident { RUN(velk_va_function_name(L($1))); } ;
 
 R_l.analogfunction.declaration:
   R_s.analogfunction.declaration
@@ -297,30 +297,30 @@ R_s.analogfunction.declaration:
 ;
 
 R_l.analogfunction.input.variable:
-  tk_ident { velk_va_function_argument(L($1), 1, 0); }
-| R_l.analogfunction.input.variable ',' tk_ident { velk_va_function_argument(L($3), 1, 0); }
+  tk_ident { RUN(velk_va_function_argument(L($1), 1, 0)); }
+| R_l.analogfunction.input.variable ',' tk_ident { RUN(velk_va_function_argument(L($3), 1, 0)); }
 ;
 
 R_l.analogfunction.output.variable:
-  tk_ident { velk_va_function_argument(L($1), 0, 1); }
-| R_l.analogfunction.output.variable ',' tk_ident { velk_va_function_argument(L($3), 0, 1); }
+  tk_ident { RUN(velk_va_function_argument(L($1), 0, 1)); }
+| R_l.analogfunction.output.variable ',' tk_ident { RUN(velk_va_function_argument(L($3), 0, 1)); }
 ;
 
 R_l.analogfunction.inout.variable:
-  tk_ident { velk_va_function_argument(L($1), 1, 1); }
-| R_l.analogfunction.inout.variable ',' tk_ident { velk_va_function_argument(L($3), 1, 1); }
+  tk_ident { RUN(velk_va_function_argument(L($1), 1, 1)); }
+| R_l.analogfunction.inout.variable ',' tk_ident { RUN(velk_va_function_argument(L($3), 1, 1)); }
 ;
 
 R_l.analogfunction.integer.variable:
-  tk_ident { velk_va_function_local(L($1), velke_integer); }
+  tk_ident { RUN(velk_va_function_local(L($1), velke_integer)); }
 | R_l.analogfunction.integer.variable ',' tk_ident {
-    velk_va_function_local(L($3), velke_integer);
+    RUN(velk_va_function_local(L($3), velke_integer));
   }
 ;
 
 R_l.analogfunction.real.variable:
-  tk_ident { velk_va_function_local(L($1), velke_real); }
-| R_l.analogfunction.real.variable ',' tk_ident { velk_va_function_local(L($3), velke_real); }
+  tk_ident { RUN(velk_va_function_local(L($1), velke_real)); }
+| R_l.analogfunction.real.variable ',' tk_ident { RUN(velk_va_function_local(L($3), velke_real)); }
 ;
 
 /* ---- Variables and parameters ------------------------------------------------------------- */

@@ -46,6 +46,10 @@ VELK_VA_LOCAL void velk_va_lists_release(void);
 /* Set when a semantic error was met with the fatal gate closed: the parse stops. */
 VELK_VA_LOCAL extern int velk_va_failed;
 VELK_VA_LOCAL void velk_va_fail(void);
+/* After a list operation that reports duplicates itself (the once_or_abort ones): a list whose
+ * head is still before did not grow, so the duplicate (met with the fatal gate closed) stops the
+ * parse too. */
+VELK_VA_LOCAL void velk_va_grown(p_slist before, p_slist after);
 /* The position line "[file:line:column]: at 'text':" of a token, with the fatal gate open. */
 VELK_VA_LOCAL void velk_va_position(p_lexval lexval);
 

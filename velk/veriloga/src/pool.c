@@ -90,7 +90,9 @@ void velk_veriloga_release(void) {
     velk_slist_free(main->_nature);
     main->_module = main->_discipline = main->_nature = NULL;
   }
-  qsort(elements.items, elements.count, sizeof *elements.items, by_address);
+  if (elements.count > 1) {
+    qsort(elements.items, elements.count, sizeof *elements.items, by_address);
+  }
   for (size_t i = 0; i < elements.count; ++i) {
     if (i == 0 || elements.items[i] != elements.items[i - 1]) {
       free_element((p_velk)elements.items[i]);

@@ -115,6 +115,12 @@ void velk_va_lists_release(void) {
 
 void velk_va_fail(void) { velk_va_failed = 1; }
 
+void velk_va_grown(p_slist before, p_slist after) {
+  if (after == before) {
+    velk_va_fail();
+  }
+}
+
 void velk_va_position(p_lexval lexval) {
   if (VELK_GATE_OPEN(fatal) && lexval != NULL) {
     velk_message_fatal_continue_impl("[%s:%i:%i]: at '%s':\n", lexval->_f, lexval->_l,

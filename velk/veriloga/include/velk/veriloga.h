@@ -37,7 +37,7 @@
 extern "C" {
 #endif
 
-/* ---- Scanner (scanner.l) ---------------------------------------------------------------------- */
+/* ---- Scanner (scanner.l) -------------------------------------------------------------------- */
 
 VELK_VERILOGA_API extern FILE* verilogain;
 VELK_VERILOGA_API extern FILE* verilogaout;
@@ -79,7 +79,7 @@ VELK_VERILOGA_API void* verilogaalloc(size_t size);
 VELK_VERILOGA_API void* verilogarealloc(void* block, size_t size);
 VELK_VERILOGA_API void verilogafree(void* block);
 
-/* ---- Grammar (grammar.y, declarations.c, analog.c) --------------------------------------------- */
+/* ---- Grammar (grammar.y, declarations.c, analog.c) ------------------------------------------ */
 
 VELK_VERILOGA_API extern int verilogadebug;
 VELK_VERILOGA_API extern int veriloganerrs;
