@@ -17,6 +17,7 @@
 #include <string>
 
 #include "../tests/analyses/dcac_circuits.h"
+#include "analysis_bench.h"
 #include "analyses/acsolver.h"
 #include "data/dataset.h"
 #include "analyses/dcsolver.h"
