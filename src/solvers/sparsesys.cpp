@@ -138,8 +138,70 @@ void sparsesys<T>::setPattern(int order, const std::vector<std::pair<int, int>>&
   for (int i = 0; i < n; i++) diag[(std::size_t)i] = (std::size_t)find(i, i);
   factorsValid = false;
   if (same) return;
+  virtualEntries.clear();
+  analyze();
+}
+
+// The symbolic analysis of the matrix's pattern, with the virtual entries that zero pivots have
+// needed where it has none. Factors made before are released.
+template <class T>
+void sparsesys<T>::analyze() {
   solver->release();
-  if (n > 0) solver->symbolic = klu_analyze(n, colStart.data(), rowIndex.data(), &solver->common);
+  factorStart.clear();
+  factorRow.clear();
+  toFactor.clear();
+  if (!virtualEntries.empty()) {
+    std::vector<std::pair<int, int>> extra;  // (column, row)
+    for (const auto& e : virtualEntries) extra.emplace_back(e.second, e.first);
+    std::sort(extra.begin(), extra.end());
+    factorStart.assign((std::size_t)n + 1, 0);
+    std::size_t x = 0;
+    for (int c = 0; c < n; c++) {
+      int i = colStart[(std::size_t)c];
+      for (;;) {
+        const bool more = i < colStart[(std::size_t)c + 1];
+        const bool extraHere = x < extra.size() && extra[x].first == c;
+        if (!more && !extraHere) break;
+        if (extraHere && (!more || extra[x].second < rowIndex[(std::size_t)i])) {
+          factorRow.push_back(extra[x++].second);
+        } else {
+          toFactor.push_back(factorRow.size());
+          factorRow.push_back(rowIndex[(std::size_t)i++]);
+        }
+      }
+      factorStart[(std::size_t)c + 1] = (int)factorRow.size();
+    }
+  }
+  if (n > 0)
+    solver->symbolic = klu_analyze(n, columns(), rows(), &solver->common);
+}
+
+template <class T>
+int* sparsesys<T>::columns() {
+  return factorStart.empty() ? colStart.data() : factorStart.data();
+}
+
+template <class T>
+int* sparsesys<T>::rows() {
+  return factorStart.empty() ? rowIndex.data() : factorRow.data();
+}
+
+// The values a in the pattern that is factorised, with the virtual entries of zero pivots added
+// when patched.
+template <class T>
+T* sparsesys<T>::factorValues(const T* a, bool patched) {
+  if (factorStart.empty() && (!patched || patches.empty())) return const_cast<T*>(a);
+  work.assign(factorStart.empty() ? value.size() : factorRow.size(), T(0));
+  for (std::size_t i = 0; i < value.size(); i++) work[toFactor.empty() ? i : toFactor[i]] = a[i];
+  if (patched)
+    for (const auto& patch : patches) {
+      const int* start = columns();
+      const int* row = rows();
+      const int* at = std::lower_bound(row + start[patch.second], row + start[patch.second + 1],
+                                       patch.first);
+      work[(std::size_t)(at - row)] += T(zero_pivot);
+    }
+  return work.data();
 }
 
 template <class T>
@@ -202,8 +264,7 @@ bool sparsesys<T>::factorize() {
 template <class T>
 bool sparsesys<T>::runRefactor(const T* a) {
   if (!patches.empty() || singular) return false;
-  T* values = const_cast<T*>(a);
-  if (!klu_refactorize(colStart.data(), rowIndex.data(), values, solver->symbolic,
+  if (!klu_refactorize(columns(), rows(), factorValues(a, false), solver->symbolic,
                        solver->numeric, &solver->common))
     return false;
   if (firstZeroPivot() >= 0) return false;
@@ -213,8 +274,9 @@ bool sparsesys<T>::runRefactor(const T* a) {
   return true;
 }
 
-// Each pass adds the virtual entry of the first zero pivot and factorises again; a zero pivot that
-// no entry can remove makes the system singular.
+// Each pass gives the first zero pivot its virtual entry and factorises again. A pivot that stays
+// zero with its entry makes the system singular; so does running out of passes, which cannot
+// happen before every row has had its entry.
 template <class T>
 bool sparsesys<T>::runFresh(const T* a) {
   patches.clear();
@@ -222,22 +284,17 @@ bool sparsesys<T>::runFresh(const T* a) {
   singularRow = -1;
   solver->releaseNumeric();
   fresh++;
-  const T* use = a;
-  for (;;) {
+  for (int pass = 0;; pass++) {
     if (solver->symbolic)
-      solver->numeric = klu_factorize(colStart.data(), rowIndex.data(), const_cast<T*>(use),
-                                      solver->symbolic, &solver->common);
+      solver->numeric = klu_factorize(columns(), rows(), factorValues(a, true), solver->symbolic,
+                                      &solver->common);
     if (!solver->numeric) {  // out of memory: nothing to solve with
       singular = true;
       return false;
     }
     int k = firstZeroPivot();
     if (k < 0) break;
-    if (use == a) {
-      patchedValue.assign(a, a + value.size());
-      use = patchedValue.data();
-    }
-    if (!patchZeroPivot(k)) {
+    if (pass > 2 * n || !patchZeroPivot(k)) {
       singular = true;
       singularRow = solver->numeric->Pnum[k];
       patches.clear();
@@ -260,29 +317,24 @@ int sparsesys<T>::firstZeroPivot() const {
   return -1;
 }
 
-// Pivot k of column q found nothing but zeros in the rows not yet pivoted. A value in one of those
-// rows of column q gives the pivot a value without touching the factors before it: the row the
-// search stopped at when the pattern has that entry, else another row of the column's pattern
-// that is still to be pivoted. An entry already added once did not help.
+// Pivot k of column q found nothing but zeros in the rows not yet pivoted, and stopped at row p.
+// A value at (p, q) gives the pivot that value without touching the factors before it, as a
+// pivot replaced in place would. Where the pattern has no entry (p, q) (the pivot's value came
+// from fill-in), the entry is added to the pattern that is factorised, which is analysed again.
 template <class T>
 bool sparsesys<T>::patchZeroPivot(int k) {
   const int q = solver->symbolic->Q[k];
   const int p = solver->numeric->Pnum[k];
-  const int* position = solver->numeric->Pinv;
-  std::ptrdiff_t at = find(p, q);
-  int row = p;
-  if (at < 0)
-    for (int i = colStart[(std::size_t)q]; i < colStart[(std::size_t)q + 1]; i++)
-      if (position[rowIndex[(std::size_t)i]] > k) {
-        at = i;
-        row = rowIndex[(std::size_t)i];
-        break;
-      }
-  if (at < 0) return false;
   for (const auto& patch : patches)
-    if (patch.first == (std::size_t)at) return false;
-  patchedValue[(std::size_t)at] += T(zero_pivot);
-  patches.emplace_back((std::size_t)at, row);
+    if (patch.first == p && patch.second == q) return false;
+  const int* start = columns();
+  const int* row = rows();
+  if (!std::binary_search(row + start[q], row + start[q + 1], p)) {
+    virtualEntries.emplace_back(p, q);
+    analyze();
+    if (!solver->symbolic) return false;
+  }
+  patches.emplace_back(p, q);
   return true;
 }
 
@@ -298,7 +350,7 @@ void sparsesys<T>::pushReports() const {
   for (const auto& patch : patches) {
     exception* e = new exception(5);
     e->setText("no pivot != 0 found during sparse LU decomposition");
-    e->setData(patch.second);
+    e->setData(patch.first);
     estack.push(e);
   }
 }

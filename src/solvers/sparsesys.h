@@ -12,8 +12,8 @@
 // A zero pivot is met as on the dense path: a virtual 1e-12 is added to the column's entry in the
 // row the pivot search stopped at (the row of a floating node), the matrix is factorised again, and
 // a code-5 exception whose data is that row is pushed on tevo::estack, on every factorisation of
-// that matrix. A zero pivot that such an entry cannot remove is reported as a singular system, a
-// code-4 exception with the pivot's row.
+// that matrix. A zero pivot that such an entry does not remove is reported as a singular system,
+// a code-4 exception with the pivot's row.
 #ifndef TEVO_SPARSESYS_H
 #define TEVO_SPARSESYS_H
 
@@ -62,6 +62,10 @@ public:
 private:
   struct klu;  // the solver's objects
 
+  void analyze();
+  int* columns();
+  int* rows();
+  T* factorValues(const T* a, bool patched);
   bool sameValues() const;
   bool runFresh(const T* a);
   bool runRefactor(const T* a);
@@ -74,10 +78,17 @@ private:
   std::vector<int> rowIndex;  // ascending within a column
   std::vector<std::size_t> diag;
   std::vector<T> value;
-  // The values of the last factorisation, and those with the virtual entries of its zero pivots
-  // (their places and rows kept for the reports).
-  std::vector<T> factoredValue, patchedValue;
-  std::vector<std::pair<std::size_t, int>> patches;
+  // The values of the last factorisation, and the virtual entries (row, column) of its zero
+  // pivots.
+  std::vector<T> factoredValue;
+  std::vector<std::pair<int, int>> patches;
+  // The pattern that is factorised when zero pivots have needed entries the matrix does not have
+  // (virtualEntries, kept with the pattern): compressed by column, with the place of each of the
+  // matrix's entries in it. Empty while the matrix's own pattern is factorised.
+  std::vector<std::pair<int, int>> virtualEntries;
+  std::vector<int> factorStart, factorRow;
+  std::vector<std::size_t> toFactor;
+  std::vector<T> work;  // values in the factorised pattern
   bool factorsValid = false;
   bool singular = false;
   int singularRow = -1;

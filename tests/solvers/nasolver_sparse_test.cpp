@@ -150,6 +150,25 @@ TEST(SparseSystem, ZeroPivotsAreReportedWithTheirRows) {
   }
 }
 
+// A pivot that vanishes where the matrix has no entry (its value came from fill-in) gets its
+// virtual entry all the same: only zero-pivot reports, no singular system.
+TEST(SparseSystem, ZeroPivotOnFillInIsMended) {
+  sparsesys<double> s;
+  load<double>(s,
+               {{0, -1, 0, 1, 0}, {-1, 0, 1, 0, 0}, {0, 0, 0, 0, -1}, {0, 1, 0, -1, 0},
+                {1, -1, 0, 0, 0}},
+               {{2, 0}, {4, 1}, {1, 4}, {4, 3}});
+  for (int pass = 0; pass < 2; pass++) {
+    EXPECT_TRUE(s.factorize());
+    std::vector<std::pair<int, int>> reports = takeReports();
+    EXPECT_FALSE(reports.empty());
+    for (const auto& report : reports) EXPECT_EQ(5, report.first);
+  }
+  std::vector<double> b(5, 1.0), x(5);
+  s.solve(b.data(), x.data(), false);
+  for (double v : x) EXPECT_TRUE(std::isfinite(v));
+}
+
 // ---- netlists on both paths ------------------------------------------------------------------
 
 // Forces one path for the lifetime of the guard.
