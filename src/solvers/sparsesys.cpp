@@ -12,6 +12,7 @@
 
 #include "data/exception.h"
 #include "data/exceptionstack.h"
+#include "math/tvector.h"
 
 namespace tevo {
 
@@ -116,23 +117,26 @@ template <class T>
 void sparsesys<T>::setPattern(int order, const std::vector<std::pair<int, int>>& list) {
   std::vector<std::pair<int, int>> byColumn;  // (column, row)
   byColumn.reserve(list.size() + (std::size_t)order);
-  for (const auto& e : list) byColumn.emplace_back(e.second, e.first);
+  for (const auto& e : list) {
+    TEVO_PRECONDITION (e.first >= 0 && e.first < order && e.second >= 0 && e.second < order);
+    byColumn.emplace_back(e.second, e.first);
+  }
   for (int i = 0; i < order; i++) byColumn.emplace_back(i, i);
   std::sort(byColumn.begin(), byColumn.end());
   byColumn.erase(std::unique(byColumn.begin(), byColumn.end()), byColumn.end());
 
-  std::vector<int> starts((std::size_t)order + 1, 0), rows;
-  rows.reserve(byColumn.size());
+  std::vector<int> starts((std::size_t)order + 1, 0), indices;
+  indices.reserve(byColumn.size());
   for (const auto& e : byColumn) {
     starts[(std::size_t)e.first + 1]++;
-    rows.push_back(e.second);
+    indices.push_back(e.second);
   }
   for (int c = 0; c < order; c++) starts[(std::size_t)c + 1] += starts[(std::size_t)c];
 
-  const bool same = solver->symbolic && order == n && starts == colStart && rows == rowIndex;
+  const bool same = solver->symbolic && order == n && starts == colStart && indices == rowIndex;
   n = order;
   colStart.swap(starts);
-  rowIndex.swap(rows);
+  rowIndex.swap(indices);
   value.assign(rowIndex.size(), T(0));
   diag.resize((std::size_t)n);
   for (int i = 0; i < n; i++) diag[(std::size_t)i] = (std::size_t)find(i, i);
