@@ -6,7 +6,8 @@ Both netlists of a case are generated here from one description, so they hold th
 ask for the same analysis and the same number of points. Each run is a whole process that writes
 its results to a file (tevosim -o, ngspice -r), pinned to one core with one BLAS and OpenMP thread.
 The two programs run in pairs, alternating which goes first; the ratio printed is the median over
-the pairs. A run that fails stops the comparison.
+the pairs. A run that fails stops the comparison. The ladders run at 10 to 10,000 nodes and the
+grids at 110 to 10,100 unknowns; the 1,000- and 10,000-node ladders with fewer points (see cases).
 
 usage: compare.py --tevosim PATH [--ngspice PATH] [--runs N] [--cpu N] [--only WORD]
 """
@@ -29,9 +30,11 @@ class Case:
         self.tevo, self.spice = tevo, spice
 
 
-def rc_ladder(nodes):
+def rc_ladder(nodes, points=10001):
     """Transient: a 1 V, 10 kHz sine at n1, a 1 kOhm series resistor from every node to the next
-    and a 1 nF capacitor from every node to ground; 1 ms in 10,001 output points."""
+    and a 1 nF capacitor from every node to ground; output points 0.1 us apart (10,001 of them:
+    1 ms), closer than either program's own steps, so that both step from point to point."""
+    stop = (points - 1) * 0.1
     tevo = ['Vac:V1 n1 gnd U="1" f="10 kHz"']
     spice = ['* RC ladder', 'V1 n1 0 SIN(0 1 10k)']
     for i in range(1, nodes + 1):
@@ -40,14 +43,15 @@ def rc_ladder(nodes):
             spice.append(f'R{i} n{i} n{i + 1} 1k')
         tevo.append(f'C:C{i} n{i} gnd C="1n"')
         spice.append(f'C{i} n{i} 0 1n')
-    tevo.append('.TR:TR1 Type="lin" Start="0" Stop="1 ms" Points="10001"')
-    spice += ['.tran 0.1u 1m', '.end']
-    return Case('transient', 'RC ladder, 10,001 output points', f'{nodes} nodes', tevo, spice)
+    tevo.append(f'.TR:TR1 Type="lin" Start="0" Stop="{stop:g} us" Points="{points}"')
+    spice += [f'.tran 0.1u {stop:g}u', '.end']
+    return Case('transient', f'RC ladder, {points:,} output points', f'{nodes:,} nodes', tevo,
+                spice)
 
 
-def rlc_ladder(nodes):
+def rlc_ladder(nodes, points=10001):
     """AC: a 1 V source at n1, a 1 uH inductor from every node to the next, 1 nF and 1 kOhm from
-    every node to ground; 10,001 linear points from 1 kHz to 100 MHz."""
+    every node to ground; linear points from 1 kHz to 100 MHz."""
     tevo = ['Vac:V1 n1 gnd U="1" f="1 kHz"']
     spice = ['* RLC ladder', 'V1 n1 0 AC 1']
     for i in range(1, nodes + 1):
@@ -58,9 +62,9 @@ def rlc_ladder(nodes):
         tevo.append(f'R:R{i} n{i} gnd R="1k"')
         spice.append(f'C{i} n{i} 0 1n')
         spice.append(f'R{i} n{i} 0 1k')
-    tevo.append('.AC:AC1 Type="lin" Start="1 kHz" Stop="100 MHz" Points="10001"')
-    spice += ['.ac lin 10001 1k 100meg', '.end']
-    return Case('AC', 'RLC ladder, 10,001 points', f'{nodes} nodes', tevo, spice)
+    tevo.append(f'.AC:AC1 Type="lin" Start="1 kHz" Stop="100 MHz" Points="{points}"')
+    spice += [f'.ac lin {points} 1k 100meg', '.end']
+    return Case('AC', f'RLC ladder, {points:,} points', f'{nodes:,} nodes', tevo, spice)
 
 
 def resistor_grid(rows):
@@ -83,7 +87,7 @@ def resistor_grid(rows):
             spice.append(f'R{k} {here} 0 100k')
     tevo.append('.DC:DC1')
     spice += ['.op', '.end']
-    return Case('DC', 'resistor grid', f'{rows * cols} unknowns', tevo, spice)
+    return Case('DC', 'resistor grid', f'{rows * cols:,} unknowns', tevo, spice)
 
 
 def lc_ladder(sections):
@@ -115,12 +119,15 @@ def lc_ladder_ac(sections):
     return case
 
 
+# The large ladders have fewer points, so that every size writes about as many values as the
+# 300-node one: results are written whole (the text of 10,000 nodes at 10,001 points would be
+# gigabytes).
 def cases(spice_has_sp):
-    for n in (10, 100, 300):
-        yield rc_ladder(n)
-    for n in (10, 100, 300):
-        yield rlc_ladder(n)
-    for rows in (10, 30, 50):
+    for n, points in ((10, 10001), (100, 10001), (300, 10001), (1000, 1001), (10000, 101)):
+        yield rc_ladder(n, points)
+    for n, points in ((10, 10001), (100, 10001), (300, 10001), (1000, 1001), (10000, 101)):
+        yield rlc_ladder(n, points)
+    for rows in (10, 30, 50, 100):
         yield resistor_grid(rows)
     for n in (10, 100, 300):
         yield lc_ladder(n) if spice_has_sp else lc_ladder_ac(n)

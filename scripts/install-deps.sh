@@ -15,6 +15,7 @@ have_cmd flex   || need+=(flex)
 have_cmd bison  || need+=(bison)
 have_pkg libgtest-dev || need+=(libgtest-dev)
 have_pkg libopenblas-serial-dev || need+=(libopenblas-serial-dev)
+have_pkg libsuitesparse-dev || need+=(libsuitesparse-dev)
 case "${1:-}" in
   bench) have_pkg libbenchmark-dev || need+=(libbenchmark-dev) ;;
   compare) have_cmd ngspice || need+=(ngspice); have_cmd python3 || need+=(python3)

@@ -127,52 +127,6 @@ void acsolver::calc(acsolver* self) {
   }
 }
 
-// The row of the circuit's own noise matrix that belongs to net-wide voltage source k.
-static int localSource(const circuit* s, int k) {
-  return s->getSize() + k - s->getVoltageSource();
-}
-
-// Sum over the terminals of MNA node r that belong to s of entry(port).
-template <class F> static complex sumAtNode(nodelist* nl, int r, const circuit* s, F entry) {
-  complex sum = 0.0;
-  nodelist_t* n = nl->getNode(r);
-  if (!n) return sum;
-  for (auto t = n->begin(); t != n->end(); ++t)
-    if ((*t)->getCircuit() == s) sum += entry((*t)->getPort());
-  return sum;
-}
-
-void acsolver::createNoiseMatrix() {
-  int N = countNodes(), M = countVoltageSources();
-  delete noiseMatrix;
-  noiseMatrix = new tmatrix<complex>(N + M);
-  tmatrix<complex>& C = *noiseMatrix;
-  for (int r = 0; r < N; r++) {
-    nodelist_t* nr = nodeList->getNode(r);
-    for (int c = 0; c < N; c++) {
-      complex sum = 0.0;
-      for (auto tr = nr->begin(); tr != nr->end(); ++tr) {
-        circuit* s = (*tr)->getCircuit();
-        int pr = (*tr)->getPort();
-        sum += sumAtNode(nodeList, c, s, [&](int pc) { return s->getN(pc, pr); });
-      }
-      C(c, r) = sum;
-    }
-  }
-  for (int k1 = 0; k1 < M; k1++) {
-    circuit* s = findVoltageSource(k1);
-    for (int k2 = 0; k2 < M; k2++)
-      C(N + k1, N + k2) = s && findVoltageSource(k2) == s
-                              ? s->getN(localSource(s, k1), localSource(s, k2))
-                              : complex(0.0);
-    for (int r = 0; r < N && s; r++) {
-      int l = localSource(s, k1);
-      C(N + k1, r) = sumAtNode(nodeList, r, s, [&](int p) { return s->getN(l, p); });
-      C(r, N + k1) = sumAtNode(nodeList, r, s, [&](int p) { return s->getN(p, l); });
-    }
-  }
-}
-
 void acsolver::solve_noise() {
   int n = countNodes() + countVoltageSources();
   tvector<complex> keep = *x;
@@ -185,7 +139,7 @@ void acsolver::solve_noise() {
   if (!noiseLevels) noiseLevels = new tvector<double>((unsigned long)n);
 
   createMatrix();
-  A->transpose();
+  transposeMatrix();
   solverCode = ALGO_LU_FACTORIZATION_CROUT;
   runMNA();
 
@@ -196,7 +150,7 @@ void acsolver::solve_noise() {
     z->set(complex(0.0));
     (*z)(i) = -1.0;
     runMNA();
-    complex power = scalar(*x * *noiseMatrix, conj(*x));
+    complex power = noisePower(*x);
     (*noiseLevels)(i) = std::sqrt(power.real());
   }
   *x = keep;

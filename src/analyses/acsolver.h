@@ -39,8 +39,6 @@ public:
   void solve_noise();
   void saveAllResults(double freq);
   void saveNoiseResults(vector* f);
-  // The noise correlation matrix of the net, assembled like A from the circuits' noise matrices.
-  void createNoiseMatrix();
 
   static define_t* definition() { return &anadef; }
   static analysis* create() { return new acsolver(); }

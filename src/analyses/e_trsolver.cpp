@@ -127,7 +127,7 @@ int e_trsolver::solveStart(double start) {
   updateCoefficients(delta);
   int error = predictor();
   error += corrector();
-  if (estack.top() || error || !A->isFinite()) {
+  if (estack.top() || error || !matrixFinite()) {
     if (estack.top()) estack.print();
     messageFcn(0, "ERROR: %s: no solution at the start time t = %.3e\n", getName(), start);
     return -1;
@@ -219,7 +219,7 @@ int e_trsolver::stepsolve_sync(double t) {
     error++;
   }
   if (error || failed) return -1;
-  if (!A->isFinite()) {
+  if (!matrixFinite()) {
     messageFcn(0, "ERROR: %s: Jacobian singular at t = %.3e, aborting %s analysis\n", getName(),
                current, getDescription().c_str());
     return -1;
@@ -459,13 +459,16 @@ int e_trsolver::setECVSVoltage(const char* name, double u) {
   return 0;
 }
 
-int e_trsolver::getJacRows() const { return ready && A ? A->getRows() : 0; }
+// Read entry by entry, the matrix is dense whichever way it is held: an entry outside the sparse
+// pattern is 0.
+int e_trsolver::getJacRows() const { return ready ? matrixOrder() : 0; }
 
-int e_trsolver::getJacCols() const { return ready && A ? A->getCols() : 0; }
+int e_trsolver::getJacCols() const { return ready ? matrixOrder() : 0; }
 
 int e_trsolver::getJacData(int r, int c, double& v) const {
-  if (!ready || !A || r < 0 || c < 0 || r >= A->getRows() || c >= A->getCols()) return -1;
-  v = (*A)(r, c);
+  const int n = ready ? matrixOrder() : 0;
+  if (r < 0 || c < 0 || r >= n || c >= n) return -1;
+  v = matrixEntry(r, c);
   return 0;
 }
 

@@ -226,7 +226,7 @@ bool trsolver::retryStep(run_counters& r, int& retried) {
 int trsolver::acceptStep(double t, run_counters& r) {
   const message_fn say = messageHook();
   r.failuresAtMinimum = 0;
-  if (!A->isFinite()) {
+  if (!matrixFinite()) {
     say(0, "ERROR: %s: Jacobian singular at t = %.3e, aborting %s analysis\n", getName(),
         current, getDescription().c_str());
     return -1;

@@ -84,6 +84,17 @@ const named_code helper_codes[] = {
     {"SourceStepping", CONV_SourceStepping},
 };
 
+// From this order on the sparse path is the faster one (bench/bench_sparse.cpp): from about 8
+// unknowns where a matrix is solved again and again (AC points, transient steps, Newton
+// iterations); a single solve, which pays for the ordering, breaks even near 100 unknowns, a matter
+// of microseconds either way.
+int sparse_from = 16;
+
+bool sparse_capable(int code) {
+  return code == ALGO_LU_DECOMPOSITION_CROUT || code == ALGO_LU_FACTORIZATION_CROUT ||
+         code == ALGO_LU_SUBSTITUTION_CROUT;
+}
+
 // The code of text in the table, or fallback when the table has no such name.
 template <std::size_t n>
 int lookup(const named_code (&table)[n], const char* text, int fallback) {
@@ -94,6 +105,9 @@ int lookup(const named_code (&table)[n], const char* text, int fallback) {
 }
 
 } // namespace
+
+int sparseThreshold() { return sparse_from; }
+void setSparseThreshold(int order) { sparse_from = order; }
 
 template <class T>
 T nasolver<T>::MatValX(std::complex<double> z, T* tag) {
@@ -138,6 +152,7 @@ nasolver<T>::~nasolver() {
   delete previousX;
   delete previousZ;
   delete equationSystem;
+  delete sparse;
 }
 
 // ---- set-up and numbering --------------------------------------------------------------------
@@ -150,7 +165,6 @@ void nasolver<T>::solve_pre() {
   indexNodeList();
   assignVoltageSources();
   int M = countVoltageSources(), N = countNodes();
-  replace(A, new tmatrix<T>(N + M));
   replace(z, new tvector<T>((unsigned long)(N + M)));
   replace(x, new tvector<T>((unsigned long)(N + M)));
   indexStamps();
@@ -171,11 +185,22 @@ template <class T>
 void nasolver<T>::indexNodeList() {
   terminals.clear();
   ground.clear();
+  attached.clear();
+  attachedStart.assign(1, 0);
+  currents.clear();
+  currentStart.assign(1, 0);
   nodeCount = 0;
   for (int r = 0; nodelist_t* e = nodeList->getNode(r); r++) {
     nodeCount = r + 1;
-    for (node* t : *e)
-      if (t->getCircuit()) terminals[t->getCircuit()].push_back({r, t->getPort()});
+    for (node* t : *e) {
+      circuit* c = t->getCircuit();
+      if (!c) continue;
+      terminals[c].push_back({r, t->getPort()});
+      attached.emplace_back(c, t->getPort());
+      if (c->isISource() || c->isNonLinear()) currents.emplace_back(c, t->getPort());
+    }
+    attachedStart.push_back(attached.size());
+    currentStart.push_back(currents.size());
   }
   for (nodelist_t* e : *nodeList)
     if (e->number == 0)
@@ -187,6 +212,10 @@ template <class T>
 void nasolver<T>::clearIndex() {
   terminals.clear();
   ground.clear();
+  attached.clear();
+  attachedStart.clear();
+  currents.clear();
+  currentStart.clear();
   sourceOwners.clear();
   nodeCount = 0;
   gStamps.clear();
@@ -240,6 +269,7 @@ circuit* nasolver<T>::findVoltageSource(int k) const {
 
 template <class T>
 void nasolver<T>::createMatrix() {
+  bindMatrix();
   if (rebuildMatrix || !factored) {
     clearMatrix();
     createGMatrix();
@@ -247,18 +277,61 @@ void nasolver<T>::createMatrix() {
     createCMatrix();
     createDMatrix();
     assembled = true;
+    transposed = false;
   }
   if (convHelper == CONV_GMinStepping) {
     int n = countNodes() + countVoltageSources();
-    for (int i = 0; i < n; i++) (*A)(i, i) += gMin;
+    if (sparseBound)
+      for (int i = 0; i < n; i++) sparse->values()[sparse->diagonal(i)] += gMin;
+    else
+      for (int i = 0; i < n; i++) (*A)(i, i) += gMin;
   }
   createZVector();
+}
+
+// The storage of the path that the present solver code and size take, with the stamps pointing
+// into it. The sparse pattern is that of the stamps and the diagonal (for gMin stepping and the
+// virtual entries of zero pivots).
+template <class T>
+void nasolver<T>::bindMatrix() {
+  const int n = countNodes() + countVoltageSources();
+  const bool wanted = sparse_from >= 0 && n >= sparse_from && sparse_capable(solverCode);
+  if (bound && wanted == sparseBound) return;
+  std::vector<stamp>* blocks[] = {&gStamps, &bStamps, &cStamps, &dStamps};
+  if (wanted) {
+    replace(A, (tmatrix<T>*)nullptr);
+    std::vector<std::pair<int, int>> entries;
+    for (std::vector<stamp>* block : blocks)
+      for (const stamp& s : *block) entries.emplace_back(s.r, s.col);
+    if (!sparse) sparse = new sparsesys<T>();
+    sparse->setPattern(n, entries);
+    for (std::vector<stamp>* block : blocks)
+      for (stamp& s : *block) s.at = (std::size_t)sparse->find(s.r, s.col);
+  } else {
+    replace(A, new tmatrix<T>(n));
+    for (std::vector<stamp>* block : blocks)
+      for (stamp& s : *block) s.at = (std::size_t)s.r * (std::size_t)n + (std::size_t)s.col;
+  }
+  bound = true;
+  sparseBound = wanted;
+  assembled = false;
+  factored = false;
+  transposed = false;
+}
+
+template <class T>
+T* nasolver<T>::storage() {
+  return sparseBound ? sparse->values() : A->getData();
 }
 
 // Every entry outside the stamps is zero already unless the equation system has overwritten A
 // with its factors since the last assembly; the diagonal is cleared too, for gMin stepping.
 template <class T>
 void nasolver<T>::clearMatrix() {
+  if (sparseBound) {
+    std::fill(sparse->values(), sparse->values() + sparse->entries(), T(0));
+    return;
+  }
   if (!assembled) {
     A->set(T(0));
     return;
@@ -273,7 +346,8 @@ void nasolver<T>::clearMatrix() {
 // The places and sources of every entry that the circuits write, in the order of a full scan of
 // the blocks, so that every entry sums its contributions in that order: G by column c and the
 // terminals tc at node c, then the terminals of tc's circuit in node-list order; B and C by
-// voltage source and the owner's terminals; D by pairs of sources of one owner.
+// voltage source and the owner's terminals; D by pairs of sources of one owner. Where they lie in
+// the storage is set by bindMatrix.
 template <class T>
 void nasolver<T>::indexStamps() {
   gStamps.clear();
@@ -281,56 +355,54 @@ void nasolver<T>::indexStamps() {
   cStamps.clear();
   dStamps.clear();
   assembled = false;
-  if (!A) return;
-  const std::size_t n = (std::size_t)A->getCols();
-  auto at = [n](int r, int c) { return (std::size_t)r * n + (std::size_t)c; };
+  bound = false;
   int N = countNodes(), M = countVoltageSources();
   for (int c = 0; c < N; c++)
     for (node* tc : *nodeList->getNode(c)) {
       circuit* s = tc->getCircuit();
       if (!s) continue;
       for (const terminal& tr : terminals[s])
-        gStamps.push_back({at(tr.row, c), s, tr.port, tc->getPort()});
+        gStamps.push_back({tr.row, c, 0, s, tr.port, tc->getPort()});
     }
   for (int k = 0; k < M; k++) {
     circuit* s = findVoltageSource(k);
     if (!s) continue;
     for (const terminal& t : terminals[s]) {
-      bStamps.push_back({at(t.row, N + k), s, t.port, k});
-      cStamps.push_back({at(N + k, t.row), s, k, t.port});
+      bStamps.push_back({t.row, N + k, 0, s, t.port, k});
+      cStamps.push_back({N + k, t.row, 0, s, k, t.port});
     }
     // An owner's sources are numbered in one run: D couples only those.
     int first = std::max(s->getVoltageSource(), 0);
     int last = std::min(s->getVoltageSource() + s->getVoltageSources(), M);
     for (int k2 = first; k2 < last; k2++)
-      if (findVoltageSource(k2) == s) dStamps.push_back({at(N + k, N + k2), s, k, k2});
+      if (findVoltageSource(k2) == s) dStamps.push_back({N + k, N + k2, 0, s, k, k2});
   }
 }
 
 template <class T>
 void nasolver<T>::createGMatrix() {
-  T* a = A->getData();
+  T* a = storage();
   for (const stamp& s : gStamps) a[s.at] = T(0);
   for (const stamp& s : gStamps) a[s.at] += MatValX(s.c->getY(s.i, s.j), (T*)nullptr);
 }
 
 template <class T>
 void nasolver<T>::createBMatrix() {
-  T* a = A->getData();
+  T* a = storage();
   for (const stamp& s : bStamps) a[s.at] = T(0);
   for (const stamp& s : bStamps) a[s.at] += MatValX(s.c->getB(s.i, s.j), (T*)nullptr);
 }
 
 template <class T>
 void nasolver<T>::createCMatrix() {
-  T* a = A->getData();
+  T* a = storage();
   for (const stamp& s : cStamps) a[s.at] = T(0);
   for (const stamp& s : cStamps) a[s.at] += MatValX(s.c->getC(s.i, s.j), (T*)nullptr);
 }
 
 template <class T>
 void nasolver<T>::createDMatrix() {
-  T* a = A->getData();
+  T* a = storage();
   for (const stamp& s : dStamps) a[s.at] = MatValX(s.c->getD(s.i, s.j), (T*)nullptr);
 }
 
@@ -345,11 +417,8 @@ void nasolver<T>::createIVector() {
   int N = countNodes();
   for (int r = 0; r < N; r++) {
     T sum = T(0);
-    for (node* t : *nodeList->getNode(r)) {
-      circuit* s = t->getCircuit();
-      if (s && (s->isISource() || s->isNonLinear()))
-        sum += MatValX(s->getI(t->getPort()), (T*)nullptr);
-    }
+    for (std::size_t i = currentStart[(std::size_t)r]; i < currentStart[(std::size_t)r + 1]; i++)
+      sum += MatValX(currents[i].first->getI(currents[i].second), (T*)nullptr);
     (*z)(r) = sum;
   }
 }
@@ -367,12 +436,16 @@ void nasolver<T>::createEVector() {
 
 template <class T>
 void nasolver<T>::runMNA() {
-  equationSystem->setAlgo(solverCode);
   // Factors can be reused only once a matrix of this run has been handed over.
   bool rebuilt = rebuildMatrix || !factored;
-  equationSystem->passEquationSys(rebuilt ? A : nullptr, x, z);
-  if (rebuilt) assembled = false;  // A now holds the factors
-  equationSystem->solve();
+  if (sparseBound) {
+    solveSparse(rebuilt);
+  } else {
+    equationSystem->setAlgo(solverCode);
+    equationSystem->passEquationSys(rebuilt ? A : nullptr, x, z);
+    if (rebuilt) assembled = false;  // A now holds the factors
+    equationSystem->solve();
+  }
   factored = true;
   stepFraction = 1.0;
   if (!previousUsable() || estack.top()) return;
@@ -382,6 +455,112 @@ void nasolver<T>::runMNA() {
   case CONV_SteepestDescent: steepestDescent(); break;
   default: break;
   }
+}
+
+// The default LU's three codes: factorise a matrix handed over (code 8 only factorises), then
+// substitute (code 32 only substitutes, with the factors of the last matrix).
+template <class T>
+void nasolver<T>::solveSparse(bool rebuilt) {
+  if (rebuilt) sparse->factorize();
+  if (solverCode != ALGO_LU_FACTORIZATION_CROUT)
+    sparse->solve(z->getData(), x->getData(), transposed);
+}
+
+template <class T>
+int nasolver<T>::matrixOrder() const {
+  if (sparseBound) return sparse->order();
+  return A ? A->getRows() : 0;
+}
+
+template <class T>
+T nasolver<T>::matrixEntry(int r, int c) const {
+  return sparseBound ? sparse->get(r, c) : (*A)(r, c);
+}
+
+template <class T>
+bool nasolver<T>::matrixFinite() const {
+  if (sparseBound) return sparse->isFinite();
+  return !A || A->isFinite();
+}
+
+template <class T>
+void nasolver<T>::transposeMatrix() {
+  if (sparseBound) transposed = !transposed;
+  else if (A) A->transpose();
+}
+
+// ---- noise correlation matrix ----------------------------------------------------------------
+
+namespace {
+
+// The row of the circuit's own noise matrix that belongs to net-wide voltage source k.
+int localSource(const circuit* s, int k) { return s->getSize() + k - s->getVoltageSource(); }
+
+// Sum over the terminals of MNA node r that belong to s of entry(port).
+template <class F>
+std::complex<double> sumAtNode(nodelist* nl, int r, const circuit* s, F entry) {
+  std::complex<double> sum = 0.0;
+  nodelist_t* n = nl->getNode(r);
+  if (!n) return sum;
+  for (auto t = n->begin(); t != n->end(); ++t)
+    if ((*t)->getCircuit() == s) sum += entry((*t)->getPort());
+  return sum;
+}
+
+} // namespace
+
+// The circuits' noise matrices assembled as A is: a circuit addresses its own matrix by the ports
+// of its terminals and, for its voltage sources, by the rows that follow its nodes. On the sparse
+// path every entry lies in A's pattern, and the stamps say where.
+template <class T>
+void nasolver<T>::createNoiseMatrix() {
+  if (sparseBound) {
+    noiseValues.assign(sparse->entries(), T(0));
+    T* c = noiseValues.data();
+    for (const stamp& s : gStamps) c[s.at] += MatValX(s.c->getN(s.i, s.j), (T*)nullptr);
+    for (const stamp& s : bStamps)
+      c[s.at] += MatValX(s.c->getN(s.i, localSource(s.c, s.j)), (T*)nullptr);
+    for (const stamp& s : cStamps)
+      c[s.at] += MatValX(s.c->getN(localSource(s.c, s.i), s.j), (T*)nullptr);
+    for (const stamp& s : dStamps)
+      c[s.at] = MatValX(s.c->getN(localSource(s.c, s.i), localSource(s.c, s.j)), (T*)nullptr);
+    return;
+  }
+  int N = countNodes(), M = countVoltageSources();
+  replace(noiseMatrix, new tmatrix<T>(N + M));
+  tmatrix<T>& C = *noiseMatrix;
+  for (int r = 0; r < N; r++) {
+    nodelist_t* nr = nodeList->getNode(r);
+    for (int c = 0; c < N; c++) {
+      std::complex<double> sum = 0.0;
+      for (auto tr = nr->begin(); tr != nr->end(); ++tr) {
+        circuit* s = (*tr)->getCircuit();
+        int pr = (*tr)->getPort();
+        sum += sumAtNode(nodeList, c, s, [&](int pc) { return s->getN(pc, pr); });
+      }
+      C(c, r) = MatValX(sum, (T*)nullptr);
+    }
+  }
+  for (int k1 = 0; k1 < M; k1++) {
+    circuit* s = findVoltageSource(k1);
+    for (int k2 = 0; k2 < M; k2++)
+      C(N + k1, N + k2) = s && findVoltageSource(k2) == s
+                              ? MatValX(s->getN(localSource(s, k1), localSource(s, k2)), (T*)nullptr)
+                              : T(0);
+    for (int r = 0; r < N && s; r++) {
+      int l = localSource(s, k1);
+      C(N + k1, r) = MatValX(sumAtNode(nodeList, r, s, [&](int p) { return s->getN(l, p); }),
+                             (T*)nullptr);
+      C(r, N + k1) = MatValX(sumAtNode(nodeList, r, s, [&](int p) { return s->getN(p, l); }),
+                             (T*)nullptr);
+    }
+  }
+}
+
+template <class T>
+T nasolver<T>::noisePower(const tvector<T>& t) const {
+  if (sparseBound) return sparse->form(noiseValues.data(), t.getData(), conj(t).getData());
+  return scalar(t * *noiseMatrix, conj(t));
 }
 
 // The aids step from the previous iterate, which must belong to a system of this size.
@@ -399,7 +578,7 @@ int nasolver<T>::solve_linear() {
 
 template <class T>
 int nasolver<T>::solve_once() {
-  TEVO_PRECONDITION (nodeList != nullptr && A != nullptr);
+  TEVO_PRECONDITION (nodeList != nullptr && x != nullptr);
   int result = 0;
   calculate();
   startResidual = residualTest ? residualShare() : 0;
@@ -551,9 +730,11 @@ void nasolver<T>::saveSolution() {
 template <class T>
 void nasolver<T>::saveNodeVoltages() {
   int N = countNodes();
-  for (int r = 0; r < N; r++)
-    for (node* t : *nodeList->getNode(r))
-      if (t->getCircuit()) t->getCircuit()->setV(t->getPort(), toComplex((*x)(r)));
+  for (int r = 0; r < N; r++) {
+    const std::complex<double> v = toComplex((*x)(r));
+    for (std::size_t i = attachedStart[(std::size_t)r]; i < attachedStart[(std::size_t)r + 1]; i++)
+      attached[i].first->setV(attached[i].second, v);
+  }
   for (auto& g : ground) g.first->setV(g.second, 0.0);
 }
 

@@ -8,8 +8,14 @@
 // numbered r + 1 in the node list ("gnd" is node 0 and has no row); row N+k is voltage source k
 // (net-wide numbering). Units: volts for v and e, amperes for j and i, siemens for G.
 //
-// Ownership: the solver owns its node list (between solve_pre and solve_post), A, z, x, the
-// previous iterates, the noise matrix and the equation system, which borrows A and x.
+// Storage: a system of at least sparseThreshold() rows solved by the default LU is held sparsely
+// (sparsesys: the pattern of the circuits' stamps, compressed by column, assembled in place and
+// factorised by KLU); any other is the dense matrix A, solved by eqnsys with the algorithm that
+// solverCode names. The path is chosen at the first assembly of a run, when solverCode is known.
+//
+// Ownership: the solver owns its node list (between solve_pre and solve_post), A or the sparse
+// system, z, x, the previous iterates, the noise matrix and the equation system, which borrows A
+// and x.
 #ifndef TEVO_NASOLVER_H
 #define TEVO_NASOLVER_H
 
@@ -22,6 +28,7 @@
 
 #include "circuit/analysis.h"
 #include "solvers/eqnsys.h"
+#include "solvers/sparsesys.h"
 #include "math/tmatrix.h"
 #include "math/tvector.h"
 
@@ -55,6 +62,11 @@ struct naentry {
   int current;
   T value;
 };
+
+// The order from which the nodal systems are solved sparsely (by default the break-even of the two
+// paths); 0 makes every system sparse, a negative order none. For benchmarks and tests.
+int sparseThreshold();
+void setSparseThreshold(int order);
 
 template <class T>
 class nasolver : public analysis {
@@ -149,10 +161,23 @@ public:
   int findAssignedNode(circuit* c, int port);
   const solution_store& getSolutionStore() const { return solutionStore; }
 
+  // The matrix of the present run, on either path: its order (0 before the first assembly),
+  // entry (r, c) within that order, whether every entry is a number; the transposition of the
+  // system that the next solves use (the dense matrix is transposed in place).
+  int matrixOrder() const;
+  T matrixEntry(int r, int c) const;
+  bool matrixFinite() const;
+  void transposeMatrix();
+  bool isSparse() const { return sparseBound; }
+  // The noise correlation matrix C of the circuits, held like A; t C conj(t) for a solution t.
+  void createNoiseMatrix();
+  T noisePower(const tvector<T>& t) const;
+
   // Read access for the analyses and tests.
   tvector<T>* getX() const { return x; }
   tvector<T>* getZ() const { return z; }
   tmatrix<T>* getA() const { return A; }
+  const sparsesys<T>* getSparse() const { return sparse; }
   nodelist* getNodeList() const { return nodeList; }
   int getIterations() const { return iterations; }
   int getConvHelper() const { return convHelper; }
@@ -203,9 +228,11 @@ private:
     int row;
     int port;
   };
-  // An entry of A that a circuit writes: its offset in A's storage, the circuit and the two
-  // indices of the circuit's accessor (ports, or voltage-source numbers as the block takes them).
+  // An entry of A that a circuit writes: its row and column, its offset in the storage of the
+  // present path, the circuit and the two indices of the circuit's accessor (ports, or
+  // voltage-source numbers as the block takes them).
   struct stamp {
+    int r, col;
     std::size_t at;
     circuit* c;
     int i, j;
@@ -230,6 +257,9 @@ private:
 
   void indexNodeList();
   void indexStamps();
+  void bindMatrix();
+  void solveSparse(bool rebuilt);
+  T* storage();
   void clearIndex();
   result_slots& resultSlots(const std::string& volts, const std::string& amps, int flags,
                             vector* f);
@@ -251,11 +281,20 @@ private:
   std::unordered_map<const circuit*, std::vector<terminal>> terminals;
   std::vector<circuit*> sourceOwners;
   std::vector<std::pair<circuit*, int>> ground;  // terminals at "gnd": circuit and port
+  // The terminals at every solved node in node-list order (circuit and port), those of current
+  // sources and nonlinear circuits apart; row r has the entries from start[r] to start[r + 1].
+  std::vector<std::pair<circuit*, int>> attached, currents;
+  std::vector<std::size_t> attachedStart, currentStart;
   int nodeCount = 0;
   std::vector<stamp> gStamps, bStamps, cStamps, dStamps;  // by block, in assembly order
   bool assembled = false;  // A holds the last assembly and zeros, not factors
   std::vector<result_slots> slots;  // of the present run
   bool factored = false;  // the equation system holds the factors of the present A
+  sparsesys<T>* sparse = nullptr;  // kept across runs: a net solved again keeps its analysis
+  bool bound = false;        // the stamps point into the storage of the present path
+  bool sparseBound = false;  // that path is the sparse one
+  bool transposed = false;   // the sparse solves use the transposed matrix
+  std::vector<T> noiseValues;  // the noise correlation matrix over the sparse pattern
 };
 
 extern template class nasolver<double>;

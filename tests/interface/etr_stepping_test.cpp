@@ -15,6 +15,7 @@
 #include "data/exception.h"
 #include "data/exceptionstack.h"
 #include "interface/trsolver_interface.h"
+#include "solvers/nasolver.h"
 
 namespace {
 
@@ -220,6 +221,42 @@ TEST(EtrAsync, StepEndsOnTheTarget) {
   d->acceptstep_async();
   ASSERT_EQ(0, d->stepsolve_async(2.5e-6));
   EXPECT_EQ(2.5e-6, d->getAnalysis()->getAcceptedTime());
+}
+
+// The matrix reads as a dense one whether the system is held densely or sparsely: every entry the
+// same (entries outside the sparse pattern 0), and so the steps.
+TEST(EtrRead, MatrixIsTheSameOnEitherPath) {
+  std::vector<std::vector<double>> matrix[2], solution[2];
+  struct restore {
+    int kept = tevo::sparseThreshold();
+    ~restore() { tevo::setSparseThreshold(kept); }
+  } threshold;
+  for (int sparse = 0; sparse < 2; sparse++) {
+    tevo::setSparseThreshold(sparse ? 0 : -1);
+    driver d(rlc_netlist);
+    ASSERT_EQ(0, d->init(0, 1e-6, 1));
+    ASSERT_EQ(sparse != 0, d->getAnalysis()->isSparse());
+    for (int step = 1; step <= 5; step++) {
+      ASSERT_EQ(0, d->setECVSVoltage("E1", step));
+      ASSERT_EQ(0, d->stepsolve_sync(step * 1e-6));
+      d->acceptstep_sync();
+      solution[sparse].push_back(d.solution());
+    }
+    const int n = d->getJacRows();
+    ASSERT_EQ(d->getN() + d->getM(), n);
+    ASSERT_EQ(n, d->getJacCols());
+    matrix[sparse].assign(n, std::vector<double>(n, NAN));
+    for (int r = 0; r < n; r++)
+      for (int c = 0; c < n; c++) ASSERT_EQ(0, d->getJacData(r, c, matrix[sparse][r][c]));
+    double v = 42;
+    EXPECT_EQ(-1, d->getJacData(n, 0, v));
+    EXPECT_EQ(42, v);
+  }
+  EXPECT_EQ(matrix[0], matrix[1]);
+  ASSERT_EQ(solution[0].size(), solution[1].size());
+  for (std::size_t step = 0; step < solution[0].size(); step++)
+    for (std::size_t i = 0; i < solution[0][step].size(); i++)
+      EXPECT_NEAR(solution[0][step][i], solution[1][step][i], 1e-12) << "step " << step;
 }
 
 TEST(EtrRead, NamesSolutionAndMatrix) {

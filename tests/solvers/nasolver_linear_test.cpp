@@ -6,7 +6,7 @@
 #include <new>
 #include <set>
 #include <string>
-
+#include <vector>
 
 #include "data/dataset.h"
 #include "data/exception.h"
@@ -20,6 +20,25 @@ namespace {
 using namespace natest;
 
 double rel(double a, double b) { return std::fabs(a - b) <= 1e-12 * std::max(std::fabs(b), 1.0); }
+
+// The assembly tests run on the dense and on the sparse path (the matrix read entry by entry).
+class on_path {
+public:
+  explicit on_path(bool sparse) : kept(sparseThreshold()) { setSparseThreshold(sparse ? 0 : -1); }
+  ~on_path() { setSparseThreshold(kept); }
+
+private:
+  int kept;
+};
+
+template <class T>
+std::vector<std::vector<T>> entries(const nasolver<T>& s) {
+  const int n = s.matrixOrder();
+  std::vector<std::vector<T>> m((std::size_t)n, std::vector<T>((std::size_t)n));
+  for (int r = 0; r < n; r++)
+    for (int c = 0; c < n; c++) m[(std::size_t)r][(std::size_t)c] = s.matrixEntry(r, c);
+  return m;
+}
 
 // 10 V into two 1 kOhm resistors in series: in at 10 V, out at 5 V, 5 mA out of the source.
 struct divider {
@@ -270,65 +289,78 @@ TEST(NasolverLinear, AssemblyOfSharedAndGroundedTerminals) {
     const char *a, *b;
     double entry[2][2];  // rows/columns of nodes a, b as numbered
   };
-  for (bool nonlinear : {false, true}) {
-    net n;
-    stamper* x = new stamper("p", "p");
-    x->setNonLinear(nonlinear);
-    n.insertCircuit(x);
-    n.insertCircuit(new stamper("q", "gnd"));
-    solver s(&n);
-    s.prepare();
-    s.createMatrix();
-    int p = s.getNodeNr("p") - 1, q = s.getNodeNr("q") - 1;
-    ASSERT_EQ(s.countNodes(), 2);
-    EXPECT_EQ((*s.A)(p, p), 10.0);  // all four entries of the circuit at one node
-    EXPECT_EQ((*s.A)(q, q), 1.0);   // only the non-ground terminal's entry
-    EXPECT_EQ((*s.A)(p, q), 0.0);
-    EXPECT_EQ((*s.A)(q, p), 0.0);
-    // a linear circuit that is no current source adds nothing to z
-    EXPECT_EQ((*s.z)(p), nonlinear ? 15.0 : 0.0);
-    EXPECT_EQ((*s.z)(q), 0.0);
-    s.solve_post();
+  for (bool sparse : {false, true}) {
+    for (bool nonlinear : {false, true}) {
+      SCOPED_TRACE(sparse ? "sparse" : "dense");
+      on_path path(sparse);
+      net n;
+      stamper* x = new stamper("p", "p");
+      x->setNonLinear(nonlinear);
+      n.insertCircuit(x);
+      n.insertCircuit(new stamper("q", "gnd"));
+      solver s(&n);
+      s.prepare();
+      s.createMatrix();
+      int p = s.getNodeNr("p") - 1, q = s.getNodeNr("q") - 1;
+      ASSERT_EQ(s.countNodes(), 2);
+      EXPECT_EQ(s.isSparse(), sparse);
+      EXPECT_EQ(s.matrixEntry(p, p), 10.0);  // all four entries of the circuit at one node
+      EXPECT_EQ(s.matrixEntry(q, q), 1.0);   // only the non-ground terminal's entry
+      EXPECT_EQ(s.matrixEntry(p, q), 0.0);
+      EXPECT_EQ(s.matrixEntry(q, p), 0.0);
+      // a linear circuit that is no current source adds nothing to z
+      EXPECT_EQ((*s.z)(p), nonlinear ? 15.0 : 0.0);
+      EXPECT_EQ((*s.z)(q), 0.0);
+      s.solve_post();
+    }
   }
 }
 
 // The equation system factors A in place: a rebuild after a solve starts from zeros again, and
 // one without a solve in between gives the same matrix too.
 TEST(NasolverLinear, EveryRebuildAssemblesTheSameMatrix) {
-  net n;
-  n.insertCircuit(new vsource("V1", "h", "gnd", 1.0));
-  for (const char* spoke : {"x", "y", "z"}) {
-    n.insertCircuit(new resistor(std::string("R") + spoke, "h", spoke, 1e3));
-    n.insertCircuit(new resistor(std::string("G") + spoke, spoke, "gnd", 2e3));
-  }
-  solver s(&n);
-  s.prepare();
-  s.createMatrix();
-  tmatrix<double> first = *s.A;
-  for (bool solveFirst : {true, false, true}) {
-    if (solveFirst) {
-      ASSERT_EQ(s.solve_linear(), 0);
+  for (bool sparse : {false, true}) {
+    SCOPED_TRACE(sparse ? "sparse" : "dense");
+    on_path path(sparse);
+    net n;
+    n.insertCircuit(new vsource("V1", "h", "gnd", 1.0));
+    for (const char* spoke : {"x", "y", "z"}) {
+      n.insertCircuit(new resistor(std::string("R") + spoke, "h", spoke, 1e3));
+      n.insertCircuit(new resistor(std::string("G") + spoke, spoke, "gnd", 2e3));
     }
+    solver s(&n);
+    s.prepare();
     s.createMatrix();
-    for (int r = 0; r < first.getRows(); r++)
-      for (int c = 0; c < first.getCols(); c++)
-        EXPECT_EQ((*s.A)(r, c), first(r, c)) << r << "," << c;
+    const std::vector<std::vector<double>> first = entries(s);
+    ASSERT_EQ(first.size(), 5u);
+    for (bool solveFirst : {true, false, true}) {
+      if (solveFirst) {
+        ASSERT_EQ(s.solve_linear(), 0);
+      }
+      s.createMatrix();
+      EXPECT_EQ(entries(s), first);
+    }
+    s.solve_post();
   }
-  s.solve_post();
 }
 
 TEST(NasolverLinear, GMinReachesEveryDiagonalEntry) {
-  divider d;
-  solver s(&d.n);
-  s.prepare();
-  s.createMatrix();
-  tmatrix<double> plain = *s.A;
-  s.convHelper = CONV_GMinStepping;
-  s.gMin = 0.25;
-  s.createMatrix();
-  for (int r = 0; r < 3; r++)
-    for (int c = 0; c < 3; c++) EXPECT_EQ((*s.A)(r, c), plain(r, c) + (r == c ? 0.25 : 0.0));
-  s.solve_post();
+  for (bool sparse : {false, true}) {
+    SCOPED_TRACE(sparse ? "sparse" : "dense");
+    on_path path(sparse);
+    divider d;
+    solver s(&d.n);
+    s.prepare();
+    s.createMatrix();
+    const std::vector<std::vector<double>> plain = entries(s);
+    s.convHelper = CONV_GMinStepping;
+    s.gMin = 0.25;
+    s.createMatrix();
+    for (int r = 0; r < 3; r++)
+      for (int c = 0; c < 3; c++)
+        EXPECT_EQ(s.matrixEntry(r, c), plain[r][c] + (r == c ? 0.25 : 0.0));
+    s.solve_post();
+  }
 }
 
 // A circuit with three voltage sources and one that is no voltage source.
@@ -379,8 +411,8 @@ TEST(NasolverLinear, VoltageSourceNumberingAndNames) {
   // D joins only sources of one circuit
   s.createMatrix();
   int N = s.countNodes();
-  EXPECT_EQ((*s.A)(N + 0, N + 0), 1.0);
-  EXPECT_EQ((*s.A)(N + 2, N + 3), 0.0);
+  EXPECT_EQ(s.matrixEntry(N + 0, N + 0), 1.0);
+  EXPECT_EQ(s.matrixEntry(N + 2, N + 3), 0.0);
   s.solve_post();
 }
 
@@ -569,29 +601,33 @@ public:
 };
 
 TEST(NasolverLinear, ComplexFormSolvesAndShiftsOnlyRealDiagonal) {
-  net n;
-  const std::complex<double> y2(1e-3, 1e-3);
-  n.insertCircuit(new admittance("C2", "out", "gnd", y2));
-  n.insertCircuit(new resistor("R1", "in", "out", 1e3));
-  n.insertCircuit(new vsource("V1", "in", "gnd", 1.0));
-  for (circuit* c = n.getRoot(); c; c = c->getNext()) c->initAC();
-  acsolver_t s(&n);
-  dataset data;
-  s.setData(&data);
-  s.solve_pre();
-  ASSERT_EQ(s.solve_linear(), 0);
-  s.saveResults("v", "i", 0, nullptr);
-  std::complex<double> want = 1e-3 / (1e-3 + y2);
-  vector* out = data.findVariable("out.v");
-  ASSERT_NE(out, nullptr);
-  EXPECT_NEAR(std::abs(out->get(0) - want), 0.0, 1e-12);
-  s.createMatrix();
-  tmatrix<std::complex<double>> plain = *s.A;
-  s.convHelper = CONV_GMinStepping;
-  s.gMin = 0.5;
-  s.createMatrix();
-  for (int i = 0; i < 3; i++) EXPECT_EQ((*s.A)(i, i), plain(i, i) + 0.5);
-  s.solve_post();
+  for (bool sparse : {false, true}) {
+    SCOPED_TRACE(sparse ? "sparse" : "dense");
+    on_path path(sparse);
+    net n;
+    const std::complex<double> y2(1e-3, 1e-3);
+    n.insertCircuit(new admittance("C2", "out", "gnd", y2));
+    n.insertCircuit(new resistor("R1", "in", "out", 1e3));
+    n.insertCircuit(new vsource("V1", "in", "gnd", 1.0));
+    for (circuit* c = n.getRoot(); c; c = c->getNext()) c->initAC();
+    acsolver_t s(&n);
+    dataset data;
+    s.setData(&data);
+    s.solve_pre();
+    ASSERT_EQ(s.solve_linear(), 0);
+    s.saveResults("v", "i", 0, nullptr);
+    std::complex<double> want = 1e-3 / (1e-3 + y2);
+    vector* out = data.findVariable("out.v");
+    ASSERT_NE(out, nullptr);
+    EXPECT_NEAR(std::abs(out->get(0) - want), 0.0, 1e-12);
+    s.createMatrix();
+    const std::vector<std::vector<std::complex<double>>> plain = entries(s);
+    s.convHelper = CONV_GMinStepping;
+    s.gMin = 0.5;
+    s.createMatrix();
+    for (int i = 0; i < 3; i++) EXPECT_EQ(s.matrixEntry(i, i), plain[i][i] + 0.5);
+    s.solve_post();
+  }
 }
 
 } // namespace

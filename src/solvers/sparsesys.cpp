@@ -1,0 +1,375 @@
+// The sparse linear equation system (sparsesys.h): the compressed-column pattern, the
+// factorisation through KLU with reuse of the pivot order, the virtual entries of zero pivots and
+// their reports, and the solves. Instantiated for double and std::complex<double>, which KLU
+// takes as interleaved pairs of doubles.
+#include "solvers/sparsesys.h"
+
+#include <klu.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "data/exception.h"
+#include "data/exceptionstack.h"
+#include "math/tvector.h"
+
+namespace tevo {
+
+namespace {
+
+// The conductance that stands in for a zero pivot, as on the dense path.
+const double zero_pivot = 1e-12;
+// A reused pivot order is given up when the smallest pivot, relative to the largest, falls below
+// this part of what it was in the last factorisation that chose its pivots.
+const double pivot_drop = 1e-3;
+
+double* raw(std::complex<double>* a) { return reinterpret_cast<double*>(a); }
+
+// KLU's entry points by element type. Its inputs are not changed, though not declared const.
+klu_numeric* klu_factorize(int* p, int* i, double* a, klu_symbolic* s, klu_common* c) {
+  return klu_factor(p, i, a, s, c);
+}
+klu_numeric* klu_factorize(int* p, int* i, std::complex<double>* a, klu_symbolic* s,
+                           klu_common* c) {
+  return klu_z_factor(p, i, raw(a), s, c);
+}
+int klu_refactorize(int* p, int* i, double* a, klu_symbolic* s, klu_numeric* f, klu_common* c) {
+  return klu_refactor(p, i, a, s, f, c);
+}
+int klu_refactorize(int* p, int* i, std::complex<double>* a, klu_symbolic* s, klu_numeric* f,
+                    klu_common* c) {
+  return klu_z_refactor(p, i, raw(a), s, f, c);
+}
+double klu_pivots(klu_symbolic* s, klu_numeric* f, klu_common* c, double*) {
+  return klu_rcond(s, f, c) ? c->rcond : 0.0;
+}
+double klu_pivots(klu_symbolic* s, klu_numeric* f, klu_common* c, std::complex<double>*) {
+  return klu_z_rcond(s, f, c) ? c->rcond : 0.0;
+}
+void klu_substitute(klu_symbolic* s, klu_numeric* f, int n, double* b, bool t, klu_common* c) {
+  if (t) klu_tsolve(s, f, n, 1, b, c);
+  else klu_solve(s, f, n, 1, b, c);
+}
+void klu_substitute(klu_symbolic* s, klu_numeric* f, int n, std::complex<double>* b, bool t,
+                    klu_common* c) {
+  if (t) klu_z_tsolve(s, f, n, 1, raw(b), 0, c);
+  else klu_z_solve(s, f, n, 1, raw(b), c);
+}
+void klu_release(klu_numeric** f, klu_common* c, double*) { klu_free_numeric(f, c); }
+void klu_release(klu_numeric** f, klu_common* c, std::complex<double>*) {
+  klu_z_free_numeric(f, c);
+}
+
+// Pivot k of the factors: exactly zero, or not a number (the factors are unusable from there on).
+bool pivot_zero(const klu_numeric* f, int k, double*) {
+  return static_cast<const double*>(f->Udiag)[k] == 0.0;
+}
+bool pivot_zero(const klu_numeric* f, int k, std::complex<double>*) {
+  const double* d = static_cast<const double*>(f->Udiag) + 2 * k;
+  return d[0] == 0.0 && d[1] == 0.0;
+}
+bool pivot_nan(const klu_numeric* f, int k, double*) {
+  return std::isnan(static_cast<const double*>(f->Udiag)[k]);
+}
+bool pivot_nan(const klu_numeric* f, int k, std::complex<double>*) {
+  const double* d = static_cast<const double*>(f->Udiag) + 2 * k;
+  return std::isnan(d[0]) || std::isnan(d[1]);
+}
+
+bool finite(double x) { return std::isfinite(x); }
+bool finite(const std::complex<double>& z) {
+  return std::isfinite(z.real()) && std::isfinite(z.imag());
+}
+
+} // namespace
+
+template <class T>
+struct sparsesys<T>::klu {
+  klu_common common;
+  klu_symbolic* symbolic = nullptr;
+  klu_numeric* numeric = nullptr;
+  klu() {
+    klu_defaults(&common);
+    // Zero pivots are met here, not inside the factorisation.
+    common.halt_if_singular = 0;
+  }
+  void releaseNumeric() {
+    if (numeric) klu_release(&numeric, &common, (T*)nullptr);
+    numeric = nullptr;
+  }
+  void release() {
+    releaseNumeric();
+    if (symbolic) klu_free_symbolic(&symbolic, &common);
+    symbolic = nullptr;
+  }
+};
+
+template <class T>
+sparsesys<T>::sparsesys() : solver(new klu) {}
+
+template <class T>
+sparsesys<T>::~sparsesys() {
+  solver->release();
+}
+
+template <class T>
+void sparsesys<T>::setPattern(int order, const std::vector<std::pair<int, int>>& list) {
+  std::vector<std::pair<int, int>> byColumn;  // (column, row)
+  byColumn.reserve(list.size() + (std::size_t)order);
+  for (const auto& e : list) {
+    TEVO_PRECONDITION (e.first >= 0 && e.first < order && e.second >= 0 && e.second < order);
+    byColumn.emplace_back(e.second, e.first);
+  }
+  for (int i = 0; i < order; i++) byColumn.emplace_back(i, i);
+  std::sort(byColumn.begin(), byColumn.end());
+  byColumn.erase(std::unique(byColumn.begin(), byColumn.end()), byColumn.end());
+
+  std::vector<int> starts((std::size_t)order + 1, 0), indices;
+  indices.reserve(byColumn.size());
+  for (const auto& e : byColumn) {
+    starts[(std::size_t)e.first + 1]++;
+    indices.push_back(e.second);
+  }
+  for (int c = 0; c < order; c++) starts[(std::size_t)c + 1] += starts[(std::size_t)c];
+
+  const bool same = solver->symbolic && order == n && starts == colStart && indices == rowIndex;
+  n = order;
+  colStart.swap(starts);
+  rowIndex.swap(indices);
+  value.assign(rowIndex.size(), T(0));
+  diag.resize((std::size_t)n);
+  for (int i = 0; i < n; i++) diag[(std::size_t)i] = (std::size_t)find(i, i);
+  factorsValid = false;
+  if (same) return;
+  virtualEntries.clear();
+  analyze();
+}
+
+// The symbolic analysis of the matrix's pattern, with the virtual entries that zero pivots have
+// needed where it has none. Factors made before are released.
+template <class T>
+void sparsesys<T>::analyze() {
+  solver->release();
+  factorStart.clear();
+  factorRow.clear();
+  toFactor.clear();
+  if (!virtualEntries.empty()) {
+    std::vector<std::pair<int, int>> extra;  // (column, row)
+    for (const auto& e : virtualEntries) extra.emplace_back(e.second, e.first);
+    std::sort(extra.begin(), extra.end());
+    factorStart.assign((std::size_t)n + 1, 0);
+    std::size_t x = 0;
+    for (int c = 0; c < n; c++) {
+      int i = colStart[(std::size_t)c];
+      for (;;) {
+        const bool more = i < colStart[(std::size_t)c + 1];
+        const bool extraHere = x < extra.size() && extra[x].first == c;
+        if (!more && !extraHere) break;
+        if (extraHere && (!more || extra[x].second < rowIndex[(std::size_t)i])) {
+          factorRow.push_back(extra[x++].second);
+        } else {
+          toFactor.push_back(factorRow.size());
+          factorRow.push_back(rowIndex[(std::size_t)i++]);
+        }
+      }
+      factorStart[(std::size_t)c + 1] = (int)factorRow.size();
+    }
+  }
+  if (n > 0)
+    solver->symbolic = klu_analyze(n, columns(), rows(), &solver->common);
+}
+
+template <class T>
+int* sparsesys<T>::columns() {
+  return factorStart.empty() ? colStart.data() : factorStart.data();
+}
+
+template <class T>
+int* sparsesys<T>::rows() {
+  return factorStart.empty() ? rowIndex.data() : factorRow.data();
+}
+
+// The values a in the pattern that is factorised, with the virtual entries of zero pivots added
+// when patched.
+template <class T>
+T* sparsesys<T>::factorValues(const T* a, bool patched) {
+  if (factorStart.empty() && (!patched || patches.empty())) return const_cast<T*>(a);
+  work.assign(factorStart.empty() ? value.size() : factorRow.size(), T(0));
+  for (std::size_t i = 0; i < value.size(); i++) work[toFactor.empty() ? i : toFactor[i]] = a[i];
+  if (patched)
+    for (const auto& patch : patches) {
+      const int* start = columns();
+      const int* row = rows();
+      const int* at = std::lower_bound(row + start[patch.second], row + start[patch.second + 1],
+                                       patch.first);
+      work[(std::size_t)(at - row)] += T(zero_pivot);
+    }
+  return work.data();
+}
+
+template <class T>
+std::ptrdiff_t sparsesys<T>::find(int r, int c) const {
+  if (c < 0 || c >= n) return -1;
+  auto first = rowIndex.begin() + colStart[(std::size_t)c];
+  auto last = rowIndex.begin() + colStart[(std::size_t)c + 1];
+  auto at = std::lower_bound(first, last, r);
+  return at != last && *at == r ? at - rowIndex.begin() : -1;
+}
+
+template <class T>
+T sparsesys<T>::get(int r, int c) const {
+  std::ptrdiff_t at = find(r, c);
+  return at < 0 ? T(0) : value[(std::size_t)at];
+}
+
+template <class T>
+bool sparsesys<T>::isFinite() const {
+  for (const T& v : value)
+    if (!finite(v)) return false;
+  return true;
+}
+
+template <class T>
+T sparsesys<T>::form(const T* m, const T* u, const T* v) const {
+  T sum = T(0);
+  for (int c = 0; c < n; c++) {
+    T column = T(0);
+    for (int i = colStart[(std::size_t)c]; i < colStart[(std::size_t)c + 1]; i++)
+      column += u[rowIndex[(std::size_t)i]] * m[i];
+    sum += column * v[c];
+  }
+  return sum;
+}
+
+template <class T>
+bool sparsesys<T>::sameValues() const {
+  return factoredValue.size() == value.size() &&
+         (value.empty() ||
+          std::memcmp(factoredValue.data(), value.data(), value.size() * sizeof(T)) == 0);
+}
+
+// Unchanged values keep their factors (and report their zero pivots again). Changed values are
+// factorised with the previous pivot order when the new pivots are all usable and the factors do
+// not grow much beyond those of a fresh choice; otherwise the pivots are chosen afresh.
+template <class T>
+bool sparsesys<T>::factorize() {
+  if (n == 0) return true;
+  if (!(factorsValid && sameValues())) {
+    factoredValue = value;
+    if (!(solver->numeric && runRefactor(factoredValue.data())))
+      runFresh(factoredValue.data());
+    factorsValid = true;
+  }
+  pushReports();
+  return !singular;
+}
+
+template <class T>
+bool sparsesys<T>::runRefactor(const T* a) {
+  if (!patches.empty() || singular) return false;
+  if (!klu_refactorize(columns(), rows(), factorValues(a, false), solver->symbolic,
+                       solver->numeric, &solver->common))
+    return false;
+  if (firstZeroPivot() >= 0) return false;
+  double range = klu_pivots(solver->symbolic, solver->numeric, &solver->common, (T*)nullptr);
+  if (!(range >= pivot_drop * freshRange)) return false;
+  refactored++;
+  return true;
+}
+
+// Each pass gives the first zero pivot its virtual entry and factorises again. A pivot that stays
+// zero with its entry makes the system singular; so does running out of passes, which cannot
+// happen before every row has had its entry.
+template <class T>
+bool sparsesys<T>::runFresh(const T* a) {
+  patches.clear();
+  singular = false;
+  singularRow = -1;
+  solver->releaseNumeric();
+  fresh++;
+  for (int pass = 0;; pass++) {
+    if (solver->symbolic)
+      solver->numeric = klu_factorize(columns(), rows(), factorValues(a, true), solver->symbolic,
+                                      &solver->common);
+    if (!solver->numeric) {  // out of memory: nothing to solve with
+      singular = true;
+      return false;
+    }
+    int k = firstZeroPivot();
+    if (k < 0) break;
+    if (pass > 2 * n || !patchZeroPivot(k)) {
+      singular = true;
+      singularRow = solver->numeric->Pnum[k];
+      patches.clear();
+      return false;
+    }
+    solver->releaseNumeric();
+  }
+  freshRange = klu_pivots(solver->symbolic, solver->numeric, &solver->common, (T*)nullptr);
+  return true;
+}
+
+// The first zero pivot, or -1. A pivot that is not a number ends the search: the factors after it
+// are not to be trusted, and a matrix with values that are not numbers has no zero pivot to mend.
+template <class T>
+int sparsesys<T>::firstZeroPivot() const {
+  for (int k = 0; k < n; k++) {
+    if (pivot_nan(solver->numeric, k, (T*)nullptr)) return -1;
+    if (pivot_zero(solver->numeric, k, (T*)nullptr)) return k;
+  }
+  return -1;
+}
+
+// Pivot k of column q found nothing but zeros in the rows not yet pivoted, and stopped at row p.
+// A value at (p, q) gives the pivot that value without touching the factors before it, as a
+// pivot replaced in place would. Where the pattern has no entry (p, q) (the pivot's value came
+// from fill-in), the entry is added to the pattern that is factorised, which is analysed again.
+template <class T>
+bool sparsesys<T>::patchZeroPivot(int k) {
+  const int q = solver->symbolic->Q[k];
+  const int p = solver->numeric->Pnum[k];
+  for (const auto& patch : patches)
+    if (patch.first == p && patch.second == q) return false;
+  const int* start = columns();
+  const int* row = rows();
+  if (!std::binary_search(row + start[q], row + start[q + 1], p)) {
+    virtualEntries.emplace_back(p, q);
+    analyze();
+    if (!solver->symbolic) return false;
+  }
+  patches.emplace_back(p, q);
+  return true;
+}
+
+template <class T>
+void sparsesys<T>::pushReports() const {
+  if (singular) {
+    exception* e = new exception(4);
+    e->setText("singular matrix in sparse LU decomposition");
+    e->setData(singularRow);
+    estack.push(e);
+    return;
+  }
+  for (const auto& patch : patches) {
+    exception* e = new exception(5);
+    e->setText("no pivot != 0 found during sparse LU decomposition");
+    e->setData(patch.first);
+    estack.push(e);
+  }
+}
+
+template <class T>
+void sparsesys<T>::solve(const T* b, T* x, bool transposed) {
+  if (n == 0) return;
+  std::copy(b, b + n, x);
+  if (!solver->numeric) return;
+  klu_substitute(solver->symbolic, solver->numeric, n, x, transposed, &solver->common);
+  // The signs of the factors can make a zero component -0, which would be printed as "-0".
+  for (int i = 0; i < n; i++) x[i] += T(0.0);
+}
+
+template class sparsesys<double>;
+template class sparsesys<std::complex<double>>;
+
+} // namespace tevo

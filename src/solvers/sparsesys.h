@@ -1,0 +1,105 @@
+// The sparse linear equation system of the nodal solver's large systems: a square matrix whose
+// pattern (the entries that can be non-zero, every diagonal entry among them) is stored compressed
+// by column, its values in pattern order, and their LU factorisation by the KLU solver of
+// SuiteSparse, real (double) or complex (std::complex<double>).
+//
+// The pattern is fixed while the circuit's net is: its symbolic analysis (block triangular form
+// and fill-reducing ordering) is done once per pattern, and kept when the same pattern is set
+// again. Each factorisation reuses the pivot order of the previous one where it can, and pivots
+// afresh when a reused pivot is zero or has become small against the others; values that did not
+// change since the last factorisation are not factorised again.
+//
+// A zero pivot is met as on the dense path: a virtual 1e-12 is added to the column's entry in the
+// row the pivot search stopped at (the row of a floating node), the matrix is factorised again, and
+// a code-5 exception whose data is that row is pushed on tevo::estack, on every factorisation of
+// that matrix. A zero pivot that such an entry does not remove is reported as a singular system,
+// a code-4 exception with the pivot's row.
+#ifndef TEVO_SPARSESYS_H
+#define TEVO_SPARSESYS_H
+
+#include <complex>
+#include <cstddef>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace tevo {
+
+template <class T>
+class sparsesys {
+public:
+  sparsesys();
+  sparsesys(const sparsesys&) = delete;
+  sparsesys& operator=(const sparsesys&) = delete;
+  ~sparsesys();
+
+  // A matrix of order n with the entries (row, column) of the list (repeats allowed) and the
+  // diagonal; every value 0.
+  void setPattern(int n, const std::vector<std::pair<int, int>>& entries);
+  int order() const { return n; }
+  std::size_t entries() const { return rowIndex.size(); }
+  // The place of entry (r, c) in values(), or -1 when the pattern has no such entry.
+  std::ptrdiff_t find(int r, int c) const;
+  std::size_t diagonal(int i) const { return diag[(std::size_t)i]; }
+  T* values() { return value.data(); }
+  const T* values() const { return value.data(); }
+  // Entry (r, c) of the matrix: 0 outside the pattern.
+  T get(int r, int c) const;
+  bool isFinite() const;
+  // u M v, neither conjugated, for the matrix M whose values over this pattern are m.
+  T form(const T* m, const T* u, const T* v) const;
+
+  // Factorises the present values; returns whether the factors are usable (false after a
+  // singular-system report).
+  bool factorize();
+  // x = A^-1 b, or (A^T)^-1 b without conjugation, with the factors of the last factorize.
+  void solve(const T* b, T* x, bool transposed);
+
+  // How often the values were factorised with a new pivot order and with the previous one.
+  long freshFactorizations() const { return fresh; }
+  long refactorizations() const { return refactored; }
+
+private:
+  struct klu;  // the solver's objects
+
+  void analyze();
+  int* columns();
+  int* rows();
+  T* factorValues(const T* a, bool patched);
+  bool sameValues() const;
+  bool runFresh(const T* a);
+  bool runRefactor(const T* a);
+  int firstZeroPivot() const;
+  bool patchZeroPivot(int k);
+  void pushReports() const;
+
+  int n = 0;
+  std::vector<int> colStart;  // n + 1 offsets into rowIndex
+  std::vector<int> rowIndex;  // ascending within a column
+  std::vector<std::size_t> diag;
+  std::vector<T> value;
+  // The values of the last factorisation, and the virtual entries (row, column) of its zero
+  // pivots.
+  std::vector<T> factoredValue;
+  std::vector<std::pair<int, int>> patches;
+  // The pattern that is factorised when zero pivots have needed entries the matrix does not have
+  // (virtualEntries, kept with the pattern): compressed by column, with the place of each of the
+  // matrix's entries in it. Empty while the matrix's own pattern is factorised.
+  std::vector<std::pair<int, int>> virtualEntries;
+  std::vector<int> factorStart, factorRow;
+  std::vector<std::size_t> toFactor;
+  std::vector<T> work;  // values in the factorised pattern
+  bool factorsValid = false;
+  bool singular = false;
+  int singularRow = -1;
+  double freshRange = 0;  // smallest over largest pivot of the last fresh factorisation
+  long fresh = 0, refactored = 0;
+  std::unique_ptr<klu> solver;
+};
+
+extern template class sparsesys<double>;
+extern template class sparsesys<std::complex<double>>;
+
+} // namespace tevo
+
+#endif
