@@ -106,17 +106,26 @@ vector* analysis::resultVector(const std::string& name, vector* dep) {
   if (!data) return nullptr;
   auto known = results.find(name);
   if (known != results.end()) return known->second;
-  vector* v = data->findVariable(name);
-  if (!v) {
-    v = new vector(name);
-    if (dep) {
-      strlist* deps = new strlist();
-      deps->add(dep->getName());
-      v->setDependencies(deps);
-    }
-    v->setOrigin(getName());
-    data->addVariable(v);
+  // A name not met yet: the dataset's vectors are indexed once (again after others added some),
+  // so that resolving every result of a large circuit costs linear, not quadratic, time. The
+  // first vector of a name in the list is the one found, as a search of the list finds it.
+  if (!indexed || data->getVariables() != indexedHead) {
+    for (vector* v = data->getVariables(); v; v = v->getNext())
+      if (v->getName()) results.emplace(v->getName(), v);
+    indexed = true;
+    indexedHead = data->getVariables();
+    known = results.find(name);
+    if (known != results.end()) return known->second;
   }
+  vector* v = new vector(name);
+  if (dep) {
+    strlist* deps = new strlist();
+    deps->add(dep->getName());
+    v->setDependencies(deps);
+  }
+  v->setOrigin(getName());
+  data->addVariable(v);
+  indexedHead = data->getVariables();
   results.emplace(name, v);
   return v;
 }

@@ -57,6 +57,7 @@ public:
   void setData(dataset* d) {
     data = d;
     results.clear();
+    indexed = false;
     datasets++;
   }
   dataset* getData() const { return data; }
@@ -106,8 +107,11 @@ protected:
 
 private:
   // The result vectors found or made so far in the present dataset, by name, so that saving a
-  // value does not search the dataset's list.
+  // value does not search the dataset's list; with indexed, every vector of the dataset as its
+  // list stood when it began at indexedHead (a new head: vectors were added since).
   std::unordered_map<std::string, vector*> results;
+  bool indexed = false;
+  vector* indexedHead = nullptr;
 };
 
 } // namespace tevo

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "data/logging.h"
 #include "data/strlist.h"
@@ -314,15 +316,19 @@ node* checker::findProperty(char* name) {
 
 int checker::findDuplicate() {
   int errors = 0;
-  strlist* known = getVariables();
-  strlist* seen = new strlist();
+  // how many equations assign each name, counted once (a list of thousands of dataset
+  // equations must not be searched once per equation)
+  std::unordered_map<std::string, int> assigned;
+  for (node* eqn = equations; eqn; eqn = eqn->getNext())
+    if (const char* name = name_of(eqn)) assigned[name]++;
+  std::unordered_set<std::string> seen;
   for (node* eqn = equations; eqn; eqn = eqn->getNext()) {
     const char* name = name_of(eqn);
-    if (eqn->duplicate != 0 || seen->contains(name)) {
+    if (eqn->duplicate != 0 || (name && seen.count(name))) {
       eqn->duplicate = 1;
     } else {
-      eqn->duplicate = known->contains(name);
-      seen->add(name);
+      eqn->duplicate = name ? assigned[name] : 0;
+      if (name) seen.insert(name);
     }
   }
   for (node* eqn = equations; eqn; eqn = eqn->getNext()) {
@@ -330,8 +336,6 @@ int checker::findDuplicate() {
     logprint(0, "checker error, variable `%s' assigned %dx\n", name_of(eqn), eqn->duplicate);
     errors++;
   }
-  delete known;
-  delete seen;
   return errors;
 }
 
@@ -354,18 +358,26 @@ int checker::detectCycles() {
 
 void checker::reorderEquations() {
   node* ordered = nullptr;
+  node* tail = nullptr;                 // the last of ordered
+  std::unordered_set<std::string> placed;  // the names ordered assigns
   node* cur = equations;
   while (cur) {
     node* next = cur->getNext();
     strlist* deps = cur->getDependencies();
     int found = 0, gen = 0, total = deps ? deps->length() : 0;
     for (strlist::cell* p = deps ? deps->head() : nullptr; p; p = p->next) {
-      if (findEquation(ordered, p->str)) found++;
+      if (p->str && placed.count(p->str)) found++;
       if (p->str && isGenerated(p->str)) gen++;
     }
     if (found == total - gen) {
       dropEquation(cur);
-      ordered = appendEquation(ordered, cur);
+      cur->setNext(nullptr);
+      if (tail)
+        tail->setNext(cur);
+      else
+        ordered = cur;
+      tail = cur;
+      if (const char* name = name_of(cur)) placed.insert(name);
       cur->ordered = 1;
       cur = equations;
     } else {
@@ -373,7 +385,7 @@ void checker::reorderEquations() {
     }
   }
   if (ordered) {
-    lastEquation(ordered)->setNext(equations);
+    tail->setNext(equations);
     equations = ordered;
   }
 }
