@@ -121,6 +121,31 @@ nigbt::real nigbt::scattering(const real& Nl) const {
                          (std::log(1 + u) - 2.0 / 3 * u / (1 + u)) / alpha1);
 }
 
+nigbt::real nigbt::channelCurrent(const real& Vgs, const real& Vds) const {
+  if (Vgs < Vt) return 0.0;
+  real Vgst = Vgs - Vt;
+  if (Vds > Vgst / Kf) return KpT * Vgst * Vgst / 2 / (1 + Theta * Vgst);
+  return Kf * KpT * (Vgst * Vds - Kf * Vds * Vds / 2) / (1 + Theta * Vgst);
+}
+
+// (V(b, E) / BV)^BVn / (1 - (V(b, E) / BV)^BVn): M - 1 taken without the cancellation. Only a
+// reverse-biased base-collector junction multiplies: at V(b, E) <= 0 M is 1 (the power has no
+// real value there for a non-integer BVn, and its pole at -BV would admit solutions that the
+// device does not have).
+nigbt::real nigbt::avalanche(const real& Vds, const real& NB) const {
+  if (!(Vds > 0)) return 0.0;
+  real BV = 5.34e13 * BVf / pow(NB, 0.75);
+  real p = pow(Vds / BV, BVn);
+  return p / (1 - p);
+}
+
+nigbt::real nigbt::gateDrainCapacitance(const real& Vgs, const real& Vds, const real& Vdg,
+                                        const real& NB) const {
+  if (!(Vgs - Vtd <= Vds)) return Coxd;
+  real Cdgj = epsSi * Agd / (1e-20 + depletionWidth(Vdg + Vtd, NB, Wb));
+  return Coxd * Cdgj / (Coxd + Cdgj);
+}
+
 void nigbt::restartDC() {
   VgsOld = (getV(G) - getV(E)).real();
   VdsOld = (getV(b) - getV(E)).real();
@@ -163,7 +188,7 @@ void nigbt::calcVerilog() {
 
   // base doping with the mobile carriers, depletion widths and the undepleted base
   real NB = Nb + Nsat > 1e-20 ? Nb + Nsat : real(1e-20);
-  real Wgd = depletionWidth(Vdg + Vtd, NB, Wb), Wbcj = depletionWidth(Vds + 0.6, NB, Wb);
+  real Wbcj = depletionWidth(Vds + 0.6, NB, Wb);
   real W = Wb - Wbcj;
 
   // mobilities, ambipolar diffusion and the stored charge the junction relation gives
@@ -188,16 +213,13 @@ void nigbt::calcVerilog() {
     return v;
   };
 
-  real Vgst = Vgs - Vt;
-
   // capacitances and charges
   real Qgs = Cgs * Vgs;
   real Qds = Vds > -0.6 ? Ads * sqrt(twoEps * (Vds + 0.6) * q * NB) : real(0.0);
   real QB = q * Area * W * NB;
   real Cbcj = epsSi * Area / (1e-20 + Wbcj);
   real Ccer = Ql * Cbcj / 3 / (1e-20 + QB);
-  real Cdgj = epsSi * Agd / (1e-20 + Wgd);
-  real Cgd = Vgs - Vtd <= Vds ? Coxd * Cdgj / (Coxd + Cdgj) : real(Coxd);
+  real Cgd = gateDrainCapacitance(Vgs, Vds, Vdg, NB);
 
   // carrier densities at the base edges
   real mueff = Ql > 0 ? mun + mup * Ql / (Ql + QB) : mun;
@@ -212,22 +234,16 @@ void nigbt::calcVerilog() {
 
   // base resistance, avalanche and the currents
   real Rb = Ql < 0 ? W / (q * mun * Area * Nb) : W / (q * mueff * Area * Neff);
-  real BV = 5.34e13 * BVf / pow(NB, 0.75);
-  real p = pow(Vds / BV, BVn), M = 1 / (1 - p), Mm1 = p / (1 - p);  // M - 1 without cancellation
+  real Mm1 = avalanche(Vds, NB), M = 1 + Mm1;
   real It = Rb > 0 ? Vr / Rb : Vr / 1e-6;
-  real Icss = 0.0, Ibss = 0.0, Imos = 0.0, Igen = 0.0;
+  real Icss = 0.0, Ibss = 0.0, Imos, Igen = 0.0;
   if (Veb > 0) {
     Icss = It / (1 + muRatio) + (muRatio / (1 + muRatio)) * 4 * Dp * Ql / (W * W + 1e-20);
     Ibss = Ql / Tau;
     if (QB > 0) Ibss += (Ql * Ql / (QB * QB)) * 4 * (NB * NB) / (ni * ni) * Isne;
   }
   real Ic = Icss + Ccer * dVecdt;
-  if (Vgs >= Vt) {
-    if (Vds > Vgst / Kf)
-      Imos = KpT * Vgst * Vgst / 2 / (1 + Theta * Vgst);
-    else
-      Imos = Kf * KpT * (Vgst * Vds - Kf * Vds * Vds / 2) / (1 + Theta * Vgst);
-  }
+  Imos = channelCurrent(Vgs, Vds);
   if (Vds > 0) Igen = q * ni * Area * sqrt(twoEps * Vds / q / NB) / Tau;
   real Imult = Mm1 * (Imos + Ic) + M * Igen;
   real Qgd = Cgd * Vdg, Qcer = Ccer * Vec, Qmult = Mm1 * Qcer, Qeb = q * Area * W * N0 / 2;

@@ -18,10 +18,12 @@
 // voltages the relation skips at Qbi the charge rises from Qbi by Qbi per volt until the
 // injection form takes over. A base depleted through (W = 0) stores nothing, Ql = 0.
 //
+// Avalanche multiplication acts only on a reverse-biased base-collector junction, V(b, E) > 0.
 // Newton steps limit V(G, E) and V(b, E) as a FET's and V(e, b) as a pn junction's. In
-// transient analyses take Gear or Euler integration: the trapezoidal rule rings on the
-// derivative node var_dVecdt. Tau, Mun, Mup or Nb of 0 and a Tnom or Temp of 0 K leave the
-// formulas without values and fail the analysis.
+// transient analyses take Gear or Euler integration (the trapezoidal rule rings on the
+// derivative node var_dVecdt) and no first step much below 0.1 us (the rounding of the large
+// gate charges over a shorter step exceeds the current tolerance). Tau, Mun, Mup or Nb of 0
+// and a Tnom or Temp of 0 K leave the formulas without values and fail the analysis.
 #ifndef TEVO_MODELS_NIGBT_H
 #define TEVO_MODELS_NIGBT_H
 
@@ -76,6 +78,13 @@ public:
   void initializeModel() override;
   void restartDC() override;
   void calcVerilog() override;
+
+  // Pieces of the equations at given probe values (NB the base doping with the mobile carriers):
+  // the MOSFET channel current, the avalanche excess M - 1 and the gate-drain capacitance.
+  real channelCurrent(const real& Vgs, const real& Vds) const;
+  real avalanche(const real& Vds, const real& NB) const;
+  real gateDrainCapacitance(const real& Vgs, const real& Vds, const real& Vdg,
+                            const real& NB) const;
 
 private:
   double VgsOld = 0, VdsOld = 0, VebOld = 0;  // V(G, E), V(b, E), V(e, b) of the last step
