@@ -135,8 +135,9 @@ std::string modAmp(const std::vector<std::string>& nodes, const std::vector<prop
 // input at 2 V): DC, the small-signal gain well below GBP / 5 and its fall towards the
 // gain-bandwidth, and in a transient the slew-rate limit of 0.5 V/us on a large step.
 TEST(ModAmp, InvertingAmplifierInEveryAnalysis) {
-  const std::string circuit = "Vdc:V0 inp gnd U=\"2\"\nR:R1 in inn R=\"1k\"\nR:R2 inn out R=\"4k\"\n" +
-                              modAmp({"inp", "inn", "out"});
+  const std::string circuit =
+      "Vdc:V0 inp gnd U=\"2\"\nR:R1 in inn R=\"1k\"\nR:R2 inn out R=\"4k\"\n" +
+      modAmp({"inp", "inn", "out"});
   netlist_run dc;
   expectRun(dc, "Vdc:V1 in gnd U=\"1.5\"\n" + circuit + ".DC:DC1\n");
   // 2 + 4 (2 - 1.5), plus the offset voltage and the common mode at the noise gain 5, the
@@ -292,7 +293,8 @@ TEST(Potentiometer, SParametersTransientAndHarmonicBalance) {
   EXPECT_NEAR(100 / (100 + R), sp.find("S[2,1]")->get(0).real(), 1e-8);
 
   // 2 V of sine across the track around 1 V, the wiper loaded by 10 kohm to 1 V: w = 1 + k (a - 1)
-  const std::string divider = "Vdc:V2 b gnd U=\"1\"\nVac:V1 a b U=\"2\" f=\"1k\"\nR:RL w b R=\"10k\"\n" + pot();
+  const std::string divider =
+      "Vdc:V2 b gnd U=\"1\"\nVac:V1 a b U=\"2\" f=\"1k\"\nR:RL w b R=\"10k\"\n" + pot();
   double Rs = 5018.6703, Rcon = 1.000001, gw = 1 / (Rcon + 1e4);
   double k = (1 / Rs) / (2 / Rs + gw) * (1 - gw * Rcon);
   netlist_run tr;

@@ -109,7 +109,8 @@ TEST(Igbt, SmallSignalTransientAndHarmonicBalanceAgreeWithDc) {
 
   netlist_run tr;
   expectRun(tr, bench + "Vac:VG g g0 U=\"0.2\" f=\"1k\"\n.TR:TR1 Type=\"lin\" Start=\"0\" "
-                        "Stop=\"1m\" Points=\"5\" IntegrationMethod=\"Gear\" InitialStep=\"1e-7\"\n");
+                        "Stop=\"1m\" Points=\"5\" IntegrationMethod=\"Gear\" "
+                        "InitialStep=\"1e-7\"\n");
   std::vector<double> c = tr.real("c.Vt");
   ASSERT_EQ(5u, c.size());
   EXPECT_NEAR(c0, c[0], 1e-6);

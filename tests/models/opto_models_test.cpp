@@ -165,7 +165,8 @@ TEST(Photodiode, NoiseDensities) {
   const double v[] = {2.5, 2.0, 0.002, 2.44};
   for (int i = 0; i < 4; i++) m->setV(i, v[i]);
   m->calcDC();
-  double V = 0.44, Id = junction(V), Iph = 80 * 900 / 123980.0 * 0.002, fourkT = 5.5226012e-23 * 300;
+  double V = 0.44, Id = junction(V), Iph = 80 * 900 / 123980.0 * 0.002;
+  double fourkT = 5.5226012e-23 * 300;
   for (double f : {10.0, 1e4}) {
     tevo::matrix cy = m->calcMatrixCy(f);
     double white = fourkT / 5e8 + twoQ * Id + twoQ * Iph;
@@ -325,7 +326,8 @@ TEST(Phototransistor, NoiseOperatingPointsAndAnalyses) {
   netlist_run ac;
   expectRun(ac, bench + "Vac:VM l l0 U=\"1u\" f=\"1k\"\n.DC:DC1\n"
                         ".AC:AC1 Type=\"list\" Values=\"[10]\" Noise=\"yes\"\n");
-  EXPECT_NEAR(std::fabs(slope) * 1e-6, std::abs(ac.find("c.v")->get(0)), 1e-3 * std::fabs(slope) * 1e-6);
+  double gain = std::fabs(slope) * 1e-6;
+  EXPECT_NEAR(gain, std::abs(ac.find("c.v")->get(0)), 1e-3 * gain);
   EXPECT_GT(ac.real("c.vn")[0], 0.0);
 
   netlist_run sp;
@@ -347,7 +349,7 @@ TEST(Phototransistor, NoiseOperatingPointsAndAnalyses) {
   tevo::vector* vb = hb.find("c.Vb");
   ASSERT_NE(nullptr, vb);
   EXPECT_NEAR(c0, vb->get(0).real(), 1e-6);
-  EXPECT_NEAR(std::abs(ac.find("c.v")->get(0)), std::abs(vb->get(1)), 1e-3 * std::fabs(slope) * 1e-6);
+  EXPECT_NEAR(gain, std::abs(vb->get(1)), 1e-3 * gain);
 }
 
 // A grading coefficient of 1 leaves the lower-region depletion charge dividing by zero.
