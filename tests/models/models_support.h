@@ -86,6 +86,7 @@ inline tevo_test::fd_model branchCharges(tevo::modelframe& m) {
   const tevo::modelframe::shape& s = m.modelShape();
   auto eval = [&m](const values& v) {
     tevo_test::setVoltages(m, v);
+    m.restartDC();
     m.hbActive = 0;
     m.acActive = 1;
     m.trActive = 1;
