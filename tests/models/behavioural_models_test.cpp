@@ -22,17 +22,6 @@ using tevo_test::netlist_run;
 
 const double pi = 3.141592653589793, kB = 1.380650524e-23;
 
-double first(const netlist_run& n, const std::string& name) {
-  std::vector<double> v = n.real(name);
-  EXPECT_FALSE(v.empty()) << name;
-  return v.empty() ? NAN : v[0];
-}
-
-void expectRun(netlist_run& n, const std::string& text) {
-  ASSERT_TRUE(n.run(text)) << n.error();
-  ASSERT_EQ(0, n.status()) << n.error();
-}
-
 // ---- logarithmic amplifier --------------------------------------------------------------
 
 std::string logAmp(const std::vector<prop>& given = {}) {

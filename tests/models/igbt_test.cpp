@@ -19,17 +19,6 @@ namespace {
 
 using tevo_test::netlist_run;
 
-void expectRun(netlist_run& n, const std::string& text) {
-  ASSERT_TRUE(n.run(text)) << n.error();
-  ASSERT_EQ(0, n.status()) << n.error();
-}
-
-double first(const netlist_run& n, const std::string& name) {
-  std::vector<double> v = n.real(name);
-  EXPECT_FALSE(v.empty()) << name;
-  return v.empty() ? NAN : v[0];
-}
-
 // A base doping of 2e20 leaves the 90 um base undepleted; BVf keeps the breakdown voltage near
 // 1000 V at that doping, Jsne the emitter current and Mun the electron mobility at values of
 // the same units.

@@ -25,6 +25,7 @@
 
 #include "circuit/module.h"
 #include "fdcheck.h"
+#include "netlist_run.h"
 #include "models/frame/modelframe.h"
 
 namespace models_test {
@@ -162,6 +163,19 @@ inline void checkDerivatives(tevo::modelframe& m, const drawer& draw, int points
     if (m.modelShape().ncharges > 0) tevo_test::expectJacobian("TR charges " + at, tr, v, rel);
     m.initHB(0);
   }
+}
+
+// Runs a netlist that must read, check and simulate.
+inline void expectRun(tevo_test::netlist_run& n, const std::string& text) {
+  ASSERT_TRUE(n.run(text)) << n.error();
+  ASSERT_EQ(0, n.status()) << n.error();
+}
+
+// The first value of a result vector; NaN, and a failure, when there is none.
+inline double first(const tevo_test::netlist_run& n, const std::string& name) {
+  std::vector<double> v = n.real(name);
+  EXPECT_FALSE(v.empty()) << name;
+  return v.empty() ? NAN : v[0];
 }
 
 } // namespace models_test

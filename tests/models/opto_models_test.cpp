@@ -23,17 +23,6 @@ using tevo_test::netlist_run;
 
 const double pi = 3.141592653589793, norm = 1.380650524e-23 * 290, twoQ = 3.204352924e-19;
 
-void expectRun(netlist_run& n, const std::string& text) {
-  ASSERT_TRUE(n.run(text)) << n.error();
-  ASSERT_EQ(0, n.status()) << n.error();
-}
-
-double first(const netlist_run& n, const std::string& name) {
-  std::vector<double> v = n.real(name);
-  EXPECT_FALSE(v.empty()) << name;
-  return v.empty() ? NAN : v[0];
-}
-
 // The node voltages that circuit name holds after the run.
 std::vector<double> solved(const netlist_run& n, const std::string& name) {
   for (tevo::circuit* c = n.net()->getRoot(); c; c = c->getNext())

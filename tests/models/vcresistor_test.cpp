@@ -33,12 +33,6 @@ std::string bench(double u, const std::string& feed = "1.7") {
          "Vdc:V4 a1 gnd U=\"" + feed + "\"\nR:R1 a1 a R=\"1\"\nVdc:V5 b gnd U=\"0.7\"\n";
 }
 
-double first(const netlist_run& n, const std::string& name) {
-  std::vector<double> v = n.real(name);
-  EXPECT_FALSE(v.empty()) << name;
-  return v.empty() ? NAN : v[0];
-}
-
 // 1 V across R1 and the resistor in series: V(a) = 0.7 + R / (R + 1), the control loop idle.
 TEST(Vcresistor, DcResistanceFollowsTheControlVoltage) {
   struct row {
