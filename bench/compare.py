@@ -121,9 +121,10 @@ def lc_ladder_ac(sections):
 
 # The large ladders have fewer points, so that every size writes about as many values as the
 # 300-node one: results are written whole (the text of 10,000 nodes at 10,001 points would be
-# gigabytes).
+# gigabytes). A transient has at least 201 points: tevosim's largest step is a 200th of the span,
+# and with fewer points the two programs would not step alike.
 def cases(spice_has_sp):
-    for n, points in ((10, 10001), (100, 10001), (300, 10001), (1000, 1001), (10000, 101)):
+    for n, points in ((10, 10001), (100, 10001), (300, 10001), (1000, 1001), (10000, 201)):
         yield rc_ladder(n, points)
     for n, points in ((10, 10001), (100, 10001), (300, 10001), (1000, 1001), (10000, 101)):
         yield rlc_ladder(n, points)

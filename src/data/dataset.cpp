@@ -8,6 +8,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "data/logging.h"
 #include "util/cnumber.h"
@@ -324,12 +325,17 @@ void dataset::printVariable(vector* v, FILE* f) {
 }
 
 // "  %+.20e\n", or "  %+.20e%cj%.20e\n" with the sign of the imaginary part and its magnitude.
+// Lines are gathered into blocks, so that a large result is written in few calls.
 void dataset::printData(vector* v, FILE* f) {
-  char line[2 * util::scientific20_size + 8];
+  const std::size_t line_size = 2 * util::scientific20_size + 8;
+  const std::size_t block_size = 1 << 16;
+  std::vector<char> block(block_size + line_size);
+  std::size_t used = 0;
   const vector& values = *v;
   for (int i = 0; i < values.getSize(); i++) {
     std::complex<double> z = values.get(i);
     double re = z.real(), im = z.imag();
+    char* line = block.data() + used;
     std::size_t n = 2;
     line[0] = line[1] = ' ';
     n += util::scientific20(line + n, re, true);
@@ -339,8 +345,13 @@ void dataset::printData(vector* v, FILE* f) {
       n += util::scientific20(line + n, std::fabs(im), false);
     }
     line[n++] = '\n';
-    std::fwrite(line, 1, n, f);
+    used += n;
+    if (used >= block_size) {
+      std::fwrite(block.data(), 1, used, f);
+      used = 0;
+    }
   }
+  if (used) std::fwrite(block.data(), 1, used, f);
 }
 
 } // namespace tevo

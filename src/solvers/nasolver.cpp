@@ -379,24 +379,22 @@ void nasolver<T>::indexStamps() {
   }
 }
 
+// The blocks add into entries that clearMatrix has zeroed.
 template <class T>
 void nasolver<T>::createGMatrix() {
   T* a = storage();
-  for (const stamp& s : gStamps) a[s.at] = T(0);
   for (const stamp& s : gStamps) a[s.at] += MatValX(s.c->getY(s.i, s.j), (T*)nullptr);
 }
 
 template <class T>
 void nasolver<T>::createBMatrix() {
   T* a = storage();
-  for (const stamp& s : bStamps) a[s.at] = T(0);
   for (const stamp& s : bStamps) a[s.at] += MatValX(s.c->getB(s.i, s.j), (T*)nullptr);
 }
 
 template <class T>
 void nasolver<T>::createCMatrix() {
   T* a = storage();
-  for (const stamp& s : cStamps) a[s.at] = T(0);
   for (const stamp& s : cStamps) a[s.at] += MatValX(s.c->getC(s.i, s.j), (T*)nullptr);
 }
 
