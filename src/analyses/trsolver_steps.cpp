@@ -97,7 +97,9 @@ double trsolver::errorLimit() {
   const int N = countNodes(), M = countVoltageSources();
   const double* corrected = x->getData();
   const double* predicted = X(0).getData();
-  double n = DBL_MAX;
+  // The step each unknown allows grows with |tol / err|: the smallest ratio sets the step, and
+  // only that one needs the root.
+  double ratio = INFINITY;
   for (int i = 0; i < N + M; i++) {
     // Independent voltage sources force their branch currents; these say nothing of the error.
     if (i >= N) {
@@ -109,10 +111,9 @@ double trsolver::errorLimit() {
     const double larger = std::fmax(std::fabs(corrected[i]), std::fabs(predicted[i]));
     const double tol = reltol * larger + abstol;
     const double err = weight * dif;
-    const double candidate = delta * std::exp(std::log(std::fabs(tol / err)) * root);
-    n = std::fmin(n, candidate);
+    ratio = std::fmin(ratio, std::fabs(tol / err));
   }
-  return n;
+  return std::fmin(DBL_MAX, delta * std::exp(std::log(ratio) * root));
 }
 
 // The step at most doubles, and only when the error allows well more than the step.
