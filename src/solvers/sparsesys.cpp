@@ -41,11 +41,34 @@ int klu_refactorize(int* p, int* i, std::complex<double>* a, klu_symbolic* s, kl
                     klu_common* c) {
   return klu_z_refactor(p, i, raw(a), s, f, c);
 }
+// The smallest pivot magnitude over the largest, 0 with a zero or a pivot that is not a number.
+// Complex magnitudes are compared squared, which saves a root per pivot; where squaring would
+// leave the range of doubles the library computes it.
 double klu_pivots(klu_symbolic* s, klu_numeric* f, klu_common* c, double*) {
-  return klu_rcond(s, f, c) ? c->rcond : 0.0;
+  const double* d = static_cast<const double*>(f->Udiag);
+  const int n = s->n;
+  double lo = HUGE_VAL, hi = 0.0;
+  for (int k = 0; k < n; k++) {
+    const double m = std::fabs(d[k]);
+    if (!(m > 0.0)) return 0.0;
+    lo = std::fmin(lo, m);
+    hi = std::fmax(hi, m);
+  }
+  if (n == 0 || !(hi < HUGE_VAL)) return klu_rcond(s, f, c) ? c->rcond : 0.0;
+  return lo / hi;
 }
 double klu_pivots(klu_symbolic* s, klu_numeric* f, klu_common* c, std::complex<double>*) {
-  return klu_z_rcond(s, f, c) ? c->rcond : 0.0;
+  const double* d = static_cast<const double*>(f->Udiag);
+  const int n = s->n;
+  double lo = HUGE_VAL, hi = 0.0;
+  for (int k = 0; k < n; k++) {
+    const double m2 = d[2 * k] * d[2 * k] + d[2 * k + 1] * d[2 * k + 1];
+    if (std::isnan(m2) || (d[2 * k] == 0.0 && d[2 * k + 1] == 0.0)) return 0.0;
+    lo = std::fmin(lo, m2);
+    hi = std::fmax(hi, m2);
+  }
+  if (n == 0 || !(lo >= 1e-290 && hi <= 1e290)) return klu_z_rcond(s, f, c) ? c->rcond : 0.0;
+  return std::sqrt(lo) / std::sqrt(hi);
 }
 void klu_substitute(klu_symbolic* s, klu_numeric* f, int n, double* b, bool t, klu_common* c) {
   if (t) klu_tsolve(s, f, n, 1, b, c);
