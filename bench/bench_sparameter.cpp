@@ -3,10 +3,13 @@
 // 1 ohm for noise, read as a netlist and swept over 1,000 linear frequencies from 1 MHz to 10 GHz,
 // with and without noise.
 // Reported per analysis and as the time per frequency ("per_frequency"). The sorted join order
-// keeps every intermediate circuit small and placing a joined circuit's nodes in the sorted node
-// list is a look-up per cost, so the time should grow linearly with the sections.
+// keeps every intermediate circuit small, so the time should grow linearly with the sections.
+// After the first frequencies the reduction is replayed, only its arithmetic; "Fresh" reduces
+// every frequency with the node table instead (placing a joined circuit's nodes in the sorted
+// node list is a look-up per cost), which shows what the replay saves.
 #include <string>
 
+#include "analyses/spsolver.h"
 #include "analysis_bench.h"
 
 namespace {
@@ -27,9 +30,10 @@ std::string ladder(int sections, bool noise) {
   return text;
 }
 
-void run(benchmark::State& state, bool noise) {
+void run(benchmark::State& state, bool noise, bool replay = true) {
   int sections = (int)state.range(0);
   tevo_bench::analysis_bench b(ladder(sections, noise), "SP1");
+  static_cast<tevo::spsolver*>(b.get())->setReplay(replay);
   b.run(state);
   state.counters["per_frequency"] = benchmark::Counter(
       (double)state.iterations() * frequencies,
@@ -39,6 +43,8 @@ void run(benchmark::State& state, bool noise) {
 
 void BM_SPLadder(benchmark::State& state) { run(state, false); }
 void BM_SPLadderNoise(benchmark::State& state) { run(state, true); }
+void BM_SPLadderFresh(benchmark::State& state) { run(state, false, false); }
+void BM_SPLadderNoiseFresh(benchmark::State& state) { run(state, true, false); }
 
 void sizes(benchmark::internal::Benchmark* b) {
   for (int n : {25, 50, 100, 200, 400}) b->Arg(n);
@@ -47,6 +53,8 @@ void sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_SPLadder)->Apply(sizes)->Complexity(benchmark::oN);
 BENCHMARK(BM_SPLadderNoise)->Apply(sizes)->Complexity(benchmark::oN);
+BENCHMARK(BM_SPLadderFresh)->Apply(sizes)->Complexity(benchmark::oN);
+BENCHMARK(BM_SPLadderNoiseFresh)->Apply(sizes)->Complexity(benchmark::oN);
 
 } // namespace
 

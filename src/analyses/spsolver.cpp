@@ -5,7 +5,9 @@
 //
 // Reduction: every join replaces the circuits at the cheapest node of the sorted node table by
 // one new circuit, until only the terminals facing the port sources are left. The replaced
-// circuits wait on the net's chain of dropped circuits and come back after each frequency.
+// circuits wait on the net's chain of dropped circuits and come back after each frequency. The
+// joins are recorded as they go; a frequency that starts from a state of the net recorded before
+// only reruns their arithmetic.
 #include "analyses/spsolver.h"
 
 #include <cstring>
@@ -18,6 +20,7 @@
 #include "circuit/node.h"
 #include "circuit/nodelist.h"
 #include "data/sweep.h"
+#include "analyses/spsolver_plan.h"
 
 namespace tevo {
 
@@ -42,6 +45,11 @@ property_t sp_optional[] = {
 };
 
 const int progress_width = 40;
+
+// The states of the net whose reductions are kept. The restore falls into a cycle of a state or
+// two within a few frequencies; a net whose states do not repeat within this many is reduced
+// afresh at every frequency.
+const int keptStates = 8;
 
 bool isYes(const char* s) { return s && std::strcmp(s, "yes") == 0; }
 
@@ -84,7 +92,7 @@ spsolver::spsolver(const char* name) : analysis(std::string(name ? name : "")) {
 
 spsolver::spsolver(const spsolver& o)
     : analysis(o), tees(o.tees), crosses(o.crosses), grounds(o.grounds), opens(o.opens),
-      noise(o.noise), saveCVs(o.saveCVs), gnd(o.gnd) {
+      reductions(o.reductions), noise(o.noise), saveCVs(o.saveCVs), replay(o.replay), gnd(o.gnd) {
   if (o.swp) swp = new sweep(*o.swp);
   if (o.nlist) nlist = new nodelist(*o.nlist);
 }
@@ -96,6 +104,7 @@ spsolver::~spsolver() {
 
 int spsolver::solve() {
   runs++;
+  reductions = 0;
   if (isYes(getPropertyString("saveCVs"))) saveCVs |= 4;
   if (isYes(getPropertyString("saveAll"))) saveCVs |= 2;
   noise = isYes(getPropertyString("Noise")) ? 1 : 0;
@@ -125,25 +134,29 @@ int spsolver::solve() {
 
   logprint(1, "NOTIFY: %s: solving SP netlist\n", getName());
   swp->reset();
-  int points = swp->getSize(), problems = 0;
+  int points = swp->getSize(), problems = 0, i = 0;
   double f = 0;
   bool joined = true;
-  for (int i = 0; i < points && joined; i++) {
+  // Recorded anew by every run: a sweep around the analysis may have changed the net.
+  spstates states(replay ? keptStates : 0);
+  for (; i < points && joined; i++) {
     f = swp->next();
     if (progress) logprogressbar(progress_width, i, points);
-    int m = subnet->countNodes();
-    subnet->setReduced(0);
     calc(f);
-    while (m > subnet->getPorts() && joined) {
-      joined = reduce() == 0;
-      m -= 2;
+    spplan* p = states.find(subnet, nlist, i);
+    if (!p) {
+      p = states.record();
+      joined = record(*p);
+      reductions++;
     }
-    if (joined) problems |= saveResults(f);
-    subnet->getDroppedCircuits(nlist);
-    subnet->deleteUnusedCircuits(nlist);
+    if (joined) {
+      p->run(noise != 0);
+      problems |= saveResults(*p, f);
+    }
     if (joined && (saveCVs & 4)) saveCharacteristics(f);
   }
   if (progress) logprogressclear(progress_width);
+  states.restoreChain(subnet, i);
 
   dropConnections();
   delete nlist;
@@ -175,31 +188,35 @@ void spsolver::calc(double freq) {
   }
 }
 
-int spsolver::reduce() {
+bool spsolver::record(spplan& p) {
+  int m = subnet->countNodes();
+  subnet->setReduced(0);
+  bool joined = true;
+  while (m > subnet->getPorts() && joined) {
+    joined = reduce(p) == 0;
+    m -= 2;
+  }
+  if (joined) planResults(p);
+  subnet->getDroppedCircuits(nlist);
+  subnet->deleteUnusedCircuits(nlist);
+  p.recorded();
+  return joined;
+}
+
+int spsolver::reduce(spplan& p) {
   node *t1, *t2;
   nlist->sortedNodes(&t1, &t2);
   circuit* c1 = t1 ? t1->getCircuit() : nullptr;
   circuit* c2 = t2 ? t2->getCircuit() : nullptr;
   if (!c1 || !c2) return -1;
 
-  circuit* r;
-  if (c1 == c2) {
-    r = interconnectJoin(t1, t2);
-    if (noise) noiseInterconnect(r, t1, t2);
-    subnet->reducedCircuit(r);
-    nlist->remove(c1);
-    nlist->insert(r);
-    subnet->removeCircuit(c1);
-  } else {
-    r = connectedJoin(t1, t2);
-    if (noise) noiseConnect(r, t1, t2);
-    subnet->reducedCircuit(r);
-    nlist->remove(c1);
-    nlist->remove(c2);
-    nlist->insert(r);
-    subnet->removeCircuit(c1);
-    subnet->removeCircuit(c2);
-  }
+  circuit* r = p.join(t1, t2, noise != 0);
+  subnet->reducedCircuit(r);
+  nlist->remove(c1);
+  if (c2 != c1) nlist->remove(c2);
+  nlist->insert(r);
+  subnet->removeCircuit(c1);
+  if (c2 != c1) subnet->removeCircuit(c2);
   // Unmarked, so that the next join or the restore deletes it instead of parking it.
   subnet->insertCircuit(r);
   r->setOriginal(false);

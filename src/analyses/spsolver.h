@@ -9,7 +9,8 @@
 // noise waves to kB * 290 K; "F" and "Fmin" are linear ratios, "Rn" is in ohms.
 //
 // The analysis changes the net while solve runs and restores it before solve returns; only the
-// order of the circuit chain may differ afterwards.
+// order of the circuit chain may differ afterwards. The node table decides the joins at the first
+// frequencies only; the others replay recorded reductions (spsolver_plan.h).
 #ifndef TEVO_SPSOLVER_H
 #define TEVO_SPSOLVER_H
 
@@ -24,6 +25,7 @@ namespace tevo {
 class circuit;
 class node;
 class nodelist;
+class spplan;
 class sweep;
 class vector;
 
@@ -46,8 +48,12 @@ public:
   // Stage calls over every circuit of the net.
   void init();
   void calc(double freq);
-  // One join of the first entry of the node table; non-zero when it holds no two terminals to join.
-  int reduce();
+
+  // On (the default), frequencies whose net and node table are in a state met before replay its
+  // recorded reduction; off, every frequency is reduced with the node table. Both give the same
+  // results to the bit.
+  void setReplay(bool on) { replay = on; }
+  bool getReplay() const { return replay; }
 
   // Preparation of the net and its exact undo.
   void insertConnections();
@@ -72,8 +78,14 @@ public:
   void noiseConnect(circuit* r, node* t1, node* t2);
 
   // Results; non-zero when a value could not be determined (it is saved as computed all the same).
-  int saveResults(double freq);
   int saveNoiseResults(complex* s, complex* c, double R, vector* f);
+  // "F", "Sopt", "Fmin", "Rn" of the two-port s, c (entries (in,in), (in,out), (out,in),
+  // (out,out)) and the problem bit of saveNoiseResults.
+  struct noise_t {
+    complex values[4];
+    int problems;
+  };
+  static noise_t noiseQuantities(const complex* s, const complex* c, double R);
   void saveCharacteristics(double freq);
   // "S[i,j]" in the shared text buffer of matvec::createMatrixString; copy it at once.
   static const char* createSP(int i, int j);
@@ -89,14 +101,27 @@ public:
   int getCrosses() const { return crosses; }
   int getGrounds() const { return grounds; }
   int getOpens() const { return opens; }
+  // Frequencies of the last run reduced with the node table; the others replayed a reduction.
+  int getReductions() const { return reductions; }
 
 private:
+  // A reduction with the node table into p, and the net restored after it; false when the node
+  // table ran out of terminals to join.
+  bool record(spplan& p);
+  // One join of the first entry of the node table; non-zero when it holds no two terminals to join.
+  int reduce(spplan& p);
+  // Where the reduced net's values go: its result vectors, made as saving makes them.
+  void planResults(spplan& p);
+  int saveResults(const spplan& p, double freq);
+
   int tees = 0;       // tees inserted by the last preparation
   int crosses = 0;    // crosses inserted by the last preparation
   int grounds = 0;    // ground terminations inserted by the last preparation
   int opens = 0;      // open terminations inserted by the last preparation
+  int reductions = 0; // frequencies of the last run reduced with the node table
   int noise = 0;      // 1 when "Noise" is "yes"; rewritten by every solve
   int saveCVs = 0;    // option bits: 4 "saveCVs", 2 "saveAll"; only ever set
+  bool replay = true;
   sweep* swp = nullptr;        // the sweep "frequency" (owned)
   nodelist* nlist = nullptr;   // the node table, only while solve runs (owned)
   circuit* gnd = nullptr;      // the ground taken out of the net by the preparation (not owned)

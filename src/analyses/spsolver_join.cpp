@@ -5,12 +5,15 @@
 // Conventions: S and noise matrices are normalised to z0 and kB * 290 K; indices are terminal
 // numbers from 0. The result keeps the remaining terminals in increasing index order (for two
 // circuits: those of t1's circuit first), each on the node name of the terminal it stands for.
-// The joined circuits are only read, through references, never copied.
+// The operands are only read, through references, never copied. The same formulas serve the
+// joins of circuits and those a recorded reduction replays on the results of earlier joins
+// (spsolver_plan.h), which is what keeps a replayed frequency equal to a fresh one to the bit.
 //
 // A denominator that is exactly zero (a lossless loop, two opens) is recomputed with every S
 // entry in it scaled by a factor just below 1, so it becomes tiny instead of zero; the result
 // may then have very large entries but never divides by zero.
 #include "analyses/spsolver.h"
+#include "analyses/spsolver_plan.h"
 
 #include <complex>
 #include <vector>
@@ -27,72 +30,48 @@ using complex = std::complex<double>;
 
 const double perturbation = 0.999999999998765;
 
-// The terminal numbers of c other than k and l, in increasing order.
-std::vector<int> remaining(const circuit& c, int k, int l) {
-  std::vector<int> idx;
-  idx.reserve(c.getSize() > 0 ? (std::size_t)c.getSize() : 0);
-  for (int i = 0; i < c.getSize(); i++)
-    if (i != k && i != l) idx.push_back(i);
-  return idx;
-}
-
-// A fresh result of n terminals with its S matrix, and an empty noise matrix with noise.
-circuit* newResult(int n, bool noise) {
-  circuit* r = new circuit(n);
+// A fresh result of j with its S matrix, and an empty noise matrix with noise.
+circuit* newResult(const spjoin& j, bool noise) {
+  circuit* r = new circuit(joinSize(j));
   r->initSP();
   if (noise) r->initNoiseSP();
   return r;
 }
 
-// Loop closed inside one circuit S at terminals k and l.
-struct loopJoin {
-  const circuit& S;
-  int k, l;
-  double e;   // perturbation factor
-  complex D;  // determinant of the two waves meeting at the join
-  std::vector<int> idx;  // the terminals that stay, in order
+// The formulas below read operands and write results of either kind, a circuit or a join's
+// result, through the same getS, getN, setS and setN.
 
-  loopJoin(node* t1, node* t2)
-      : S(*t1->getCircuit()), k(t1->getPort()), l(t2->getPort()), idx(remaining(S, k, l)) {
-    complex D0 = (1.0 - S.getS(k, l)) * (1.0 - S.getS(l, k)) - S.getS(k, k) * S.getS(l, l);
-    e = (D0 == complex(0.0)) ? perturbation : 1.0;
-    D = (1.0 - e * S.getS(k, l)) * (1.0 - e * S.getS(l, k)) - e * e * S.getS(k, k) * S.getS(l, l);
-  }
-};
+// Loop closed inside one circuit S at terminals k and l: the determinant of the two waves
+// meeting at the join.
+template <class Op>
+void prepareLoop(spjoin& j, const Op& S) {
+  const int k = j.k, l = j.l;
+  complex D0 = (1.0 - S.getS(k, l)) * (1.0 - S.getS(l, k)) - S.getS(k, k) * S.getS(l, l);
+  const double e = (D0 == complex(0.0)) ? perturbation : 1.0;
+  j.e = e;
+  j.D = (1.0 - e * S.getS(k, l)) * (1.0 - e * S.getS(l, k)) - e * e * S.getS(k, k) * S.getS(l, l);
+}
 
 // Terminal k of A connected to terminal l of B.
-struct pairJoin {
-  const circuit& A;
-  const circuit& B;
-  int k, l;
-  double t;  // perturbation factor
-  complex D;
-  std::vector<int> ia, ib;  // the terminals of A and of B that stay, in order
+template <class OpA, class OpB>
+void preparePair(spjoin& j, const OpA& A, const OpB& B) {
+  const int k = j.k, l = j.l;
+  complex D0 = 1.0 - A.getS(k, k) * B.getS(l, l);
+  const double t = (D0 == complex(0.0)) ? perturbation : 1.0;
+  j.e = t;
+  j.D = 1.0 - t * t * A.getS(k, k) * B.getS(l, l);
+}
 
-  pairJoin(node* t1, node* t2)
-      : A(*t1->getCircuit()), B(*t2->getCircuit()), k(t1->getPort()), l(t2->getPort()),
-        ia(remaining(A, k, k)), ib(remaining(B, l, l)) {
-    complex D0 = 1.0 - A.getS(k, k) * B.getS(l, l);
-    t = (D0 == complex(0.0)) ? perturbation : 1.0;
-    D = 1.0 - t * t * A.getS(k, k) * B.getS(l, l);
-  }
-};
-
-} // namespace
-
-circuit* spsolver::interconnectJoin(node* t1, node* t2) {
-  const loopJoin j(t1, t2);
-  const circuit& s = j.S;
-  const int k = j.k, l = j.l, n = (int)j.idx.size();
-  const std::vector<int>& idx = j.idx;
-  circuit* r = newResult(n, noise != 0);
+template <class Op, class Res>
+void loopS(const spjoin& j, const Op& s, Res* r) {
+  const int k = j.k, l = j.l, n = (int)j.ia.size();
+  const std::vector<int>& idx = j.ia;
 
   const complex Skk = s.getS(k, k), Sll = s.getS(l, l);
   const complex ok = 1.0 - s.getS(k, l), ol = 1.0 - s.getS(l, k);
   const double e3 = j.e * j.e * j.e;
   for (int c = 0; c < n; c++) {
     const int col = idx[c];
-    r->setNode(c, s.getNode(col)->getName());
     const complex Skj = s.getS(k, col), Slj = s.getS(l, col);
     for (int m = 0; m < n; m++) {
       const int row = idx[m];
@@ -101,23 +80,18 @@ circuit* spsolver::interconnectJoin(node* t1, node* t2) {
       r->setS(m, c, s.getS(row, col) + e3 * bracket / j.D);
     }
   }
-  return r;
 }
 
-circuit* spsolver::connectedJoin(node* t1, node* t2) {
-  const pairJoin j(t1, t2);
-  const circuit& A = j.A;
-  const circuit& B = j.B;
+template <class OpA, class OpB, class Res>
+void pairS(const spjoin& j, const OpA& A, const OpB& B, Res* r) {
   const int k = j.k, l = j.l, na = (int)j.ia.size(), nb = (int)j.ib.size();
   const std::vector<int>& ia = j.ia;
   const std::vector<int>& ib = j.ib;
-  circuit* r = newResult(na + nb, noise != 0);
 
   const complex Akk = A.getS(k, k), Bll = B.getS(l, l);
-  const double t2f = j.t * j.t, t3 = t2f * j.t;
+  const double t2f = j.e * j.e, t3 = t2f * j.e;
   for (int c = 0; c < na; c++) {
     const int col = ia[c];
-    r->setNode(c, A.getNode(col)->getName());
     const complex Akj = A.getS(k, col);
     for (int m = 0; m < na; m++)
       r->setS(m, c, A.getS(ia[m], col) + t3 * Akj * Bll * A.getS(ia[m], k) / j.D);
@@ -125,29 +99,28 @@ circuit* spsolver::connectedJoin(node* t1, node* t2) {
   }
   for (int c = 0; c < nb; c++) {
     const int col = ib[c];
-    r->setNode(na + c, B.getNode(col)->getName());
     const complex Blj = B.getS(l, col);
     for (int m = 0; m < na; m++) r->setS(m, na + c, t2f * Blj * A.getS(ia[m], k) / j.D);
     for (int m = 0; m < nb; m++)
       r->setS(na + m, na + c, B.getS(ib[m], col) + t3 * Blj * Akk * B.getS(ib[m], l) / j.D);
   }
-  return r;
 }
 
 // The joined noise wave at a remaining terminal i is c(i) + K(i,k) c(k) + K(i,l) c(l); the result
 // is K C K^H, computed on and above the diagonal and mirrored, so it is exactly Hermitian.
-void spsolver::noiseInterconnect(circuit* r, node* t1, node* t2) {
-  const loopJoin j(t1, t2);
-  const circuit& s = j.S;
-  const int k = j.k, l = j.l, n = (int)j.idx.size();
-  const std::vector<int>& idx = j.idx;
+template <class Op, class Res>
+void loopNoise(spjoin& j, const Op& s, Res* r) {
+  const int k = j.k, l = j.l, n = (int)j.ia.size();
+  const std::vector<int>& idx = j.ia;
 
   const complex Skk = s.getS(k, k), Sll = s.getS(l, l);
   const complex ok = 1.0 - s.getS(k, l), ol = 1.0 - s.getS(l, k);
   const double e2 = j.e * j.e;
   const complex Ckk = s.getN(k, k), Ckl = s.getN(k, l), Clk = s.getN(l, k), Cll = s.getN(l, l);
   // Per remaining terminal: its two coefficients and its correlation with the joined waves.
-  std::vector<complex> Kk(n), Kl(n), Pk(n), Pl(n);
+  // Sized at the first frequency, kept for the others.
+  for (std::vector<complex>* v : {&j.Kk, &j.Kl, &j.Pk, &j.Pl}) v->resize((std::size_t)n);
+  std::vector<complex>&Kk = j.Kk, &Kl = j.Kl, &Pk = j.Pk, &Pl = j.Pl;
   for (int m = 0; m < n; m++) {
     const int i = idx[m];
     const complex Sik = s.getS(i, k), Sil = s.getS(i, l);
@@ -172,17 +145,15 @@ void spsolver::noiseInterconnect(circuit* r, node* t1, node* t2) {
 // Joined noise waves, with the noise of A and B uncorrelated:
 //   at i of A: cA(i) + A(i,k) B(l,l)/D cA(k) + A(i,k)/D cB(l),
 //   at i of B: cB(i) + B(i,l) A(k,k)/D cB(l) + B(i,l)/D cA(k).
-void spsolver::noiseConnect(circuit* r, node* t1, node* t2) {
-  const pairJoin j(t1, t2);
-  const circuit& A = j.A;
-  const circuit& B = j.B;
+template <class OpA, class OpB, class Res>
+void pairNoise(const spjoin& j, const OpA& A, const OpB& B, Res* r) {
   const int k = j.k, l = j.l, na = (int)j.ia.size(), nb = (int)j.ib.size();
   const std::vector<int>& ia = j.ia;
   const std::vector<int>& ib = j.ib;
 
   const complex Akk = A.getS(k, k), Bll = B.getS(l, l);
   const complex CAkk = A.getN(k, k), CBll = B.getN(l, l);
-  const double t = j.t, t2f = t * t, t3 = t2f * t, t4 = t2f * t2f;
+  const double t = j.e, t2f = t * t, t3 = t2f * t, t4 = t2f * t2f;
   const double D2 = norm(j.D);
   const double nA = norm(Akk), nB = norm(Bll);
   auto put = [r](int m, int c, complex v) {
@@ -221,6 +192,105 @@ void spsolver::noiseConnect(circuit* r, node* t1, node* t2) {
               t4 * Bil * std::conj(Bjl) * nA * CBll / D2 + t4 * Bil * std::conj(Bjl) * CAkk / D2);
     }
   }
+}
+
+// Calls f with the operands of j as what they are, a circuit or a join's result.
+template <class F>
+void withOperand(const spoperand& o, F f) {
+  if (o.c)
+    f(*o.c);
+  else
+    f(*o.r);
+}
+template <class F>
+void withOperands(const spjoin& j, F f) {
+  withOperand(j.a, [&](const auto& a) {
+    if (j.loop)
+      f(a, a);
+    else
+      withOperand(j.b, [&](const auto& b) { f(a, b); });
+  });
+}
+
+} // namespace
+
+spjoin::spjoin(spoperand a, int k, spoperand b, int l, bool loop)
+    : a(a), b(b), k(k), l(l), loop(loop) {
+  const int size = a.getSize();
+  for (int i = 0; i < size; i++)
+    if (i != k && (!loop || i != l)) ia.push_back(i);
+  if (loop) return;
+  for (int i = 0; i < b.getSize(); i++)
+    if (i != l) ib.push_back(i);
+}
+
+int joinSize(const spjoin& j) { return (int)(j.ia.size() + j.ib.size()); }
+
+void nameJoin(const spjoin& j, circuit* r, const circuit* a, const circuit* b) {
+  const int na = (int)j.ia.size();
+  for (int c = 0; c < na; c++) r->setNode(c, a->getNode(j.ia[c])->getName());
+  for (int c = 0; c < (int)j.ib.size(); c++) r->setNode(na + c, b->getNode(j.ib[c])->getName());
+}
+
+void prepareJoin(spjoin& j) {
+  withOperands(j, [&](const auto& a, const auto& b) {
+    if (j.loop)
+      prepareLoop(j, a);
+    else
+      preparePair(j, a, b);
+  });
+}
+
+void joinS(spjoin& j) {
+  withOperands(j, [&](const auto& a, const auto& b) {
+    if (j.loop)
+      loopS(j, a, j.r);
+    else
+      pairS(j, a, b, j.r);
+  });
+}
+
+void joinNoise(spjoin& j) {
+  withOperands(j, [&](const auto& a, const auto& b) {
+    if (j.loop)
+      loopNoise(j, a, j.r);
+    else
+      pairNoise(j, a, b, j.r);
+  });
+}
+
+circuit* spsolver::interconnectJoin(node* t1, node* t2) {
+  const circuit& c = *t1->getCircuit();
+  spjoin j({&c, nullptr}, t1->getPort(), {&c, nullptr}, t2->getPort(), true);
+  circuit* r = newResult(j, noise != 0);
+  nameJoin(j, r, &c, &c);
+  prepareLoop(j, c);
+  loopS(j, c, r);
+  return r;
+}
+
+circuit* spsolver::connectedJoin(node* t1, node* t2) {
+  const circuit &a = *t1->getCircuit(), &b = *t2->getCircuit();
+  spjoin j({&a, nullptr}, t1->getPort(), {&b, nullptr}, t2->getPort(), false);
+  circuit* r = newResult(j, noise != 0);
+  nameJoin(j, r, &a, &b);
+  preparePair(j, a, b);
+  pairS(j, a, b, r);
+  return r;
+}
+
+void spsolver::noiseInterconnect(circuit* r, node* t1, node* t2) {
+  const circuit& c = *t1->getCircuit();
+  spjoin j({&c, nullptr}, t1->getPort(), {&c, nullptr}, t2->getPort(), true);
+  prepareLoop(j, c);
+  loopNoise(j, c, r);
+}
+
+void spsolver::noiseConnect(circuit* r, node* t1, node* t2) {
+  const circuit &a = *t1->getCircuit(), &b = *t2->getCircuit();
+  spjoin j({&a, nullptr}, t1->getPort(), {&b, nullptr}, t2->getPort(), false);
+  preparePair(j, a, b);
+  pairNoise(j, a, b, r);
 }
 
 } // namespace tevo

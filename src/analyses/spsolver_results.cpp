@@ -5,6 +5,7 @@
 // Units: S and the noise-wave correlations at z0 = 50 ohms, the correlations normalised to
 // kB * 290 K; "F" and "Fmin" are linear ratios, "Rn" is in ohms (scaled by the input port's "Z").
 #include "analyses/spsolver.h"
+#include "analyses/spsolver_plan.h"
 
 #include <cmath>
 #include <vector>
@@ -35,17 +36,15 @@ const char* spsolver::createSP(int i, int j) {
 
 std::string spsolver::createCV(const std::string& c, const std::string& n) { return c + "." + n; }
 
-int spsolver::saveResults(double freq) {
-  complex Sn[4] = {}, Cn[4] = {};
-  double R = circuit::z0;
-  int problems = 0;
-
+// The walk over the reduced net that saving took at every frequency, done once per recorded
+// reduction: the vectors come into being in the order the walk meets them.
+void spsolver::planResults(spplan& p) {
   vector* f = data->findDependency("frequency");
   if (!f) {
     f = new vector("frequency");
     data->addDependency(f);
   }
-  if (runs == 1) f->add(complex(freq, 0.0));
+  p.frequency = f;
 
   const int in = getPropertyInteger("NoiseIP"), out = getPropertyInteger("NoiseOP");
   std::vector<circuit*> ports;
@@ -55,7 +54,7 @@ int spsolver::saveResults(double freq) {
     ports.assign(n, nullptr);
     for (int i = 0; i < n; i++) {
       ports[i] = facedPort(subnet, c->getNode(i));
-      if (!ports[i]) problems |= 1;  // no number to save it under
+      if (!ports[i]) p.problems |= 1;  // no number to save it under
     }
     for (int i = 0; i < n; i++) {
       if (!ports[i]) continue;
@@ -63,24 +62,41 @@ int spsolver::saveResults(double freq) {
       for (int j = 0; j < n; j++) {
         if (!ports[j]) continue;
         int nj = ports[j]->getPropertyInteger("Num");
-        saveVariable(createSP(ni, nj), c->getS(i, j), f);
-        if (!noise || (ni != in && ni != out) || (nj != in && nj != out)) continue;
-        if (ni == in) R = ports[i]->getPropertyDouble("Z");
-        int r = ni == in ? 0 : 1, k = nj == in ? 0 : 1;
-        Cn[2 * r + k] = c->getN(i, j);
-        Sn[2 * r + k] = c->getS(i, j);
+        spplan::saved s{resultVector(createSP(ni, nj), f), p.storage(c), i, j, -1};
+        if (noise && (ni == in || ni == out) && (nj == in || nj == out)) {
+          if (ni == in) p.R = ports[i]->getPropertyDouble("Z");
+          s.slot = 2 * (ni == in ? 0 : 1) + (nj == in ? 0 : 1);
+        }
+        p.saves.push_back(s);
       }
     }
   }
-  if (noise) problems |= saveNoiseResults(Sn, Cn, R, f);
-  return problems;
+  if (!noise) return;
+  const char* names[4] = {"F", "Sopt", "Fmin", "Rn"};
+  for (int k = 0; k < 4; k++) p.noises[k] = resultVector(names[k], f);
+}
+
+int spsolver::saveResults(const spplan& p, double freq) {
+  complex Sn[4] = {}, Cn[4] = {};
+  if (runs == 1) p.frequency->add(complex(freq, 0.0));
+  for (const spplan::saved& s : p.saves) {
+    const complex z = s.c.getS(s.i, s.j);
+    s.v->add(z);
+    if (s.slot < 0) continue;
+    Sn[s.slot] = z;
+    Cn[s.slot] = s.c.getN(s.i, s.j);
+  }
+  if (!noise) return p.problems;
+  noise_t q = noiseQuantities(Sn, Cn, p.R);
+  for (int k = 0; k < 4; k++) p.noises[k]->add(q.values[k]);
+  return p.problems | q.problems;
 }
 
 // Where the formulas meet 0/0 the physical limit is saved instead of NaN. A network that adds no
 // noise at the output port (c22 + d1 = 0 with a zero numerator: a noiseless network) has d2 = 0;
 // and d2 = 0 (also a matched network with uncorrelated noise) gives Sopt = 0, the limit of
 // (1 - sqrt(1 - |d2|^2)) / d2 ~ conj(d2) / 2 as d2 goes to 0, so that Fmin = F there.
-int spsolver::saveNoiseResults(complex* s, complex* c, double R, vector* f) {
+spsolver::noise_t spsolver::noiseQuantities(const complex* s, const complex* c, double R) {
   const complex s11 = s[0], s21 = s[2], c11 = c[0], c12 = c[1], c22 = c[3];
   const double t21 = std::norm(s21);
 
@@ -100,12 +116,15 @@ int spsolver::saveNoiseResults(complex* s, complex* c, double R, vector* f) {
   complex g = (1.0 + s11) / s21;
   double Rn = std::real((c11 - 2.0 * std::real(c12 * std::conj(g)) + c22 * std::norm(g)) / 4.0) * R;
 
-  saveVariable("F", complex(F, 0.0), f);
-  saveVariable("Sopt", Sopt, f);
-  saveVariable("Fmin", complex(Fmin, 0.0), f);
-  saveVariable("Rn", complex(Rn, 0.0), f);
   // No transmission between the noise ports: the quantities are infinite or undefined.
-  return t21 == 0.0 ? 2 : 0;
+  return {{complex(F, 0.0), Sopt, complex(Fmin, 0.0), complex(Rn, 0.0)}, t21 == 0.0 ? 2 : 0};
+}
+
+int spsolver::saveNoiseResults(complex* s, complex* c, double R, vector* f) {
+  noise_t q = noiseQuantities(s, c, R);
+  const char* names[4] = {"F", "Sopt", "Fmin", "Rn"};
+  for (int k = 0; k < 4; k++) saveVariable(names[k], q.values[k], f);
+  return q.problems;
 }
 
 void spsolver::saveCharacteristics(double freq) {
