@@ -9,9 +9,12 @@
 // joins of circuits and those a recorded reduction replays on the results of earlier joins
 // (spsolver_plan.h), which is what keeps a replayed frequency equal to a fresh one to the bit.
 //
-// A denominator that is exactly zero (a lossless loop, two opens) is recomputed with every S
-// entry in it scaled by a factor just below 1, so it becomes tiny instead of zero; the result
-// may then have very large entries but never divides by zero.
+// A loop whose denominator is zero carries a wave that circulates without touching the
+// other terminals (two lossless paths in parallel, a junction joined to itself): the waves at the
+// join are then not determined, while the result is. It takes the waves of least norm, which
+// leave that circulating wave out. Two circuits whose denominator is exactly zero (two opens)
+// are joined with every S entry in it scaled by a factor just below 1, so it becomes tiny
+// instead of zero; the result may then have very large entries but never divides by zero.
 #include "analyses/spsolver.h"
 #include "analyses/spsolver_plan.h"
 
@@ -29,6 +32,8 @@ namespace {
 using complex = std::complex<double>;
 
 const double perturbation = 0.999999999998765;
+// A loop's determinant below this share of its products is their rounding.
+const double cancelled = 1e-13;
 
 // A fresh result of j with its S matrix, and an empty noise matrix with noise.
 circuit* newResult(const spjoin& j, bool noise) {
@@ -43,13 +48,27 @@ circuit* newResult(const spjoin& j, bool noise) {
 
 // Loop closed inside one circuit S at terminals k and l: the determinant of the two waves
 // meeting at the join.
+// The waves a_l, a_k entering k and l solve M (a_l, a_k) = (b_k, b_l) with M = [[1 - S(k,l),
+// -S(k,k)], [-S(l,l), 1 - S(l,k)]]. Where M is singular (of rank 1 or 0) its pseudo-inverse
+// M^H / |M|^2 gives the solution of least norm. A determinant that is the rounding of its two
+// products cancelling (lossless paths in parallel, computed through a few joins) counts as 0:
+// divided by, it would blow the rounding up into the result.
 template <class Op>
 void prepareLoop(spjoin& j, const Op& S) {
   const int k = j.k, l = j.l;
-  complex D0 = (1.0 - S.getS(k, l)) * (1.0 - S.getS(l, k)) - S.getS(k, k) * S.getS(l, l);
-  const double e = (D0 == complex(0.0)) ? perturbation : 1.0;
-  j.e = e;
-  j.D = (1.0 - e * S.getS(k, l)) * (1.0 - e * S.getS(l, k)) - e * e * S.getS(k, k) * S.getS(l, l);
+  const complex m[4] = {1.0 - S.getS(k, l), -S.getS(k, k), -S.getS(l, l), 1.0 - S.getS(l, k)};
+  j.e = 1.0;
+  j.D = (1.0 - S.getS(k, l)) * (1.0 - S.getS(l, k)) - S.getS(k, k) * S.getS(l, l);
+  const double terms = std::abs(m[0]) * std::abs(m[3]) + std::abs(m[1]) * std::abs(m[2]);
+  j.undetermined = !(std::abs(j.D) > cancelled * terms);
+  if (!j.undetermined) return;
+  double size = 0.0;
+  for (const complex& x : m) size += std::norm(x);
+  j.w[0] = std::conj(m[0]);
+  j.w[1] = std::conj(m[2]);
+  j.w[2] = std::conj(m[1]);
+  j.w[3] = std::conj(m[3]);
+  j.D = size > 0.0 ? size : 1.0;
 }
 
 // Terminal k of A connected to terminal l of B.
@@ -67,6 +86,19 @@ void loopS(const spjoin& j, const Op& s, Res* r) {
   const int k = j.k, l = j.l, n = (int)j.ia.size();
   const std::vector<int>& idx = j.ia;
 
+  if (j.undetermined) {
+    for (int c = 0; c < n; c++) {
+      const int col = idx[c];
+      const complex Skj = s.getS(k, col), Slj = s.getS(l, col);
+      const complex al = (j.w[0] * Skj + j.w[1] * Slj) / j.D;
+      const complex ak = (j.w[2] * Skj + j.w[3] * Slj) / j.D;
+      for (int m = 0; m < n; m++) {
+        const int row = idx[m];
+        r->setS(m, c, s.getS(row, col) + s.getS(row, k) * ak + s.getS(row, l) * al);
+      }
+    }
+    return;
+  }
   const complex Skk = s.getS(k, k), Sll = s.getS(l, l);
   const complex ok = 1.0 - s.getS(k, l), ol = 1.0 - s.getS(l, k);
   const double e3 = j.e * j.e * j.e;
@@ -124,8 +156,13 @@ void loopNoise(spjoin& j, const Op& s, Res* r) {
   for (int m = 0; m < n; m++) {
     const int i = idx[m];
     const complex Sik = s.getS(i, k), Sil = s.getS(i, l);
-    Kk[m] = e2 * (Sik * Sll + Sil * ol) / j.D;
-    Kl[m] = e2 * (Sik * ok + Sil * Skk) / j.D;
+    if (j.undetermined) {
+      Kk[m] = (Sil * j.w[0] + Sik * j.w[2]) / j.D;
+      Kl[m] = (Sil * j.w[1] + Sik * j.w[3]) / j.D;
+    } else {
+      Kk[m] = e2 * (Sik * Sll + Sil * ol) / j.D;
+      Kl[m] = e2 * (Sik * ok + Sil * Skk) / j.D;
+    }
     Pk[m] = s.getN(i, k) + Kk[m] * Ckk + Kl[m] * Clk;
     Pl[m] = s.getN(i, l) + Kk[m] * Ckl + Kl[m] * Cll;
   }

@@ -73,6 +73,11 @@ struct spjoin {
   // denominator; the per-terminal coefficients of a loop's noise.
   double e = 1.0;
   complex D;
+  // A loop whose two waves are not determined (D exactly 0): the waves of least norm, a_l =
+  // (w[0] b_k + w[1] b_l) / D and a_k = (w[2] b_k + w[3] b_l) / D with D real, for the waves b_k,
+  // b_l that the other terminals send into the join.
+  bool undetermined = false;
+  complex w[4];
   std::vector<complex> Kk, Kl, Pk, Pl;
 };
 

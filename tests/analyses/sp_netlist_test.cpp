@@ -101,6 +101,15 @@ TEST(SpNetlist, ScatteringOfElementaryNetworksMatchesClosedForms) {
       {"cross and tee at a node", port(1, "a", "gnd") + "R:R1 a gnd R=\"100\"\n"
        "R:R2 a gnd R=\"100\"\nR:R3 a gnd R=\"100\"\nR:R4 a gnd R=\"100\"\n", "[1e9]",
        {{"S[1,1]", {-1.0 / 3}}}, 1e-14},
+      // Lossless paths in parallel close a loop whose circulating wave reaches no port: the
+      // ports see the short, as they do at any frequency near it.
+      {"two inductors in parallel at 0 Hz", twoPorts + "L:L1 a b L=\"1n\"\nL:L2 a b L=\"1n\"\n",
+       "[0]", series({0.0}), 1e-14},
+      {"three inductors in parallel at 0 Hz",
+       twoPorts + "L:L1 a b L=\"1n\"\nL:L2 a b L=\"2n\"\nL:L3 a b L=\"3n\"\n", "[0]",
+       series({0.0}), 1e-14},
+      {"an inductor across a zero resistor", twoPorts + "L:L1 a b L=\"1u\"\nR:R1 a b R=\"0\"\n",
+       "[1e9]", series({0.0}), 1e-14},
   };
   for (const row_t& r : rows) {
     SCOPED_TRACE(r.what);

@@ -211,13 +211,16 @@ TEST(SpJoin, TerminationsAndEmptyResults) {
   EXPECT_EQ(0, r->getSize());
 }
 
-// An exactly zero denominator is replaced by a tiny one: the result stays finite, and very large
-// where the join is nearly singular.
-TEST(SpJoin, ZeroDenominatorsArePerturbedNotDividedBy) {
+// An exactly zero denominator is never divided by. A loop's waves are then undetermined and the
+// result is that of the network without the circulating wave; two circuits get a tiny
+// denominator instead, so the result stays finite, and very large where the join is nearly
+// singular.
+TEST(SpJoin, ZeroDenominatorsAreNotDividedBy) {
   tevo::spsolver sp;
   const double t = 0.999999999998765;
 
-  // Two terminals of a cross: (1 - 1/2)(1 - 1/2) - 1/4 is exactly 0.
+  // Two terminals of a cross, (1 - 1/2)(1 - 1/2) - 1/4 = 0: a junction joined to itself, which
+  // leaves a junction of the two other terminals, a noiseless through connection.
   ptr x(new tevo::cross());
   for (int i = 0; i < 4; i++) x->setNode(i, "x" + std::to_string(i));
   x->initSP();
@@ -228,8 +231,8 @@ TEST(SpJoin, ZeroDenominatorsArePerturbedNotDividedBy) {
   ASSERT_EQ(2, r->getSize());
   for (int i = 0; i < 2; i++)
     for (int k = 0; k < 2; k++) {
-      EXPECT_TRUE(std::isfinite(std::abs(r->getS(i, k)))) << i << "," << k;
-      EXPECT_TRUE(std::isfinite(std::abs(r->getN(i, k)))) << i << "," << k;
+      EXPECT_NEAR(0.0, std::abs(r->getS(i, k) - (i == k ? 0.0 : 1.0)), 1e-15) << i << "," << k;
+      EXPECT_NEAR(0.0, std::abs(r->getN(i, k)), 1e-15) << i << "," << k;
     }
 
   // A full reflection into an open: D = 1 - t^2.
