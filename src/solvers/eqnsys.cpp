@@ -176,8 +176,11 @@ void eqnsys<T>::passEquationSys(tmatrix<T>* a, tvector<T>* x, tvector<T>* b) {
   } else {
     update = 0;
   }
-  delete B;
-  B = new tvector<T>(*b);
+  // the copy keeps its storage from one hand-over to the next
+  if (B)
+    *B = *b;
+  else
+    B = new tvector<T>(*b);
   X = x;
 }
 
