@@ -1,9 +1,11 @@
 // Dense equation system: LU factorisation and substitution (code 40) of random real and complex
-// systems of order 100 to 2000 against LAPACK called directly on a copy of the same matrix (in its
-// column-major order), which is the floor: the equation system adds the row scaling, the copies
-// and the reuse test. Every pass changes the last matrix element to one of three values, so that
-// the reuse test reads the whole matrix, finds neither held matrix and the system is factorised
-// each time; BM_Unchanged hands the same matrix again (reuse test and substitution only). The
+// systems against LAPACK called directly on a copy of the same matrix (in its column-major
+// order), which is the floor: the equation system adds the row scaling, the copies and the reuse
+// test. Every pass changes the last matrix element to one of three values, so that the reuse test
+// reads the whole matrix, finds neither held matrix and the system is factorised each time;
+// BM_Unchanged hands the same matrix again (reuse test and substitution only). The orders 100 to
+// 2000 are LAPACK's; at the small orders (4 to 64) BM_Kernel runs the unblocked kernel on the
+// same copies as BM_LAPACK, and the two set the largest order the kernel takes (denselu.h). The
 // rate counter GFLOP (per second) counts 2n^3/3 + 2n^2 operations per solve for real elements and
 // four times as many for complex ones. Run with OPENBLAS_NUM_THREADS=1 for one core.
 #include <benchmark/benchmark.h>
@@ -13,6 +15,7 @@
 #include <random>
 #include <vector>
 
+#include "solvers/denselu.h"
 #include "solvers/eqnsys.h"
 
 extern "C" {
@@ -118,6 +121,24 @@ void BM_LAPACK(benchmark::State& state) {
   count_flops<T>(state, n);
 }
 
+// The unblocked kernel of the small orders on the same copies as BM_LAPACK.
+template <class T>
+void BM_Kernel(benchmark::State& state) {
+  int n = (int)state.range(0);
+  random_system<T> s(n);
+  std::vector<T> work((std::size_t)n * n), x((std::size_t)n);
+  std::vector<int> pivots((std::size_t)n);
+  for (auto _ : state) {
+    std::memcpy(work.data(), s.columns.data(), work.size() * sizeof(T));
+    std::memcpy(x.data(), s.b.getData(), x.size() * sizeof(T));
+    tevo::small_lu_factor(n, work.data(), pivots.data());
+    tevo::small_lu_solve(n, work.data(), pivots.data(), x.data());
+    benchmark::DoNotOptimize(x.data());
+    benchmark::ClobberMemory();
+  }
+  count_flops<T>(state, n);
+}
+
 template <class T>
 void BM_Unchanged(benchmark::State& state) {
   int n = (int)state.range(0);
@@ -141,6 +162,16 @@ BENCHMARK_TEMPLATE(BM_LU, std::complex<double>) SIZES;
 BENCHMARK_TEMPLATE(BM_LAPACK, std::complex<double>) SIZES;
 BENCHMARK_TEMPLATE(BM_Unchanged, double) SIZES;
 BENCHMARK_TEMPLATE(BM_Unchanged, std::complex<double>) SIZES;
+
+#define SMALL ->Arg(4)->Arg(8)->Arg(11)->Arg(16)->Arg(24)->Arg(32)->Arg(48)->Arg(64)
+BENCHMARK_TEMPLATE(BM_Kernel, double) SMALL;
+BENCHMARK_TEMPLATE(BM_LAPACK, double) SMALL;
+BENCHMARK_TEMPLATE(BM_LU, double) SMALL;
+BENCHMARK_TEMPLATE(BM_Kernel, std::complex<double>) SMALL;
+BENCHMARK_TEMPLATE(BM_LAPACK, std::complex<double>) SMALL;
+BENCHMARK_TEMPLATE(BM_LU, std::complex<double>) SMALL;
+BENCHMARK_TEMPLATE(BM_Unchanged, double) SMALL;
+BENCHMARK_TEMPLATE(BM_Unchanged, std::complex<double>) SMALL;
 
 } // namespace
 

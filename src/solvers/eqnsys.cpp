@@ -1,9 +1,9 @@
-// The dense linear equation system (eqnsys.h): hand-over and dispatch, the direct methods (inverse,
-// Gauss, Gauss-Jordan, and Crout and Doolittle LU through LAPACK with the factors of the two most
-// recent matrices kept), the iterative methods with their matrix preparation, and the orthogonal
-// factorisations (Householder QR and LQ, SVD, QRH). Instantiated for double and
-// std::complex<double>. Matrix elements are read row-major through raw pointers in the inner loops:
-// the sizes are checked once per solve.
+// The dense linear equation system (eqnsys.h): hand-over and dispatch, the direct methods
+// (inverse, Gauss, Gauss-Jordan, and Crout and Doolittle LU through denselu.h with the factors of
+// the two most recent matrices kept), the iterative methods with their matrix preparation, and
+// the orthogonal factorisations (Householder QR and LQ, SVD, QRH). Instantiated for double and
+// std::complex<double>. Matrix elements are read row-major through raw pointers in the inner
+// loops: the sizes are checked once per solve.
 #include "solvers/eqnsys.h"
 
 #include <algorithm>
@@ -18,19 +18,7 @@
 #include "data/logging.h"
 #include "math/complex.h"
 #include "math/real.h"
-
-// LAPACK through its Fortran interface (the single-threaded build of the optimised BLAS library
-// provides it: the engine starts no threads).
-extern "C" {
-void dgetrf_(const int* m, const int* n, double* a, const int* lda, int* pivots, int* info);
-void zgetrf_(const int* m, const int* n, std::complex<double>* a, const int* lda, int* pivots,
-             int* info);
-void dgetrs_(const char* trans, const int* n, const int* nrhs, const double* a, const int* lda,
-             const int* pivots, double* b, const int* ldb, int* info, std::size_t trans_length);
-void zgetrs_(const char* trans, const int* n, const int* nrhs, const std::complex<double>* a,
-             const int* lda, const int* pivots, std::complex<double>* b, const int* ldb, int* info,
-             std::size_t trans_length);
-}
+#include "solvers/denselu.h"
 
 namespace tevo {
 
@@ -112,29 +100,6 @@ void scaled_transpose(const T* a, const double* scale, T* out, int n) {
   }
 }
 
-// LAPACK's LU factorisation with partial pivoting and its substitution, column-major, one
-// right-hand side. A zero pivot (info > 0) is found on the diagonal afterwards.
-void lapack_getrf(int n, double* a, int* pivots) {
-  int info = 0;
-  dgetrf_(&n, &n, a, &n, pivots, &info);
-}
-
-void lapack_getrf(int n, std::complex<double>* a, int* pivots) {
-  int info = 0;
-  zgetrf_(&n, &n, a, &n, pivots, &info);
-}
-
-void lapack_getrs(int n, const double* a, const int* pivots, double* b) {
-  int info = 0, one = 1;
-  dgetrs_("N", &n, &one, a, &n, pivots, b, &n, &info, 1);
-}
-
-void lapack_getrs(int n, const std::complex<double>* a, const int* pivots,
-                  std::complex<double>* b) {
-  int info = 0, one = 1;
-  zgetrs_("N", &n, &one, a, &n, pivots, b, &n, &info, 1);
-}
-
 } // namespace
 
 void euclidian_update(double a, double& ssq, double& scale) {
@@ -211,8 +176,11 @@ void eqnsys<T>::passEquationSys(tmatrix<T>* a, tvector<T>* x, tvector<T>* b) {
   } else {
     update = 0;
   }
-  delete B;
-  B = new tvector<T>(*b);
+  // the copy keeps its storage from one hand-over to the next
+  if (B)
+    *B = *b;
+  else
+    B = new tvector<T>(*b);
   X = x;
 }
 
@@ -327,7 +295,7 @@ void eqnsys<T>::solve_lu_doolittle() {
 }
 
 // Crout and Doolittle differ only in where the diagonal of the factors is kept, which nothing
-// outside sees: both are one LAPACK factorisation, named in the zero-pivot reports.
+// outside sees: both are one factorisation (denselu.h), named in the zero-pivot reports.
 template <class T>
 void eqnsys<T>::factorize_lu_crout() {
   factorize_lu("Crout");
@@ -379,7 +347,7 @@ bool eqnsys<T>::lu_take_matrix(lu_factors& f) {
   return changed;
 }
 
-// Every row is divided by its largest magnitude before LAPACK's partial pivoting, so that the
+// Every row is divided by its largest magnitude before the partial pivoting, so that the
 // pivot of each column is the row with the largest candidate relative to its row: scaled partial
 // pivoting. A column without a pivot above 0 leaves a zero on the diagonal and a zero column below
 // it; it gets 1e-12 as its pivot (in the row's own scale), so that the factors stay usable.
@@ -389,7 +357,7 @@ void eqnsys<T>::lu_factorize(lu_factors& f) {
   f.factors.resize(n * n);
   scaled_transpose(f.source.data(), f.scale.data(), f.factors.data(), N);
   f.pivots.resize(n);
-  if (N > 0) lapack_getrf(N, f.factors.data(), f.pivots.data());
+  lu_factor(N, f.factors.data(), f.pivots.data());
   f.rows.resize(n);
   for (std::size_t r = 0; r < n; r++) f.rows[r] = (int)r;
   for (std::size_t c = 0; c < n; c++) std::swap(f.rows[c], f.rows[(std::size_t)f.pivots[c] - 1]);
@@ -434,7 +402,7 @@ void eqnsys<T>::substitute_lu(const char* method) {
   const T* b = B->getData();
   T* x = X->getData();
   for (int i = 0; i < N; i++) x[i] = f.scale[(std::size_t)i] * b[i];
-  if (N > 0) lapack_getrs(N, f.factors.data(), f.pivots.data(), x);
+  lu_solve(N, f.factors.data(), f.pivots.data(), x);
   // The signs of the factors can make a zero component -0, which would be printed as "-0".
   for (int i = 0; i < N; i++) x[i] += T(0.0);
 }

@@ -6,11 +6,11 @@
 // column pivoting, its LQ form, a singular value decomposition and a second QR form.
 //
 // The system borrows the caller's matrix and solution vector, and keeps its own copy of the
-// right-hand side. The LU methods leave the matrix as it is: LAPACK factorises a row-scaled copy
-// kept with its source, so a matrix handed over again unchanged (or the one before it) is not
-// factorised again. The other methods work on the matrix in place. A zero LU pivot is replaced by
-// 1e-12 and reported as a code-5 exception on tevo::estack whose data is the row of the matrix as
-// handed over.
+// right-hand side. The LU methods leave the matrix as it is: they factorise a row-scaled copy
+// (denselu.h: an unblocked kernel for small orders, LAPACK for larger ones) kept with its source,
+// so a matrix handed over again unchanged (or the one before it) is not factorised again. The
+// other methods work on the matrix in place. A zero LU pivot is replaced by 1e-12 and reported as
+// a code-5 exception on tevo::estack whose data is the row of the matrix as handed over.
 #ifndef TEVO_EQNSYS_H
 #define TEVO_EQNSYS_H
 
@@ -79,11 +79,11 @@ public:
   double convergence_criteria();
 
 private:
-  // LU factors: LAPACK's column-major factors of diag(scale) * source, source being the matrix
-  // as handed over (row-major), with the pivot sequence, the original row at each position and
-  // the positions of zero pivots. The two most recent matrices keep their factors, so that a
-  // system that takes turns between two matrices (two alternating step sizes) factorises neither
-  // again; `lu[luCurrent]` holds the factors in use.
+  // LU factors: the column-major factors of diag(scale) * source in LAPACK's layout, source being
+  // the matrix as handed over (row-major), with the pivot sequence, the original row at each
+  // position and the positions of zero pivots. The two most recent matrices keep their factors,
+  // so that a system that takes turns between two matrices (two alternating step sizes)
+  // factorises neither again; `lu[luCurrent]` holds the factors in use.
   struct lu_factors {
     bool valid = false;
     std::vector<T> source;

@@ -1,7 +1,8 @@
 // The dense equation system: every algorithm code on small hand-made systems (regular, permuted,
 // singular, zero), the zero-pivot reports on the exception stack, factor reuse, the iterative
 // methods' fallback and matrix preparation, agreement of the orthogonal methods with LU on random
-// real and complex systems, and the LU's pivot choice, zero pivots and reuse on large systems.
+// real and complex systems, the LU's pivot choice, zero pivots and reuse, and the unblocked LU
+// kernel of the small orders against LAPACK.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,9 +10,11 @@
 #include <complex>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "capture.h"
+#include "solvers/denselu.h"
 #include "solvers/eqnsys.h"
 #include "data/exceptionstack.h"
 
@@ -529,18 +532,19 @@ double backward_error(const tmatrix<T>& a, const tvector<T>& x, const tvector<T>
   return worst;
 }
 
-// In a system of order 300 (the blocked factorisation), a zero column k stops the elimination at
-// position k and a zero row at the last position. Each is reported with the row of the matrix as
-// handed over, and the solution is that of the matrix with 1e-12 at that row in the failing
-// column: the factorisation goes on as if that were the pivot.
-TYPED_TEST(EqnsysHand, ZeroPivotsOfALargeSystemActAsTinyPivots) {
-  using T = TypeParam;
-  const int n = 300, column = 100, row = 200;
+// A zero column k stops the elimination at position k and a zero row at the last position, in
+// the small kernel's orders (up to its limit) as in LAPACK's (just above it, and 300: the blocked
+// factorisation). Each is reported with the row of the matrix as handed over, and the solution is
+// that of the matrix with 1e-12 at that row in the failing column: the factorisation goes on as
+// if that were the pivot.
+template <class T>
+void zero_pivots_act_as_tiny_pivots(int n, int column, int row) {
   struct zero_case {
     bool column, row;
   };
   for (zero_case z : {zero_case{true, false}, zero_case{false, true}, zero_case{true, true}}) {
-    SCOPED_TRACE(std::string(z.column ? "zero column " : "") + (z.row ? "zero row" : ""));
+    SCOPED_TRACE("order " + std::to_string(n) + (z.column ? ", zero column" : "") +
+                 (z.row ? ", zero row" : ""));
     tmatrix<T> a = graded_matrix<T>(n, 7u);
     for (int i = 0; i < n; i++) {
       if (z.column) a(i, column) = T(0);
@@ -575,6 +579,13 @@ TYPED_TEST(EqnsysHand, ZeroPivotsOfALargeSystemActAsTinyPivots) {
       if (z.row) skip.push_back(row);
       EXPECT_LT(backward_error(tiny, x, b, skip), 1e-12) << code;
     }
+  }
+}
+
+TYPED_TEST(EqnsysHand, ZeroPivotsActAsTinyPivots) {
+  using T = TypeParam;
+  for (int n : {12, tevo::small_lu_order<T>, tevo::small_lu_order<T> + 1, 300}) {
+    zero_pivots_act_as_tiny_pivots<T>(n, n / 3, 2 * n / 3);
   }
 }
 
@@ -636,6 +647,153 @@ TYPED_TEST(EqnsysHand, UnchangedMatricesReuseTheirFactors) {
     EXPECT_EQ(raised[0].data, 1);
     EXPECT_EQ(raised[0].text, code == 80 ? "no pivot != 0 found during Doolittle LU decomposition"
                                          : "no pivot != 0 found during Crout LU decomposition");
+  }
+}
+
+// ---- the unblocked kernel of the small orders against LAPACK ------------------------------------
+
+template <class T>
+struct dense_lu {
+  std::vector<T> factors;
+  std::vector<int> pivots;
+  std::vector<T> solution;
+};
+
+enum lu_path { own_kernel, lapack, by_order };
+
+// Factorises a column-major matrix and solves for b on one path. A zero pivot gets 1e-12 before
+// the solution, as the equation system gives it.
+template <class T>
+dense_lu<T> factor_and_solve(lu_path path, const std::vector<T>& a, const std::vector<T>& b) {
+  const int n = (int)b.size();
+  dense_lu<T> lu{a, std::vector<int>((std::size_t)n), b};
+  T* f = lu.factors.data();
+  int* p = lu.pivots.data();
+  if (path == own_kernel) tevo::small_lu_factor(n, f, p);
+  if (path == lapack) tevo::lapack_lu_factor(n, f, p);
+  if (path == by_order) tevo::lu_factor(n, f, p);
+  for (int k = 0; k < n; k++)
+    if (f[(std::size_t)k * n + k] == T(0)) f[(std::size_t)k * n + k] = T(1e-12);
+  T* x = lu.solution.data();
+  if (path == own_kernel) tevo::small_lu_solve(n, f, p, x);
+  if (path == lapack) tevo::lapack_lu_solve(n, f, p, x);
+  if (path == by_order) tevo::lu_solve(n, f, p, x);
+  return lu;
+}
+
+// max |x - y| / max |y|
+template <class T>
+double max_distance(const std::vector<T>& x, const std::vector<T>& y) {
+  double d = 0.0, m = 0.0;
+  for (std::size_t i = 0; i < y.size(); i++) {
+    d = std::max(d, std::abs(x[i] - y[i]));
+    m = std::max(m, std::abs(y[i]));
+  }
+  return m > 0.0 ? d / m : d;
+}
+
+// The kernel chooses LAPACK's pivots and its factors and solution agree with LAPACK's to
+// rounding.
+template <class T>
+void expect_like_lapack(const std::vector<T>& a, const std::vector<T>& b) {
+  dense_lu<T> own = factor_and_solve(own_kernel, a, b), ref = factor_and_solve(lapack, a, b);
+  EXPECT_EQ(own.pivots, ref.pivots);
+  EXPECT_LT(max_distance(own.factors, ref.factors), 1e-12);
+  EXPECT_LT(max_distance(own.solution, ref.solution), 1e-12);
+}
+
+template <class T>
+std::vector<T> random_entries(std::size_t count, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::vector<T> v(count);
+  for (T& e : v) e = random_element<T>(gen);
+  return v;
+}
+
+// The element of type T: the real part for real elements.
+template <class T>
+T element(cplx z) {
+  if constexpr (std::is_same_v<T, double>)
+    return z.real();
+  else
+    return z;
+}
+
+template <class T>
+class SmallLu : public ::testing::Test {};
+TYPED_TEST_SUITE(SmallLu, element_types);
+
+// General matrices (no dominant diagonal: nearly every step exchanges rows) of every order the
+// kernel takes and two beyond.
+TYPED_TEST(SmallLu, AgreesWithLapackOnRandomMatrices) {
+  using T = TypeParam;
+  for (int n = 1; n <= tevo::small_lu_order<T> + 2; n++) {
+    SCOPED_TRACE("order " + std::to_string(n));
+    expect_like_lapack(random_entries<T>((std::size_t)n * n, 100u + n),
+                       random_entries<T>((std::size_t)n, 200u + n));
+  }
+}
+
+struct pivot_choice {
+  int n;
+  std::vector<cplx> rows;  // row-major
+  std::vector<int> pivots;
+  const char* why;
+};
+
+TYPED_TEST(SmallLu, ChoosesLapacksPivots) {
+  using T = TypeParam;
+  const cplx i(0, 1);
+  const pivot_choice cases[] = {
+      {2, {1, 2, 3, 4}, {2, 2}, "the larger entry below the diagonal"},
+      {2, {-2, 1, 2, 3}, {1, 2}, "a tie keeps the upper row"},
+      {3, {0, 1, 0, 0, 0, 1, 1, 0, 0}, {3, 3, 3}, "a cyclic permutation: an exchange at each step"},
+      {3, {4, 6, 8, 2, 4, 5, 1, 3, 1}, {1, 3, 3}, "the updated column decides, not the original"},
+      {3, {0, 1, 2, 0, 3, 4, 0, 5, 7}, {1, 3, 3}, "a zero column is passed over, the rest goes on"},
+      {2, {3, 1, 2.0 + 2.0 * i, 1}, {2, 2}, "|Re| + |Im| decides (4 > 3), not the modulus"},
+      {2, {3.0 * i, 1, -2, 1}, {1, 2}, "an imaginary pivot"},
+  };
+  for (const pivot_choice& c : cases) {
+    SCOPED_TRACE(c.why);
+    bool real = std::all_of(c.rows.begin(), c.rows.end(), [](cplx e) { return e.imag() == 0; });
+    if (!real && std::is_same_v<T, double>) continue;
+    std::vector<T> a((std::size_t)c.n * c.n);
+    for (int r = 0; r < c.n; r++)
+      for (int k = 0; k < c.n; k++)
+        a[(std::size_t)(k * c.n + r)] = element<T>(c.rows[(std::size_t)(r * c.n + k)]);
+    std::vector<T> b = random_entries<T>((std::size_t)c.n, 5u);
+    EXPECT_EQ(factor_and_solve(own_kernel, a, b).pivots, c.pivots);
+    expect_like_lapack(a, b);
+  }
+}
+
+// A pivot below the smallest normal number has no finite reciprocal: the column is divided by
+// it. (The optimised BLAS library's own unblocked step multiplies, and its factor is infinite.)
+TYPED_TEST(SmallLu, DividesByASubnormalPivot) {
+  using T = TypeParam;
+  const double tiny = std::ldexp(1.0, -1030);
+  // column-major; the complex pivot is tiny (1 + i)
+  std::vector<T> a = {element<T>({tiny, tiny}), T(tiny / 2), T(1), T(2)}, b = {T(1), T(2)};
+  dense_lu<T> lu = factor_and_solve(own_kernel, a, b);
+  const T l = std::is_same_v<T, double> ? T(0.5) : element<T>({0.25, -0.25});
+  EXPECT_EQ(lu.pivots, (std::vector<int>{1, 2}));
+  EXPECT_EQ(lu.factors[1], l);
+  EXPECT_EQ(lu.factors[3], T(2) - l);
+}
+
+// lu_factor and lu_solve take the kernel up to its limit and LAPACK beyond: each gives its
+// path's result bit for bit.
+TYPED_TEST(SmallLu, OrderLimitChoosesThePath) {
+  using T = TypeParam;
+  for (int n : {tevo::small_lu_order<T>, tevo::small_lu_order<T> + 1}) {
+    SCOPED_TRACE("order " + std::to_string(n));
+    std::vector<T> a = random_entries<T>((std::size_t)n * n, 31u);
+    std::vector<T> b = random_entries<T>((std::size_t)n, 32u);
+    dense_lu<T> chosen = factor_and_solve(by_order, a, b);
+    dense_lu<T> path = factor_and_solve(n <= tevo::small_lu_order<T> ? own_kernel : lapack, a, b);
+    EXPECT_EQ(chosen.pivots, path.pivots);
+    EXPECT_TRUE(chosen.factors == path.factors);
+    EXPECT_TRUE(chosen.solution == path.solution);
   }
 }
 
