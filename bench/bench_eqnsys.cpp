@@ -18,16 +18,6 @@
 #include "solvers/denselu.h"
 #include "solvers/eqnsys.h"
 
-extern "C" {
-void dgetrf_(const int* m, const int* n, double* a, const int* lda, int* pivots, int* info);
-void zgetrf_(const int* m, const int* n, std::complex<double>* a, const int* lda, int* pivots,
-             int* info);
-void dgetrs_(const char* trans, const int* n, const int* nrhs, const double* a, const int* lda,
-             const int* pivots, double* b, const int* ldb, int* info, std::size_t trans_length);
-void zgetrs_(const char* trans, const int* n, const int* nrhs, const std::complex<double>* a,
-             const int* lda, const int* pivots, std::complex<double>* b, const int* ldb, int* info,
-             std::size_t trans_length);
-}
 
 namespace {
 
@@ -41,23 +31,6 @@ template <>
 std::complex<double> draw<std::complex<double>>(std::mt19937& gen) {
   double re = draw<double>(gen);
   return {re, draw<double>(gen)};
-}
-
-void getrf(int n, double* a, int* p) {
-  int info;
-  dgetrf_(&n, &n, a, &n, p, &info);
-}
-void getrf(int n, std::complex<double>* a, int* p) {
-  int info;
-  zgetrf_(&n, &n, a, &n, p, &info);
-}
-void getrs(int n, const double* a, const int* p, double* b) {
-  int info, one = 1;
-  dgetrs_("N", &n, &one, a, &n, p, b, &n, &info, 1);
-}
-void getrs(int n, const std::complex<double>* a, const int* p, std::complex<double>* b) {
-  int info, one = 1;
-  zgetrs_("N", &n, &one, a, &n, p, b, &n, &info, 1);
 }
 
 // A general random system (pivoting happens), its right-hand side, and the matrix in LAPACK's
@@ -104,8 +77,9 @@ void BM_LU(benchmark::State& state) {
   count_flops<T>(state, n);
 }
 
-template <class T>
-void BM_LAPACK(benchmark::State& state) {
+// One factorisation and solve of the same copies with a factor and a solve function.
+template <class T, void (*factor)(int, T*, int*), void (*solve)(int, const T*, const int*, T*)>
+void factor_and_solve(benchmark::State& state) {
   int n = (int)state.range(0);
   random_system<T> s(n);
   std::vector<T> work((std::size_t)n * n), x((std::size_t)n);
@@ -113,30 +87,23 @@ void BM_LAPACK(benchmark::State& state) {
   for (auto _ : state) {
     std::memcpy(work.data(), s.columns.data(), work.size() * sizeof(T));
     std::memcpy(x.data(), s.b.getData(), x.size() * sizeof(T));
-    getrf(n, work.data(), pivots.data());
-    getrs(n, work.data(), pivots.data(), x.data());
+    factor(n, work.data(), pivots.data());
+    solve(n, work.data(), pivots.data(), x.data());
     benchmark::DoNotOptimize(x.data());
     benchmark::ClobberMemory();
   }
   count_flops<T>(state, n);
 }
 
+template <class T>
+void BM_LAPACK(benchmark::State& state) {
+  factor_and_solve<T, tevo::lapack_lu_factor<T>, tevo::lapack_lu_solve<T>>(state);
+}
+
 // The unblocked kernel of the small orders on the same copies as BM_LAPACK.
 template <class T>
 void BM_Kernel(benchmark::State& state) {
-  int n = (int)state.range(0);
-  random_system<T> s(n);
-  std::vector<T> work((std::size_t)n * n), x((std::size_t)n);
-  std::vector<int> pivots((std::size_t)n);
-  for (auto _ : state) {
-    std::memcpy(work.data(), s.columns.data(), work.size() * sizeof(T));
-    std::memcpy(x.data(), s.b.getData(), x.size() * sizeof(T));
-    tevo::small_lu_factor(n, work.data(), pivots.data());
-    tevo::small_lu_solve(n, work.data(), pivots.data(), x.data());
-    benchmark::DoNotOptimize(x.data());
-    benchmark::ClobberMemory();
-  }
-  count_flops<T>(state, n);
+  factor_and_solve<T, tevo::small_lu_factor<T>, tevo::small_lu_solve<T>>(state);
 }
 
 template <class T>
