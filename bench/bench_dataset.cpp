@@ -1,11 +1,14 @@
 // Writing and reading the dataset text format: 10 dependent complex vectors over one independent
 // vector, against a plain loop that prints and parses the same values; and the text of one
-// number, "%+.20e" from the C library against the writer's own formatting (the same bytes).
+// number, "%+.20e" from the C library against the writer's own formatting (the same bytes), over
+// the magnitudes of results and over every exponent.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -97,6 +100,19 @@ std::vector<double> numbers() {
   return xs;
 }
 
+// Finite doubles of random bits: every exponent from the subnormals to the largest.
+std::vector<double> anyFinite() {
+  std::vector<double> xs;
+  std::uint64_t state = 22;
+  while (xs.size() < (1 << 16)) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    double x;
+    std::memcpy(&x, &state, sizeof x);
+    if (std::isfinite(x)) xs.push_back(x);
+  }
+  return xs;
+}
+
 void reportPerNumber(benchmark::State& state, std::size_t count) {
   state.counters["ns_per_number"] = benchmark::Counter(
       (double)count * state.iterations() / 1e9,
@@ -111,18 +127,21 @@ void BM_NumberTextPrintf(benchmark::State& state) {
   reportPerNumber(state, xs.size());
 }
 
-void BM_NumberTextOwn(benchmark::State& state) {
-  std::vector<double> xs = numbers();
+void numberTextOwn(benchmark::State& state, const std::vector<double>& xs) {
   char buf[tevo::util::scientific20_size];
   for (auto _ : state)
     for (double x : xs) benchmark::DoNotOptimize(tevo::util::scientific20(buf, x, true));
   reportPerNumber(state, xs.size());
 }
 
+void BM_NumberTextOwn(benchmark::State& state) { numberTextOwn(state, numbers()); }
+void BM_NumberTextOwnAnyFinite(benchmark::State& state) { numberTextOwn(state, anyFinite()); }
+
 } // namespace
 
 BENCHMARK(BM_NumberTextPrintf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NumberTextOwn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NumberTextOwnAnyFinite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Write)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Read)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainLoop)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <limits>
@@ -15,7 +17,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
-
 
 #include "capture.h"
 #include "reader_support.h"
@@ -201,6 +202,151 @@ TEST(DatasetFormat, ValueTextsAreThoseOfPrintf) {
     }
   }
   EXPECT_EQ(mismatches, 0);
+}
+
+namespace {
+
+double fromBits(std::uint64_t bits) {
+  double x;
+  std::memcpy(&x, &bits, sizeof x);
+  return x;
+}
+
+void withNeighbours(std::vector<double>& xs, double x) {
+  xs.push_back(std::nextafter(x, 0.0));
+  xs.push_back(x);
+  xs.push_back(std::nextafter(x, std::numeric_limits<double>::infinity()));
+}
+
+// Every power of ten a double reaches and its neighbours: the decimal exponent changes there
+// (and no double below one comes close enough to round up to it at 21 digits).
+std::vector<double> nearPowersOfTen() {
+  std::vector<double> xs;
+  for (int k = -323; k <= 308; k++)
+    withNeighbours(xs, std::strtod(("1e" + std::to_string(k)).c_str(), nullptr));
+  return xs;
+}
+
+// Every power of two and its neighbours: the first guess of the decimal exponent, taken from the
+// binary one, changes there.
+std::vector<double> nearPowersOfTwo() {
+  std::vector<double> xs;
+  for (int j = -1074; j <= 1023; j++) withNeighbours(xs, std::ldexp(1.0, j));
+  return xs;
+}
+
+// Subnormals of every length of mantissa, from the smallest up to the largest, and the smallest
+// normal number next to them.
+std::vector<double> subnormals() {
+  const double tiny = std::numeric_limits<double>::denorm_min();
+  std::vector<double> xs = {std::numeric_limits<double>::min()};
+  for (int i = 1; i <= 1000; i++) xs.push_back(i * tiny);
+  for (int b = 1; b <= 52; b++) {
+    std::uint64_t ones = (std::uint64_t{1} << b) - 1;
+    xs.push_back(fromBits(ones));
+    xs.push_back(fromBits(ones ^ (ones >> 1)));          // only the top bit
+    xs.push_back(fromBits(ones & 0x5555555555555555u));  // alternating bits
+  }
+  return xs;
+}
+
+std::vector<double> largest() {
+  const double max = std::numeric_limits<double>::max();
+  std::vector<double> xs = {max, max / 2, max / 10, 1e308, 9.99999999999999e307};
+  for (double x = max; xs.size() < 105;) xs.push_back(x = std::nextafter(x, 0.0));
+  return xs;
+}
+
+// The doubles whose exact value is a half at the 21st digit: j * 2^-(q+1) with j odd and
+// j * 5^q between 2e20 and 2e21 (21 digits and a 5 after them), which takes 7 <= q <= 30 for
+// j below 2^53. Some of each q, ending on even and on odd digits. And the one double whose scaled
+// value lies above a half by less than 2^-57 (found by an exact search), where only the lowest
+// bits of the product tell it from a tie.
+std::vector<double> exactTies() {
+  using u128 = unsigned __int128;
+  const u128 low = (u128)20000000000u * 10000000000u, high = low * 10;
+  std::vector<double> xs = {fromBits(0x3b32366f389a7975u)};
+  for (int q = 7; q <= 30; q++) {
+    u128 five = 1;
+    for (int i = 0; i < q; i++) five *= 5;
+    std::uint64_t first = (std::uint64_t)(low / five + 1) | 1;
+    std::uint64_t last = (std::uint64_t)std::min((high - 1) / five, ((u128)1 << 53) - 1);
+    if (last % 2 == 0) last--;
+    std::uint64_t middle = (first + last) / 2 | 1;
+    for (std::uint64_t j : {first, first + 2, first + 4, middle, last - 4, last - 2, last})
+      if (j >= first && j <= last) xs.push_back(std::ldexp((double)j, -(q + 1)));
+  }
+  return xs;
+}
+
+// Integers and halves, which print exactly with trailing zeros.
+std::vector<double> integersAndHalves() {
+  std::vector<double> xs = {0.5, 1.5, 2.5, 9.5, 12345.5, 4503599627370495.5, 1e15 + 0.5,
+                            10.0, 99.0, 1e20, 1e21, 1e22, 123456789012345678.0};
+  for (int j = 52; j <= 70; j++) withNeighbours(xs, std::ldexp(1.0, j));
+  return xs;
+}
+
+// Doubles whose scaled 21-digit value lies within 2^-57 of a half, above or below, at a power of
+// ten that is not exact in 128 bits (found by an exact search over every binary exponent): the
+// truncated power can leave such a rounding undecided.
+std::vector<double> nearHalves() {
+  const std::uint64_t bits[] = {
+      0x0000ee1d2233abf5, 0x00094d235604b792, 0x003740d8570bcaed, 0x05a7136037aa1e24,
+      0x05dcd8384594a5ad, 0x06728bb05c90ed41, 0x076e485c7184acce, 0x07f329e32641305a,
+      0x080cbed4b961c887, 0x0967748aa432d838, 0x099d51ad4d3f8e46, 0x0cd48be7ee4cfe8a,
+      0x0d33c3d85218f087, 0x0f5ab223efcee35a, 0x113d695502c95a63, 0x130272b3dd58be40,
+      0x13370f60d4aeedd0, 0x136cd33909daa944, 0x14a337c0927850dc, 0x14d805b0b7166513,
+      0x1788db2c84dc2812, 0x190bf475ee76a480, 0x194178c9b50a26d0, 0x1975d6fc224cb084,
+      0x19ab4cbb2adfdca5, 0x1aec799732b466ed, 0x1b2fbe0c8ecc200d, 0x1ba91afe2bbbf004,
+      0x1bdf61bdb6aaec05, 0x20b91bc2a0292656, 0x21f1e681c1f151e1, 0x25d44cf6729c54c4,
+      0x260960340f4369f5, 0x27e0355dfefbe7cc, 0x281442b57ebae1bf, 0x286102892ff04714,
+      0x2895432b7bec58d9, 0x28e913eef328509d, 0x29a0a3dcf08c4e82, 0x2c8cb09f1e6eed45,
+      0x2d8dd54c40a2f25f, 0x2fe69c7655d753d2, 0x313d4340be6c865c, 0x32c59c3276b3fde3,
+      0x33984ed761411194, 0x33ce628d399155f9, 0x37e43261531e4cb2, 0x3887c3e26603d086,
+      0x4af160f3ec3e2f1a, 0x4cb11c6832c4a639, 0x4dad8f2cfc20d6e8, 0x4de2797c1d948651,
+      0x4de9dd475c9cbc0b, 0x4fd7ec0ba61194cf, 0x507281ec6b7bad47, 0x5328573873304ea6,
+      0x543a28e81a50d339, 0x54e440489f4b8861, 0x5865c6f7e2f74bb7, 0x592cd970a1fef376,
+      0x5a59fdfe18e3fdbf, 0x5b1ed2c4f7cbb85d, 0x5bed91d33aaa41c1, 0x5bfd91d33aaa41c1,
+      0x5d46c3f59ada8e7d, 0x5fbe5d315958dc98, 0x5ff2fa3ed7d789df, 0x604524f5c78f1bff,
+      0x6142e509dc15e91f, 0x62b547d9c96401c5, 0x62f68bace5bc9901, 0x67ef41596ae0562f,
+      0x6adeb00dd7c3a08f, 0x6f5fded0adc7a608, 0x6f93eb426c9cc7c5, 0x70e20f76a14469ad,
+      0x718192baded0c352, 0x719192baded0c352, 0x71aa5c184e3924fb, 0x72e5aa88382b8454,
+      0x731b152a46366569, 0x75428c0d2e016f7b, 0x76ebde0cf899a246, 0x7964b6d4d352b046,
+      0x7adf686e9efbe48d, 0x7aef686e9efbe48d, 0x7be4bc43619b7e9a, 0x7c58b1849f3be44d,
+      0x7cad4ff8b49b7947, 0x7fe54080a312a70d,
+  };
+  std::vector<double> xs;
+  for (std::uint64_t b : bits) xs.push_back(fromBits(b));
+  return xs;
+}
+
+} // namespace
+
+// Each family in both signs, with and without the plus.
+TEST(DatasetFormat, ValueTextsAtTheEdgesAreThoseOfPrintf) {
+  struct {
+    const char* what;
+    std::vector<double> xs;
+  } families[] = {
+      {"next to powers of ten", nearPowersOfTen()}, {"next to powers of two", nearPowersOfTwo()},
+      {"subnormals", subnormals()},                  {"largest finite values", largest()},
+      {"exact ties", exactTies()},                   {"integers and halves", integersAndHalves()},
+      {"near halves", nearHalves()},
+  };
+  for (const auto& f : families) {
+    int mismatches = 0;
+    for (double x : f.xs)
+      for (double signed_x : {x, -x})
+        for (bool plus : {true, false}) {
+          char buf[tevo::util::scientific20_size];
+          std::string ours(buf, tevo::util::scientific20(buf, signed_x, plus));
+          std::string theirs = printfText(plus ? "%+.20e" : "%.20e", signed_x);
+          if (ours != theirs && ++mismatches <= 5)
+            ADD_FAILURE() << f.what << ": " << theirs << " written as " << ours;
+        }
+    EXPECT_EQ(mismatches, 0) << f.what;
+  }
 }
 
 // The writer's value lines over random complex values, against the lines printf makes.
