@@ -18,9 +18,9 @@ namespace tevo {
 // The largest order that the unblocked kernel handles: about where LAPACK's vector kernels begin
 // to win. The complex kernel's products need more shuffling, so LAPACK wins earlier there.
 template <class T>
-constexpr int small_lu_order = 48;
+inline constexpr int small_lu_order = 48;
 template <>
-constexpr int small_lu_order<std::complex<double>> = 24;
+inline constexpr int small_lu_order<std::complex<double>> = 24;
 
 // The two paths, each instantiated for double and std::complex<double>: the factors overwrite
 // a, the solution overwrites b. The solution divides by the diagonal of U as it stands.
