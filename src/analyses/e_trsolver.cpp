@@ -93,6 +93,7 @@ int e_trsolver::init(double start, double firstStep, int mode) {
   applyNodeset(false);
   fillSolution(x);
   fillLastSolution(x);
+  modeSet = -1;
   setMode(1);
   run.accepted = 0;
   etrRejected = 0;
@@ -359,6 +360,7 @@ void e_trsolver::restoreCheckpoint() {
   convHelper = s.convHelper;
   run = s.run;
   for (const auto& entry : s.integrators) static_cast<integrator&>(*entry.first) = entry.second;
+  modeSet = -1;  // the modes are those of the restored states
   *x = s.x;
   saveSolution();  // the circuits see the accepted solution again
 }

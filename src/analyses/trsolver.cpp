@@ -141,6 +141,9 @@ int trsolver::solve() {
   applyNodeset(false);
   fillSolution(x);
 
+  probes = false;
+  for (circuit* c = subnet->getRoot(); c; c = c->getNext()) probes = probes || c->isProbe();
+  modeSet = -1;
   setMode(1);
   rejected = 0;
   delta /= 10;
@@ -274,12 +277,13 @@ void trsolver::saveOutput(double t, const run_counters& r) {
     saveAllResults(t);
     return;
   }
-  const tvector<double> solved = *x;
+  // Probes read their terminals: only then do the circuits see the interpolated solution.
+  solved = *x;
   interpolate(t, r, *x);
-  saveSolution();  // probes read their terminals
+  if (probes) saveSolution();
   saveAllResults(t);
   *x = solved;
-  saveSolution();
+  if (probes) saveSolution();
 }
 
 // Lagrange form through the last min(order + 1, accepted) solutions, at their times counted back
@@ -447,8 +451,11 @@ void trsolver::initSteps() {
   tswp = createSweep("time", values * (sizeof(std::complex<double>) + sizeof(double)));
 }
 
+// Every step sets the mode it solves in; it changes at the first step only.
 void trsolver::setMode(int mode) {
+  if (mode == modeSet) return;
   for (circuit* c = subnet->getRoot(); c; c = c->getNext()) c->setMode(mode);
+  modeSet = mode;
 }
 
 void trsolver::fillSolution(tvector<double>* s) {

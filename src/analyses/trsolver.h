@@ -173,6 +173,9 @@ protected:
   int corrOrder = 0;             // current order, 1 up to the maximum
   int predOrder = 0;             // equal to the corrector order
   int rejected = 0;              // nonzero after a rejected step until the next pass clears it
+  int modeSet = -1;              // the mode every circuit is in; -1 not known
+  bool probes = false;           // the net has probes, which read the solution while saving
+  tvector<double> solved;        // the solution while an interpolated one is saved
   int converged = 0;             // accepted steps since the last non-convergence
   tvector<double>* solution[8] = {};  // the solution ring, owned, reached through state 1
   double current = 0;            // time at which the next corrector solves

@@ -881,8 +881,8 @@ int nasolver<T>::solve_nonlinear() {
 // A value that is not finite never passes, whatever its difference says.
 template <class T>
 bool nasolver<T>::rowFails(const tvector<T>& v, const tvector<T>* p, int i, double tol) const {
-  if (!p || p->size() != v.size()) return true;
-  T now = v(i), before = (*p)(i);
+  if (!p || p->size() != v.size() || i < 0 || (unsigned long)i >= v.size()) return true;
+  T now = v.getData()[i], before = p->getData()[i];
   if (!telem::finite(now) || !telem::finite(before)) return true;
   return std::abs(now - before) >= stepFraction * (tol + reltol * std::abs(now));
 }

@@ -76,6 +76,20 @@ TEST(TrNetlist, RcCircuitsFollowTheirExponentials) {
   for (const wave_row& r : rows) checkWave(r);
 }
 
+// Output times that are not landed on are interpolated: a probe reads the interpolated solution
+// there, the node's own value, not that of the step after it.
+TEST(TrNetlist, ProbesReadTheInterpolatedSolution) {
+  netlist_run n;
+  ASSERT_TRUE(n.run("C:C1 out gnd C=\"1u\" V=\"1\"\nR:R1 out gnd R=\"1k\"\nVProbe:Pr1 out gnd\n"
+                    ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"5m\" Points=\"23\" relaxTSR=\"yes\"\n"))
+      << n.error();
+  ASSERT_EQ(0, n.status()) << n.error();
+  std::vector<double> node = n.real("out.Vt"), probe = n.real("Pr1.Vt");
+  ASSERT_EQ(23u, node.size());
+  ASSERT_EQ(node.size(), probe.size());
+  for (std::size_t i = 0; i < node.size(); i++) EXPECT_NEAR(node[i], probe[i], 1e-12) << i;
+}
+
 // A source straight across a resistor: the node follows the waveform exactly at every output
 // time, because the steps end on the output times.
 std::string across(const std::string& source) {
