@@ -4,7 +4,7 @@
 // the netlist checker reads to refuse a line of such a type with one message, so a netlist that
 // uses one never simulates with the part left open.
 //
-// TEVO_UNMODELLED(cls, "TYPE") declares one such class in a family's header and
+// TEVO_UNMODELLED(cls) declares one such class in a family's header and
 // TEVO_UNMODELLED_RECORD(cls, "TYPE") defines its record in the family's source file.
 #ifndef TEVO_COMPONENTS_UNMODELLED_H
 #define TEVO_COMPONENTS_UNMODELLED_H

@@ -145,17 +145,8 @@ TEST(DeviceJacobians, DiodeHarmonicBalanceStamps) {
       tevo_test::expectJacobian(at + " charge", charge, v);
       tevo_test::expectConservation(at + " current", current, v);
       tevo_test::expectConservation(at + " charge", charge, v);
-      // The linearisation offsets are the Jacobians times the voltages.
       current.jac(v);
-      for (int i = 0; i < 2; i++) {
-        double gv = 0, cv = 0;
-        for (int j = 0; j < 2; j++) {
-          gv += c->getY(i, j).real() * v[j];
-          cv += c->getQV(i, j).real() * v[j];
-        }
-        EXPECT_NEAR(gv, c->getGV(i).real(), 1e-12 * std::fabs(gv) + 1e-30) << at;
-        EXPECT_NEAR(cv, c->getCV(i).real(), 1e-12 * std::fabs(cv) + 1e-40) << at;
-      }
+      tevo_test::expectHBOffsets(at, *c, v, 1e-30, 1e-40);
     }
   }
 }

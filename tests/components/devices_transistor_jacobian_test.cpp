@@ -285,15 +285,7 @@ TEST(TransistorJacobians, HarmonicBalanceStamps) {
       tevo_test::expectConservation(at + " current", current, v);
       tevo_test::expectConservation(at + " charge", charge, v);
       current.jac(v);
-      for (int i = 0; i < c->getSize(); i++) {
-        double gv = 0, cv = 0;
-        for (int j = 0; j < c->getSize(); j++) {
-          gv += c->getY(i, j).real() * v[j];
-          cv += c->getQV(i, j).real() * v[j];
-        }
-        EXPECT_NEAR(gv, c->getGV(i).real(), 1e-12 * std::fabs(gv) + 1e-24) << at;
-        EXPECT_NEAR(cv, c->getCV(i).real(), 1e-12 * std::fabs(cv) + 1e-36) << at;
-      }
+      tevo_test::expectHBOffsets(at, *c, v, 1e-24, 1e-36);
     }
   }
 }

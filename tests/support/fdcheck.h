@@ -169,6 +169,21 @@ inline fd_model hbStamps(tevo::circuit& c, char what) {
   return m;
 }
 
+// The harmonic-balance linearisation offsets are the Jacobians times the voltages: GV = Y v and
+// CV = QV v after hbStamps evaluated at v, each within 1e-12 plus its absolute floor.
+inline void expectHBOffsets(const std::string& what, tevo::circuit& c, const values& v,
+                            double gFloor, double cFloor) {
+  for (int i = 0; i < c.getSize(); i++) {
+    double gv = 0, cv = 0;
+    for (int j = 0; j < c.getSize(); j++) {
+      gv += c.getY(i, j).real() * v[j];
+      cv += c.getQV(i, j).real() * v[j];
+    }
+    EXPECT_NEAR(gv, c.getGV(i).real(), 1e-12 * std::fabs(gv) + gFloor) << what;
+    EXPECT_NEAR(cv, c.getCV(i).real(), 1e-12 * std::fabs(cv) + cFloor) << what;
+  }
+}
+
 } // namespace tevo_test
 
 #endif

@@ -284,15 +284,8 @@ void jfet::calcSP(double f) { setMatrixS(ytos(calcMatrixY(f), complex(z0))); }
 
 void jfet::calcAC(double f) { setMatrixY(calcMatrixY(f)); }
 
-// Thermal channel noise (8/3) (T / T0) |gm| and flicker noise, between drain and source.
 matrix jfet::calcMatrixCy(double f) const {
-  double i = 8 * T / T0 * std::fabs(gm) / 3 + flicker(Kf, Ids, Af, f, Ffe) / kB / T0;
-  matrix cy(3);
-  cy.set(1, 1, i);
-  cy.set(2, 2, i);
-  cy.set(1, 2, -i);
-  cy.set(2, 1, -i);
-  return cy;
+  return channelNoise(3, T, gm, flicker(Kf, Ids, Af, f, Ffe));
 }
 
 void jfet::calcNoiseAC(double f) { setMatrixN(calcMatrixCy(f)); }

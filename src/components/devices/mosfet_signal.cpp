@@ -130,15 +130,8 @@ void mosfet::calcSP(double f) { setMatrixS(ytos(calcMatrixY(f), complex(z0))); }
 
 void mosfet::calcAC(double f) { setMatrixY(calcMatrixY(f)); }
 
-// Thermal channel noise (8/3) (T / T0) |gm| and flicker noise, between drain and source.
 matrix mosfet::calcMatrixCy(double f) const {
-  double i = 8 * T / T0 * std::fabs(gm) / 3 + flicker(Kf, Ids, Af, f, Ffe) / kB / T0;
-  matrix cy(4);
-  cy.set(1, 1, i);
-  cy.set(2, 2, i);
-  cy.set(1, 2, -i);
-  cy.set(2, 1, -i);
-  return cy;
+  return channelNoise(4, T, gm, flicker(Kf, Ids, Af, f, Ffe));
 }
 
 void mosfet::calcNoiseAC(double f) { setMatrixN(calcMatrixCy(f)); }

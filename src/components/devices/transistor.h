@@ -1,6 +1,7 @@
 // What the three transistors (JFET, BJT, MOSFET) share beyond tevo::device: the harmonic-balance
 // charge stamps built from branch charges, the linearisation offsets GV and CV of harmonic
-// balance, the flicker term of their noise, and the check of their temperatures.
+// balance, the flicker term of their noise, the channel noise of the FETs, and the check of their
+// temperatures.
 //
 // Conventions: a branch runs from terminal p to terminal n and carries the polarity-normalised
 // charge Q at the normalised branch voltage U with capacitance C = dQ/dU. As everywhere in the
@@ -13,6 +14,7 @@
 
 #include "circuit/circuit.h"
 #include "components/devices/device.h"
+#include "data/matrix.h"
 
 namespace tevo {
 namespace device {
@@ -62,6 +64,19 @@ inline void harmonicOffsets(circuit& c, const double* u, int polarity) {
 inline double flicker(double Kf, double I, double Af, double f, double Ffe) {
   if (!(f > 0) || Kf == 0) return 0;
   return Kf * std::pow(std::fabs(I), Af) / std::pow(f, Ffe);
+}
+
+// The noise-current correlation (in kB T0) of an N-terminal FET: thermal channel noise
+// (8/3) (T / T0) |gm| plus the flicker term flickerI (in A^2/Hz), between drain (terminal 1) and
+// source (terminal 2).
+inline matrix channelNoise(int N, double T, double gm, double flickerI) {
+  double i = 8 * T / T0 * std::fabs(gm) / 3 + flickerI / kB / T0;
+  matrix cy(N);
+  cy.set(1, 1, i);
+  cy.set(2, 2, i);
+  cy.set(1, 2, -i);
+  cy.set(2, 1, -i);
+  return cy;
 }
 
 // A nominal or device temperature of 0 K leaves the thermal voltage zero: reported as a device

@@ -81,15 +81,17 @@ spfile::~spfile() { delete fileData; }
 // block it or feed it without end. A missing file is the reader's to report.
 bool spfile::loadFile(const char* path) {
   struct stat st;
-  if (stat(path, &st) == 0 && !S_ISREG(st.st_mode)) {
-    logprint(0, "error loading `%s': %s\n", path,
-             S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file");
-    return false;
-  }
-  if (stat(path, &st) == 0 && st.st_size > maxFileSize) {
-    logprint(0, "error loading `%s': %s (%lld bytes, at most %ld)\n", path, std::strerror(EFBIG),
-             (long long)st.st_size, maxFileSize);
-    return false;
+  if (stat(path, &st) == 0) {
+    if (!S_ISREG(st.st_mode)) {
+      logprint(0, "error loading `%s': %s\n", path,
+               S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file");
+      return false;
+    }
+    if (st.st_size > maxFileSize) {
+      logprint(0, "error loading `%s': %s (%lld bytes, at most %ld)\n", path,
+               std::strerror(EFBIG), (long long)st.st_size, maxFileSize);
+      return false;
+    }
   }
   fileData = dataset::load_touchstone(path);
   return fileData != nullptr;
