@@ -65,7 +65,7 @@ void coaxline::calcPropagation(double f) {
 }
 
 std::complex<double> coaxline::wave() const {
-  return std::exp(-std::complex<double>(alpha, beta) * len);
+  return line::transmission(alpha, beta, len);
 }
 
 void coaxline::initSP() {

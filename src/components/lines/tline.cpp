@@ -42,7 +42,7 @@ bool tline::usable(const char* analysis) const {
 }
 
 std::complex<double> tline::wave(double f) const {
-  return std::exp(-std::complex<double>(alpha, rf::two_pi * f / rf::c0) * len);
+  return line::transmission(alpha, rf::two_pi * f / rf::c0, len);
 }
 
 void tline::initSP() {

@@ -38,8 +38,8 @@ void tline4p::initSP() {
 
 void tline4p::calcSP(double frequency) {
   if (z == 0) return;
-  std::complex<double> gamma(alpha, rf::two_pi * frequency / rf::c0);
-  setMatrixS(line::floatingScattering(z, std::exp(-gamma * len)));
+  double beta = rf::two_pi * frequency / rf::c0;
+  setMatrixS(line::floatingScattering(z, line::transmission(alpha, beta, len)));
 }
 
 void tline4p::calcNoiseSP(double) {

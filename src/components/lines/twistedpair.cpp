@@ -81,7 +81,7 @@ double twistedpair::calcLoss(double f) {
 }
 
 std::complex<double> twistedpair::wave() const {
-  return std::exp(-std::complex<double>(alpha, beta) * len);
+  return line::transmission(alpha, beta, len);
 }
 
 void twistedpair::initSP() {

@@ -21,6 +21,12 @@ namespace line {
 
 using complex = std::complex<double>;
 
+// p = exp(-(alpha + j beta) l) of a line of attenuation alpha (nepers per metre), phase constant
+// beta (radians per metre) and length l (metres).
+inline complex transmission(double alpha, double beta, double l) {
+  return std::exp(-complex(alpha, beta) * l);
+}
+
 matrix scattering(double zc, complex p);
 matrix floatingScattering(double zc, complex p);
 // y11 = coth(gamma l) / zc and y21 = -cosech(gamma l) / zc; p^2 must differ from 1 (a line of
