@@ -282,30 +282,19 @@ bool eqndefined::value(eqn::node* e, double& v) {
   return false;
 }
 
-bool eqndefined::evalCurrents() {
-  bool ok = true;
+void eqndefined::evalBranches(const std::vector<eqn::node*>& e, const std::vector<eqn::node*>& d,
+                              std::vector<double>& v, std::vector<double>& dv) {
   for (int i = 0; i < branch; i++) {
-    if (!ieqn[i]) continue;
-    ok &= value(ieqn[i], ival[i]);
-    for (int j = 0; j < branch; j++) ok &= value(geqn[i * branch + j], gval[i * branch + j]);
+    if (!e[i]) continue;
+    value(e[i], v[i]);
+    for (int j = 0; j < branch; j++) value(d[i * branch + j], dv[i * branch + j]);
   }
-  return ok;
-}
-
-bool eqndefined::evalCharges() {
-  bool ok = true;
-  for (int i = 0; i < branch; i++) {
-    if (!qeqn[i]) continue;
-    ok &= value(qeqn[i], qval[i]);
-    for (int j = 0; j < branch; j++) ok &= value(ceqn[i * branch + j], cval[i * branch + j]);
-  }
-  return ok;
 }
 
 // Currents before charges: a charge may read the present current.
 void eqndefined::evalOperatingPoints() {
-  evalCurrents();
-  evalCharges();
+  evalBranches(ieqn, geqn, ival, gval);
+  evalBranches(qeqn, ceqn, qval, cval);
 }
 
 void eqndefined::reportFailure() {
@@ -326,8 +315,8 @@ void eqndefined::reportFailure() {
 bool eqndefined::newtonStep(bool charges) {
   failed = nullptr;
   if (!updateLocals()) return false;
-  evalCurrents();
-  if (charges) evalCharges();
+  evalBranches(ieqn, geqn, ival, gval);
+  if (charges) evalBranches(qeqn, ceqn, qval, cval);
   if (failed) reportFailure();
   return true;
 }

@@ -78,11 +78,12 @@ private:
   void setup();
 
   // Evaluation. updateLocals writes this instance's inputs (false: nothing may be evaluated);
-  // the eval functions leave 0 (and false) for an equation without a finite value and remember
-  // the first such equation.
+  // value leaves 0 (and false) for an equation without a finite value and remembers the first
+  // such equation. evalBranches gives the quantities e of the branches that have one, and their
+  // derivatives d, into v and dv.
   bool updateLocals();
-  bool evalCurrents();
-  bool evalCharges();
+  void evalBranches(const std::vector<eqn::node*>& e, const std::vector<eqn::node*>& d,
+                    std::vector<double>& v, std::vector<double>& dv);
   void evalOperatingPoints();
   bool value(eqn::node* e, double& v);
   void reportFailure();
