@@ -238,12 +238,12 @@ TEST(Diode, AcAdmittance) {
 }
 
 // Flicker noise Kf |I|^Af / f^Ffe has no value at 0 Hz: it is left out there, the shot noise
-// stays; above 0 Hz it adds.
+// stays; above 0 Hz it adds. Without Kf there is none, whatever f^Ffe comes to.
 TEST(Diode, FlickerNoiseIsLeftOutAtZeroFrequency) {
-  auto noise = [](const char* kf, const char* f) {
+  auto noise = [](const char* kf, const char* f, const char* more = "") {
     netlist_run n;
     EXPECT_TRUE(n.run(std::string("Idc:I1 a gnd I=\"1m\"\nDiode:D1 gnd a ") + model +
-                      " N=\"1\" Kf=\"" + kf + "\"\n.DC:DC1\n.AC:AC1 Type=\"const\" Values=\"[" + f +
+                      " N=\"1\" Kf=\"" + kf + "\"" + more + "\n.DC:DC1\n.AC:AC1 Type=\"const\" Values=\"[" + f +
                       "]\" Noise=\"yes\"\n"))
         << n.error();
     EXPECT_EQ(0, n.status()) << n.error();
@@ -254,6 +254,8 @@ TEST(Diode, FlickerNoiseIsLeftOutAtZeroFrequency) {
   EXPECT_GT(shot, 0);
   EXPECT_EQ(shot, noise("1e-12", "0"));
   EXPECT_GT(noise("1e-12", "10"), 2 * noise("0", "10"));
+  // f^Ffe underflows to 0: 0 / 0 must not make the noise NaN.
+  EXPECT_EQ(noise("0", "1e-3"), noise("0", "1e-3", " Ffe=\"400\""));
 }
 
 // The noise current 2 q (I + 2 Iss) across the series diode, as the noise waves of its two

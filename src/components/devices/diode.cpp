@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "components/devices/transistor.h"
 #include "data/logging.h"
 
 namespace tevo {
@@ -271,12 +272,11 @@ void diode::calcSP(double frequency) {
 }
 
 // Shot noise 2 q (I + 2 Iss) and flicker noise Kf |I|^Af / f^Ffe over kB T0; the current never
-// counts below -Iss, and the flicker term has no finite value at f = 0.
+// counts below -Iss. The flicker term is that of the transistors: none at f = 0 or with Kf = 0.
 double diode::noiseDensity(double f) const {
   double I = std::max(Id, -Iss);
   double shot = 2 * (I + 2 * Iss) * QoverkB;
-  double flicker = f > 0 ? Kf * std::pow(std::fabs(I), Af) / std::pow(f, Ffe) / kB : 0;
-  return (shot + flicker) / T0;
+  return (shot + tevo::flicker(Kf, I, Af, f, Ffe) / kB) / T0;
 }
 
 matrix diode::calcMatrixCy(double f) const {
