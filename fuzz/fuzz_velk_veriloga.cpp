@@ -51,9 +51,12 @@ bool preprocess(FILE* input, std::string* text) {
   velk_preprocessor_get_define_from_argv(3, argv);
   bool accepted = preprocessorparse() == 0 && main.error == 0;
   if (accepted) {
-    for (p_slist cell = main.Text; cell != nullptr; cell = cell->next) {
-      text->insert(0, reinterpret_cast<p_preprocessor_text>(cell->data)->_str);
+    // the pieces are kept newest first
+    p_slist ordered = velk_slist_reverse(velk_slist_copy(main.Text));
+    for (p_slist cell = ordered; cell != nullptr; cell = cell->next) {
+      text->append(reinterpret_cast<p_preprocessor_text>(cell->data)->_str);
     }
+    velk_slist_free(ordered);
   }
   velk_preprocessor_release();
   velk_preprocessor_valueto_main(nullptr);

@@ -9,7 +9,7 @@
 
 namespace {
 
-using velk_exports::exported_names;
+using velk_exports::expect_exactly_exported;
 
 #define SETTER_NAME(K, cat, ctype, field, start, def) names.insert("velk_" #K "_valueto_" #field);
 #define CTOR_NAME_MODEL(kind) names.insert("velk_" #kind "_new");
@@ -100,11 +100,7 @@ std::set<std::string> interface_names() {
 }
 
 TEST(Exports, ExactlyTheInterface) {
-  std::set<std::string> exported = exported_names(VELK_LIBRARY_FILE);
-  std::set<std::string> expected = interface_names();
-  ASSERT_FALSE(exported.empty()) << VELK_LIBRARY_FILE;
-  for (const std::string& name : expected) EXPECT_TRUE(exported.count(name)) << "missing " << name;
-  for (const std::string& name : exported) EXPECT_TRUE(expected.count(name)) << "extra " << name;
+  expect_exactly_exported(VELK_LIBRARY_FILE, interface_names());
 }
 
 } // namespace

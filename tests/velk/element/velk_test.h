@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/exactly.h"
 #include "velk/element.h"
 
 namespace velk_test {
@@ -38,15 +39,7 @@ protected:
   int released_ = 0;
 };
 
-// A regular expression that matches exactly text, for EXPECT_EXIT.
-inline std::string exactly(const std::string& text) {
-  std::string pattern = "^";
-  for (char c : text) {
-    if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos) pattern += '\\';
-    pattern += c;
-  }
-  return pattern + "$";
-}
+using velk_support::exactly;
 
 // Takes a heap text from the library and frees it.
 inline std::string take(char* text) {

@@ -11,7 +11,7 @@
 
 namespace {
 
-using velk_exports::exported_names;
+using velk_exports::expect_exactly_exported;
 
 std::set<std::string> interface_names() {
   std::set<std::string> names = {
@@ -48,11 +48,7 @@ std::set<std::string> interface_names() {
 }
 
 TEST(Exports, ExactlyTheInterface) {
-  std::set<std::string> exported = exported_names(VELK_LIBRARY_FILE);
-  std::set<std::string> expected = interface_names();
-  ASSERT_FALSE(exported.empty()) << VELK_LIBRARY_FILE;
-  for (const std::string& name : expected) EXPECT_TRUE(exported.count(name)) << "missing " << name;
-  for (const std::string& name : exported) EXPECT_TRUE(expected.count(name)) << "extra " << name;
+  expect_exactly_exported(VELK_LIBRARY_FILE, interface_names());
 }
 
 TEST(Exports, TheParserTraceSwitch) {

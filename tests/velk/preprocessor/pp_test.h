@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/exactly.h"
 #include "velk/preprocessor.h"
 
 namespace pp_test {
@@ -143,15 +144,7 @@ protected:
   fs::path previous_;
 };
 
-// A regular expression that matches exactly text, for EXPECT_EXIT.
-inline std::string exactly(const std::string& text) {
-  std::string pattern = "^";
-  for (char c : text) {
-    if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos) pattern += '\\';
-    pattern += c;
-  }
-  return pattern + "$";
-}
+using velk_support::exactly;
 
 }  // namespace pp_test
 

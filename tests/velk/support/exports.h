@@ -4,6 +4,7 @@
 #define VELK_TEST_EXPORTS_H
 
 #include <elf.h>
+#include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
@@ -37,6 +38,15 @@ inline std::set<std::string> exported_names(const std::string& path) {
     }
   }
   return names;
+}
+
+// The library at path exports every name of expected and nothing else.
+inline void expect_exactly_exported(const std::string& path,
+                                    const std::set<std::string>& expected) {
+  std::set<std::string> exported = exported_names(path);
+  ASSERT_FALSE(exported.empty()) << path;
+  for (const std::string& name : expected) EXPECT_TRUE(exported.count(name)) << "missing " << name;
+  for (const std::string& name : exported) EXPECT_TRUE(expected.count(name)) << "extra " << name;
 }
 
 } // namespace velk_exports

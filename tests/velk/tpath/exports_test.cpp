@@ -11,7 +11,7 @@
 
 namespace {
 
-using velk_exports::exported_names;
+using velk_exports::expect_exactly_exported;
 
 #define NAME(name) #name,
 
@@ -30,10 +30,7 @@ TEST(Exports, ExactlyTheInterface) {
       // services
       "is_velkt", "postxx", "posttext", "postpath", "lookfortemplates", "sanityxx", "dbxx",
       "dbtext", "dbpath", "apath_main", "attributecallback"};
-  std::set<std::string> exported = exported_names(VELK_LIBRARY_FILE);
-  ASSERT_FALSE(exported.empty()) << VELK_LIBRARY_FILE;
-  for (const std::string& name : expected) EXPECT_TRUE(exported.count(name)) << "missing " << name;
-  for (const std::string& name : exported) EXPECT_TRUE(expected.count(name)) << "extra " << name;
+  expect_exactly_exported(VELK_LIBRARY_FILE, expected);
 }
 
 }  // namespace

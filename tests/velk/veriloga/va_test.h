@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/exactly.h"
 #include "velk/preprocessor.h"
 #include "velk/veriloga.h"
 
@@ -83,13 +84,7 @@ protected:
   // Preprocesses and parses a file of the data folder.
   Result parse_file(const std::string& name) {
     std::string path = std::string(VELK_VA_DATA) + "/" + name;
-    std::string text = preprocess(path);
-    FILE* input = std::tmpfile();
-    std::fwrite(text.data(), 1, text.size(), input);
-    std::rewind(input);
-    Result result = run(input, path);
-    std::fclose(input);
-    return result;
+    return parse(preprocess(path), path);
   }
 
   // The module of that name, or none.
@@ -114,9 +109,7 @@ private:
     EXPECT_EQ(preprocessorparse(), 0) << path;
     EXPECT_EQ(main.error, 0) << path;
     std::string text;
-    for (p_slist cell = main.Text; cell != nullptr; cell = cell->next) {
-      text.insert(0, reinterpret_cast<p_preprocessor_text>(cell->data)->_str);
-    }
+    for (p_preprocessor_text piece : in_order<s_preprocessor_text>(main.Text)) text += piece->_str;
     velk_preprocessor_release();
     velk_preprocessor_valueto_main(nullptr);
     velk_slist_free(main.includePath);
@@ -143,15 +136,7 @@ private:
   }
 };
 
-// A regular expression that matches exactly text, for EXPECT_EXIT.
-inline std::string exactly(const std::string& text) {
-  std::string pattern = "^";
-  for (char c : text) {
-    if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos) pattern += '\\';
-    pattern += c;
-  }
-  return pattern + "$";
-}
+using velk_support::exactly;
 
 }  // namespace va_test
 

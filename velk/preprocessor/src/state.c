@@ -178,13 +178,9 @@ p_preprocessor_pragma_define velk_preprocessor_undefine_add(char* name) {
   return define;
 }
 
+/* `undef: a name never seen gets a fresh record, not defined, as with undefine_add. */
 p_preprocessor_pragma_define velk_preprocessor_identifer_set_undef(char* name) {
-  p_preprocessor_pragma_define define = velk_preprocessor_pragma_define_exists(name);
-  if (define == NULL) {
-    define = velk_preprocessor_define_add(name);
-  }
-  define->isDefined = 0;
-  return define;
+  return velk_preprocessor_undefine_add(name);
 }
 
 int velk_preprocessor_identifier_is_def(char* name) {

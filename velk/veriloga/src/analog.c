@@ -74,11 +74,7 @@ void velk_va_block_variable(p_lexval name, p_lexval minsize, p_lexval maxsize) {
   velk_block_list_variable_prepend_once_or_abort((p_block)scope, variable);
   velk_va_grown(before, ((p_block)scope)->_variable);
   velk_slist_push(&gBlockVariableList, variable);
-  if (minsize != NULL) {
-    velk_variableprototype_valueto_sizetype(variable, velke_array);
-    velk_variableprototype_valueto_minsize(variable, (p_velk)VA_NEW(number, minsize));
-    velk_variableprototype_valueto_maxsize(variable, (p_velk)VA_NEW(number, maxsize));
-  }
+  velk_va_array_bounds(variable, minsize, maxsize);
 }
 
 p_velk velk_va_block_variables(int type) {

@@ -276,6 +276,15 @@ void velk_va_variable_type(int type) {
   gAttributeList = NULL;
 }
 
+/* A variable declared with bounds is an array of them; minsize is none for a scalar. */
+void velk_va_array_bounds(p_variableprototype variable, p_lexval minsize, p_lexval maxsize) {
+  if (minsize != NULL) {
+    velk_variableprototype_valueto_sizetype(variable, velke_array);
+    velk_variableprototype_valueto_minsize(variable, (p_velk)VA_NEW(number, minsize));
+    velk_variableprototype_valueto_maxsize(variable, (p_velk)VA_NEW(number, maxsize));
+  }
+}
+
 /* A module variable; minsize and maxsize are given for an array. */
 void velk_va_variable(p_lexval name, p_lexval minsize, p_lexval maxsize) {
   p_variableprototype variable =
@@ -288,11 +297,7 @@ void velk_va_variable(p_lexval name, p_lexval minsize, p_lexval maxsize) {
   velk_module_list_variable_prepend_once_or_abort(gModule, variable);
   velk_va_grown(before, gModule->_variable);
   velk_slist_push(&gVariableDeclarationList, variable);
-  if (minsize != NULL) {
-    velk_variableprototype_valueto_sizetype(variable, velke_array);
-    velk_variableprototype_valueto_minsize(variable, (p_velk)VA_NEW(number, minsize));
-    velk_variableprototype_valueto_maxsize(variable, (p_velk)VA_NEW(number, maxsize));
-  }
+  velk_va_array_bounds(variable, minsize, maxsize);
 }
 
 void velk_va_variables_end(void) {

@@ -141,6 +141,8 @@ VELK_VA_LOCAL void velk_va_function_end(p_velk block);
 
 VELK_VA_LOCAL void velk_va_variable_type(int type);
 VELK_VA_LOCAL void velk_va_variable(p_lexval name, p_lexval minsize, p_lexval maxsize);
+VELK_VA_LOCAL void velk_va_array_bounds(p_variableprototype variable, p_lexval minsize,
+                                       p_lexval maxsize);
 VELK_VA_LOCAL void velk_va_variables_end(void);
 VELK_VA_LOCAL void velk_va_variable_attributes(void);
 VELK_VA_LOCAL void velk_va_parameter(p_velk expression);
