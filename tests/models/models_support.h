@@ -171,6 +171,32 @@ inline void expectRun(tevo_test::netlist_run& n, const std::string& text) {
   ASSERT_EQ(0, n.status()) << n.error();
 }
 
+// Runs a netlist that must read and check, but whose analyses fail, with every one of messages
+// among the errors.
+inline void expectFailure(tevo_test::netlist_run& n, const std::string& text,
+                          const std::vector<std::string>& messages) {
+  ASSERT_TRUE(n.run(text)) << n.error();
+  EXPECT_NE(0, n.status());
+  for (const std::string& m : messages)
+    EXPECT_NE(std::string::npos, n.error().find(m)) << n.error();
+}
+
+// Vdc sources on i0, i1, ... at the given input voltages and the instance X1 of def, its
+// terminals from the first input on, the others on o<terminal>.
+inline std::string withInputs(const define_t* def, const std::vector<double>& inputs,
+                              const std::vector<prop>& given = {}) {
+  std::string text;
+  std::vector<std::string> nodes;
+  for (int t = 0; t < def->nodes; t++) {
+    bool in = t < (int)inputs.size();
+    nodes.push_back((in ? "i" : "o") + std::to_string(t));
+    if (in)
+      text += "Vdc:V" + std::to_string(t) + " i" + std::to_string(t) + " gnd U=\"" +
+              number(inputs[t]) + "\"\n";
+  }
+  return text + line(def, "X1", nodes, given);
+}
+
 // The first value of a result vector; NaN, and a failure, when there is none.
 inline double first(const tevo_test::netlist_run& n, const std::string& name) {
   std::vector<double> v = n.real(name);
