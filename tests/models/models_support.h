@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include "circuit/module.h"
+#include "dcac_bench.h"
 #include "fdcheck.h"
 #include "netlist_run.h"
 #include "models/frame/modelframe.h"
@@ -74,8 +75,7 @@ std::unique_ptr<M> make(const std::vector<prop>& given = {}, const std::string& 
   std::unique_ptr<M> m(new M());
   const define_t* def = M::definition();
   for (const prop& g : given) m->addProperty(g.first.c_str(), g.second);
-  for (const property_t* list : {def->required, def->optional})
-    for (const property_t* p = list; p->key; p++) m->addProperty(p->key, p->defaultNumber, true);
+  dcac_test::applyDefaults(*m, def);
   m->setName(name.c_str());
   for (int i = 0; i < def->nodes; i++) m->setNode(i, "n" + std::to_string(i));
   return m;
