@@ -181,8 +181,8 @@ inline void expectFailure(tevo_test::netlist_run& n, const std::string& text,
     EXPECT_NE(std::string::npos, n.error().find(m)) << n.error();
 }
 
-// Vdc sources on i0, i1, ... at the given input voltages and the instance X1 of def, its
-// terminals from the first input on, the others on o<terminal>.
+// Vdc sources on i0, i1, ... at the given voltages and the instance X1 of def: its first
+// terminals on those inputs, the others on o<terminal>.
 inline std::string withInputs(const define_t* def, const std::vector<double>& inputs,
                               const std::vector<prop>& given = {}) {
   std::string text;
