@@ -190,14 +190,10 @@ TEST(ModAmp, FollowerTwoPortAndNoiselessModel) {
 // output resistance RO.
 TEST(ModAmp, OutputResistanceOfOneOhmFails) {
   netlist_run n;
-  ASSERT_TRUE(n.run("Vdc:V1 inp gnd U=\"1\"\n" + modAmp({"inp", "out", "out"}, {{"RO", 1}}) +
-                    ".DC:DC1\n"))
-      << n.error();
-  EXPECT_NE(0, n.status());
-  EXPECT_NE(std::string::npos,
-            n.error().find("ERROR: mod_amp `A1': RO = 1 Ohm leaves no series resistance"))
-      << n.error();
-  EXPECT_NE(std::string::npos, n.error().find("ERROR: DC1: DC analysis failed")) << n.error();
+  expectFailure(n, "Vdc:V1 inp gnd U=\"1\"\n" + modAmp({"inp", "out", "out"}, {{"RO", 1}}) +
+                       ".DC:DC1\n",
+                {"ERROR: mod_amp `A1': RO = 1 Ohm leaves no series resistance",
+                 "ERROR: DC1: DC analysis failed"});
 
   netlist_run low;
   expectRun(low, "Vdc:V1 inp gnd U=\"1\"\n" + modAmp({"inp", "out", "out"}, {{"RO", 0.5}}) +
@@ -317,12 +313,8 @@ TEST(Potentiometer, SettingsWithoutAPositiveBranchFail) {
   for (const row& r : rows) {
     SCOPED_TRACE(r.message);
     netlist_run n;
-    ASSERT_TRUE(n.run("Vdc:V1 a gnd U=\"3\"\nVdc:V2 b gnd U=\"1\"\n" + pot(r.given) +
-                      ".DC:DC1\n"))
-        << n.error();
-    EXPECT_NE(0, n.status());
-    EXPECT_NE(std::string::npos, n.error().find(r.message)) << n.error();
-    EXPECT_NE(std::string::npos, n.error().find("ERROR: DC1: DC analysis failed")) << n.error();
+    expectFailure(n, "Vdc:V1 a gnd U=\"3\"\nVdc:V2 b gnd U=\"1\"\n" + pot(r.given) + ".DC:DC1\n",
+                  {r.message, "ERROR: DC1: DC analysis failed"});
   }
 }
 

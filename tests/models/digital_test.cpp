@@ -163,13 +163,10 @@ TEST(BitPatterns, NumberWithoutAPatternFailsTheAnalysis) {
     std::vector<std::string> nodes;
     for (int t = 0; t < r.def->nodes; t++) nodes.push_back("q" + std::to_string(t));
     netlist_run n;
-    ASSERT_TRUE(n.run(line(r.def, "P1", nodes, {{"Number", (double)r.number}}) + ".DC:DC1\n" +
-                      ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1u\" Points=\"5\"\n"))
-        << n.error();
-    EXPECT_NE(0, n.status());
-    EXPECT_NE(std::string::npos, n.error().find(r.message)) << n.error();
-    EXPECT_NE(std::string::npos, n.error().find("ERROR: DC1: DC analysis failed")) << n.error();
-    EXPECT_NE(std::string::npos, n.error().find("ERROR: TR1:")) << n.error();
+    expectFailure(n,
+                  line(r.def, "P1", nodes, {{"Number", (double)r.number}}) + ".DC:DC1\n" +
+                      ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1u\" Points=\"5\"\n",
+                  {r.message, "ERROR: DC1: DC analysis failed", "ERROR: TR1:"});
     EXPECT_EQ(nullptr, n.find("q0.V"));
   }
 }

@@ -49,21 +49,6 @@ using cplx = std::complex<double>;
 const double kB = 1.380650524e-23, pi = 3.141592653589793;
 const double high = 0.5 * (1 + std::tanh(3.0));
 
-// Vdc sources on i0, i1, ... and the instance X1, its other terminals on o<terminal>.
-std::string cell(const define_t* def, const std::vector<double>& inputs,
-                 const std::vector<prop>& given = {}) {
-  std::string text;
-  std::vector<std::string> nodes;
-  for (int t = 0; t < def->nodes; t++) {
-    bool in = t < (int)inputs.size();
-    nodes.push_back((in ? "i" : "o") + std::to_string(t));
-    if (in)
-      text += "Vdc:V" + std::to_string(t) + " i" + std::to_string(t) + " gnd U=\"" +
-              number(inputs[t]) + "\"\n";
-  }
-  return text + line(def, "X1", nodes, given);
-}
-
 std::vector<double> values(const netlist_run& n, const std::string& name) {
   std::vector<double> v = n.real(name);
   EXPECT_FALSE(v.empty()) << name;
@@ -109,7 +94,7 @@ TEST(DigitalAnalyses, EveryCellInEveryAnalysis) {
   for (const row& r : rows) {
     SCOPED_TRACE(r.def->type);
     std::string out = "o" + std::to_string(r.output);
-    std::string text = cell(r.def, r.inputs, r.given);
+    std::string text = withInputs(r.def, r.inputs, r.given);
     netlist_run n, sp;
     ASSERT_TRUE(n.run(text + "R:RL " + out + " gnd R=\"" + number(RL) + "\"\n" +
                       ".DC:DC1\n.AC:AC1 Type=\"list\" Values=\"[1e3; 1e9]\" Noise=\"yes\"\n"
@@ -216,7 +201,7 @@ std::vector<biased> biasedCells() {
 
 // The signal source (on node "ac") in series with the bias of the driven input, and the loads.
 std::string biasedNetlist(const biased& b, const std::string& source, bool loaded = true) {
-  std::string text = cell(b.def, b.inputs);
+  std::string text = withInputs(b.def, b.inputs);
   std::string in = "i" + std::to_string(b.driven);
   std::string bias = "Vdc:V" + std::to_string(b.driven) + " " + in + " gnd";
   text.replace(text.find(bias), bias.size(), "Vdc:V" + std::to_string(b.driven) + " " + in +
@@ -224,7 +209,6 @@ std::string biasedNetlist(const biased& b, const std::string& source, bool loade
   text += source;
   if (loaded)
     for (const auto& g : b.gains)
-
       text +=
           "R:R" + std::to_string(g.first) + " o" + std::to_string(g.first) + " gnd R=\"1k\"\n";
   return text;

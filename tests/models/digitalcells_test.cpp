@@ -236,20 +236,8 @@ struct levelcase {
 };
 
 void expectLevels(const levelcase& c) {
-  std::string text;
-  std::vector<std::string> nodes;
-  for (int t = 0; t < c.def->nodes; t++) {
-    std::string node = "o" + std::to_string(t);
-    if (t < (int)c.inputs.size()) {
-      node = "i" + std::to_string(t);
-      text += "Vdc:V" + std::to_string(t) + " " + node + " gnd U=\"" + number(c.inputs[t]) +
-              "\"\n";
-    }
-    nodes.push_back(node);
-  }
   netlist_run n;
-  ASSERT_TRUE(n.run(text + line(c.def, "X1", nodes, c.given) + c.extra + ".DC:DC1\n"))
-      << n.error();
+  ASSERT_TRUE(n.run(withInputs(c.def, c.inputs, c.given) + c.extra + ".DC:DC1\n")) << n.error();
   ASSERT_EQ(0, n.status()) << n.error();
   for (const expectation& e : c.expected) {
     std::vector<double> v = n.real(e.name);

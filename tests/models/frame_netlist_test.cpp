@@ -65,28 +65,28 @@ void expectSame(const pair_run& r, const std::string& name, double tol) {
 
 const std::string hold = "R:Rsrc in a R=\"1k\"\nVdc:Vb b gnd U=\"0.5\"\n";
 
-TEST(FrameNetlist, TransientChargesOfEveryForm) {
-  const std::string drive =
-      "Vpulse:V1 in gnd U1=\"0\" U2=\"1\" T1=\"1u\" T2=\"1\" Tr=\"10n\" Tf=\"10n\"\n" + hold;
-  const std::string tr = ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"10u\" Points=\"101\"\n";
-  for (int form = 0; form < 4; form++) {
-    SCOPED_TRACE("Form " + std::to_string(form));
-    pair_run r;
-    runBoth(r, drive, model(form), twin(form), tr);
-    expectSame(r, "a.Vt", 1e-9);
-  }
-}
-
-TEST(FrameNetlist, AcAdmittanceOfEveryForm) {
-  const std::string drive = "Vac:V1 in gnd U=\"1\" f=\"1k\"\n" + hold;
-  const std::string ac =
-      ".DC:DC1\n.AC:AC1 Type=\"list\" Values=\"[1e3; 1e5; 3e5; 1e7]\"\n";
-  for (int form = 0; form < 4; form++) {
-    SCOPED_TRACE("Form " + std::to_string(form));
-    pair_run r;
-    runBoth(r, drive, model(form), twin(form), ac);
-    expectSame(r, "a.v", 1e-12);
-  }
+// Each form of charge in a transient after a step, in AC and in harmonic balance of a sine.
+TEST(FrameNetlist, EveryFormInTransientAcAndHarmonicBalance) {
+  const struct {
+    const char* analysis;
+    std::string drive, analyses, result;
+    double tol;
+  } rows[] = {
+      {"transient",
+       "Vpulse:V1 in gnd U1=\"0\" U2=\"1\" T1=\"1u\" T2=\"1\" Tr=\"10n\" Tf=\"10n\"\n" + hold,
+       ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"10u\" Points=\"101\"\n", "a.Vt", 1e-9},
+      {"AC", "Vac:V1 in gnd U=\"1\" f=\"1k\"\n" + hold,
+       ".DC:DC1\n.AC:AC1 Type=\"list\" Values=\"[1e3; 1e5; 3e5; 1e7]\"\n", "a.v", 1e-12},
+      {"harmonic balance", "Vac:V1 in b U=\"1\" f=\"100k\"\n" + hold,
+       ".HB:HB1 n=\"5\" f=\"100k\"\n", "a.Vb", 1e-9},
+  };
+  for (const auto& a : rows)
+    for (int form = 0; form < 4; form++) {
+      SCOPED_TRACE(std::string(a.analysis) + ", Form " + std::to_string(form));
+      pair_run r;
+      runBoth(r, a.drive, model(form), twin(form), a.analyses);
+      expectSame(r, a.result, a.tol);
+    }
 }
 
 // White noise between i and b and from i to ground, flicker between i and b: at a against
@@ -138,17 +138,6 @@ TEST(FrameNetlist, SParametersWithNoise) {
     for (const char* s : {"S[1,1]", "S[1,2]", "S[2,1]", "S[2,2]", "F", "Rn"})
       expectSame(r, s, 1e-10);
     expectSame(r, "Fmin", 1e-8);  // rounding enters under a root
-  }
-}
-
-TEST(FrameNetlist, HarmonicBalanceOfEveryForm) {
-  const std::string drive = "Vac:V1 in b U=\"1\" f=\"100k\"\n" + hold;
-  const std::string hb = ".HB:HB1 n=\"5\" f=\"100k\"\n";
-  for (int form = 0; form < 4; form++) {
-    SCOPED_TRACE("Form " + std::to_string(form));
-    pair_run r;
-    runBoth(r, drive, model(form), twin(form), hb);
-    expectSame(r, "a.Vb", 1e-9);
   }
 }
 

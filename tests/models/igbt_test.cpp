@@ -136,11 +136,9 @@ TEST(Igbt, ParametersWithoutAValueFail) {
   for (const row& r : rows) {
     SCOPED_TRACE(r.message);
     netlist_run n;
-    ASSERT_TRUE(n.run(drive("10", "10") + igbt({r.given}) + ".DC:DC1\n")) << n.error();
-    EXPECT_NE(0, n.status());
-    EXPECT_NE(std::string::npos, n.error().find(std::string("ERROR: nigbt `Q1': ") + r.message))
-        << n.error();
-    EXPECT_NE(std::string::npos, n.error().find("ERROR: DC1: DC analysis failed")) << n.error();
+    expectFailure(n, drive("10", "10") + igbt({r.given}) + ".DC:DC1\n",
+                  {std::string("ERROR: nigbt `Q1': ") + r.message,
+                   "ERROR: DC1: DC analysis failed"});
   }
 }
 

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include "circuit/module.h"
+#include "dcac_bench.h"
 #include "fdcheck.h"
 #include "netlist_run.h"
 #include "models/frame/modelframe.h"
@@ -74,8 +75,7 @@ std::unique_ptr<M> make(const std::vector<prop>& given = {}, const std::string& 
   std::unique_ptr<M> m(new M());
   const define_t* def = M::definition();
   for (const prop& g : given) m->addProperty(g.first.c_str(), g.second);
-  for (const property_t* list : {def->required, def->optional})
-    for (const property_t* p = list; p->key; p++) m->addProperty(p->key, p->defaultNumber, true);
+  dcac_test::applyDefaults(*m, def);
   m->setName(name.c_str());
   for (int i = 0; i < def->nodes; i++) m->setNode(i, "n" + std::to_string(i));
   return m;
@@ -169,6 +169,32 @@ inline void checkDerivatives(tevo::modelframe& m, const drawer& draw, int points
 inline void expectRun(tevo_test::netlist_run& n, const std::string& text) {
   ASSERT_TRUE(n.run(text)) << n.error();
   ASSERT_EQ(0, n.status()) << n.error();
+}
+
+// Runs a netlist that must read and check, but whose analyses fail, with every one of messages
+// among the errors.
+inline void expectFailure(tevo_test::netlist_run& n, const std::string& text,
+                          const std::vector<std::string>& messages) {
+  ASSERT_TRUE(n.run(text)) << n.error();
+  EXPECT_NE(0, n.status());
+  for (const std::string& m : messages)
+    EXPECT_NE(std::string::npos, n.error().find(m)) << n.error();
+}
+
+// Vdc sources on i0, i1, ... at the given voltages and the instance X1 of def: its first
+// terminals on those inputs, the others on o<terminal>.
+inline std::string withInputs(const define_t* def, const std::vector<double>& inputs,
+                              const std::vector<prop>& given = {}) {
+  std::string text;
+  std::vector<std::string> nodes;
+  for (int t = 0; t < def->nodes; t++) {
+    bool in = t < (int)inputs.size();
+    nodes.push_back((in ? "i" : "o") + std::to_string(t));
+    if (in)
+      text += "Vdc:V" + std::to_string(t) + " i" + std::to_string(t) + " gnd U=\"" +
+              number(inputs[t]) + "\"\n";
+  }
+  return text + line(def, "X1", nodes, given);
 }
 
 // The first value of a result vector; NaN, and a failure, when there is none.

@@ -191,14 +191,11 @@ TEST(Photodiode, SettingsWithoutAValueFail) {
   for (const row& r : rows) {
     SCOPED_TRACE(r.message);
     netlist_run n;
-    ASSERT_TRUE(n.run("Vdc:V1 an gnd U=\"1\"\nVdc:V2 ca gnd U=\"3\"\nVdc:V3 li gnd U=\"0\"\n" +
-                      diode(r.given) + ".DC:DC1\n"))
-        << n.error();
-    EXPECT_NE(0, n.status());
-    EXPECT_NE(std::string::npos, n.error().find(std::string("ERROR: photodiode `D1': ") +
-                                                 r.message))
-        << n.error();
-    EXPECT_NE(std::string::npos, n.error().find("ERROR: DC1: DC analysis failed")) << n.error();
+    expectFailure(n,
+                  "Vdc:V1 an gnd U=\"1\"\nVdc:V2 ca gnd U=\"3\"\nVdc:V3 li gnd U=\"0\"\n" +
+                      diode(r.given) + ".DC:DC1\n",
+                  {std::string("ERROR: photodiode `D1': ") + r.message,
+                   "ERROR: DC1: DC analysis failed"});
   }
   netlist_run hot;  // just below the limit the junction still works
   expectRun(hot, "Vdc:V1 an gnd U=\"1\"\nVdc:V2 ca gnd U=\"3\"\nVdc:V3 li gnd U=\"0\"\n" +
@@ -344,14 +341,11 @@ TEST(Phototransistor, NoiseOperatingPointsAndAnalyses) {
 // A grading coefficient of 1 leaves the lower-region depletion charge dividing by zero.
 TEST(Phototransistor, GradingOfOneFails) {
   netlist_run n;
-  ASSERT_TRUE(n.run("Vdc:VC c gnd U=\"5\"\nVdc:VE e gnd U=\"0.5\"\nVdc:VL l gnd U=\"1m\"\n"
-                    "Vdc:VW w gnd U=\"800\"\n" + transistor({{"Mjc", 1}}) + ".DC:DC1\n"))
-      << n.error();
-  EXPECT_NE(0, n.status());
-  EXPECT_NE(std::string::npos,
-            n.error().find("ERROR: phototransistor `T1': Mjc = 1 leaves the depletion charge "
-                           "without a value"))
-      << n.error();
+  expectFailure(n,
+                "Vdc:VC c gnd U=\"5\"\nVdc:VE e gnd U=\"0.5\"\nVdc:VL l gnd U=\"1m\"\n"
+                "Vdc:VW w gnd U=\"800\"\n" + transistor({{"Mjc", 1}}) + ".DC:DC1\n",
+                {"ERROR: phototransistor `T1': Mjc = 1 leaves the depletion charge without a "
+                 "value"});
 }
 
 } // namespace

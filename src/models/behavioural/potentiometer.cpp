@@ -16,7 +16,7 @@ define_t potentiometer::cirdef = {"potentiometer", terminals, 0, 0, 1, required.
                                   optional.data()};
 
 potentiometer::sections potentiometer::resistances(double Temp) const {
-  double theta = Rotation * 3.141592653589793 / 180;
+  double theta = Rotation * pi / 180;
   double RT = (R_pot + 1e-6) * (1 + Temp_Coeff * (Temp - Tnom) / 1e6);
   double e = (Conformity + Linearity * std::sin(theta)) / 100;
   double taper = Taper_Coeff + e, error = 1 + e;

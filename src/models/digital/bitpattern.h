@@ -9,6 +9,7 @@
 
 #include <array>
 
+#include "models/digital/logiccell.h"
 #include "models/frame/model.h"
 
 namespace tevo {
@@ -17,11 +18,7 @@ template <class M, int B> class bitpattern : public model<M> {
 public:
   static constexpr int terminals = B;
   // V(T) of every terminal T
-  static constexpr std::array<modelframe::probe, B> probes = [] {
-    std::array<modelframe::probe, B> p{};
-    for (int T = 0; T < B; T++) p[T] = {T, modelframe::gnd};
-    return p;
-  }();
+  static constexpr std::array<modelframe::probe, B> probes = everyNode<B>();
   using real = autodiff::dual<B>;
 
   int Number = 0;

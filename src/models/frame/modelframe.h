@@ -46,6 +46,7 @@
 #define TEVO_MODELS_MODELFRAME_H
 
 #include <cstddef>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -185,6 +186,15 @@ protected:
   template <int P> void charge(int a, int b, const dual<P>& Q);
   void whiteNoiseSource(int a, int b, double density);
   void flickerNoiseSource(int a, int b, double coefficient, double exponent);
+
+  // Records each (name, value) as an operating point of the instance, in the order given.
+  struct namedvalue {
+    const char* name;
+    double value;
+  };
+  void setOperatingPoints(std::initializer_list<namedvalue> points) {
+    for (const namedvalue& p : points) setOperatingPoint(p.name, p.value);
+  }
 
   // A parameter within its range that the model cannot work with: logs the cause (printf
   // format) with the model's type and the instance's name, and fails the analysis.

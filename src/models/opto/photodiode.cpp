@@ -92,14 +92,10 @@ void photodiode::calcVerilog() {
 }
 
 void photodiode::saveOperatingPoints() {
-  const struct {
-    const char* name;
-    double value;
-  } points[] = {{"F1", F1},     {"F2", F2},     {"F3", F3},     {"Rseries_Area", Rseries_Area},
-                {"Vt_T2", Vt_T2}, {"Vj_T2", Vj_T2}, {"GMIN", GMIN}, {"Res", Res},
-                {"con1", con1}, {"con2", con2}, {"con3", con3}, {"con4", con4},
-                {"con5", con5}, {"con6", con6}};
-  for (const auto& p : points) setOperatingPoint(p.name, p.value);
+  setOperatingPoints({{"F1", F1}, {"F2", F2}, {"F3", F3}, {"Rseries_Area", Rseries_Area},
+                      {"Vt_T2", Vt_T2}, {"Vj_T2", Vj_T2}, {"GMIN", GMIN}, {"Res", Res},
+                      {"con1", con1}, {"con2", con2}, {"con3", con3}, {"con4", con4},
+                      {"con5", con5}, {"con6", con6}});
 }
 
 } // namespace tevo

@@ -76,13 +76,9 @@ void phototransistor::calcVerilog() {
 }
 
 void phototransistor::saveOperatingPoints() {
-  const struct {
-    const char* name;
-    double value;
-  } points[] = {{"con1", con1}, {"con2", con2},   {"con3", con3},   {"con4", con4},
-                {"con5", con5}, {"con6", con6},   {"con8", con8},   {"con9", con9},
-                {"con10", con10}, {"TwoQ", TwoQ}, {"FourKT", FourKT}, {"GMIN", GMIN}};
-  for (const auto& p : points) setOperatingPoint(p.name, p.value);
+  setOperatingPoints({{"con1", con1}, {"con2", con2}, {"con3", con3}, {"con4", con4},
+                      {"con5", con5}, {"con6", con6}, {"con8", con8}, {"con9", con9},
+                      {"con10", con10}, {"TwoQ", TwoQ}, {"FourKT", FourKT}, {"GMIN", GMIN}});
 }
 
 } // namespace tevo
