@@ -18,6 +18,7 @@
 
 #include "../tests/analyses/dcac_circuits.h"
 #include "analysis_bench.h"
+#include "bench_netlists.h"
 #include "analyses/acsolver.h"
 #include "data/dataset.h"
 #include "analyses/dcsolver.h"
@@ -39,7 +40,7 @@ void applyDefaults(tevo::object& o, const define_t* def) {
     }
 }
 
-std::string node(int i) { return "n" + std::to_string(i); }
+using tevo_bench::node;
 
 // A ladder of `nodes` nodes; shunt capacitors of c farads instead of resistors when c > 0.
 void buildLadder(tevo::net& subnet, int nodes, double c) {
@@ -186,12 +187,7 @@ void BM_ACLadderSweep(benchmark::State& state) {
 const char* diodeModel = "Is=\"1e-14\" N=\"1\" M=\"0.5\" Cj0=\"1p\" Vj=\"0.7\"";
 
 std::string diodeChain(int n) {
-  std::string text = "Vdc:V1 n0 gnd U=\"100\"\nR:R0 n0 n1 R=\"1k\"\n";
-  for (int i = 1; i <= n; i++) {
-    std::string cathode = i == n ? "gnd" : node(i + 1);
-    text += "Diode:D" + std::to_string(i) + " " + cathode + " " + node(i) + " " + diodeModel + "\n";
-  }
-  return text + ".DC:DC1\n";
+  return tevo_bench::diodeChain(n, "Vdc:V1 n0 gnd U=\"100\"\n", diodeModel, ".DC:DC1\n");
 }
 
 void BM_DCDiodeChain(benchmark::State& state) {

@@ -12,19 +12,18 @@
 #include <string>
 
 #include "analysis_bench.h"
+#include "bench_netlists.h"
 #include "solvers/nasolver.h"
 
 namespace {
 
-std::string node(int i) { return "n" + std::to_string(i); }
+using tevo_bench::node;
+
+const char* diodeModel = "Is=\"1e-14\" N=\"1\" M=\"0.5\" Cj0=\"1p\" Vj=\"0.7\"";
 
 std::string rcLadder(int n) {
-  std::string t = "Vac:V1 n1 gnd U=\"1\" f=\"10 kHz\"\n";
-  for (int i = 1; i <= n; i++) {
-    if (i < n) t += "R:R" + std::to_string(i) + " " + node(i) + " " + node(i + 1) + " R=\"1k\"\n";
-    t += "C:C" + std::to_string(i) + " " + node(i) + " gnd C=\"1n\"\n";
-  }
-  return t + ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"0.1 ms\" Points=\"1001\"\n";
+  return tevo_bench::rcLadder(
+      n, ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"0.1 ms\" Points=\"1001\"\n");
 }
 
 std::string rlcLadder(int n) {
@@ -38,13 +37,8 @@ std::string rlcLadder(int n) {
 }
 
 std::string diodeChain(int n) {
-  std::string t = "Vdc:V1 n0 gnd U=\"" + std::to_string(n) + "\"\nR:R0 n0 n1 R=\"1k\"\n";
-  for (int i = 1; i <= n; i++) {
-    std::string cathode = i == n ? "gnd" : node(i + 1);
-    t += "Diode:D" + std::to_string(i) + " " + cathode + " " + node(i) +
-         " Is=\"1e-14\" N=\"1\" M=\"0.5\" Cj0=\"1p\" Vj=\"0.7\"\n";
-  }
-  return t + ".DC:DC1\n";
+  return tevo_bench::diodeChain(n, "Vdc:V1 n0 gnd U=\"" + std::to_string(n) + "\"\n", diodeModel,
+                                ".DC:DC1\n");
 }
 
 std::string resistorGrid(int rows) {

@@ -17,19 +17,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "bench_netlists.h"
+
 namespace {
 
 const double stop = 1e-3;  // seconds simulated
 
 std::string ladder(int nodes) {
-  std::string text = "Vac:V1 n1 gnd U=\"1\" f=\"10 kHz\"\n";
-  for (int i = 1; i <= nodes; i++) {
-    std::string n = "n" + std::to_string(i);
-    if (i < nodes)
-      text += "R:R" + std::to_string(i) + " " + n + " n" + std::to_string(i + 1) + " R=\"1k\"\n";
-    text += "C:C" + std::to_string(i) + " " + n + " gnd C=\"1n\"\n";
-  }
-  return text + ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1 ms\" Points=\"10000\"\n";
+  return tevo_bench::rcLadder(
+      nodes, ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1 ms\" Points=\"10000\"\n");
 }
 
 const char* diodeModel = "Is=\"1e-14\" N=\"1\" M=\"0.5\" Cj0=\"10p\" Vj=\"0.7\"";
@@ -45,13 +41,7 @@ std::string diodeBridge(int) {
 }
 
 std::string diodeChain(int n) {
-  std::string text = "Vac:V1 n0 gnd U=\"100\" f=\"1 kHz\"\nR:R0 n0 n1 R=\"1k\"\n";
-  for (int i = 1; i <= n; i++) {
-    std::string cathode = i == n ? "gnd" : "n" + std::to_string(i + 1);
-    text += "Diode:D" + std::to_string(i) + " " + cathode + " n" + std::to_string(i) + " " +
-            diodeModel + "\n";
-  }
-  return text + span;
+  return tevo_bench::diodeChain(n, "Vac:V1 n0 gnd U=\"100\" f=\"1 kHz\"\n", diodeModel, span);
 }
 
 std::string tempPath(const char* suffix) {

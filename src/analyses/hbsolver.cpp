@@ -78,6 +78,16 @@ bool contributes(const circuit* c) {
   return false;
 }
 
+void reportLeftOut(const char* analysis, const circuit* c) {
+  logprint(0, "WARNING: %s: %s has no harmonic balance stages, left out of the analysis\n",
+           analysis, c->getName());
+}
+
+void reportMemory(const char* analysis, double bytes, double memory) {
+  logprint(0, "ERROR: %s: harmonic balance needs %.3g GiB of memory, more than the %.3g GiB "
+           "available\n", analysis, bytes / gib, memory / gib);
+}
+
 } // namespace
 
 define_t hbsolver::anadef = {"HB", 0, 1, 0, 0, hb_required, hb_optional};
@@ -139,8 +149,7 @@ void hbsolver::leaveOutStageless() {
     if (c->getSize() == 0 || c->hasMatrixHB()) {
       ++it;
     } else {
-      logprint(0, "WARNING: %s: %s has no harmonic balance stages, left out of the analysis\n",
-               getName(), c->getName());
+      reportLeftOut(getName(), c);
       it = nolcircuits.erase(it);
     }
   }
@@ -159,8 +168,7 @@ void hbsolver::leaveOutStageless() {
     if (used) {
       ++it;
     } else {
-      logprint(0, "WARNING: %s: %s has no harmonic balance stages, left out of the analysis\n",
-               getName(), c->getName());
+      reportLeftOut(getName(), c);
       it = lincircuits.erase(it);
     }
   }
@@ -222,8 +230,7 @@ bool hbsolver::collectFrequencies() {
   double per_point = 2 * sizeof(double) + complex_bytes + 3 * sizeof(int) + sizeof(char);
   double bytes = points * per_point, memory = util::allocatable_bytes();
   if (bytes > memory) {
-    logprint(0, "ERROR: %s: harmonic balance needs %.3g GiB of memory, more than the %.3g GiB "
-             "available\n", getName(), bytes / gib, memory / gib);
+    reportMemory(getName(), bytes, memory);
     return false;
   }
 
@@ -280,8 +287,7 @@ bool hbsolver::checkMemory() const {
   entries += lin + 4 * ext + 2 * port + 16 * bal;  // the vectors
   double bytes = entries * complex_bytes, memory = util::allocatable_bytes();
   if (bytes <= memory && lin <= INT32_MAX && ext <= INT32_MAX && bal <= INT32_MAX) return true;
-  logprint(0, "ERROR: %s: harmonic balance needs %.3g GiB of memory, more than the %.3g GiB "
-           "available\n", getName(), bytes / gib, memory / gib);
+  reportMemory(getName(), bytes, memory);
   return false;
 }
 

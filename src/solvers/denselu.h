@@ -22,6 +22,10 @@ inline constexpr int small_lu_order = 48;
 template <>
 inline constexpr int small_lu_order<std::complex<double>> = 24;
 
+// What stands in for a zero pivot once the factors are made: on the dense path (eqnsys.h) in
+// the row's scale on the diagonal, on the sparse one (sparsesys.h) added in the pivot's row.
+inline constexpr double zero_pivot = 1e-12;
+
 // The two paths, each instantiated for double and std::complex<double>: the factors overwrite
 // a, the solution overwrites b. The solution divides by the diagonal of U as it stands.
 template <class T>

@@ -24,8 +24,6 @@ namespace tevo {
 
 namespace {
 
-// A pivot of an LU factorisation that is zero is replaced by this.
-const double zero_pivot = 1e-12;
 // Triangular diagonal entries not above this make their solution component 0.
 const double tiny_diagonal = 2.220446049250313e-16;
 // Singular values below this fraction of the largest are removed.

@@ -13,13 +13,12 @@
 #include "data/exception.h"
 #include "data/exceptionstack.h"
 #include "math/tvector.h"
+#include "solvers/denselu.h"
 
 namespace tevo {
 
 namespace {
 
-// The conductance that stands in for a zero pivot, as on the dense path.
-const double zero_pivot = 1e-12;
 // A reused pivot order is given up when the smallest pivot, relative to the largest, falls below
 // this part of what it was in the last factorisation that chose its pivots.
 const double pivot_drop = 1e-3;
@@ -82,27 +81,6 @@ void klu_substitute(klu_symbolic* s, klu_numeric* f, int n, std::complex<double>
 void klu_release(klu_numeric** f, klu_common* c, double*) { klu_free_numeric(f, c); }
 void klu_release(klu_numeric** f, klu_common* c, std::complex<double>*) {
   klu_z_free_numeric(f, c);
-}
-
-// Pivot k of the factors: exactly zero, or not a number (the factors are unusable from there on).
-bool pivot_zero(const klu_numeric* f, int k, double*) {
-  return static_cast<const double*>(f->Udiag)[k] == 0.0;
-}
-bool pivot_zero(const klu_numeric* f, int k, std::complex<double>*) {
-  const double* d = static_cast<const double*>(f->Udiag) + 2 * k;
-  return d[0] == 0.0 && d[1] == 0.0;
-}
-bool pivot_nan(const klu_numeric* f, int k, double*) {
-  return std::isnan(static_cast<const double*>(f->Udiag)[k]);
-}
-bool pivot_nan(const klu_numeric* f, int k, std::complex<double>*) {
-  const double* d = static_cast<const double*>(f->Udiag) + 2 * k;
-  return std::isnan(d[0]) || std::isnan(d[1]);
-}
-
-bool finite(double x) { return std::isfinite(x); }
-bool finite(const std::complex<double>& z) {
-  return std::isfinite(z.real()) && std::isfinite(z.imag());
 }
 
 } // namespace
@@ -249,7 +227,7 @@ T sparsesys<T>::get(int r, int c) const {
 template <class T>
 bool sparsesys<T>::isFinite() const {
   for (const T& v : value)
-    if (!finite(v)) return false;
+    if (!telem::finite(v)) return false;
   return true;
 }
 
@@ -337,9 +315,11 @@ bool sparsesys<T>::runFresh(const T* a) {
 // are not to be trusted, and a matrix with values that are not numbers has no zero pivot to mend.
 template <class T>
 int sparsesys<T>::firstZeroPivot() const {
+  // the pivots as elements: KLU keeps complex ones as interleaved pairs of doubles
+  const T* pivot = static_cast<const T*>(solver->numeric->Udiag);
   for (int k = 0; k < n; k++) {
-    if (pivot_nan(solver->numeric, k, (T*)nullptr)) return -1;
-    if (pivot_zero(solver->numeric, k, (T*)nullptr)) return k;
+    if (std::isnan(std::real(pivot[k])) || std::isnan(std::imag(pivot[k]))) return -1;
+    if (pivot[k] == T(0)) return k;
   }
   return -1;
 }

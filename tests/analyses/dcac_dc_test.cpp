@@ -10,6 +10,7 @@
 #include "capture.h"
 #include "dcac_bench.h"
 #include "dcac_circuits.h"
+#include "dcac_fallbacks.h"
 #include "analyses/dcsolver.h"
 #include "data/exceptionstack.h"
 
@@ -156,29 +157,13 @@ TEST(DcacDcNonlinear, FallbackThatConverges) {
 // With MaxIter 2 no attempt can converge: the warnings show which aids were tried, numbered by
 // their position in the fallback list, the chosen aid never tried twice.
 TEST(DcacDcNonlinear, FallbackWarningsWhenNothingConverges) {
-  struct row {
-    const char* helper;
-    std::vector<int> tried;  // 1-based positions in the list
-  };
-  const char* names[] = {"", "source stepping", "gMin stepping", "steepest descent",
-                         "line search", "RHS attenuation"};
-  const row rows[] = {
-      {"none", {1, 2, 3, 4, 5}},        {"gMinStepping", {1, 3, 4, 5}},
-      {"SourceStepping", {2, 3, 4, 5}}, {"Attenuation", {1, 2, 3, 4}},
-      {"LineSearch", {1, 2, 3, 5}},     {"SteepestDescent", {1, 2, 4, 5}},
-  };
-  for (const row& r : rows) {
+  for (const fallback_row& r : fallbackRows()) {
     SCOPED_TRACE(r.helper);
     bench<dcsolver> b;
     diode* d = buildDiode(b);
     b.analysis->setProperty("convHelper", r.helper);
     b.analysis->setProperty("MaxIter", 2);
-    std::string expected;
-    for (int p : r.tried)
-      expected += "WARNING: A1: DC analysis failed, using fallback #" + std::to_string(p) + " (" +
-                  names[p] + ")\n";
-    // The last attempt's no-convergence report closes the list.
-    expected += "exception stack\n  002: no convergence in DC analysis after ";
+    const std::string expected = fallbackWarnings("A1", r);
     log_capture log;
     EXPECT_EQ(-1, b.run());
     const std::string error = log.error(), closing = "\nERROR: A1: DC analysis failed\n";

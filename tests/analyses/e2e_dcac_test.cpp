@@ -19,6 +19,7 @@
 #include "data/dataset.h"
 #include "analyses/dcsolver.h"
 #include "data/exceptionstack.h"
+#include "dcac_fallbacks.h"
 #include "circuit/module.h"
 #include "circuit/net.h"
 #include "netlist_run.h"
@@ -175,28 +176,12 @@ TEST_F(E2eDcac, ExponentialDiodeConverges) {
 // MaxIter 2 lets no attempt converge: the warnings name the aids tried, numbered by their
 // position in the fallback list; the chosen aid is never tried twice.
 TEST_F(E2eDcac, FallbackWarningsWhenNothingConverges) {
-  struct row {
-    const char* helper;
-    std::vector<int> tried;  // 1-based positions in the list
-  };
-  const char* names[] = {"", "source stepping", "gMin stepping", "steepest descent",
-                         "line search", "RHS attenuation"};
-  const row rows[] = {
-      {"none", {1, 2, 3, 4, 5}},        {"gMinStepping", {1, 3, 4, 5}},
-      {"SourceStepping", {2, 3, 4, 5}}, {"Attenuation", {1, 2, 3, 4}},
-      {"LineSearch", {1, 2, 3, 5}},     {"SteepestDescent", {1, 2, 4, 5}},
-  };
-  for (const row& r : rows) {
+  for (const dcac_test::fallback_row& r : dcac_test::fallbackRows()) {
     SCOPED_TRACE(r.helper);
     ASSERT_TRUE(run(std::string(diodeCircuit) + ".DC:DC1 MaxIter=\"2\" convHelper=\"" +
                     r.helper + "\"\n"))
         << error;
-    std::string expected;
-    for (int p : r.tried)
-      expected += "WARNING: DC1: DC analysis failed, using fallback #" + std::to_string(p) + " (" +
-                  names[p] + ")\n";
-    // The last attempt's no-convergence report closes the list.
-    expected += "exception stack\n  002: no convergence in DC analysis after ";
+    const std::string expected = dcac_test::fallbackWarnings("DC1", r);
     const std::string closing = "\nERROR: DC1: DC analysis failed\n";
     EXPECT_EQ(0u, error.find(expected)) << error;
     ASSERT_GE(error.size(), closing.size());
