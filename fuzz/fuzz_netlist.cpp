@@ -3,18 +3,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
+#include "fuzz_input.h"
 #include "netlist/check_netlist.h"
 #include "data/logging.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static char path[] = "/tmp/fuzz_netlistXXXXXX";
-  static int fd = mkstemp(path);
-  if (fd < 0) return 0;
   file_status = nullptr;
   file_error = nullptr;
-  if (ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != (ssize_t)size) return 0;
+  const char* path = inputFile("netlist", data, size);
+  if (path == nullptr) return 0;
   FILE* f = std::fopen(path, "rb");
   if (f == nullptr) return 0;
   definition_root = nullptr;

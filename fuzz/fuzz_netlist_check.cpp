@@ -4,8 +4,8 @@
 // definition records take the place of the components and analyses.
 #include <cstdint>
 #include <cstdio>
-#include <unistd.h>
 
+#include "fuzz_input.h"
 #include "netlist/check_netlist.h"
 #include "equations/environment.h"
 #include "data/logging.h"
@@ -47,12 +47,11 @@ bool registered = [] {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static char path[] = "/tmp/fuzz_netlist_checkXXXXXX";
-  static int fd = mkstemp(path);
-  if (fd < 0 || !registered) return 0;
+  if (!registered) return 0;
   file_status = nullptr;
   file_error = nullptr;
-  if (ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != (ssize_t)size) return 0;
+  const char* path = inputFile("netlist_check", data, size);
+  if (path == nullptr) return 0;
   FILE* f = std::fopen(path, "rb");
   if (f == nullptr) return 0;
   definition_root = nullptr;

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
+#include "fuzz_input.h"
 #include "data/exceptionstack.h"
 #include "interface/tevo_interface.h"
 #include "data/logging.h"
@@ -39,10 +39,9 @@ bool small_numbers(const uint8_t* data, size_t size) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static char path[] = "/tmp/fuzz_simulateXXXXXX";
-  static int fd = mkstemp(path);
-  if (fd < 0 || size > 4096 || !small_numbers(data, size)) return 0;
-  if (ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != (ssize_t)size) return 0;
+  if (size > 4096 || !small_numbers(data, size)) return 0;
+  char* path = inputFile("simulate", data, size);
+  if (path == nullptr) return 0;
   {
     tevo::tevoint sim;
     file_status = nullptr;

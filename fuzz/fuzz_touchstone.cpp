@@ -2,18 +2,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
+#include "fuzz_input.h"
 #include "data/dataset.h"
 #include "data/logging.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static char path[] = "/tmp/fuzz_touchstoneXXXXXX";
-  static int fd = mkstemp(path);
-  if (fd < 0) return 0;
   file_status = nullptr;
   file_error = nullptr;
-  if (ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != (ssize_t)size) return 0;
+  const char* path = inputFile("touchstone", data, size);
+  if (path == nullptr) return 0;
   delete tevo::dataset::load_touchstone(path);
   return 0;
 }

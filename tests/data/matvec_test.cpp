@@ -14,12 +14,16 @@
 #include <vector>
 
 #include "capture.h"
+#include "matrix_support.h"
 #include "data/matvec.h"
 
 using tevo::matrix;
 using tevo::matvec;
 using tevo_test::log_capture;
 using cplx = std::complex<double>;
+using matrix_test::expectEqual;
+using matrix_test::failed;
+using matrix_test::same;
 
 namespace {
 
@@ -46,16 +50,6 @@ tevo::vector values(std::initializer_list<cplx> zs, const char* name = nullptr) 
   return v;
 }
 
-bool same(cplx a, cplx b) { return a.real() == b.real() && a.imag() == b.imag(); }
-
-void expectEqual(const matrix& a, const matrix& b) {
-  ASSERT_EQ(a.getRows(), b.getRows());
-  ASSERT_EQ(a.getCols(), b.getCols());
-  for (int r = 0; r < a.getRows(); r++)
-    for (int c = 0; c < a.getCols(); c++)
-      EXPECT_TRUE(same(a(r, c), b(r, c))) << "(" << r << "," << c << "): " << a(r, c) << " vs " << b(r, c);
-}
-
 // Point i of s must equal f(i) exactly: the series operations apply the matrix ones point by point.
 void expectPoints(const matvec& s, int size, const std::function<matrix(int)>& f) {
   ASSERT_EQ(s.getSize(), size);
@@ -68,9 +62,6 @@ void expectPoints(const matvec& s, int size, const std::function<matrix(int)>& f
   }
 }
 
-std::string failed(const char* operation, const char* condition) {
-  return std::string("ERROR: ") + operation + ": requirement `" + condition + "' failed\n";
-}
 
 // A chain of named vectors as a dataset links them.
 struct chain {

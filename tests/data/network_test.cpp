@@ -12,25 +12,20 @@
 #include <string>
 
 #include "capture.h"
+#include "matrix_support.h"
 #include "data/matrix.h"
 #include "data/vector.h"
 
 using tevo::matrix;
 using tevo_test::log_capture;
 using cplx = std::complex<double>;
+using matrix_test::expectEqual;
+using matrix_test::expectNear;
+using matrix_test::failed;
+using matrix_test::make;
+using matrix_test::same;
 
 namespace {
-
-matrix make(std::initializer_list<std::initializer_list<cplx>> rows) {
-  matrix m((int)rows.size(), (int)rows.begin()->size());
-  int r = 0;
-  for (auto& row : rows) {
-    int c = 0;
-    for (cplx z : row) m.set(r, c++, z);
-    r++;
-  }
-  return m;
-}
 
 matrix random(int n, unsigned seed, double spread = 0.4) {
   std::mt19937 gen(seed);
@@ -54,31 +49,6 @@ tevo::vector refs(std::initializer_list<cplx> zs) {
   return v;
 }
 
-bool same(cplx a, cplx b) { return a.real() == b.real() && a.imag() == b.imag(); }
-
-void expectEqual(const matrix& a, const matrix& b) {
-  ASSERT_EQ(a.getRows(), b.getRows());
-  ASSERT_EQ(a.getCols(), b.getCols());
-  for (int r = 0; r < a.getRows(); r++)
-    for (int c = 0; c < a.getCols(); c++) EXPECT_TRUE(same(a(r, c), b(r, c))) << "(" << r << "," << c << ")";
-}
-
-// Element-wise closeness relative to the largest element of b.
-void expectNear(const matrix& a, const matrix& b, double tol = 1e-12) {
-  ASSERT_EQ(a.getRows(), b.getRows());
-  ASSERT_EQ(a.getCols(), b.getCols());
-  double scale = 1e-300;
-  for (int r = 0; r < b.getRows(); r++)
-    for (int c = 0; c < b.getCols(); c++) scale = std::max(scale, std::abs(b(r, c)));
-  for (int r = 0; r < a.getRows(); r++)
-    for (int c = 0; c < a.getCols(); c++)
-      EXPECT_LE(std::abs(a(r, c) - b(r, c)), tol * scale)
-          << "(" << r << "," << c << "): " << a(r, c) << " vs " << b(r, c);
-}
-
-std::string failed(const char* operation, const char* condition) {
-  return std::string("ERROR: ") + operation + ": requirement `" + condition + "' failed\n";
-}
 
 const cplx Z50(50.0, 0.0);
 

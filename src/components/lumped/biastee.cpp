@@ -1,6 +1,8 @@
 // The bias tee's definition record and stage operations (conventions in biastee.h).
 #include "components/lumped/biastee.h"
 
+#include "components/lumped/twoterminal.h"
+
 namespace tevo {
 
 namespace {
@@ -65,10 +67,7 @@ void biastee::calcTR(double) {
   setState(2, C * v);
   double geq, ieq;
   integrate(2, C, geq, ieq);
-  setY(0, 0, geq);
-  setY(1, 1, geq);
-  setY(0, 1, -geq);
-  setY(1, 0, -geq);
+  twoTerminal([this](int r, int c, double g) { setY(r, c, g); }, geq);
   setI(0, -ieq);
   setI(1, +ieq);
 }

@@ -1,6 +1,8 @@
 // The capacitor's definition record and stage operations (conventions in capacitor.h).
 #include "components/lumped/capacitor.h"
 
+#include "components/lumped/twoterminal.h"
+
 namespace tevo {
 
 namespace {
@@ -15,13 +17,6 @@ property_t optional[] = {
 };
 
 const double two_pi = 6.283185307179586;
-
-template <class Set, class T> void twoTerminal(Set set, T g) {
-  set(0, 0, g);
-  set(1, 1, g);
-  set(0, 1, -g);
-  set(1, 0, -g);
-}
 
 } // namespace
 

@@ -1,6 +1,8 @@
 // The DC block's definition record and stage operations (conventions in dcblock.h).
 #include "components/lumped/dcblock.h"
 
+#include "components/lumped/twoterminal.h"
+
 namespace tevo {
 
 namespace {
@@ -50,10 +52,7 @@ void dcblock::calcTR(double) {
   setState(0, C * v);
   double geq, ieq;
   integrate(0, C, geq, ieq);
-  setY(0, 0, geq);
-  setY(1, 1, geq);
-  setY(0, 1, -geq);
-  setY(1, 0, -geq);
+  twoTerminal([this](int r, int c, double g) { setY(r, c, g); }, geq);
   setI(0, -ieq);
   setI(1, +ieq);
 }

@@ -1,6 +1,7 @@
 // The inductor's definition record and stage operations (conventions in inductor.h).
 #include "components/lumped/inductor.h"
 
+#include "components/lumped/twoterminal.h"
 #include "data/logging.h"
 
 namespace tevo {
@@ -76,10 +77,7 @@ void inductor::calcAC(double frequency) {
     return;
   }
   complex y(0, -1 / (two_pi * frequency * L));
-  setY(0, 0, y);
-  setY(1, 1, y);
-  setY(0, 1, -y);
-  setY(1, 0, -y);
+  twoTerminal([this](int r, int c, complex v) { setY(r, c, v); }, y);
 }
 
 void inductor::initTR() {

@@ -1,6 +1,7 @@
 // The resistor's definition record and stage operations (conventions in resistor.h).
 #include "components/lumped/resistor.h"
 
+#include "components/lumped/twoterminal.h"
 #include "data/logging.h"
 
 namespace tevo {
@@ -18,14 +19,6 @@ property_t optional[] = {
     {"Tnom", PROP_REAL, {26.85, PROP_NO_STR}, {'[', -273.15, 0, '.', {nullptr}}},
     PROP_NO_PROP,
 };
-
-// +g on the diagonal, -g off it: an admittance (or a noise current) between terminals 0 and 1.
-template <class Set> void twoTerminal(Set set, double g) {
-  set(0, 0, g);
-  set(1, 1, g);
-  set(0, 1, -g);
-  set(1, 0, -g);
-}
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "components/lumped/twoterminal.h"
 #include "data/logging.h"
 #include "data/vector.h"
 
@@ -60,10 +61,7 @@ void tswitch::calcNoiseSP(double) {
   double R0 = initial;
   double T = celsius2kelvin(temp);
   double n = 4 * T * R0 * z0 / ((2 * z0 + R0) * (2 * z0 + R0)) / T0;
-  setN(0, 0, n);
-  setN(1, 1, n);
-  setN(0, 1, -n);
-  setN(1, 0, -n);
+  twoTerminal([this](int r, int c, double v) { setN(r, c, v); }, n);
 }
 
 void tswitch::initDC() {
@@ -80,10 +78,7 @@ void tswitch::calcNoiseAC(double) {
   double R0 = initial;
   if (R0 == 0.0) return;
   double n = celsius2kelvin(temp) / T0 * 4 / R0;
-  setN(0, 0, n);
-  setN(1, 1, n);
-  setN(0, 1, -n);
-  setN(1, 0, -n);
+  twoTerminal([this](int r, int c, double v) { setN(r, c, v); }, n);
 }
 
 // Without intervals there is no instant: the switch keeps its initial state. A repeating list

@@ -35,8 +35,8 @@ void iinoise::initSP() {
 }
 
 matrix iinoise::calcMatrixCy(double frequency) {
-  double s1 = law.density(*this, x1, frequency) / noiselaw::kB / noiselaw::T0;
-  double s2 = law.density(*this, x2, frequency) / noiselaw::kB / noiselaw::T0;
+  double s1 = law.normalised(*this, x1, frequency);
+  double s2 = law.normalised(*this, x2, frequency);
   matrix cy(4);
   correlationPattern([&cy](int r, int c, double v) { cy.set(r, c, v); }, s1, s2,
                      C * std::sqrt(s1 * s2));

@@ -1,6 +1,7 @@
 // The noise current source's definition record and stage operations (conventions in inoise.h).
 #include "components/sources/inoise.h"
 
+#include "components/lumped/twoterminal.h"
 #include "components/sources/vnoise.h"
 
 namespace tevo {
@@ -33,10 +34,7 @@ void inoise::initSP() {
 }
 
 void inoise::stampNoise(double n) {
-  setN(0, 0, n);
-  setN(1, 1, n);
-  setN(0, 1, -n);
-  setN(1, 0, -n);
+  twoTerminal([this](int r, int c, double v) { setN(r, c, v); }, n);
 }
 
 void inoise::readNoise() {
@@ -50,7 +48,7 @@ void inoise::initNoiseSP() {
 }
 
 void inoise::calcNoiseSP(double frequency) {
-  stampNoise(law.density(*this, i, frequency) / noiselaw::kB / noiselaw::T0 * z0);
+  stampNoise(law.normalised(*this, i, frequency) * z0);
 }
 
 void inoise::initNoiseAC() {
@@ -59,7 +57,7 @@ void inoise::initNoiseAC() {
 }
 
 void inoise::calcNoiseAC(double frequency) {
-  stampNoise(law.density(*this, i, frequency) / noiselaw::kB / noiselaw::T0);
+  stampNoise(law.normalised(*this, i, frequency));
 }
 
 } // namespace tevo

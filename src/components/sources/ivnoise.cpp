@@ -59,8 +59,8 @@ void ivnoise::initNoiseAC() {
 }
 
 void ivnoise::calcNoiseSP(double frequency) {
-  double s1 = law.density(*this, x1, frequency) / noiselaw::kB / noiselaw::T0;
-  double s2 = law.density(*this, x2, frequency) / noiselaw::kB / noiselaw::T0;
+  double s1 = law.normalised(*this, x1, frequency);
+  double s2 = law.normalised(*this, x2, frequency);
   correlationPattern([this](int r, int c, double v) { setN(r, c, v); }, s1 * z0, s2 / 4 / z0,
                      C * std::sqrt(s1 * s2) / 2);
 }
@@ -74,8 +74,8 @@ void ivnoise::initAC() { initDC(); }
 void ivnoise::initTR() { initDC(); }
 
 void ivnoise::calcNoiseAC(double frequency) {
-  double s1 = law.density(*this, x1, frequency) / noiselaw::kB / noiselaw::T0;
-  double s2 = law.density(*this, x2, frequency) / noiselaw::kB / noiselaw::T0;
+  double s1 = law.normalised(*this, x1, frequency);
+  double s2 = law.normalised(*this, x2, frequency);
   double qc = C * std::sqrt(s1 * s2);
   setN(0, 0, s1);
   setN(3, 3, s1);

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "components/lumped/twoterminal.h"
+
 namespace tevo {
 
 namespace {
@@ -18,13 +20,6 @@ property_t optional[] = {
     {"Temp", PROP_REAL, {26.85, PROP_NO_STR}, {'[', -273.15, 0, '.', {nullptr}}},
     PROP_NO_PROP,
 };
-
-template <class Set> void twoTerminal(Set set, double g) {
-  set(0, 0, g);
-  set(1, 1, g);
-  set(0, 1, -g);
-  set(1, 0, -g);
-}
 
 } // namespace
 

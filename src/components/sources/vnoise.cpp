@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "components/lumped/twoterminal.h"
 #include "data/logging.h"
 
 namespace tevo {
@@ -69,11 +70,8 @@ void vnoise::initNoiseAC() {
 }
 
 void vnoise::calcNoiseSP(double frequency) {
-  double nv = law.density(*this, u, frequency) / noiselaw::kB / noiselaw::T0 / 4 / z0;
-  setN(0, 0, nv);
-  setN(1, 1, nv);
-  setN(0, 1, -nv);
-  setN(1, 0, -nv);
+  double nv = law.normalised(*this, u, frequency) / 4 / z0;
+  twoTerminal([this](int r, int c, double v) { setN(r, c, v); }, nv);
 }
 
 void vnoise::initDC() {
@@ -85,7 +83,7 @@ void vnoise::initAC() { initDC(); }
 void vnoise::initTR() { initDC(); }
 
 void vnoise::calcNoiseAC(double frequency) {
-  setN(2, 2, law.density(*this, u, frequency) / noiselaw::kB / noiselaw::T0);
+  setN(2, 2, law.normalised(*this, u, frequency));
 }
 
 } // namespace tevo

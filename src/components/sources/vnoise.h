@@ -23,6 +23,10 @@ struct law {
   // The density x / (a + c * f^e) at f (Hz). A divisor of 0 leaves the density without a
   // finite value: the error is logged and 0 returned, so the source adds no noise at f.
   double density(const circuit& source, double x, double f) const;
+  // The density in the unit of every noise matrix of the family, kB * T0 (divided in that order).
+  double normalised(const circuit& source, double x, double f) const {
+    return density(source, x, f) / kB / T0;
+  }
 };
 } // namespace noiselaw
 

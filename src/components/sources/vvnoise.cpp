@@ -59,8 +59,8 @@ void vvnoise::initNoiseAC() {
 }
 
 void vvnoise::calcNoiseSP(double frequency) {
-  double q1 = law.density(*this, x1, frequency) / noiselaw::kB / noiselaw::T0 / 4 / z0;
-  double q2 = law.density(*this, x2, frequency) / noiselaw::kB / noiselaw::T0 / 4 / z0;
+  double q1 = law.normalised(*this, x1, frequency) / 4 / z0;
+  double q2 = law.normalised(*this, x2, frequency) / 4 / z0;
   correlationPattern([this](int r, int c, double v) { setN(r, c, v); }, q1, q2,
                      C * std::sqrt(q1 * q2));
 }
@@ -75,8 +75,8 @@ void vvnoise::initAC() { initDC(); }
 void vvnoise::initTR() { initDC(); }
 
 void vvnoise::calcNoiseAC(double frequency) {
-  double s1 = law.density(*this, x1, frequency) / noiselaw::kB / noiselaw::T0;
-  double s2 = law.density(*this, x2, frequency) / noiselaw::kB / noiselaw::T0;
+  double s1 = law.normalised(*this, x1, frequency);
+  double s2 = law.normalised(*this, x2, frequency);
   double qc = C * std::sqrt(s1 * s2);
   setN(4, 4, s1);
   setN(5, 5, s2);
