@@ -308,6 +308,7 @@ void trsolver::interpolate(double t, const run_counters& r, tvector<double>& out
 int trsolver::dcAnalysis() {
   int error = 0;
   setDescription("initial DC");
+  settlesAtOnce = false;  // the operating point is confirmed by its residual
   initDC();
   if (setupFailed()) return -1;
   setCalculation(calcDC);
@@ -418,6 +419,9 @@ void trsolver::initCircuits() {
   circuit* root = subnet->getRoot();
   for (circuit* c = root; c; c = c->getNext()) initCircuitTR(c);
   for (circuit* c = root; c; c = c->getPrev()) initCircuitTR(c);
+  settlesAtOnce = true;
+  for (circuit* c = root; c && settlesAtOnce; c = c->getNext())
+    settlesAtOnce = !c->followsSolution();
 }
 
 void trsolver::initTR() {

@@ -81,6 +81,9 @@ public:
   virtual void calcHB(double) {}
   virtual void initHB(int) { allocMatrixMNA(); }  // nonlinear devices
   virtual void calcHB(int) {}
+  // Whether the equations of a transient step depend on the solution they are evaluated at
+  // (beyond rounding): a net without such circuits is solved once per step.
+  virtual bool followsSolution() const { return isNonLinear(); }
   virtual void calcOperatingPoints() {}
   virtual void saveOperatingPoints() {}
   virtual void calcCharacteristics(double) {}

@@ -858,6 +858,12 @@ int nasolver<T>::solve_nonlinear() {
     result = solve_once();
     if (result) break;
     converged = run > 0 ? checkConvergence() : 0;
+    if (run == 0 && settlesAtOnce && convHelper == CONV_None && solutionFinite()) {
+      // The circuits keep what they evaluate (charges, fluxes) for the steps to come: they are
+      // evaluated once more at the solution, as a second iteration would have done.
+      calculate();
+      converged = 1;
+    }
     savePreviousIteration();
     run++;
     if (fixedPoint) {
@@ -876,6 +882,14 @@ int nasolver<T>::solve_nonlinear() {
   }
   iterations = run;
   return result;
+}
+
+template <class T>
+bool nasolver<T>::solutionFinite() const {
+  const T* v = x->getData();
+  for (std::size_t i = 0; i < x->size(); i++)
+    if (!telem::finite(v[i])) return false;
+  return true;
 }
 
 // A value that is not finite never passes, whatever its difference says.

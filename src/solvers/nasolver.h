@@ -217,6 +217,9 @@ protected:
   // point, not a transient step whose evaluations move the histories): an iterate converges
   // only where its equations hold, a small step alone does not make a solution.
   bool residualTest = false;
+  // Set where no circuit's equations follow the solution they are evaluated at: the first solve
+  // is the solution, and a second one would only repeat it to rounding.
+  bool settlesAtOnce = false;
   // residualShare() at the iterate that the latest solve_once started from (0 without the test).
   double startResidual = 0;
   solution_store solutionStore;
@@ -263,6 +266,7 @@ private:
   void clearIndex();
   result_slots& resultSlots(const std::string& volts, const std::string& amps, int flags,
                             vector* f);
+  bool solutionFinite() const;
   bool rowFails(const tvector<T>& v, const tvector<T>* p, int i, double tol) const;
   int singularReport();
   int zeroPivotReports();

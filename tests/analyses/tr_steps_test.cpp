@@ -56,6 +56,7 @@ public:
     setName("DIST");
     setNode(0, node);
     setISource(true);
+    setNonLinear(true);  // its current changes from one evaluation to the next
   }
   void initTR() override { allocMatrixMNA(); }
   void calcTR(double t) override {
@@ -91,7 +92,7 @@ struct stepped {
   recorder* rec = nullptr;
   tevo::dataset results;
   int status = 0;
-  std::string error;
+  std::string error, notes;
 
   bool run(const std::string& text, tevo::circuit* extra = nullptr) {
     if (!n.run(text)) return false;
@@ -104,6 +105,7 @@ struct stepped {
     tevo_test::log_capture log;
     status = tr->solve();
     error = log.error();
+    notes = log.status();
     return true;
   }
   std::vector<double> values(const char* name) {
@@ -433,3 +435,48 @@ TEST(TrSteps, SolverChoosesTheEquationAlgorithm) {
 }
 
 } // namespace
+
+// A net whose equations do not follow the solution is solved once per step; a circuit linearised
+// around the solution (the phase modulator's input) keeps the Newton iteration going.
+TEST(TrSteps, LinearNetsSettleInOneSolvePerStep) {
+  static constexpr double pi = 3.141592653589793;
+  struct row_t {
+    const char* what;
+    std::string net;
+    const char* node;
+    bool once;
+    double (*exact)(double t);
+  } rows[] = {
+      {"RC discharge", rc, "out", true, [](double t) { return std::exp(-t / 1e-3); }},
+      {"phase modulator", "Vdc:V1 ctl gnd U=\"0.5\"\nPM_Mod:P1 out gnd ctl U=\"1\" f=\"1k\" "
+       "Phase=\"0\" M=\"0.1\"\nR:R1 out gnd R=\"1k\"\n",
+       "out", false, [](double t) { return std::sin(2 * pi * 1e3 * t + 2 * pi * 0.1 * 0.5); }},
+  };
+  for (const row_t& r : rows) {
+    SCOPED_TRACE(r.what);
+    stepped s;
+    ASSERT_TRUE(s.run(r.net + ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1m\" Points=\"11\"\n"))
+        << s.n.error();
+    ASSERT_EQ(0, s.status) << s.error;
+    const bool once = s.notes.find("average NR-iterations 1,") != std::string::npos;
+    EXPECT_EQ(r.once, once) << s.notes;
+    std::vector<double> v = s.values((std::string(r.node) + ".Vt").c_str());
+    ASSERT_EQ(11u, v.size());
+    for (int i = 1; i <= 10; i++) EXPECT_NEAR(r.exact(i * 1e-4), v[i], 2e-3) << "at " << i * 1e-4;
+  }
+}
+
+// A solve that is not a number is no solution, even where one solve would settle the step.
+TEST(TrSteps, OneSolveStepsStillRefuseNotANumber) {
+  stepped s;
+  auto* d = new disturber("dist", 0.15e-3, disturber::nan, 1 << 30);
+  d->setNonLinear(false);
+  ASSERT_TRUE(s.run(rc + "R:R2 dist gnd R=\"1k\"\n"
+                         ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1m\" Points=\"11\" "
+                         "MinStep=\"1e-9\"\n",
+                    d))
+      << s.n.error();
+  EXPECT_EQ(-1, s.status);
+  EXPECT_NE(std::string::npos, s.error.find("ERROR: TR1: no convergence at the minimum step"))
+      << s.error;
+}

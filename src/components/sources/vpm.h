@@ -23,6 +23,7 @@ public:
   void initAC() override;
   void initTR() override;
   void calcTR(double t) override;
+  bool followsSolution() const override { return true; }  // linearised around the solution
 
 private:
   static define_t cirdef;
