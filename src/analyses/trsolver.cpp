@@ -420,8 +420,19 @@ void trsolver::initCircuits() {
   for (circuit* c = root; c; c = c->getNext()) initCircuitTR(c);
   for (circuit* c = root; c; c = c->getPrev()) initCircuitTR(c);
   settlesAtOnce = true;
-  for (circuit* c = root; c && settlesAtOnce; c = c->getNext())
-    settlesAtOnce = !c->followsSolution();
+  stateful.clear();
+  historied.clear();
+  for (circuit* c = root; c; c = c->getNext()) {
+    settlesAtOnce = settlesAtOnce && !c->followsSolution();
+    if (c->getStates() > 0 && c->hasStateValues()) stateful.push_back(c);
+    if (c->hasHistory()) historied.push_back(c);
+  }
+}
+
+// Only the states (charges, fluxes) depend on the solution in a net that settles at once: the
+// circuits that have none give the same equations again.
+void trsolver::evaluateAtSolution() {
+  for (circuit* c : stateful) c->calcTR(current);
 }
 
 void trsolver::initTR() {

@@ -17,6 +17,7 @@
 #define TEVO_TRSOLVER_H
 
 #include <string>
+#include <vector>
 
 #include "circuit/module.h"
 #include "solvers/nasolver.h"
@@ -65,6 +66,7 @@ public:
   void predictBashford();
   void predictEuler();
   int corrector();
+  void evaluateAtSolution() override;
   void adjustOrder(int reduce = 0);
   // The largest next step whose estimated truncation error stays within the tolerance (the
   // largest double when nothing limits it).
@@ -175,6 +177,8 @@ protected:
   int rejected = 0;              // nonzero after a rejected step until the next pass clears it
   int modeSet = -1;              // the mode every circuit is in; -1 not known
   bool probes = false;           // the net has probes, which read the solution while saving
+  std::vector<circuit*> stateful;   // the circuits with integration states
+  std::vector<circuit*> historied;  // the circuits with histories
   tvector<double> solved;        // the solution while an interpolated one is saved
   int converged = 0;             // accepted steps since the last non-convergence
   tvector<double>* solution[8] = {};  // the solution ring, owned, reached through state 1

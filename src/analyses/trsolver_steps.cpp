@@ -29,7 +29,9 @@ int trsolver::predictor() {
   case transient::INTEGRATOR_ADAMSBASHFORD: predictBashford(); break;
   default: *x = X(1); break;
   }
-  saveSolution();
+  // Equations that do not follow the solution come out the same (to rounding) at any point:
+  // a net that settles at once is evaluated where the circuits stand.
+  if (!settlesAtOnce) saveSolution();
   X(0) = *x;
   return 0;
 }
@@ -185,7 +187,7 @@ void trsolver::fillStates() {
 }
 
 void trsolver::nextStates() {
-  for (circuit* c = subnet->getRoot(); c; c = c->getNext()) c->nextState();
+  for (circuit* c : stateful) c->nextState();
   X(0) = *x;
   nextState();
   statSteps++;
@@ -209,8 +211,7 @@ void trsolver::initHistory(double t) {
   tHistory->push_back(t);
   tHistory->self();
   double age = 0.0;
-  for (circuit* c = subnet->getRoot(); c; c = c->getNext()) {
-    if (!c->hasHistory()) continue;
+  for (circuit* c : historied) {
     c->applyHistory(tHistory);
     saveHistory(c);
     age = std::fmax(age, c->getHistoryAge());
@@ -225,8 +226,7 @@ void trsolver::updateHistory(double t) {
   }
   if (!(t > tHistory->last())) return;
   tHistory->push_back(t);
-  for (circuit* c = subnet->getRoot(); c; c = c->getNext())
-    if (c->hasHistory()) saveHistory(c);
+  for (circuit* c : historied) saveHistory(c);
   tHistory->drop();
 }
 

@@ -861,7 +861,7 @@ int nasolver<T>::solve_nonlinear() {
     if (run == 0 && settlesAtOnce && convHelper == CONV_None && solutionFinite()) {
       // The circuits keep what they evaluate (charges, fluxes) for the steps to come: they are
       // evaluated once more at the solution, as a second iteration would have done.
-      calculate();
+      evaluateAtSolution();
       converged = 1;
     }
     savePreviousIteration();

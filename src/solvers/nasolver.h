@@ -98,6 +98,9 @@ public:
   void calculate() {
     if (calculation) calculation(this);
   }
+  // Evaluates the circuits at a solution that settled at once, for what they keep of it; by
+  // default the whole calculation step again.
+  virtual void evaluateAtSolution() { calculate(); }
 
   // Run operations.
   void solve_pre();
