@@ -89,6 +89,7 @@ int acsolver::solve() {
 
   bool failed = false;
   int points = frequencySweep->getSize();
+  resultPoints = points;
   frequencySweep->reset();
   for (int i = 0; i < points; i++) {
     frequency = frequencySweep->next();

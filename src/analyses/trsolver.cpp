@@ -151,6 +151,7 @@ int trsolver::solve() {
   adjustOrder(1);
 
   const int points = tswp ? tswp->getSize() : 0;
+  resultPoints = points;
   for (int i = 0; i < points; i++) {
     const double t = tswp->next();
     if (progress) logprogressbar(progress_width, i, points);

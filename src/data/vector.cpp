@@ -139,7 +139,7 @@ void vector::add(std::complex<double> z) {
   bool real = storable_real(z);
   if (data == nullptr && reals == nullptr) {
     size = 0;
-    allocate(FIRST_CAPACITY, real);
+    allocate(std::max(FIRST_CAPACITY, expected), real);
   } else if (size >= capacity) {
     // doubled, but no further than an int can index
     std::size_t doubled = 2 * (std::size_t)capacity, most = std::numeric_limits<int>::max();
@@ -150,6 +150,19 @@ void vector::add(std::complex<double> z) {
     return;
   }
   complexData()[size++] = z;
+}
+
+void vector::expect(int n) {
+  if (n <= 0) return;
+  if (data == nullptr && reals == nullptr) {
+    expected = n;  // the first value decides between real and complex storage
+    return;
+  }
+  const std::size_t wanted = (std::size_t)size + (std::size_t)n;
+  if (wanted <= (std::size_t)capacity) return;
+  // at least doubled, so that many announcements still grow the storage geometrically
+  reserve(capacity_of(std::max(wanted, std::min(2 * (std::size_t)capacity,
+                                                (std::size_t)std::numeric_limits<int>::max()))));
 }
 
 void vector::add(const vector* v) {

@@ -58,6 +58,8 @@ public:
   const double* getReals() const { return reals; }
 
   void add(std::complex<double> z);
+  // Room for n more values to come, so that appending them does not regrow the storage.
+  void expect(int n);
   void add(const vector* v);
 
   strlist* getDependencies() const { return dependencies; }
@@ -124,6 +126,7 @@ private:
   int requested;
   int size;
   int capacity;
+  int expected = 0;  // the first storage's size, when values were announced before it
   strlist* dependencies;
   std::complex<double>* data;
   double* reals;  // the storage instead of data while every value is real

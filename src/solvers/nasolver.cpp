@@ -799,6 +799,8 @@ typename nasolver<T>::result_slots& nasolver<T>::resultSlots(const std::string& 
     for (circuit* c = subnet ? subnet->getRoot() : nullptr; c; c = c->getNext())
       if (c->isProbe() && (c->getSubcircuit().empty() || (flags & SAVE_ALL)))
         s.probes.push_back({c, resultVector(createOP(c->getName(), volts), f)});
+  for (const auto& row : s.rows)
+    if (row.second) row.second->expect(resultPoints);
   return s;
 }
 

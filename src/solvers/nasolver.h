@@ -223,6 +223,8 @@ protected:
   // Set where no circuit's equations follow the solution they are evaluated at: the first solve
   // is the solution, and a second one would only repeat it to rounding.
   bool settlesAtOnce = false;
+  // The values each result vector takes in the present run, where the analysis knows (0: not).
+  int resultPoints = 0;
   // residualShare() at the iterate that the latest solve_once started from (0 without the test).
   double startResidual = 0;
   solution_store solutionStore;

@@ -114,6 +114,39 @@ TEST(Vector, AddToASizedVectorDoublesIt) {
   EXPECT_EQ(none.getCapacity(), 64);
 }
 
+// Announced values are stored without regrowing, in the storage their first value calls for;
+// announcements on top of stored values keep those and still grow at least twofold.
+TEST(Vector, ExpectMakesRoomForAnnouncedValues) {
+  struct {
+    const char* what;
+    cplx first;
+    bool real;
+  } cases[] = {{"real", {0.5, 0.0}, true}, {"complex", {0.5, 1.0}, false}};
+  for (const auto& c : cases) {
+    vector v;
+    v.expect(1000);
+    EXPECT_EQ(v.getCapacity(), 0) << c.what;
+    v.add(c.first);
+    EXPECT_EQ(v.getCapacity(), 1000) << c.what;
+    EXPECT_EQ(v.getReals() != nullptr, c.real) << c.what;
+    for (int i = 1; i < 1000; i++) v.add(cplx(i, 0.0));
+    EXPECT_EQ(v.getCapacity(), 1000) << c.what;
+    EXPECT_EQ(v.get(0), c.first) << c.what;
+    EXPECT_EQ(v.get(999), cplx(999.0, 0.0)) << c.what;
+  }
+  vector w = ramp(100);
+  w.expect(10);
+  EXPECT_EQ(w.getCapacity(), 128);
+  w.expect(100);
+  EXPECT_EQ(w.getCapacity(), 256);
+  w.expect(500);
+  EXPECT_EQ(w.getCapacity(), 600);
+  expect_ramp(w, 100, "after the announcements");
+  w.expect(0);
+  w.expect(-5);
+  EXPECT_EQ(w.getCapacity(), 600);
+}
+
 // Storage that cannot be had is an exception the caller can catch, not the end of the process.
 // Under a limit of the address space, which the sanitizers' own mappings would not survive.
 TEST(Vector, GrowthBeyondTheMemoryIsBadAlloc) {
