@@ -90,6 +90,10 @@ int acsolver::solve() {
   bool failed = false;
   int points = frequencySweep->getSize();
   resultPoints = points;
+  // The small-signal equations of the circuits do not read the solution; only probes do.
+  solutionToCircuits = false;
+  for (circuit* c = subnet->getRoot(); c && !solutionToCircuits; c = c->getNext())
+    solutionToCircuits = c->isProbe();
   frequencySweep->reset();
   for (int i = 0; i < points; i++) {
     frequency = frequencySweep->next();

@@ -591,7 +591,7 @@ int nasolver<T>::solve_once() {
     default: estack.print(); break;
     }
   }
-  if (result == 0) saveSolution();
+  if (result == 0 && solutionToCircuits) saveSolution();
   return result;
 }
 

@@ -225,6 +225,9 @@ protected:
   bool settlesAtOnce = false;
   // The values each result vector takes in the present run, where the analysis knows (0: not).
   int resultPoints = 0;
+  // Whether a solve hands its solution to the circuits (their terminal voltages and source
+  // currents); an analysis whose circuits never read it may leave it out.
+  bool solutionToCircuits = true;
   // residualShare() at the iterate that the latest solve_once started from (0 without the test).
   double startResidual = 0;
   solution_store solutionStore;
