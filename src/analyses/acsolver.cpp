@@ -76,6 +76,7 @@ int acsolver::solve() {
   init();
   if (setupFailed()) return -1;
   setCalculation(calc);
+  reportsCircuits = true;
   solve_pre();
 
   // Every point saves a value of each node and source, twice with noise.
@@ -129,6 +130,7 @@ void acsolver::calc(acsolver* self) {
   for (circuit* c = self->subnet->getRoot(); c; c = c->getNext()) {
     c->calcAC(self->frequency);
     if (self->noiseEnabled) c->calcNoiseAC(self->frequency);
+    self->calculated(c);
   }
 }
 

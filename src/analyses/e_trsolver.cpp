@@ -88,6 +88,7 @@ int e_trsolver::init(double start, double firstStep, int mode) {
   initETR(start, firstStep, mode);
   if (setupFailed()) return -1;
   setCalculation(calcTR);
+  reportsCircuits = true;
   solve_pre();
   recallSolution();
   applyNodeset(false);

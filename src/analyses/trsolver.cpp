@@ -129,6 +129,7 @@ int trsolver::solve() {
   initTR();
   if (setupFailed()) return -1;
   setCalculation(calcTR);
+  reportsCircuits = true;
   solve_pre();
   initSteps();
   if (!tswp) {  // refused with its reason
@@ -313,6 +314,7 @@ int trsolver::dcAnalysis() {
   initDC();
   if (setupFailed()) return -1;
   setCalculation(calcDC);
+  reportsCircuits = false;
   solve_pre();
   applyNodeset(true);
   residualTest = true;
@@ -384,7 +386,10 @@ void trsolver::restart() {
 }
 
 void trsolver::calcTR(trsolver* self) {
-  for (circuit* c = self->subnet->getRoot(); c; c = c->getNext()) c->calcTR(self->current);
+  for (circuit* c = self->subnet->getRoot(); c; c = c->getNext()) {
+    c->calcTR(self->current);
+    self->calculated(c);
+  }
 }
 
 void trsolver::initMethods() {
@@ -423,7 +428,8 @@ void trsolver::initCircuits() {
   settlesAtOnce = true;
   stateful.clear();
   historied.clear();
-  for (circuit* c = root; c; c = c->getNext()) {
+  // from the net's present head: initialising a device may have put circuits of its own in front
+  for (circuit* c = subnet->getRoot(); c; c = c->getNext()) {
     settlesAtOnce = settlesAtOnce && !c->followsSolution();
     if (c->getStates() > 0 && c->hasStateValues()) stateful.push_back(c);
     if (c->hasHistory()) historied.push_back(c);
@@ -433,7 +439,13 @@ void trsolver::initCircuits() {
 // Only the states (charges, fluxes) depend on the solution in a net that settles at once: the
 // circuits that have none give the same equations again.
 void trsolver::evaluateAtSolution() {
-  for (circuit* c : stateful) c->calcTR(current);
+  const double t = current;
+  auto refresh = [t](circuit* c) {
+    if (c->getStates() > 0 && c->hasStateValues()) c->calcTR(t);
+  };
+  if (solutionToEachCircuit(refresh)) return;
+  saveSolution();
+  for (circuit* c : stateful) c->calcTR(t);
 }
 
 void trsolver::initTR() {

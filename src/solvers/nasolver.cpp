@@ -270,7 +270,10 @@ circuit* nasolver<T>::findVoltageSource(int k) const {
 template <class T>
 void nasolver<T>::createMatrix() {
   bindMatrix();
-  if (rebuildMatrix || !factored) {
+  if (fusedAssembly) {
+    assembled = true;
+    transposed = false;
+  } else if (rebuildMatrix || !factored) {
     clearMatrix();
     createGMatrix();
     createBMatrix();
@@ -286,7 +289,100 @@ void nasolver<T>::createMatrix() {
     else
       for (int i = 0; i < n; i++) (*A)(i, i) += gMin;
   }
-  createZVector();
+  if (!fusedAssembly) createZVector();
+  fusedAssembly = false;
+}
+
+// The stamps, the currents, the sources' values and the terminals regrouped by circuit in the
+// net's order. False where a stamp belongs to a circuit outside the net, or where a circuit is
+// written by another.
+template <class T>
+bool nasolver<T>::buildByCircuit() {
+  byCircuit.clear();
+  pieces.clear();
+  byCircuitValid = false;
+  std::unordered_map<const circuit*, std::size_t> index;
+  std::vector<circuit*> order;
+  for (circuit* c = subnet ? subnet->getRoot() : nullptr; c; c = c->getNext()) {
+    // A circuit that another one writes as it is evaluated (a device's split-off resistor or
+    // capacitor) is complete only after its controller: the system is assembled in its own pass.
+    if (c->hasProperty("Controlled")) return false;
+    index.emplace(c, order.size());
+    order.push_back(c);
+  }
+  constexpr int kinds = 7;  // Y, B, C, D, currents, source values, terminals
+  std::vector<std::vector<piece>> parts(order.size() * kinds);
+  bool ok = true;
+  auto put = [&](const circuit* c, int kind, piece p) {
+    auto found = index.find(c);
+    if (found == index.end()) ok = false;
+    else parts[found->second * kinds + (std::size_t)kind].push_back(p);
+  };
+  int kind = 0;
+  for (const std::vector<stamp>* block : {&gStamps, &bStamps, &cStamps, &dStamps}) {
+    for (const stamp& s : *block) put(s.c, kind, {s.at, s.i, s.j});
+    kind++;
+  }
+  const int N = countNodes(), M = countVoltageSources();
+  for (int r = 0; r < N; r++)
+    for (std::size_t i = currentStart[(std::size_t)r]; i < currentStart[(std::size_t)r + 1]; i++)
+      put(currents[i].first, 4, {(std::size_t)r, currents[i].second, 0});
+  for (int k = 0; k < M; k++)
+    if (circuit* s = findVoltageSource(k)) put(s, 5, {(std::size_t)(N + k), k, 0});
+  for (const auto& t : terminals)
+    for (const terminal& tr : t.second) put(t.first, 6, {(std::size_t)tr.row, tr.port, 0});
+  for (const auto& g : ground) put(g.first, 6, {no_row, g.second, 0});
+  if (!ok) return false;
+  byCircuit.reserve(order.size());
+  for (std::size_t k = 0; k < order.size(); k++) {
+    std::size_t at[kinds + 1];
+    for (int j = 0; j < kinds; j++) {
+      at[j] = pieces.size();
+      const std::vector<piece>& part = parts[k * kinds + (std::size_t)j];
+      pieces.insert(pieces.end(), part.begin(), part.end());
+    }
+    at[kinds] = pieces.size();
+    byCircuit.push_back({order[k], at[0], at[1], at[2], at[3], at[4], at[5], at[6], at[7]});
+  }
+  byCircuitValid = true;
+  return true;
+}
+
+// Where the calculation step reports its circuits and A is assembled afresh on the sparse path,
+// A and z are cleared for the circuits to add into as they are evaluated.
+template <class T>
+bool nasolver<T>::beginAssemblyByCircuit() {
+  fusedAssembly = false;
+  if (!reportsCircuits || !(rebuildMatrix || !factored) || !z) return false;
+  bindMatrix();
+  if (!sparseBound || (!byCircuitValid && !buildByCircuit())) return false;
+  std::fill(sparse->values(), sparse->values() + sparse->entries(), T(0));
+  z->set(T(0));
+  fusing = true;
+  fusedBroken = false;
+  fuseCursor = 0;
+  return true;
+}
+
+// Each entry sums its contributions in the order of the net's circuits.
+template <class T>
+void nasolver<T>::assembleNext(circuit* c) {
+  if (fuseCursor >= byCircuit.size() || byCircuit[fuseCursor].c != c) {
+    fusedBroken = true;  // createMatrix assembles the whole system instead
+    fusing = false;
+    return;
+  }
+  const circuit_pieces& g = byCircuit[fuseCursor++];
+  T* a = sparse->values();
+  T* rhs = z->getData();
+  const piece* p = pieces.data();
+  auto value = [](std::complex<double> z) { return MatValX(z, (T*)nullptr); };
+  for (std::size_t k = g.y; k < g.b; k++) a[p[k].at] += value(c->getY(p[k].i, p[k].j));
+  for (std::size_t k = g.b; k < g.cm; k++) a[p[k].at] += value(c->getB(p[k].i, p[k].j));
+  for (std::size_t k = g.cm; k < g.d; k++) a[p[k].at] += value(c->getC(p[k].i, p[k].j));
+  for (std::size_t k = g.d; k < g.cur; k++) a[p[k].at] = value(c->getD(p[k].i, p[k].j));
+  for (std::size_t k = g.cur; k < g.e; k++) rhs[p[k].at] += value(c->getI(p[k].i));
+  for (std::size_t k = g.e; k < g.v; k++) rhs[p[k].at] = value(c->getE(p[k].i));
 }
 
 // The storage of the path that the present solver code and size take, with the stamps pointing
@@ -314,6 +410,7 @@ void nasolver<T>::bindMatrix() {
   }
   bound = true;
   sparseBound = wanted;
+  byCircuitValid = false;
   assembled = false;
   factored = false;
   transposed = false;
@@ -356,6 +453,7 @@ void nasolver<T>::indexStamps() {
   dStamps.clear();
   assembled = false;
   bound = false;
+  byCircuitValid = false;
   int N = countNodes(), M = countVoltageSources();
   for (int c = 0; c < N; c++)
     for (node* tc : *nodeList->getNode(c)) {
@@ -578,7 +676,13 @@ template <class T>
 int nasolver<T>::solve_once() {
   TEVO_PRECONDITION (nodeList != nullptr && x != nullptr);
   int result = 0;
-  calculate();
+  if (beginAssemblyByCircuit()) {
+    calculate();
+    fusing = false;
+    fusedAssembly = !fusedBroken && fuseCursor == byCircuit.size();
+  } else {
+    calculate();
+  }
   startResidual = residualTest ? residualShare() : 0;
   createMatrix();
   runMNA();
@@ -591,7 +695,7 @@ int nasolver<T>::solve_once() {
     default: estack.print(); break;
     }
   }
-  if (result == 0 && solutionToCircuits) saveSolution();
+  if (result == 0 && solutionToCircuits && !deferSolution) saveSolution();
   return result;
 }
 
@@ -857,14 +961,21 @@ int nasolver<T>::solve_nonlinear() {
   }
   int run = 0, result = 0, converged = 0;
   do {
+    const bool settling = run == 0 && settlesAtOnce && convHelper == CONV_None;
+    deferSolution = settling;
     result = solve_once();
+    deferSolution = false;
     if (result) break;
     converged = run > 0 ? checkConvergence() : 0;
-    if (run == 0 && settlesAtOnce && convHelper == CONV_None && solutionFinite()) {
+    if (settling) {
       // The circuits keep what they evaluate (charges, fluxes) for the steps to come: they are
       // evaluated once more at the solution, as a second iteration would have done.
-      evaluateAtSolution();
-      converged = 1;
+      if (solutionFinite()) {
+        evaluateAtSolution();
+        converged = 1;
+      } else {
+        saveSolution();
+      }
     }
     savePreviousIteration();
     run++;

@@ -100,7 +100,20 @@ public:
   }
   // Evaluates the circuits at a solution that settled at once, for what they keep of it; by
   // default the whole calculation step again.
-  virtual void evaluateAtSolution() { calculate(); }
+  virtual void evaluateAtSolution() {
+    saveSolution();
+    calculate();
+  }
+  // A calculation step that evaluates the circuits one by one in the net's order reports each
+  // right after its evaluation: on the sparse path the circuit's entries then go into the system
+  // while they are at hand, rather than in a pass of their own over every circuit.
+  void calculated(circuit* c) {
+    if (fusing) assembleNext(c);
+  }
+  // Hands the solution to the circuits one by one in the net's order, each followed by f(c);
+  // false, with nothing done, where no solve has set up the entries by circuit.
+  template <class F>
+  bool solutionToEachCircuit(F f);
 
   // Run operations.
   void solve_pre();
@@ -228,6 +241,8 @@ protected:
   // Whether a solve hands its solution to the circuits (their terminal voltages and source
   // currents); an analysis whose circuits never read it may leave it out.
   bool solutionToCircuits = true;
+  // Set by an analysis whose calculation step calls calculated() for every circuit.
+  bool reportsCircuits = false;
   // residualShare() at the iterate that the latest solve_once started from (0 without the test).
   double startResidual = 0;
   solution_store solutionStore;
@@ -247,6 +262,20 @@ private:
     std::size_t at;
     circuit* c;
     int i, j;
+  };
+  // What one circuit writes, for the assembly during the calculation step: matrix entries (offset
+  // in the storage and the accessor's indices), currents into node rows and source values (row
+  // of z and index), and its solved terminals (row, or no_row for ground, and port).
+  struct piece {
+    std::size_t at;
+    int i, j;
+  };
+  static constexpr std::size_t no_row = (std::size_t)-1;
+  // The pieces of one circuit: Y from y, then B, C, D, the currents, the sources' values and the
+  // terminals, up to end.
+  struct circuit_pieces {
+    circuit* c;
+    std::size_t y, b, cm, d, cur, e, v, end;
   };
   // The result vectors of one kind of saveResults call: a row of x or a probe for each vector
   // (none without a dataset), in saving order.
@@ -269,6 +298,9 @@ private:
   void indexNodeList();
   void indexStamps();
   void bindMatrix();
+  bool buildByCircuit();
+  bool beginAssemblyByCircuit();
+  void assembleNext(circuit* c);
   void solveSparse(bool rebuilt);
   T* storage();
   void clearIndex();
@@ -307,7 +339,32 @@ private:
   bool sparseBound = false;  // that path is the sparse one
   bool transposed = false;   // the sparse solves use the transposed matrix
   std::vector<T> noiseValues;  // the noise correlation matrix over the sparse pattern
+  // The entries by circuit in the net's order, built from the stamps once they are bound.
+  std::vector<piece> pieces;
+  std::vector<circuit_pieces> byCircuit;
+  bool byCircuitValid = false;
+  bool deferSolution = false;  // the solve leaves the solution for evaluateAtSolution
+  bool fusing = false;        // the calculation step running assembles circuit by circuit
+  bool fusedBroken = false;   // a circuit came out of order: the whole assembly is done again
+  bool fusedAssembly = false; // the latest calculation step left A and z assembled
+  std::size_t fuseCursor = 0;
 };
+
+template <class T>
+template <class F>
+bool nasolver<T>::solutionToEachCircuit(F f) {
+  if (!byCircuitValid || !x) return false;
+  saveBranchCurrents();  // the few source currents first: a circuit may read its own
+  const T* v = x->getData();
+  for (const circuit_pieces& g : byCircuit) {
+    for (std::size_t p = g.v; p < g.end; p++) {
+      const piece& q = pieces[p];
+      g.c->setV(q.i, q.at == no_row ? std::complex<double>(0.0) : toComplex(v[q.at]));
+    }
+    f(g.c);
+  }
+  return true;
+}
 
 extern template class nasolver<double>;
 extern template class nasolver<std::complex<double>>;
