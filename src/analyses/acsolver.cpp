@@ -127,11 +127,12 @@ void acsolver::init() {
 }
 
 void acsolver::calc(acsolver* self) {
-  for (circuit* c = self->subnet->getRoot(); c; c = c->getNext()) {
-    c->calcAC(self->frequency);
-    if (self->noiseEnabled) c->calcNoiseAC(self->frequency);
-    self->calculated(c);
-  }
+  const double f = self->frequency;
+  const bool noise = self->noiseEnabled;
+  self->eachCircuit([f, noise](circuit* c) {
+    c->calcAC(f);
+    if (noise) c->calcNoiseAC(f);
+  });
 }
 
 void acsolver::solve_noise() {

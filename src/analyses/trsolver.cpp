@@ -386,10 +386,8 @@ void trsolver::restart() {
 }
 
 void trsolver::calcTR(trsolver* self) {
-  for (circuit* c = self->subnet->getRoot(); c; c = c->getNext()) {
-    c->calcTR(self->current);
-    self->calculated(c);
-  }
+  const double t = self->current;
+  self->eachCircuit([t](circuit* c) { c->calcTR(t); });
 }
 
 void trsolver::initMethods() {

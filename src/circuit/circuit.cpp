@@ -23,10 +23,12 @@ array duplicate(const array& a, int n) {
   return b;
 }
 
-void zero(array& a, int n) {
+void zero(complex* a, int n) {
   if (!a) return;
   for (int i = 0; i < n; i++) a[i] = 0.0;
 }
+
+void zero(array& a, int n) { zero(a.get(), n); }
 
 // Zeroes an existing array, or makes it.
 void reuse(array& a, int n) {
@@ -78,17 +80,11 @@ void circuit::copyMatrices(const circuit& c) {
     VectorCV = duplicate(c.VectorCV, size);
     VectorQ = duplicate(c.VectorQ, size);
   }
-  if (c.MatrixY) {
-    MatrixY = duplicate(c.MatrixY, n2);
-    MatrixI = duplicate(c.MatrixI, size);
-    MatrixV = duplicate(c.MatrixV, size);
-    if (m > 0) {
-      MatrixB = duplicate(c.MatrixB, m * size);
-      MatrixC = duplicate(c.MatrixC, m * size);
-      MatrixD = duplicate(c.MatrixD, m * m);
-      MatrixE = duplicate(c.MatrixE, m);
-      MatrixJ = duplicate(c.MatrixJ, m);
-    }
+  (void)m;
+  if (c.mna) {
+    mnaSize = c.mnaSize;
+    mna = duplicate(c.mna, (int)mnaSize);
+    placeMatrixMNA();
   }
 }
 
@@ -150,17 +146,30 @@ void circuit::allocMatrixN(int sources) {
 void circuit::allocMatrixMNA() {
   freeMatrixMNA();
   if (size <= 0) return;
-  mnasources = vsources;
-  MatrixY = fresh(size * size);
-  MatrixI = fresh(size);
-  MatrixV = fresh(size);
-  if (vsources > 0) {
-    MatrixB = fresh(vsources * size);
-    MatrixC = fresh(vsources * size);
-    MatrixD = fresh(vsources * vsources);
-    MatrixE = fresh(vsources);
-    MatrixJ = fresh(vsources);
+  mnasources = vsources > 0 ? vsources : 0;
+  const std::size_t n = (std::size_t)size, m = (std::size_t)mnasources;
+  mnaSize = n * n + 2 * n + 2 * m + 2 * m * n + m * m;
+  mna = fresh((int)mnaSize);
+  placeMatrixMNA();
+}
+
+// The pointers into the block for the present size and source count; the source blocks only
+// with sources.
+void circuit::placeMatrixMNA() {
+  const std::size_t n = (std::size_t)size, m = (std::size_t)mnasources;
+  complex* p = mna.get();
+  MatrixY = p;
+  MatrixI = MatrixY + n * n;
+  MatrixV = MatrixI + n;
+  if (m == 0) {
+    MatrixE = MatrixJ = MatrixB = MatrixC = MatrixD = nullptr;
+    return;
   }
+  MatrixE = MatrixV + n;
+  MatrixJ = MatrixE + m;
+  MatrixB = MatrixJ + m;
+  MatrixC = MatrixB + m * n;
+  MatrixD = MatrixC + m * n;
 }
 
 void circuit::allocMatrixHB() {
@@ -171,8 +180,9 @@ void circuit::allocMatrixHB() {
 }
 
 void circuit::freeMatrixMNA() {
-  for (array* a : {&MatrixY, &MatrixB, &MatrixC, &MatrixD, &MatrixE, &MatrixI, &MatrixV, &MatrixJ})
-    a->reset();
+  mna.reset();
+  mnaSize = 0;
+  MatrixY = MatrixB = MatrixC = MatrixD = MatrixE = MatrixI = MatrixV = MatrixJ = nullptr;
   mnasources = 0;
 }
 
@@ -195,14 +205,14 @@ void circuit::clearV() { zero(MatrixV, size); }
 
 namespace {
 
-void fromMatrix(array& a, const matrix& m, int size) {
+void fromMatrix(complex* a, const matrix& m, int size) {
   int r = m.getRows(), c = m.getCols();
   if (!a || r <= 0 || c <= 0 || r * c != size * size) return;
   const complex* d = m.getData();
   for (int i = 0; i < r * c; i++) a[i] = d[i];
 }
 
-matrix toMatrix(const array& a, int size) {
+matrix toMatrix(const complex* a, int size) {
   matrix m(size);
   if (!a) return m;
   for (int i = 0; i < size; i++)
@@ -212,11 +222,11 @@ matrix toMatrix(const array& a, int size) {
 
 } // namespace
 
-void circuit::setMatrixS(matrix m) { fromMatrix(MatrixS, m, size); }
-void circuit::setMatrixN(matrix m) { fromMatrix(MatrixN, m, size); }
+void circuit::setMatrixS(matrix m) { fromMatrix(MatrixS.get(), m, size); }
+void circuit::setMatrixN(matrix m) { fromMatrix(MatrixN.get(), m, size); }
 void circuit::setMatrixY(matrix m) { fromMatrix(MatrixY, m, size); }
-matrix circuit::getMatrixS() const { return toMatrix(MatrixS, size); }
-matrix circuit::getMatrixN() const { return toMatrix(MatrixN, size); }
+matrix circuit::getMatrixS() const { return toMatrix(MatrixS.get(), size); }
+matrix circuit::getMatrixN() const { return toMatrix(MatrixN.get(), size); }
 matrix circuit::getMatrixY() const { return toMatrix(MatrixY, size); }
 
 // ---------------------------------------------------------------- sources and stamps

@@ -84,6 +84,9 @@ public:
   // Whether the equations of a transient step depend on the solution they are evaluated at
   // (beyond rounding): a net without such circuits is solved once per step.
   virtual bool followsSolution() const { return isNonLinear(); }
+  // Whether its equations (and noise) stay as its initialisation for an AC or transient
+  // analysis left them, at every frequency and time: the solver may evaluate it once a run.
+  virtual bool constantEquations() const { return false; }
   virtual void calcOperatingPoints() {}
   virtual void saveOperatingPoints() {}
   virtual void calcCharacteristics(double) {}
@@ -296,7 +299,15 @@ private:
   int flags = LINEAR | ORIGINAL;
   int nalloc = 0;      // elements of N as allocated
   int mnasources = 0;  // voltage sources the MNA group was allocated for
-  array MatrixS, MatrixN, MatrixY, MatrixB, MatrixC, MatrixD, MatrixE, MatrixI, MatrixV, MatrixJ;
+  void placeMatrixMNA();
+
+  array MatrixS, MatrixN;
+  // The MNA group in one block, Y, I, V, E, J, B, C and D in this order: what a circuit writes
+  // and reads lies together, for the solver's passes over every circuit of a large net.
+  array mna;
+  std::size_t mnaSize = 0;  // elements of the block
+  complex *MatrixY = nullptr, *MatrixB = nullptr, *MatrixC = nullptr, *MatrixD = nullptr;
+  complex *MatrixE = nullptr, *MatrixI = nullptr, *MatrixV = nullptr, *MatrixJ = nullptr;
   array VectorQ, MatrixQV, VectorGV, VectorCV;
   std::string subcircuit;
   std::vector<node> nodes;

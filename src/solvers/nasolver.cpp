@@ -300,7 +300,9 @@ template <class T>
 bool nasolver<T>::buildByCircuit() {
   byCircuit.clear();
   pieces.clear();
+  varying.clear();
   byCircuitValid = false;
+  keptValid = false;
   std::unordered_map<const circuit*, std::size_t> index;
   std::vector<circuit*> order;
   for (circuit* c = subnet ? subnet->getRoot() : nullptr; c; c = c->getNext()) {
@@ -342,39 +344,32 @@ bool nasolver<T>::buildByCircuit() {
       pieces.insert(pieces.end(), part.begin(), part.end());
     }
     at[kinds] = pieces.size();
-    byCircuit.push_back({order[k], at[0], at[1], at[2], at[3], at[4], at[5], at[6], at[7]});
+    const bool constant = order[k]->constantEquations();
+    byCircuit.push_back(
+        {order[k], at[0], at[1], at[2], at[3], at[4], at[5], at[6], at[7], constant});
+    if (!constant) varying.push_back(k);
   }
   byCircuitValid = true;
   return true;
 }
 
-// Where the calculation step reports its circuits and A is assembled afresh on the sparse path,
-// A and z are cleared for the circuits to add into as they are evaluated.
+// Where the calculation step goes through eachCircuit and A is assembled afresh on the sparse
+// path, eachCircuit assembles A and z as it goes.
 template <class T>
 bool nasolver<T>::beginAssemblyByCircuit() {
   fusedAssembly = false;
   if (!reportsCircuits || !(rebuildMatrix || !factored) || !z) return false;
   bindMatrix();
   if (!sparseBound || (!byCircuitValid && !buildByCircuit())) return false;
-  std::fill(sparse->values(), sparse->values() + sparse->entries(), T(0));
-  z->set(T(0));
   fusing = true;
-  fusedBroken = false;
-  fuseCursor = 0;
   return true;
 }
 
-// Each entry sums its contributions in the order of the net's circuits.
+// Each entry sums the constant circuits' contributions, then those of the others, each part in
+// the order of the net's circuits.
 template <class T>
-void nasolver<T>::assembleNext(circuit* c) {
-  if (fuseCursor >= byCircuit.size() || byCircuit[fuseCursor].c != c) {
-    fusedBroken = true;  // createMatrix assembles the whole system instead
-    fusing = false;
-    return;
-  }
-  const circuit_pieces& g = byCircuit[fuseCursor++];
-  T* a = sparse->values();
-  T* rhs = z->getData();
+void nasolver<T>::assembleGroup(const circuit_pieces& g, T* a, T* rhs) const {
+  const circuit* c = g.c;
   const piece* p = pieces.data();
   auto value = [](std::complex<double> z) { return MatValX(z, (T*)nullptr); };
   for (std::size_t k = g.y; k < g.b; k++) a[p[k].at] += value(c->getY(p[k].i, p[k].j));
@@ -384,6 +379,7 @@ void nasolver<T>::assembleNext(circuit* c) {
   for (std::size_t k = g.cur; k < g.e; k++) rhs[p[k].at] += value(c->getI(p[k].i));
   for (std::size_t k = g.e; k < g.v; k++) rhs[p[k].at] = value(c->getE(p[k].i));
 }
+
 
 // The storage of the path that the present solver code and size take, with the stamps pointing
 // into it. The sparse pattern is that of the stamps and the diagonal (for gMin stepping and the
@@ -676,13 +672,9 @@ template <class T>
 int nasolver<T>::solve_once() {
   TEVO_PRECONDITION (nodeList != nullptr && x != nullptr);
   int result = 0;
-  if (beginAssemblyByCircuit()) {
-    calculate();
-    fusing = false;
-    fusedAssembly = !fusedBroken && fuseCursor == byCircuit.size();
-  } else {
-    calculate();
-  }
+  beginAssemblyByCircuit();
+  calculate();
+  fusing = false;  // a step that did not go through eachCircuit leaves it to createMatrix
   startResidual = residualTest ? residualShare() : 0;
   createMatrix();
   runMNA();

@@ -27,6 +27,8 @@
 #include <vector>
 
 #include "circuit/analysis.h"
+#include "circuit/circuit.h"
+#include "circuit/net.h"
 #include "solvers/eqnsys.h"
 #include "solvers/sparsesys.h"
 #include "math/tmatrix.h"
@@ -104,12 +106,12 @@ public:
     saveSolution();
     calculate();
   }
-  // A calculation step that evaluates the circuits one by one in the net's order reports each
-  // right after its evaluation: on the sparse path the circuit's entries then go into the system
-  // while they are at hand, rather than in a pass of their own over every circuit.
-  void calculated(circuit* c) {
-    if (fusing) assembleNext(c);
-  }
+  // The calculation step of an analysis that evaluates its circuits one by one: f(c) for every
+  // circuit in the net's order. On the sparse path each circuit's entries then go into the
+  // system while they are at hand, rather than in a pass of their own; circuits whose equations
+  // stay as they are (constantEquations) are evaluated once a run and their entries kept.
+  template <class F>
+  void eachCircuit(F f);
   // Hands the solution to the circuits one by one in the net's order, each followed by f(c);
   // false, with nothing done, where no solve has set up the entries by circuit.
   template <class F>
@@ -241,7 +243,7 @@ protected:
   // Whether a solve hands its solution to the circuits (their terminal voltages and source
   // currents); an analysis whose circuits never read it may leave it out.
   bool solutionToCircuits = true;
-  // Set by an analysis whose calculation step calls calculated() for every circuit.
+  // Set by an analysis whose calculation step goes through eachCircuit().
   bool reportsCircuits = false;
   // residualShare() at the iterate that the latest solve_once started from (0 without the test).
   double startResidual = 0;
@@ -276,6 +278,7 @@ private:
   struct circuit_pieces {
     circuit* c;
     std::size_t y, b, cm, d, cur, e, v, end;
+    bool constant;  // its entries are kept from its first evaluation of the run
   };
   // The result vectors of one kind of saveResults call: a row of x or a probe for each vector
   // (none without a dataset), in saving order.
@@ -300,7 +303,7 @@ private:
   void bindMatrix();
   bool buildByCircuit();
   bool beginAssemblyByCircuit();
-  void assembleNext(circuit* c);
+  void assembleGroup(const circuit_pieces& g, T* a, T* rhs) const;
   void solveSparse(bool rebuilt);
   T* storage();
   void clearIndex();
@@ -344,11 +347,44 @@ private:
   std::vector<circuit_pieces> byCircuit;
   bool byCircuitValid = false;
   bool deferSolution = false;  // the solve leaves the solution for evaluateAtSolution
+  std::vector<std::size_t> varying;  // the groups of the circuits evaluated at every point
+  std::vector<T> keptValues, keptRhs;  // the sums of the constant circuits' entries
+  bool keptValid = false;
   bool fusing = false;        // the calculation step running assembles circuit by circuit
-  bool fusedBroken = false;   // a circuit came out of order: the whole assembly is done again
   bool fusedAssembly = false; // the latest calculation step left A and z assembled
-  std::size_t fuseCursor = 0;
 };
+
+template <class T>
+template <class F>
+void nasolver<T>::eachCircuit(F f) {
+  if (!fusing) {
+    for (circuit* c = subnet ? subnet->getRoot() : nullptr; c; c = c->getNext()) f(c);
+    return;
+  }
+  fusing = false;
+  T* a = sparse->values();
+  T* rhs = z->getData();
+  const std::size_t entries = sparse->entries(), rows = z->size();
+  bool evaluated = false;  // every circuit, in the first pass of the run
+  if (!keptValid) {
+    keptValues.assign(entries, T(0));
+    keptRhs.assign(rows, T(0));
+    for (const circuit_pieces& g : byCircuit) {
+      f(g.c);
+      if (g.constant) assembleGroup(g, keptValues.data(), keptRhs.data());
+    }
+    keptValid = true;
+    evaluated = true;
+  }
+  std::copy(keptValues.begin(), keptValues.end(), a);
+  std::copy(keptRhs.begin(), keptRhs.end(), rhs);
+  for (std::size_t k : varying) {
+    const circuit_pieces& g = byCircuit[k];
+    if (!evaluated) f(g.c);
+    assembleGroup(g, a, rhs);
+  }
+  fusedAssembly = true;
+}
 
 template <class T>
 template <class F>

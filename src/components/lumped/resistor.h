@@ -35,6 +35,7 @@ public:
   void initTR() override;
   void calcTR(double t) override;
   void initHB() override;
+  bool constantEquations() const override { return !controlled; }  // R and its noise are fixed
   using circuit::initHB;
   using circuit::calcHB;
 
