@@ -368,4 +368,27 @@ TEST(SparsePath, PatternFollowsTheNetOfEverySweepPoint) {
   expectSame(dense, sparse);
 }
 
+// A resistor's entries are kept from its first evaluation of a run: every point of a sweep of its
+// value is a run of its own, whose values the sparse path takes.
+TEST(SparsePath, FixedCircuitsFollowEverySweepPoint) {
+  const std::string netlist =
+      "Vac:V1 in gnd U=\"1\" f=\"1 kHz\"\nR:R1 in out R=\"r\"\nC:C1 out gnd C=\"1u\"\n"
+      ".AC:AC1 Type=\"lin\" Start=\"1 kHz\" Stop=\"2 kHz\" Points=\"2\"\n"
+      ".SW:SW1 Sim=\"AC1\" Type=\"list\" Param=\"r\" Values=\"[100; 1000; 10000]\"\n";
+  outcome dense = runOn(false, netlist);
+  outcome sparse = runOn(true, netlist);
+  ASSERT_EQ(0, dense.status) << dense.error;
+  ASSERT_EQ(0, sparse.status) << sparse.error;
+  const std::vector<complex>& v = sparse.vectors["out.v"];
+  ASSERT_EQ(6u, v.size());
+  const double r[] = {100, 1000, 10000}, f[] = {1e3, 2e3};
+  for (int i = 0; i < 3; i++)
+    for (int k = 0; k < 2; k++) {
+      complex h = 1.0 / complex(1.0, 2 * 3.141592653589793 * f[k] * r[i] * 1e-6);
+      EXPECT_NEAR(0.0, std::abs(v[(std::size_t)(2 * i + k)] - h), 1e-12)
+          << "R = " << r[i] << ", f = " << f[k];
+    }
+  expectSame(dense, sparse);
+}
+
 } // namespace
