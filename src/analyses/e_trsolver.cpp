@@ -89,6 +89,7 @@ int e_trsolver::init(double start, double firstStep, int mode) {
   if (setupFailed()) return -1;
   setCalculation(calcTR);
   reportsCircuits = true;
+  stepping = true;
   solve_pre();
   recallSolution();
   applyNodeset(false);

@@ -130,6 +130,7 @@ int trsolver::solve() {
   if (setupFailed()) return -1;
   setCalculation(calcTR);
   reportsCircuits = true;
+  stepping = true;
   solve_pre();
   initSteps();
   if (!tswp) {  // refused with its reason
@@ -162,6 +163,7 @@ int trsolver::solve() {
     saveOutput(t, r);
   }
 
+  saveSolution();  // every circuit holds the last solution, those passed over by the steps too
   solve_post();
   if (progress) logprogressclear(progress_width);
   // Averages over no steps (no output times) are reported as 0, not as a quotient of zeros.
@@ -310,15 +312,21 @@ void trsolver::interpolate(double t, const run_counters& r, tvector<double>& out
 int trsolver::dcAnalysis() {
   int error = 0;
   setDescription("initial DC");
-  settlesAtOnce = false;  // the operating point is confirmed by its residual
+  stepping = false;
   initDC();
   if (setupFailed()) return -1;
   setCalculation(calcDC);
   reportsCircuits = false;
   solve_pre();
   applyNodeset(true);
-  residualTest = true;
+  // The operating point of a net whose equations do not follow the solution is its first solve;
+  // any other is confirmed by its residual.
+  settlesAtOnce = true;
+  for (circuit* c = subnet->getRoot(); c && settlesAtOnce; c = c->getNext())
+    settlesAtOnce = !c->followsSolution();
+  residualTest = !settlesAtOnce;
   error = solve_nonlinear();
+  settlesAtOnce = false;
 
   if (exception* e = estack.top()) {
     if (e->getCode() == 2) {
@@ -328,6 +336,7 @@ int trsolver::dcAnalysis() {
                getDescription().c_str());
       applyNodeset(true);
       restart();
+      residualTest = true;
       error = solve_nonlinear();
       // Whatever the retry left behind is shown here rather than read by a later analysis.
       if (estack.top()) {
@@ -437,6 +446,10 @@ void trsolver::initCircuits() {
 // Only the states (charges, fluxes) depend on the solution in a net that settles at once: the
 // circuits that have none give the same equations again.
 void trsolver::evaluateAtSolution() {
+  if (!stepping) {  // the operating point keeps nothing of its evaluation
+    saveSolution();
+    return;
+  }
   const double t = current;
   auto refresh = [t](circuit* c) {
     if (c->getStates() > 0 && c->hasStateValues()) c->calcTR(t);

@@ -177,6 +177,7 @@ protected:
   int rejected = 0;              // nonzero after a rejected step until the next pass clears it
   int modeSet = -1;              // the mode every circuit is in; -1 not known
   bool probes = false;           // the net has probes, which read the solution while saving
+  bool stepping = false;         // the time steps run, not the initial operating point
   std::vector<circuit*> stateful;   // the circuits with integration states
   std::vector<circuit*> historied;  // the circuits with histories
   tvector<double> solved;        // the solution while an interpolated one is saved

@@ -113,7 +113,9 @@ public:
   template <class F>
   void eachCircuit(F f);
   // Hands the solution to the circuits one by one in the net's order, each followed by f(c);
-  // false, with nothing done, where no solve has set up the entries by circuit.
+  // false, with nothing done, where no solve has set up the entries by circuit. The circuits
+  // whose equations stay fixed (constantEquations) read no solution and are passed over: they
+  // hold the one of the latest saveSolution().
   template <class F>
   bool solutionToEachCircuit(F f);
 
@@ -392,7 +394,8 @@ bool nasolver<T>::solutionToEachCircuit(F f) {
   if (!byCircuitValid || !x) return false;
   saveBranchCurrents();  // the few source currents first: a circuit may read its own
   const T* v = x->getData();
-  for (const circuit_pieces& g : byCircuit) {
+  for (std::size_t k : varying) {
+    const circuit_pieces& g = byCircuit[k];
     for (std::size_t p = g.v; p < g.end; p++) {
       const piece& q = pieces[p];
       g.c->setV(q.i, q.at == no_row ? std::complex<double>(0.0) : toComplex(v[q.at]));
