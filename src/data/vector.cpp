@@ -28,13 +28,14 @@ int capacity_of(std::size_t values) {
 // A value that real storage gives back unchanged: a -0 or NaN imaginary part must stay.
 bool storable_real(std::complex<double> z) { return z.imag() == 0.0 && !std::signbit(z.imag()); }
 
-// Storage p of n values keeping the first kept ones, zero-filled beyond them.
+// Storage p of n values keeping the first kept ones, zero-filled beyond them unless the values
+// beyond are only room for values to come.
 template <class V>
-void regrow(V*& p, int kept, int n) {
+void regrow(V*& p, int kept, int n, bool fill = true) {
   void* grown = realloc(p, sizeof(V) * (size_t)n);
   if (grown == nullptr) throw std::bad_alloc();
   p = static_cast<V*>(grown);
-  std::memset(static_cast<void*>(p + kept), 0, sizeof(V) * (size_t)(n - kept));
+  if (fill) std::memset(static_cast<void*>(p + kept), 0, sizeof(V) * (size_t)(n - kept));
 }
 } // namespace
 
@@ -91,7 +92,7 @@ vector::~vector() {
 // Storage of exactly n values (none for n = 0), zero-filled beyond what is kept; a vector without
 // storage gets complex storage. Memory that cannot be had is std::bad_alloc, for the analysis
 // that asked to report.
-void vector::reserve(int n) {
+void vector::reserve(int n, bool fill) {
   if (n <= 0) {
     free(data);
     free(reals);
@@ -102,19 +103,19 @@ void vector::reserve(int n) {
   }
   int kept = size < n ? size : n;
   if (reals)
-    regrow(reals, kept, n);
+    regrow(reals, kept, n, fill);
   else
-    regrow(data, kept, n);
+    regrow(data, kept, n, fill);
   capacity = n;
 }
 
 // First storage, of n values, real or complex.
-void vector::allocate(int n, bool real) {
+void vector::allocate(int n, bool real, bool fill) {
   if (n <= 0) return;
   if (real)
-    regrow(reals, 0, n);
+    regrow(reals, 0, n, fill);
   else
-    regrow(data, 0, n);
+    regrow(data, 0, n, fill);
   capacity = n;
 }
 
@@ -139,11 +140,11 @@ void vector::add(std::complex<double> z) {
   bool real = storable_real(z);
   if (data == nullptr && reals == nullptr) {
     size = 0;
-    allocate(std::max(FIRST_CAPACITY, expected), real);
+    allocate(std::max(FIRST_CAPACITY, expected), real, false);
   } else if (size >= capacity) {
     // doubled, but no further than an int can index
     std::size_t doubled = 2 * (std::size_t)capacity, most = std::numeric_limits<int>::max();
-    reserve(capacity_of(std::max((std::size_t)size + 1, std::min(doubled, most))));
+    reserve(capacity_of(std::max((std::size_t)size + 1, std::min(doubled, most))), false);
   }
   if (reals && real) {
     reals[size++] = z.real();
@@ -162,7 +163,8 @@ void vector::expect(int n) {
   if (wanted <= (std::size_t)capacity) return;
   // at least doubled, so that many announcements still grow the storage geometrically
   reserve(capacity_of(std::max(wanted, std::min(2 * (std::size_t)capacity,
-                                                (std::size_t)std::numeric_limits<int>::max()))));
+                                                (std::size_t)std::numeric_limits<int>::max()))),
+          false);
 }
 
 void vector::add(const vector* v) {

@@ -113,8 +113,9 @@ public:
   int contains(std::complex<double> z, double eps) const;
 
 private:
-  void reserve(int n);
-  void allocate(int n, bool real);
+  // Storage of n values; fill false leaves what lies beyond the values unset.
+  void reserve(int n, bool fill = true);
+  void allocate(int n, bool real, bool fill = true);
   void promote();
   std::complex<double>* complexData() {
     if (reals) promote();
