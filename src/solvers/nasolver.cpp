@@ -302,6 +302,7 @@ bool nasolver<T>::buildByCircuit() {
   pieces.clear();
   varying.clear();
   byCircuitValid = false;
+  byCircuitTried = true;
   keptValid = false;
   std::unordered_map<const circuit*, std::size_t> index;
   std::vector<circuit*> order;
@@ -312,15 +313,18 @@ bool nasolver<T>::buildByCircuit() {
     index.emplace(c, order.size());
     order.push_back(c);
   }
-  constexpr int kinds = 7;  // Y, B, C, D, currents, source values, terminals
-  std::vector<std::vector<piece>> parts(order.size() * kinds);
+  // Every piece under its key, circuit by circuit and kind by kind, then placed by counting.
+  constexpr std::size_t kinds = 7;  // Y, B, C, D, currents, source values, terminals
+  std::vector<std::pair<std::size_t, piece>> keyed;
+  keyed.reserve(gStamps.size() + bStamps.size() + cStamps.size() + dStamps.size() +
+                currents.size() + attached.size() + ground.size() + sourceOwners.size());
   bool ok = true;
-  auto put = [&](const circuit* c, int kind, piece p) {
+  auto put = [&](const circuit* c, std::size_t kind, piece p) {
     auto found = index.find(c);
     if (found == index.end()) ok = false;
-    else parts[found->second * kinds + (std::size_t)kind].push_back(p);
+    else keyed.push_back({found->second * kinds + kind, p});
   };
-  int kind = 0;
+  std::size_t kind = 0;
   for (const std::vector<stamp>* block : {&gStamps, &bStamps, &cStamps, &dStamps}) {
     for (const stamp& s : *block) put(s.c, kind, {s.at, s.i, s.j});
     kind++;
@@ -331,19 +335,20 @@ bool nasolver<T>::buildByCircuit() {
       put(currents[i].first, 4, {(std::size_t)r, currents[i].second, 0});
   for (int k = 0; k < M; k++)
     if (circuit* s = findVoltageSource(k)) put(s, 5, {(std::size_t)(N + k), k, 0});
-  for (const auto& t : terminals)
-    for (const terminal& tr : t.second) put(t.first, 6, {(std::size_t)tr.row, tr.port, 0});
+  for (int r = 0; r < N; r++)
+    for (std::size_t i = attachedStart[(std::size_t)r]; i < attachedStart[(std::size_t)r + 1]; i++)
+      put(attached[i].first, 6, {(std::size_t)r, attached[i].second, 0});
   for (const auto& g : ground) put(g.first, 6, {no_row, g.second, 0});
   if (!ok) return false;
+  std::vector<std::size_t> start(order.size() * kinds + 1, 0);
+  for (const auto& k : keyed) start[k.first + 1]++;
+  for (std::size_t k = 1; k < start.size(); k++) start[k] += start[k - 1];
+  pieces.resize(keyed.size());
+  std::vector<std::size_t> next(start.begin(), start.end() - 1);
+  for (const auto& k : keyed) pieces[next[k.first]++] = k.second;
   byCircuit.reserve(order.size());
   for (std::size_t k = 0; k < order.size(); k++) {
-    std::size_t at[kinds + 1];
-    for (int j = 0; j < kinds; j++) {
-      at[j] = pieces.size();
-      const std::vector<piece>& part = parts[k * kinds + (std::size_t)j];
-      pieces.insert(pieces.end(), part.begin(), part.end());
-    }
-    at[kinds] = pieces.size();
+    const std::size_t* at = &start[k * kinds];
     const bool constant = order[k]->constantEquations();
     byCircuit.push_back(
         {order[k], at[0], at[1], at[2], at[3], at[4], at[5], at[6], at[7], constant});
@@ -360,7 +365,7 @@ bool nasolver<T>::beginAssemblyByCircuit() {
   fusedAssembly = false;
   if (!reportsCircuits || !(rebuildMatrix || !factored) || !z) return false;
   bindMatrix();
-  if (!sparseBound || (!byCircuitValid && !buildByCircuit())) return false;
+  if (!sparseBound || (!byCircuitValid && (byCircuitTried || !buildByCircuit()))) return false;
   fusing = true;
   return true;
 }
@@ -406,7 +411,7 @@ void nasolver<T>::bindMatrix() {
   }
   bound = true;
   sparseBound = wanted;
-  byCircuitValid = false;
+  byCircuitValid = byCircuitTried = false;
   assembled = false;
   factored = false;
   transposed = false;
@@ -449,7 +454,7 @@ void nasolver<T>::indexStamps() {
   dStamps.clear();
   assembled = false;
   bound = false;
-  byCircuitValid = false;
+  byCircuitValid = byCircuitTried = false;
   int N = countNodes(), M = countVoltageSources();
   for (int c = 0; c < N; c++)
     for (node* tc : *nodeList->getNode(c)) {

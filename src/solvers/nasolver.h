@@ -348,6 +348,7 @@ private:
   std::vector<piece> pieces;
   std::vector<circuit_pieces> byCircuit;
   bool byCircuitValid = false;
+  bool byCircuitTried = false;  // since the stamps were last indexed or bound
   bool deferSolution = false;  // the solve leaves the solution for evaluateAtSolution
   std::vector<std::size_t> varying;  // the groups of the circuits evaluated at every point
   std::vector<T> keptValues, keptRhs;  // the sums of the constant circuits' entries
