@@ -22,7 +22,8 @@ const double two_pi = 6.283185307179586;
 
 define_t capacitor::cirdef = {"C", 2, 0, 0, 0, required, optional};
 
-// The I vector carries the transient companion current.
+// The I vector carries the transient companion current, and only that: the capacitor injects
+// a current in the transient analysis alone.
 capacitor::capacitor() : circuit(2) {
   type = kind::capacitor;
   setISource(true);
@@ -50,11 +51,13 @@ void capacitor::calcSP(double frequency) {
 
 void capacitor::initDC() {
   readProperties();
+  setISource(false);
   allocMatrixMNA();
 }
 
 void capacitor::initAC() {
   readProperties();
+  setISource(false);
   allocMatrixMNA();
 }
 
@@ -66,6 +69,7 @@ void capacitor::calcAC(double frequency) {
 void capacitor::initTR() {
   setStates(2);
   initDC();
+  setISource(true);
 }
 
 void capacitor::calcTR(double) {

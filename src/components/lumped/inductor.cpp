@@ -47,8 +47,11 @@ void inductor::calcSP(double frequency) {
   setS(1, 0, 2.0 / (z + 2.0));
 }
 
+// Its equations go through its branch (DC, transient) or its admittance (AC): the solver need
+// not read currents from it.
 void inductor::initDC() {
   readProperties();
+  setISource(false);
   setVoltageSources(1);
   allocMatrixMNA();
   voltageSource(0, 0, 1);
@@ -58,6 +61,7 @@ void inductor::calcDC() { clearY(); }
 
 void inductor::initAC() {
   readProperties();
+  setISource(false);
   if (L != 0.0) {
     setVoltageSources(0);
     allocMatrixMNA();
