@@ -131,8 +131,8 @@ void sixteen_digits(char* p, std::uint32_t a, std::uint32_t b) {
 // to_chars rounds the exact binary value to nearest, ties to even, as printf does in the default
 // rounding mode, writes at least two exponent digits and "inf", "nan" with a "-" for a set sign
 // bit; only printf's "+" for a clear sign bit is left to add. Exact but slow at 21 digits, so
-// kept off the common path: it writes zero (quickly), the values that are not finite and the
-// rare undecided roundings.
+// kept off the common path: it writes the values that are not finite and the rare undecided
+// roundings.
 __attribute__((noinline, cold)) std::size_t slow_scientific20(char* buf, double x, bool plus) {
   char* p = buf;
   if (plus && !std::signbit(x)) *p++ = '+';
@@ -188,9 +188,16 @@ std::size_t scientific20(char* buf, double x, bool plus) {
   std::memcpy(&bits, &x, sizeof bits);
   std::uint64_t magnitude = bits & ~(std::uint64_t{1} << 63);  // the bits of |x|
   int biased = (int)(magnitude >> 52);
-  if (biased == 0x7ff || magnitude == 0) return slow_scientific20(buf, x, plus);
-  char* p = buf;
   bool negative = bits >> 63;
+  if (magnitude == 0) {  // common in results (a node far down a ladder), so not the slow path
+    static const char zero[] = "0.00000000000000000000e+00";
+    char* z = buf;
+    if (negative || plus) *z++ = negative ? '-' : '+';
+    std::memcpy(z, zero, sizeof zero - 1);
+    return (std::size_t)(z + sizeof zero - 1 - buf);
+  }
+  if (biased == 0x7ff) return slow_scientific20(buf, x, plus);
+  char* p = buf;
   *p = negative ? '-' : '+';  // the sign of random data is no branch to predict
   p += negative | plus;
 

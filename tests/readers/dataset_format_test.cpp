@@ -332,7 +332,7 @@ TEST(DatasetFormat, ValueTextsAtTheEdgesAreThoseOfPrintf) {
       {"next to powers of ten", nearPowersOfTen()}, {"next to powers of two", nearPowersOfTwo()},
       {"subnormals", subnormals()},                  {"largest finite values", largest()},
       {"exact ties", exactTies()},                   {"integers and halves", integersAndHalves()},
-      {"near halves", nearHalves()},
+      {"near halves", nearHalves()},                 {"zero", {0.0}},
   };
   for (const auto& f : families) {
     int mismatches = 0;
