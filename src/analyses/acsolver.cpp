@@ -92,9 +92,7 @@ int acsolver::solve() {
   int points = frequencySweep->getSize();
   resultPoints = points;
   // The small-signal equations of the circuits do not read the solution; only probes do.
-  solutionToCircuits = false;
-  for (circuit* c = subnet->getRoot(); c && !solutionToCircuits; c = c->getNext())
-    solutionToCircuits = c->isProbe();
+  solutionToCircuits = anyCircuit([](const circuit* c) { return c->isProbe(); });
   frequencySweep->reset();
   for (int i = 0; i < points; i++) {
     frequency = frequencySweep->next();

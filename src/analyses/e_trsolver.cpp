@@ -87,9 +87,7 @@ int e_trsolver::init(double start, double firstStep, int mode) {
   deinitTR();  // a repeated init starts without the time axis of the former one
   initETR(start, firstStep, mode);
   if (setupFailed()) return -1;
-  setCalculation(calcTR);
-  reportsCircuits = true;
-  stepping = true;
+  useCalculation(true);
   solve_pre();
   recallSolution();
   applyNodeset(false);

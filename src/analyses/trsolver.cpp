@@ -39,6 +39,11 @@ const int progress_width = 40;
 // shrink any further, so more retries only repeat the same failing solve.
 const int max_failures_at_minimum = 8;
 
+bool followsSolution(const circuit* c) { return c->followsSolution(); }
+
+// The circuits whose integration states (charges, fluxes) depend on the solution of a step.
+bool keepsStates(const circuit* c) { return c->getStates() > 0 && c->hasStateValues(); }
+
 } // namespace
 
 define_t trsolver::anadef = {"TR", 0, 1, 0, 0, tr_required, optionalProperties};
@@ -128,9 +133,7 @@ int trsolver::solve() {
   setDescription("transient");
   initTR();
   if (setupFailed()) return -1;
-  setCalculation(calcTR);
-  reportsCircuits = true;
-  stepping = true;
+  useCalculation(true);
   solve_pre();
   initSteps();
   if (!tswp) {  // refused with its reason
@@ -143,8 +146,7 @@ int trsolver::solve() {
   applyNodeset(false);
   fillSolution(x);
 
-  probes = false;
-  for (circuit* c = subnet->getRoot(); c; c = c->getNext()) probes = probes || c->isProbe();
+  probes = anyCircuit([](const circuit* c) { return c->isProbe(); });
   modeSet = -1;
   setMode(1);
   rejected = 0;
@@ -312,18 +314,14 @@ void trsolver::interpolate(double t, const run_counters& r, tvector<double>& out
 int trsolver::dcAnalysis() {
   int error = 0;
   setDescription("initial DC");
-  stepping = false;
   initDC();
   if (setupFailed()) return -1;
-  setCalculation(calcDC);
-  reportsCircuits = false;
+  useCalculation(false);
   solve_pre();
   applyNodeset(true);
   // The operating point of a net whose equations do not follow the solution is its first solve;
   // any other is confirmed by its residual.
-  settlesAtOnce = true;
-  for (circuit* c = subnet->getRoot(); c && settlesAtOnce; c = c->getNext())
-    settlesAtOnce = !c->followsSolution();
+  settlesAtOnce = !anyCircuit(followsSolution);
   residualTest = !settlesAtOnce;
   error = solve_nonlinear();
   settlesAtOnce = false;
@@ -394,6 +392,16 @@ void trsolver::restart() {
     if (c->isNonLinear()) c->restartDC();
 }
 
+// The time steps' calculation goes circuit by circuit (eachCircuit); that of the initial
+// operating point does not.
+void trsolver::useCalculation(bool steps) {
+  if (steps)
+    setCalculation(calcTR);
+  else
+    setCalculation(calcDC);
+  reportsCircuits = steps;
+}
+
 void trsolver::calcTR(trsolver* self) {
   const double t = self->current;
   self->eachCircuit([t](circuit* c) { c->calcTR(t); });
@@ -432,13 +440,12 @@ void trsolver::initCircuits() {
   circuit* root = subnet->getRoot();
   for (circuit* c = root; c; c = c->getNext()) initCircuitTR(c);
   for (circuit* c = root; c; c = c->getPrev()) initCircuitTR(c);
-  settlesAtOnce = true;
+  settlesAtOnce = !anyCircuit(followsSolution);
   stateful.clear();
   historied.clear();
   // from the net's present head: initialising a device may have put circuits of its own in front
   for (circuit* c = subnet->getRoot(); c; c = c->getNext()) {
-    settlesAtOnce = settlesAtOnce && !c->followsSolution();
-    if (c->getStates() > 0 && c->hasStateValues()) stateful.push_back(c);
+    if (keepsStates(c)) stateful.push_back(c);
     if (c->hasHistory()) historied.push_back(c);
   }
 }
@@ -446,13 +453,13 @@ void trsolver::initCircuits() {
 // Only the states (charges, fluxes) depend on the solution in a net that settles at once: the
 // circuits that have none give the same equations again.
 void trsolver::evaluateAtSolution() {
-  if (!stepping) {  // the operating point keeps nothing of its evaluation
+  if (!reportsCircuits) {  // the operating point keeps nothing of its evaluation
     saveSolution();
     return;
   }
   const double t = current;
   auto refresh = [t](circuit* c) {
-    if (c->getStates() > 0 && c->hasStateValues()) c->calcTR(t);
+    if (keepsStates(c)) c->calcTR(t);
   };
   if (solutionToEachCircuit(refresh)) return;
   saveSolution();

@@ -67,6 +67,7 @@ public:
   void predictEuler();
   int corrector();
   void evaluateAtSolution() override;
+  void useCalculation(bool steps);
   void adjustOrder(int reduce = 0);
   // The largest next step whose estimated truncation error stays within the tolerance (the
   // largest double when nothing limits it).
@@ -177,7 +178,6 @@ protected:
   int rejected = 0;              // nonzero after a rejected step until the next pass clears it
   int modeSet = -1;              // the mode every circuit is in; -1 not known
   bool probes = false;           // the net has probes, which read the solution while saving
-  bool stepping = false;         // the time steps run, not the initial operating point
   std::vector<circuit*> stateful;   // the circuits with integration states
   std::vector<circuit*> historied;  // the circuits with histories
   tvector<double> solved;        // the solution while an interpolated one is saved

@@ -71,7 +71,7 @@ circuit::~circuit() {
 // Each array is copied with the dimensions it was allocated with, which a later change of the
 // source counts does not alter.
 void circuit::copyMatrices(const circuit& c) {
-  int n2 = size * size, m = mnasources;
+  int n2 = size * size;
   MatrixS = duplicate(c.MatrixS, n2);
   MatrixN = duplicate(c.MatrixN, nalloc);
   if (c.MatrixQV) {
@@ -80,10 +80,8 @@ void circuit::copyMatrices(const circuit& c) {
     VectorCV = duplicate(c.VectorCV, size);
     VectorQ = duplicate(c.VectorQ, size);
   }
-  (void)m;
   if (c.mna) {
-    mnaSize = c.mnaSize;
-    mna = duplicate(c.mna, (int)mnaSize);
+    mna = duplicate(c.mna, mnaElements());
     placeMatrixMNA();
   }
 }
@@ -147,10 +145,14 @@ void circuit::allocMatrixMNA() {
   freeMatrixMNA();
   if (size <= 0) return;
   mnasources = vsources > 0 ? vsources : 0;
-  const std::size_t n = (std::size_t)size, m = (std::size_t)mnasources;
-  mnaSize = n * n + 2 * n + 2 * m + 2 * m * n + m * m;
-  mna = fresh((int)mnaSize);
+  mna = fresh(mnaElements());
   placeMatrixMNA();
+}
+
+// The elements of the block for the present size and source count.
+int circuit::mnaElements() const {
+  const int n = size, m = mnasources;
+  return n * n + 2 * n + 2 * m + 2 * m * n + m * m;
 }
 
 // The pointers into the block for the present size and source count; the source blocks only
@@ -181,7 +183,6 @@ void circuit::allocMatrixHB() {
 
 void circuit::freeMatrixMNA() {
   mna.reset();
-  mnaSize = 0;
   MatrixY = MatrixB = MatrixC = MatrixD = MatrixE = MatrixI = MatrixV = MatrixJ = nullptr;
   mnasources = 0;
 }

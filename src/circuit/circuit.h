@@ -299,13 +299,13 @@ private:
   int flags = LINEAR | ORIGINAL;
   int nalloc = 0;      // elements of N as allocated
   int mnasources = 0;  // voltage sources the MNA group was allocated for
+  int mnaElements() const;
   void placeMatrixMNA();
 
   array MatrixS, MatrixN;
   // The MNA group in one block, Y, I, V, E, J, B, C and D in this order: what a circuit writes
   // and reads lies together, for the solver's passes over every circuit of a large net.
   array mna;
-  std::size_t mnaSize = 0;  // elements of the block
   complex *MatrixY = nullptr, *MatrixB = nullptr, *MatrixC = nullptr, *MatrixD = nullptr;
   complex *MatrixE = nullptr, *MatrixI = nullptr, *MatrixV = nullptr, *MatrixJ = nullptr;
   array VectorQ, MatrixQV, VectorGV, VectorCV;

@@ -142,9 +142,7 @@ void vector::add(std::complex<double> z) {
     size = 0;
     allocate(std::max(FIRST_CAPACITY, expected), real, false);
   } else if (size >= capacity) {
-    // doubled, but no further than an int can index
-    std::size_t doubled = 2 * (std::size_t)capacity, most = std::numeric_limits<int>::max();
-    reserve(capacity_of(std::max((std::size_t)size + 1, std::min(doubled, most))), false);
+    growFor((std::size_t)size + 1);
   }
   if (reals && real) {
     reals[size++] = z.real();
@@ -160,11 +158,14 @@ void vector::expect(int n) {
     return;
   }
   const std::size_t wanted = (std::size_t)size + (std::size_t)n;
-  if (wanted <= (std::size_t)capacity) return;
-  // at least doubled, so that many announcements still grow the storage geometrically
-  reserve(capacity_of(std::max(wanted, std::min(2 * (std::size_t)capacity,
-                                                (std::size_t)std::numeric_limits<int>::max()))),
-          false);
+  if (wanted > (std::size_t)capacity) growFor(wanted);
+}
+
+// Room for wanted values, at least doubled (so that many announcements still grow the storage
+// geometrically) but no further than an int can index; the room stays unfilled.
+void vector::growFor(std::size_t wanted) {
+  std::size_t doubled = 2 * (std::size_t)capacity, most = std::numeric_limits<int>::max();
+  reserve(capacity_of(std::max(wanted, std::min(doubled, most))), false);
 }
 
 void vector::add(const vector* v) {

@@ -19,6 +19,7 @@
 #define TEVO_VECTOR_H
 
 #include <complex>
+#include <cstddef>
 #include <string>
 
 #include "math/complex.h"
@@ -116,6 +117,7 @@ private:
   // Storage of n values; fill false leaves what lies beyond the values unset.
   void reserve(int n, bool fill = true);
   void allocate(int n, bool real, bool fill = true);
+  void growFor(std::size_t wanted);
   void promote();
   std::complex<double>* complexData() {
     if (reals) promote();

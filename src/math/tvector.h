@@ -87,6 +87,12 @@ public:
   }
   T* getData() { return data.data(); }
   const T* getData() const { return data.data(); }
+  // False as soon as an element is NaN or infinite.
+  bool isFinite() const {
+    for (const T& e : data)
+      if (!telem::finite(e)) return false;
+    return true;
+  }
 
   void exchangeRows(int r1, int r2) {
     TEVO_PRECONDITION (r1 >= 0 && r2 >= 0 && r1 < (int)data.size () && r2 < (int)data.size ());

@@ -385,7 +385,6 @@ void nasolver<T>::assembleGroup(const circuit_pieces& g, T* a, T* rhs) const {
   for (std::size_t k = g.e; k < g.v; k++) rhs[p[k].at] = value(c->getE(p[k].i));
 }
 
-
 // The storage of the path that the present solver code and size take, with the stamps pointing
 // into it. The sparse pattern is that of the stamps and the diagonal (for gMin stepping and the
 // virtual entries of zero pivots).
@@ -967,7 +966,7 @@ int nasolver<T>::solve_nonlinear() {
     if (settling) {
       // The circuits keep what they evaluate (charges, fluxes) for the steps to come: they are
       // evaluated once more at the solution, as a second iteration would have done.
-      if (solutionFinite()) {
+      if (x->isFinite()) {
         evaluateAtSolution();
         converged = 1;
       } else {
@@ -992,14 +991,6 @@ int nasolver<T>::solve_nonlinear() {
   }
   iterations = run;
   return result;
-}
-
-template <class T>
-bool nasolver<T>::solutionFinite() const {
-  const T* v = x->getData();
-  for (std::size_t i = 0; i < x->size(); i++)
-    if (!telem::finite(v[i])) return false;
-  return true;
 }
 
 // A value that is not finite never passes, whatever its difference says.

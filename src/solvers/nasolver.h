@@ -247,6 +247,13 @@ protected:
   bool solutionToCircuits = true;
   // Set by an analysis whose calculation step goes through eachCircuit().
   bool reportsCircuits = false;
+  // Whether the net has a circuit for which pred holds.
+  template <class P>
+  bool anyCircuit(P pred) const {
+    for (circuit* c = subnet ? subnet->getRoot() : nullptr; c; c = c->getNext())
+      if (pred(c)) return true;
+    return false;
+  }
   // residualShare() at the iterate that the latest solve_once started from (0 without the test).
   double startResidual = 0;
   solution_store solutionStore;
@@ -311,7 +318,6 @@ private:
   void clearIndex();
   result_slots& resultSlots(const std::string& volts, const std::string& amps, int flags,
                             vector* f);
-  bool solutionFinite() const;
   bool rowFails(const tvector<T>& v, const tvector<T>* p, int i, double tol) const;
   int singularReport();
   int zeroPivotReports();

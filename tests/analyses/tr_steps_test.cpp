@@ -383,18 +383,24 @@ TEST(TrSteps, RunsThatCannotAdvanceEnd) {
     const char* minStep;
     const char* message;  // both parts, around the numbers
     const char* ending;
+    bool linear;  // the disturber claims linear equations: a step would be a single solve
   } rows[] = {
       {"no convergence at the minimum step", disturber::nan, "1e-9",
        "ERROR: TR1: no convergence at the minimum step h = 1.000e-09 at t = ",
-       ", aborting transient analysis\n"},
+       ", aborting transient analysis\n", false},
+      // a solve that is not a number is no solution, even where one solve would settle a step
+      {"not a number in a net solved once per step", disturber::nan, "1e-9",
+       "ERROR: TR1: no convergence at the minimum step h = 1.000e-09 at t = ",
+       ", aborting transient analysis\n", true},
       // the step shrinks below what the time can still resolve before it reaches 1e-40
       {"a step lost in the rounding of the time", disturber::jump, "1e-40",
-       "ERROR: TR1: time step h = ", ", aborting transient analysis\n"},
+       "ERROR: TR1: time step h = ", ", aborting transient analysis\n", false},
   };
   for (const row_t& r : rows) {
     SCOPED_TRACE(r.what);
     stepped s;
     auto* d = new disturber("dist", 0.15e-3, r.mode, 1 << 30);
+    d->setNonLinear(!r.linear);
     ASSERT_TRUE(s.run(rc + "R:R2 dist gnd R=\"1k\"\n"
                            ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1m\" Points=\"11\" MinStep=\"" +
                           r.minStep + "\"\n",
@@ -464,19 +470,4 @@ TEST(TrSteps, LinearNetsSettleInOneSolvePerStep) {
     ASSERT_EQ(11u, v.size());
     for (int i = 1; i <= 10; i++) EXPECT_NEAR(r.exact(i * 1e-4), v[i], 2e-3) << "at " << i * 1e-4;
   }
-}
-
-// A solve that is not a number is no solution, even where one solve would settle the step.
-TEST(TrSteps, OneSolveStepsStillRefuseNotANumber) {
-  stepped s;
-  auto* d = new disturber("dist", 0.15e-3, disturber::nan, 1 << 30);
-  d->setNonLinear(false);
-  ASSERT_TRUE(s.run(rc + "R:R2 dist gnd R=\"1k\"\n"
-                         ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1m\" Points=\"11\" "
-                         "MinStep=\"1e-9\"\n",
-                    d))
-      << s.n.error();
-  EXPECT_EQ(-1, s.status);
-  EXPECT_NE(std::string::npos, s.error.find("ERROR: TR1: no convergence at the minimum step"))
-      << s.error;
 }

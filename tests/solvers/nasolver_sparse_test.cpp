@@ -265,6 +265,7 @@ TEST(SparsePath, SameResultsAsTheDensePath) {
   struct row {
     const char* what;
     std::string netlist;
+    double tolerance = 1e-12;  // relative to the largest value of a kind at a point
   } rows[] = {
       {"RLC network with a current source",
        "Vac:V1 in gnd U=\"1\" f=\"2 kHz\"\nR:R1 in a R=\"100\"\nL:L1 a b L=\"1m\"\n"
@@ -281,6 +282,22 @@ TEST(SparsePath, SameResultsAsTheDensePath) {
        "R:R7 h gnd R=\"2k\"\n"
        "CCVS:H1 g m n e G=\"100\"\nR:R8 m n R=\"1k\"\nR:R9 n gnd R=\"1k\"\nC:C1 m gnd C=\"1u\"\n"
        "MUT:M1 m p n q L1=\"2m\" L2=\"8m\" k=\"0.5\"\nR:R10 p q R=\"50\"\nR:R11 q gnd R=\"20\"\n"},
+      // A device that rewrites the circuits it split off (the transistor's base resistor,
+      // following the base current, and its split-off capacitor) as it is evaluated: both paths
+      // see the rewritten stamps. The Newton iterations of the exponential junctions end within
+      // their tolerances, so the paths agree to 1e-10, far below what a stale stamp of the base
+      // resistor would change.
+      {"transistor stage with a current-dependent base resistance",
+       "Vdc:V0 vcc gnd U=\"5\"\nVac:V1 in gnd U=\"0.05\" f=\"1 kHz\"\nC:C1 in b C=\"1u\"\n"
+       "R:R1 vcc b R=\"47k\"\nR:R2 b gnd R=\"10k\"\nR:R3 vcc c R=\"2k\"\nR:R4 e gnd R=\"500\"\n"
+       "BJT:Q1 b c e gnd Type=\"npn\" Rb=\"200\" "
+       "Is=\"1e-15\" Nf=\"1\" Nr=\"1\" Ikf=\"0\" Ikr=\"0\" Vaf=\"0\" Var=\"0\" "
+       "Ise=\"0\" Ne=\"1.5\" Isc=\"0\" Nc=\"2\" Bf=\"100\" Br=\"1\" Rbm=\"20\" "
+       "Irb=\"1m\" Cje=\"5p\" Vje=\"0.75\" Mje=\"0.33\" Cjc=\"2p\" Vjc=\"0.75\" "
+       "Mjc=\"0.33\" Xcjc=\"0.5\" Cjs=\"0\" Vjs=\"0.75\" Mjs=\"0\" Fc=\"0.5\" Vtf=\"0\" "
+       "Tf=\"1n\" Xtf=\"0\" Itf=\"0\" Tr=\"0\"\n"
+       "C:C2 c out C=\"1u\"\nR:R5 out gnd R=\"10k\"\n",
+       1e-10},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.what);
@@ -293,31 +310,8 @@ TEST(SparsePath, SameResultsAsTheDensePath) {
     EXPECT_EQ(dense.error, sparse.error);
     ASSERT_TRUE(dense.vectors.count("out.Vt") || dense.vectors.count("d.Vt"));
     ASSERT_TRUE(dense.vectors.count("c.vn") || dense.vectors.count("out.vn"));
-    expectSame(dense, sparse);
+    expectSame(dense, sparse, r.tolerance);
   }
-}
-
-// A device that rewrites the circuits it split off (the transistor's base resistor, following the
-// base current, and its split-off capacitor) as it is evaluated: both paths see the rewritten
-// stamps. The Newton iterations of the exponential junctions end within their tolerances, so the
-// paths agree to 1e-10 here, far below what a stale stamp of the base resistor would change.
-TEST(SparsePath, DevicesThatRewriteTheirPartsAgreeOnBothPaths) {
-  const std::string netlist =
-      "Vdc:V0 vcc gnd U=\"5\"\nVac:V1 in gnd U=\"0.05\" f=\"1 kHz\"\nC:C1 in b C=\"1u\"\n"
-      "R:R1 vcc b R=\"47k\"\nR:R2 b gnd R=\"10k\"\nR:R3 vcc c R=\"2k\"\nR:R4 e gnd R=\"500\"\n"
-      "BJT:Q1 b c e gnd Type=\"npn\" Rb=\"200\" "
-      "Is=\"1e-15\" Nf=\"1\" Nr=\"1\" Ikf=\"0\" Ikr=\"0\" Vaf=\"0\" Var=\"0\" "
-      "Ise=\"0\" Ne=\"1.5\" Isc=\"0\" Nc=\"2\" Bf=\"100\" Br=\"1\" Rbm=\"20\" "
-      "Irb=\"1m\" Cje=\"5p\" Vje=\"0.75\" Mje=\"0.33\" Cjc=\"2p\" Vjc=\"0.75\" "
-      "Mjc=\"0.33\" Xcjc=\"0.5\" Cjs=\"0\" Vjs=\"0.75\" Mjs=\"0\" Fc=\"0.5\" Vtf=\"0\" "
-      "Tf=\"1n\" Xtf=\"0\" Itf=\"0\" Tr=\"0\"\n"
-      "C:C2 c out C=\"1u\"\nR:R5 out gnd R=\"10k\"\n";
-  outcome dense = runOn(false, netlist + analyses);
-  outcome sparse = runOn(true, netlist + analyses);
-  ASSERT_EQ(0, dense.status) << dense.error;
-  ASSERT_EQ(0, sparse.status) << sparse.error;
-  EXPECT_TRUE(sparse.sparse);
-  expectSame(dense, sparse, 1e-10);
 }
 
 // A floating node is warned about and solved with a virtual resistance; sources in parallel
