@@ -434,8 +434,6 @@ TEST(TrSteps, SolverChoosesTheEquationAlgorithm) {
   }
 }
 
-} // namespace
-
 // A net whose equations do not follow the solution is solved once per step; a circuit linearised
 // around the solution (the phase modulator's input) keeps the Newton iteration going.
 TEST(TrSteps, LinearNetsSettleInOneSolvePerStep) {
@@ -480,3 +478,5 @@ TEST(TrSteps, OneSolveStepsStillRefuseNotANumber) {
   EXPECT_NE(std::string::npos, s.error.find("ERROR: TR1: no convergence at the minimum step"))
       << s.error;
 }
+
+} // namespace

@@ -13,6 +13,7 @@
 #include "nasolver_circuits.h"
 #include "circuit/nodelist.h"
 #include "data/vector.h"
+#include "solver_path.h"
 
 namespace tevo {
 namespace {
@@ -22,14 +23,7 @@ using namespace natest;
 double rel(double a, double b) { return std::fabs(a - b) <= 1e-12 * std::max(std::fabs(b), 1.0); }
 
 // The assembly tests run on the dense and on the sparse path (the matrix read entry by entry).
-class on_path {
-public:
-  explicit on_path(bool sparse) : kept(sparseThreshold()) { setSparseThreshold(sparse ? 0 : -1); }
-  ~on_path() { setSparseThreshold(kept); }
-
-private:
-  int kept;
-};
+using on_path = tevo_test::solver_path;
 
 template <class T>
 std::vector<std::vector<T>> entries(const nasolver<T>& s) {
