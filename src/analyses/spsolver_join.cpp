@@ -57,7 +57,6 @@ template <class Op>
 void prepareLoop(spjoin& j, const Op& S) {
   const int k = j.k, l = j.l;
   const complex m[4] = {1.0 - S.getS(k, l), -S.getS(k, k), -S.getS(l, l), 1.0 - S.getS(l, k)};
-  j.e = 1.0;
   j.D = (1.0 - S.getS(k, l)) * (1.0 - S.getS(l, k)) - S.getS(k, k) * S.getS(l, l);
   const double terms = std::abs(m[0]) * std::abs(m[3]) + std::abs(m[1]) * std::abs(m[2]);
   j.undetermined = !(std::abs(j.D) > cancelled * terms);
@@ -101,7 +100,6 @@ void loopS(const spjoin& j, const Op& s, Res* r) {
   }
   const complex Skk = s.getS(k, k), Sll = s.getS(l, l);
   const complex ok = 1.0 - s.getS(k, l), ol = 1.0 - s.getS(l, k);
-  const double e3 = j.e * j.e * j.e;
   for (int c = 0; c < n; c++) {
     const int col = idx[c];
     const complex Skj = s.getS(k, col), Slj = s.getS(l, col);
@@ -109,7 +107,7 @@ void loopS(const spjoin& j, const Op& s, Res* r) {
       const int row = idx[m];
       const complex Sik = s.getS(row, k), Sil = s.getS(row, l);
       complex bracket = Skj * Sil * ol + Slj * Sik * ok + Skj * Sll * Sik + Slj * Skk * Sil;
-      r->setS(m, c, s.getS(row, col) + e3 * bracket / j.D);
+      r->setS(m, c, s.getS(row, col) + bracket / j.D);
     }
   }
 }
@@ -147,7 +145,6 @@ void loopNoise(spjoin& j, const Op& s, Res* r) {
 
   const complex Skk = s.getS(k, k), Sll = s.getS(l, l);
   const complex ok = 1.0 - s.getS(k, l), ol = 1.0 - s.getS(l, k);
-  const double e2 = j.e * j.e;
   const complex Ckk = s.getN(k, k), Ckl = s.getN(k, l), Clk = s.getN(l, k), Cll = s.getN(l, l);
   // Per remaining terminal: its two coefficients and its correlation with the joined waves.
   // Sized at the first frequency, kept for the others.
@@ -160,8 +157,8 @@ void loopNoise(spjoin& j, const Op& s, Res* r) {
       Kk[m] = (Sil * j.w[0] + Sik * j.w[2]) / j.D;
       Kl[m] = (Sil * j.w[1] + Sik * j.w[3]) / j.D;
     } else {
-      Kk[m] = e2 * (Sik * Sll + Sil * ol) / j.D;
-      Kl[m] = e2 * (Sik * ok + Sil * Skk) / j.D;
+      Kk[m] = (Sik * Sll + Sil * ol) / j.D;
+      Kl[m] = (Sik * ok + Sil * Skk) / j.D;
     }
     Pk[m] = s.getN(i, k) + Kk[m] * Ckk + Kl[m] * Clk;
     Pl[m] = s.getN(i, l) + Kk[m] * Ckl + Kl[m] * Cll;

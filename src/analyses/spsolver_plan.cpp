@@ -50,11 +50,13 @@ void spplan::run(bool noise) {
 
 spstates::spstates(int room) : room(room) { states.reserve(room > 0 ? (std::size_t)room : 0); }
 
+std::size_t spstates::inCycle(int point) const {
+  const int period = (int)states.size() - repeated;
+  return (std::size_t)(repeated + (point - repeated) % period);
+}
+
 spplan* spstates::find(net* n, const nodelist* table, int point) {
-  if (repeated >= 0) {
-    const int period = (int)states.size() - repeated;
-    return &states[(std::size_t)(repeated + (point - repeated) % period)].plan;
-  }
+  if (repeated >= 0) return &states[inCycle(point)].plan;
   pending = (int)states.size() < room;
   if (!pending) return nullptr;
 
@@ -93,9 +95,7 @@ spplan* spstates::record() {
 
 void spstates::restoreChain(net* n, int points) const {
   if (repeated < 0) return;  // the net went through every reduction itself
-  const int period = (int)states.size() - repeated;
-  const std::vector<circuit*>& order =
-      states[(std::size_t)(repeated + (points - repeated) % period)].chain;
+  const std::vector<circuit*>& order = states[inCycle(points)].chain;
   std::size_t at = 0;
   circuit* c = n->getRoot();
   for (; c && at < order.size() && c == order[at]; c = c->getNext()) at++;

@@ -16,6 +16,7 @@
 #define TEVO_SPSOLVER_PLAN_H
 
 #include <complex>
+#include <cstddef>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -69,8 +70,9 @@ struct spjoin {
   std::vector<int> ia, ib;  // the terminals of a and of b that stay, increasing (a loop: ia)
   spresult* r = nullptr;    // the result, ia.size() + ib.size() terminals
 
-  // Decided per frequency: the perturbation factor of an exactly zero denominator and the
-  // denominator; the per-terminal coefficients of a loop's noise.
+  // Decided per frequency: the perturbation factor of a pair's exactly zero denominator (a loop
+  // takes the waves of least norm instead, below) and the denominator; the per-terminal
+  // coefficients of a loop's noise.
   double e = 1.0;
   complex D;
   // A loop whose two waves are not determined (D exactly 0): the waves of least norm, a_l =
@@ -153,6 +155,9 @@ private:
     std::vector<circuit*> chain;
     spplan plan;
   };
+  // Once a state came back: the place in states of frequency number point, in the cycle it
+  // closed.
+  std::size_t inCycle(int point) const;
 
   int room;
   std::vector<state> states;

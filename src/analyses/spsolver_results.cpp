@@ -21,6 +21,9 @@ namespace tevo {
 
 namespace {
 
+// The names of noise_t's values, in their order.
+const char* const noiseNames[4] = {"F", "Sopt", "Fmin", "Rn"};
+
 // The port source that terminal t of a reduced circuit faces, or none.
 circuit* facedPort(net* subnet, node* t) {
   node* other = subnet->findConnectedNode(t);
@@ -72,8 +75,7 @@ void spsolver::planResults(spplan& p) {
     }
   }
   if (!noise) return;
-  const char* names[4] = {"F", "Sopt", "Fmin", "Rn"};
-  for (int k = 0; k < 4; k++) p.noises[k] = resultVector(names[k], f);
+  for (int k = 0; k < 4; k++) p.noises[k] = resultVector(noiseNames[k], f);
 }
 
 int spsolver::saveResults(const spplan& p, double freq) {
@@ -122,8 +124,7 @@ spsolver::noise_t spsolver::noiseQuantities(const complex* s, const complex* c, 
 
 int spsolver::saveNoiseResults(complex* s, complex* c, double R, vector* f) {
   noise_t q = noiseQuantities(s, c, R);
-  const char* names[4] = {"F", "Sopt", "Fmin", "Rn"};
-  for (int k = 0; k < 4; k++) saveVariable(names[k], q.values[k], f);
+  for (int k = 0; k < 4; k++) saveVariable(noiseNames[k], q.values[k], f);
   return q.problems;
 }
 

@@ -23,13 +23,6 @@ using tevo_test::netlist_run;
 
 const double two_pi = 6.283185307179586;
 
-std::vector<cplx> values(const netlist_run& n, const std::string& name) {
-  std::vector<cplx> out;
-  if (tevo::vector* v = n.find(name))
-    for (int i = 0; i < v->getSize(); i++) out.push_back(v->get(i));
-  return out;
-}
-
 void expectNear(cplx got, cplx want, const char* what) {
   double tol = 1e-12 * std::max(1.0, std::abs(want));
   EXPECT_NEAR(got.real(), want.real(), tol) << what;
@@ -69,7 +62,7 @@ TEST(HbGrid, HarmonicsAndFundamentalsGiveTheFrequencies) {
     ASSERT_TRUE(n.run(text)) << n.error();
     EXPECT_EQ(0, n.status());
     EXPECT_EQ(r.frequencies, n.real("hbfrequency"));
-    EXPECT_EQ(r.frequencies.size(), values(n, "in.Vb").size());
+    EXPECT_EQ(r.frequencies.size(), n.values("in.Vb").size());
     EXPECT_NE(std::string::npos,
               n.output().find("NOTIFY: HB1: solving for " + std::to_string(r.frequencies.size()) +
                               " frequencies\n"));
@@ -100,12 +93,12 @@ TEST(HbLinear, RcNetworkMatchesDcAcAndTheHandPhasor) {
   } rows[] = {{"in", 2.0, u}, {"mid", 0.0, u}, {"out", 2.0, phasor}};
   for (const auto& r : rows) {
     SCOPED_TRACE(r.node);
-    std::vector<cplx> vb = values(n, std::string(r.node) + ".Vb");
+    std::vector<cplx> vb = n.values(std::string(r.node) + ".Vb");
     ASSERT_EQ(2u, vb.size());
     expectNear(vb[0], r.dc, "at 0 Hz, by hand");
     expectNear(vb[1], r.at_f, "at f, by hand");
-    std::vector<cplx> dc = values(n, std::string(r.node) + ".V");
-    std::vector<cplx> ac = values(n, std::string(r.node) + ".v");
+    std::vector<cplx> dc = n.values(std::string(r.node) + ".V");
+    std::vector<cplx> ac = n.values(std::string(r.node) + ".v");
     ASSERT_EQ(1u, dc.size());
     ASSERT_EQ(1u, ac.size());
     expectNear(vb[0], dc[0], "at 0 Hz, against the DC analysis");
@@ -128,7 +121,7 @@ TEST(HbLinear, HarmonicsOfALinearNetAreZero) {
                     ".HB:HB1 n=\"4\"\n"))
       << n.error();
   EXPECT_EQ(0, n.status()) << n.error();
-  std::vector<cplx> vb = values(n, "out.Vb");
+  std::vector<cplx> vb = n.values("out.Vb");
   ASSERT_EQ(5u, vb.size());
   const cplx zl(0, two_pi * 1e3 * 10e-3);
   const cplx want[] = {0.0, 3.0 * zl / (1e3 + zl), 0.0, 0.0, 0.0};
@@ -159,8 +152,8 @@ TEST(HbLinear, PowerSourceDeliversItsPowerAsInTheACAnalysis) {
     EXPECT_EQ(std::vector<double>({0, 1e6, 2e6}), n.real("hbfrequency"));
     for (const auto& node : r.nodes) {
       SCOPED_TRACE(node.first);
-      std::vector<cplx> hb = values(n, std::string(node.first) + ".Vb");
-      std::vector<cplx> ac = values(n, std::string(node.first) + ".v");
+      std::vector<cplx> hb = n.values(std::string(node.first) + ".Vb");
+      std::vector<cplx> ac = n.values(std::string(node.first) + ".v");
       ASSERT_EQ(3u, hb.size());
       ASSERT_EQ(1u, ac.size());
       EXPECT_NEAR(node.second, hb[1].real(), 1e-6);
@@ -206,8 +199,8 @@ TEST(HbLinear, FundamentalAgreesWithACAndTransient) {
     netlist_run n;
     ASSERT_TRUE(n.run(r.netlist + analyses)) << n.error();
     ASSERT_EQ(0, n.status()) << n.error();
-    std::vector<cplx> ac = values(n, std::string(r.node) + ".v");
-    std::vector<cplx> hb = values(n, std::string(r.node) + ".Vb");
+    std::vector<cplx> ac = n.values(std::string(r.node) + ".v");
+    std::vector<cplx> hb = n.values(std::string(r.node) + ".Vb");
     std::vector<double> t = n.real("time"), v = n.real(std::string(r.node) + ".Vt");
     ASSERT_EQ(1u, ac.size());
     ASSERT_EQ(2u, hb.size());
@@ -235,7 +228,7 @@ TEST(HbLinear, TonesInARatioOfWholeNumbersDriveOnlyTheirOwnEntries) {
       << n.error();
   EXPECT_EQ(0, n.status()) << n.error();
   std::vector<double> f = n.real("hbfrequency");
-  std::vector<cplx> out = values(n, "out.Vb");
+  std::vector<cplx> out = n.values("out.Vb");
   ASSERT_EQ(f.size(), out.size());
   const std::size_t third = 3, second = 5;  // harmonics (3, 0) and (0, 1)
   ASSERT_GT(f.size(), second);
@@ -260,7 +253,7 @@ TEST(HbLinear, SweptRunsAppendToTheNodeVectorsOnly) {
       << n.error();
   EXPECT_EQ(0, n.status()) << n.error();
   EXPECT_EQ(std::vector<double>({0, 1e3}), n.real("hbfrequency"));
-  std::vector<cplx> out = values(n, "out.Vb");
+  std::vector<cplx> out = n.values("out.Vb");
   ASSERT_EQ(4u, out.size());
   expectNear(out[1], 0.5, "Rx = 1k");
   expectNear(out[3], 0.75, "Rx = 3k");

@@ -23,18 +23,11 @@ using tevo_test::netlist_run;
 const double pi = 3.141592653589793, two_pi = 2 * pi;
 const double Ut = 300 * 8.617343326041431e-5;  // the diode's thermal voltage at 26.85 Celsius
 
-std::vector<cplx> values(const netlist_run& n, const std::string& name) {
-  std::vector<cplx> out;
-  if (tevo::vector* v = n.find(name))
-    for (int i = 0; i < v->getSize(); i++) out.push_back(v->get(i));
-  return out;
-}
-
 // The sum of a node's spectrum over every entry of frequency f: the mixing products of tones in
 // a ratio of whole numbers meet at one frequency.
 cplx at(const netlist_run& n, const std::string& node, double f) {
   std::vector<double> freq = n.real("hbfrequency");
-  std::vector<cplx> v = values(n, node + ".Vb");
+  std::vector<cplx> v = n.values(node + ".Vb");
   EXPECT_EQ(freq.size(), v.size());
   cplx sum = 0;
   int found = 0;
@@ -116,7 +109,7 @@ TEST(HbTones, SmallSignalTonesFollowTheTaylorExpansion) {
                          "]\"\n"))
           << ac.error();
       ASSERT_EQ(0, ac.status()) << ac.error();
-      std::vector<cplx> want = values(ac, "x.v");
+      std::vector<cplx> want = ac.values("x.v");
       ASSERT_EQ(1u, want.size());
       expectNear(at(hb, "x", f), want[0], 5e-5 * std::abs(want[0]), "against the AC analysis");
     }

@@ -440,8 +440,6 @@ TEST(TrSteps, SolverChoosesTheEquationAlgorithm) {
   }
 }
 
-} // namespace
-
 // A net whose equations do not follow the solution is solved once per step; a circuit linearised
 // around the solution (the phase modulator's input) keeps the Newton iteration going.
 TEST(TrSteps, LinearNetsSettleInOneSolvePerStep) {
@@ -471,3 +469,5 @@ TEST(TrSteps, LinearNetsSettleInOneSolvePerStep) {
     for (int i = 1; i <= 10; i++) EXPECT_NEAR(r.exact(i * 1e-4), v[i], 2e-3) << "at " << i * 1e-4;
   }
 }
+
+} // namespace

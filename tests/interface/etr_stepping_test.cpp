@@ -15,7 +15,7 @@
 #include "data/exception.h"
 #include "data/exceptionstack.h"
 #include "interface/trsolver_interface.h"
-#include "solvers/nasolver.h"
+#include "solver_path.h"
 
 namespace {
 
@@ -227,12 +227,8 @@ TEST(EtrAsync, StepEndsOnTheTarget) {
 // same (entries outside the sparse pattern 0), and so the steps.
 TEST(EtrRead, MatrixIsTheSameOnEitherPath) {
   std::vector<std::vector<double>> matrix[2], solution[2];
-  struct restore {
-    int kept = tevo::sparseThreshold();
-    ~restore() { tevo::setSparseThreshold(kept); }
-  } threshold;
   for (int sparse = 0; sparse < 2; sparse++) {
-    tevo::setSparseThreshold(sparse ? 0 : -1);
+    tevo_test::solver_path path(sparse != 0);
     driver d(rlc_netlist);
     ASSERT_EQ(0, d->init(0, 1e-6, 1));
     ASSERT_EQ(sparse != 0, d->getAnalysis()->isSparse());

@@ -189,19 +189,26 @@ std::string printfText(const char* format, double x) {
   return std::string(buf, (std::size_t)n);
 }
 
-} // namespace
-
-TEST(DatasetFormat, ValueTextsAreThoseOfPrintf) {
+// How many of the values' texts, with and without the plus, differ from printf's; the first few
+// are reported, after the prefix.
+int printfMismatches(const std::vector<double>& xs, const std::string& prefix) {
   int mismatches = 0;
-  for (double x : manyDoubles()) {
+  for (double x : xs) {
     char buf[tevo::util::scientific20_size];
     for (bool plus : {true, false}) {
       std::string ours(buf, tevo::util::scientific20(buf, x, plus));
       std::string theirs = printfText(plus ? "%+.20e" : "%.20e", x);
-      if (ours != theirs && ++mismatches <= 5) ADD_FAILURE() << theirs << " written as " << ours;
+      if (ours != theirs && ++mismatches <= 5)
+        ADD_FAILURE() << prefix << theirs << " written as " << ours;
     }
   }
-  EXPECT_EQ(mismatches, 0);
+  return mismatches;
+}
+
+} // namespace
+
+TEST(DatasetFormat, ValueTextsAreThoseOfPrintf) {
+  EXPECT_EQ(printfMismatches(manyDoubles(), ""), 0);
 }
 
 namespace {
@@ -335,17 +342,12 @@ TEST(DatasetFormat, ValueTextsAtTheEdgesAreThoseOfPrintf) {
       {"near halves", nearHalves()},                 {"zero", {0.0}},
   };
   for (const auto& f : families) {
-    int mismatches = 0;
-    for (double x : f.xs)
-      for (double signed_x : {x, -x})
-        for (bool plus : {true, false}) {
-          char buf[tevo::util::scientific20_size];
-          std::string ours(buf, tevo::util::scientific20(buf, signed_x, plus));
-          std::string theirs = printfText(plus ? "%+.20e" : "%.20e", signed_x);
-          if (ours != theirs && ++mismatches <= 5)
-            ADD_FAILURE() << f.what << ": " << theirs << " written as " << ours;
-        }
-    EXPECT_EQ(mismatches, 0) << f.what;
+    std::vector<double> signed_xs;
+    for (double x : f.xs) {
+      signed_xs.push_back(x);
+      signed_xs.push_back(-x);
+    }
+    EXPECT_EQ(printfMismatches(signed_xs, std::string(f.what) + ": "), 0) << f.what;
   }
 }
 

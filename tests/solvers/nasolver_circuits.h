@@ -1,6 +1,7 @@
 // Test-only circuits for the nodal solver tests (a resistor, a DC voltage source, a DC current
-// source, an exponential diode, a conductor that stamps a wrong slope), a small DC-style solver around tevo::nasolver<double> that exposes
-// its members, and a capture of the error stream. Units: ohms, volts, amperes.
+// source, an exponential diode, a conductor that stamps a wrong slope), a small DC-style solver
+// around tevo::nasolver<double> that exposes its members, and a capture of the error stream.
+// Units: ohms, volts, amperes.
 #ifndef TEVO_TESTS_NASOLVER_CIRCUITS_H
 #define TEVO_TESTS_NASOLVER_CIRCUITS_H
 

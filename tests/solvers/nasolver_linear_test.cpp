@@ -13,6 +13,7 @@
 #include "nasolver_circuits.h"
 #include "circuit/nodelist.h"
 #include "data/vector.h"
+#include "solver_path.h"
 
 namespace tevo {
 namespace {
@@ -22,15 +23,6 @@ using namespace natest;
 double rel(double a, double b) { return std::fabs(a - b) <= 1e-12 * std::max(std::fabs(b), 1.0); }
 
 // The assembly tests run on the dense and on the sparse path (the matrix read entry by entry).
-class on_path {
-public:
-  explicit on_path(bool sparse) : kept(sparseThreshold()) { setSparseThreshold(sparse ? 0 : -1); }
-  ~on_path() { setSparseThreshold(kept); }
-
-private:
-  int kept;
-};
-
 template <class T>
 std::vector<std::vector<T>> entries(const nasolver<T>& s) {
   const int n = s.matrixOrder();
@@ -292,7 +284,7 @@ TEST(NasolverLinear, AssemblyOfSharedAndGroundedTerminals) {
   for (bool sparse : {false, true}) {
     for (bool nonlinear : {false, true}) {
       SCOPED_TRACE(sparse ? "sparse" : "dense");
-      on_path path(sparse);
+      tevo_test::solver_path path(sparse);
       net n;
       stamper* x = new stamper("p", "p");
       x->setNonLinear(nonlinear);
@@ -321,7 +313,7 @@ TEST(NasolverLinear, AssemblyOfSharedAndGroundedTerminals) {
 TEST(NasolverLinear, EveryRebuildAssemblesTheSameMatrix) {
   for (bool sparse : {false, true}) {
     SCOPED_TRACE(sparse ? "sparse" : "dense");
-    on_path path(sparse);
+    tevo_test::solver_path path(sparse);
     net n;
     n.insertCircuit(new vsource("V1", "h", "gnd", 1.0));
     for (const char* spoke : {"x", "y", "z"}) {
@@ -347,7 +339,7 @@ TEST(NasolverLinear, EveryRebuildAssemblesTheSameMatrix) {
 TEST(NasolverLinear, GMinReachesEveryDiagonalEntry) {
   for (bool sparse : {false, true}) {
     SCOPED_TRACE(sparse ? "sparse" : "dense");
-    on_path path(sparse);
+    tevo_test::solver_path path(sparse);
     divider d;
     solver s(&d.n);
     s.prepare();
@@ -603,7 +595,7 @@ public:
 TEST(NasolverLinear, ComplexFormSolvesAndShiftsOnlyRealDiagonal) {
   for (bool sparse : {false, true}) {
     SCOPED_TRACE(sparse ? "sparse" : "dense");
-    on_path path(sparse);
+    tevo_test::solver_path path(sparse);
     net n;
     const std::complex<double> y2(1e-3, 1e-3);
     n.insertCircuit(new admittance("C2", "out", "gnd", y2));

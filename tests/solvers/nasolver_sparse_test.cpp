@@ -17,6 +17,7 @@
 #include "data/exceptionstack.h"
 #include "data/vector.h"
 #include "netlist_run.h"
+#include "solver_path.h"
 #include "solvers/nasolver.h"
 #include "solvers/sparsesys.h"
 
@@ -171,18 +172,6 @@ TEST(SparseSystem, ZeroPivotOnFillInIsMended) {
 
 // ---- netlists on both paths ------------------------------------------------------------------
 
-// Forces one path for the lifetime of the guard.
-class path {
-public:
-  explicit path(bool sparse) : kept(tevo::sparseThreshold()) {
-    tevo::setSparseThreshold(sparse ? 0 : -1);
-  }
-  ~path() { tevo::setSparseThreshold(kept); }
-
-private:
-  int kept;
-};
-
 // Every vector of a run by name, and what the analyses logged.
 struct outcome {
   std::map<std::string, std::vector<complex>> vectors;
@@ -192,7 +181,7 @@ struct outcome {
 };
 
 outcome runOn(bool sparse, const std::string& netlist) {
-  path p(sparse);
+  tevo_test::solver_path p(sparse);
   tevo_test::netlist_run n;
   outcome o;
   EXPECT_TRUE(n.run(netlist)) << n.error();

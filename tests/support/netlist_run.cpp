@@ -64,6 +64,13 @@ tevo::vector* netlist_run::find(const std::string& name) const {
   return v ? v : data_->findDependency(name.c_str());
 }
 
+std::vector<std::complex<double>> netlist_run::values(const std::string& name) const {
+  std::vector<std::complex<double>> out;
+  if (tevo::vector* v = find(name))
+    for (int i = 0; i < v->getSize(); i++) out.push_back(v->get(i));
+  return out;
+}
+
 std::vector<double> netlist_run::real(const std::string& name) const {
   std::vector<double> out;
   if (tevo::vector* v = find(name))

@@ -5,6 +5,7 @@
 #ifndef TEVO_TEST_NETLIST_RUN_H
 #define TEVO_TEST_NETLIST_RUN_H
 
+#include <complex>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,7 +38,8 @@ public:
   tevo::net* net() const { return subnet; }
   // A variable or dependency of the result dataset; none when missing.
   tevo::vector* find(const std::string& name) const;
-  // The real parts of a result vector; empty when missing.
+  // The values of a result vector, and their real parts; empty when missing.
+  std::vector<std::complex<double>> values(const std::string& name) const;
   std::vector<double> real(const std::string& name) const;
 
   void release();
