@@ -599,10 +599,8 @@ p_path pparse(p_transform transform, const char* aname, const char* value) {
       velk_path_valueto_aname(path, aname);
       velk_path_valueto_avalue(path, value);
     }
-  } else if (GATE(fatal)) {
-    velk_message_fatal_continue_impl("invalid path \"%s\"\n", value);
-    char* place = velk_transform_uid(transform);
-    velk_message_fatal_impl("see %s\n", place);
+  } else {
+    velk_tpath_fatal_see(transform, "invalid path \"%s\"\n", value);
   }
   velk_pparse_free(context);
   return path;

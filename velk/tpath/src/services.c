@@ -316,8 +316,9 @@ static void failed(const char* format, const char* attribute, p_transform transf
     char* place = velk_transform_uid(transform);
     if (attribute != NULL) {
       velk_message_fatal_impl(format, attribute, place);
+    } else {
+      velk_message_fatal_impl(format, place);
     }
-    velk_message_fatal_impl(format, place);
   }
 }
 
