@@ -144,7 +144,7 @@ static int paths_equal(p_path condition, p_velkt value) {
   p_path kind_step = only_step(operand(condition, 0));
   p_path name_step = only_step(operand(condition, 1));
   if (kind_step != NULL && name_step != NULL &&
-      kind_step->_callback == (velk_fn)velk_tpath_datatypename &&
+      IS_STEP(kind_step, velk_tpath_datatypename) &&
       (IS_STEP(name_step, location09) || IS_STEP(name_step, location09k))) {
     return name_step->_text != NULL && name_step->_text->_velke == kind_for_name(value);
   }

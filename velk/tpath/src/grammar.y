@@ -376,8 +376,7 @@ disjunction:
     conjunction
   | disjunction OR conjunction {
       p_path either = node(pparse, "binaryor", STEP(binaryor));
-      either->_b = push(one($1), $3);
-      either->_b = in_order(either->_b);
+      either->_b = in_order(push(one($1), $3));
       $$ = either;
     }
   ;

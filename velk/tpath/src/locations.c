@@ -182,24 +182,23 @@ void location21(p_ptraverse ptraverse, p_path step, p_velkt value) {
   free_ptraverse(results);
 }
 
-static void append_copies(p_ptraverse ptraverse, p_path step, p_velkt value, p_slist results) {
-  for (; results != NULL; results = results->next) {
-    APPEND(velk_velkt_newpn(value, value, DATA(results)));
+/* Copies of the results in the order that reorder gives their list (in place). */
+static void append_reordered(p_ptraverse ptraverse, p_path step, p_velkt value,
+                             p_slist (*reorder)(p_slist)) {
+  p_ptraverse results = bar(value, operand(step, 0));
+  results->_velkt = reorder(results->_velkt);
+  for (p_slist cell = results->_velkt; cell != NULL; cell = cell->next) {
+    APPEND(velk_velkt_newpn(value, value, DATA(cell)));
   }
+  free_ptraverse(results);
 }
 
 void location22(p_ptraverse ptraverse, p_path step, p_velkt value) {
-  p_ptraverse results = bar(value, operand(step, 0));
-  results->_velkt = velk_slist_sort(results->_velkt);
-  append_copies(ptraverse, step, value, results->_velkt);
-  free_ptraverse(results);
+  append_reordered(ptraverse, step, value, velk_slist_sort);
 }
 
 void location23(p_ptraverse ptraverse, p_path step, p_velkt value) {
-  p_ptraverse results = bar(value, operand(step, 0));
-  results->_velkt = velk_slist_reverse(results->_velkt);
-  append_copies(ptraverse, step, value, results->_velkt);
-  free_ptraverse(results);
+  append_reordered(ptraverse, step, value, velk_slist_reverse);
 }
 
 void location24(p_ptraverse ptraverse, p_path step, p_velkt value) {

@@ -11,8 +11,7 @@
 #include "services.h"
 
 int is_velkt(const char* name) {
-  return name != NULL &&
-         (strcmp(name, "velkt") == 0 || (strlen(name) >= 6 && strncmp(name, "velkt:", 6) == 0));
+  return name != NULL && (strcmp(name, "velkt") == 0 || strncmp(name, "velkt:", 6) == 0);
 }
 
 /* ---- The parsed attributes of each element -------------------------------------------------- */
