@@ -16,7 +16,6 @@
  */
 #include <stddef.h>
 #include <stdlib.h>
-#include <string.h>
 
 #include "internal.h"
 
@@ -357,15 +356,11 @@ p_velktvariable retaroba(p_velkt value, p_path step) {
   }
   char* name = tsprintf(value, step->_text);
   p_velk element = value->_item.e;
-  for (p_slist cell = element->_variable; cell != NULL; cell = cell->next) {
-    p_velktvariable variable = (p_velktvariable)DATA(cell);
-    if (variable->_name != NULL && strcmp(variable->_name, name) == 0) {
-      free(name);
-      return variable;
-    }
+  p_velktvariable variable = velk_tpath_find_variable(element->_variable, name);
+  if (variable == NULL) {
+    variable = velk_velktvariable_new(name);
+    velk_slist_push(&element->_variable, variable);
   }
-  p_velktvariable variable = velk_velktvariable_new(name);
-  velk_slist_push(&element->_variable, variable);
   free(name);
   return variable;
 }
@@ -425,11 +420,9 @@ void attributecallback(p_path owner, p_slist cell) {
     } else if (velk_tpath_attribute_bound(attribute)) {
       bind(step, keep ? velk_tpath_accessor_keep : velk_tpath_accessor_plain,
            accessor_name(attribute, keep));
-    } else if (GATE(fatal)) {
-      velk_message_fatal_continue_impl("element or attribute '%s' does not exist\n",
-                                       step->_text != NULL ? step->_text->_value : NULL);
-      char* place = velk_transform_uid(step->_transform);
-      velk_message_fatal_impl("see %s\n", place);
+    } else {
+      velk_tpath_fatal_see(step->_transform, "element or attribute '%s' does not exist\n",
+                           step->_text != NULL ? step->_text->_value : NULL);
     }
   }
 }

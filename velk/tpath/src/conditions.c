@@ -57,6 +57,21 @@ int atomicfalse(p_path condition, p_velkt value) {
   return 0;
 }
 
+/* Whether the two operand paths give as many values and holds is true of every pair of them
+ * by position. */
+static int every_pair(p_path condition, p_velkt value,
+                      int (*holds)(p_transform transform, p_velkt left, p_velkt right)) {
+  p_ptraverse a = bar(value, operand(condition, 0));
+  p_ptraverse b = bar(value, operand(condition, 1));
+  int all = velk_slist_length(a->_velkt) == velk_slist_length(b->_velkt);
+  for (p_slist l = a->_velkt, r = b->_velkt; all && l != NULL; l = l->next, r = r->next) {
+    all = holds(condition->_transform, DATA(l), DATA(r));
+  }
+  free_ptraverse(a);
+  free_ptraverse(b);
+  return all;
+}
+
 /* ---- Equality ------------------------------------------------------------------------------- */
 
 /* The single step of a path of one alternative of one step, or none. */
@@ -126,24 +141,14 @@ static int values_equal(p_transform transform, p_velkt left, p_velkt right) {
 }
 
 static int paths_equal(p_path condition, p_velkt value) {
-  p_path left = operand(condition, 0);
-  p_path right = operand(condition, 1);
-  p_path kind_step = only_step(left);
-  p_path name_step = only_step(right);
+  p_path kind_step = only_step(operand(condition, 0));
+  p_path name_step = only_step(operand(condition, 1));
   if (kind_step != NULL && name_step != NULL &&
-      kind_step->_callback == (velk_fn)velk_tpath_datatypename &&
+      IS_STEP(kind_step, velk_tpath_datatypename) &&
       (IS_STEP(name_step, location09) || IS_STEP(name_step, location09k))) {
     return name_step->_text != NULL && name_step->_text->_velke == kind_for_name(value);
   }
-  p_ptraverse a = bar(value, left);
-  p_ptraverse b = bar(value, right);
-  int equal = velk_slist_length(a->_velkt) == velk_slist_length(b->_velkt);
-  for (p_slist l = a->_velkt, r = b->_velkt; equal && l != NULL; l = l->next, r = r->next) {
-    equal = values_equal(condition->_transform, DATA(l), DATA(r));
-  }
-  free_ptraverse(a);
-  free_ptraverse(b);
-  return equal;
+  return every_pair(condition, value, values_equal);
 }
 
 int atomiceq(p_path condition, p_velkt value) { return paths_equal(condition, value); }
@@ -159,23 +164,11 @@ static int less(p_transform transform, p_velkt a, p_velkt b) {
   return velk_tpath_number(transform, a) < velk_tpath_number(transform, b);
 }
 
-/* Every pair in order: "<" when below is set, else ">". */
-static int ordered(p_path condition, p_velkt value, int below) {
-  p_ptraverse a = bar(value, operand(condition, 0));
-  p_ptraverse b = bar(value, operand(condition, 1));
-  int holds = velk_slist_length(a->_velkt) == velk_slist_length(b->_velkt);
-  for (p_slist l = a->_velkt, r = b->_velkt; holds && l != NULL; l = l->next, r = r->next) {
-    holds = below ? less(condition->_transform, DATA(l), DATA(r))
-                  : less(condition->_transform, DATA(r), DATA(l));
-  }
-  free_ptraverse(a);
-  free_ptraverse(b);
-  return holds;
-}
+static int greater(p_transform transform, p_velkt a, p_velkt b) { return less(transform, b, a); }
 
-int atomiclt(p_path condition, p_velkt value) { return ordered(condition, value, 1); }
+int atomiclt(p_path condition, p_velkt value) { return every_pair(condition, value, less); }
 
-int atomicgt(p_path condition, p_velkt value) { return ordered(condition, value, 0); }
+int atomicgt(p_path condition, p_velkt value) { return every_pair(condition, value, greater); }
 
 /* ---- Presence ------------------------------------------------------------------------------- */
 

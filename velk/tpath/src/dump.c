@@ -103,7 +103,7 @@ int apath_main(int argc, char** argv) {
     free_ptext(parsed);
   } else {
     p_pparse context = velk_pparse_new(transform, "stdin", text);
-    velk_tpath_run_parse(context, 0, 0);
+    velk_tpath_run_parse(context, CONTEXT_PATH, 0);
     fprintf(stdout, "<p id=\"%s\">", text);
     fflush(stdout);
     p_path path = context->_path;

@@ -376,8 +376,7 @@ disjunction:
     conjunction
   | disjunction OR conjunction {
       p_path either = node(pparse, "binaryor", STEP(binaryor));
-      either->_b = push(one($1), $3);
-      either->_b = in_order(either->_b);
+      either->_b = in_order(push(one($1), $3));
       $$ = either;
     }
   ;
@@ -599,10 +598,8 @@ p_path pparse(p_transform transform, const char* aname, const char* value) {
       velk_path_valueto_aname(path, aname);
       velk_path_valueto_avalue(path, value);
     }
-  } else if (GATE(fatal)) {
-    velk_message_fatal_continue_impl("invalid path \"%s\"\n", value);
-    char* place = velk_transform_uid(transform);
-    velk_message_fatal_impl("see %s\n", place);
+  } else {
+    velk_tpath_fatal_see(transform, "invalid path \"%s\"\n", value);
   }
   velk_pparse_free(context);
   return path;

@@ -46,6 +46,9 @@ double velk_tpath_number(p_transform transform, p_velkt value);
  * attribute reference, a variable), so that its attribute and variable lists can be used. */
 int velk_tpath_holds_record(p_velkt value);
 
+/* The variable of that name in a list of velkt variables, or none. */
+p_velktvariable velk_tpath_find_variable(p_slist variables, const char* name);
+
 /* The string of a text's first token when that token is a constant, else none. */
 const char* velk_tpath_first_constant(p_text text);
 

@@ -151,15 +151,24 @@ void location200(p_ptraverse ptraverse, p_path step, p_velkt value) {
   for (p_slist cell_ = (context)->_velkt; cell_ != NULL; cell_ = cell_->next) \
     for (p_velkt result = DATA(cell_); result != NULL; result = NULL)
 
-void location20(p_ptraverse ptraverse, p_path step, p_velkt value) {
+/* The text of each result as a new string, changed by convert when one is given. */
+static void append_texts(p_ptraverse ptraverse, p_path step, p_velkt value,
+                         void (*convert)(char*)) {
   p_ptraverse results = bar(value, operand(step, 0));
   FOR_EACH_RESULT(result, results) {
     char* text = aprintf(step->_transform, result);
     if (text != NULL) {
+      if (convert != NULL) {
+        convert(text);
+      }
       APPEND(velk_velkt_newns(value, value, text));
     }
   }
   free_ptraverse(results);
+}
+
+void location20(p_ptraverse ptraverse, p_path step, p_velkt value) {
+  append_texts(ptraverse, step, value, NULL);
 }
 
 /* A text unique to the item: its address. */
@@ -173,45 +182,31 @@ void location21(p_ptraverse ptraverse, p_path step, p_velkt value) {
   free_ptraverse(results);
 }
 
-static void append_copies(p_ptraverse ptraverse, p_path step, p_velkt value, p_slist results) {
-  for (; results != NULL; results = results->next) {
-    APPEND(velk_velkt_newpn(value, value, DATA(results)));
+/* Copies of the results in the order that reorder gives their list (in place). */
+static void append_reordered(p_ptraverse ptraverse, p_path step, p_velkt value,
+                             p_slist (*reorder)(p_slist)) {
+  p_ptraverse results = bar(value, operand(step, 0));
+  results->_velkt = reorder(results->_velkt);
+  for (p_slist cell = results->_velkt; cell != NULL; cell = cell->next) {
+    APPEND(velk_velkt_newpn(value, value, DATA(cell)));
   }
+  free_ptraverse(results);
 }
 
 void location22(p_ptraverse ptraverse, p_path step, p_velkt value) {
-  p_ptraverse results = bar(value, operand(step, 0));
-  results->_velkt = velk_slist_sort(results->_velkt);
-  append_copies(ptraverse, step, value, results->_velkt);
-  free_ptraverse(results);
+  append_reordered(ptraverse, step, value, velk_slist_sort);
 }
 
 void location23(p_ptraverse ptraverse, p_path step, p_velkt value) {
-  p_ptraverse results = bar(value, operand(step, 0));
-  results->_velkt = velk_slist_reverse(results->_velkt);
-  append_copies(ptraverse, step, value, results->_velkt);
-  free_ptraverse(results);
-}
-
-static void append_case(p_ptraverse ptraverse, p_path step, p_velkt value,
-                        void (*convert)(char*)) {
-  p_ptraverse results = bar(value, operand(step, 0));
-  FOR_EACH_RESULT(result, results) {
-    char* text = aprintf(step->_transform, result);
-    if (text != NULL) {
-      convert(text);
-      APPEND(velk_velkt_newns(value, value, text));
-    }
-  }
-  free_ptraverse(results);
+  append_reordered(ptraverse, step, value, velk_slist_reverse);
 }
 
 void location24(p_ptraverse ptraverse, p_path step, p_velkt value) {
-  append_case(ptraverse, step, value, velk_toupper);
+  append_texts(ptraverse, step, value, velk_toupper);
 }
 
 void location25(p_ptraverse ptraverse, p_path step, p_velkt value) {
-  append_case(ptraverse, step, value, velk_tolower);
+  append_texts(ptraverse, step, value, velk_tolower);
 }
 
 void location27(p_ptraverse ptraverse, p_path step, p_velkt value) {

@@ -136,7 +136,7 @@ void tprintf(p_velkt value, p_text text) {
 
 /* ---- Lookups -------------------------------------------------------------------------------- */
 
-static p_velktvariable find_variable(p_slist variables, const char* name) {
+p_velktvariable velk_tpath_find_variable(p_slist variables, const char* name) {
   for (; variables != NULL; variables = variables->next) {
     p_velktvariable variable = (p_velktvariable)DATA(variables);
     if (variable->_name != NULL && name != NULL && strcmp(variable->_name, name) == 0) {
@@ -154,12 +154,12 @@ p_velktvariable lookup_dollar(const char* name) {
   }
   if (main->_itransform != NULL) {
     p_itransform call = DATA(main->_itransform);
-    p_velktvariable variable = find_variable(call->_variable, name);
+    p_velktvariable variable = velk_tpath_find_variable(call->_variable, name);
     if (variable != NULL) {
       return variable;
     }
   }
-  return find_variable(main->_variable, name);
+  return velk_tpath_find_variable(main->_variable, name);
 }
 
 /* The stack holds its entries in pairs: the first is dropped, the second given. */

@@ -11,8 +11,7 @@
 #include "services.h"
 
 int is_velkt(const char* name) {
-  return name != NULL &&
-         (strcmp(name, "velkt") == 0 || (strlen(name) >= 6 && strncmp(name, "velkt:", 6) == 0));
+  return name != NULL && (strcmp(name, "velkt") == 0 || strncmp(name, "velkt:", 6) == 0);
 }
 
 /* ---- The parsed attributes of each element -------------------------------------------------- */
@@ -147,26 +146,24 @@ void velk_tpath_visit_attributes(p_transform transform, velk_text_visit on_text,
 
 void postxx(p_transform transform) { velk_tpath_visit_attributes(transform, posttext, postpath); }
 
+/* The setters copy the name, so one copy serves every token. */
 void posttext(p_text text) {
   if (text == NULL) {
     return;
   }
+  char* aname = velk_kclone("//");
+  velk_k2strconcat(&aname, text->_aname);
   for (p_slist cell = text->_token; cell != NULL; cell = cell->next) {
     p_velk token = DATA(cell);
-    if (VELK_KIND(token) != velke_path && VELK_KIND(token) != velke_text) {
-      continue;
-    }
-    char* aname = velk_kclone("//");
-    velk_k2strconcat(&aname, text->_aname);
     if (VELK_KIND(token) == velke_path) {
       velk_path_valueto_aname((p_path)token, aname);
       postpath((p_path)token);
-    } else {
+    } else if (VELK_KIND(token) == velke_text) {
       velk_text_valueto_aname((p_text)token, aname);
       posttext((p_text)token);
     }
-    free(aname);
   }
+  free(aname);
 }
 
 static void bind_steps(p_path path, p_slist lists) {
@@ -175,6 +172,12 @@ static void bind_steps(p_path path, p_slist lists) {
       postpath(DATA(cell));
       attributecallback(path, cell);
     }
+  }
+}
+
+static void bind_nodes(p_slist nodes) {
+  for (; nodes != NULL; nodes = nodes->next) {
+    postpath(DATA(nodes));
   }
 }
 
@@ -197,15 +200,9 @@ void postpath(p_path path) {
   }
   bind_steps(path, path->_bar);
   bind_steps(path, path->_arg);
-  for (p_slist cell = path->_u; cell != NULL; cell = cell->next) {
-    postpath(DATA(cell));
-  }
-  for (p_slist cell = path->_b; cell != NULL; cell = cell->next) {
-    postpath(DATA(cell));
-  }
-  for (p_slist cell = path->_c; cell != NULL; cell = cell->next) {
-    postpath(DATA(cell));
-  }
+  bind_nodes(path->_u);
+  bind_nodes(path->_b);
+  bind_nodes(path->_c);
   posttext(path->_text);
 }
 
@@ -316,8 +313,9 @@ static void failed(const char* format, const char* attribute, p_transform transf
     char* place = velk_transform_uid(transform);
     if (attribute != NULL) {
       velk_message_fatal_impl(format, attribute, place);
+    } else {
+      velk_message_fatal_impl(format, place);
     }
-    velk_message_fatal_impl(format, place);
   }
 }
 
