@@ -128,6 +128,7 @@ void bjt::initTR() {
 void bjt::calcTR(double) {
   calcDC();
   presentVoltages();
+  loadOperatingPoints();
   calcCharges();
   if (circuit* c = cbcx.get(); Rbb != 0 && c && c->isEnabled()) {
     // The capacitor's own polarity is +1: it gets the voltage and charge with the sign applied.

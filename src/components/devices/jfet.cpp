@@ -228,8 +228,7 @@ void jfet::calcDC() {
 // ---- operating points -------------------------------------------------------------------------
 
 void jfet::saveOperatingPoints() {
-  Vgs = polarity * (getV(0) - getV(2)).real();
-  Vgd = polarity * (getV(0) - getV(1)).real();
+  presentVoltages();
   setOperatingPoint("Vgs", Vgs);
   setOperatingPoint("Vgd", Vgd);
   setOperatingPoint("Vds", Vgs - Vgd);
@@ -244,7 +243,6 @@ void jfet::loadOperatingPoints() {
 void jfet::presentVoltages() {
   Vgs = polarity * (getV(0) - getV(2)).real();
   Vgd = polarity * (getV(0) - getV(1)).real();
-  loadOperatingPoints();
 }
 
 void jfet::calcCharges() {
@@ -298,6 +296,7 @@ void jfet::calcNoiseSP(double f) { setMatrixN(cytocs(calcMatrixCy(f) * z0, getMa
 void jfet::calcTR(double) {
   calcDC();
   presentVoltages();
+  loadOperatingPoints();
   calcCharges();
   transientCapacitance(2, 0, 2, Cgs, Ugs, Qgs);
   transientCapacitance(0, 0, 1, Cgd, Ugd, Qgd);
