@@ -11,12 +11,6 @@ namespace tevo {
 
 using namespace device;
 
-namespace {
-
-const double two_pi = 6.283185307179586;
-
-} // namespace
-
 // ---- the split-off capacitor ------------------------------------------------------------------
 
 void bjt::processCbcx() {

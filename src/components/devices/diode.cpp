@@ -49,8 +49,6 @@ property_t optional[] = {
     PROP_NO_PROP,
 };
 
-const double two_pi = 2 * pi;
-
 } // namespace
 
 define_t diode::cirdef = {"Diode", 2, 0, 0, 1, required, optional};

@@ -43,8 +43,6 @@ property_t optional[] = {
     PROP_NO_PROP,
 };
 
-const double two_pi = 6.283185307179586;
-
 bool isP(const char* type) { return type && std::string(type) == "pfet"; }
 
 } // namespace

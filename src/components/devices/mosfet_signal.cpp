@@ -9,12 +9,6 @@ namespace tevo {
 
 using namespace device;
 
-namespace {
-
-const double two_pi = 6.283185307179586;
-
-} // namespace
-
 // ---- capacitances and charges -----------------------------------------------------------------
 
 // Bulk junctions (depletion, bottom and sidewall, plus diffusion Tt g), Meyer's gate
