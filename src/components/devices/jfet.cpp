@@ -192,12 +192,15 @@ void jfet::calcDC() {
   setLimited(Ugs != ugs || Ugd != ugd);
   Uds = Ugs - Ugd;
 
-  double gtiny = Ugs < -10 * Ute ? Is + Isr : 0;
-  ggs = pnConductance(Ugs, Is, Ute) + pnConductance(Ugs, Isr, Ut * Nr) + gtiny;
-  Igs = pnCurrent(Ugs, Is, Ute) + pnCurrent(Ugs, Isr, Ut * Nr) + gtiny * Ugs;
-  gtiny = Ugd < -10 * Ute ? Is + Isr : 0;
-  ggd = pnConductance(Ugd, Is, Ute) + pnConductance(Ugd, Isr, Ut * Nr) + gtiny;
-  Igd = pnCurrent(Ugd, Is, Ute) + pnCurrent(Ugd, Isr, Ut * Nr) + gtiny * Ugd;
+  // Each gate junction: diffusion and recombination currents, and a tiny conductance deep in
+  // reverse bias.
+  auto junction = [this, Ute](double U, double& I, double& g) {
+    double gtiny = U < -10 * Ute ? Is + Isr : 0;
+    g = pnConductance(U, Is, Ute) + pnConductance(U, Isr, Ut * Nr) + gtiny;
+    I = pnCurrent(U, Is, Ute) + pnCurrent(U, Isr, Ut * Nr) + gtiny * U;
+  };
+  junction(Ugs, Igs, ggs);
+  junction(Ugd, Igd, ggd);
   drainCurrent();
 
   if (doHB) {
