@@ -216,13 +216,8 @@ TEST(Bjt, SplitBaseResistanceAndCbcxOverASweep) {
   }
   EXPECT_GT(std::abs(want[0] - want[1]), 1e-3 * std::abs(want[1]));  // the split counts
 
-  tevo::circuit *q = nullptr, *cbcx = nullptr, *rbb = nullptr;
-  for (tevo::circuit* c = sweep.net()->getRoot(); c; c = c->getNext()) {
-    std::string name = c->getName();
-    if (name == "Q1") q = c;
-    if (name == "_Cbcx#Q1") cbcx = c;
-    if (name == "_Rbb#Q1") rbb = c;
-  }
+  tevo::circuit *q = circuitNamed(sweep, "Q1"), *cbcx = circuitNamed(sweep, "_Cbcx#Q1"),
+                *rbb = circuitNamed(sweep, "_Rbb#Q1");
   ASSERT_TRUE(q && cbcx && rbb);
   EXPECT_EQ(0.3, q->getPropertyDouble("Xcjc"));
   EXPECT_STREQ("in", cbcx->getNode(0)->getName());

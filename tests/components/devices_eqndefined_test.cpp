@@ -32,13 +32,6 @@ cplx at(const netlist_run& n, const std::string& name, int i = 0) {
   return v->get(i);
 }
 
-tevo::circuit* circuitNamed(const netlist_run& n, const std::string& name) {
-  for (tevo::circuit* c = n.net()->getRoot(); c; c = c->getNext())
-    if (name == c->getName()) return c;
-  ADD_FAILURE() << "no circuit " << name;
-  return nullptr;
-}
-
 // A diode biased at 0.6 V through 100 ohms and driven by 0.2 V at 10 MHz, once as the "Diode"
 // (node c) and once as its equations (node b): the current law with the thermal voltage the
 // device writes, the depletion charge with M = 0 (Cj0 V).

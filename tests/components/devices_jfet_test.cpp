@@ -109,13 +109,8 @@ TEST(Jfet, SeriesResistorsSplitInAndOut) {
     for (int k = 0; k < 200; k++) Id = 1e-3 * std::pow(-0.5 - rs * Id + 2, 2);
     EXPECT_NEAR(-Id, I[i], 1e-9 * Id) << "Rs " << rs;
   }
-  tevo::circuit *j = nullptr, *rs = nullptr, *rd = nullptr;
-  for (tevo::circuit* c = n.net()->getRoot(); c; c = c->getNext()) {
-    std::string name = c->getName();
-    if (name == "J1") j = c;
-    if (name == "_Rs#J1") rs = c;
-    if (name == "_Rd#J1") rd = c;
-  }
+  tevo::circuit *j = circuitNamed(n, "J1"), *rs = circuitNamed(n, "_Rs#J1"),
+                *rd = circuitNamed(n, "_Rd#J1");
   ASSERT_TRUE(j && rs && rd);
   EXPECT_STREQ("_drain#J1", j->getNode(1)->getName());
   EXPECT_STREQ("_source#J1", j->getNode(2)->getName());

@@ -1,6 +1,6 @@
 // Helpers for the semiconductor device tests: a device with the defaults of its record, named
 // nodes and given properties; the thermal voltage at 26.85 degrees Celsius as the devices write
-// it; netlist text of a device line; values read from a netlist run.
+// it; netlist text of a device line; values and circuits read from a netlist run.
 #ifndef TEVO_TEST_DEVICES_SUPPORT_H
 #define TEVO_TEST_DEVICES_SUPPORT_H
 
@@ -13,6 +13,7 @@
 
 #include "circuit/circuit.h"
 #include "circuit/module.h"
+#include "circuit/net.h"
 #include "dcac_bench.h"
 #include "netlist_run.h"
 
@@ -44,6 +45,14 @@ inline double first(const tevo_test::netlist_run& n, const std::string& name, in
     return NAN;
   }
   return v[i];
+}
+
+// The circuit of that name in the run's net; nullptr (and a failure) when there is none.
+inline tevo::circuit* circuitNamed(const tevo_test::netlist_run& n, const std::string& name) {
+  for (tevo::circuit* c = n.net()->getRoot(); c; c = c->getNext())
+    if (name == c->getName()) return c;
+  ADD_FAILURE() << "no circuit " << name;
+  return nullptr;
 }
 
 } // namespace devices_test

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "components/devices/transistor.h"
+#include "components/lumped/twoterminal.h"
 #include "data/logging.h"
 #include "math/real.h"
 
@@ -257,13 +258,8 @@ void bjt::baseResistance(double Ib) {
     Rbb = Rbm + (Rb - Rbm) / Qb;
   }
   // The base resistor comes before the transistor in the net, so this overwrites its own stamp.
-  if (circuit* r = rb.get(); r && !doHB) {
-    double g = 1 / Rbb;
-    r->setY(0, 0, g);
-    r->setY(1, 1, g);
-    r->setY(0, 1, -g);
-    r->setY(1, 0, -g);
-  }
+  if (circuit* r = rb.get(); r && !doHB)
+    twoTerminal([r](int row, int c, double g) { r->setY(row, c, g); }, 1 / Rbb);
 }
 
 void bjt::calcDC() {
@@ -339,10 +335,7 @@ double bjt::outerBaseVoltage() const {
 }
 
 void bjt::saveOperatingPoints() {
-  Vbe = polarity * (getV(0) - getV(2)).real();
-  Vbc = polarity * (getV(0) - getV(1)).real();
-  Ucs = polarity * (getV(3) - getV(1)).real();
-  Ubx = polarity * (outerBaseVoltage() - getV(1).real());
+  presentVoltages();
   setOperatingPoint("Vbe", Vbe);
   setOperatingPoint("Vbc", Vbc);
   setOperatingPoint("Vce", Vbe - Vbc);
@@ -365,7 +358,6 @@ void bjt::presentVoltages() {
   Vbc = polarity * (getV(0) - getV(1)).real();
   Ucs = polarity * (getV(3) - getV(1)).real();
   Ubx = polarity * (outerBaseVoltage() - getV(1).real());
-  loadOperatingPoints();
 }
 
 // The transit-time charge If Tff / Qb, Tff = Tf (1 + Xtf e^2 2 exp(Ubc / Vtf)), e = If / (If +

@@ -72,6 +72,8 @@ private:
   void readParameters();
   void junctions();
   void baseResistance(double Ib);
+  // The voltages of the present solution, not limited: Vbe, Vbc of the operating point that is
+  // saved and loaded, and Ucs, Ubx.
   void presentVoltages();
   double outerBaseVoltage() const;
   void calcCharges();

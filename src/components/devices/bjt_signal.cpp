@@ -11,12 +11,6 @@ namespace tevo {
 
 using namespace device;
 
-namespace {
-
-const double two_pi = 6.283185307179586;
-
-} // namespace
-
 // ---- the split-off capacitor ------------------------------------------------------------------
 
 void bjt::processCbcx() {
@@ -128,6 +122,7 @@ void bjt::initTR() {
 void bjt::calcTR(double) {
   calcDC();
   presentVoltages();
+  loadOperatingPoints();
   calcCharges();
   if (circuit* c = cbcx.get(); Rbb != 0 && c && c->isEnabled()) {
     // The capacitor's own polarity is +1: it gets the voltage and charge with the sign applied.

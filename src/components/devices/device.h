@@ -25,6 +25,7 @@ constexpr double T0 = 290.0;                      // noise reference temperature
 constexpr double euler = 2.718281828459045;
 constexpr double sqrt2 = 1.4142135623730951;
 constexpr double pi = 3.141592653589793;
+constexpr double two_pi = 2 * pi;
 constexpr double maxExponent = 709.0;  // largest argument of the junction exponentials
 
 // ---- splitting: series resistors and extra capacitors as circuits of the net ----------------

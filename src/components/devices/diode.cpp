@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "components/devices/transistor.h"
+#include "components/lumped/twoterminal.h"
 #include "data/logging.h"
 
 namespace tevo {
@@ -47,16 +48,6 @@ property_t optional[] = {
     {"Area", PROP_REAL, {1, PROP_NO_STR}, {']', 0, 0, '.', {nullptr}}},
     PROP_NO_PROP,
 };
-
-const double two_pi = 2 * pi;
-
-// +v on the diagonal, -v off it: a branch between the two terminals.
-template <class Set, class T> void twoTerminal(Set set, T v) {
-  set(0, 0, v);
-  set(1, 1, v);
-  set(0, 1, -v);
-  set(1, 0, -v);
-}
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "components/lumped/twoterminal.h"
 #include "data/exception.h"
 #include "data/exceptionstack.h"
 #include "data/logging.h"
@@ -333,10 +334,7 @@ void eqndefined::stampCurrents() {
     double gv = 0;
     for (int j = 0; j < branch; j++) {
       const double g = gval[i * branch + j];
-      setY(pi, 2 * j, g);
-      setY(ni, 2 * j + 1, g);
-      setY(pi, 2 * j + 1, -g);
-      setY(ni, 2 * j, -g);
+      twoTerminal([this, pi, j](int r, int c, double x) { setY(pi + r, 2 * j + c, x); }, g);
       gv += g * vval[j];
     }
     if (doHB) {
@@ -355,10 +353,7 @@ matrix eqndefined::calcMatrixY(double f) const {
   for (int i = 0; i < branch; i++)
     for (int j = 0; j < branch; j++) {
       complex v(gval[i * branch + j], w * cval[i * branch + j]);
-      y.set(2 * i, 2 * j, v);
-      y.set(2 * i + 1, 2 * j + 1, v);
-      y.set(2 * i, 2 * j + 1, -v);
-      y.set(2 * i + 1, 2 * j, -v);
+      twoTerminal([&y, i, j](int r, int c, complex x) { y.set(2 * i + r, 2 * j + c, x); }, v);
     }
   return y;
 }
@@ -424,10 +419,7 @@ void eqndefined::calcHB(int) {
     double cv = 0;
     for (int j = 0; j < branch; j++) {
       const double c = cval[i * branch + j];
-      setQV(pi, 2 * j, c);
-      setQV(ni, 2 * j + 1, c);
-      setQV(pi, 2 * j + 1, -c);
-      setQV(ni, 2 * j, -c);
+      twoTerminal([this, pi, j](int r, int col, double x) { setQV(pi + r, 2 * j + col, x); }, c);
       cv += c * vval[j];
     }
     setCV(pi, +cv);

@@ -43,8 +43,6 @@ property_t optional[] = {
     PROP_NO_PROP,
 };
 
-const double two_pi = 6.283185307179586;
-
 bool isP(const char* type) { return type && std::string(type) == "pfet"; }
 
 } // namespace
@@ -194,12 +192,15 @@ void jfet::calcDC() {
   setLimited(Ugs != ugs || Ugd != ugd);
   Uds = Ugs - Ugd;
 
-  double gtiny = Ugs < -10 * Ute ? Is + Isr : 0;
-  ggs = pnConductance(Ugs, Is, Ute) + pnConductance(Ugs, Isr, Ut * Nr) + gtiny;
-  Igs = pnCurrent(Ugs, Is, Ute) + pnCurrent(Ugs, Isr, Ut * Nr) + gtiny * Ugs;
-  gtiny = Ugd < -10 * Ute ? Is + Isr : 0;
-  ggd = pnConductance(Ugd, Is, Ute) + pnConductance(Ugd, Isr, Ut * Nr) + gtiny;
-  Igd = pnCurrent(Ugd, Is, Ute) + pnCurrent(Ugd, Isr, Ut * Nr) + gtiny * Ugd;
+  // Each gate junction: diffusion and recombination currents, and a tiny conductance deep in
+  // reverse bias.
+  auto junction = [this, Ute](double U, double& I, double& g) {
+    double gtiny = U < -10 * Ute ? Is + Isr : 0;
+    g = pnConductance(U, Is, Ute) + pnConductance(U, Isr, Ut * Nr) + gtiny;
+    I = pnCurrent(U, Is, Ute) + pnCurrent(U, Isr, Ut * Nr) + gtiny * U;
+  };
+  junction(Ugs, Igs, ggs);
+  junction(Ugd, Igd, ggd);
   drainCurrent();
 
   if (doHB) {
@@ -228,8 +229,7 @@ void jfet::calcDC() {
 // ---- operating points -------------------------------------------------------------------------
 
 void jfet::saveOperatingPoints() {
-  Vgs = polarity * (getV(0) - getV(2)).real();
-  Vgd = polarity * (getV(0) - getV(1)).real();
+  presentVoltages();
   setOperatingPoint("Vgs", Vgs);
   setOperatingPoint("Vgd", Vgd);
   setOperatingPoint("Vds", Vgs - Vgd);
@@ -244,7 +244,6 @@ void jfet::loadOperatingPoints() {
 void jfet::presentVoltages() {
   Vgs = polarity * (getV(0) - getV(2)).real();
   Vgd = polarity * (getV(0) - getV(1)).real();
-  loadOperatingPoints();
 }
 
 void jfet::calcCharges() {
@@ -298,6 +297,7 @@ void jfet::calcNoiseSP(double f) { setMatrixN(cytocs(calcMatrixCy(f) * z0, getMa
 void jfet::calcTR(double) {
   calcDC();
   presentVoltages();
+  loadOperatingPoints();
   calcCharges();
   transientCapacitance(2, 0, 2, Cgs, Ugs, Qgs);
   transientCapacitance(0, 0, 1, Cgd, Ugd, Qgd);

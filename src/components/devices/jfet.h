@@ -57,7 +57,8 @@ public:
 private:
   void prepareDC();
   void readParameters();
-  // The polarity-normalised junction voltages of the present solution, not limited.
+  // The polarity-normalised junction voltages of the present solution, not limited, into the
+  // operating point (Vgs, Vgd) that is saved and loaded.
   void presentVoltages();
   void calcCharges();
   void drainCurrent();

@@ -382,10 +382,7 @@ void mosfet::calcDC() {
 // ---- bias operating points --------------------------------------------------------------------
 
 void mosfet::saveOperatingPoints() {
-  Vgs = polarity * (getV(0) - getV(2)).real();
-  Vgd = polarity * (getV(0) - getV(1)).real();
-  Vbs = polarity * (getV(3) - getV(2)).real();
-  Vbd = polarity * (getV(3) - getV(1)).real();
+  presentVoltages();
   setOperatingPoint("Vgs", Vgs);
   setOperatingPoint("Vgd", Vgd);
   setOperatingPoint("Vbs", Vbs);
@@ -408,7 +405,6 @@ void mosfet::presentVoltages() {
   Vgd = polarity * (getV(0) - getV(1)).real();
   Vbs = polarity * (getV(3) - getV(2)).real();
   Vbd = polarity * (getV(3) - getV(1)).real();
-  loadOperatingPoints();
 }
 
 } // namespace tevo

@@ -54,14 +54,15 @@ public:
   matrix calcMatrixY(double f) const;
   matrix calcMatrixCy(double f) const;
   // The charge of the gate capacitance whose states start at qstate; cap becomes its average
-  // over the step plus overlapCap.
-  double transientChargeTR(int qstate, double& cap, double voltage, double overlapCap);
-  double transientChargeSR(int qstate, double& cap, double voltage, double overlapCap);
+  // over the step (by chargeMode) plus overlapCap.
+  double transientCharge(int qstate, double& cap, double voltage, double overlapCap);
 
 private:
   void readParameters();
   void limit();
   void channel();
+  // The voltages of the present solution, not limited, into the operating point (Vgs, Vgd, Vbs,
+  // Vbd) that is saved and loaded.
   void presentVoltages();
   void calcCapacitances();
 

@@ -9,12 +9,6 @@ namespace tevo {
 
 using namespace device;
 
-namespace {
-
-const double two_pi = 6.283185307179586;
-
-} // namespace
-
 // ---- capacitances and charges -----------------------------------------------------------------
 
 // Bulk junctions (depletion, bottom and sidewall, plus diffusion Tt g), Meyer's gate
@@ -43,14 +37,10 @@ void mosfet::calcCapacitances() {
     Cgb += Cgbo * Leff;
     break;
   case 1:
-    Qgs = transientChargeTR(4, Cgs, Ugs, Cgso * W);
-    Qgd = transientChargeTR(0, Cgd, Ugd, Cgdo * W);
-    Qgb = transientChargeTR(12, Cgb, Ugb, Cgbo * Leff);
-    break;
   case 2:
-    Qgs = transientChargeSR(4, Cgs, Ugs, Cgso * W);
-    Qgd = transientChargeSR(0, Cgd, Ugd, Cgdo * W);
-    Qgb = transientChargeSR(12, Cgb, Ugb, Cgbo * Leff);
+    Qgs = transientCharge(4, Cgs, Ugs, Cgso * W);
+    Qgd = transientCharge(0, Cgd, Ugd, Cgdo * W);
+    Qgb = transientCharge(12, Cgb, Ugb, Cgbo * Leff);
     break;
   default:
     break;
@@ -75,25 +65,18 @@ void mosfet::calcOperatingPoints() {
 }
 
 // On the first step (integrator mode bit 0) the history of voltage and capacitance is taken as
-// the present one, as the integrator does with the charge.
-double mosfet::transientChargeTR(int qstate, double& cap, double voltage, double overlapCap) {
+// the present one, as the integrator does with the charge. chargeMode is the "capModel" of the
+// average: 1 the trapezoidal rule, 2 Simpson's.
+double mosfet::transientCharge(int qstate, double& cap, double voltage, double overlapCap) {
   if (getMode() & 1) {
     fillState(qstate + 3, cap);
     fillState(qstate + 2, voltage);
   }
   setState(qstate + 3, cap);
-  cap = (cap + getState(qstate + 3, 1)) / 2 + overlapCap;
-  setState(qstate + 2, voltage);
-  return cap * (voltage - getState(qstate + 2, 1)) + getState(qstate, 1);
-}
-
-double mosfet::transientChargeSR(int qstate, double& cap, double voltage, double overlapCap) {
-  if (getMode() & 1) {
-    fillState(qstate + 3, cap);
-    fillState(qstate + 2, voltage);
-  }
-  setState(qstate + 3, cap);
-  cap = (cap + 4 * getState(qstate + 3, 1) + getState(qstate + 3, 2)) / 6 + overlapCap;
+  if (chargeMode == 1)
+    cap = (cap + getState(qstate + 3, 1)) / 2 + overlapCap;
+  else
+    cap = (cap + 4 * getState(qstate + 3, 1) + getState(qstate + 3, 2)) / 6 + overlapCap;
   setState(qstate + 2, voltage);
   return cap * (voltage - getState(qstate + 2, 1)) + getState(qstate, 1);
 }
@@ -151,6 +134,7 @@ void mosfet::calcTR(double) {
   calcDC();
   chargeMode = capModel;
   presentVoltages();
+  loadOperatingPoints();
   calcCapacitances();
   chargeMode = 0;
   transientCapacitance(8, 3, 1, CbdOp, Ubd, Qbd);

@@ -45,6 +45,14 @@ double digital::transferSum(int sign) const {
   return s;
 }
 
+void digital::sumDerivatives(int sign, double gain) {
+  const double n = inputs(), S = transferSum(sign);
+  for (int i = 0; i < inputs(); i++) {
+    double d = (1 + sign * calcTransfer(i)) * S;
+    derivatives[i] = gain * 2 * n * calcDerivative(i) / d / d;
+  }
+}
+
 double digital::negatedProduct(int skip) const {
   double p = 1;
   for (int j = 0; j < inputs(); j++)

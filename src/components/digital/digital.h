@@ -55,6 +55,9 @@ protected:
   double calcDerivative(int i) const;
   // The sums sign = +1: S+ = sum of 2 / (1 + T_j), sign = -1: S- = sum of 2 / (1 - T_j).
   double transferSum(int sign) const;
+  // g_i = gain 2 n D_i / ((1 + sign T_i) S)^2 with S the sum of that sign: the derivatives of
+  // the gates built on S+ (AND, NAND) and S- (OR, NOR), gain +1 or -1.
+  void sumDerivatives(int sign, double gain);
   // The product of -X_j over every input but skip (-1: all of them).
   double negatedProduct(int skip) const;
 

@@ -78,45 +78,21 @@ void buffer::calcDerivatives() { derivatives[0] = 0.5 * calcDerivativeX(0); }
 
 void logicand::calcOutput() { outputVoltage = V * inputs() / transferSum(+1); }
 
-void logicand::calcDerivatives() {
-  const double n = inputs(), S = transferSum(+1);
-  for (int i = 0; i < inputs(); i++) {
-    double d = (1 + calcTransfer(i)) * S;
-    derivatives[i] = 2 * n * calcDerivative(i) / d / d;
-  }
-}
+void logicand::calcDerivatives() { sumDerivatives(+1, 1); }
 
 void logicnand::calcOutput() { outputVoltage = V * (1 - inputs() / transferSum(+1)); }
 
-void logicnand::calcDerivatives() {
-  const double n = inputs(), S = transferSum(+1);
-  for (int i = 0; i < inputs(); i++) {
-    double d = (1 + calcTransfer(i)) * S;
-    derivatives[i] = -2 * n * calcDerivative(i) / d / d;
-  }
-}
+void logicnand::calcDerivatives() { sumDerivatives(+1, -1); }
 
 // ---- OR and NOR: S- -----------------------------------------------------------------------------
 
 void logicor::calcOutput() { outputVoltage = V * (1 - inputs() / transferSum(-1)); }
 
-void logicor::calcDerivatives() {
-  const double n = inputs(), S = transferSum(-1);
-  for (int i = 0; i < inputs(); i++) {
-    double d = (1 - calcTransfer(i)) * S;
-    derivatives[i] = 2 * n * calcDerivative(i) / d / d;
-  }
-}
+void logicor::calcDerivatives() { sumDerivatives(-1, 1); }
 
 void logicnor::calcOutput() { outputVoltage = V * inputs() / transferSum(-1); }
 
-void logicnor::calcDerivatives() {
-  const double n = inputs(), S = transferSum(-1);
-  for (int i = 0; i < inputs(); i++) {
-    double d = (1 - calcTransfer(i)) * S;
-    derivatives[i] = -2 * n * calcDerivative(i) / d / d;
-  }
-}
+void logicnor::calcDerivatives() { sumDerivatives(-1, -1); }
 
 // ---- XOR and XNOR: the product of -X_j ----------------------------------------------------------
 

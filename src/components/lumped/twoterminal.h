@@ -1,5 +1,6 @@
-// The two-terminal stamp pattern shared by the lumped elements and the one-port sources: +g on
-// the diagonal, -g off it, for an admittance (or a noise correlation) between terminals 0 and 1.
+// The two-terminal stamp pattern shared by the lumped elements, the one-port sources and the
+// devices: +g on the diagonal, -g off it, for an admittance (or a noise correlation, a charge
+// Jacobian) between terminals 0 and 1; a setter that offsets rows and columns places it anywhere.
 #ifndef TEVO_COMPONENTS_TWOTERMINAL_H
 #define TEVO_COMPONENTS_TWOTERMINAL_H
 
