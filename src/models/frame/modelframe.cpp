@@ -15,8 +15,9 @@ namespace tevo {
 
 namespace {
 
-constexpr double kB = 1.380650524e-23;  // noise normalisation, J/K
-constexpr double T0 = 290.0;            // noise reference temperature, K
+// noise densities are normalised to kB T0 with the constants of the semiconductor devices
+using device::kB;
+using device::T0;
 
 // Which of calcTR's loops 3 to 6 stamps the capacitance of charge [i][j] by probe [k][l].
 int loopOf(int i, int j, int k, int l) {
@@ -44,12 +45,11 @@ modelframe::shape::shape(const char* type, int terminals, const char* const* int
   for (int s = 0; s < ncharges; s++) {
     const branch& c = charges[s];
     TEVO_PRECONDITION(node(c.a, false) && node(c.b, true) && c.a != c.b);
-    int pair = c.a * nodes + (c.b == gnd ? c.a : c.b);
-    TEVO_PRECONDITION(slot[pair] < 0);
-    slot[pair] = s;
-    int i = c.a, j = c.b == gnd ? c.a : c.b;
+    int i = c.a, j = column(c.a, c.b);
+    TEVO_PRECONDITION(slot[i * nodes + j] < 0);
+    slot[i * nodes + j] = s;
     for (int k = 0; k < nprobes; k++) {
-      int x = probes[k].x, y = probes[k].y == gnd ? x : probes[k].y;
+      int x = probes[k].x, y = column(x, probes[k].y);
       capacitances.push_back({loopOf(i, j, x, y), i, j, x, y, s * nprobes + k});
     }
   }
@@ -102,7 +102,7 @@ void modelframe::initVerilog() {
   std::fill(nodeCurrent, branchCapacitance + layout.ncharges * layout.nprobes, 0.0);
   for (int e = 0; e < layout.nnoise; e++) {
     const noisesource& s = layout.noise[e];
-    int b = s.b == gnd ? s.a : s.b;
+    int b = column(s.a, s.b);
     whiteNoise[s.a][b] = flickerNoise[s.a][b] = flickerExponent[s.a][b] = 0.0;
   }
   for (int i = 0; i < n; i++) V[i] = getV(i).real();
@@ -118,13 +118,13 @@ void modelframe::current(int a, int b, double I) {
 
 void modelframe::whiteNoiseSource(int a, int b, double density) {
   checkNodes(a, b);
-  whiteNoise[a][b == gnd ? a : b] += density;
+  whiteNoise[a][column(a, b)] += density;
 }
 
 void modelframe::flickerNoiseSource(int a, int b, double coefficient, double exponent) {
   checkNodes(a, b);
-  flickerNoise[a][b == gnd ? a : b] += coefficient;
-  flickerExponent[a][b == gnd ? a : b] += exponent;
+  flickerNoise[a][column(a, b)] += coefficient;
+  flickerExponent[a][column(a, b)] += exponent;
 }
 
 void modelframe::cannotWork(const char* format, ...) {
@@ -142,7 +142,7 @@ double modelframe::capacitance(int a, int b, int x, int y) const {
   if (s < 0) return 0.0;
   for (int k = 0; k < layout.nprobes; k++) {
     const probe& p = layout.probes[k];
-    if (p.x == x && (p.y == gnd ? x : p.y) == y) return branchCapacitance[s * layout.nprobes + k];
+    if (p.x == x && column(p.x, p.y) == y) return branchCapacitance[s * layout.nprobes + k];
   }
   return 0.0;
 }
@@ -197,7 +197,7 @@ matrix modelframe::calcMatrixCy(double f) {
   matrix cy(n);
   for (int e = 0; e < layout.nnoise; e++) {
     const noisesource& s = layout.noise[e];
-    int a = s.a, b = s.b == gnd ? s.a : s.b;
+    int a = s.a, b = column(s.a, s.b);
     double w;
     if (s.kind == white)
       w = whiteNoise[a][b] / kB / T0;

@@ -201,6 +201,9 @@ protected:
   void cannotWork(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 private:
+  // The column of the entry [a][b] of a charge, probe or noise source from a to b: b, or a for
+  // one to ground, whose entry is on the diagonal.
+  static int column(int a, int b) { return b == gnd ? a : b; }
   void checkNodes(int a, int b) const {
     TEVO_PRECONDITION(a >= gnd && a < n && b >= gnd && b < n && a != b);
   }
@@ -253,7 +256,7 @@ template <int P> void modelframe::charge(int a, int b, const dual<P>& Q) {
   TEVO_PRECONDITION(P == layout.nprobes);
   checkNodes(a, b);
   TEVO_PRECONDITION(a != gnd);
-  int pair = a * n + (b == gnd ? a : b);
+  int pair = a * n + column(a, b);
   int s = layout.slot[pair];
   TEVO_PRECONDITION(s >= 0);
   if (trActive) branchCharge.data[pair] += Q.value;

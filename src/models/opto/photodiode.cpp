@@ -4,13 +4,15 @@
 
 #include <cmath>
 
+#include "components/devices/device.h"
+
 namespace tevo {
 
 namespace {
 std::array required = requiredProperties(photodiode::parameters);
 std::array optional = temperatureProperty();
 
-constexpr double kq = 8.617343326041431e-5;  // Boltzmann's constant over q, V/K
+constexpr double kq = device::kBoverQ;  // V/K
 constexpr double Vt300 = 0.025852026903638286;
 constexpr double fourK = 5.5226012e-23;
 constexpr double twoQ = 3.204352924e-19;
