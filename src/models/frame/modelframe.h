@@ -61,6 +61,8 @@ class modelframe : public circuit {
 public:
   static constexpr int gnd = -1;
   static constexpr double pi = 3.141592653589793;
+  // 4 kB (J/K) and 2 q (C) as the models write them, for thermal and shot noise densities
+  static constexpr double fourKB = 5.5226012e-23, twoQ = 3.204352924e-19;
 
   struct probe {
     int x, y;  // V(x, y); V(x) with y = gnd
