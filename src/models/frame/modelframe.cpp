@@ -48,11 +48,15 @@ modelframe::shape::shape(const char* type, int terminals, const char* const* int
     int i = c.a, j = column(c.a, c.b);
     TEVO_PRECONDITION(slot[i * nodes + j] < 0);
     slot[i * nodes + j] = s;
+    chargeEntries.push_back({i, j});
     for (int k = 0; k < nprobes; k++) {
       int x = probes[k].x, y = column(x, probes[k].y);
       capacitances.push_back({loopOf(i, j, x, y), i, j, x, y, s * nprobes + k});
     }
   }
+  std::sort(chargeEntries.begin(), chargeEntries.end(), [](const branch& p, const branch& q) {
+    return std::make_tuple(p.a == p.b, p.a, p.b) < std::make_tuple(q.a == q.b, q.a, q.b);
+  });
   std::sort(capacitances.begin(), capacitances.end(), [](const entry& p, const entry& q) {
     return std::tie(p.loop, p.i, p.j, p.k, p.l) < std::tie(q.loop, q.i, q.j, q.k, q.l);
   });
@@ -236,17 +240,16 @@ void modelframe::calcTR(double) {
 }
 
 // The six loops over branchCharge and the capacitance tensor, outer index first; an entry that
-// compares equal to 0 is skipped (a NaN is stamped). Loops 3 to 6 walk the declared entries in the
-// order the full tensor would.
+// compares equal to 0 is skipped (a NaN is stamped). Each loop walks only the declared entries,
+// the others being 0, in the order the full arrays would.
 void modelframe::stampCharges() {
-  for (int i = 0; i < n; i++)
-    for (int j = 0; j < n; j++) {
-      double q = branchCharge[i][j];
-      if (i != j && q != 0.0) transientCapacitanceQ(2 * (i * n + j), i, j, q);
-    }
-  for (int i = 0; i < n; i++) {
-    double q = branchCharge[i][i];
-    if (q != 0.0) transientCapacitanceQ(2 * (i * n + i), i, q);
+  for (const branch& c : layout.chargeEntries) {
+    double q = branchCharge[c.a][c.b];
+    if (q == 0.0) continue;
+    if (c.a != c.b)
+      transientCapacitanceQ(2 * (c.a * n + c.b), c.a, c.b, q);
+    else
+      transientCapacitanceQ(2 * (c.a * n + c.a), c.a, q);
   }
   for (const shape::entry& e : layout.capacitances) {
     double c = branchCapacitance[e.index];

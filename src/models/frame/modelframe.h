@@ -94,6 +94,9 @@ public:
 
     // charge slot of the branch [a][b] ([a][a] to ground) at a * nodes + b; -1 when undeclared
     std::vector<int> slot;
+    // the branchCharge entries [a][b] of the declared charges, in the order of calcTR's loops 1
+    // (a != b, by rows) and 2 (the diagonal)
+    std::vector<branch> chargeEntries;
     // one entry per (charge, probe): its branchCapacitance index and tensor indices [i][j][k][l],
     // in the order of calcTR's loops 3 to 6
     struct entry {
