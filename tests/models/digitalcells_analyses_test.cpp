@@ -102,7 +102,7 @@ TEST(DigitalAnalyses, EveryCellInEveryAnalysis) {
                       ".HB:HB1 n=\"3\" f=\"100M\"\n"))
         << n.error();
     ASSERT_EQ(0, n.status()) << n.error();
-    double divide = RL / (RL + r.source), dc = values(n, out + ".V")[0];
+    double divide = RL / (RL + r.source), dc = first(n, out + ".V");
     EXPECT_NEAR(r.level * divide, dc, r.tol);
     for (double v : values(n, out + ".Vt")) EXPECT_NEAR(dc, v, 1e-9);
     tevo::vector* hb = n.find(out + ".Vb");

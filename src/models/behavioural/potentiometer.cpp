@@ -62,7 +62,7 @@ void potentiometer::calcVerilog() {
   current(0, 3, V03 / s.lower);
   current(0, 3, V03 / s.shuntLower);
   current(1, 3, V13 / s.contact);
-  double fourkT = 5.5226012e-23 * (Temp + 273.15);
+  double fourkT = fourKB * (Temp + 273.15);
   whiteNoiseSource(2, 3, fourkT / s.upper + fourkT / s.shuntUpper);
   whiteNoiseSource(0, 3, fourkT / s.lower + fourkT / s.shuntLower);
   whiteNoiseSource(1, 3, fourkT / s.contact);

@@ -37,7 +37,7 @@ public:
     auto in = this->template inputs<B + 1>(nodes);
     for (int k = 0; k < outputs; k++) {
       auto S = 1 - in[EN];
-      for (int j = B - 1; j >= 0; j--) S = S * ((k >> j) & 1 ? in[1 + j] : 1 - in[1 + j]);
+      for (int j = B - 1; j >= 0; j--) S = S * this->selectFactor(in, k, j);
       this->output(Y(k), n1(k), n2(k), step(TR, S), in);
     }
   }

@@ -92,6 +92,12 @@ protected:
     }
     return in;
   }
+  // The factor of select input j in the weight w_k of select code k: SELj where bit j of k is
+  // 1, 1 - SELj where it is 0. The select inputs follow the enable: SELj is in[1 + j].
+  template <int L>
+  static typename inputset<L>::value selectFactor(const inputset<L>& in, int k, int j) {
+    return (k >> j) & 1 ? in[1 + j] : 1 - in[1 + j];
+  }
   // `value`, with the partial `slope` by V(node) for each (node, slope) and none by the other
   // nodes: a quantity linear near the present voltages, formed at once rather than operation by
   // operation on numbers as wide as the node count.

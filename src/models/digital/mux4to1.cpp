@@ -12,9 +12,8 @@ define_t mux4to1::cirdef = {"mux4to1", terminals, 0, 0, 1, required.data(), opti
 
 void mux4to1::calcVerilog() {
   auto in = inputs<7>({EN, SEL0, SEL1, D0, D1, D2, D3});
-  auto bit = [&in](int k, int j) { return (k >> j) & 1 ? in[1 + j] : 1 - in[1 + j]; };
   inputset<7>::value sum = 0;
-  for (int k = 3; k >= 0; k--) sum += in[3 + k] * bit(k, 1) * bit(k, 0);
+  for (int k = 3; k >= 0; k--) sum += in[3 + k] * selectFactor(in, k, 1) * selectFactor(in, k, 0);
   output(Y, n1, n2, step(TR, (1 - in[0]) * sum), in);
 }
 

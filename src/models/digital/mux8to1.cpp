@@ -12,9 +12,9 @@ define_t mux8to1::cirdef = {"mux8to1", terminals, 0, 0, 1, required.data(), opti
 
 void mux8to1::calcVerilog() {
   auto in = inputs<12>({EN, SEL0, SEL1, SEL2, D0, D1, D2, D3, D4, D5, D6, D7});
-  auto bit = [&in](int k, int j) { return (k >> j) & 1 ? in[1 + j] : 1 - in[1 + j]; };
   inputset<12>::value sum = 0;
-  for (int k = 0; k < 8; k++) sum += in[4 + k] * bit(k, 2) * bit(k, 1) * bit(k, 0);
+  for (int k = 0; k < 8; k++)
+    sum += in[4 + k] * selectFactor(in, k, 2) * selectFactor(in, k, 1) * selectFactor(in, k, 0);
   output(Y, n1, n2, step(TR, (1 - in[0]) * sum), in);
 }
 

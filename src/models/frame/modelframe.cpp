@@ -15,8 +15,9 @@ namespace tevo {
 
 namespace {
 
-constexpr double kB = 1.380650524e-23;  // noise normalisation, J/K
-constexpr double T0 = 290.0;            // noise reference temperature, K
+// noise densities are normalised to kB T0 with the constants of the semiconductor devices
+using device::kB;
+using device::T0;
 
 // Which of calcTR's loops 3 to 6 stamps the capacitance of charge [i][j] by probe [k][l].
 int loopOf(int i, int j, int k, int l) {
@@ -44,15 +45,18 @@ modelframe::shape::shape(const char* type, int terminals, const char* const* int
   for (int s = 0; s < ncharges; s++) {
     const branch& c = charges[s];
     TEVO_PRECONDITION(node(c.a, false) && node(c.b, true) && c.a != c.b);
-    int pair = c.a * nodes + (c.b == gnd ? c.a : c.b);
-    TEVO_PRECONDITION(slot[pair] < 0);
-    slot[pair] = s;
-    int i = c.a, j = c.b == gnd ? c.a : c.b;
+    int i = c.a, j = column(c.a, c.b);
+    TEVO_PRECONDITION(slot[i * nodes + j] < 0);
+    slot[i * nodes + j] = s;
+    chargeEntries.push_back({i, j});
     for (int k = 0; k < nprobes; k++) {
-      int x = probes[k].x, y = probes[k].y == gnd ? x : probes[k].y;
+      int x = probes[k].x, y = column(x, probes[k].y);
       capacitances.push_back({loopOf(i, j, x, y), i, j, x, y, s * nprobes + k});
     }
   }
+  std::sort(chargeEntries.begin(), chargeEntries.end(), [](const branch& p, const branch& q) {
+    return std::make_tuple(p.a == p.b, p.a, p.b) < std::make_tuple(q.a == q.b, q.a, q.b);
+  });
   std::sort(capacitances.begin(), capacitances.end(), [](const entry& p, const entry& q) {
     return std::tie(p.loop, p.i, p.j, p.k, p.l) < std::tie(q.loop, q.i, q.j, q.k, q.l);
   });
@@ -102,7 +106,7 @@ void modelframe::initVerilog() {
   std::fill(nodeCurrent, branchCapacitance + layout.ncharges * layout.nprobes, 0.0);
   for (int e = 0; e < layout.nnoise; e++) {
     const noisesource& s = layout.noise[e];
-    int b = s.b == gnd ? s.a : s.b;
+    int b = column(s.a, s.b);
     whiteNoise[s.a][b] = flickerNoise[s.a][b] = flickerExponent[s.a][b] = 0.0;
   }
   for (int i = 0; i < n; i++) V[i] = getV(i).real();
@@ -118,13 +122,13 @@ void modelframe::current(int a, int b, double I) {
 
 void modelframe::whiteNoiseSource(int a, int b, double density) {
   checkNodes(a, b);
-  whiteNoise[a][b == gnd ? a : b] += density;
+  whiteNoise[a][column(a, b)] += density;
 }
 
 void modelframe::flickerNoiseSource(int a, int b, double coefficient, double exponent) {
   checkNodes(a, b);
-  flickerNoise[a][b == gnd ? a : b] += coefficient;
-  flickerExponent[a][b == gnd ? a : b] += exponent;
+  flickerNoise[a][column(a, b)] += coefficient;
+  flickerExponent[a][column(a, b)] += exponent;
 }
 
 void modelframe::cannotWork(const char* format, ...) {
@@ -142,7 +146,7 @@ double modelframe::capacitance(int a, int b, int x, int y) const {
   if (s < 0) return 0.0;
   for (int k = 0; k < layout.nprobes; k++) {
     const probe& p = layout.probes[k];
-    if (p.x == x && (p.y == gnd ? x : p.y) == y) return branchCapacitance[s * layout.nprobes + k];
+    if (p.x == x && column(p.x, p.y) == y) return branchCapacitance[s * layout.nprobes + k];
   }
   return 0.0;
 }
@@ -197,7 +201,7 @@ matrix modelframe::calcMatrixCy(double f) {
   matrix cy(n);
   for (int e = 0; e < layout.nnoise; e++) {
     const noisesource& s = layout.noise[e];
-    int a = s.a, b = s.b == gnd ? s.a : s.b;
+    int a = s.a, b = column(s.a, s.b);
     double w;
     if (s.kind == white)
       w = whiteNoise[a][b] / kB / T0;
@@ -236,17 +240,16 @@ void modelframe::calcTR(double) {
 }
 
 // The six loops over branchCharge and the capacitance tensor, outer index first; an entry that
-// compares equal to 0 is skipped (a NaN is stamped). Loops 3 to 6 walk the declared entries in the
-// order the full tensor would.
+// compares equal to 0 is skipped (a NaN is stamped). Each loop walks only the declared entries,
+// the others being 0, in the order the full arrays would.
 void modelframe::stampCharges() {
-  for (int i = 0; i < n; i++)
-    for (int j = 0; j < n; j++) {
-      double q = branchCharge[i][j];
-      if (i != j && q != 0.0) transientCapacitanceQ(2 * (i * n + j), i, j, q);
-    }
-  for (int i = 0; i < n; i++) {
-    double q = branchCharge[i][i];
-    if (q != 0.0) transientCapacitanceQ(2 * (i * n + i), i, q);
+  for (const branch& c : layout.chargeEntries) {
+    double q = branchCharge[c.a][c.b];
+    if (q == 0.0) continue;
+    if (c.a != c.b)
+      transientCapacitanceQ(2 * (c.a * n + c.b), c.a, c.b, q);
+    else
+      transientCapacitanceQ(2 * (c.a * n + c.a), c.a, q);
   }
   for (const shape::entry& e : layout.capacitances) {
     double c = branchCapacitance[e.index];

@@ -61,6 +61,8 @@ class modelframe : public circuit {
 public:
   static constexpr int gnd = -1;
   static constexpr double pi = 3.141592653589793;
+  // 4 kB (J/K) and 2 q (C) as the models write them, for thermal and shot noise densities
+  static constexpr double fourKB = 5.5226012e-23, twoQ = 3.204352924e-19;
 
   struct probe {
     int x, y;  // V(x, y); V(x) with y = gnd
@@ -92,6 +94,9 @@ public:
 
     // charge slot of the branch [a][b] ([a][a] to ground) at a * nodes + b; -1 when undeclared
     std::vector<int> slot;
+    // the branchCharge entries [a][b] of the declared charges, in the order of calcTR's loops 1
+    // (a != b, by rows) and 2 (the diagonal)
+    std::vector<branch> chargeEntries;
     // one entry per (charge, probe): its branchCapacitance index and tensor indices [i][j][k][l],
     // in the order of calcTR's loops 3 to 6
     struct entry {
@@ -201,6 +206,9 @@ protected:
   void cannotWork(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 private:
+  // The column of the entry [a][b] of a charge, probe or noise source from a to b: b, or a for
+  // one to ground, whose entry is on the diagonal.
+  static int column(int a, int b) { return b == gnd ? a : b; }
   void checkNodes(int a, int b) const {
     TEVO_PRECONDITION(a >= gnd && a < n && b >= gnd && b < n && a != b);
   }
@@ -253,7 +261,7 @@ template <int P> void modelframe::charge(int a, int b, const dual<P>& Q) {
   TEVO_PRECONDITION(P == layout.nprobes);
   checkNodes(a, b);
   TEVO_PRECONDITION(a != gnd);
-  int pair = a * n + (b == gnd ? a : b);
+  int pair = a * n + column(a, b);
   int s = layout.slot[pair];
   TEVO_PRECONDITION(s >= 0);
   if (trActive) branchCharge.data[pair] += Q.value;

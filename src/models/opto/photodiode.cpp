@@ -4,16 +4,16 @@
 
 #include <cmath>
 
+#include "components/devices/device.h"
+
 namespace tevo {
 
 namespace {
 std::array required = requiredProperties(photodiode::parameters);
 std::array optional = temperatureProperty();
 
-constexpr double kq = 8.617343326041431e-5;  // Boltzmann's constant over q, V/K
+constexpr double kq = device::kBoverQ;  // V/K
 constexpr double Vt300 = 0.025852026903638286;
-constexpr double fourK = 5.5226012e-23;
-constexpr double twoQ = 3.204352924e-19;
 } // namespace
 
 define_t photodiode::cirdef = {"photodiode", terminals, 0, 0, 1, required.data(),
@@ -84,8 +84,8 @@ void photodiode::calcVerilog() {
   current(light, gnd, Plight / 1e10);
 
   double T2 = getPropertyDouble("Temp") + 273.15;
-  whiteNoiseSource(anode, n1, fourK * T2 / Rseries_Area);
-  whiteNoiseSource(n1, cathode, fourK * T2 / Rsh);
+  whiteNoiseSource(anode, n1, fourKB * T2 / Rseries_Area);
+  whiteNoiseSource(n1, cathode, fourKB * T2 / Rsh);
   whiteNoiseSource(n1, cathode, twoQ * std::fabs(Id.value));
   whiteNoiseSource(n1, cathode, twoQ * std::fabs(Iph.value));
   flickerNoiseSource(n1, cathode, Kf * std::pow(std::fabs(Id.value), Af), Ffe);

@@ -25,8 +25,8 @@ void phototransistor::initialStep() {
   con8 = 2 / Rb;
   con9 = 1 / Rc;
   con10 = 1 / Re;
-  TwoQ = 3.204352924e-19;
-  FourKT = 5.5226012e-23 * (getPropertyDouble("Temp") + 273.15);
+  TwoQ = twoQ;
+  FourKT = fourKB * (getPropertyDouble("Temp") + 273.15);
   GMIN = 1e-12;
   if (Mje == 1 || Mjc == 1)
     cannotWork("%s = 1 leaves the depletion charge without a value", Mje == 1 ? "Mje" : "Mjc");

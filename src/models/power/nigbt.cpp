@@ -13,8 +13,8 @@ std::array required = requiredProperties(nigbt::parameters);
 std::array optional = temperatureProperty();
 
 constexpr double q = 1.602176462e-19;
-constexpr double kq = 8.617343326041431e-05;  // Boltzmann's constant over q, V/K
-constexpr double epsSi = 1.03594e-10;         // permittivity of silicon, F/m
+constexpr double kq = device::kBoverQ;  // V/K
+constexpr double epsSi = 1.03594e-10;   // permittivity of silicon, F/m
 constexpr double twoEps = 2.07188e-10;
 // var_dVecdt carries dV(e, E)/dt in volts per nanosecond: in volts per second the rounding of
 // V(e, E) over a short time step would swamp the voltage tolerance of the Newton steps
