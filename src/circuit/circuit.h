@@ -25,6 +25,7 @@
 #include "circuit/node.h"
 #include "data/object.h"
 #include "circuit/pair.h"
+#include "util/slab.h"
 
 namespace tevo {
 
@@ -62,6 +63,10 @@ public:
   circuit(const circuit& c);
   circuit& operator=(const circuit&) = delete;
   virtual ~circuit();
+  // Circuits lie in memory in the order they are made: the solver's passes over a large net
+  // then walk forwards through them.
+  static void* operator new(std::size_t n) { return util::slab_allocate(n); }
+  static void operator delete(void* p) noexcept { util::slab_free(p); }
 
   // Stage operations, overridden by the components.
   virtual void initSP() { allocMatrixS(); }

@@ -2,6 +2,11 @@
 // transfer, copying and the S-parameter printout.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
+#include <thread>
+#include <vector>
+
 #include "capture.h"
 #include "circuit/circuit.h"
 
@@ -413,3 +418,48 @@ TEST(Circuit, SharedNumericHelpers) {
 }
 
 } // namespace
+
+namespace {
+
+bool addressSanitized() {
+#if defined(__SANITIZE_ADDRESS__)
+  return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return true;
+#else
+  return false;
+#endif
+#else
+  return false;
+#endif
+}
+
+} // namespace
+
+// Circuits made one after the other lie one after the other, also when heap blocks of other
+// sizes are taken between them (as their nodes, names and properties are), and what is freed is given
+// back whichever thread frees it.
+TEST(CircuitStorage, CircuitsMadeInOrderLieInOrder) {
+  if (addressSanitized()) GTEST_SKIP() << "every object has a block of its own";
+  for (int round = 0; round < 2; round++) {
+    std::vector<circuit*> made;
+    std::vector<std::unique_ptr<char[]>> between;
+    for (int i = 0; i < 5000; i++) {
+      made.push_back(new testcircuit(2));
+      between.emplace_back(new char[3 * sizeof(testcircuit)]);
+    }
+    int jumps = 0;
+    for (std::size_t i = 1; i < made.size(); i++) {
+      const auto step = reinterpret_cast<std::uintptr_t>(made[i]) -
+                        reinterpret_cast<std::uintptr_t>(made[i - 1]);
+      if (step > 2 * sizeof(testcircuit)) jumps++;  // a new chunk
+    }
+    EXPECT_LE(jumps, 10) << "round " << round;
+    for (std::size_t i = 0; i < made.size(); i += 2) delete made[i];
+    std::thread other([&] {
+      for (std::size_t i = 1; i < made.size(); i += 2) delete made[i];
+    });
+    other.join();
+  }
+}

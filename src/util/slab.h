@@ -1,0 +1,24 @@
+// Storage for objects that are made in large numbers one after the other and visited in that order
+// (the circuits of a net): they are cut from large chunks in the order of their making, so that a
+// pass over them walks memory forwards instead of hopping across the heap.
+//
+// A chunk is given back when the last of its objects is freed and the thread that cut from it has
+// moved on to another chunk (or ended). Freed space inside a chunk is not reused before that: the
+// objects of one family are made and freed together with the net that holds them.
+#ifndef TEVO_UTIL_SLAB_H
+#define TEVO_UTIL_SLAB_H
+
+#include <cstddef>
+
+namespace tevo {
+namespace util {
+
+// n bytes aligned for any object; throws std::bad_alloc when memory runs out.
+void* slab_allocate(std::size_t n);
+// Frees what slab_allocate gave (from any thread); a null pointer does nothing.
+void slab_free(void* p) noexcept;
+
+} // namespace util
+} // namespace tevo
+
+#endif
