@@ -147,6 +147,7 @@ int trsolver::solve() {
   fillSolution(x);
 
   probes = anyCircuit([](const circuit* c) { return c->isProbe(); });
+  deferEvaluation = settlesAtOnce;
   modeSet = -1;
   setMode(1);
   rejected = 0;
@@ -166,6 +167,7 @@ int trsolver::solve() {
   }
 
   saveSolution();  // every circuit holds the last solution, those passed over by the steps too
+  deferEvaluation = false;
   solve_post();
   if (progress) logprogressclear(progress_width);
   // Averages over no steps (no output times) are reported as 0, not as a quotient of zeros.
@@ -458,12 +460,33 @@ void trsolver::evaluateAtSolution() {
     return;
   }
   const double t = current;
+  // The next step's calculation passes over the circuits anyway: the states are brought up to
+  // date there, each circuit once, rather than in a pass of their own.
+  if (deferEvaluation && deferHandOut()) {
+    evaluationTime = t;
+    std::copy(corrCoeff, corrCoeff + 8, evaluationCoeff);
+    std::copy(deltas, deltas + 8, evaluationDeltas);
+    rotationsDeferred = 0;
+    return;
+  }
   auto refresh = [t](circuit* c) {
     if (keepsStates(c)) c->calcTR(t);
   };
   if (solutionToEachCircuit(refresh)) return;
   saveSolution();
   for (circuit* c : stateful) c->calcTR(t);
+}
+
+// The deferred evaluation of a circuit with states, as of the step it belongs to, then the
+// rotations of the steps accepted since.
+void trsolver::handedOut(circuit* c) {
+  if (!keepsStates(c)) return;
+  c->setCoefficients(evaluationCoeff);
+  c->setDelta(evaluationDeltas);
+  c->calcTR(evaluationTime);
+  c->setCoefficients(corrCoeff);
+  c->setDelta(deltas);
+  for (int r = 0; r < rotationsDeferred; r++) c->nextState();
 }
 
 void trsolver::initTR() {
@@ -500,6 +523,7 @@ void trsolver::initSteps() {
 // Every step sets the mode it solves in; it changes at the first step only.
 void trsolver::setMode(int mode) {
   if (mode == modeSet) return;
+  handOutNow();  // a deferred evaluation belongs to the mode it was solved in
   for (circuit* c = subnet->getRoot(); c; c = c->getNext()) c->setMode(mode);
   modeSet = mode;
 }

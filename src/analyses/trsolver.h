@@ -67,6 +67,7 @@ public:
   void predictEuler();
   int corrector();
   void evaluateAtSolution() override;
+  void handedOut(circuit* c) override;
   void useCalculation(bool steps);
   void adjustOrder(int reduce = 0);
   // The largest next step whose estimated truncation error stays within the tolerance (the
@@ -178,6 +179,14 @@ protected:
   int rejected = 0;              // nonzero after a rejected step until the next pass clears it
   int modeSet = -1;              // the mode every circuit is in; -1 not known
   bool probes = false;           // the net has probes, which read the solution while saving
+  // The evaluation at the solution of a step, deferred to the next pass over the circuits (the
+  // next step's calculation): the time, corrector coefficients and step history of that step,
+  // and the accepted steps since, whose rotations of the states follow it.
+  bool deferEvaluation = false;  // set by solve() for its steps
+  double evaluationTime = 0;
+  double evaluationCoeff[8] = {};
+  double evaluationDeltas[8] = {};
+  int rotationsDeferred = 0;
   std::vector<circuit*> stateful;   // the circuits with integration states
   std::vector<circuit*> historied;  // the circuits with histories
   tvector<double> solved;        // the solution while an interpolated one is saved

@@ -81,6 +81,7 @@ void trsolver::adjustOrder(int reduce) {
 
   corrType = transient::correctorType(CMethod, corrOrder);
   predType = transient::predictorType(corrType, corrOrder, predOrder);
+  handOutNow();  // a deferred evaluation belongs to the order and method it was solved with
   for (circuit* c = subnet->getRoot(); c; c = c->getNext()) {
     c->setOrder(corrOrder);
     transient::setIntegrationMethod(c, corrType);
@@ -180,6 +181,7 @@ void trsolver::landOn(double t) {
 }
 
 void trsolver::fillStates() {
+  handOutNow();
   for (circuit* c = subnet->getRoot(); c; c = c->getNext()) {
     if (!c->hasStateValues()) continue;
     for (int s = 0; s < c->getStates(); s++) c->fillState(s, c->getState(s));
@@ -187,7 +189,10 @@ void trsolver::fillStates() {
 }
 
 void trsolver::nextStates() {
-  for (circuit* c : stateful) c->nextState();
+  if (handOutDeferred())
+    rotationsDeferred++;  // each circuit turns its states after its deferred evaluation
+  else
+    for (circuit* c : stateful) c->nextState();
   X(0) = *x;
   nextState();
   statSteps++;

@@ -160,6 +160,7 @@ nasolver<T>::~nasolver() {
 template <class T>
 void nasolver<T>::solve_pre() {
   logprint(1, "NOTIFY: %s: creating node list for %s analysis\n", getName(), description.c_str());
+  handOutPending = false;  // what a broken-off run left waiting belongs to it
   replace(nodeList, new nodelist(subnet));
   nodeList->assignNodes();
   indexNodeList();
@@ -358,6 +359,32 @@ bool nasolver<T>::buildByCircuit() {
   return true;
 }
 
+template <class T>
+bool nasolver<T>::deferHandOut() {
+  if (!byCircuitValid || !x) return false;
+  saveBranchCurrents();
+  pendingX.assign(x->getData(), x->getData() + x->size());
+  handOutPending = true;
+  return true;
+}
+
+template <class T>
+void nasolver<T>::handOut(const circuit_pieces& g) {
+  const T* v = pendingX.data();
+  for (std::size_t p = g.v; p < g.end; p++) {
+    const piece& q = pieces[p];
+    g.c->setV(q.i, q.at == no_row ? std::complex<double>(0.0) : toComplex(v[q.at]));
+  }
+  handedOut(g.c);
+}
+
+template <class T>
+void nasolver<T>::handOutNow() {
+  if (!handOutPending) return;
+  handOutPending = false;
+  for (std::size_t k : varying) handOut(byCircuit[k]);
+}
+
 // Where the calculation step goes through eachCircuit and A is assembled afresh on the sparse
 // path, eachCircuit assembles A and z as it goes.
 template <class T>
@@ -393,6 +420,7 @@ void nasolver<T>::bindMatrix() {
   const int n = countNodes() + countVoltageSources();
   const bool wanted = sparse_from >= 0 && n >= sparse_from && sparse_capable(solverCode);
   if (bound && wanted == sparseBound) return;
+  handOutNow();  // the entries by circuit are about to go
   std::vector<stamp>* blocks[] = {&gStamps, &bStamps, &cStamps, &dStamps};
   if (wanted) {
     replace(A, (tmatrix<T>*)nullptr);
@@ -447,6 +475,7 @@ void nasolver<T>::clearMatrix() {
 // the storage is set by bindMatrix.
 template <class T>
 void nasolver<T>::indexStamps() {
+  handOutNow();  // the entries by circuit are about to go
   gStamps.clear();
   bStamps.clear();
   cStamps.clear();
@@ -821,6 +850,7 @@ int nasolver<T>::singularReport() {
 
 template <class T>
 void nasolver<T>::saveSolution() {
+  handOutNow();  // with what it does besides, before the circuits take the present solution
   saveNodeVoltages();
   saveBranchCurrents();
 }

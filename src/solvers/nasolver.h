@@ -118,6 +118,17 @@ public:
   // hold the one of the latest saveSolution().
   template <class F>
   bool solutionToEachCircuit(F f);
+  // Keeps the solution for the circuits until the next pass over them (the next eachCircuit),
+  // where each takes its share, followed by handedOut(c), while it is at hand; the source
+  // currents are handed out at once. False, with nothing done, where no solve has set up the
+  // entries by circuit. The circuits with fixed equations are passed over, as above.
+  bool deferHandOut();
+  // The deferred hand-out, where one is waiting, as a pass of its own: for whatever needs the
+  // circuits to hold the solution before the next pass over them.
+  void handOutNow();
+  bool handOutDeferred() const { return handOutPending; }
+  // The analysis's part of a deferred hand-out, for circuit c once it holds its share.
+  virtual void handedOut(circuit*) {}
 
   // Run operations.
   void solve_pre();
@@ -313,6 +324,7 @@ private:
   bool buildByCircuit();
   bool beginAssemblyByCircuit();
   void assembleGroup(const circuit_pieces& g, T* a, T* rhs) const;
+  void handOut(const circuit_pieces& g);
   void solveSparse(bool rebuilt);
   T* storage();
   void clearIndex();
@@ -359,6 +371,8 @@ private:
   std::vector<std::size_t> varying;  // the groups of the circuits evaluated at every point
   std::vector<T> keptValues, keptRhs;  // the sums of the constant circuits' entries
   bool keptValid = false;
+  bool handOutPending = false;  // pendingX waits for the circuits (deferHandOut)
+  std::vector<T> pendingX;
   bool fusing = false;        // the calculation step running assembles circuit by circuit
   bool fusedAssembly = false; // the latest calculation step left A and z assembled
 };
@@ -367,6 +381,7 @@ template <class T>
 template <class F>
 void nasolver<T>::eachCircuit(F f) {
   if (!fusing) {
+    handOutNow();
     for (circuit* c = subnet ? subnet->getRoot() : nullptr; c; c = c->getNext()) f(c);
     return;
   }
@@ -376,6 +391,7 @@ void nasolver<T>::eachCircuit(F f) {
   const std::size_t entries = sparse->entries(), rows = z->size();
   bool evaluated = false;  // every circuit, in the first pass of the run
   if (!keptValid) {
+    handOutNow();
     keptValues.assign(entries, T(0));
     keptRhs.assign(rows, T(0));
     for (const circuit_pieces& g : byCircuit) {
@@ -389,9 +405,11 @@ void nasolver<T>::eachCircuit(F f) {
   std::copy(keptRhs.begin(), keptRhs.end(), rhs);
   for (std::size_t k : varying) {
     const circuit_pieces& g = byCircuit[k];
+    if (handOutPending) handOut(g);
     if (!evaluated) f(g.c);
     assembleGroup(g, a, rhs);
   }
+  handOutPending = false;
   fusedAssembly = true;
 }
 

@@ -15,6 +15,7 @@
 #include "data/dataset.h"
 #include "circuit/net.h"
 #include "netlist_run.h"
+#include "solver_path.h"
 #include "analyses/trsolver.h"
 #include "data/vector.h"
 
@@ -441,7 +442,9 @@ TEST(TrSteps, SolverChoosesTheEquationAlgorithm) {
 }
 
 // A net whose equations do not follow the solution is solved once per step; a circuit linearised
-// around the solution (the phase modulator's input) keeps the Newton iteration going.
+// around the solution (the phase modulator's input) keeps the Newton iteration going. On the sparse
+// path the charges of such a step are brought up to date during the next step's evaluation, also
+// across the order ramp, rejected steps (the edge of the pulse) and the landing on output times.
 TEST(TrSteps, LinearNetsSettleInOneSolvePerStep) {
   static constexpr double pi = 3.141592653589793;
   struct row_t {
@@ -452,22 +455,41 @@ TEST(TrSteps, LinearNetsSettleInOneSolvePerStep) {
     double (*exact)(double t);
   } rows[] = {
       {"RC discharge", rc, "out", true, [](double t) { return std::exp(-t / 1e-3); }},
+      {"RC charged by a pulse", "Vpulse:V1 in gnd U1=\"0\" U2=\"1\" T1=\"0.15m\" T2=\"1\"\n"
+       "R:R1 in out R=\"1k\"\nC:C1 out gnd C=\"1u\"\n",
+       "out", true,
+       [](double t) { return t < 0.15e-3 ? 0.0 : 1.0 - std::exp(-(t - 0.15e-3) / 1e-3); }},
+      {"RC driven by a sine", "Vac:V1 in gnd U=\"1\" f=\"1k\"\nR:R1 in out R=\"1k\"\n"
+       "C:C1 out gnd C=\"1u\"\n",
+       "out", true,
+       [](double t) {
+         const double wt = 2 * pi * 1e3 * 1e-3;  // omega tau
+         return (std::sin(2 * pi * 1e3 * t) - wt * std::cos(2 * pi * 1e3 * t) +
+                 wt * std::exp(-t / 1e-3)) / (1 + wt * wt);
+       }},
       {"phase modulator", "Vdc:V1 ctl gnd U=\"0.5\"\nPM_Mod:P1 out gnd ctl U=\"1\" f=\"1k\" "
        "Phase=\"0\" M=\"0.1\"\nR:R1 out gnd R=\"1k\"\n",
        "out", false, [](double t) { return std::sin(2 * pi * 1e3 * t + 2 * pi * 0.1 * 0.5); }},
   };
-  for (const row_t& r : rows) {
-    SCOPED_TRACE(r.what);
+  for (const row_t& r : rows)
+    for (bool sparse : {false, true}) {
+    SCOPED_TRACE(std::string(r.what) + (sparse ? ", sparse path" : ", dense path"));
+    tevo_test::solver_path path(sparse);
     stepped s;
     ASSERT_TRUE(s.run(r.net + ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1m\" Points=\"11\"\n"))
         << s.n.error();
     ASSERT_EQ(0, s.status) << s.error;
-    const bool once = s.notes.find("average NR-iterations 1,") != std::string::npos;
-    EXPECT_EQ(r.once, once) << s.notes;
+    // The solves of rejected steps count too: a net solved once per step stays below 2 solves
+    // per accepted step, a Newton iteration needs 2 at least.
+    const std::string said = "average NR-iterations ";
+    const std::size_t at = s.notes.find(said);
+    ASSERT_NE(std::string::npos, at) << s.notes;
+    const double average = std::stod(s.notes.substr(at + said.size()));
+    EXPECT_EQ(r.once, average < 2) << s.notes;
     std::vector<double> v = s.values((std::string(r.node) + ".Vt").c_str());
     ASSERT_EQ(11u, v.size());
     for (int i = 1; i <= 10; i++) EXPECT_NEAR(r.exact(i * 1e-4), v[i], 2e-3) << "at " << i * 1e-4;
-  }
+    }
 }
 
 } // namespace
