@@ -11,14 +11,14 @@ namespace tevo {
 namespace {
 
 using complex = std::complex<double>;
-using array = std::unique_ptr<complex[]>;
+using array = util::slab_array<complex>;
 
 // A zeroed array of n elements.
-array fresh(int n) { return array(new complex[(std::size_t)n]()); }
+array fresh(int n) { return util::slab_make<complex>((std::size_t)n); }
 
 array duplicate(const array& a, int n) {
   if (!a) return nullptr;
-  array b(new complex[(std::size_t)n]);
+  array b = fresh(n);
   for (int i = 0; i < n; i++) b[i] = a[i];
   return b;
 }

@@ -284,7 +284,8 @@ private:
     ENABLED = 0x1, LINEAR = 0x2, ORIGINAL = 0x4, VSOURCE = 0x8, ISOURCE = 0x10,
     INTVSOURCE = 0x20, VARSIZE = 0x40, PROBE = 0x80, HISTORY = 0x100, LIMITED = 0x200
   };
-  using array = std::unique_ptr<complex[]>;
+  // Beside the circuits, in the order they are made, like the circuits themselves.
+  using array = util::slab_array<complex>;
 
   bool flag(int bit) const { return (flags & bit) != 0; }
   void setFlag(int bit, bool on) { flags = on ? (flags | bit) : (flags & ~bit); }

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+#include "util/slab.h"
+
 namespace tevo {
 
 template <class state_type_t>
@@ -19,7 +21,7 @@ public:
   // Copies the count, the current slot and, when there are states, the stored values.
   states(const states& o) : nstates(o.nstates), currentstate(o.currentstate) {
     if (nstates != 0 && o.stateval) {
-      stateval.reset(new state_type_t[slots * (std::size_t)nstates]);
+      stateval = util::slab_make<state_type_t>(slots * (std::size_t)nstates);
       for (std::size_t i = 0; i < slots * (std::size_t)nstates; i++) stateval[i] = o.stateval[i];
     }
   }
@@ -40,7 +42,7 @@ public:
   // A fresh, zeroed array for the declared states (none for 0 states); the ring starts at slot 0.
   void initStates() {
     stateval.reset();
-    if (nstates > 0) stateval.reset(new state_type_t[slots * (std::size_t)nstates]());
+    if (nstates > 0) stateval = util::slab_make<state_type_t>(slots * (std::size_t)nstates);
     currentstate = 0;
   }
   // Whether initStates() left an array (false for 0 states).
@@ -70,7 +72,7 @@ private:
     return (std::size_t)s * slots + (std::size_t)((currentstate + n) & (slots - 1));
   }
 
-  std::unique_ptr<state_type_t[]> stateval;
+  util::slab_array<state_type_t> stateval;  // beside the circuit's other arrays
   int nstates = 0;
   int currentstate = 0;
 };

@@ -9,6 +9,9 @@
 #define TEVO_UTIL_SLAB_H
 
 #include <cstddef>
+#include <memory>
+#include <new>
+#include <type_traits>
 
 namespace tevo {
 namespace util {
@@ -17,6 +20,23 @@ namespace util {
 void* slab_allocate(std::size_t n);
 // Frees what slab_allocate gave (from any thread); a null pointer does nothing.
 void slab_free(void* p) noexcept;
+
+// Arrays of values that need no destruction (numbers), in the same storage.
+template <class T>
+struct slab_delete {
+  void operator()(T* p) const noexcept { slab_free(p); }
+};
+template <class T>
+using slab_array = std::unique_ptr<T[], slab_delete<T>>;
+
+// n elements, each T().
+template <class T>
+slab_array<T> slab_make(std::size_t n) {
+  static_assert(std::is_trivially_destructible<T>::value, "the storage runs no destructors");
+  T* a = static_cast<T*>(slab_allocate(sizeof(T) * n));
+  for (std::size_t i = 0; i < n; i++) new (a + i) T();
+  return slab_array<T>(a);
+}
 
 } // namespace util
 } // namespace tevo
