@@ -1,10 +1,12 @@
 #include "data/dataset.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -288,6 +290,9 @@ int dataset::printReplacing(const char* path) {
     logprint(0, "cannot create file `%s': %s\n", file, std::strerror(err));
     return -1;
   }
+  // A large result goes out in few large writes.
+  std::vector<char> buffer(std::size_t(1) << 20);
+  setvbuf(f, buffer.data(), _IOFBF, buffer.size());
   bool failed = !printAll(f);
   int err = errno;
   auto step = [&](bool ok) {
@@ -328,14 +333,16 @@ void dataset::printVariable(vector* v, FILE* f) {
 // Lines are gathered into blocks, so that a large result is written in few calls.
 void dataset::printData(vector* v, FILE* f) {
   const std::size_t line_size = 2 * util::scientific20_size + 8;
-  const std::size_t block_size = 1 << 16;
-  std::vector<char> block(block_size + line_size);
-  std::size_t used = 0;
   const vector& values = *v;
+  const std::size_t block_size =
+      std::min<std::size_t>(std::size_t(1) << 16, (std::size_t)values.getSize() * line_size);
+  std::unique_ptr<char[]> buffer(new char[block_size + line_size]);  // filled before it is read
+  char* const block = buffer.get();
+  std::size_t used = 0;
   for (int i = 0; i < values.getSize(); i++) {
     std::complex<double> z = values.get(i);
     double re = z.real(), im = z.imag();
-    char* line = block.data() + used;
+    char* line = block + used;
     std::size_t n = 2;
     line[0] = line[1] = ' ';
     n += util::scientific20(line + n, re, true);
@@ -347,11 +354,11 @@ void dataset::printData(vector* v, FILE* f) {
     line[n++] = '\n';
     used += n;
     if (used >= block_size) {
-      std::fwrite(block.data(), 1, used, f);
+      std::fwrite(block, 1, used, f);
       used = 0;
     }
   }
-  if (used) std::fwrite(block.data(), 1, used, f);
+  if (used) std::fwrite(block, 1, used, f);
 }
 
 } // namespace tevo
