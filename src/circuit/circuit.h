@@ -308,12 +308,15 @@ private:
   int mnaElements() const;
   void placeMatrixMNA();
 
-  array MatrixS, MatrixN;
-  // The MNA group in one block, Y, I, V, E, J, B, C and D in this order: what a circuit writes
-  // and reads lies together, for the solver's passes over every circuit of a large net.
+  // What the solver's passes over every circuit of a large net read and write comes first and
+  // lies together: the MNA group in one block, Y, I, V, E, J, B, C and D in this order, and the
+  // pointers into it beside the step history.
+  complex *MatrixY = nullptr, *MatrixI = nullptr, *MatrixV = nullptr;
+  double* deltas = nullptr;
+  complex *MatrixB = nullptr, *MatrixC = nullptr, *MatrixD = nullptr, *MatrixE = nullptr;
+  complex* MatrixJ = nullptr;
   array mna;
-  complex *MatrixY = nullptr, *MatrixB = nullptr, *MatrixC = nullptr, *MatrixD = nullptr;
-  complex *MatrixE = nullptr, *MatrixI = nullptr, *MatrixV = nullptr, *MatrixJ = nullptr;
+  array MatrixS, MatrixN;
   array VectorQ, MatrixQV, VectorGV, VectorCV;
   std::string subcircuit;
   std::vector<node> nodes;
@@ -322,7 +325,6 @@ private:
   valuelist charac;
   net* subnet = nullptr;
   environment* env = nullptr;
-  double* deltas = nullptr;
   int nHistories = 0;
   std::unique_ptr<history[]> histories;
 };
