@@ -113,8 +113,14 @@ int printDefinitions() {
   return 0;
 }
 
+// The engine of the run outlives it: the process ends right after, and giving a large net's
+// memory back piece by piece would only cost time. Held here, it stays reachable for the leak
+// checkers.
+tevo::tevoint* kept = nullptr;
+
 int simulate(const options& opts) {
-  tevo::tevoint sim;
+  kept = new tevo::tevoint();
+  tevo::tevoint& sim = *kept;
   progressbar_enable = opts.progress ? 1 : 0;
   tevo::netlist_check = opts.check ? 1 : 0;
 
