@@ -6,9 +6,12 @@
 // Every failure logs one message (error level 0; notices at status level 1) and counts 1; the
 // entry answers 0 only when nothing failed. Global nodes ("gnd" and names ending in "!") keep
 // their names in every instance.
+#include <algorithm>
 #include <cassert>
 #include <climits>
+#include <cstdint>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -16,6 +19,7 @@
 #include <unordered_set>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "netlist/check_netlist.h"
@@ -70,27 +74,64 @@ std::map<const definition_t*, long> nonlinear_counts;
 const int max_subcircuit_depth = 1000;
 
 bool is(const char* a, const char* b) { return a && b && strcmp(a, b) == 0; }
+const char* str(const char* s) { return s ? s : ""; }
+
+// The groups of same-type, same-name lines of one scope: an open-addressed table of group
+// numbers, each group known by its first line, so that a scope of many lines costs no allocation
+// per line.
+class group_table {
+public:
+  explicit group_table(size_t lines) {
+    size_t n = 16;
+    while (n < 2 * lines) n *= 2;
+    slots.assign(n, -1);
+  }
+  // The number of d's group; a line of a new group opens it.
+  int find(definition_t* d) {
+    const char* type = str(d->type);
+    const char* instance = str(d->instance);
+    size_t mask = slots.size() - 1;
+    for (size_t i = hash(type, instance) & mask;; i = (i + 1) & mask) {
+      if (slots[i] < 0) {
+        slots[i] = (int)first.size();
+        first.push_back(d);
+        return slots[i];
+      }
+      definition_t* f = first[slots[i]];
+      if (strcmp(str(f->type), type) == 0 && strcmp(str(f->instance), instance) == 0)
+        return slots[i];
+    }
+  }
+
+private:
+  // FNV-1a over both texts with a separator that no name holds.
+  static size_t hash(const char* type, const char* instance) {
+    uint64_t h = 14695981039346656037ull;
+    for (const char* c = type; *c; c++) h = (h ^ (unsigned char)*c) * 1099511628211ull;
+    h = (h ^ '\n') * 1099511628211ull;
+    for (const char* c = instance; *c; c++) h = (h ^ (unsigned char)*c) * 1099511628211ull;
+    return (size_t)(h ^ (h >> 32));
+  }
+  std::vector<int> slots;
+  std::vector<definition_t*> first;
+};
 
 // Look-ups over the scope being checked, built once per scope so that checking stays linear in
-// the number of lines: the first value naming each identifier per "type/key", the size of every
-// group of same-type, same-name lines, the substrates by name, and the nodes of components.
+// the number of lines: the first value naming each identifier per "type/key", the size of the
+// group of each line (in list order) and the substrates by name, viewed in the scope's records,
+// which stay unchanged while it is checked.
 struct scope_index {
   definition_t* list = nullptr;
   std::unordered_map<std::string, value_t*> refs;
-  std::unordered_map<std::string, int> groups;
-  std::unordered_map<std::string, int> substrates;
-  std::unordered_set<std::string> nodes;
+  std::vector<int> groupOf;     // per line: its group's index in groupSize
+  std::vector<int> groupSize;
+  std::unordered_map<std::string_view, int> substrates;
 };
 scope_index scope;
 
-std::string group_key(const char* type, const char* instance) {
-  return std::string(type ? type : "") + '\n' + (instance ? instance : "");
-}
 std::string ref_key(const char* type, const char* key, const char* ident) {
   return std::string(type) + '/' + key + '\n' + ident;
 }
-const char* str(const char* s) { return s ? s : ""; }
-
 } // namespace
 
 // ---- small lookups ---------------------------------------------------------------------------
@@ -167,15 +208,23 @@ static void index_scope(definition_t* list) {
                                          {"SPfile", "File"}, {"Vfile", "File"}, {"Ifile", "File"}};
   scope = scope_index();
   scope.list = list;
+  size_t lines = 0;
+  for (definition_t* d = list; d; d = d->next) lines++;
+  scope.groupOf.reserve(lines);
+  group_table groups(lines);
   for (definition_t* d = list; d; d = d->next) {
-    for (const auto& k : keyed) {
-      value_t* v = is(d->type, k[0]) ? checker_find_reference(d, k[1]) : nullptr;
-      if (v) scope.refs.emplace(ref_key(k[0], k[1], v->ident), v);
+    // every type named here starts with one of these letters
+    if (d->type && d->type[0] && std::strchr("SVI", d->type[0])) {
+      for (const auto& k : keyed) {
+        value_t* v = is(d->type, k[0]) ? checker_find_reference(d, k[1]) : nullptr;
+        if (v) scope.refs.emplace(ref_key(k[0], k[1], v->ident), v);
+      }
+      if (is(d->type, "SUBST")) scope.substrates[str(d->instance)]++;
     }
-    if (++scope.groups[group_key(d->type, d->instance)] > 1) d->duplicate = 1;
-    if (is(d->type, "SUBST")) scope.substrates[str(d->instance)]++;
-    if (!d->action && !is(d->type, "NodeSet"))
-      for (node_t* n = d->nodes; n; n = n->next) scope.nodes.insert(str(n->node));
+    int group = groups.find(d);
+    if ((size_t)group == scope.groupSize.size()) scope.groupSize.push_back(0);
+    scope.groupOf.push_back(group);
+    if (++scope.groupSize[group] > 1) d->duplicate = 1;
   }
 }
 
@@ -192,10 +241,11 @@ static tevo::variable* checker_add_variable(environment* env, const char* name, 
   return v;
 }
 
-// The size of the line's group; index_scope marked the later lines of every group.
-static int checker_count_definition(definition_t* list, definition_t* line) {
-  if (list != scope.list) return 0;
-  return scope.groups[group_key(line->type, line->instance)];
+// The size of the group of the line at position index of the scope; index_scope marked the later
+// lines of every group.
+static int checker_count_definition(definition_t* list, size_t index) {
+  if (list != scope.list || index >= scope.groupOf.size()) return 0;
+  return scope.groupSize[scope.groupOf[index]];
 }
 
 // ---- values: scale, kind and range -----------------------------------------------------------
@@ -469,7 +519,7 @@ static int checker_validate_names(definition_t* line) {
   return errors;
 }
 
-static int check_line(definition_t* list, definition_t* line) {
+static int check_line(definition_t* list, definition_t* line, size_t index) {
   int errors = checker_validate_names(line);
   define_t* rec = checker_find_definition(line->type, line->action);
   if (rec == nullptr) {
@@ -498,7 +548,7 @@ static int check_line(definition_t* list, definition_t* line) {
     }
     if (!is(line->type, "Sub")) errors += checker_validate_properties(list, line, rec);
   }
-  int n = checker_count_definition(list, line);
+  int n = checker_count_definition(list, index);
   if (n != 1 && !line->duplicate) {
     logprint(0, "checker error, found %d definitions of `%s:%s'\n", n, line->type,
              line->instance);
@@ -771,14 +821,24 @@ static bool is_single_nodeset(const definition_t* d) {
 
 static int checker_validate_nodesets(definition_t* list) {
   // the node sets naming each node that are not duplicates yet, in list order
-  std::unordered_map<std::string, std::vector<definition_t*>> sets;
+  std::unordered_map<std::string_view, std::vector<definition_t*>> sets;
+  bool any = false;
+  for (definition_t* d = list; d; d = d->next) {
+    if (!is_single_nodeset(d)) continue;
+    any = true;
+    if (!d->duplicate) sets[str(d->nodes->node)].push_back(d);
+  }
+  if (!any) return 0;
+  // the nodes of the scope's components, gathered only for a scope that has node sets
+  std::unordered_set<std::string_view> nodes;
   for (definition_t* d = list; d; d = d->next)
-    if (is_single_nodeset(d) && !d->duplicate) sets[str(d->nodes->node)].push_back(d);
+    if (!d->action && !is(d->type, "NodeSet"))
+      for (node_t* n = d->nodes; n; n = n->next) nodes.insert(str(n->node));
   int errors = 0;
   for (definition_t* d = list; d; d = d->next) {
     if (!is_single_nodeset(d)) continue;
     const char* n = d->nodes->node;
-    if (!scope.nodes.count(str(n))) {
+    if (!nodes.count(str(n))) {
       logprint(0, "line %d: checker error, no such node `%s' found as referenced by `%s:%s'\n",
                d->line, n, d->type, d->instance);
       errors++;
@@ -797,7 +857,8 @@ static int checker_validate_nodesets(definition_t* list) {
 static int netlist_checker_intern(definition_t* list) {
   index_scope(list);
   int errors = 0;
-  for (definition_t* d = list; d; d = d->next) errors += check_line(list, d);
+  size_t index = 0;
+  for (definition_t* d = list; d; d = d->next) errors += check_line(list, d, index++);
   errors += checker_validate_strips(list);
   errors += checker_validate_subcircuits(list);
   errors += checker_validate_nodesets(list);
@@ -1086,45 +1147,110 @@ static int checker_validate_actions(definition_t* list) {
 
 // ---- listing and status ----------------------------------------------------------------------
 
-static std::string list_value(pair_t* pair) {
-  value_t* v = pair->value;
-  if (v == nullptr) return "[]";
-  if (v->ident) return v->ident;
-  if (v->next) {
-    std::string out = "[";
-    for (value_t* n = v; n; n = n->next)
-      out += tevo::util::sformat("%g", n->value) + (n->next ? ";" : "");
-    return out + "]";
+// The listing is gathered into one text and written in blocks of this size: one write per line
+// would cost a stream flush per line of a large netlist.
+const size_t list_block = 1 << 16;
+
+// The "%g" text of a number. A large netlist repeats a few values on line after line, so the
+// texts of recent numbers are kept by their bit patterns; formatting is the listing's main cost.
+struct number_texts {
+  struct entry {
+    uint64_t bits = 0;
+    bool used = false;
+    unsigned char length = 0;
+    char text[32];
+  };
+  entry slots[64];
+
+  void append(std::string& out, double value) {
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    entry& e = slots[(bits ^ (bits >> 29) ^ (bits >> 52)) % 64];
+    if (!e.used || e.bits != bits) {
+      int n = std::snprintf(e.text, sizeof(e.text), "%g", value);
+      e.length = (unsigned char)(n > 0 ? std::min((size_t)n, sizeof(e.text) - 1) : 0);
+      e.bits = bits;
+      e.used = true;
+    }
+    out.append(e.text, e.length);
   }
-  return tevo::util::sformat("%g", v->value) + str(v->scale) + str(v->unit);
+};
+
+static void list_value(std::string& out, number_texts& numbers, pair_t* pair) {
+  value_t* v = pair->value;
+  if (v == nullptr) {
+    out += "[]";
+  } else if (v->ident) {
+    out += v->ident;
+  } else if (v->next) {
+    out += '[';
+    for (value_t* n = v; n; n = n->next) {
+      numbers.append(out, n->value);
+      if (n->next) out += ';';
+    }
+    out += ']';
+  } else {
+    numbers.append(out, v->value);
+    out += str(v->scale);
+    out += str(v->unit);
+  }
 }
 
-static void list_lines(definition_t* list) {
+static void list_flush(std::string& out, size_t above) {
+  if (out.size() <= above) return;
+  logprint(1, "%s", out.c_str());
+  out.clear();
+}
+
+static void list_lines(std::string& out, number_texts& numbers, definition_t* list) {
   for (definition_t* d = list; d; d = d->next) {
-    std::string line = std::string("  ") + str(d->type) + ":" + str(d->instance);
-    for (node_t* n = d->nodes; n; n = n->next) line += std::string(" ") + str(n->node);
-    for (pair_t* p = d->pairs; p; p = p->next)
-      line += std::string(" ") + str(p->key) + "=\"" + list_value(p) + "\"";
-    logprint(1, "%s\n", line.c_str());
+    out += "  ";
+    out += str(d->type);
+    out += ':';
+    out += str(d->instance);
+    for (node_t* n = d->nodes; n; n = n->next) {
+      out += ' ';
+      out += str(n->node);
+    }
+    for (pair_t* p = d->pairs; p; p = p->next) {
+      out += ' ';
+      out += str(p->key);
+      out += "=\"";
+      list_value(out, numbers, p);
+      out += '"';
+    }
+    out += '\n';
+    list_flush(out, list_block);
   }
 }
 
 void netlist_list(void) {
-  logprint(1, "subcircuit %s\n", "root");
-  list_lines(definition_root);
+  // Nothing reads a listing without a status stream.
+  if (file_status == nullptr) return;
+  tevo::util::c_locale_scope scope;
+  std::string out;
+  out.reserve(list_block + 4096);
+  out += "subcircuit root\n";
+  number_texts numbers;
+  list_lines(out, numbers, definition_root);
   for (definition_t* s = subcircuit_root; s; s = s->next) {
-    logprint(1, "subcircuit %s\n", str(s->instance));
-    list_lines(s->sub);
+    out += "subcircuit ";
+    out += str(s->instance);
+    out += '\n';
+    list_lines(out, numbers, s->sub);
   }
+  list_flush(out, 0);
 }
 
 void netlist_status(void) {
   logprint(1, "netlist content\n");
+  // One pass over the lines, then the registry's walk order for the listing.
+  std::unordered_map<std::string_view, int> counts;
+  for (definition_t* d = definition_root; d; d = d->next)
+    if (d->type) counts[d->type]++;
   for (tevo::hashiterator it(tevo::module::modules); *it; ++it) {
-    int n = 0;
-    for (definition_t* d = definition_root; d; d = d->next)
-      if (is(d->type, *it)) n++;
-    if (n > 0) logprint(1, "  %5d %s instances\n", n, *it);
+    auto found = counts.find(*it);
+    if (found != counts.end()) logprint(1, "  %5d %s instances\n", found->second, *it);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "circuit/analysis.h"
 #include "netlist/check_netlist.h"
@@ -293,11 +294,12 @@ substrate* input::createSubstrate(char* type) {
 void input::assignDefaultProperties(object* o, define_t* d) {
   if (d == nullptr || d->optional == nullptr) return;
   for (property_t* p = d->optional; p->key; p++) {
-    if (o->hasProperty(p->key)) continue;
+    const std::string key(p->key);
+    if (o->hasProperty(key)) continue;
     if (p->type == PROP_STR)
-      o->addProperty(p->key, p->defaultString == PROP_NO_STR ? nullptr : p->defaultString, true);
+      o->addProperty(key, p->defaultString == PROP_NO_STR ? nullptr : p->defaultString, true);
     else
-      o->addProperty(p->key, p->defaultNumber, true);
+      o->addProperty(key, p->defaultNumber, true);
   }
 }
 

@@ -1,5 +1,6 @@
 // Subcircuit expansion: names of copies and nodes, global nodes, instance environments and
 // parameters, and the bounds that keep the checker off deep recursion.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,34 @@ TEST_F(NetcheckTest, ListingAndStatus) {
             "  DC:DC1 Temps=\"[1;2.5]\"\n"
             "subcircuit S\n"
             "  R:R2 a gnd R=\"[]\"\n");
+}
+
+// A listing longer than the blocks it is written in, with more distinct numbers than the
+// listing keeps texts of, some of them alternating line by line: every line in order, each
+// number as "%g" gives it.
+TEST_F(NetcheckTest, LongListingKeepsEveryLineAndNumber) {
+  std::string text = ".Def:S a\nR:R0 a gnd R=\"2\"\n.Def:End\n";
+  std::string expected = "subcircuit root\n";
+  char number[64];
+  for (int i = 0; i < 4000; i++) {
+    double v = (i % 3 == 0) ? 1000.0 : (i % 2 ? -1.0 : 1.0) * (1 + i % 251) * 1.37e-3;
+    if (i % 7 == 0) v = i * 0.5e12;
+    std::snprintf(number, sizeof(number), "%.17g", v);
+    std::string name = "R" + std::to_string(i + 1);
+    text += "R:" + name + " a gnd R=\"" + number + "\"\n";
+    std::snprintf(number, sizeof(number), "%g", v);
+    expected += "  R:" + name + " a gnd R=\"" + number + "\"\n";
+  }
+  text += ".DC:DC1 Temps=\"[1;2.5;1e-300]\"\n";
+  expected += "  DC:DC1 Temps=\"[1;2.5;1e-300]\"\n"
+              "subcircuit S\n"
+              "  R:R0 a gnd R=\"2\"\n";
+  checked c = check(text.c_str());
+  ASSERT_EQ(c.result, 0) << c.error;
+  ASSERT_GT(expected.size(), 100000u);
+  tevo_test::log_capture capture;
+  netlist_list();
+  EXPECT_EQ(capture.status(), expected);
 }
 
 TEST_F(NetcheckTest, StatusCountsInstancesInRegistryOrder) {

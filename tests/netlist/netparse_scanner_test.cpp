@@ -146,6 +146,33 @@ TEST(NetparseScanner, UnrecognizedCharactersAndUnterminatedStrings) {
   }
 }
 
+// Bytes outside the language's characters, NUL and those of the upper half included, are each
+// one unrecognized character in every state that reports them, and skipped in a comment.
+TEST(NetparseScanner, EveryOtherByteIsOneUnrecognizedCharacter) {
+  struct state_case {
+    const char* before;
+    const char* after;
+    const char* tokens;  // with the byte as its one invalid character
+  };
+  const state_case states[] = {
+      {"x", "", "Identifier(x) InvalidCharacter"},
+      {"x=\"", "\"", "Assign(x) '\"' InvalidCharacter '\"'"},
+      {"Eqn ", "", "Eqn InvalidCharacter"},
+      {"# ", "\nx", "Identifier(x)"},
+  };
+  for (int byte = 0; byte < 256; byte++) {
+    if (byte != 0 && byte < 0x80) continue;
+    for (const state_case& c : states) {
+      std::string text = std::string(c.before) + char(byte) + c.after;
+      scanned s = scan(text);
+      EXPECT_EQ(s.tokens, c.tokens) << byte << " after " << c.before;
+      std::string message = std::string("line 1: syntax error, unrecognized character: `") +
+                            (byte ? std::string(1, char(byte)) : std::string()) + "'\n";
+      EXPECT_EQ(s.log, c.before[0] == '#' ? "" : message) << byte << " after " << c.before;
+    }
+  }
+}
+
 TEST(NetparseScanner, EndOfInputInEveryState) {
   for (const char* text : {"", "# comment without end", "\"value", "Eqn:E1 y=\"a"}) {
     scanned s = scan(text);
