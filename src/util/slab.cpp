@@ -1,11 +1,14 @@
-// Chunks of 1 MiB, each with a count of the references to it: one per live object and one held
-// by the thread while it still cuts from the chunk. Every object is preceded by a header that
-// names its chunk, or none for an object too large for a chunk (allocated on its own).
+// Chunks of 2 MiB, each on a huge page where the system grants one (a pass over many circuits
+// then needs few address translations), and each with a count of the references to it: one per
+// live object and one held by the thread while it still cuts from the chunk. Every object is
+// preceded by a header that names its chunk, or none for an object too large for a chunk
+// (allocated on its own).
 #include "util/slab.h"
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <sys/mman.h>
 
 namespace tevo {
 namespace util {
@@ -13,7 +16,7 @@ namespace util {
 namespace {
 
 constexpr std::size_t align = alignof(std::max_align_t);
-constexpr std::size_t chunk_bytes = std::size_t(1) << 20;
+constexpr std::size_t chunk_bytes = std::size_t(1) << 21;
 
 struct chunk {
   std::atomic<std::size_t> refs{1};
@@ -48,8 +51,9 @@ void release(chunk* c) noexcept {
 }
 
 chunk* fresh() {
-  void* p = std::malloc(chunk_bytes);
+  void* p = std::aligned_alloc(chunk_bytes, chunk_bytes);
   if (!p) throw std::bad_alloc();
+  madvise(p, chunk_bytes, MADV_HUGEPAGE);
   chunk* c = new (p) chunk();
   c->used = first;
   return c;
