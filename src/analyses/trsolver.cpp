@@ -157,6 +157,12 @@ int trsolver::solve() {
 
   const int points = tswp ? tswp->getSize() : 0;
   resultPoints = points;
+  // Nothing reads the results before the run ends, however it ends.
+  struct gathered {
+    trsolver* self;
+    ~gathered() { self->gatherResults(false); }
+  } results{this};
+  gatherResults(true);
   for (int i = 0; i < points; i++) {
     const double t = tswp->next();
     if (progress) logprogressbar(progress_width, i, points);

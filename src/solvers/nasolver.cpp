@@ -169,6 +169,7 @@ void nasolver<T>::solve_pre() {
   replace(z, new tvector<T>((unsigned long)(N + M)));
   replace(x, new tvector<T>((unsigned long)(N + M)));
   indexStamps();
+  handOnAllGathered();
   slots.clear();
   factored = false;
   logprint(1, "NOTIFY: %s: solving %s netlist\n", getName(), description.c_str());
@@ -223,6 +224,7 @@ void nasolver<T>::clearIndex() {
   bStamps.clear();
   cStamps.clear();
   dStamps.clear();
+  handOnAllGathered();
   slots.clear();
 }
 
@@ -912,7 +914,7 @@ typename nasolver<T>::result_slots& nasolver<T>::resultSlots(const std::string& 
     if (s.volts == volts && s.amps == amps && s.flags == flags && s.f == f &&
         s.dataset == datasets)
       return s;
-  slots.push_back({volts, amps, flags, f, datasets, {}, {}});
+  slots.push_back({volts, amps, flags, f, datasets, {}, {}, {}, 0});
   result_slots& s = slots.back();
   int N = countNodes(), M = countVoltageSources();
   if (!volts.empty())
@@ -937,9 +939,20 @@ typename nasolver<T>::result_slots& nasolver<T>::resultSlots(const std::string& 
 template <class T>
 void nasolver<T>::saveResults(const std::string& volts, const std::string& amps, int flags,
                               vector* f) {
-  const result_slots& s = resultSlots(volts, amps, flags, f);
-  for (const auto& row : s.rows)
-    if (row.second) row.second->add(toComplex((*x)(row.first)));
+  result_slots& s = resultSlots(volts, amps, flags, f);
+  if (gathering && !s.rows.empty()) {
+    // Appending to every vector in turn touches a line of each; gathered, each vector takes
+    // a block of values at once.
+    const std::size_t n = s.rows.size();
+    if (s.gathered.empty()) s.gathered.resize(n * gatherBlock);
+    T* at = s.gathered.data() + (std::size_t)s.gatheredPoints * n;
+    const T* v = x->getData();
+    for (std::size_t k = 0; k < n; k++) at[k] = v[s.rows[k].first];
+    if (++s.gatheredPoints == gatherBlock) handOnGathered(s);
+  } else {
+    for (const auto& row : s.rows)
+      if (row.second) row.second->add(toComplex((*x)(row.first)));
+  }
   for (const auto& probe : s.probes) {
     circuit* c = probe.first;
     if (volts != "vn") c->saveOperatingPoints();
@@ -953,6 +966,27 @@ void nasolver<T>::saveResults(const std::string& volts, const std::string& amps,
       for (auto& p : c->getOperatingPoints())
         saveVariable(createOP(c->getName(), p.second.getName()), p.second.getValue(), f);
     }
+}
+
+template <class T>
+void nasolver<T>::handOnGathered(result_slots& s) {
+  const std::size_t n = s.rows.size(), points = (std::size_t)s.gatheredPoints;
+  for (std::size_t k = 0; k < n; k++)
+    if (vector* v = s.rows[k].second)
+      for (std::size_t p = 0; p < points; p++) v->add(toComplex(s.gathered[p * n + k]));
+  s.gatheredPoints = 0;
+}
+
+template <class T>
+void nasolver<T>::handOnAllGathered() {
+  for (result_slots& s : slots)
+    if (s.gatheredPoints > 0) handOnGathered(s);
+}
+
+template <class T>
+void nasolver<T>::gatherResults(bool on) {
+  if (!on) handOnAllGathered();
+  gathering = on;
 }
 
 // ---- Newton iteration ------------------------------------------------------------------------

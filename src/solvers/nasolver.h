@@ -163,6 +163,10 @@ public:
   void saveNodeVoltages();
   void saveBranchCurrents();
   void saveResults(const std::string& volts, const std::string& amps, int flags, vector* f);
+  // Whether saveResults may gather the node voltages and source currents of several points
+  // before they go into their result vectors, each vector then taking them at once: for a run
+  // that reads none of its results while it goes on. Turning it off hands on what was gathered.
+  void gatherResults(bool on);
   std::string createV(int r, const std::string& volts, int flags);
   std::string createI(int k, const std::string& amps, int flags);
   std::string createOP(const std::string& circuitName, const std::string& pointName);
@@ -309,7 +313,10 @@ private:
     unsigned dataset;  // the analysis's datasets count when resolved
     std::vector<std::pair<int, vector*>> rows;
     std::vector<std::pair<circuit*, vector*>> probes;
+    std::vector<T> gathered;  // by point, then by row
+    int gatheredPoints = 0;
   };
+  static constexpr int gatherBlock = 32;  // points gathered before they go into the vectors
 
   template <class S>
   static void callDerived(nasolver<T>* s) {
@@ -341,6 +348,8 @@ private:
   bool previousUsable() const;
   void pushNoConvergence(const char* format, int count);
   int readIterationLimit();
+  void handOnGathered(result_slots& s);
+  void handOnAllGathered();
 
   void (*calcTarget)() = nullptr;  // the derived class's step behind callDerived
   // Built from the node list by solve_pre: the solved terminals of every circuit in node-list
@@ -356,6 +365,7 @@ private:
   std::vector<stamp> gStamps, bStamps, cStamps, dStamps;  // by block, in assembly order
   bool assembled = false;  // A holds the last assembly and zeros, not factors
   std::vector<result_slots> slots;  // of the present run
+  bool gathering = false;
   bool factored = false;  // the equation system holds the factors of the present A
   sparsesys<T>* sparse = nullptr;  // kept across runs: a net solved again keeps its analysis
   bool bound = false;        // the stamps point into the storage of the present path

@@ -493,3 +493,42 @@ TEST(TrSteps, LinearNetsSettleInOneSolvePerStep) {
 }
 
 } // namespace
+
+namespace {
+
+// Every output time gets its values in its place, also across the blocks in which the results
+// are gathered, and a run that fails keeps the values of the times it reached.
+TEST(TrSteps, EveryOutputTimeKeepsItsValues) {
+  struct row_t {
+    const char* what;
+    int points;
+    bool fails;
+    std::size_t kept;  // output times with values
+  } rows[] = {
+      {"one point", 2, false, 2},
+      {"several blocks and a part", 101, false, 101},
+      {"a failed run", 101, true, 15},  // the steps from 0.14 ms on fail
+  };
+  for (const row_t& r : rows) {
+    SCOPED_TRACE(r.what);
+    stepped s;
+    tevo::circuit* extra = nullptr;
+    if (r.fails) {
+      auto* d = new disturber("dist", 0.15e-3, disturber::nan, 1 << 30);
+      d->setNonLinear(false);
+      extra = d;
+    }
+    ASSERT_TRUE(s.run(rc + "R:R2 dist gnd R=\"1k\"\n.TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1m\" "
+                      "Points=\"" + std::to_string(r.points) + "\" MinStep=\"1e-9\"\n",
+                      extra))
+        << s.n.error();
+    EXPECT_EQ(r.fails ? -1 : 0, s.status) << s.error;
+    std::vector<double> v = s.values("out.Vt");
+    ASSERT_EQ(r.kept, v.size());
+    const double spacing = 1e-3 / (r.points - 1);
+    for (std::size_t i = 0; i < v.size(); i++)
+      EXPECT_NEAR(std::exp(-(double)i * spacing / 1e-3), v[i], 2e-3) << "at " << i * spacing;
+  }
+}
+
+} // namespace
