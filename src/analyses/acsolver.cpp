@@ -94,6 +94,7 @@ int acsolver::solve() {
   // The small-signal equations of the circuits do not read the solution; only probes do.
   solutionToCircuits = anyCircuit([](const circuit* c) { return c->isProbe(); });
   frequencySweep->reset();
+  gatherResults(true);  // nothing reads the results before the sweep ends
   for (int i = 0; i < points; i++) {
     frequency = frequencySweep->next();
     if (progress) logprogressbar(progress_width, i, points);
@@ -110,6 +111,7 @@ int acsolver::solve() {
     if (noiseEnabled) solve_noise();
     saveAllResults(frequency);
   }
+  gatherResults(false);
 
   solve_post();
   if (progress) logprogressclear(progress_width);
