@@ -71,6 +71,7 @@ thread_local cutter here;
 } // namespace
 
 void* slab_allocate(std::size_t n) {
+  if (n > (std::size_t)-1 - 2 * align - sizeof(header)) throw std::bad_alloc();
   const std::size_t need = sizeof(header) + round_up(n == 0 ? 1 : n);
   if (need > largest) {
     void* p = std::malloc(need);

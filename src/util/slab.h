@@ -33,6 +33,7 @@ using slab_array = std::unique_ptr<T[], slab_delete<T>>;
 template <class T>
 slab_array<T> slab_make(std::size_t n) {
   static_assert(std::is_trivially_destructible<T>::value, "the storage runs no destructors");
+  if (n > (std::size_t)-1 / sizeof(T)) throw std::bad_alloc();
   T* a = static_cast<T*>(slab_allocate(sizeof(T) * n));
   for (std::size_t i = 0; i < n; i++) new (a + i) T();
   return slab_array<T>(a);

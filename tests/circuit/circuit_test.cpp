@@ -463,3 +463,13 @@ TEST(CircuitStorage, CircuitsMadeInOrderLieInOrder) {
     other.join();
   }
 }
+
+// An array too large for the address space is refused, not cut short by a wrapped size.
+TEST(CircuitStorage, ArraysBeyondTheAddressSpaceAreRefused) {
+  using complex = std::complex<double>;
+  EXPECT_THROW(tevo::util::slab_make<complex>(~std::size_t(0) / sizeof(complex) + 1),
+               std::bad_alloc);
+  EXPECT_THROW(tevo::util::slab_allocate(~std::size_t(0) - 8), std::bad_alloc);
+  tevo::util::slab_array<double> small = tevo::util::slab_make<double>(3);
+  EXPECT_EQ(0.0, small[2]);
+}
