@@ -953,6 +953,8 @@ void nasolver<T>::saveResults(const std::string& volts, const std::string& amps,
     for (const auto& row : s.rows)
       if (row.second) row.second->add(toComplex((*x)(row.first)));
   }
+  // Probes and operating points read the circuits' terminals.
+  if (!s.probes.empty() || (flags & SAVE_OPS)) handOutNow();
   for (const auto& probe : s.probes) {
     circuit* c = probe.first;
     if (volts != "vn") c->saveOperatingPoints();

@@ -260,6 +260,11 @@ TEST(SparsePath, SameResultsAsTheDensePath) {
        "Vac:V1 in gnd U=\"1\" f=\"2 kHz\"\nR:R1 in a R=\"100\"\nL:L1 a b L=\"1m\"\n"
        "C:C1 b gnd C=\"100n\"\nR:R2 b c R=\"1k\"\nIdc:I1 gnd c I=\"1m\"\nC:C2 c d C=\"10n\"\n"
        "R:R3 d gnd R=\"470\"\nL:L2 d gnd L=\"2m\"\n"},
+      // Probes read their terminals as the results are saved, the voltage probe off ground.
+      {"RC network with probes",
+       "Vac:V1 in gnd U=\"1\" f=\"2 kHz\"\nIProbe:P1 in a\nR:R1 a b R=\"100\"\n"
+       "C:C1 b gnd C=\"1u\"\nR:R2 b c R=\"1k\"\nC:C2 c gnd C=\"100n\"\nVProbe:P2 b c\n"
+       "R:R3 c out R=\"470\"\nC:C3 out gnd C=\"10n\"\nR:R4 out gnd R=\"2k\"\n"},
       {"diode rectifier on a bias",
        "Vdc:V0 s gnd U=\"0.6\"\nVac:V1 in s U=\"2\" f=\"1 kHz\"\nR:R1 in a R=\"100\"\n"
        "Diode:D1 out a Is=\"1e-14\" N=\"1\" Cj0=\"1p\" Vj=\"0.7\" M=\"0.5\" Rs=\"2\"\n"
