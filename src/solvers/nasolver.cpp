@@ -364,6 +364,7 @@ bool nasolver<T>::buildByCircuit() {
 template <class T>
 bool nasolver<T>::deferHandOut() {
   if (!byCircuitValid || !x) return false;
+  handOutNow();  // one waiting still (no pass over the circuits since) goes first
   saveBranchCurrents();
   pendingX.assign(x->getData(), x->getData() + x->size());
   handOutPending = true;
