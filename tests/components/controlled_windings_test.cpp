@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "components/controlled/mutual.h"
 #include "components/controlled/mutual2.h"
 #include "components/controlled/mutualx.h"
+#include "netlist_run.h"
 #include "components/lumped/resistor.h"
 #include "components/controlled/strafo.h"
 #include "components/controlled/trafo.h"
@@ -262,12 +264,14 @@ TEST(ControlledWindings, ArrayAgreesWithThePair) {
   }
 }
 
-// Transient: D = -g, E = sum of e for each row under a stand-in formula g = 2 c, e = 3 * state.
+// Transient: each winding's whole flux is one state, integrated under a stand-in formula
+// g = 2 c, e = 3 * state; the mutual terms take the stand-in conductance 2 c.
 void standIn(tevo::integrator* self, int q, double cap, double& geq, double& ieq) {
   geq = 2 * cap;
   ieq = 3 * self->getState(q);
   self->setState(q + 1, geq + ieq);
 }
+void standInConductance(tevo::integrator*, double cap, double& geq) { geq = 2 * cap; }
 
 TEST(ControlledWindings, FluxStamps) {
   const double L1 = 1e-3, L2 = 4e-3, k = 0.5, M = k * std::sqrt(L1 * L2);
@@ -278,9 +282,12 @@ TEST(ControlledWindings, FluxStamps) {
   ASSERT_EQ(8, m->getStates());
   m->initStates();
   m->setIntegration(standIn);
+  m->setConductance(standInConductance);
   m->setJ(0, 0.5);
   m->setJ(1, 2.0);
   m->calcTR(0);
+  EXPECT_NEAR(0.5 * L1 + 2.0 * M, m->getState(0), 1e-18) << "flux of winding 1";
+  EXPECT_NEAR(2.0 * L2 + 0.5 * M, m->getState(2), 1e-18) << "flux of winding 2";
   expectNearC(-2 * L1, m->getD(0, 0), "D00");
   expectNearC(-2 * M, m->getD(0, 1), "D01");
   expectNearC(-2 * L2, m->getD(1, 1), "D11");
@@ -309,6 +316,41 @@ TEST(ControlledWindings, ShortListsAreRefused) {
   x->calcAC(1e6);
   expectNearC(0.0, x->getD(0, 0), "no D");
   expectMatrix(tevo::matrix(2), x->calcMatrixZ(1e6), "Z left zero");
+}
+
+// Coupled windings follow every integration method to the same transient: the formulas that
+// recur on past derivatives (Adams-Moulton of order 3 and up) keep each winding's voltage, which
+// the circuit ties down, not derivatives of single flux terms, which nothing ties down and which
+// used to grow until the run aborted.
+TEST(ControlledWindings, EveryIntegrationMethodGivesTheSameTransient) {
+  const std::string net =
+      "Vpulse:V1 in gnd U1=\"0\" U2=\"1\" T1=\"0.2u\" T2=\"5u\" Tr=\"10n\" Tf=\"10n\"\n"
+      "R:R1 in a R=\"100\"\nR:R2 a x R=\"50\"\nR:R3 b gnd R=\"10\"\n";
+  const std::string windings[] = {
+      "MUT:M1 a b x gnd L1=\"5u\" L2=\"5u\" k=\"0.9\"\n",
+      "MUT2:M1 a b x gnd c gnd L1=\"5u\" L2=\"5u\" L3=\"2u\" k12=\"0.9\" k13=\"0.5\" "
+      "k23=\"0.4\"\nR:R4 c gnd R=\"20\"\n",
+  };
+  const char* methods[] = {"IntegrationMethod=\"Gear\" Order=\"3\"",
+                           "IntegrationMethod=\"Trapezoidal\"",
+                           "IntegrationMethod=\"AdamsMoulton\" Order=\"3\"",
+                           "IntegrationMethod=\"AdamsMoulton\" Order=\"4\""};
+  for (const std::string& w : windings) {
+    std::vector<double> reference;
+    for (const char* method : methods) {
+      SCOPED_TRACE(w + method);
+      tevo_test::netlist_run n;
+      ASSERT_TRUE(n.run(net + w + ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1u\" Points=\"21\" " +
+                        method + " MaxStep=\"1n\"\n"))
+          << n.error();
+      ASSERT_EQ(0, n.status()) << n.error();
+      std::vector<double> v = n.real("a.Vt");
+      ASSERT_EQ(21u, v.size());
+      if (reference.empty()) reference = v;
+      for (std::size_t i = 0; i < v.size(); i++) EXPECT_NEAR(reference[i], v[i], 2e-3) << i;
+      EXPECT_GT(v[5], 0.05) << "the windings take the edge";
+    }
+  }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "components/controlled/mutualx.h"
 #include "data/logging.h"
 
 namespace tevo {
@@ -107,23 +108,11 @@ void mutual::initTR() {
 }
 
 void mutual::calcTR(double) {
-  double i0 = getJ(0).real(), i1 = getJ(1).real();
-  double M = k * std::sqrt(L1 * L2);
-  double g00, e00, g11, e11, g01, e01, g10, e10;
-  setState(0, i0 * L1, 0);
-  integrate(0, L1, g00, e00);
-  setState(2, i1 * L2, 0);
-  integrate(2, L2, g11, e11);
-  setState(4, i1 * M, 0);
-  integrate(4, M, g01, e01);
-  setState(6, i0 * M, 0);
-  integrate(6, M, g10, e10);
-  setD(0, 0, -g00);
-  setD(0, 1, -g01);
-  setD(1, 1, -g11);
-  setD(1, 0, -g10);
-  setE(0, e00 + e01);
-  setE(1, e11 + e10);
+  const double M = k * std::sqrt(L1 * L2);
+  const double m[4] = {L1, M, M, L2};
+  const double i[2] = {getJ(0).real(), getJ(1).real()};
+  const int flux[2] = {0, 2};
+  mutualx::coupledTransient(*this, 2, m, i, flux);
 }
 
 } // namespace tevo

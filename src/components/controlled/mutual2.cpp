@@ -127,19 +127,11 @@ void mutual2::initTR() {
 }
 
 void mutual2::calcTR(double) {
-  double M[3][3], g[3][3], e[3][3];
+  double M[3][3];
   inductances(M);
-  double i[3] = {getJ(0).real(), getJ(1).real(), getJ(2).real()};
-  const int order[9][2] = {{0, 0}, {1, 1}, {2, 2}, {0, 1}, {0, 2}, {1, 0}, {1, 2}, {2, 0}, {2, 1}};
-  for (const auto& rc : order) {
-    int r = rc[0], c = rc[1], state = 2 * (3 * r + c);
-    setState(state, M[r][c] * i[c], 0);
-    integrate(state, M[r][c], g[r][c], e[r][c]);
-  }
-  for (int r = 0; r < 3; r++) {
-    for (int c = 0; c < 3; c++) setD(r, c, -g[r][c]);
-    setE(r, e[r][0] + e[r][1] + e[r][2]);
-  }
+  const double i[3] = {getJ(0).real(), getJ(1).real(), getJ(2).real()};
+  const int flux[3] = {0, 8, 16};
+  mutualx::coupledTransient(*this, 3, &M[0][0], i, flux);
 }
 
 } // namespace tevo

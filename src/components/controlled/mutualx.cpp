@@ -153,24 +153,35 @@ void mutualx::initTR() {
   setStates(2 * n * n);
 }
 
+void mutualx::coupledTransient(circuit& c, int n, const double* m, const double* i,
+                               const int* flux) {
+  for (int r = 0; r < n; r++) {
+    double phi = 0;
+    for (int k = 0; k < n; k++) phi += m[r * n + k] * i[k];
+    c.setState(flux[r], phi, 0);
+    double g, e;
+    c.integrate(flux[r], m[r * n + r], g, e);
+    c.setD(r, r, -g);
+    for (int k = 0; k < n; k++) {
+      if (k == r) continue;
+      c.conductor(m[r * n + k], g);
+      c.setD(r, k, -g);
+    }
+    c.setE(r, e);
+  }
+}
+
 void mutualx::calcTR(double) {
   if (!listsFit()) return;
   int n = getSize() / 2;
-  std::vector<double> g(n * n), e(n * n);
-  for (int i = 0, p = 0; i < n; i++)
-    for (int j = 0; j < n; j++, p++) {
-      double M = inductance(i, j);
-      setState(2 * p, getJ(j).real() * M, 0);
-      integrate(2 * p, M, g[p], e[p]);
-    }
-  for (int i = 0, p = 0; i < n; i++) {
-    double sum = 0;
-    for (int j = 0; j < n; j++, p++) {
-      setD(i, j, -g[p]);
-      sum += e[p];
-    }
-    setE(i, sum);
+  std::vector<double> m(n * n), i(n);
+  std::vector<int> flux(n);
+  for (int r = 0; r < n; r++) {
+    i[r] = getJ(r).real();
+    flux[r] = 2 * (n * r + r);
+    for (int k = 0; k < n; k++) m[r * n + k] = inductance(r, k);
   }
+  coupledTransient(*this, n, m.data(), i.data(), flux.data());
 }
 
 } // namespace tevo

@@ -41,6 +41,15 @@ public:
   static matrix coupledS(const matrix& z, const int* dotted, const int* other, int terminals);
   // True when no element of m is NaN or infinite.
   static bool isFinite(const matrix& m);
+  // The transient stamps of n coupled inductors of the circuit c (voltage sources 0 .. n-1):
+  // inductance matrix m (n x n, row by row), branch currents i of the last solution, and the
+  // state that holds the flux of each inductor. Every inductor's whole flux sum_c m_rc i_c is
+  // integrated as one state, so that the derivative the integration formula keeps is that
+  // inductor's voltage; the mutual terms take the conductances of the same formula. Integrating
+  // each term of the sum on its own would keep derivatives that no branch voltage ties down, and
+  // the formulas that recur on their derivatives (Adams-Moulton of order 3 and up) let them grow.
+  static void coupledTransient(circuit& c, int n, const double* m, const double* i,
+                               const int* flux);
 
 private:
   // The values of the lists "L" and "k", read by the init stages.
