@@ -465,22 +465,18 @@ void trsolver::evaluateAtSolution() {
     saveSolution();
     return;
   }
-  const double t = current;
-  // The next step's calculation passes over the circuits anyway: the states are brought up to
-  // date there, each circuit once, rather than in a pass of their own.
-  if (deferEvaluation && deferHandOut()) {
-    evaluationTime = t;
+  if (deferHandOut()) {
+    evaluationTime = current;
     std::copy(corrCoeff, corrCoeff + 8, evaluationCoeff);
     std::copy(deltas, deltas + 8, evaluationDeltas);
     rotationsDeferred = 0;
+    // The next step's calculation passes over the circuits anyway: the states are brought up to
+    // date there, each circuit once, rather than in a pass of their own.
+    if (!deferEvaluation) handOutNow();
     return;
   }
-  auto refresh = [t](circuit* c) {
-    if (keepsStates(c)) c->calcTR(t);
-  };
-  if (solutionToEachCircuit(refresh)) return;
   saveSolution();
-  for (circuit* c : stateful) c->calcTR(t);
+  for (circuit* c : stateful) c->calcTR(current);
 }
 
 // The deferred evaluation of a circuit with states, as of the step it belongs to, then the

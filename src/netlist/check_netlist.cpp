@@ -213,14 +213,11 @@ static void index_scope(definition_t* list) {
   scope.groupOf.reserve(lines);
   group_table groups(lines);
   for (definition_t* d = list; d; d = d->next) {
-    // every type named here starts with one of these letters
-    if (d->type && d->type[0] && std::strchr("SVI", d->type[0])) {
-      for (const auto& k : keyed) {
-        value_t* v = is(d->type, k[0]) ? checker_find_reference(d, k[1]) : nullptr;
-        if (v) scope.refs.emplace(ref_key(k[0], k[1], v->ident), v);
-      }
-      if (is(d->type, "SUBST")) scope.substrates[str(d->instance)]++;
+    for (const auto& k : keyed) {
+      value_t* v = is(d->type, k[0]) ? checker_find_reference(d, k[1]) : nullptr;
+      if (v) scope.refs.emplace(ref_key(k[0], k[1], v->ident), v);
     }
+    if (is(d->type, "SUBST")) scope.substrates[str(d->instance)]++;
     int group = groups.find(d);
     if ((size_t)group == scope.groupSize.size()) scope.groupSize.push_back(0);
     scope.groupOf.push_back(group);

@@ -112,16 +112,12 @@ public:
   // stay as they are (constantEquations) are evaluated once a run and their entries kept.
   template <class F>
   void eachCircuit(F f);
-  // Hands the solution to the circuits one by one in the net's order, each followed by f(c);
-  // false, with nothing done, where no solve has set up the entries by circuit. The circuits
-  // whose equations stay fixed (constantEquations) read no solution and are passed over: they
-  // hold the one of the latest saveSolution().
-  template <class F>
-  bool solutionToEachCircuit(F f);
   // Keeps the solution for the circuits until the next pass over them (the next eachCircuit),
   // where each takes its share, followed by handedOut(c), while it is at hand; the source
-  // currents are handed out at once. False, with nothing done, where no solve has set up the
-  // entries by circuit. The circuits with fixed equations are passed over, as above.
+  // currents are handed out at once (a circuit may read its own). False, with nothing done, where
+  // no solve has set up the entries by circuit. The circuits whose equations stay fixed
+  // (constantEquations) read no solution and are passed over: they hold the one of the latest
+  // saveSolution().
   bool deferHandOut();
   // The deferred hand-out, where one is waiting, as a pass of its own: for whatever needs the
   // circuits to hold the solution before the next pass over them.
@@ -421,23 +417,6 @@ void nasolver<T>::eachCircuit(F f) {
   }
   handOutPending = false;
   fusedAssembly = true;
-}
-
-template <class T>
-template <class F>
-bool nasolver<T>::solutionToEachCircuit(F f) {
-  if (!byCircuitValid || !x) return false;
-  saveBranchCurrents();  // the few source currents first: a circuit may read its own
-  const T* v = x->getData();
-  for (std::size_t k : varying) {
-    const circuit_pieces& g = byCircuit[k];
-    for (std::size_t p = g.v; p < g.end; p++) {
-      const piece& q = pieces[p];
-      g.c->setV(q.i, q.at == no_row ? std::complex<double>(0.0) : toComplex(v[q.at]));
-    }
-    f(g.c);
-  }
-  return true;
 }
 
 extern template class nasolver<double>;

@@ -29,19 +29,8 @@ struct alignas(align) header {
 
 constexpr std::size_t round_up(std::size_t n) { return (n + align - 1) & ~(align - 1); }
 constexpr std::size_t first = round_up(sizeof(chunk));
-// Larger objects would leave most of a chunk unused. Under the address sanitizer every object has
-// a block of its own, so that overruns and uses after freeing stay visible.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr std::size_t largest = 0;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr std::size_t largest = 0;
-#else
-constexpr std::size_t largest = chunk_bytes / 8;
-#endif
-#else
-constexpr std::size_t largest = chunk_bytes / 8;
-#endif
+// Larger objects would leave most of a chunk unused.
+constexpr std::size_t largest = slab_blocks_apart ? 0 : chunk_bytes / 8;
 
 void release(chunk* c) noexcept {
   if (c->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {

@@ -16,6 +16,14 @@
 namespace tevo {
 namespace util {
 
+// Under the address sanitizer every object has a block of its own, so that overruns and uses
+// after freeing stay visible.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool slab_blocks_apart = true;
+#else
+constexpr bool slab_blocks_apart = false;
+#endif
+
 // n bytes aligned for any object; throws std::bad_alloc when memory runs out.
 void* slab_allocate(std::size_t n);
 // Frees what slab_allocate gave (from any thread); a null pointer does nothing.

@@ -419,29 +419,11 @@ TEST(Circuit, SharedNumericHelpers) {
 
 } // namespace
 
-namespace {
-
-bool addressSanitized() {
-#if defined(__SANITIZE_ADDRESS__)
-  return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  return true;
-#else
-  return false;
-#endif
-#else
-  return false;
-#endif
-}
-
-} // namespace
-
 // Circuits made one after the other lie one after the other, also when heap blocks of other
 // sizes are taken between them (as their nodes, names and properties are), and what is freed is given
 // back whichever thread frees it.
 TEST(CircuitStorage, CircuitsMadeInOrderLieInOrder) {
-  if (addressSanitized()) GTEST_SKIP() << "every object has a block of its own";
+  if (tevo::util::slab_blocks_apart) GTEST_SKIP() << "every object has a block of its own";
   for (int round = 0; round < 2; round++) {
     std::vector<circuit*> made;
     std::vector<std::unique_ptr<char[]>> between;

@@ -198,6 +198,14 @@ outcome runOn(bool sparse, const std::string& netlist) {
   return o;
 }
 
+// The netlist on both paths, both runs succeeding.
+void runBoth(const std::string& netlist, outcome& dense, outcome& sparse) {
+  dense = runOn(false, netlist);
+  sparse = runOn(true, netlist);
+  ASSERT_EQ(0, dense.status) << dense.error;
+  ASSERT_EQ(0, sparse.status) << sparse.error;
+}
+
 // The solution of every point agrees to 1e-12 relative in the largest magnitude: for each kind of
 // result (the suffix after the last ".", e.g. "V" and "I" of the DC analysis, "vn" and "in" of the
 // noise analysis) the largest difference at a point against the largest value there. Small
@@ -295,10 +303,8 @@ TEST(SparsePath, SameResultsAsTheDensePath) {
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.what);
-    outcome dense = runOn(false, r.netlist + analyses);
-    outcome sparse = runOn(true, r.netlist + analyses);
-    ASSERT_EQ(0, dense.status) << dense.error;
-    ASSERT_EQ(0, sparse.status) << sparse.error;
+    outcome dense, sparse;
+    ASSERT_NO_FATAL_FAILURE(runBoth(r.netlist + analyses, dense, sparse));
     EXPECT_FALSE(dense.sparse);
     EXPECT_TRUE(sparse.sparse);
     EXPECT_EQ(dense.error, sparse.error);
@@ -345,10 +351,8 @@ TEST(SparsePath, PatternFollowsTheNetOfEverySweepPoint) {
       "Vdc:V1 a gnd U=\"1\"\nR:R1 a b R=\"10\"\n"
       "Diode:D1 gnd b Is=\"1e-14\" N=\"1\" M=\"0.5\" Cj0=\"1p\" Vj=\"0.7\" Rs=\"rs\"\n.DC:DC1\n"
       ".SW:SW1 Sim=\"DC1\" Type=\"list\" Param=\"rs\" Values=\"[0; 10; 47; 0; 5]\"\n";
-  outcome dense = runOn(false, netlist);
-  outcome sparse = runOn(true, netlist);
-  ASSERT_EQ(0, dense.status) << dense.error;
-  ASSERT_EQ(0, sparse.status) << sparse.error;
+  outcome dense, sparse;
+  ASSERT_NO_FATAL_FAILURE(runBoth(netlist, dense, sparse));
   EXPECT_TRUE(sparse.sparse);
   ASSERT_EQ(5u, sparse.vectors["V1.I"].size());
   EXPECT_GT(std::abs(sparse.vectors["V1.I"][0] - sparse.vectors["V1.I"][1]), 1e-6)
@@ -363,10 +367,8 @@ TEST(SparsePath, FixedCircuitsFollowEverySweepPoint) {
       "Vac:V1 in gnd U=\"1\" f=\"1 kHz\"\nR:R1 in out R=\"r\"\nC:C1 out gnd C=\"1u\"\n"
       ".AC:AC1 Type=\"lin\" Start=\"1 kHz\" Stop=\"2 kHz\" Points=\"2\"\n"
       ".SW:SW1 Sim=\"AC1\" Type=\"list\" Param=\"r\" Values=\"[100; 1000; 10000]\"\n";
-  outcome dense = runOn(false, netlist);
-  outcome sparse = runOn(true, netlist);
-  ASSERT_EQ(0, dense.status) << dense.error;
-  ASSERT_EQ(0, sparse.status) << sparse.error;
+  outcome dense, sparse;
+  ASSERT_NO_FATAL_FAILURE(runBoth(netlist, dense, sparse));
   const std::vector<complex>& v = sparse.vectors["out.v"];
   ASSERT_EQ(6u, v.size());
   const double r[] = {100, 1000, 10000}, f[] = {1e3, 2e3};
