@@ -41,9 +41,6 @@ bool equals(const char* a, const char* b) { return a && b && std::strcmp(a, b) =
 
 define_t dcsolver::anadef = {"DC", 0, 1, 0, 0, dc_required, dc_optional};
 
-const int dcsolver::fallbacks[] = {CONV_SourceStepping, CONV_GMinStepping, CONV_SteepestDescent,
-                                   CONV_LineSearch,     CONV_Attenuation, -1};
-
 dcsolver::dcsolver() : nasolver<double>() {
   type = ANALYSIS_DC;
   setDescription("DC");
@@ -108,43 +105,22 @@ int dcsolver::solve() {
 // converges. Returns 1 when the last attempt failed.
 int dcsolver::solveNonlinearWithFallbacks() {
   const int chosen = convHelper;
-  int p = 0;
-  bool retry = false, converged = false;
-  do {
-    applyNodeset(true);
-    int result = solve_nonlinear();
-    converged = result == 0;
-    if (converged) {
-      logprint(1, "NOTIFY: %s: convergence reached after %d iterations\n", getName(), iterations);
-      retry = false;
-    }
-    exception* e = estack.top();
-    if (e && e->getCode() == 2) {
-      converged = false;
-      if (fallbacks[p] == chosen && chosen != 0) p++;
-      convHelper = fallbacks[p++];
-      retry = convHelper != -1;
-      if (retry) {
-        estack.pop();
-        logprint(0, "WARNING: %s: %s analysis failed, using fallback #%d (%s)\n", getName(),
-                 getDescription().c_str(), p, getHelperDescription());
-        restart();
-      } else {
-        // Every aid failed: the last attempt's report says so.
-        estack.print();
-        logprint(0, "ERROR: %s: %s analysis failed\n", getName(), getDescription().c_str());
-      }
-    } else {
-      if (e) estack.print();
-      // A failure without its no-convergence report leaves nothing to go on: a device that
-      // found no value at the voltages of the iteration said why.
-      if (!converged) {
-        retry = false;
-        if (e) logprint(0, "ERROR: %s: %s analysis failed\n", getName(), getDescription().c_str());
-      }
-    }
-  } while (retry);
-  return converged ? 0 : 1;
+  applyNodeset(true);
+  const int result = solve_nonlinear();
+  exception* e = estack.top();
+  if (e && e->getCode() == 2) {
+    const int failed = fallBack(chosen, CONV_None, true);
+    if (failed) logprint(0, "ERROR: %s: %s analysis failed\n", getName(), getDescription().c_str());
+    return failed;
+  }
+  if (result == 0)
+    logprint(1, "NOTIFY: %s: convergence reached after %d iterations\n", getName(), iterations);
+  if (!e) return result == 0 ? 0 : 1;
+  estack.print();
+  // A failure without its no-convergence report leaves nothing to go on: a device that found no
+  // value at the voltages of the iteration said why.
+  if (result != 0) logprint(0, "ERROR: %s: %s analysis failed\n", getName(), getDescription().c_str());
+  return result == 0 ? 0 : 1;
 }
 
 } // namespace tevo

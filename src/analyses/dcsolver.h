@@ -39,9 +39,6 @@ public:
   static define_t anadef;
 
 private:
-  // Aid codes to try after the chosen one failed, ended by -1.
-  static const int fallbacks[];
-
   int solveNonlinearWithFallbacks();
 
   int saveFlags = 0;  // 1 operating points, 2 names inside subcircuits; only ever added

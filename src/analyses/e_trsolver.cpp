@@ -195,12 +195,13 @@ int e_trsolver::stepsolve_sync(double t) {
   bool failed = false;
   exception* e = estack.top();
   if (e && e->getCode() == 2) {
-    estack.pop();
+    while (estack.top()) estack.pop();  // the reports of the failed attempt go with it
     convHelper = CONV_SteepestDescent;
     run.helperCountdown = 2;
     messageFcn(0, "WARNING: delta rejected at t = %.3e, h = %.3e (no convergence)\n",
                run.saveCurrent, delta);
-    error += solve_nonlinear();
+    // The second run answers the failure of the first: a step that converges there is solved.
+    error = solve_nonlinear();
     e = estack.top();
     if (e && e->getCode() == 2) {
       estack.pop();

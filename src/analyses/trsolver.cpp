@@ -39,6 +39,11 @@ const int progress_width = 40;
 // shrink any further, so more retries only repeat the same failing solve.
 const int max_failures_at_minimum = 8;
 
+// Accepted steps in a row at the minimum step after which a run that would need more than
+// crawl_steps more of them to reach its last output time gives up: it does not advance.
+const int max_accepted_at_minimum = 1000;
+const double crawl_steps = 1e6;
+
 bool followsSolution(const circuit* c) { return c->followsSolution(); }
 
 // The circuits whose integration states (charges, fluxes) depend on the solution of a step.
@@ -199,7 +204,9 @@ int trsolver::step(double t, run_counters& r, int& retried) {
 
   exception* e = estack.top();
   if (e && e->getCode() == 2) {
-    estack.pop();
+    // What the failed attempt reported beneath (a singular system where it diverged) belongs to
+    // it, not to the retry.
+    while (estack.top()) estack.pop();
     if (!retryStep(r, retried)) return -1;
   } else if (e) {
     estack.print();
@@ -214,13 +221,16 @@ int trsolver::step(double t, run_counters& r, int& retried) {
 bool trsolver::retryStep(run_counters& r, int& retried) {
   const message_fn say = messageHook();
   const bool atMinimum = !(delta > deltaMin);
-  if (leftStart(r)) current -= delta;
+  // Asked once: moved back to the last accepted time, the solve time may be 0 again, and the
+  // retry must still solve half a step after it, not the start once more.
+  const bool back = leftStart(r);
+  if (back) current -= delta;
   delta /= 2;
   if (delta <= deltaMin) {
     delta = deltaMin;
     adjustOrder(1);
   }
-  if (leftStart(r)) current += delta;
+  if (back) current += delta;
   statRejected++;
   statConvergence++;
   retried++;
@@ -243,6 +253,13 @@ bool trsolver::retryStep(run_counters& r, int& retried) {
 int trsolver::acceptStep(double t, run_counters& r) {
   const message_fn say = messageHook();
   r.failuresAtMinimum = 0;
+  r.acceptedAtMinimum = delta > deltaMin ? 0 : r.acceptedAtMinimum + 1;
+  if (r.acceptedAtMinimum > max_accepted_at_minimum && tswp &&
+      (tswp->get(tswp->getSize() - 1) - current) / deltaMin > crawl_steps) {
+    say(0, "ERROR: %s: the time step stays at the minimum h = %.3e at t = %.3e, aborting %s "
+        "analysis\n", getName(), delta, current, getDescription().c_str());
+    return -1;
+  }
   if (!matrixFinite()) {
     say(0, "ERROR: %s: Jacobian singular at t = %.3e, aborting %s analysis\n", getName(),
         current, getDescription().c_str());
@@ -258,7 +275,10 @@ int trsolver::acceptStep(double t, run_counters& r) {
     rejected = 0;
   } else {
     adjustDelta(t);
-    adjustOrder(0);
+    // An error that asks for the minimum step or less is no error of the order: a higher-order
+    // formula keeps ringing at a kink (the trapezoidal rule about a derivative that jumped), and
+    // only the first-order one damps it.
+    adjustOrder(errorAtMinimum ? 1 : 0);
   }
 
   r.saveCurrent = current;
@@ -331,12 +351,13 @@ int trsolver::dcAnalysis() {
   // any other is confirmed by its residual.
   settlesAtOnce = !anyCircuit(followsSolution);
   residualTest = !settlesAtOnce;
+  const int helper = convHelper;
   error = solve_nonlinear();
   settlesAtOnce = false;
 
   if (exception* e = estack.top()) {
     if (e->getCode() == 2) {
-      estack.pop();
+      while (estack.top()) estack.pop();  // the reports of the failed attempt go with it
       convHelper = CONV_LineSearch;
       logprint(0, "WARNING: %s: %s analysis failed, using line search fallback\n", getName(),
                getDescription().c_str());
@@ -344,6 +365,13 @@ int trsolver::dcAnalysis() {
       restart();
       residualTest = true;
       error = solve_nonlinear();
+      // Where the line search fails too, the DC analysis's aids: the operating point is the one
+      // the DC analysis finds.
+      exception* again = estack.top();
+      if (again && again->getCode() == 2) {
+        error = fallBack(CONV_LineSearch, helper, false);
+        convHelper = CONV_LineSearch;  // a continuation belongs to the operating point alone
+      }
       // Whatever the retry left behind is shown here rather than read by a later analysis.
       if (estack.top()) {
         estack.print();

@@ -130,6 +130,7 @@ protected:
     int helperCountdown = 0;    // accepted steps left with the convergence aid of a retry
     int accepted = 0;           // accepted steps of this run
     int failuresAtMinimum = 0;  // non-convergences in a row at the minimum step
+    int acceptedAtMinimum = 0;  // accepted steps in a row at the minimum step
     double saveCurrent = 0;     // time of the last accepted solution
   };
   // One pass of the step control towards t. retried is the flag that a non-convergence sets and
@@ -177,6 +178,7 @@ protected:
   int corrOrder = 0;             // current order, 1 up to the maximum
   int predOrder = 0;             // equal to the corrector order
   int rejected = 0;              // nonzero after a rejected step until the next pass clears it
+  bool errorAtMinimum = false;   // the last error check asked for the minimum step or less
   int modeSet = -1;              // the mode every circuit is in; -1 not known
   bool probes = false;           // the net has probes, which read the solution while saving
   // The evaluation at the solution of a step, deferred to the next pass over the circuits (the

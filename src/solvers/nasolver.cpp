@@ -576,6 +576,7 @@ void nasolver<T>::runMNA() {
   }
   factored = true;
   stepFraction = 1.0;
+  if (convHelper < CONV_Attenuation || convHelper > CONV_SteepestDescent) return;
   if (!previousUsable() || estack.top()) return;
   switch (convHelper) {
   case CONV_Attenuation: applyAttenuation(); break;
@@ -691,11 +692,13 @@ T nasolver<T>::noisePower(const tvector<T>& t) const {
   return scalar(t * *noiseMatrix, conj(t));
 }
 
-// The aids step from the previous iterate, which must belong to a system of this size.
+// The aids step from the previous iterate, which must belong to a system of this size and be a
+// number throughout: from the last iterate of a diverged attempt (a retry of a time step starts
+// after one) every trial point would be none either.
 template <class T>
 bool nasolver<T>::previousUsable() const {
   return previousX && previousZ && x && previousX->size() == x->size() &&
-         previousZ->size() == z->size();
+         previousZ->size() == z->size() && previousX->isFinite() && previousZ->isFinite();
 }
 
 template <class T>
@@ -1023,6 +1026,7 @@ int nasolver<T>::solve_nonlinear() {
     return solve_nonlinear_continuation_Source();
   }
   int run = 0, result = 0, converged = 0;
+  bool diverged = false;
   do {
     const bool settling = run == 0 && settlesAtOnce && convHelper == CONV_None;
     deferSolution = settling;
@@ -1042,6 +1046,11 @@ int nasolver<T>::solve_nonlinear() {
     }
     savePreviousIteration();
     run++;
+    // An iterate that is not a number stays one: the attempt has diverged.
+    if (!x->isFinite()) {
+      diverged = true;
+      break;
+    }
     if (fixedPoint) {
       // A solution found with a reused matrix is confirmed with a freshly built one.
       if (converged && !rebuildMatrix) {
@@ -1052,7 +1061,7 @@ int nasolver<T>::solve_nonlinear() {
       }
     }
   } while (!converged && run < limit);
-  if ((run >= limit || result) && !evaluationFailed()) {
+  if ((run >= limit || result || diverged) && !evaluationFailed()) {
     pushNoConvergence("no convergence in %s analysis after %d iterations", run);
     result++;
   }
@@ -1060,26 +1069,80 @@ int nasolver<T>::solve_nonlinear() {
   return result;
 }
 
-// A value that is not finite never passes, whatever its difference says.
+// A value that is not finite never passes, whatever its difference says. The tolerance holds a
+// damped step to the damped share of it; extra widens it by a change the row may take as it is.
 template <class T>
-bool nasolver<T>::rowFails(const tvector<T>& v, const tvector<T>* p, int i, double tol) const {
+bool nasolver<T>::rowFails(const tvector<T>& v, const tvector<T>* p, int i, double tol,
+                           double extra) const {
   if (!p || p->size() != v.size() || i < 0 || (unsigned long)i >= v.size()) return true;
   T now = v.getData()[i], before = p->getData()[i];
   if (!telem::finite(now) || !telem::finite(before)) return true;
-  return std::abs(now - before) >= stepFraction * (tol + reltol * std::abs(now));
+  return std::abs(now - before) >= stepFraction * (tol + reltol * std::abs(now)) + extra;
+}
+
+// The magnitudes of the terms that the circuits at node row r write into that row's equation at
+// the present solution (entry times unknown, currents), and the entry of unknown `own` there (a
+// node's diagonal, a source's current).
+template <class T>
+typename nasolver<T>::row_terms nasolver<T>::rowTerms(int r, int own) const {
+  const int N = countNodes(), M = countVoltageSources();
+  const T* now = x->getData();
+  row_terms sum;
+  std::complex<double> diagonal = 0.0;
+  for (std::size_t a = attachedStart[(std::size_t)r]; a < attachedStart[(std::size_t)r + 1]; a++) {
+    const circuit* c = attached[a].first;
+    const int port = attached[a].second;
+    auto found = terminals.find(c);
+    if (found == terminals.end()) continue;
+    auto add = [&](std::complex<double> entry, int column) {
+      sum.terms += std::abs(entry * toComplex(now[column]));
+      if (column == own) diagonal += entry;
+    };
+    for (const terminal& q : found->second) add(c->getY(port, q.port), q.row);
+    const int first = c->getVoltageSource(), last = std::min(first + c->getVoltageSources(), M);
+    for (int l = first; l < last; l++) add(c->getB(port, l), N + l);
+    if (c->isISource() || c->isNonLinear()) sum.terms += std::abs(c->getI(port));
+  }
+  sum.own = std::abs(diagonal);
+  return sum;
+}
+
+// What the rounding of the equation that fixes a row of the solution leaves of its value, where
+// the terms of that equation are far larger than the value (a derivative held on a node at a tiny
+// time step, a source current set through a capacitor's companion): a few rounding errors of
+// every term. A source current is fixed by the node equation at either terminal; the one that
+// fixes it best counts.
+template <class T>
+double nasolver<T>::roundingFloor(int i) const {
+  const int N = countNodes();
+  if (i < N) {
+    const row_terms t = rowTerms(i, i);
+    return t.own > 0 ? roundingShare * t.terms / t.own : 0;
+  }
+  const circuit* s = findVoltageSource(i - N);
+  auto own = s ? terminals.find(s) : terminals.end();
+  if (own == terminals.end()) return 0;
+  double best = HUGE_VAL;
+  for (const terminal& t : own->second) {
+    const row_terms r = rowTerms(t.row, i);
+    if (r.own > 0) best = std::min(best, roundingShare * r.terms / r.own);
+  }
+  return std::isfinite(best) ? best : 0;
+}
+
+template <class T>
+bool nasolver<T>::solutionRowFails(int i) const {
+  const double tol = i < countNodes() ? vntol : abstol;
+  return rowFails(*x, previousX, i, tol) && rowFails(*x, previousX, i, tol, roundingFloor(i));
 }
 
 template <class T>
 int nasolver<T>::checkConvergence() {
   int N = countNodes(), M = countVoltageSources();
   bool rhs = convHelper == CONV_None;
-  for (int i = 0; i < N; i++) {
-    if (rowFails(*x, previousX, i, vntol)) return 0;
-    if (rhs && rowFails(*z, previousZ, i, abstol)) return 0;
-  }
-  for (int i = N; i < N + M; i++) {
-    if (rowFails(*x, previousX, i, abstol)) return 0;
-    if (rhs && rowFails(*z, previousZ, i, vntol)) return 0;
+  for (int i = 0; i < N + M; i++) {
+    if (solutionRowFails(i)) return 0;
+    if (rhs && rowFails(*z, previousZ, i, i < N ? abstol : vntol)) return 0;
   }
   // A device that limited its step stands for another point than the solution: the solution
   // may repeat while the device still walks towards it.
@@ -1243,7 +1306,12 @@ void nasolver<T>::steepestDescent() {
     // taken whole: rejecting it would stall at the smallest step.
     if (r0 + alpha * slope >= norm(*z)) break;
     alpha *= 0.7;
-    if (alpha <= 0.001) break;
+    // No trial lowered the norm: it says nothing of the way to the solution here, and a sliver
+    // of the step would only crawl; the Newton step is taken whole.
+    if (alpha <= 0.001) {
+      alpha = 1.0;
+      break;
+    }
   }
   *x = *previousX + alpha * dx;
   stepFraction = alpha;
@@ -1338,6 +1406,37 @@ int nasolver<T>::solve_nonlinear_continuation_Source() {
   }
   if (subnet) subnet->setSrcFactor(1.0);
   return result;
+}
+
+// The aids to fall back on, in the order they are tried, ended by -1.
+constexpr int fallbacks[] = {CONV_SourceStepping, CONV_GMinStepping, CONV_SteepestDescent,
+                             CONV_LineSearch, CONV_Attenuation, -1};
+
+template <class T>
+int nasolver<T>::fallBack(int tried, int alsoTried, bool notify) {
+  for (int p = 0;;) {
+    while (fallbacks[p] != -1 && (fallbacks[p] == tried || fallbacks[p] == alsoTried)) p++;
+    convHelper = fallbacks[p++];
+    if (convHelper == -1) {
+      estack.print();  // every aid failed: the last attempt's report says so
+      return 1;
+    }
+    while (estack.top()) estack.pop();  // the reports of the failed attempt go with it
+    logprint(0, "WARNING: %s: %s analysis failed, using fallback #%d (%s)\n", getName(),
+             description.c_str(), p, getHelperDescription());
+    // The circuits restart from the voltages the attempt starts from, not from where the failed
+    // one ended: their step limiting would measure the first steps against those.
+    applyNodeset(true);
+    for (circuit* c = subnet ? subnet->getRoot() : nullptr; c; c = c->getNext())
+      if (c->isNonLinear()) c->restartDC();
+    const int result = solve_nonlinear();
+    exception* e = estack.top();
+    if (e && e->getCode() == 2) continue;
+    if (result == 0 && notify)
+      logprint(1, "NOTIFY: %s: convergence reached after %d iterations\n", getName(), iterations);
+    if (e) estack.print();
+    return result == 0 ? 0 : 1;
+  }
 }
 
 template <class T>

@@ -179,6 +179,12 @@ public:
   void restorePreviousIteration();
 
   // Convergence aids.
+  // After an attempt that failed to converge (its code-2 report on the stack): each aid of the
+  // fallback list but `tried` and `alsoTried` in turn, from the node sets with the nonlinear
+  // circuits restarted, until one converges. Each attempt is announced; notify also logs the
+  // iterations of the one that converged. Returns 1 when every one failed (the last report
+  // printed), otherwise 0.
+  int fallBack(int tried, int alsoTried, bool notify);
   void applyAttenuation();
   void lineSearch();
   void steepestDescent();
@@ -333,7 +339,15 @@ private:
   void clearIndex();
   result_slots& resultSlots(const std::string& volts, const std::string& amps, int flags,
                             vector* f);
-  bool rowFails(const tvector<T>& v, const tvector<T>* p, int i, double tol) const;
+  bool rowFails(const tvector<T>& v, const tvector<T>* p, int i, double tol,
+                double extra = 0) const;
+  // Whether row i of the solution changed by more than its tolerance since the previous iterate.
+  bool solutionRowFails(int i) const;
+  struct row_terms {
+    double terms = 0, own = 0;
+  };
+  row_terms rowTerms(int r, int own) const;
+  double roundingFloor(int i) const;
   int singularReport();
   int zeroPivotReports();
   void pushSourceConflict(int k);

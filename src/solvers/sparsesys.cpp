@@ -69,6 +69,16 @@ double klu_pivots(klu_symbolic* s, klu_numeric* f, klu_common* c, std::complex<d
   if (n == 0 || !(lo >= 1e-290 && hi <= 1e290)) return klu_z_rcond(s, f, c) ? c->rcond : 0.0;
   return std::sqrt(lo) / std::sqrt(hi);
 }
+// The reciprocal pivot growth of the factors of a (the largest entry of each column of the
+// matrix over the largest of its factor U, the smallest over the columns); 0 where KLU cannot
+// tell.
+double klu_growth(int* p, int* i, double* a, klu_symbolic* s, klu_numeric* f, klu_common* c) {
+  return klu_rgrowth(p, i, a, s, f, c) ? c->rgrowth : 0.0;
+}
+double klu_growth(int* p, int* i, std::complex<double>* a, klu_symbolic* s, klu_numeric* f,
+                  klu_common* c) {
+  return klu_z_rgrowth(p, i, raw(a), s, f, c) ? c->rgrowth : 0.0;
+}
 void klu_substitute(klu_symbolic* s, klu_numeric* f, int n, double* b, bool t, klu_common* c) {
   if (t) klu_tsolve(s, f, n, 1, b, c);
   else klu_solve(s, f, n, 1, b, c);
@@ -275,8 +285,17 @@ bool sparsesys<T>::runRefactor(const T* a) {
   if (firstZeroPivot() >= 0) return false;
   double range = klu_pivots(solver->symbolic, solver->numeric, &solver->common, (T*)nullptr);
   if (!(range >= pivot_drop * freshRange)) return false;
+  // Pivots of a usable size can still have grown the factors: the solution would then carry
+  // errors far above the rounding of a fresh choice, which no Newton iteration gets below.
+  if (!(growth(a, false) >= pivot_drop * freshGrowth)) return false;
   refactored++;
   return true;
+}
+
+template <class T>
+double sparsesys<T>::growth(const T* a, bool patched) {
+  return klu_growth(columns(), rows(), factorValues(a, patched), solver->symbolic,
+                    solver->numeric, &solver->common);
 }
 
 // Each pass gives the first zero pivot its virtual entry and factorises again. A pivot that stays
@@ -308,6 +327,7 @@ bool sparsesys<T>::runFresh(const T* a) {
     solver->releaseNumeric();
   }
   freshRange = klu_pivots(solver->symbolic, solver->numeric, &solver->common, (T*)nullptr);
+  freshGrowth = growth(a, true);
   return true;
 }
 

@@ -6,8 +6,9 @@
 // The pattern is fixed while the circuit's net is: its symbolic analysis (block triangular form
 // and fill-reducing ordering) is done once per pattern, and kept when the same pattern is set
 // again. Each factorisation reuses the pivot order of the previous one where it can, and pivots
-// afresh when a reused pivot is zero or has become small against the others; values that did not
-// change since the last factorisation are not factorised again.
+// afresh when a reused pivot is zero or has become small against the others, or when the factors
+// have grown far beyond those of the last fresh choice; values that did not change since the last
+// factorisation are not factorised again.
 //
 // A zero pivot is met as on the dense path: a virtual 1e-12 is added to the column's entry in the
 // row the pivot search stopped at (the row of a floating node), the matrix is factorised again, and
@@ -69,6 +70,7 @@ private:
   bool sameValues() const;
   bool runFresh(const T* a);
   bool runRefactor(const T* a);
+  double growth(const T* a, bool patched);
   int firstZeroPivot() const;
   bool patchZeroPivot(int k);
   void pushReports() const;
@@ -93,6 +95,7 @@ private:
   bool singular = false;
   int singularRow = -1;
   double freshRange = 0;  // smallest over largest pivot of the last fresh factorisation
+  double freshGrowth = 0;  // its reciprocal pivot growth
   long fresh = 0, refactored = 0;
   std::unique_ptr<klu> solver;
 };
