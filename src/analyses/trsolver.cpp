@@ -275,10 +275,7 @@ int trsolver::acceptStep(double t, run_counters& r) {
     rejected = 0;
   } else {
     adjustDelta(t);
-    // An error that asks for the minimum step or less is no error of the order: a higher-order
-    // formula keeps ringing at a kink (the trapezoidal rule about a derivative that jumped), and
-    // only the first-order one damps it.
-    adjustOrder(errorAtMinimum ? 1 : 0);
+    adjustOrder(0);
   }
 
   r.saveCurrent = current;

@@ -178,7 +178,6 @@ protected:
   int corrOrder = 0;             // current order, 1 up to the maximum
   int predOrder = 0;             // equal to the corrector order
   int rejected = 0;              // nonzero after a rejected step until the next pass clears it
-  bool errorAtMinimum = false;   // the last error check asked for the minimum step or less
   int modeSet = -1;              // the mode every circuit is in; -1 not known
   bool probes = false;           // the net has probes, which read the solution while saving
   // The evaluation at the solution of a step, deferred to the next pass over the circuits (the

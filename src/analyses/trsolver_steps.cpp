@@ -142,7 +142,6 @@ void trsolver::adjustDelta(double t) {
   deltaOld = delta;
   const double limit = errorLimit();
   delta = clipStep(limitGrowth(limit));
-  errorAtMinimum = !(limit > deltaMin);
 
   if (delta > 0.9 * deltaOld || !(delta < deltaOld)) {
     nextStates();

@@ -578,6 +578,7 @@ void nasolver<T>::runMNA() {
   stepFraction = 1.0;
   if (convHelper < CONV_Attenuation || convHelper > CONV_SteepestDescent) return;
   if (!previousUsable() || estack.top()) return;
+  undamped = *x;
   switch (convHelper) {
   case CONV_Attenuation: applyAttenuation(); break;
   case CONV_LineSearch: lineSearch(); break;
@@ -1034,6 +1035,12 @@ int nasolver<T>::solve_nonlinear() {
     deferSolution = false;
     if (result) break;
     converged = run > 0 ? checkConvergence() : 0;
+    // A damped step within its tolerance ends on the whole Newton step: the damped point stops
+    // short of what the solve met exactly (the voltage of a source).
+    if (converged && stepFraction < 1 && undamped.size() == x->size()) {
+      *x = undamped;
+      if (solutionToCircuits) saveSolution();
+    }
     if (settling) {
       // The circuits keep what they evaluate (charges, fluxes) for the steps to come: they are
       // evaluated once more at the solution, as a second iteration would have done.

@@ -250,6 +250,7 @@ protected:
   // The part of the latest Newton step that a convergence aid took: the convergence test holds
   // the damped change to as much of its tolerance, so that a stalled aid converges nothing.
   double stepFraction = 1.0;
+  tvector<T> undamped;  // the Newton step's own solution, where an aid damped it
   // Set by the analyses whose equations are fixed functions of the solution (the DC operating
   // point, not a transient step whose evaluations move the histories): an iterate converges
   // only where its equations hold, a small step alone does not make a solution.

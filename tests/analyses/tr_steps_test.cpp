@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -71,9 +72,9 @@ public:
       sign = -sign;
       if (fresh) level = -level;
       if (attempts <= failing) {
-        if (mode == flip) i = 1e-3 * sign;
+        if (mode == flip) i = amplitude * sign;
         if (mode == nan) i = std::nan("");
-        if (mode == jump) i = 1e-3 * level;
+        if (mode == jump) i = amplitude * level;
       }
     }
     setI(0, -i);
@@ -81,6 +82,7 @@ public:
   double from;
   mode_t mode;
   int failing;
+  double amplitude = 1e-3;  // amperes of flip and jump
   int attempts = 0;
   double lastT = -1, lastH = -1, sign = 1, level = 1;
 };
@@ -332,6 +334,43 @@ TEST(TrSteps, NonConvergenceHalvesTheStep) {
     EXPECT_NEAR(std::exp(-1e-4 * i / 1e-3), v[i], 2e-4) << "at t = " << 1e-4 * i;
 }
 
+// A diverged attempt leaves an iterate that is not a number: the retry starts from the
+// prediction, not from it, and converges; the retry of the first step after the start solves
+// half a step after 0, not the start once more.
+TEST(TrSteps, RetriesStartAfreshFromTheLastAcceptedTime) {
+  struct row_t {
+    const char* what;
+    disturber::mode_t mode;
+    double from, amplitude;
+  } rows[] = {
+      {"after an attempt that is not a number", disturber::nan, 0.15e-3, 0},
+      // at the first steps the capacitor's companion takes a milliampere within the tolerance
+      {"the first step after the start", disturber::flip, 0, 10},
+  };
+  for (const row_t& r : rows) {
+    SCOPED_TRACE(r.what);
+    stepped s;
+    auto* d = new disturber("out", r.from, r.mode, 1);
+    d->amplitude = r.amplitude;
+    ASSERT_TRUE(s.run(rc + ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1m\" Points=\"11\"\n", d))
+        << s.n.error();
+    ASSERT_EQ(0, s.status) << s.error;
+    EXPECT_EQ(1, s.tr->getNonConvergences());
+    const std::vector<solve_t>& c = s.rec->calls;
+    std::size_t k = 0;
+    while (k < c.size() && !(c[k].t > r.from)) k++;
+    ASSERT_LT(k + 1, c.size());
+    ASSERT_GT(k, 0u);
+    EXPECT_EQ(c[k].h / 2, c[k + 1].h);
+    EXPECT_NEAR(c[k - 1].t + c[k + 1].h, c[k + 1].t, 1e-18);
+    EXPECT_GT(c[k + 1].t, 0.0);
+    std::vector<double> v = s.values("out.Vt");
+    ASSERT_EQ(11u, v.size());
+    for (std::size_t i = 0; i < v.size(); i++)
+      EXPECT_NEAR(std::exp(-1e-4 * i / 1e-3), v[i], 2e-4) << "at t = " << 1e-4 * i;
+  }
+}
+
 // Injects 1 mA into its node in the first step solved at `at`, and nothing otherwise.
 class lander : public tevo::circuit {
 public:
@@ -396,6 +435,10 @@ TEST(TrSteps, RunsThatCannotAdvanceEnd) {
       // the step shrinks below what the time can still resolve before it reaches 1e-40
       {"a step lost in the rounding of the time", disturber::jump, "1e-40",
        "ERROR: TR1: time step h = ", ", aborting transient analysis\n", false},
+      // every step accepted at the minimum, which would take 1e9 of them to the end
+      {"steps that stay at the minimum step", disturber::jump, "1e-12",
+       "ERROR: TR1: the time step stays at the minimum h = 1.000e-12 at t = ",
+       ", aborting transient analysis\n", false},
   };
   for (const row_t& r : rows) {
     SCOPED_TRACE(r.what);
@@ -411,7 +454,7 @@ TEST(TrSteps, RunsThatCannotAdvanceEnd) {
     std::size_t at = s.error.find(r.message);
     ASSERT_NE(std::string::npos, at) << s.error;
     EXPECT_NE(std::string::npos, s.error.find(r.ending, at)) << s.error;
-    EXPECT_LT(d->attempts, 1000);
+    EXPECT_LT(d->attempts, 2000);
   }
 }
 

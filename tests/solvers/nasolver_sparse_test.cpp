@@ -125,6 +125,30 @@ TEST(SparseSystem, FactorsAndPivotOrderAreReused) {
   for (int i = 0; i < 3; i++) EXPECT_NEAR(want[i], x[i], 1e-14) << i;
 }
 
+// Pivots of a usable size can grow the factors: a first pivot of 2e-4 above an entry of 1 puts
+// -5e3 into U, where a fresh choice keeps every entry within the matrix's (the second pivot of 0.1
+// keeps the range of the pivots within what a reused order may lose). The reused order is given
+// up.
+TEST(SparseSystem, FactorsThatGrowChooseNewPivots) {
+  auto matrix = [](double first) {
+    return std::vector<std::vector<double>>{{first, 0, 1}, {1, 0.1, 0}, {0, 0, 1}};
+  };
+  sparsesys<double> s;
+  std::vector<std::pair<int, int>> full;
+  for (int r = 0; r < 3; r++)
+    for (int c = 0; c < 3; c++) full.emplace_back(r, c);
+  load<double>(s, matrix(1), full);
+  ASSERT_TRUE(s.factorize());
+  EXPECT_EQ(1, s.freshFactorizations());
+  s.values()[s.diagonal(0)] = 2e-4;
+  ASSERT_TRUE(s.factorize());
+  EXPECT_EQ(2, s.freshFactorizations());
+  EXPECT_EQ(0, s.refactorizations());
+  std::vector<double> want = {1, -2, 3}, b = product(matrix(2e-4), want, false), x(3);
+  s.solve(b.data(), x.data(), false);
+  for (int i = 0; i < 3; i++) EXPECT_NEAR(want[i], x[i], 1e-10) << i;
+}
+
 // A zero pivot gets a virtual 1e-12 and one code-5 report naming its row, at every factorisation
 // of that matrix, as on the dense path; the solution stays finite.
 TEST(SparseSystem, ZeroPivotsAreReportedWithTheirRows) {

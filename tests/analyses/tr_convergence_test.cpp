@@ -1,0 +1,187 @@
+// Transient runs whose Newton iterations and step control once failed, looped or crawled where
+// the circuit has a solution: long amplifier chains coupled by large capacitors, a source current
+// that a coupling capacitor sets at tiny steps, an IGBT at rest, a first step that does not
+// converge and an operating point that only the DC analysis's aids find. Each must run, with
+// results that agree with the circuit's physics or with another analysis of it.
+// Units: seconds, volts, amperes, ohms.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <string>
+#include <vector>
+
+#include "netlist_run.h"
+
+namespace {
+
+using tevo_test::netlist_run;
+
+const double pi = 3.141592653589793;
+
+// Gummel-Poon npn of every stage: every required parameter written out.
+const std::string npn =
+    "Is=\"1e-14\" Nf=\"1\" Nr=\"1\" Ikf=\"0.05\" Ikr=\"0\" Vaf=\"100\" Var=\"0\" Ise=\"0\" "
+    "Ne=\"1.5\" Isc=\"0\" Nc=\"2\" Bf=\"200\" Br=\"1\" Irb=\"0\" Cje=\"10p\" Vje=\"0.75\" "
+    "Mje=\"0.33\" Cjc=\"5p\" Vjc=\"0.75\" Mjc=\"0.33\" Xcjc=\"1\" Cjs=\"0\" Vjs=\"0.75\" Mjs=\"0\" "
+    "Fc=\"0.5\" Vtf=\"0\" Tf=\"0.3n\" Xtf=\"0\" Itf=\"0\" Tr=\"10n\"";
+
+// Common-emitter stages, each biased by 47k / 10k from 12 V, with 2.2k and 1k at collector and
+// emitter, coupled by 1 uF; 10 mV at 1 kHz into the first. Every stage gains about 2.2, so
+// from the tenth on they switch hard within the first microseconds.
+std::string amplifierChain(int stages, const std::string& base, const std::string& analysis) {
+  std::string t = "Vdc:VCC vcc gnd U=\"12\"\nVac:VIN c0 gnd U=\"10m\" f=\"1k\"\n";
+  for (int i = 1; i <= stages; i++) {
+    const std::string n = std::to_string(i);
+    t += "C:CC" + n + " c" + std::to_string(i - 1) + " b" + n + " C=\"1u\"\n";
+    t += "R:RB" + n + " vcc b" + n + " R=\"47k\"\nR:RG" + n + " b" + n + " gnd R=\"10k\"\n";
+    t += "R:RC" + n + " vcc c" + n + " R=\"2.2k\"\nR:RE" + n + " e" + n + " gnd R=\"1k\"\n";
+    t += "BJT:Q" + n + " b" + n + " c" + n + " e" + n + " gnd " + npn + " " + base + "\n";
+  }
+  return t + analysis;
+}
+
+// The first stage's collector moves by its small-signal gain against the input: the coupling
+// capacitors hold their charge over microseconds, so the base follows the input at once and the
+// next stage loads the collector; an AC analysis at 100 kHz, where the coupling capacitors are
+// shorts and the junction capacitances still open, gives that gain.
+const char* const gainAnalysis = ".DC:DC1\n.AC:AC1 Type=\"const\" Values=\"[100 kHz]\"\n";
+
+void expectFirstStageGain(const netlist_run& n) {
+  std::vector<double> t = n.real("time"), vin = n.real("c0.Vt"), c1 = n.real("c1.Vt");
+  std::vector<std::complex<double>> in = n.values("c0.v"), out = n.values("c1.v");
+  ASSERT_GT(t.size(), 2u);
+  ASSERT_EQ(t.size(), c1.size());
+  ASSERT_EQ(1u, in.size());
+  ASSERT_EQ(1u, out.size());
+  const std::complex<double> ac = out[0] / in[0];
+  EXPECT_NEAR(0, std::arg(-ac), 0.05);  // an inverting stage
+  const double gain = std::abs(ac);
+  EXPECT_GT(gain, 1.5);
+  // Changes from the first step on: the operating points of the two analyses agree only to the
+  // Newton iteration's tolerance.
+  for (std::size_t k = 2; k < t.size(); k++) {
+    EXPECT_NEAR(1e-2 * std::sin(2 * pi * 1e3 * t[k]), vin[k], 1e-9);
+    const double dv = vin[k] - vin[1];
+    EXPECT_NEAR(-gain * dv, c1[k] - c1[1], 0.01 * gain * std::fabs(dv)) << "at t = " << t[k];
+  }
+}
+
+// The steps double from 0.1 ns until Newton's first step no longer fits the switching stages;
+// the retries must find their way back, whatever the base resistance does.
+TEST(TrConvergence, LongAmplifierChainsRun) {
+  const char* bases[] = {"Rbm=\"0\"", "Rb=\"100\" Rbm=\"10\"", "Rb=\"100\" Rbm=\"100\""};
+  for (const char* base : bases) {
+    SCOPED_TRACE(base);
+    netlist_run n;
+    ASSERT_TRUE(n.run(amplifierChain(
+        100, base,
+        std::string(gainAnalysis) +
+            ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"5u\" Points=\"11\" MaxStep=\"10u\"\n")))
+        << n.error();
+    ASSERT_EQ(0, n.status()) << n.error().substr(0, 2000);
+    expectFirstStageGain(n);
+  }
+}
+
+// At 0.1 ns steps the coupling capacitor's companion conductance is 2e4 S: the input source's
+// current is what is left of currents of amperes, and the rounding of those is all that moves
+// it from one iteration to the next. Over nanoseconds the capacitor keeps its charge, and the
+// first base follows the input.
+TEST(TrConvergence, SourceCurrentThroughACouplingCapacitorAtTinySteps) {
+  netlist_run n;
+  ASSERT_TRUE(n.run(amplifierChain(
+      3, "Rbm=\"0\"",
+      ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"10n\" Points=\"11\" MaxStep=\"0.1n\"\n")))
+      << n.error();
+  ASSERT_EQ(0, n.status()) << n.error().substr(0, 2000);
+  EXPECT_EQ(std::string::npos, n.error().find("delta rejected")) << n.error().substr(0, 2000);
+  std::vector<double> vin = n.real("c0.Vt"), b1 = n.real("b1.Vt");
+  ASSERT_EQ(11u, b1.size());
+  for (std::size_t k = 1; k < b1.size(); k++)
+    EXPECT_NEAR(vin[k] - vin[0], b1[k] - b1[0], 1e-9) << "at t = " << 1e-9 * k;
+}
+
+// An IGBT (every parameter at its default) held off by its gate and emitter resistors, with 1 V
+// on the collector through 1 kOhm: nothing moves, under every integration method, and the
+// transient keeps the operating point it starts from.
+TEST(TrConvergence, AnIgbtAtRestStaysAtRest) {
+  const std::string circuit =
+      "Vdc:V1 in gnd U=\"1\"\nR:R1 in C R=\"1k\"\nR:R2 G gnd R=\"1k\"\nR:R3 E gnd R=\"1k\"\n"
+      "nigbt:Z1 C G E Agd=\"5e-06\" Area=\"1e-05\" Kp=\"0.38\" Tau=\"7.1e-06\" Wb=\"9e-05\" "
+      "BVf=\"1.0\" BVn=\"4.0\" Cgs=\"1.24e-08\" Coxd=\"3.5e-08\" Jsne=\"6.5e-13\" Kf=\"1.0\" "
+      "Mun=\"0.0015\" Mup=\"0.045\" Nb=\"2e14\" Theta=\"0.02\" Vt=\"4.7\" Vtd=\"0.001\" "
+      "Tnom=\"26.85\"\n.DC:DC1\n";
+  for (const char* method : {"Euler", "Trapezoidal", "Gear", "AdamsMoulton"}) {
+    SCOPED_TRACE(method);
+    netlist_run n;
+    ASSERT_TRUE(n.run(circuit + ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1m\" Points=\"11\" " +
+                      "IntegrationMethod=\"" + method + "\"\n"))
+        << n.error();
+    ASSERT_EQ(0, n.status()) << n.error().substr(0, 2000);
+    for (const char* node : {"C", "G", "E"}) {
+      const double dc = n.real(std::string(node) + ".V").at(0);
+      std::vector<double> v = n.real(std::string(node) + ".Vt");
+      ASSERT_EQ(11u, v.size());
+      for (double x : v) EXPECT_NEAR(dc, x, 1e-9 + 1e-9 * std::fabs(dc)) << node;
+    }
+  }
+}
+
+// The first step after t = 0 fails with four iterations at most; its retry solves half a step
+// after the start, and the run goes on rather than repeating the start.
+TEST(TrConvergence, ARetriedFirstStepDoesNotReturnToTheStart) {
+  netlist_run n;
+  ASSERT_TRUE(n.run("Vpulse:V1 a gnd U1=\"0\" U2=\"5\" T1=\"0\" T2=\"1\" Tr=\"1n\" Tf=\"1n\"\n"
+                    "R:R1 a k R=\"1k\"\n"
+                    "Diode:D1 k gnd Is=\"1e-15\" N=\"1\" M=\"0.5\" Cj0=\"1e-14\" Vj=\"0.7\"\n"
+                    ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1u\" Points=\"11\" MaxIter=\"4\"\n"))
+      << n.error();
+  ASSERT_EQ(0, n.status()) << n.error().substr(0, 2000);
+  std::size_t retries = 0;
+  for (std::size_t at = n.error().find("delta rejected"); at != std::string::npos;
+       at = n.error().find("delta rejected", at + 1))
+    retries++;
+  EXPECT_LT(retries, 40u);
+  // The diode blocks: the whole 5 V lies across it once the edge has passed (to the truncation
+  // error the steps allow).
+  std::vector<double> k = n.real("k.Vt");
+  ASSERT_EQ(11u, k.size());
+  for (std::size_t i = 1; i < k.size(); i++) EXPECT_NEAR(5.0, k[i], 5e-5);
+}
+
+// A ring of 71 CMOS inverters held by a 5 mA source: with 20 iterations neither the plain
+// iteration nor the line search reaches its operating point, the DC analysis's aids do. The
+// transient starts from the same point as the DC analysis.
+TEST(TrConvergence, TheInitialOperatingPointTakesTheDcAnalysisAids) {
+  auto mos = [](bool p) {
+    return std::string("Is=\"1e-14\" N=\"1\" Vt0=\"") + (p ? "-0.7" : "0.7") +
+           "\" Lambda=\"0.03\" Kp=\"" + (p ? "2.5e-5" : "6e-5") +
+           "\" Gamma=\"0.4\" Phi=\"0.6\" W=\"10u\" L=\"1u\" Tox=\"20n\" Cgso=\"0.2n\" "
+           "Cgdo=\"0.2n\" Cbd=\"5f\" Cbs=\"5f\" Type=\"" + (p ? "pfet" : "nfet") + "\"";
+  };
+  const int stages = 71;
+  std::string t = "Vdc:VDD vdd gnd U=\"3.3\"\nIdc:IK gnd n0 I=\"5m\"\n";
+  for (int i = 0; i < stages; i++) {
+    const std::string in = "n" + std::to_string(i), out = "n" + std::to_string((i + 1) % stages);
+    t += "MOSFET:MN" + std::to_string(i) + " " + in + " " + out + " gnd gnd " + mos(false) + "\n";
+    t += "MOSFET:MP" + std::to_string(i) + " " + in + " " + out + " vdd vdd " + mos(true) + "\n";
+    t += "C:CL" + std::to_string(i) + " " + out + " gnd C=\"20f\"\n";
+  }
+  netlist_run n;
+  ASSERT_TRUE(n.run(t + ".DC:DC1 MaxIter=\"20\"\n" +
+                    ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1n\" Points=\"2\" MaxIter=\"20\"\n"))
+      << n.error();
+  ASSERT_EQ(0, n.status()) << n.error().substr(0, 2000);
+  EXPECT_NE(std::string::npos,
+            n.error().find("WARNING: TR1: initial DC analysis failed, using fallback #1 (source "
+                           "stepping)\n"))
+      << n.error().substr(0, 2000);
+  for (int i = 0; i < stages; i++) {
+    const std::string node = "n" + std::to_string(i);
+    const double dc = n.real(node + ".V").at(0), tr = n.real(node + ".Vt").at(0);
+    EXPECT_NEAR(dc, tr, 1e-6 + 1e-6 * std::fabs(dc)) << node;
+  }
+}
+
+} // namespace
