@@ -432,6 +432,8 @@ void nasolver<T>::bindMatrix() {
       for (const stamp& s : *block) entries.emplace_back(s.r, s.col);
     if (!sparse) sparse = new sparsesys<T>();
     sparse->setPattern(n, entries);
+    // A zero pivot in a voltage source's row is a conflict of sources (zeroPivotReports).
+    sparse->mendRowsBelow(countNodes());
     for (std::vector<stamp>* block : blocks)
       for (stamp& s : *block) s.at = (std::size_t)sparse->find(s.r, s.col);
   } else {
@@ -733,7 +735,8 @@ int nasolver<T>::solve_once() {
 
 // The solver went on with a tiny pivot. At a node row that is a floating node, worth a warning.
 // At a voltage-source row the sources fix some voltage twice (a loop of voltage sources, sources
-// in parallel, a zero resistor across a source): no solution, and the analysis fails.
+// in parallel, a zero resistor across a source): no solution, and the analysis fails, naming the
+// first source that the factorisation found in conflict (the reports come newest first).
 template <class T>
 int nasolver<T>::zeroPivotReports() {
   int N = countNodes(), conflict = -1;
@@ -743,7 +746,7 @@ int nasolver<T>::zeroPivotReports() {
     if (r >= 0 && r < N)
       logprint(0, "WARNING: %s: inserted virtual resistance at node `%s' connected to [%s]\n",
                getName(), nodeList->get(r).c_str(), nodeList->getNodeString(r).c_str());
-    else if (r >= N && conflict < 0)
+    else if (r >= N)
       conflict = r - N;
   }
   if (conflict < 0) return 0;

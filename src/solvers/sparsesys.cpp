@@ -278,11 +278,11 @@ bool sparsesys<T>::factorize() {
 
 template <class T>
 bool sparsesys<T>::runRefactor(const T* a) {
-  if (!patches.empty() || singular) return false;
+  if (!patches.empty() || singular || unmended >= 0) return false;
   if (!klu_refactorize(columns(), rows(), factorValues(a, false), solver->symbolic,
                        solver->numeric, &solver->common))
     return false;
-  if (firstZeroPivot() >= 0) return false;
+  if (firstZeroPivot(0) >= 0) return false;
   double range = klu_pivots(solver->symbolic, solver->numeric, &solver->common, (T*)nullptr);
   if (!(range >= pivot_drop * freshRange)) return false;
   // Pivots of a usable size can still have grown the factors: the solution would then carry
@@ -298,16 +298,21 @@ double sparsesys<T>::growth(const T* a, bool patched) {
                     solver->numeric, &solver->common);
 }
 
-// Each pass gives the first zero pivot its virtual entry and factorises again. A pivot that stays
-// zero with its entry makes the system singular; so does running out of passes, which cannot
-// happen before every row has had its entry.
+// A node without any equation in this matrix (its row and column all zero: one that only
+// capacitors touch, in DC) has a zero pivot wherever the factorisation meets it: all of them take
+// their virtual entries on their diagonals at once, in the order the factorisation pivots them.
+// Then each pass gives the first zero pivot its virtual entry and factorises again. A pivot that
+// stays zero with its entry makes the system singular; so does running out of passes, which
+// cannot happen before every row has had its entry.
 template <class T>
 bool sparsesys<T>::runFresh(const T* a) {
   patches.clear();
+  unmended = -1;
   singular = false;
   singularRow = -1;
   solver->releaseNumeric();
   fresh++;
+  patchEmptyNodes(a);
   for (int pass = 0;; pass++) {
     if (solver->symbolic)
       solver->numeric = klu_factorize(columns(), rows(), factorValues(a, true), solver->symbolic,
@@ -316,14 +321,16 @@ bool sparsesys<T>::runFresh(const T* a) {
       singular = true;
       return false;
     }
-    int k = firstZeroPivot();
+    if (pass == 0) orderPatches();
+    int k = firstZeroPivot(0);
     if (k < 0) break;
-    if (pass > 2 * n || !patchZeroPivot(k)) {
-      singular = true;
-      singularRow = solver->numeric->Pnum[k];
-      patches.clear();
-      return false;
+    // A zero pivot in a row that no entry may mend is reported as it is, and ends the mending:
+    // the system has no solution.
+    if (solver->numeric->Pnum[k] >= mendable) {
+      unmended = solver->numeric->Pnum[k];
+      break;
     }
+    if (pass > 2 * n || patchZeroPivot(k) == patch_failed) return failSingular(k);
     solver->releaseNumeric();
   }
   freshRange = klu_pivots(solver->symbolic, solver->numeric, &solver->common, (T*)nullptr);
@@ -331,13 +338,43 @@ bool sparsesys<T>::runFresh(const T* a) {
   return true;
 }
 
-// The first zero pivot, or -1. A pivot that is not a number ends the search: the factors after it
-// are not to be trusted, and a matrix with values that are not numbers has no zero pivot to mend.
 template <class T>
-int sparsesys<T>::firstZeroPivot() const {
+void sparsesys<T>::patchEmptyNodes(const T* a) {
+  std::vector<char> used((std::size_t)n, 0);
+  for (int c = 0; c < n; c++)
+    for (int i = colStart[(std::size_t)c]; i < colStart[(std::size_t)c + 1]; i++)
+      if (a[i] != T(0)) used[(std::size_t)c] = used[(std::size_t)rowIndex[(std::size_t)i]] = 1;
+  for (int i = 0; i < n; i++)
+    if (!used[(std::size_t)i]) patches.emplace_back(i, i);
+}
+
+// The virtual entries given before the factorisation, in the order of their pivots in it.
+template <class T>
+void sparsesys<T>::orderPatches() {
+  if (patches.empty()) return;
+  std::vector<int> position((std::size_t)n, 0);
+  for (int k = 0; k < n; k++) position[(std::size_t)solver->symbolic->Q[k]] = k;
+  std::stable_sort(patches.begin(), patches.end(), [&](const auto& x, const auto& y) {
+    return position[(std::size_t)x.second] < position[(std::size_t)y.second];
+  });
+}
+
+template <class T>
+bool sparsesys<T>::failSingular(int k) {
+  singular = true;
+  singularRow = solver->numeric ? solver->numeric->Pnum[k] : -1;
+  patches.clear();
+  return false;
+}
+
+// The first zero pivot from `from` on, or -1. A pivot that is not a number ends the search: the
+// factors after it are not to be trusted, and a matrix with values that are not numbers has no
+// zero pivot to mend.
+template <class T>
+int sparsesys<T>::firstZeroPivot(int from) const {
   // the pivots as elements: KLU keeps complex ones as interleaved pairs of doubles
   const T* pivot = static_cast<const T*>(solver->numeric->Udiag);
-  for (int k = 0; k < n; k++) {
+  for (int k = from; k < n; k++) {
     if (std::isnan(std::real(pivot[k])) || std::isnan(std::imag(pivot[k]))) return -1;
     if (pivot[k] == T(0)) return k;
   }
@@ -349,20 +386,22 @@ int sparsesys<T>::firstZeroPivot() const {
 // pivot replaced in place would. Where the pattern has no entry (p, q) (the pivot's value came
 // from fill-in), the entry is added to the pattern that is factorised, which is analysed again.
 template <class T>
-bool sparsesys<T>::patchZeroPivot(int k) {
+int sparsesys<T>::patchZeroPivot(int k) {
   const int q = solver->symbolic->Q[k];
   const int p = solver->numeric->Pnum[k];
   for (const auto& patch : patches)
-    if (patch.first == p && patch.second == q) return false;
+    if (patch.first == p && patch.second == q) return patch_failed;
   const int* start = columns();
   const int* row = rows();
+  int done = patch_in_place;
   if (!std::binary_search(row + start[q], row + start[q + 1], p)) {
     virtualEntries.emplace_back(p, q);
     analyze();
-    if (!solver->symbolic) return false;
+    if (!solver->symbolic) return patch_failed;
+    done = patch_reordered;
   }
   patches.emplace_back(p, q);
-  return true;
+  return done;
 }
 
 template <class T>
@@ -374,12 +413,14 @@ void sparsesys<T>::pushReports() const {
     estack.push(e);
     return;
   }
-  for (const auto& patch : patches) {
+  auto report = [](int row) {
     exception* e = new exception(5);
     e->setText("no pivot != 0 found during sparse LU decomposition");
-    e->setData(patch.first);
+    e->setData(row);
     estack.push(e);
-  }
+  };
+  for (const auto& patch : patches) report(patch.first);
+  if (unmended >= 0) report(unmended);
 }
 
 template <class T>

@@ -13,13 +13,15 @@
 // A zero pivot is met as on the dense path: a virtual 1e-12 is added to the column's entry in the
 // row the pivot search stopped at (the row of a floating node), the matrix is factorised again, and
 // a code-5 exception whose data is that row is pushed on tevo::estack, on every factorisation of
-// that matrix. A zero pivot that such an entry does not remove is reported as a singular system,
-// a code-4 exception with the pivot's row.
+// that matrix. Rows without any entry (nodes only capacitors touch, in DC) take theirs all at once,
+// before the first factorisation. A zero pivot that such an entry does not remove is reported as a
+// singular system, a code-4 exception with the pivot's row.
 #ifndef TEVO_SPARSESYS_H
 #define TEVO_SPARSESYS_H
 
 #include <complex>
 #include <cstddef>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -50,6 +52,10 @@ public:
   // u M v, neither conjugated, for the matrix M whose values over this pattern are m.
   T form(const T* m, const T* u, const T* v) const;
 
+  // Zero pivots in rows from `rows` on take no virtual entry: the first of them is reported as
+  // the others and ends the mending (rows of constraints, where a zero pivot leaves the system
+  // without a solution). Every row is mendable by default.
+  void mendRowsBelow(int rows) { mendable = rows; }
   // Factorises the present values; returns whether the factors are usable (false after a
   // singular-system report).
   bool factorize();
@@ -71,8 +77,14 @@ private:
   bool runFresh(const T* a);
   bool runRefactor(const T* a);
   double growth(const T* a, bool patched);
-  int firstZeroPivot() const;
-  bool patchZeroPivot(int k);
+  int firstZeroPivot(int from) const;
+  // How patchZeroPivot left the factorisation: its pivot given a value, the pattern analysed
+  // again for an entry it lacked (the pivot order changes), or a pivot that no entry mends.
+  enum { patch_in_place, patch_reordered, patch_failed };
+  int patchZeroPivot(int k);
+  bool failSingular(int k);
+  void patchEmptyNodes(const T* a);
+  void orderPatches();
   void pushReports() const;
 
   int n = 0;
@@ -94,6 +106,8 @@ private:
   bool factorsValid = false;
   bool singular = false;
   int singularRow = -1;
+  int mendable = std::numeric_limits<int>::max();  // rows from here on take no virtual entry
+  int unmended = -1;  // the row of the zero pivot that ended the mending, or -1
   double freshRange = 0;  // smallest over largest pivot of the last fresh factorisation
   double freshGrowth = 0;  // its reciprocal pivot growth
   long fresh = 0, refactored = 0;

@@ -368,6 +368,40 @@ TEST(SparsePath, SingularSystemsGiveTheDenseMessages) {
   }
 }
 
+// Thousands of nodes that only capacitors touch, in DC, each warned about and solved at 0 V; a
+// thousand sources in parallel fail at the first conflict. Both in one factorisation's time, not
+// one factorisation per zero pivot.
+TEST(SparsePath, ZeroPivotsAtScale) {
+  const int floating = 20000, sources = 1000;
+  std::string caps = "Vdc:V1 in gnd U=\"1\"\nR:R1 in gnd R=\"1k\"\n";
+  for (int i = 0; i < floating; i++)
+    caps += "C:C" + std::to_string(i) + " n" + std::to_string(i) + " n" +
+            std::to_string(i + 1) + " C=\"1p\"\n";
+  outcome sparse = runOn(true, caps + ".DC:DC1\n");
+  ASSERT_TRUE(sparse.sparse);
+  EXPECT_EQ(0, sparse.status) << sparse.error.substr(0, 2000);
+  std::size_t warnings = 0;
+  for (std::size_t at = sparse.error.find("inserted virtual resistance at node `n");
+       at != std::string::npos; at = sparse.error.find("inserted virtual resistance", at + 1))
+    warnings++;
+  EXPECT_EQ((std::size_t)floating + 1, warnings);
+  for (int i : {0, floating / 2, floating}) {
+    const std::vector<complex>& v = sparse.vectors["n" + std::to_string(i) + ".V"];
+    ASSERT_EQ(1u, v.size());
+    EXPECT_EQ(complex(0), v[0]);
+  }
+
+  std::string parallel = "R:R1 in gnd R=\"1k\"\n";
+  for (int i = 0; i < sources; i++) parallel += "Vdc:V" + std::to_string(i) + " in gnd U=\"1\"\n";
+  outcome failed = runOn(true, parallel + ".DC:DC1\n");
+  ASSERT_TRUE(failed.sparse);
+  EXPECT_EQ(-1, failed.status);
+  EXPECT_NE(std::string::npos,
+            failed.error.find("': voltage sources in a loop or in parallel\nERROR: DC1: DC "
+                              "analysis failed\n"))
+      << failed.error.substr(0, 2000);
+}
+
 // The diode's series resistance splits a node off its anode when it is above 0 and takes it back
 // at 0: every point of the sweep has its own net, and the sparse pattern follows it.
 TEST(SparsePath, PatternFollowsTheNetOfEverySweepPoint) {
