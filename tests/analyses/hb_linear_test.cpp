@@ -242,6 +242,49 @@ TEST(HbLinear, TonesInARatioOfWholeNumbersDriveOnlyTheirOwnEntries) {
   expectNear(sum, 0.5, "the first tone");
 }
 
+// Three tones, the third on the sum of the other two: 4 MHz is on the grid as the third tone and
+// as the mix of the first two. Only a tone's own entry, one unit along its own axis, is driven:
+// the mix (1, 1, 0) carries nothing. The grid (first axis fastest, each axis 0, f, 2f, -f) is
+// written out here and kept to its non-negative entries.
+TEST(HbLinear, ThirdToneOnTheSumOfTheOtherTwoDrivesOnlyItsOwnEntry) {
+  netlist_run n;
+  ASSERT_TRUE(n.run("Vac:V1 in m1 U=\"1\" f=\"1e6\"\n"
+                    "Vac:V2 m1 m2 U=\"0.6\" f=\"3e6\" Phase=\"-40\"\n"
+                    "Vac:V3 m2 gnd U=\"2\" f=\"4e6\" Phase=\"90\"\n"
+                    "R:R1 in out R=\"1k\"\n"
+                    "R:R2 out gnd R=\"3k\"\n"
+                    ".HB:HB1 n=\"2\"\n"))
+      << n.error();
+  EXPECT_EQ(0, n.status()) << n.error();
+  const double tones[3] = {1e6, 3e6, 4e6};
+  const cplx amplitude[3] = {1.0, std::polar(0.6, -40 * two_pi / 360), cplx(0, 2)};
+  const int axis[4] = {0, 1, 2, -1};
+  std::vector<double> want;
+  std::vector<cplx> out;
+  for (int k3 : axis)
+    for (int k2 : axis)
+      for (int k1 : axis) {
+        double f = k1 * tones[0] + k2 * tones[1] + k3 * tones[2];
+        if (f < 0) continue;
+        want.push_back(f);
+        cplx v = 0;
+        int k[3] = {k1, k2, k3};
+        for (int t = 0; t < 3; t++)
+          if (k[t] == 1 && k[(t + 1) % 3] == 0 && k[(t + 2) % 3] == 0) v = 0.75 * amplitude[t];
+        out.push_back(v);
+      }
+  EXPECT_EQ(want, n.real("hbfrequency"));
+  std::vector<cplx> got = n.values("out.Vb");
+  ASSERT_EQ(want.size(), got.size());
+  int onTheSum = 0;
+  for (std::size_t j = 0; j < got.size(); j++) {
+    SCOPED_TRACE("entry " + std::to_string(j) + " at " + std::to_string(want[j]) + " Hz");
+    expectNear(got[j], out[j], "the divider's output");
+    onTheSum += want[j] == 4e6;
+  }
+  EXPECT_GT(onTheSum, 1);
+}
+
 // A second run appends one value per frequency to every node vector but none to "hbfrequency".
 TEST(HbLinear, SweptRunsAppendToTheNodeVectorsOnly) {
   netlist_run n;

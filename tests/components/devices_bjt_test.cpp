@@ -242,6 +242,51 @@ TEST(Bjt, BaseResistanceFallsWithTheBaseCharge) {
   }
 }
 
+// Rbm below Rb with Irb given: the base resistance falls from Rb with the base current Ib,
+// Rbb = Rbm + 3 (Rb - Rbm) (tan z - z) / (z tan^2 z) with
+// z = (sqrt(1 + 144 / pi^2 x) - 1) / 24 pi^2 / sqrt(x) and x = Ib / Irb, floored at 1e-12.
+// Rb, Rbm and Irb scale with Area; Ib sums both junctions' ideal and leakage currents.
+TEST(Bjt, BaseResistanceFollowsTheBaseCurrent) {
+  struct row {
+    const char* what;
+    double area, Vbe, Vbc;
+  } rows[] = {
+      {"forward active", 1, 0.72, -1.5},
+      {"strong forward with both junctions on", 1, 0.85, 0.6},
+      {"Area 2", 2, 0.75, -0.5},
+      {"no base current to speak of: Rb", 1, -0.3, -1.0},
+  };
+  const double Is = 1e-15, Ise = 1e-13, Isc = 2e-14, Bf = 50, Br = 2, Rb = 100, Rbm = 20,
+               Irb = 1e-5;
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    auto q = make<tevo::bjt>("Q1", {"b", "c", "e", "s"},
+                             {{"Rb", Rb}, {"Rbm", Rbm}, {"Irb", Irb}, {"Is", Is}, {"Ise", Ise},
+                              {"Ne", 1.5}, {"Isc", Isc}, {"Nc", 2}, {"Bf", Bf}, {"Br", Br},
+                              {"Area", r.area}});
+    q->initDC();
+    stampAt(*q, {1 + r.Vbe, 1 + r.Vbe - r.Vbc, 1, -1});
+    q->saveOperatingPoints();
+    q->calcOperatingPoints();
+    const double A = r.area;
+    // A junction: the exponential, below -3 Ute the tail -Is (1 + (3 Ute / (U e))^3); below
+    // -10 Ut each junction also carries (Is + its leakage Is) U.
+    auto junction = [](double U, double is, double Ute) {
+      return U < -3 * Ute ? -is * (1 + std::pow(3 * Ute / (U * 2.718281828459045), 3))
+                          : is * std::expm1(U / Ute);
+    };
+    auto tiny = [](double U, double is) { return U < -10 * Ut300 ? is * U : 0.0; };
+    double Ib = A * (junction(r.Vbe, Is, Ut300) / Bf + junction(r.Vbe, Ise, 1.5 * Ut300) +
+                     tiny(r.Vbe, Is + Ise) + junction(r.Vbc, Is, Ut300) / Br +
+                     junction(r.Vbc, Isc, 2 * Ut300) + tiny(r.Vbc, Is + Isc));
+    double x = std::max(Ib / (A * Irb), 1e-12);
+    double z = (std::sqrt(1 + 144 / (pi * pi) * x) - 1) / 24 * pi * pi / std::sqrt(x);
+    double rb = Rb / A, rbm = Rbm / A;
+    double want = rbm + 3 * (rb - rbm) * (std::tan(z) - z) / z / std::pow(std::tan(z), 2);
+    EXPECT_NEAR(want, q->getOperatingPoint("Rbb"), 1e-12 * want) << "Ib = " << Ib;
+  }
+}
+
 TEST(Bjt, UnphysicalParameterWarnings) {
   struct row {
     std::vector<text_prop> props;

@@ -199,23 +199,74 @@ TEST(Triac, MirrorsItsCurrents) {
   EXPECT_GT(I[3], 1.0);
 }
 
-// The S matrices cover the internal node as a port: 3 x 3 and 4 x 4.
+// S = (E + z0 Y)^-1 (E - z0 Y) at z0 = 50 Ohm by Gauss-Jordan elimination (Y symmetric, so the
+// two factors commute).
+std::vector<std::vector<cplx>> scatteringOf(const std::vector<std::vector<cplx>>& y) {
+  const std::size_t n = y.size();
+  std::vector<std::vector<cplx>> a(n, std::vector<cplx>(2 * n));
+  for (std::size_t i = 0; i < n; i++)
+    for (std::size_t j = 0; j < n; j++) {
+      double e = i == j ? 1 : 0;
+      a[i][j] = e + 50.0 * y[i][j];
+      a[i][n + j] = e - 50.0 * y[i][j];
+    }
+  for (std::size_t c = 0; c < n; c++) {
+    std::size_t p = c;
+    for (std::size_t r = c + 1; r < n; r++)
+      if (std::abs(a[r][c]) > std::abs(a[p][c])) p = r;
+    std::swap(a[c], a[p]);
+    for (std::size_t r = 0; r < n; r++) {
+      if (r == c) continue;
+      cplx f = a[r][c] / a[c][c];
+      for (std::size_t k = c; k < 2 * n; k++) a[r][k] -= f * a[c][k];
+    }
+  }
+  std::vector<std::vector<cplx>> s(n, std::vector<cplx>(n));
+  for (std::size_t i = 0; i < n; i++)
+    for (std::size_t j = 0; j < n; j++) s[i][j] = a[i][n + j] / a[i][i];
+  return s;
+}
+
+// The S matrices cover the internal node as a port: 3 x 3 and 4 x 4, at an off-state bias with
+// every node off ground. The diac: Ri = 10 Ohm from a to the internal node, the junction of the
+// off-state emission voltage with Cj0 across it from there to b, 1 V across it. The thyristor:
+// the breakover junction (Ubo = 30 / ln(Igt / Is)) with Cj0 from the anode to the internal node,
+// 2 V across it, the gate junction (N Ut) from there to the cathode, 0.3 V across it, and
+// Rg = 5 Ohm from the gate.
 TEST(Breakover, ScatteringMatricesIncludeTheInternalNode) {
+  const double f = 1e6, wC = 2 * pi * f * 1e-11, Ubo = UtOff, UtOn = 2 * 300 * kBoverQ;
   auto d = make<tevo::diac>("D1", {"a", "b"});
   auto t = make<tevo::thyristor>("T1", {"a", "k", "g"});
-  for (tevo::circuit* c : {(tevo::circuit*)d.get(), (tevo::circuit*)t.get()}) {
-    c->initDC();
-    c->calcDC();
-    c->saveOperatingPoints();
-    c->calcOperatingPoints();
-    c->initSP();
-    c->calcSP(1e6);
-    tevo::matrix s = c->getMatrixS();
-    ASSERT_EQ(c->getSize(), s.getRows());
-    // Passive: the internal port reflects part of what it receives.
-    int in = c->getSize() - 1;
-    EXPECT_GT(std::abs(s(in, in)), 0);
-    EXPECT_LT(std::abs(s(in, in)), 1);
+  const cplx yd(1e-10 / UtOff * std::exp(1 / UtOff), wC), gi = 0.1;
+  const cplx gd = 1e-10 / UtOn * std::exp(0.3 / UtOn), yi(1e-10 / Ubo * std::exp(2 / Ubo), wC);
+  const cplx gg = 0.2;
+  struct row {
+    const char* what;
+    tevo::circuit* c;
+    std::vector<double> v;
+    std::vector<std::vector<cplx>> y;
+  } rows[] = {
+      {"diac", d.get(), {1.3, 0.3 - 1e-4, 1.3 - 1e-4},
+       {{gi, 0, -gi}, {0, yd, -yd}, {-gi, -yd, yd + gi}}},
+      {"thyristor", t.get(), {2.7, 0.4, 0.9, 0.7},
+       {{yi, 0, 0, -yi}, {0, gd, 0, -gd}, {0, 0, gg, -gg}, {-yi, -gd, -gg, yi + gd + gg}}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    r.c->initDC();
+    for (int i = 0; i < r.c->getSize(); i++) r.c->setV(i, r.v[i]);
+    r.c->calcDC();
+    r.c->saveOperatingPoints();
+    r.c->calcOperatingPoints();
+    r.c->initSP();
+    r.c->calcSP(f);
+    tevo::matrix s = r.c->getMatrixS();
+    ASSERT_EQ(r.c->getSize(), s.getRows());
+    std::vector<std::vector<cplx>> want = scatteringOf(r.y);
+    for (int i = 0; i < s.getRows(); i++)
+      for (int j = 0; j < s.getCols(); j++)
+        EXPECT_NEAR(0, std::abs(s(i, j) - want[i][j]), 1e-12)
+            << "S" << i << j << " " << s(i, j) << " against " << want[i][j];
   }
 }
 

@@ -14,6 +14,7 @@
 #include "components/devices/diode.h"
 #include "data/vector.h"
 #include "devices_support.h"
+#include "fdcheck.h"
 
 namespace devices_test {
 namespace {
@@ -42,6 +43,40 @@ TEST(Diode, ForwardLaw) {
       double Ute = N * Ut300, a = std::pow(3 * Ute / (u[i] * 2.718281828459045), 3);
       double want = u[i] >= -3 * Ute ? Is * (std::exp(u[i] / Ute) - 1) : -Is * (1 + a);
       EXPECT_NEAR(-want, I[i], 1e-9 * std::fabs(want)) << u[i] << " V";
+    }
+  }
+}
+
+// The saturation current is Is times Area, scaled from Tnom to Temp by
+// exp((Xti / N) ln(T2 / T1) - (Eg / N) / (kB/q T2) (1 - T2 / T1)): the current drawn at each
+// junction voltage, both terminals off ground, is the forward law or the reverse tail with it.
+TEST(Diode, AreaAndTemperatureScaleTheSaturationCurrent) {
+  struct row {
+    const char* what;
+    std::vector<prop> props;
+    double N, T, Is;  // T the device temperature in kelvin, Is the scaled saturation current
+  } rows[] = {
+      {"Area 2", {{"Area", 2}}, 1, 300, 2e-14},
+      // (350 / 300)^1.5 exp(1.11 / 2 / (kB/q 350 K) / 6)
+      {"76.85 degrees Celsius with N = 2", {{"Temp", 76.85}, {"N", 2}}, 2, 350,
+       2.706200727586219e-13},
+      {"measured at 76.85, used at 26.85, Area 3", {{"Tnom", 76.85}, {"Area", 3}}, 1, 300,
+       3 * 1.3654631588286446e-17},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    std::vector<prop> props = r.props;
+    props.push_back({"Is", 1e-14});
+    auto d = make<tevo::diode>("D1", {"k", "a"}, props);
+    d->initDC();
+    tevo_test::fd_model dc = tevo_test::dcCurrents(*d);
+    const double Ute = r.N * r.T * kBoverQ;
+    for (double U : {0.45, 0.62, -0.4}) {
+      double want = U >= -3 * Ute ? r.Is * std::expm1(U / Ute)
+                                  : -r.Is * (1 + std::pow(3 * Ute / (U * 2.718281828459045), 3));
+      std::vector<double> drawn = dc.f({0.7, 0.7 + U});
+      EXPECT_NEAR(want, drawn[1], 1e-12 * std::fabs(want)) << U << " V, into the anode";
+      EXPECT_NEAR(-want, drawn[0], 1e-12 * std::fabs(want)) << U << " V, into the cathode";
     }
   }
 }
@@ -238,7 +273,8 @@ TEST(Diode, AcAdmittance) {
 }
 
 // Flicker noise Kf |I|^Af / f^Ffe has no value at 0 Hz: it is left out there, the shot noise
-// stays; above 0 Hz it adds. Without Kf there is none, whatever f^Ffe comes to.
+// stays; above 0 Hz it adds, with its coefficient and both exponents. Without Kf there is none,
+// whatever f^Ffe comes to.
 TEST(Diode, FlickerNoiseIsLeftOutAtZeroFrequency) {
   auto noise = [](const char* kf, const char* f, const char* more = "") {
     netlist_run n;
@@ -256,6 +292,37 @@ TEST(Diode, FlickerNoiseIsLeftOutAtZeroFrequency) {
   EXPECT_GT(noise("1e-12", "10"), 2 * noise("0", "10"));
   // f^Ffe underflows to 0: 0 / 0 must not make the noise NaN.
   EXPECT_EQ(noise("0", "1e-3"), noise("0", "1e-3", " Ffe=\"400\""));
+
+  // The density itself at 0.6 V: shot noise 2 q (I + 2 Is) plus flicker Kf I^Af / f^Ffe, in units
+  // of kB 290 K, between the two terminals.
+  const double q = 1.6021765314e-19, kB = 1.380650524e-23, Is = 1e-14;
+  const double I = Is * std::expm1(0.6 / Ut300);
+  struct row {
+    double Kf, Af, Ffe, f;
+    double flicker;  // A^2/Hz
+  } rows[] = {
+      {1e-12, 1, 1, 10, 1e-12 * I / 10},
+      {3e-14, 1.5, 0.8, 1e3, 3e-14 * std::pow(I, 1.5) / std::pow(1e3, 0.8)},
+      {1e-12, 1, 1, 0, 0},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.f);
+    auto d = make<tevo::diode>("D1", {"k", "a"},
+                               {{"Is", Is}, {"Kf", r.Kf}, {"Af", r.Af}, {"Ffe", r.Ffe}});
+    d->initDC();
+    d->setV(0, 0.3);
+    d->setV(1, 0.9);
+    d->restartDC();
+    d->calcDC();
+    d->saveOperatingPoints();
+    d->calcOperatingPoints();
+    double c = (2 * q * (I + 2 * Is) + r.flicker) / (kB * 290);
+    tevo::matrix cy = d->calcMatrixCy(r.f);
+    EXPECT_NEAR(c, cy(0, 0).real(), 1e-12 * c);
+    EXPECT_NEAR(c, cy(1, 1).real(), 1e-12 * c);
+    EXPECT_NEAR(-c, cy(0, 1).real(), 1e-12 * c);
+    EXPECT_NEAR(-c, cy(1, 0).real(), 1e-12 * c);
+  }
 }
 
 // The noise current 2 q (I + 2 Iss) across the series diode, as the noise waves of its two

@@ -161,9 +161,48 @@ TEST(EquationDefined, TwoBranchGyratorEqualsTheGyrator) {
     }
 }
 
-// Two coupled branches with a charge that also depends on a current: the DC Jacobian, and the
-// harmonic-balance current and charge Jacobians, against differences of what the device draws,
-// every terminal off ground.
+// Backward Euler with a step of 1 ns as the transient analysis installs it: the charge's current
+// (Q - Q of the last time point) / h, the companion conductance C / h.
+const double stepTR = 1e-9;
+void eulerStep(tevo::integrator* c, int q, double cap, double& geq, double& ieq) {
+  geq = cap / stepTR;
+  c->setState(q + 1, (c->getState(q) - c->getState(q, 1)) / stepTR);
+  ieq = c->getState(q + 1) - geq * c->getState(q);
+}
+void eulerConductance(tevo::integrator*, double cap, double& geq) { geq = cap / stepTR; }
+
+// What the device draws in a transient step, Y v - I, is its branch currents plus the charges'
+// currents; its Jacobian Y is G + C / h, the capacitances of the cross terms included.
+tevo_test::fd_model trCurrents(tevo::circuit& c) {
+  auto eval = [&c](const values& v) {
+    tevo_test::setVoltages(c, v);
+    c.restartDC();
+    c.calcTR(0);
+  };
+  tevo_test::fd_model m;
+  m.f = [&c, eval](const values& v) {
+    eval(v);
+    values drawn((std::size_t)c.getSize(), 0.0);
+    for (int i = 0; i < c.getSize(); i++) {
+      for (int j = 0; j < c.getSize(); j++) drawn[i] += c.getY(i, j).real() * v[j];
+      drawn[i] -= c.getI(i).real();
+    }
+    return drawn;
+  };
+  m.jac = [&c, eval](const values& v) {
+    eval(v);
+    tevo_test::jacobian J((std::size_t)c.getSize(), values((std::size_t)c.getSize(), 0.0));
+    for (int i = 0; i < c.getSize(); i++)
+      for (int j = 0; j < c.getSize(); j++) J[i][j] = c.getY(i, j).real();
+    return J;
+  };
+  return m;
+}
+
+// Two coupled branches with a charge that also depends on a current: the DC Jacobian, the
+// transient one (whose capacitance matrix is not symmetric: dQ1/dV2 differs from dQ2/dV1), and
+// the harmonic-balance current and charge Jacobians, against differences of what the device
+// draws, every terminal off ground.
 TEST(EquationDefined, GeneratedDerivativesMatchDifferences) {
   netlist_run n;
   ASSERT_TRUE(n.run("Vdc:V1 a gnd U=\"0.3\"\nR:R1 a b R=\"1k\"\nR:R2 b c R=\"1k\"\n"
@@ -188,6 +227,17 @@ TEST(EquationDefined, GeneratedDerivativesMatchDifferences) {
     SCOPED_TRACE(v[0]);
     tevo_test::expectJacobian("HB current", tevo_test::hbStamps(*d, 'I'), v);
     tevo_test::expectJacobian("HB charge", tevo_test::hbStamps(*d, 'Q'), v);
+  }
+  d->initTR();
+  d->initStates();
+  d->setIntegration(eulerStep);
+  d->setConductance(eulerConductance);
+  // The charges of the last time point, which the step's currents start from.
+  for (int s = 0; s < d->getStates(); s++) d->setState(s, 1e-13 * (s + 1), 1);
+  for (const values& v : points) {
+    SCOPED_TRACE(v[0]);
+    tevo_test::expectJacobian("TR", trCurrents(*d), v);
+    tevo_test::expectConservation("TR", trCurrents(*d), v);
   }
 }
 

@@ -168,10 +168,29 @@ TEST(DeviceFunctions, TemperatureLaws) {
   EXPECT_EQ(2e-12, pnCapacitance_T(T, T, 0.5, 1, 2e-12));
   EXPECT_DOUBLE_EQ(1.16 - 7.02e-4 * 90000 / 1408, Egap(300, 1.16));
   EXPECT_DOUBLE_EQ(1.45e10, intrinsicDensity(300, 1.16));
-  // Warmer: more saturation current, a lower junction potential.
-  EXPECT_GT(pnCurrent_T(T, T + 50, 1e-14, 1.11, 1, 3), 1e-13);
-  EXPECT_LT(pnPotential_T(T, T + 50, 0.7, 1.16), 0.7);
   EXPECT_DOUBLE_EQ(1 + 0.5 * (4e-4 * 50 - 0.9 + 1), pnCapacitance_F(T, T + 50, 0.5, 0.9));
+
+  // 50 K warmer than measured, and 50 K cooler: the values worked out by hand from the laws.
+  const double Vj350 = 0.6027548261384301;
+  struct row {
+    const char* what;
+    double got, want;
+  } rows[] = {
+      {"band gap at 350 K", Egap(350, 1.16), 1.1010185185185184},
+      {"intrinsic density at 350 K", intrinsicDensity(350, 1.16), 502879198442.1883},
+      {"saturation current at 350 K, N = 2, Xti = 3", pnCurrent_T(300, 350, 1e-14, 1.11, 2, 3),
+       2.706200727586219e-13},
+      {"saturation current at 300 K measured at 350 K", pnCurrent_T(350, 300, 1e-14, 1.11, 1, 3),
+       1.3654631588286446e-17},
+      {"junction potential at 350 K", pnPotential_T(300, 350, 0.7, 1.16), Vj350},
+      {"junction potential at 300 K measured at 350 K", pnPotential_T(350, 300, 0.7, 1.16),
+       0.7833530061670598},
+      {"capacitance factor at 350 K", pnCapacitance_F(300, 350, 0.5, Vj350 / 0.7),
+       1.07946083847255},
+      {"zero-bias capacitance at 350 K", pnCapacitance_T(300, 350, 0.5, Vj350 / 0.7, 2e-12),
+       2.1589216769451e-12},
+  };
+  for (const row& r : rows) EXPECT_NEAR(r.want, r.got, 1e-12 * std::fabs(r.want)) << r.what;
 }
 
 // A two-terminal stand-in for a device: only its terminals and name matter to the splitting.

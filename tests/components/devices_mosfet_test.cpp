@@ -16,6 +16,7 @@
 #include "components/devices/device.h"
 #include "components/devices/mosfet.h"
 #include "data/vector.h"
+#include "fdcheck.h"
 #include "transistors_support.h"
 
 namespace devices_test {
@@ -128,6 +129,42 @@ TEST(Mosfet, TriodeAndSaturationWithTheBodyEffect) {
       EXPECT_NEAR(p * std::max(Ugst, 0.0), first(n, "M1.Vdsat"), 1e-12);
       EXPECT_EQ(p * Vto, first(n, "M1.Vth"));
     }
+  }
+}
+
+// The transconductance parameter, given or derived from Uo and Tox, scales with (Tnom / Temp)^1.5
+// (both in kelvin): the saturation current Beta (1 + Lambda Vds) (Vgs - Vt0)^2 / 2 with
+// Beta = Kp W / L, at Vgs = 2 V, Vds = 3 V, the source 1 V off ground. No bulk junction current
+// (Is = 0).
+TEST(Mosfet, TransconductanceScalesWithTemperature) {
+  const double Cox = 3.45313324863e-11 / 1e-7;
+  struct row {
+    const char* what;
+    std::vector<prop> props;
+    double Kp;  // the scaled parameter, A/V^2
+  } rows[] = {
+      {"Kp at 76.85 degrees Celsius", {{"Kp", 5e-5}, {"Temp", 76.85}},
+       5e-5 * std::pow(300.0 / 350.0, 1.5)},
+      {"Kp measured at 76.85, used at 26.85", {{"Kp", 5e-5}, {"Tnom", 76.85}},
+       5e-5 * std::pow(350.0 / 300.0, 1.5)},
+      {"from Uo and Tox at 76.85 degrees Celsius",
+       {{"Kp", 0}, {"Temp", 76.85}, {"Uo", 600}, {"Tox", 1e-7}},
+       600 * 1e-4 * Cox * std::pow(300.0 / 350.0, 1.5)},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    std::vector<prop> props = {{"Vt0", 0.7}, {"W", 20e-6}, {"L", 2e-6}, {"Lambda", 0.02},
+                               {"Is", 0}};
+    for (const prop& p : r.props) props.push_back(p);
+    auto m = make<tevo::mosfet>("M1", {"g", "d", "s", "b"}, props);
+    m->initDC();
+    const std::vector<double> v = {3, 4, 1, 1};  // gate, drain, source, bulk
+    tevo_test::fd_model dc = tevo_test::dcCurrents(*m);
+    std::vector<double> drawn = dc.f(v);
+    double Ids = r.Kp * 10 * (1 + 0.02 * 3) * 1.3 * 1.3 / 2;
+    EXPECT_NEAR(Ids, drawn[1], 1e-12 * Ids) << "into the drain";
+    EXPECT_NEAR(-Ids, drawn[2], 1e-12 * Ids) << "into the source";
+    EXPECT_NEAR(0, drawn[0], 1e-12 * Ids) << "into the gate";
   }
 }
 

@@ -115,7 +115,18 @@ TEST(Rtd, ExcessCurrentAndSupplyTerm) {
   }
 }
 
-// AC at 0.2 V: gd + j w Cd, the source delivering the current.
+// The slope of one resonant tunnelling term s(e) a(E) at U with the defaults at 300 K:
+// E = Wr - q U / dv, e = (eta - E) / Eth, s = ln(1 + e^e), a = pi/2 + atan(E / dW).
+double tunnellingSlope(double U) {
+  const double q = 1.6021765314e-19, Eth = 0.9 * 1.380650524e-23 * 300, dW = 4.5e-21;
+  double E = 2.7e-20 - q * U / 2, e = (1e-20 - E) / Eth;
+  double a = 1.5707963267948966 + std::atan(E / dW), s = std::log1p(std::exp(e));
+  return q / 2 / Eth / (1 + std::exp(-e)) * a - q * s / 2 / dW / (1 + (E / dW) * (E / dW));
+}
+
+// AC at 0.2 V: gd + j w Cd, the source delivering the current. gd is the slope of both
+// tunnelling terms and of the excess current, Cd the depletion capacitance less te gd, all
+// written out here from the parameters.
 TEST(Rtd, AcAdmittance) {
   netlist_run n;
   ASSERT_TRUE(
@@ -123,10 +134,15 @@ TEST(Rtd, AcAdmittance) {
             " Temp=\"26.85\"\n.DC:DC1 saveOPs=\"yes\"\n.AC:AC1 Type=\"const\" Values=\"[1e10]\"\n"))
       << n.error();
   ASSERT_EQ(0, n.status()) << n.error();
-  double gd = first(n, "X1.gd"), Cd = first(n, "X1.Cd");
-  EXPECT_GT(gd, 0);
+  const double kT = 1.380650524e-23 * 300, q = 1.6021765314e-19, U = 0.2;
+  const double A = 4e-3 * 0.95 * 0.9 * kT / 1e-20 / 1.5707963267948966;
+  const double Vn = kT / q * 16, B = 0.6e-3 / std::sinh(0.8 / Vn);
+  const double gd = A * (tunnellingSlope(U) + tunnellingSlope(-U)) + B * std::cosh(U / Vn) / Vn;
+  const double Cd = 80e-15 / std::sqrt(1 + U / 0.5) - 6e-13 * gd;
+  EXPECT_NEAR(gd, first(n, "X1.gd"), 1e-12 * gd);
+  EXPECT_NEAR(Cd, first(n, "X1.Cd"), 1e-12 * Cd);
   cplx i = n.find("V2.i")->get(0), y(gd, 2 * 3.141592653589793 * 1e10 * Cd);
-  EXPECT_NEAR(0, std::abs(i + y), 1e-9 * std::abs(y));
+  EXPECT_NEAR(0, std::abs(i + y), 1e-12 * std::abs(y));
 }
 
 // A step through 100 Ohm charges the diode's capacitance and ends where DC puts it.

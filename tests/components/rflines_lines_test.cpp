@@ -182,6 +182,75 @@ TEST(Lines, CoaxialLineFromItsGeometry) {
   EXPECT_NE(std::string::npos, log.error().find("(3.27584e+10)"));
 }
 
+// A coax of 50 ohms (ln(D / d) = 50 sqrt(er) / (Z0 / 2 pi)) is matched: S21 = exp(-(alpha + j beta)
+// L), with the conductor loss sqrt(er) (1/d + 1/D) / ln(D/d) rs / Z0, rs = sqrt(pi f mu0 rho),
+// and the dielectric loss pi / c0 f sqrt(er) tand.
+TEST(Lines, LossyCoaxialLineAttenuatesByItsConductorsAndDielectric) {
+  const double mu0 = 1.2566370614e-06, Z0 = 376.73031346958504, er = 2.29, d = 1e-3;
+  const double D = d * std::exp(50 * std::sqrt(er) / (Z0 / (2 * pi))), L = 1.5, f = 1e9;
+  struct row {
+    const char* what;
+    double tand, rho;
+  } rows[] = {
+      {"conductors", 0, 2.2e-8},
+      {"dielectric", 4e-4, 0},
+      {"both", 4e-4, 1.7e-8},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    auto coax = make<tevo::coaxline>(
+        {{"d", d}, {"D", D}, {"L", L}, {"er", er}, {"mur", 1}, {"tand", r.tand}, {"rho", r.rho}});
+    matrix s = scattering(*coax, f);
+    double rs = std::sqrt(pi * f * mu0 * r.rho);
+    double alpha = std::sqrt(er) * (1 / d + 1 / D) / std::log(D / d) * rs / Z0 +
+                   pi / c0 * f * std::sqrt(er) * r.tand;
+    double beta = std::sqrt(er) * 2 * pi * f / c0;
+    EXPECT_GT(alpha * L, 1e-3);
+    EXPECT_NEAR(std::exp(-alpha * L), std::abs(s(1, 0)), 1e-12 * std::exp(-alpha * L));
+    EXPECT_NEAR(0, std::abs(s(1, 0) - std::exp(-cplx(alpha, beta) * L)), 1e-12);
+    EXPECT_NEAR(0, std::abs(s(0, 1) - s(1, 0)), 1e-15);
+    EXPECT_NEAR(0, std::abs(s(0, 0)), 1e-13) << "matched";
+  }
+}
+
+// The twisted pair's wires conduct in a ring of the skin depth delta = sqrt(rho / (pi f mu0 mur))
+// inside their radius r: alpha = rho / pi / (r^2 - ri^2) / Zl with ri = r - delta, or 0 where the
+// skin is deeper than the wire. The S matrix of the floating line of wire length len, with
+// gamma = alpha + j 2 pi f / c0 sqrt(Er), zp = 2 z0 + Zl and zm = 2 z0 - Zl:
+// s11 = Zl (zp e^(2 gamma len) + zm) / d, s12 = 4 Zl z0 e^(gamma len) / d, s14 = 1 - s11,
+// d = zp^2 e^(2 gamma len) - zm^2.
+TEST(Lines, TwistedPairLosesInTheSkinOfItsWires) {
+  const double mu0 = 1.2566370614e-06, rho = 2.2e-8, r = 0.25e-3;
+  struct row {
+    const char* what;
+    double f, ri;
+  } rows[] = {
+      {"1 MHz: a skin of 74.65 um", 1e6, 0.17535e-3},
+      {"10 kHz: the whole wire", 1e4, 0},
+  };
+  for (const row& w : rows) {
+    SCOPED_TRACE(w.what);
+    double delta = std::sqrt(rho / (pi * w.f * mu0));
+    double ri = std::max(0.0, r - delta);
+    EXPECT_NEAR(w.ri, ri, 0.000005e-3) << "delta " << delta;
+    auto tp = make<tevo::twistedpair>({{"tand", 0}});
+    matrix s = scattering(*tp, w.f);
+    tp->saveCharacteristics(w.f);
+    double zl = tp->getCharacteristic("Zl"), er = tp->getCharacteristic("Er");
+    double len = tp->getCharacteristic("Length");
+    double alpha = rho / pi / (r * r - ri * ri) / zl;
+    cplx gl = cplx(alpha, 2 * pi * w.f / c0 * std::sqrt(er)) * len;
+    cplx e = std::exp(2.0 * gl), zp = 2 * z0 + zl, zm = 2 * z0 - zl, d = zp * zp * e - zm * zm;
+    cplx s11 = zl * (zp * e + zm) / d, s12 = 4 * zl * z0 * std::exp(gl) / d, s14 = 1.0 - s11;
+    // terminals: first wire 0 (first end) and 1, second wire 3 (first end) and 2
+    matrix want = fromRows({{s11, s12, -s12, s14},
+                            {s12, s11, s14, -s12},
+                            {-s12, s14, s11, s12},
+                            {s14, -s12, s12, s11}});
+    expectMatrixNear(want, s, 1e-12, "S");
+  }
+}
+
 // The pitch angle of the empirical permittivity fit is in degrees.
 TEST(Lines, TwistedPairFromItsGeometry) {
   struct row {

@@ -1,8 +1,8 @@
 // The S-parameter file device over the Touchstone fixtures in tests/data/spfile: a pad and a line
 // written as files reproduce the components (S-parameter and AC analyses, both interpolations
-// and domains, between and beyond the table), the expansion to the reference terminal, Y data,
-// the file's noise parameters in both noise analyses, the substitutes of "duringDC", and the
-// files that cannot be used. Frequencies in hertz.
+// and domains, between and beyond the table), the expansion to the reference terminal, Y, Z, G
+// and H data, the file's noise parameters in both noise analyses, the substitutes of "duringDC",
+// and the files that cannot be used. Frequencies in hertz.
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -115,6 +115,26 @@ TEST(SPfile, AdmittanceDataAndIdealConnections) {
   expectDriven(spfileLine("t0 t1", fixture("short.s1p"), "linear", "polar"),
                fromRows({{0, 1}, {1, 0}}), false, ".AC:AC1 Type=\"const\" Values=\"[1.5e9]\"",
                "short", 0, 1e-14);
+}
+
+// One divider, 25 ohms in series and 75 ohms to ground at port 2, written as impedance, inverse
+// hybrid and hybrid parameters: each converts to the S-parameters of the divider's resistors, and
+// in AC the whole three-terminal network follows the divider with every terminal driven.
+TEST(SPfile, ImpedanceAndHybridData) {
+  const std::string divider = "R:R1 a b R=\"25\"\nR:R2 b gnd R=\"75\"\n";
+  // The divider's S at 50 ohms, from its port admittances.
+  matrix y = fromRows({{1 / 25.0, -1 / 25.0}, {-1 / 25.0, 1 / 25.0 + 1 / 75.0}});
+  matrix s = tevo::ytos(y, cplx(z0));
+  for (const char* file : {"divider_z.s2p", "divider_g.s2p", "divider_h.s2p"}) {
+    SCOPED_TRACE(file);
+    expectSameResults(ports + spfileLine("a b gnd", fixture(file), "linear", "rectangular") +
+                          "\n.SP:SP1 Type=\"list\" " + sweep + "\n",
+                      ports + divider + ".SP:SP1 Type=\"list\" " + sweep + "\n", sParameters,
+                      1e-14);
+    expectDriven(spfileLine("t0 t1 t2", fixture(file), "cubic", "polar"),
+                 spfile::expandSParaMatrix(s), false, ".AC:AC1 Type=\"const\" Values=\"[2e9]\"",
+                 "AC", 0, 1e-13);
+  }
 }
 
 TEST(SPfile, ExpansionToTheReferenceTerminal) {

@@ -89,8 +89,9 @@ TEST(FrameStages, ChargeFormsInTheTensor) {
   }
 }
 
-// Y(0) is the static Jacobian with zero imaginary parts; at 1/(2 pi) Hz the imaginary parts are
-// the dynamic Jacobian.
+// Y(0) is the conductance matrix with zero imaginary parts; at 1/(2 pi) Hz the imaginary parts
+// are the capacitances. At u = V(i, b) = 0.5 V: Gs from a to i, g = G + 3 G3 u^2 and
+// c = C + 3 C3 u^2 from i to b (rows and columns a, b, i).
 TEST(FrameStages, AdmittanceAtZeroAndUnitAngularFrequency) {
   auto m = make<frametest>({{"G3", 4e-3}, {"C3", 1e-10}, {"Form", 1}});
   m->initDC();
@@ -98,15 +99,17 @@ TEST(FrameStages, AdmittanceAtZeroAndUnitAngularFrequency) {
   m->calcDC();
   tevo::matrix y0 = m->calcMatrixY(0), y1 = m->calcMatrixY(1 / (2 * pi));
   EXPECT_EQ(1 / (2 * pi), m->evalFrequency);
-  double largest = 0;
+  const double Gs = 1, g = 1e-3 + 3 * 4e-3 * 0.25, c = 1e-9 + 3 * 1e-10 * 0.25;
+  const double G[3][3] = {{Gs, 0, -Gs}, {0, g, -g}, {-Gs, -g, Gs + g}};
+  const double C[3][3] = {{0, 0, 0}, {0, c, -c}, {0, -c, c}};
   for (int i = 0; i < 3; i++)
     for (int j = 0; j < 3; j++) {
-      EXPECT_EQ(std::complex<double>(m->staticJacobian[i][j], 0), y0(i, j));
-      EXPECT_EQ(m->staticJacobian[i][j], y1(i, j).real());
-      EXPECT_NEAR(m->dynamicJacobian[i][j], y1(i, j).imag(), 1e-15 * 1e-9);
-      largest = std::max(largest, std::fabs(m->dynamicJacobian[i][j]));
+      SCOPED_TRACE(std::to_string(i) + std::to_string(j));
+      EXPECT_NEAR(G[i][j], y0(i, j).real(), 1e-12 * std::fabs(G[i][j]));
+      EXPECT_EQ(0.0, y0(i, j).imag());
+      EXPECT_NEAR(G[i][j], y1(i, j).real(), 1e-12 * std::fabs(G[i][j]));
+      EXPECT_NEAR(C[i][j], y1(i, j).imag(), 1e-12 * std::fabs(C[i][j]));
     }
-  EXPECT_GT(largest, 1e-9);
 }
 
 // Normalised to kB 290 K: a white source between i (2) and b (1) on the four entries, one from i

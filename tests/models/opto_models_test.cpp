@@ -86,6 +86,44 @@ TEST(Photodiode, DcCurrentsOfJunctionAndLight) {
   }
 }
 
+// Away from Tnom the junction carries the scaled saturation current
+// Is (T2/T1)^(Xti/N) exp(Eg(T1) / (kB/q T2) (T2/T1 - 1)), Eg(T1) = Eg - 7.02e-4 T1^2 / (1108 + T1),
+// times Area, with the thermal voltage T2 kB/q; values worked out by hand. Every node off ground,
+// a little light on: the currents drawn from the nodes against the junction, shunt, series and
+// photocurrent laws at exactly these voltages.
+TEST(Photodiode, JunctionCurrentFollowsTheScaledSaturationCurrent) {
+  struct row {
+    const char* what;
+    std::vector<prop> given;
+    double T2, IsT2, area, V;  // V = V(n1, cathode)
+  } rows[] = {
+      {"reverse at 76.85 degrees Celsius", {{"Temp", 76.85}}, 350, 2.2721419858525186e-10, 1, -2},
+      {"forward at 76.85 degrees Celsius", {{"Temp", 76.85}}, 350, 2.2721419858525186e-10, 1,
+       0.45},
+      {"forward, measured at 50 degrees Celsius, Area 2",
+       {{"Tnom", 50}, {"Area", 2}}, 300, 1.3346113978099455e-14, 2, 0.55},
+  };
+  const double light = 2e-6, Res = 80 * 900 / 123980.0, N = 1.35, GMIN = 1e-12;
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    auto m = make<tevo::photodiode>(r.given);
+    m->initDC();
+    const double Vt = r.T2 * 1.3806503e-23 / 1.602176462e-19, Rs = (0.001 + 1e-10) / r.area;
+    const double cathode = 1.1, n1 = cathode + r.V, anode = n1 + 1e-7;
+    double Id = r.V > -5 * N * 0.025852026903638286
+                    ? r.area * r.IsT2 * std::expm1(r.V / (N * Vt)) + GMIN * r.V
+                    : GMIN * r.V - r.area * r.IsT2;
+    double inner = Id + r.V / 5e8 - Res * light, series = (anode - n1) / Rs;
+    std::vector<double> drawn = tevo_test::dcCurrents(*m).f({anode, cathode, light, n1});
+    const double tol = 1e-12 * (std::fabs(Id) + std::fabs(r.V) / 5e8 + Res * light);
+    EXPECT_NEAR(-inner, drawn[1], tol) << "cathode";
+    EXPECT_NEAR(light / 1e10, drawn[2], 1e-12 * light / 1e10) << "light input";
+    // 1 / Rs is 1000 S: the rounding of a node voltage alone shows as 1e-13 A.
+    EXPECT_NEAR(series, drawn[0], 1e-12 * series + 1e-12) << "anode";
+    EXPECT_NEAR(inner - series, drawn[3], 1e-12 * series + 1e-12) << "inner anode";
+  }
+}
+
 // Reverse-biased by 2 V: the small-signal capacitance is the depletion capacitance Cj0 (1 -
 // V / Vj)^-M; a light modulation reaches a 1 kohm load as Res v R; the fourteen operating points
 // are saved; S11 at the anode port sees the junction alone; a transient light pulse settles to

@@ -33,6 +33,8 @@ const Case cases[] = {
     {"/module[name='amp' and name='res']/name", {}},
     {"/module/node/..", {{velke_module, "amp"}, {velke_module, "amp"}}},
     {"/module/(node|branch)/datatypename", {{D, "node"}, {D, "node"}, {D, "branch"}}},
+    // a group numbers what all its alternatives gave, in their order
+    {"/module[2]/(node|branch)/position(.)", {{I, "1"}, {I, "2"}, {I, "3"}}},
     {"/module/node[name='p']/position(.)", {{I, "1"}}},
     {"/module/position(.)", {{I, "1"}, {I, "2"}}},
     {"/module/node/count(.)", {{I, "2"}, {I, "2"}}},

@@ -1,0 +1,128 @@
+// The sparse system's own bookkeeping, apart from the nodal solver: a pattern replaced by another
+// of the same size and column counts is analysed again, a reused pivot order is given up when a
+// pivot falls far below its size at the last fresh choice, and zero components of a solution are
+// handed out as +0.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <utility>
+#include <vector>
+
+#include "data/exceptionstack.h"
+#include "solvers/sparsesys.h"
+
+namespace {
+
+using complex = std::complex<double>;
+using tevo::sparsesys;
+
+// Row r, column c and the value there.
+struct entry {
+  int r, c;
+  double v;
+};
+
+void setValues(sparsesys<double>& s, const std::vector<entry>& values) {
+  for (const entry& e : values) {
+    std::ptrdiff_t at = s.find(e.r, e.c);
+    ASSERT_GE(at, 0) << e.r << "," << e.c;
+    s.values()[at] = e.v;
+  }
+}
+
+// Both patterns have one entry off the diagonal in the last column, in row 0 and then in row 1:
+// the same size and the same column offsets, only the row differs. Factors built on the first
+// pattern's analysis would lose the coupling of row 1 to x2 and give x1 = 5 / 2.
+TEST(SparseSystem, PatternWithTheSameShapeButOtherRowsIsAnalysedAgain) {
+  sparsesys<double> s;
+  s.setPattern(3, {{0, 2}});
+  setValues(s, {{0, 0, 4}, {1, 1, 2}, {2, 2, 2}, {0, 2, 1}});
+  ASSERT_TRUE(s.factorize());
+
+  s.setPattern(3, {{1, 2}});
+  EXPECT_EQ(4u, s.entries());
+  EXPECT_EQ(-1, s.find(0, 2));
+  setValues(s, {{0, 0, 4}, {1, 1, 2}, {2, 2, 2}, {1, 2, 1}});
+  ASSERT_TRUE(s.factorize());
+  EXPECT_EQ(nullptr, tevo::estack.top());
+  // A (1, 1, 3) = (4, 2 + 3, 6), and A^T (1, 1, 3) = (4, 2, 1 + 6).
+  const std::vector<double> want = {1, 1, 3};
+  const std::vector<double> b[2] = {{4, 5, 6}, {4, 2, 7}};
+  for (bool transposed : {false, true}) {
+    std::vector<double> x(3);
+    s.solve(b[transposed].data(), x.data(), transposed);
+    for (int i = 0; i < 3; i++)
+      EXPECT_NEAR(want[i], x[i], 1e-15) << (transposed ? "transposed, " : "") << "x" << i;
+  }
+}
+
+// Lower triangular, so that the pivots are the diagonal entries whatever order is chosen: the
+// smallest over the largest is 2 / 4 after the fresh factorisation. The last pivot falls to 2^-7
+// of its value (the ratio stays above a thousandth of what it was): the order is kept. It falls
+// to 2^-30, about 1e-9: new pivots are chosen. Powers of two keep the right-hand sides exact.
+TEST(SparseSystem, PivotFarBelowItsFreshSizeChoosesNewPivots) {
+  struct row {
+    const char* what;
+    double last;  // the new value of the last diagonal entry, 4 before
+    long fresh, refactored;
+  } rows[] = {
+      {"a pivot 2^-7 of its fresh size", 4 * std::ldexp(1.0, -7), 1, 1},
+      {"a pivot 2^-30 of its fresh size", 4 * std::ldexp(1.0, -30), 2, 0},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    sparsesys<double> s;
+    s.setPattern(3, {{1, 0}, {2, 1}});
+    setValues(s, {{0, 0, 2}, {1, 0, 1}, {1, 1, 3}, {2, 1, 1}, {2, 2, 4}});
+    ASSERT_TRUE(s.factorize());
+    ASSERT_EQ(1, s.freshFactorizations());
+    ASSERT_EQ(0, s.refactorizations());
+
+    s.values()[s.diagonal(2)] = r.last;
+    ASSERT_TRUE(s.factorize());
+    EXPECT_EQ(nullptr, tevo::estack.top());
+    EXPECT_EQ(r.fresh, s.freshFactorizations());
+    EXPECT_EQ(r.refactored, s.refactorizations());
+    // (2, 1 + 3, 1 + last) solves to (1, 1, 1) either way.
+    std::vector<double> b = {2, 4, 1 + r.last}, x(3);
+    s.solve(b.data(), x.data(), false);
+    for (int i = 0; i < 3; i++) EXPECT_NEAR(1.0, x[i], 1e-15) << "x" << i;
+  }
+}
+
+// A negative pivot under a zero right-hand side divides 0 by a negative number: -0 unless the
+// solve clears the sign. A printed "-0" would differ from the dense path's "0".
+TEST(SparseSystem, ZeroComponentsOfASolutionArePositiveZero) {
+  sparsesys<double> real;
+  real.setPattern(2, {});
+  real.values()[real.diagonal(0)] = -2;
+  real.values()[real.diagonal(1)] = 1;
+  ASSERT_TRUE(real.factorize());
+  for (bool transposed : {false, true}) {
+    const double b[2] = {0.0, 1.0};
+    double x[2] = {1, 1};
+    real.solve(b, x, transposed);
+    EXPECT_EQ(0.0, x[0]);
+    EXPECT_FALSE(std::signbit(x[0])) << (transposed ? "transposed" : "plain");
+    EXPECT_EQ(1.0, x[1]);
+  }
+
+  sparsesys<complex> cplx;
+  cplx.setPattern(2, {});
+  cplx.values()[cplx.diagonal(0)] = complex(-2, 0);
+  cplx.values()[cplx.diagonal(1)] = complex(0, -1);
+  ASSERT_TRUE(cplx.factorize());
+  for (bool transposed : {false, true}) {
+    const complex b[2] = {0.0, 0.0};
+    complex x[2] = {1, 1};
+    cplx.solve(b, x, transposed);
+    for (int i = 0; i < 2; i++) {
+      EXPECT_EQ(complex(0, 0), x[i]) << i;
+      EXPECT_FALSE(std::signbit(x[i].real())) << "real part of x" << i;
+      EXPECT_FALSE(std::signbit(x[i].imag())) << "imaginary part of x" << i;
+    }
+  }
+}
+
+} // namespace
