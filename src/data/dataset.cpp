@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -211,6 +213,75 @@ void sync_folder_of(const std::string& path) {
   close(fd);
 }
 
+// While a temporary result file exists, a catchable signal that would end the process removes
+// it first and then ends the process by the same signal, so that the exit status still tells
+// what happened. Signals the host ignores or handles itself are left to it. The handler reads
+// only what is set before the signals are let through: the path in a static buffer and the
+// armed flag.
+const int ending_signals[] = {SIGHUP, SIGINT,  SIGQUIT, SIGTERM, SIGPIPE,   SIGALRM,
+                              SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
+const int ending_count = sizeof(ending_signals) / sizeof(ending_signals[0]);
+
+char pending_temp[PATH_MAX + 16];
+volatile sig_atomic_t pending_armed = 0;
+
+extern "C" void remove_pending_temp(int sig) {
+  if (pending_armed) unlink(pending_temp);
+  pending_armed = 0;
+  struct sigaction dfl;
+  std::memset(&dfl, 0, sizeof dfl);
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(sig, &dfl, nullptr);
+  // pending until the handler returns, then delivered with the default action
+  raise(sig);
+}
+
+class temp_file_guard {
+public:
+  // Holds the signals back until the temporary file is known.
+  temp_file_guard() {
+    sigemptyset(&ending);
+    for (int sig : ending_signals) sigaddset(&ending, sig);
+    sigprocmask(SIG_BLOCK, &ending, &saved_mask);
+  }
+  ~temp_file_guard() {
+    hold();
+    pending_armed = 0;
+    for (int i = 0; i < ending_count; i++)
+      if (installed[i]) sigaction(ending_signals[i], &previous[i], nullptr);
+    sigprocmask(SIG_SETMASK, &saved_mask, nullptr);
+  }
+  temp_file_guard(const temp_file_guard&) = delete;
+  temp_file_guard& operator=(const temp_file_guard&) = delete;
+
+  // Records path (when it fits the buffer) and lets the signals through.
+  void arm(const std::string& path) {
+    if (path.size() < sizeof pending_temp) {
+      std::memcpy(pending_temp, path.c_str(), path.size() + 1);
+      pending_armed = 1;
+      struct sigaction remove;
+      std::memset(&remove, 0, sizeof remove);
+      remove.sa_handler = remove_pending_temp;
+      sigemptyset(&remove.sa_mask);
+      for (int i = 0; i < ending_count; i++) {
+        if (sigaction(ending_signals[i], nullptr, &previous[i]) != 0) continue;
+        if ((previous[i].sa_flags & SA_SIGINFO) || previous[i].sa_handler != SIG_DFL) continue;
+        installed[i] = sigaction(ending_signals[i], &remove, nullptr) == 0;
+      }
+    }
+    sigprocmask(SIG_SETMASK, &saved_mask, nullptr);
+  }
+  // Holds the signals back again: the file is being renamed or removed.
+  void hold() { sigprocmask(SIG_BLOCK, &ending, nullptr); }
+
+private:
+  sigset_t ending;
+  sigset_t saved_mask;
+  struct sigaction previous[ending_count];
+  bool installed[ending_count] = {};
+};
+
 } // namespace
 
 int dataset::print() {
@@ -267,11 +338,13 @@ int dataset::printStream(FILE* f, const char* name) {
 // that a full disk or a killed process never leaves a truncated result or loses the previous one.
 int dataset::printReplacing(const char* path) {
   std::string temp = std::string(path) + ".XXXXXX";
+  temp_file_guard guard;
   int fd = mkstemp(&temp[0]);
   if (fd < 0) {
     logprint(0, "cannot create file `%s': %s\n", file, std::strerror(errno));
     return -1;
   }
+  guard.arm(temp);
   struct stat st;
   mode_t mode = 0;
   if (stat(path, &st) == 0) {
@@ -304,6 +377,7 @@ int dataset::printReplacing(const char* path) {
   step(std::fflush(f) == 0);
   step(fsync(fd) == 0);
   step(std::fclose(f) == 0);
+  guard.hold();
   if (!failed) step(std::rename(temp.c_str(), path) == 0);
   if (failed) {
     unlink(temp.c_str());

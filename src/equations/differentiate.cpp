@@ -227,18 +227,65 @@ node* over(application* app, char* var) {
   return over_reduce(top, sqr_reduce(V(app)));
 }
 
-node* power(application* app, char* var) {
+namespace {
+
+// v when it is a power whose derivative the power rule builds.
+application* nestedPower(application* app) {
+  node* v = argument(app, 1);
+  if (!v || v->getTag() != APPLICATION) return nullptr;
+  application* inner = static_cast<application*>(v);
+  return inner->differentiator == power ? inner : nullptr;
+}
+
+// The derivative of u^v. With tower given and the exponent varying, it comes in two factors:
+// *tower, the copy U^V, and the returned logarithmic derivative dv ln(U) + V du / U; otherwise it
+// is returned whole and *tower is left alone.
+//
+// When v is itself a power with a varying exponent, dv = v' r with v' a copy of v, and the
+// logarithmic derivative is built as v' (r ln(U) + du / U): the copy the inner derivative holds
+// stands for V. The derivative of a chain x^x^...^x of n terms holds every partial tower as a
+// factor, so no tree of it has fewer than about n^2 / 2 references; a fresh copy of V on every
+// level would double that.
+node* powerRule(application* app, char* var, node** tower) {
   if (constantOperands(app)) return number(0.0);
-  node* dv = d(app, 1, var);
+  node* innerTower = nullptr;
+  node* dv = nullptr;
+  if (application* inner = nestedPower(app)) {
+    dv = powerRule(inner, var, &innerTower);
+    // a copy that folded to a constant (0^w to 0, say) does not stand for v
+    if (innerTower && (innerTower->getTag() != APPLICATION || isZero(dv))) {
+      dv = times_reduce(innerTower, dv);
+      innerTower = nullptr;
+    }
+  } else {
+    dv = d(app, 1, var);
+  }
   if (isZero(dv)) {
     delete dv;
     node* lowered = power_reduce(U(app), minus_reduce(V(app), number(1.0)));
     return times_reduce(times_reduce(V(app), lowered), du(app, var));
   }
-  node* logTerm = times_reduce(dv, ln_reduce(U(app)));
-  node* baseTerm = over_reduce(times_reduce(V(app), du(app, var)), U(app));
-  return times_reduce(power_reduce(U(app), V(app)), plus_reduce(logTerm, baseTerm));
+  node* logDerivative = nullptr;
+  if (innerTower) {
+    node* logTerm = times_reduce(dv, ln_reduce(U(app)));
+    node* baseTerm = over_reduce(du(app, var), U(app));
+    logDerivative = times_reduce(innerTower, plus_reduce(logTerm, baseTerm));
+  } else {
+    node* logTerm = times_reduce(dv, ln_reduce(U(app)));
+    node* baseTerm = over_reduce(times_reduce(V(app), du(app, var)), U(app));
+    logDerivative = plus_reduce(logTerm, baseTerm);
+  }
+  node* copy = power_reduce(U(app), V(app));
+  if (tower) {
+    *tower = copy;
+    return logDerivative;
+  }
+  return times_reduce(copy, logDerivative);
 }
+
+} // namespace
+
+node* power(application* app, char* var) { return powerRule(app, var, nullptr); }
 
 node* ifthenelse(application* app, char* var) {
   node* dv = d(app, 1, var);

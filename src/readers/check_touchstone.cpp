@@ -1,6 +1,8 @@
 // Checker of the Touchstone reader and its load entry point: validates the option words and the
 // data lines the parser collected, joins continuation lines into frequency points, builds the
-// dataset and converts it to absolute units and a 50 ohm reference.
+// dataset and converts it to absolute units and a 50 ohm reference. A reference that is not
+// positive and values that are not finite, as read or once converted, are refused with the file
+// and line they stand in.
 //
 // Units: frequencies in hertz (the file's numbers times the unit factor), angles in the file in
 // degrees, "dB" magnitudes as 20 log10, Fmin in the file in dB (stored as a factor), Rn in the file
@@ -27,6 +29,7 @@ const touchstone_options_t DEFAULT_OPTIONS = {'S', "MA", 50.0, 1e9, 0, 0, 0};
 }
 
 touchstone_options_t touchstone_options = DEFAULT_OPTIONS;
+touchstone_origin_t touchstone_origin = {nullptr, 0, {}};
 tevo::strlist* touchstone_idents = nullptr;
 tevo::vector* touchstone_vector = nullptr;
 tevo::dataset* touchstone_result = nullptr;
@@ -56,6 +59,9 @@ void touchstone_finalize(void) {
   touchstone_lex_destroy();
   touchstone_lineno = 1;
   touchstone_options = DEFAULT_OPTIONS;
+  touchstone_origin.file = nullptr;
+  touchstone_origin.reference_line = 0;
+  std::vector<int>().swap(touchstone_origin.lines);
 }
 
 void touchstone_reader_start(FILE* input) {
@@ -127,20 +133,68 @@ static void touchstone_options_eval(void) {
   }
 }
 
+// "line 12 of `file.s2p'": where a refused value stands.
+static std::string touchstone_place(int line) {
+  std::string place = "line " + std::to_string(line);
+  if (touchstone_origin.file) place += std::string(" of `") + touchstone_origin.file + "'";
+  return place;
+}
+
+static int touchstone_line_of(std::size_t index) {
+  return index < touchstone_origin.lines.size() ? touchstone_origin.lines[index] : 0;
+}
+
+// The reference resistance divides and multiplies every value: it must be a positive number.
+static int touchstone_reference_check(void) {
+  if (!touchstone_origin.reference_line) return 0;
+  const double R = touchstone_options.resistance;
+  const std::string place = touchstone_place(touchstone_origin.reference_line);
+  if (!std::isfinite(R)) {
+    logprint(0, "checker error, number out of range in %s\n", place.c_str());
+    return 1;
+  }
+  if (R <= 0) {
+    logprint(0, "checker error, non-positive reference resistance %g in %s\n", R, place.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+// A number too large for a double has been read as an infinity.
+static int touchstone_range_check(void) {
+  int errors = 0;
+  std::size_t index = 0;
+  for (tevo::vector* line = touchstone_vector; line; line = line->getNext(), index++) {
+    for (int i = 0; i < line->getSize(); i++) {
+      if (std::isfinite(line->get(i).real())) continue;
+      std::string place = touchstone_place(touchstone_line_of(index));
+      logprint(0, "checker error, number out of range in %s\n", place.c_str());
+      errors++;
+      break;
+    }
+  }
+  return errors;
+}
+
 // A line with an even number of values continues the point begun by the last line with an odd
-// number; afterwards every vector of the chain is one point.
+// number; afterwards every vector of the chain is one point, and the origin holds the line each
+// point begins in.
 static void touchstone_join(void) {
   tevo::vector* entry = touchstone_vector;
   if (!entry) return;
-  for (tevo::vector* line = entry->getNext(); line; line = entry->getNext()) {
+  std::vector<int> starts{touchstone_line_of(0)};
+  std::size_t index = 1;
+  for (tevo::vector* line = entry->getNext(); line; line = entry->getNext(), index++) {
     if (line->getSize() % 2 != 0) {
       entry = line;
+      starts.push_back(touchstone_line_of(index));
       continue;
     }
     entry->add(line);
     entry->setNext(line->getNext());
     delete line;
   }
+  touchstone_origin.lines.swap(starts);
 }
 
 // Largest p with p * p <= x.
@@ -317,13 +371,50 @@ static void touchstone_normalize(void) {
   }
 }
 
+// Large values can overflow in the conversion (1e300 dB, a tiny reference): every point must
+// come out finite. Data point p is entry p, noise point p entry lines + p.
+static int touchstone_points_check(const std::vector<const tevo::vector*>& set, int first,
+                                   const char* kind) {
+  int errors = 0;
+  const int points = set[0] ? set[0]->getSize() : 0;
+  for (int p = 0; p < points; p++) {
+    bool finite = true;
+    for (const tevo::vector* v : set) {
+      std::complex<double> z = v && p < v->getSize() ? v->get(p) : 0.0;
+      finite = finite && std::isfinite(z.real()) && std::isfinite(z.imag());
+    }
+    if (finite) continue;
+    logprint(0, "checker error, %s point in %s converts to a value out of range\n", kind,
+             touchstone_place(touchstone_line_of((std::size_t)(first + p))).c_str());
+    errors++;
+  }
+  return errors;
+}
+
+static int touchstone_result_check(void) {
+  const int N = touchstone_options.ports;
+  std::vector<const tevo::vector*> data{touchstone_result->findDependency("frequency")};
+  const tevo::vector* v = touchstone_result->getVariables();
+  for (int k = 0; k < N * N && v; k++, v = v->getNext()) data.push_back(v);
+  int errors = touchstone_points_check(data, 0, "data");
+  if (touchstone_options.noise) {
+    std::vector<const tevo::vector*> noise{touchstone_result->findDependency("nfreq")};
+    for (const char* name : {"Fmin", "Sopt", "Rn"})
+      noise.push_back(touchstone_result->findVariable(name));
+    errors += touchstone_points_check(noise, touchstone_options.lines, "noise");
+  }
+  return errors;
+}
+
 int touchstone_check(void) {
   int errors = touchstone_check_options();
   touchstone_options_eval();
+  errors += touchstone_reference_check();
   if (!touchstone_vector) {
     logprint(0, "checker error, no data in touchstone file\n");
     errors++;
   } else {
+    errors += touchstone_range_check();
     touchstone_join();
     errors += touchstone_vector_check();
     const char parameter = touchstone_options.parameter;
@@ -340,6 +431,13 @@ int touchstone_check(void) {
   if (errors == 0) {
     touchstone_create();
     touchstone_normalize();
+    errors = touchstone_result_check();
+    if (errors != 0) {
+      delete touchstone_result;
+      touchstone_result = nullptr;
+    }
+  }
+  if (errors == 0) {
     logprint(1, "NOTIFY: touchstone %d-port %c-data%s loaded\n", touchstone_options.ports,
              touchstone_options.parameter, touchstone_options.noise ? " including noise" : "");
   }
@@ -356,6 +454,7 @@ dataset* dataset::load_touchstone(const char* path) {
     return nullptr;
   }
   touchstone_reader_start(f);
+  touchstone_origin.file = path;
   if (touchstone_parse() != 0) {
     std::fclose(f);
     touchstone_finalize();

@@ -10,12 +10,15 @@
 //   touchstone_idents                 option words as written (null when none)
 //   touchstone_vector                 chain of data lines in file order (through next links)
 //   touchstone_result                 the dataset the checker built, until handed over
+//   touchstone_origin                 file name and lines of what the parser collected, for
+//                                     the checker's messages
 // touchstone_reader_start and touchstone_finalize bring all of it back to the idle state, so
 // every load behaves like the first one of the process.
 #ifndef TEVO_CHECK_TOUCHSTONE_H
 #define TEVO_CHECK_TOUCHSTONE_H
 
 #include <cstdio>
+#include <vector>
 
 namespace tevo {
 class dataset;
@@ -33,7 +36,15 @@ struct touchstone_options_t {
   int lines;           // number of network-data points
 };
 
+// Where the collected items stand in the file.
+struct touchstone_origin_t {
+  const char* file;        // the path being loaded; null when the reader runs without the loader
+  int reference_line;      // line of the reference value, 0 without one
+  std::vector<int> lines;  // line of each data line in file order; after the join, of each entry
+};
+
 extern touchstone_options_t touchstone_options;
+extern touchstone_origin_t touchstone_origin;
 extern tevo::strlist* touchstone_idents;
 extern tevo::vector* touchstone_vector;
 extern tevo::dataset* touchstone_result;

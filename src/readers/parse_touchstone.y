@@ -5,6 +5,8 @@
 
 %define api.prefix {touchstone_}
 %define parse.error verbose
+// the checker names the line of a value it refuses
+%locations
 
 %code requires {
 #include <cstdio>
@@ -28,8 +30,9 @@ class vector;
 
 int touchstone_lex(void);
 
-// One data line: its numbers in order, as real values.
-static tevo::vector* touchstone_line(std::initializer_list<double> values) {
+// One data line that begins in the given line of the file: its numbers in order, as real values.
+static tevo::vector* touchstone_line(int line, std::initializer_list<double> values) {
+  touchstone_origin.lines.push_back(line);
   tevo::vector* v = new tevo::vector((int)values.size());
   int i = 0;
   for (double x : values) v->set(x, i++);
@@ -49,6 +52,7 @@ static void touchstone_drop_lines(void) {
     delete touchstone_vector;
     touchstone_vector = next;
   }
+  touchstone_origin.lines.clear();
 }
 %}
 
@@ -79,10 +83,12 @@ OptionLine:
   '#' OptionList 'R' Float OptionList Eol {
     touchstone_drop_lines();
     touchstone_options.resistance = $4;
+    touchstone_origin.reference_line = @4.first_line;
   }
   | '#' OptionList Eol {
     touchstone_drop_lines();
     touchstone_options.resistance = 50.0;
+    touchstone_origin.reference_line = 0;
   }
   | Eol OptionLine
 ;
@@ -109,18 +115,20 @@ Dataset:
 ;
 
 DataLine:
-  Float Float Float { $$ = touchstone_line({$1, $2, $3}); }
-  | Float Float Float Float Float { $$ = touchstone_line({$1, $2, $3, $4, $5}); }
+  Float Float Float { $$ = touchstone_line(@1.first_line, {$1, $2, $3}); }
+  | Float Float Float Float Float { $$ = touchstone_line(@1.first_line, {$1, $2, $3, $4, $5}); }
   | Float Float Float Float Float Float Float Float Float {
-    $$ = touchstone_line({$1, $2, $3, $4, $5, $6, $7, $8, $9});
+    $$ = touchstone_line(@1.first_line, {$1, $2, $3, $4, $5, $6, $7, $8, $9});
   }
-  | Float Float Float Float Float Float Float { $$ = touchstone_line({$1, $2, $3, $4, $5, $6, $7}); }
+  | Float Float Float Float Float Float Float {
+    $$ = touchstone_line(@1.first_line, {$1, $2, $3, $4, $5, $6, $7});
+  }
   | Float Float Float Float Float Float Float Float {
-    $$ = touchstone_line({$1, $2, $3, $4, $5, $6, $7, $8});
+    $$ = touchstone_line(@1.first_line, {$1, $2, $3, $4, $5, $6, $7, $8});
   }
-  | Float Float Float Float Float Float { $$ = touchstone_line({$1, $2, $3, $4, $5, $6}); }
-  | Float Float Float Float { $$ = touchstone_line({$1, $2, $3, $4}); }
-  | Float Float { $$ = touchstone_line({$1, $2}); }
+  | Float Float Float Float Float Float { $$ = touchstone_line(@1.first_line, {$1, $2, $3, $4, $5, $6}); }
+  | Float Float Float Float { $$ = touchstone_line(@1.first_line, {$1, $2, $3, $4}); }
+  | Float Float { $$ = touchstone_line(@1.first_line, {$1, $2}); }
 ;
 
 %%
