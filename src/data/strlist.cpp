@@ -62,7 +62,12 @@ void strlist::append(const strlist* other) {
     append(&snapshot);
     return;
   }
-  for (cell* c = other->root; c; c = c->next) append(c->str);
+  cell** tail = &root;
+  while (*tail) tail = &(*tail)->next;
+  for (cell* c = other->root; c; c = c->next) {
+    *tail = new cell{copy_of(c->str), nullptr};
+    tail = &(*tail)->next;
+  }
 }
 
 int strlist::length() const {
