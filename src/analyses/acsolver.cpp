@@ -99,6 +99,7 @@ int acsolver::solve() {
     frequency = frequencySweep->next();
     if (progress) logprogressbar(progress_width, i, points);
     solverCode = ALGO_LU_DECOMPOSITION_CROUT;
+    noiseRefused = false;
     // The first point without a solution is reported; the same failure at later frequencies
     // would only repeat it.
     if (solve_linear() != 0) {
@@ -108,7 +109,14 @@ int acsolver::solve() {
         while (estack.top()) estack.pop();
       failed = true;
     }
-    if (noiseEnabled) solve_noise();
+    // A circuit whose noise has no value at this frequency has said why; so has the noise solve
+    // of a net whose noise overflows. Nothing after it could be a number.
+    if (noiseEnabled && (noiseRefused || !solve_noise())) {
+      estack.print();
+      logprint(0, "ERROR: %s: %s analysis failed\n", getName(), description.c_str());
+      failed = true;
+      break;
+    }
     saveAllResults(frequency);
   }
   gatherResults(false);
@@ -129,13 +137,18 @@ void acsolver::init() {
 void acsolver::calc(acsolver* self) {
   const double f = self->frequency;
   const bool noise = self->noiseEnabled;
-  self->eachCircuit([f, noise](circuit* c) {
+  bool refused = false;
+  self->eachCircuit([f, noise, &refused](circuit* c) {
     c->calcAC(f);
-    if (noise) c->calcNoiseAC(f);
+    if (!noise) return;
+    const exception* before = estack.top();
+    c->calcNoiseAC(f);
+    refused = refused || estack.top() != before;
   });
+  self->noiseRefused = self->noiseRefused || refused;
 }
 
-void acsolver::solve_noise() {
+bool acsolver::solve_noise() {
   int n = countNodes() + countVoltageSources();
   tvector<complex> keep = *x;
   createNoiseMatrix();
@@ -149,7 +162,9 @@ void acsolver::solve_noise() {
   createMatrix();
   transposeMatrix();
   solverCode = ALGO_LU_FACTORIZATION_CROUT;
+  exception* before = estack.top();
   runMNA();
+  takeZeroPivots(before);
 
   rebuildMatrix = 0;
   convHelper = CONV_None;
@@ -158,10 +173,45 @@ void acsolver::solve_noise() {
     z->set(complex(0.0));
     (*z)(i) = -1.0;
     runMNA();
-    complex power = noisePower(*x);
-    (*noiseLevels)(i) = std::sqrt(power.real());
+    // A sum of squares: below zero it is what rounding leaves of a difference of nearly equal
+    // transfers (a node that a huge resistance all but isolates), and so nothing.
+    double power = noisePower(*x).real();
+    (*noiseLevels)(i) = power > 0 ? std::sqrt(power) : power == power ? 0.0 : power;
   }
   *x = keep;
+  // An overflowing noise is named where it is infinite; the entries it leaves without a number
+  // (an infinite transfer times a zero density) follow from it.
+  int worst = -1;
+  for (int i = 0; i < n; i++) {
+    double v = (*noiseLevels)(i) * noise_scale;
+    if (std::isinf(v)) {
+      worst = i;
+      break;
+    }
+    if (std::isnan(v) && worst < 0) worst = i;
+  }
+  if (worst < 0) return true;
+  logprint(0, "ERROR: %s: the noise at `%s' has no finite value at %g Hz\n", getName(),
+           entryName(worst).c_str(), frequency);
+  return false;
+}
+
+std::string acsolver::entryName(int i) const {
+  int N = countNodes();
+  if (i < N) return nodeList->get(i);
+  const circuit* s = findVoltageSource(i - N);
+  return s ? s->getName() : "";
+}
+
+// The transposed matrix is singular exactly where the AC matrix of this frequency is, and the
+// AC solve has reported that already (a floating node warned of, a source conflict failing the
+// run); the factorisation went on with a tiny pivot in the same way. Its own records of zero
+// pivots would only repeat that report, and left on the stack they would fail the run later.
+void acsolver::takeZeroPivots(const exception* before) {
+  while (exception* e = estack.top()) {
+    if (e == before || e->getCode() != 5) break;
+    estack.pop();
+  }
 }
 
 void acsolver::saveAllResults(double freq) {

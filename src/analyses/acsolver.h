@@ -18,6 +18,7 @@
 
 namespace tevo {
 
+class exception;
 class sweep;
 class vector;
 
@@ -31,12 +32,14 @@ public:
   ~acsolver() override;
 
   // 0 when every frequency was solved; -1 when a singular system left a frequency unsolved
-  // (the run goes on with the next frequency and its results are saved all the same).
+  // (the run goes on with the next frequency and its results are saved all the same), and -1
+  // when a noise has no finite value (the run ends before that frequency is saved).
   int solve() override;
 
   void init();
   static void calc(acsolver* self);
-  void solve_noise();
+  // False (with the error logged) when the noise of some solution entry has no finite value.
+  bool solve_noise();
   void saveAllResults(double freq);
   void saveNoiseResults(vector* f);
 
@@ -50,11 +53,16 @@ public:
 
 private:
   double nodeNoise(const std::string& name) const;
+  // Drops the zero-pivot records that the noise solve added above before.
+  static void takeZeroPivots(const exception* before);
+  // The node or voltage source of solution entry i.
+  std::string entryName(int i) const;
 
   sweep* frequencySweep = nullptr;
   double frequency = 0;
   int noiseEnabled = 0;
   tvector<double>* noiseLevels = nullptr;  // unscaled noise magnitude of every solution entry
+  bool noiseRefused = false;  // a circuit's noise stage reported a failure at this frequency
 };
 
 } // namespace tevo

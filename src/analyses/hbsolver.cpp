@@ -1,7 +1,8 @@
 // The harmonic balance analysis object: its definition record, construction, the frequency grid
 // built from the excitations, the split of the net into excitations, nonlinear and linear
-// circuits, the node lists with the numbering of nodes and voltage sources, and the checks that
-// keep circuits without harmonic balance stages and grids too large for the memory out of a run.
+// circuits with the stages each takes part through, the node lists with the numbering of nodes
+// and voltage sources, and the checks that refuse parts without a harmonic balance model and
+// grids too large for the memory before anything of the run is made.
 //
 // Grid: every fundamental adds one axis of 2*H points (0, f, ..., H*f, -(H-1)*f, ..., -f); the
 // first fundamental's index varies fastest in the frequency list. Transform entry m holds the
@@ -78,6 +79,27 @@ bool contributes(const circuit* c) {
   return false;
 }
 
+// A source whose signal is a waveform in time (pulses, steps, files, modulation, an outside
+// program's values, a bit pattern) or a sinusoid the grid does not know: no stage of it says what
+// it drives at the harmonics, its small-signal stages least of all.
+bool isWaveform(const circuit* c) {
+  switch (c->getType()) {
+  case kind::iac: case kind::vexp: case kind::iexp: case kind::vfile: case kind::ifile:
+  case kind::vam: case kind::vpm: case kind::vpulse: case kind::ipulse: case kind::vrect:
+  case kind::irect: case kind::digisource: case kind::ecvs: case kind::tswitch:
+    return true;
+  default:
+    return false;
+  }
+}
+
+// Whether the source voltages (E) the linear network never reads are all zero.
+bool drivesNothing(const circuit* c) {
+  for (int s = 0; s < c->getVoltageSources(); s++)
+    if (c->getE(s) != 0.0) return false;
+  return true;
+}
+
 void reportLeftOut(const char* analysis, const circuit* c) {
   logprint(0, "WARNING: %s: %s has no harmonic balance stages, left out of the analysis\n",
            analysis, c->getName());
@@ -136,42 +158,81 @@ void hbsolver::splitLinear() {
   }
 }
 
-// Without harmonic balance stages a linear circuit stamps only zeros (and a source row of zeros
-// makes the system singular), and a nonlinear one leaves its charge and linearisation arrays
-// unallocated. Either is reported and left out, so the run solves what it can model. A linear
-// circuit whose stages give only zeros at every frequency contributes nothing and goes the same way.
-void hbsolver::leaveOutStageless() {
-  // The nonlinear circuits first: their initialisation may split resistors into the net or take
-  // them out again, which changes the linear circuits.
-  for (auto it = nolcircuits.begin(); it != nolcircuits.end();) {
-    circuit* c = *it;
-    c->initHB(nfreqs);
-    if (c->getSize() == 0 || c->hasMatrixHB()) {
-      ++it;
-    } else {
-      reportLeftOut(getName(), c);
-      it = nolcircuits.erase(it);
-    }
+std::vector<double> hbsolver::probeFrequencies() const {
+  std::vector<double> f = {0.0};
+  for (double d : dfreqs)
+    for (int h = 1; h <= order + 1; h++) f.push_back(h * d);
+  return f;
+}
+
+// Without harmonic balance stages a linear circuit stamps only zeros there (and a source row of
+// zeros makes the system singular), and a nonlinear one leaves its charge and linearisation
+// arrays unallocated. The nonlinear circuits come first: their initialisation may split resistors
+// into the net or take them out, which changes the linear circuits. One sample is enough to see
+// the stages; the iteration initialises them for all.
+bool hbsolver::splitStages() {
+  bool complete = true;
+  auto refuse = [&](const circuit* c) {
+    logprint(0, "ERROR: %s: %s has no harmonic balance model and cannot take part in the "
+             "analysis\n", getName(), c->getName());
+    complete = false;
+  };
+  for (circuit* c : nolcircuits) {
+    c->initHB(1);
+    if (c->getSize() != 0 && !c->hasMatrixHB()) refuse(c);
   }
   splitLinear();
+  smallsignals.clear();
+  const std::vector<double> probes = probeFrequencies();
   for (auto it = lincircuits.begin(); it != lincircuits.end();) {
     circuit* c = *it;
-    bool used = c->getSize() == 0;
+    bool used = c->getSize() == 0, open = false;
     if (!used) {
       c->initHB();
       c->setVoltageSource(0);
-      for (double f : posfreqs) {
+      for (double f : probes) {
         c->calcHB(f);
         if ((used = contributes(c))) break;
       }
     }
+    smallsignal how;
     if (used) {
       ++it;
-    } else {
+    } else if (!isWaveform(c) && takesSmallSignal(c, how, open)) {
+      smallsignals[c] = how;
+      ++it;
+    } else if (open) {
       reportLeftOut(getName(), c);
       it = lincircuits.erase(it);
+    } else {
+      refuse(c);
+      ++it;
     }
   }
+  return complete;
+}
+
+// The small-signal model is the whole of a linear part that is no source: its DC stage is what
+// it is at 0 Hz (a DC block open, a DC feed shorted), its AC stage what it is at a frequency.
+bool hbsolver::takesSmallSignal(circuit* c, smallsignal& how, bool& open) {
+  bool used = false, driving = false;
+  c->initDC();
+  c->setVoltageSource(0);
+  c->calcDC();
+  used = contributes(c);
+  driving = !drivesNothing(c);
+  how.sources = c->getVoltageSources();
+  c->initAC();
+  c->setVoltageSource(0);
+  how.sources = std::max(how.sources, c->getVoltageSources());
+  for (double f : probeFrequencies()) {
+    if (f == 0.0) continue;
+    c->calcAC(f);
+    used = used || contributes(c);
+    driving = driving || !drivesNothing(c);
+  }
+  open = !used && !driving;
+  return used && !driving;
 }
 
 // ---------------------------------------------------------------- frequencies
@@ -197,13 +258,10 @@ void hbsolver::expandFrequencies(double f, int order) {
   }
 }
 
-bool hbsolver::collectFrequencies() {
-  frequencies.clear();
-  posfreqs.clear();
+bool hbsolver::sizeGrid() {
   dfreqs.clear();
-  ndfreqs.clear();
   // The checker keeps "n" at 1 or more; a net built without it gets the smallest grid.
-  int order = calcOrder(std::max(1, getPropertyInteger("n")));
+  order = calcOrder(std::max(1, getPropertyInteger("n")));
 
   // The sources with a frequency, in the order of the excitation list (the reverse of the chain).
   circuit_list tones;
@@ -219,21 +277,59 @@ bool hbsolver::collectFrequencies() {
   }
   if (dfreqs.empty()) dfreqs.push_back(getPropertyDouble("f"));
 
-  // The grid holds (2 * H)^F points; refuse one whose count or lists cannot be had.
+  // The grid holds (2 * H)^F points; refuse one whose count cannot be had.
   double axis = 2.0 * ((double)order + 1), points = std::pow(axis, (double)dfreqs.size());
   if (points > (double)INT32_MAX) {
     logprint(0, "ERROR: %s: a harmonic balance grid of %.0f frequencies exceeds the limit of %d\n",
              getName(), points, INT32_MAX);
     return false;
   }
-  // Per point: the two frequency lists, j*2*pi*f and the index maps of the grid.
-  double per_point = 2 * sizeof(double) + complex_bytes + 3 * sizeof(int) + sizeof(char);
-  double bytes = points * per_point, memory = util::allocatable_bytes();
-  if (bytes > memory) {
-    reportMemory(getName(), bytes, memory);
-    return false;
-  }
+  nfreqs = (int)points;
+  npos = (int)countPositive(0, 0.0);
+  return true;
+}
 
+// Below a partial sum whose remaining axes cannot change its sign (beyond what rounding could
+// move) every entry is settled at once; along the last axis the sum grows with the harmonic in
+// the direction of its frequency (rounding keeps that order), so the first one that is not
+// negative is searched for.
+double hbsolver::countPositive(int axis, double partial) const {
+  const int F = (int)dfreqs.size(), H = order + 1;
+  const double f = dfreqs[axis];
+  auto sum = [&](int i) { return axis == 0 ? i * f : i * f + partial; };
+  if (axis + 1 == F) {
+    int lo = -order, hi = H + 1;  // the first harmonic of the not-negative side lies in [lo, hi)
+    if (f > 0) {
+      while (lo < hi) {
+        int mid = lo + (hi - lo) / 2;
+        if (sum(mid) >= 0) hi = mid; else lo = mid + 1;
+      }
+      return H + 1 - lo;
+    }
+    while (lo < hi) {  // sums fall with the harmonic: the count is of those up to the last one
+      int mid = lo + (hi - lo) / 2;
+      if (sum(mid) < 0) hi = mid; else lo = mid + 1;
+    }
+    return lo + order;
+  }
+  double low = 0, high = 0, scale = std::fabs(partial);
+  for (int a = axis; a < F; a++) {
+    double g = dfreqs[a];
+    low += std::min(-order * g, H * g);
+    high += std::max(-order * g, H * g);
+    scale += std::fabs(H * g);
+  }
+  double slack = 1e-9 * scale;
+  if (axis > 0 && partial + low > slack) return std::pow(2.0 * H, F - axis);
+  if (axis > 0 && partial + high < -slack) return 0;
+  double count = 0;
+  for (int i = -order; i <= H; i++) count += countPositive(axis + 1, sum(i));
+  return count;
+}
+
+void hbsolver::buildGrid() {
+  frequencies.clear();
+  posfreqs.clear();
   for (double f : dfreqs) expandFrequencies(f, order);
   ndfreqs.assign(dfreqs.size(), 2 * (order + 1));
   for (double f : frequencies)
@@ -247,6 +343,11 @@ bool hbsolver::collectFrequencies() {
   W.reset(new cvector((unsigned long)nfreqs));
   for (int i = 0; i < nfreqs; i++)
     (*W)(i) = twinned(i, [this](int p) { return complex(0.0, two_pi * posfreqs[p]); });
+}
+
+bool hbsolver::collectFrequencies() {
+  if (!sizeGrid()) return false;
+  buildGrid();
   return true;
 }
 
@@ -275,17 +376,19 @@ void hbsolver::indexGrid() {
   }
 }
 
-// Every matrix of one run at once (an upper bound of what is alive together) against the memory
-// the process can claim, before any of them is made. A, Ax, the extended Ax and Z count as their P
-// blocks; Y, Yb and the Jacobians whole.
+// The grid and every matrix of one run at once (an upper bound of what is alive together)
+// against the memory the process can claim, before any of them is made. A, Ax, the extended Ax
+// and Z count as their P blocks; Y, Yb and the Jacobians whole.
 bool hbsolver::checkMemory() const {
   double p = npos, n = nfreqs, m = nnodes + nvsources, e = m + nexcitations;
+  // Per grid point: the two frequency lists, j*2*pi*f and the index maps.
+  double grid = n * (2 * sizeof(double) + complex_bytes + 3 * sizeof(int) + sizeof(char));
   double b = nbanodes + nexcitations, lin = m * p, ext = e * p, port = b * p;
   double bal = nbanodes * n;
   double entries = 2 * m * m * p + e * e * p + b * b * p + port * port + 4 * bal * bal;
   entries += std::max(e, b) * std::max(e, b);  // the block being factorised
   entries += lin + 4 * ext + 2 * port + 16 * bal;  // the vectors
-  double bytes = entries * complex_bytes, memory = util::allocatable_bytes();
+  double bytes = entries * complex_bytes + grid, memory = util::allocatable_bytes();
   if (bytes <= memory && lin <= INT32_MAX && ext <= INT32_MAX && bal <= INT32_MAX) return true;
   reportMemory(getName(), bytes, memory);
   return false;

@@ -12,6 +12,10 @@
 // A node of a nonlinear circuit whose voltage the excitations fix (a source to ground, or a chain
 // of them) is not balanced: the source takes the device current there, and the device sees the
 // source's waveform.
+// A linear circuit without harmonic balance stages takes part with its small-signal model: its DC
+// stage at 0 Hz, its AC stage at every other frequency. A nonlinear circuit without them, and a
+// source whose waveform no stage describes, fails the run: a result without it would be that of
+// another circuit.
 //
 // Layouts: with P non-negative and N transform frequencies, node k at positive frequency j sits at
 // index k*P + j (positive layout), at transform entry j at index k*N + j (full layout). Spectra use
@@ -26,6 +30,7 @@
 //
 // The file pair is split: hbsolver.cpp (record, frequencies, circuit split, node lists, size and
 // stage checks), hbsolver_linear.cpp (the linear network), hbsolver_solve.cpp (the iteration).
+// Every size is known, and checked against the memory, before the grid is made.
 #ifndef TEVO_HBSOLVER_H
 #define TEVO_HBSOLVER_H
 
@@ -35,6 +40,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "circuit/analysis.h"
@@ -98,7 +104,12 @@ public:
   // initialisation, which may split parts into the net or take them out).
   void splitLinear();
   static bool isExcitation(const circuit* c);
-  // False (with the error logged) when the grid would be too large to build.
+  // The fundamentals and the size of the grid (N, and P counted without making it). False (with
+  // the error logged) when its count exceeds the 32-bit limit.
+  bool sizeGrid();
+  // The grid of the sizes sizeGrid found: frequency lists, index maps and W.
+  void buildGrid();
+  // sizeGrid, then buildGrid when the size allows.
   bool collectFrequencies();
   static int calcOrder(int n);
   void expandFrequencies(double f, int order);
@@ -112,13 +123,20 @@ public:
   static strlist* circuitNodes(const circuit_list& circuits);
   static int assignVoltageSources(const circuit_list& circuits);
   static int assignNodes(const circuit_list& circuits, const strlist* names, int offset = 0);
-  // Leaves out (with a warning) every circuit that has no harmonic balance stages.
-  void leaveOutStageless();
-  // False (with the error logged) when the matrices would need more memory than the machine has.
+  // How every circuit takes part (see the file comment). False (with each part that cannot
+  // logged) when some cannot; one that is an open in every stage is left out with a warning.
+  bool splitStages();
+  // False (with the error logged) when the grid and the matrices would need more memory than the
+  // machine has.
   bool checkMemory() const;
 
-  // The linear network. False (with the error logged) when a matrix is singular.
+  // The linear network: its stages initialised, voltage sources and nodes numbered, the counts of
+  // the notation set; then, once the grid stands, its matrices. False (with the error logged)
+  // when a matrix is singular.
+  void countLinear();
   bool prepareLinear();
+  // The contributions of linear circuit c at frequency f, through whichever stages it takes part.
+  void linearStage(circuit* c, double f);
   void createMatrixLinearA();
   void fillMatrixLinearA(blockmatrix& a, int k);
   // Adds the currents the linear circuits inject at frequency index k to i (node rows, positive
@@ -194,6 +212,20 @@ private:
   // False when the factorisation failed. Its records are reported under the stage during which
   // it met them.
   bool solved(pivots found, const char* during) const;
+  // A linear circuit that takes part with its DC and AC stages: the voltage sources it keeps
+  // (the more of the two stages' counts; the rows one stage leaves unused carry a zero current)
+  // and the number of its first one.
+  struct smallsignal {
+    int sources = 0, first = 0;
+  };
+  // Whether c, a linear circuit without harmonic balance stages, takes part with its
+  // small-signal model (filling how) or is an open in every stage (false, with open set).
+  bool takesSmallSignal(circuit* c, smallsignal& how, bool& open);
+  // 0 Hz and the harmonics of every fundamental: where a stage is probed for contributions.
+  std::vector<double> probeFrequencies() const;
+  // The non-negative entries of the grid below axis `axis` at partial sum `partial`, summed as
+  // expandFrequencies sums them.
+  double countPositive(int axis, double partial) const;
   // Entries of a full-layout vector over the balanced nodes: B * N.
   int bn() const { return nbanodes * nfreqs; }
   // The index maps of the grid: twins, positive entries, the entries sources drive.
@@ -245,6 +277,8 @@ private:
   circuit_list excitations;  // not owned
   circuit_list nolcircuits;  // not owned
   circuit_list lincircuits;  // not owned
+  std::unordered_map<const circuit*, smallsignal> smallsignals;  // of lincircuits
+  int order = 0;             // H - 1
 
   // The linear network, built anew by every solve. A, Ax (A before the loads, extended by the
   // excitations for the final solution) and Z are kept as their blocks; Y stays whole, Yb is in

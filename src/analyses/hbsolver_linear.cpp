@@ -50,15 +50,43 @@ hbsolver::pivots hbsolver::pivotsSince(const exception* before, int from, int to
   return found;
 }
 
-bool hbsolver::prepareLinear() {
-  for (circuit* c : lincircuits) c->initHB();
-  nvsources = assignVoltageSources(lincircuits);
+// A circuit that takes part with its small-signal model keeps the more of its two stages' source
+// counts throughout; its stages are initialised frequency by frequency (linearStage).
+void hbsolver::countLinear() {
+  nvsources = 0;
+  for (circuit* c : lincircuits) {
+    auto small = smallsignals.find(c);
+    if (small == smallsignals.end()) c->initHB();
+    int m = small == smallsignals.end() ? c->getVoltageSources() : small->second.sources;
+    if (m <= 0) continue;
+    c->setVoltageSource(nvsources);
+    if (small != smallsignals.end()) small->second.first = nvsources;
+    nvsources += m;
+  }
   nexcitations = (int)excitations.size();
   nnodes = nodes ? nodes->length() : 0;
   nbanodes = banodes ? banodes->length() : 0;
   assignNodes(lincircuits, nodes.get(), 0);
   assignNodes(excitations, nodes.get(), 0);
-  if (!checkMemory()) return false;
+}
+
+void hbsolver::linearStage(circuit* c, double f) {
+  auto small = smallsignals.find(c);
+  if (small == smallsignals.end()) {
+    c->calcHB(f);
+    return;
+  }
+  if (f == 0.0) {
+    c->initDC();
+    c->calcDC();
+  } else {
+    c->initAC();
+    c->calcAC(f);
+  }
+  c->setVoltageSource(small->second.first);
+}
+
+bool hbsolver::prepareLinear() {
   createMatrixLinearA();
   if (!createMatrixLinearY()) return false;
   calcConstantCurrent();
@@ -69,7 +97,7 @@ void hbsolver::createMatrixLinearA() {
   A.reset(new blockmatrix(npos, nnodes + nvsources));
   Isrc.reset(new cvector((unsigned long)(nnodes * npos)));
   for (int k = 0; k < npos; k++) {
-    for (circuit* c : lincircuits) c->calcHB(posfreqs[k]);
+    for (circuit* c : lincircuits) linearStage(c, posfreqs[k]);
     fillMatrixLinearA(*A, k);
     addSourceCurrents(*Isrc, k);
   }
@@ -95,9 +123,7 @@ void hbsolver::fillMatrixLinearA(blockmatrix& a, int k) {
     for (int i = 0; i < t; i++)
       for (int j = 0; j < t; j++)
         if (r[i] >= 0 && r[j] >= 0) a(r[i] * P + k, r[j] * P + k) += c->getY(i, j);
-    int m = c->getVoltageSources();
-    if (m <= 0) continue;
-    int v = c->getVoltageSource();
+    int m = c->getVoltageSources(), v = c->getVoltageSource();
     for (int s = 0; s < m; s++) {
       int row = (v + s + T) * P + k;
       for (int i = 0; i < t; i++) {
@@ -107,6 +133,10 @@ void hbsolver::fillMatrixLinearA(blockmatrix& a, int k) {
       }
       for (int u = 0; u < m; u++) a(row, (v + u + T) * P + k) += c->getD(v + s, v + u);
     }
+    // The sources the present stage of a small-signal part does not use carry no current.
+    auto small = smallsignals.find(c);
+    int kept = small == smallsignals.end() ? m : small->second.sources;
+    for (int s = std::max(m, 0); s < kept; s++) a((v + s + T) * P + k, (v + s + T) * P + k) += 1.0;
   }
 }
 

@@ -45,17 +45,21 @@ double modulus(std::complex<double> z) { return std::hypot(z.real(), z.imag()); 
 int hbsolver::solve() {
   int MaxIter = getPropertyInteger("MaxIter");
   splitCircuits();
-  if (!collectFrequencies()) return -1;
+  if (!sizeGrid()) return -1;
   exception* before = estack.top();
-  leaveOutStageless();
+  bool complete = splitStages();
   // A circuit that cannot work with its parameters said so while it was initialised.
   if (estack.top() != before) {
     estack.print();
     logprint(0, "ERROR: %s: harmonic balance analysis failed\n", getName());
     return -1;
   }
+  if (!complete) return -1;
   getNodeLists();
   if (!checkExcitations()) return -1;
+  countLinear();
+  if (!checkMemory()) return -1;
+  buildGrid();
   if (!prepareLinear()) return -1;
   calcDrivenVoltages();
 

@@ -1,12 +1,16 @@
-// What harmonic balance refuses or leaves out, run from netlists: circuits without harmonic
-// balance stages (named in a warning, the rest of the net still solved), grids or matrices too
-// large for the machine (an error and a non-zero result before anything is allocated), also
-// under several tones, and singular systems (a floating node of the linear part warned of and
-// held at 0 V at that frequency, any other failing the run with nothing saved).
+// What harmonic balance refuses or leaves out, run from netlists: parts without a harmonic
+// balance model (each named, the run failed with nothing saved), an open (named in a warning,
+// the rest of the net still solved), grids or matrices too large for the machine (an error and a
+// non-zero result before the grid or anything else is allocated), also under several tones, and
+// singular systems (a floating node of the linear part warned of and held at 0 V at that
+// frequency, any other failing the run with nothing saved).
 // Units: volts, ohms, hertz.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <complex>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -24,37 +28,68 @@ const std::string divider = "Vac:V1 in gnd U=\"1\" f=\"1e3\"\n"
                             "R:R1 in out R=\"1k\"\n"
                             "R:R2 out gnd R=\"1k\"\n";
 
-struct stageless_row {
-  const char* what;
-  const char* line;  // the circuit without harmonic balance stages
-  const char* name;
-};
-
-TEST(HbChecks, CircuitsWithoutStagesAreNamedAndLeftOut) {
-  const stageless_row rows[] = {
-      {"a current source, whose current would be dropped", "Iac:I1 out gnd I=\"1m\" f=\"1e3\"",
-       "I1"},
-      {"a voltage source, whose row would stay empty",
-       "Vpulse:V3 p gnd U1=\"0\" U2=\"1\" T1=\"0\" T2=\"1m\"", "V3"},
-      {"a nonlinear circuit, whose charges would be missing", "OpAmp:OP1 out gnd o2 G=\"1e5\"",
-       "OP1"},
-      {"a voltage probe", "VProbe:Pr1 out gnd", "Pr1"},
+// A part without a harmonic balance model (a nonlinear one without its stages, a source whose
+// waveform no stage describes): the run fails naming each, and nothing is saved, since any
+// result would be that of another circuit.
+TEST(HbChecks, PartsWithoutAModelFailTheRunNamingThem) {
+  const char* lines[] = {
+      "Iac:X1 out gnd I=\"1m\" f=\"1e3\"",
+      "Vpulse:X1 p gnd U1=\"0\" U2=\"1\" T1=\"0\" T2=\"1m\"",
+      "OpAmp:X1 out gnd o2 G=\"1e5\"",
+      "Inv:X1 o2 out V=\"1\"",
+      "SCR:X1 out o2 gnd Igt=\"5e-05\" Vbo=\"30\"",
+      "Triac:X1 out o2 gnd Igt=\"5e-05\" Vbo=\"30\"",
+      "Diac:X1 out o2 Ibo=\"5e-05\" Vbo=\"30\"",
+      "RTD:X1 out o2 Ip=\"0.004\" Iv=\"0.0006\" Vv=\"0.8\" Cj0=\"8e-14\" M=\"0.5\" "
+      "Vj=\"0.5\"",
+      "MOSFET:X1 out o2 gnd gnd Is=\"1e-14\" N=\"1\" Vt0=\"0\" Lambda=\"0\" Kp=\"2e-05\" "
+      "Gamma=\"0\" Phi=\"0.6\"",
+      "Relais:X1 out gnd o2 gnd Vt=\"0.5\" Vh=\"0.1\"",
   };
-  for (const stageless_row& r : rows) {
-    SCOPED_TRACE(r.what);
+  for (const char* line : lines) {
+    SCOPED_TRACE(line);
     netlist_run n;
-    ASSERT_TRUE(n.run(divider + r.line + "\n.HB:HB1 n=\"1\"\n")) << n.error();
-    EXPECT_EQ(0, n.status());
-    EXPECT_EQ("WARNING: HB1: " + std::string(r.name) +
-                  " has no harmonic balance stages, left out of the analysis\n",
-              n.error());
-    EXPECT_NE(std::string::npos, n.output().find("NOTIFY: HB1: no balancing necessary\n"));
-    tevo::vector* out = n.find("out.Vb");
-    ASSERT_NE(nullptr, out);
-    ASSERT_EQ(2, out->getSize());
-    EXPECT_NEAR(0.5, out->get(1).real(), 1e-12);
-    EXPECT_NEAR(0.0, out->get(1).imag(), 1e-12);
+    ASSERT_TRUE(n.run(divider + line + "\nR:R3 o2 gnd R=\"1k\"\n.HB:HB1 n=\"1\"\n"))
+        << n.error();
+    EXPECT_NE(0, n.status());
+    EXPECT_NE(std::string::npos,
+              n.error().find("ERROR: HB1: X1 has no harmonic balance model and cannot take part "
+                             "in the analysis\n"))
+        << n.error();
+    EXPECT_EQ(std::string::npos, n.error().find("left out")) << n.error();
+    EXPECT_EQ(nullptr, n.find("hbfrequency"));
+    EXPECT_EQ(nullptr, n.find("out.Vb"));
   }
+}
+
+// A part that is an open in every stage changes nothing by leaving: it is named, the rest solved.
+TEST(HbChecks, AnOpenIsNamedAndLeftOut) {
+  netlist_run n;
+  ASSERT_TRUE(n.run(divider + "VProbe:Pr1 out gnd\n.HB:HB1 n=\"1\"\n")) << n.error();
+  EXPECT_EQ(0, n.status());
+  EXPECT_EQ("WARNING: HB1: Pr1 has no harmonic balance stages, left out of the analysis\n",
+            n.error());
+  EXPECT_NE(std::string::npos, n.output().find("NOTIFY: HB1: no balancing necessary\n"));
+  tevo::vector* out = n.find("out.Vb");
+  ASSERT_NE(nullptr, out);
+  ASSERT_EQ(2, out->getSize());
+  EXPECT_NEAR(0.5, out->get(1).real(), 1e-12);
+  EXPECT_NEAR(0.0, out->get(1).imag(), 1e-12);
+}
+
+// Nine sources in a chain at frequencies in no ratio of whole numbers (1 kHz times the square
+// roots of the primes), with a diode at its end, and four harmonics each.
+std::string nineTones() {
+  const double root[] = {1.4142135623730951, 1.7320508075688772, 2.23606797749979,
+                         2.6457513110645907, 3.3166247903554, 3.605551275463989,
+                         4.123105625617661, 4.358898943540674, 4.795831523312719};
+  std::string text;
+  for (int i = 0; i < 9; i++)
+    text += "Vac:T" + std::to_string(i + 1) + " n" + std::to_string(i + 1) + " " +
+            (i == 0 ? std::string("gnd") : "n" + std::to_string(i)) + " U=\"1\" f=\"" +
+            std::to_string(1e3 * root[i]) + "\"\n";
+  return text + "R:R1 n9 d R=\"1k\"\nDiode:D1 d gnd Is=\"1e-14\" N=\"1\" M=\"0.5\" Cj0=\"0\" "
+                "Vj=\"0.7\"\n.HB:HB1 n=\"4\"\n";
 }
 
 struct size_row {
@@ -81,6 +116,8 @@ TEST(HbChecks, OversizedRunsFailBeforeAllocating) {
        "Diode:D1 gnd d Is=\"1e-14\" N=\"1\" M=\"0.5\" Cj0=\"0\" Vj=\"0.7\"\n"
        ".HB:HB1 n=\"64\"\n",
        "ERROR: HB1: harmonic balance needs ", " GiB available\n"},
+      // 8^9 grid points, a grid of gigabytes even before the matrices over it.
+      {"nine tones", nineTones(), "ERROR: HB1: harmonic balance needs ", " GiB available\n"},
   };
   for (const size_row& r : rows) {
     SCOPED_TRACE(r.what);
@@ -93,6 +130,20 @@ TEST(HbChecks, OversizedRunsFailBeforeAllocating) {
     EXPECT_EQ(nullptr, n.find("hbfrequency"));
     EXPECT_EQ(nullptr, n.find("out.Vb"));
   }
+}
+
+// The refusal comes before the grid is made: the run stays small, where the grid of nine tones
+// alone would take gigabytes. A child process measures its own peak.
+TEST(HbChecksDeathTest, ARefusedRunMakesNoGrid) {
+  EXPECT_EXIT(
+      {
+        netlist_run n;
+        bool refused = n.run(nineTones()) && n.status() != 0;
+        rusage use;
+        getrusage(RUSAGE_SELF, &use);
+        std::exit(refused && use.ru_maxrss < 512 * 1024 ? 0 : 1);  // kilobytes
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 struct singular_row {

@@ -45,6 +45,7 @@ public:
   void calcDC() override;
   void restartDC() override;
   void calcNoiseSP(double frequency) override;
+  void initNoiseAC() override;
   void calcNoiseAC(double frequency) override;
   void initAC() override;
   void calcAC(double frequency) override;

@@ -70,7 +70,9 @@ matrix bjt::calcMatrixCy(double f) const {
   // The burst corner: a zero corner leaves no burst band above 0 Hz.
   double corner = f == 0 ? 0 : f / Fb;
   double burst = Kb == 0 ? 0 : Kb * std::pow(ib, Ab) / (1 + corner * corner);
-  double ibe = 2 * ib * QoverkB / T0 + (flicker(Kf, ib, Af, f, Ffe) + burst) / kB / T0;
+  if (!usableExcessNoise(this, cirdef.type, "burst", "Kb", Kb, burst / kB / T0, f)) burst = 0;
+  double flickerI = usableFlicker(this, cirdef.type, Kf, ib, Af, f, Ffe);
+  double ibe = 2 * ib * QoverkB / T0 + (flickerI + burst) / kB / T0;
   double ice = 2 * ic * QoverkB / T0;
   matrix cy(4);
   cy.set(0, 0, ibe);
@@ -88,6 +90,14 @@ void bjt::calcSP(double f) { setMatrixS(ytos(calcMatrixY(f), complex(z0))); }
 void bjt::calcNoiseSP(double f) { setMatrixN(cytocs(calcMatrixCy(f) * z0, getMatrixS())); }
 
 void bjt::calcAC(double f) { setMatrixY(calcMatrixY(f)); }
+
+// The series resistors' own noise must be a number too.
+void bjt::initNoiseAC() {
+  circuit::initNoiseAC();
+  if (usableSeriesNoise(this, cirdef.type, "Re", re) &&
+      usableSeriesNoise(this, cirdef.type, "Rc", rc))
+    usableSeriesNoise(this, cirdef.type, "Rb", rb);
+}
 
 void bjt::calcNoiseAC(double f) { setMatrixN(calcMatrixCy(f)); }
 

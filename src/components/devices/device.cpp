@@ -286,6 +286,23 @@ double pnCapacitance_T(double T1, double T2, double M, double VR, double Cj) {
   return Cj * pnCapacitance_F(T1, T2, M, VR);
 }
 
+// ---- noise ------------------------------------------------------------------------------------
+
+bool usableExcessNoise(const circuit* c, const char* type, const char* what, const char* name,
+                       double K, double n, double f) {
+  if (std::isfinite(n)) return true;
+  cannotWork(c, type, "the %s noise of %s = %g has no finite value at %g Hz", what, name, K, f);
+  return false;
+}
+
+bool usableSeriesNoise(const circuit* c, const char* type, const char* name, const splitoff& r) {
+  const auto* part = static_cast<const tevo::resistor*>(r.get());
+  if (!deviceEnabled(r.get()) || std::isfinite(part->noiseDensityAC())) return true;
+  cannotWork(c, type, "%s = %g Ohm is too small for its thermal noise to have a finite value", name,
+             part->getScaledProperty("R"));
+  return false;
+}
+
 // ---- failure ----------------------------------------------------------------------------------
 
 void cannotWork(const circuit* c, const char* type, const char* format, ...) {

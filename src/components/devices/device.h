@@ -1,11 +1,11 @@
 // What the semiconductor device models share (namespace tevo::device): the physical constants
 // as the models write them, the splitting of series resistors and extra capacitors into the net
 // and out again, Newton step limiting of junction and FET voltages, the diode equation, depletion
-// charges and capacitances, Meyer's gate capacitances, the temperature laws, and the report of a
-// device that cannot work with its parameters.
+// charges and capacitances, Meyer's gate capacitances, the temperature laws, the checks that a
+// device's noise is a number, and the report of a device that cannot work with its parameters.
 //
 // Units: volts, amperes, farads, coulombs, kelvin, electronvolts. Apart from splitting and the
-// failure report every function is pure.
+// failure report (which the noise checks make too) every function is pure.
 #ifndef TEVO_COMPONENTS_DEVICE_H
 #define TEVO_COMPONENTS_DEVICE_H
 
@@ -115,6 +115,17 @@ double pnCurrent_T(double T1, double T2, double Is, double Eg, double N, double 
 double pnPotential_T(double T1, double T2, double Vj, double Eg0);
 double pnCapacitance_T(double T1, double T2, double M, double VR, double Cj);
 double pnCapacitance_F(double T1, double T2, double M, double VR);
+
+// ---- noise ------------------------------------------------------------------------------------
+
+// Whether an excess-noise term n (flicker, burst) in kB T0, the unit of the noise matrices, is a
+// number. One that is not (its coefficient K, called name, leaves it no room at this current and
+// frequency f) is reported as a device that cannot work; the caller counts it as 0.
+bool usableExcessNoise(const circuit* c, const char* type, const char* what, const char* name,
+                       double K, double n, double f);
+// Whether the thermal noise of the device's split-off series resistor (none: always) is a number;
+// a resistance too small for it is reported as a device that cannot work, naming it.
+bool usableSeriesNoise(const circuit* c, const char* type, const char* name, const splitoff& r);
 
 // ---- failure ----------------------------------------------------------------------------------
 

@@ -267,13 +267,19 @@ void diode::calcSP(double frequency) {
 double diode::noiseDensity(double f) const {
   double I = std::max(Id, -Iss);
   double shot = 2 * (I + 2 * Iss) * QoverkB;
-  return (shot + tevo::flicker(Kf, I, Af, f, Ffe) / kB) / T0;
+  return (shot + usableFlicker(this, cirdef.type, Kf, I, Af, f, Ffe) / kB) / T0;
 }
 
 matrix diode::calcMatrixCy(double f) const {
   matrix cy(2);
   twoTerminal([&cy](int r, int c, double v) { cy.set(r, c, v); }, noiseDensity(f));
   return cy;
+}
+
+// The series resistor's own noise must be a number too.
+void diode::initNoiseAC() {
+  circuit::initNoiseAC();
+  usableSeriesNoise(this, cirdef.type, "Rs", rs);
 }
 
 void diode::calcNoiseAC(double frequency) {

@@ -284,7 +284,14 @@ void jfet::calcSP(double f) { setMatrixS(ytos(calcMatrixY(f), complex(z0))); }
 void jfet::calcAC(double f) { setMatrixY(calcMatrixY(f)); }
 
 matrix jfet::calcMatrixCy(double f) const {
-  return channelNoise(3, T, gm, flicker(Kf, Ids, Af, f, Ffe));
+  return channelNoise(3, T, gm, usableFlicker(this, cirdef.type, Kf, Ids, Af, f, Ffe));
+}
+
+// The series resistors' own noise must be a number too.
+void jfet::initNoiseAC() {
+  circuit::initNoiseAC();
+  if (usableSeriesNoise(this, cirdef.type, "Rs", rs))
+    usableSeriesNoise(this, cirdef.type, "Rd", rd);
 }
 
 void jfet::calcNoiseAC(double f) { setMatrixN(calcMatrixCy(f)); }

@@ -114,7 +114,15 @@ void mosfet::calcSP(double f) { setMatrixS(ytos(calcMatrixY(f), complex(z0))); }
 void mosfet::calcAC(double f) { setMatrixY(calcMatrixY(f)); }
 
 matrix mosfet::calcMatrixCy(double f) const {
-  return channelNoise(4, T, gm, flicker(Kf, Ids, Af, f, Ffe));
+  return channelNoise(4, T, gm, usableFlicker(this, cirdef.type, Kf, Ids, Af, f, Ffe));
+}
+
+// The series resistors' own noise must be a number too.
+void mosfet::initNoiseAC() {
+  circuit::initNoiseAC();
+  if (usableSeriesNoise(this, cirdef.type, "Rs", sourceResistor) &&
+      usableSeriesNoise(this, cirdef.type, "Rg", gateResistor))
+    usableSeriesNoise(this, cirdef.type, "Rd", drainResistor);
 }
 
 void mosfet::calcNoiseAC(double f) { setMatrixN(calcMatrixCy(f)); }

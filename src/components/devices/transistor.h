@@ -66,6 +66,13 @@ inline double flicker(double Kf, double I, double Af, double f, double Ffe) {
   return Kf * std::pow(std::fabs(I), Af) / std::pow(f, Ffe);
 }
 
+// The flicker term of a device's noise stage: 0 where it would be no number in kB T0 (reported).
+inline double usableFlicker(const circuit* c, const char* type, double Kf, double I, double Af,
+                            double f, double Ffe) {
+  double x = flicker(Kf, I, Af, f, Ffe);
+  return usableExcessNoise(c, type, "flicker", "Kf", Kf, x / kB / T0, f) ? x : 0;
+}
+
 // The noise-current correlation (in kB T0) of an N-terminal FET: thermal channel noise
 // (8/3) (T / T0) |gm| plus the flicker term flickerI (in A^2/Hz), between drain (terminal 1) and
 // source (terminal 2).

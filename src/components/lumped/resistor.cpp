@@ -1,7 +1,11 @@
 // The resistor's definition record and stage operations (conventions in resistor.h).
 #include "components/lumped/resistor.h"
 
+#include <cmath>
+
 #include "components/lumped/twoterminal.h"
+#include "data/exception.h"
+#include "data/exceptionstack.h"
 #include "data/logging.h"
 
 namespace tevo {
@@ -84,11 +88,27 @@ void resistor::calcDC() {
   twoTerminal([this](int r, int c, double v) { setY(r, c, v); }, 1 / R);
 }
 
-void resistor::calcNoiseAC(double) {
+double resistor::noiseDensityAC() const {
   double R = resistance();
-  if (!(R > 0 || R < 0)) return;
-  double T = celsius2kelvin(temp);
-  twoTerminal([this](int r, int c, double v) { setN(r, c, v); }, T / 290 * 4 / R);
+  if (!(R > 0 || R < 0)) return 0;
+  return celsius2kelvin(temp) / 290 * 4 / R;
+}
+
+// A resistance too small for its noise to be a number fails the noise analysis; the circuit that
+// controls a resistor reports its own (it knows which of its parameters it is).
+void resistor::initNoiseAC() {
+  circuit::initNoiseAC();
+  if (controlled || std::isfinite(noiseDensityAC())) return;
+  logprint(0, "ERROR: resistor `%s': R = %g Ohm has no finite thermal noise at %g K\n",
+           getName(), resistance(), celsius2kelvin(temp));
+  exception* e = new exception(8);
+  e->setText("resistor `%s' cannot work with its parameters", getName());
+  estack.push(e);
+}
+
+void resistor::calcNoiseAC(double) {
+  double n = noiseDensityAC();
+  if (n != 0) twoTerminal([this](int r, int c, double v) { setN(r, c, v); }, n);
 }
 
 void resistor::initAC() { initDC(); }

@@ -29,6 +29,7 @@ public:
   void initDC() override;
   void calcDC() override;
   void calcNoiseSP(double frequency) override;
+  void initNoiseAC() override;
   void calcNoiseAC(double frequency) override;
   void initAC() override;
   void calcAC(double frequency) override;
@@ -42,6 +43,9 @@ public:
   // Applies the temperature model to "R" unless the resistor is "Controlled", and reads the
   // values of the calculation stages.
   void initModel();
+  // The thermal noise of the AC analysis, 4 kT / R over kB * 290 K (0 for R = 0); infinite for a
+  // resistance so small that its noise is no number.
+  double noiseDensityAC() const;
 
 private:
   double resistance() const { return controlled ? getScaledProperty("R") : R; }

@@ -50,4 +50,15 @@ void idc::initAC() {
 
 void idc::initTR() { initDC(); }
 
+void idc::initHB() {
+  allocMatrixMNA();
+  I = getPropertyDouble("I");
+}
+
+void idc::calcHB(double frequency) {
+  double i = frequency == 0.0 ? I : 0.0;
+  setI(0, +i);
+  setI(1, -i);
+}
+
 } // namespace tevo

@@ -1,6 +1,6 @@
 // The ideal DC current source, netlist type "Idc": injects +"I" amperes into terminal 0 and -"I"
 // into terminal 1. In DC the value follows the net's source factor; transient keeps the full
-// value, AC and S-parameters see an open.
+// value, AC and S-parameters see an open; harmonic balance drives "I" at 0 Hz only.
 #ifndef TEVO_COMPONENTS_IDC_H
 #define TEVO_COMPONENTS_IDC_H
 
@@ -20,6 +20,10 @@ public:
   void calcDC() override;
   void initAC() override;
   void initTR() override;
+  void initHB() override;
+  void calcHB(double frequency) override;
+  using circuit::initHB;
+  using circuit::calcHB;
 
 private:
   static define_t cirdef;
