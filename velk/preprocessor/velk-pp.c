@@ -25,12 +25,14 @@ static FILE* open_input(const char* path) {
   return fdopen(fd, "r");
 }
 
-static void write_text(p_slist text) {
-  p_slist ordered = velk_slist_reverse(velk_slist_copy(text));
-  for (p_slist cell = ordered; cell != NULL; cell = cell->next) {
+/* The text in reading order; the list is turned in place and back, so that a long text costs no
+ * copy of its list. */
+static void write_text(p_slist* text) {
+  velk_slist_inreverse(text);
+  for (p_slist cell = *text; cell != NULL; cell = cell->next) {
     fputs(((p_preprocessor_text)cell->data)->_str, stdout);
   }
-  velk_slist_free(ordered);
+  velk_slist_inreverse(text);
 }
 
 int main(int argc, char** argv) {
@@ -72,7 +74,7 @@ int main(int argc, char** argv) {
     result = 1;
   }
   if (result == 0) {
-    write_text(main_record.Text);
+    write_text(&main_record.Text);
   }
   fflush(stdout);
 

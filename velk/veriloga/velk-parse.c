@@ -11,6 +11,7 @@
  * folders are searched in the order given.
  */
 #include <fcntl.h>
+#include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -46,11 +47,12 @@ static FILE* preprocess(const char* path, FILE* input, p_slist folders, int argc
   }
   FILE* text = NULL;
   if (*result == 0 && (text = tmpfile()) != NULL) {
-    p_slist ordered = velk_slist_reverse(velk_slist_copy(main_record.Text));
-    for (p_slist cell = ordered; cell != NULL; cell = cell->next) {
+    /* turned in place and back, so that a long text costs no copy of its list */
+    velk_slist_inreverse(&main_record.Text);
+    for (p_slist cell = main_record.Text; cell != NULL; cell = cell->next) {
       fputs(((p_preprocessor_text)cell->data)->_str, text);
     }
-    velk_slist_free(ordered);
+    velk_slist_inreverse(&main_record.Text);
     rewind(text);
   }
   velk_preprocessor_release();
@@ -69,19 +71,38 @@ static void print_names(const char* label, p_slist names) {
   printf(")");
 }
 
-static int is_port(p_module module, p_node node) {
+static int by_address(const void* a, const void* b) {
+  uintptr_t x = (uintptr_t) * (void* const*)a, y = (uintptr_t) * (void* const*)b;
+  return x < y ? -1 : x > y;
+}
+
+/* The nodes that a port name of the module stands for, sorted by address. */
+static void** port_nodes(p_module module, size_t* count) {
+  size_t n = 0;
+  for (p_slist cell = module->_nodealias; cell != NULL; cell = cell->next) ++n;
+  void** nodes = malloc((n + 1) * sizeof *nodes);
+  if (nodes == NULL) {
+    fprintf(stderr, "velk-parse: out of memory\n");
+    exit(2);
+  }
+  n = 0;
   for (p_slist cell = module->_nodealias; cell != NULL; cell = cell->next) {
     p_nodealias alias = (p_nodealias)cell->data;
-    if (alias->_node == node && strcmp(alias->_name, "0") != 0) return 1;
+    if (strcmp(alias->_name, "0") != 0) nodes[n++] = alias->_node;
   }
-  return 0;
+  qsort(nodes, n, sizeof *nodes, by_address);
+  *count = n;
+  return nodes;
 }
 
 static void print_module(p_module module) {
   p_slist ports = NULL, nodes = NULL, parameters = NULL, branches = NULL;
+  size_t port_count = 0;
+  void** port = port_nodes(module, &port_count);
   for (p_slist cell = module->_node; cell != NULL; cell = cell->next) {
     p_node node = (p_node)cell->data;
-    if (is_port(module, node)) {
+    void* key = node;
+    if (bsearch(&key, port, port_count, sizeof *port, by_address) != NULL) {
       velk_slist_push(&ports, node->_name);
     } else if (strcmp(node->_name, "GND") != 0) {
       velk_slist_push(&nodes, node->_name);
@@ -106,6 +127,7 @@ static void print_module(p_module module) {
   print_names("nodes", nodes);
   print_names("branches", branches);
   printf(" contributions=%d\n", velk_slist_length(module->_contribution));
+  free(port);
   for (p_slist cell = branches; cell != NULL; cell = cell->next) free(cell->data);
   velk_slist_free(ports);
   velk_slist_free(nodes);

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <regex>
+
 namespace {
 
 using pp_test::Preprocessor;
@@ -16,9 +18,10 @@ struct Outcome {
 
 class Driver : public Preprocessor {
 protected:
-  // Runs velk-pp in the working folder on top.va with the arguments before it.
-  Outcome drive(const std::string& arguments = "") {
-    std::string command = std::string("'") + VELK_PP_DRIVER + "' " + arguments +
+  // Runs velk-pp in the working folder on top.va with the arguments before it, after the shell
+  // commands of setup.
+  Outcome drive(const std::string& arguments = "", const std::string& setup = "") {
+    std::string command = setup + std::string("'") + VELK_PP_DRIVER + "' " + arguments +
                           " top.va >out.txt 2>err.txt";
     Outcome outcome;
     int status = std::system(command.c_str());
@@ -49,14 +52,13 @@ TEST_F(Driver, BadInputGetsAMessageAndANonZeroStatus) {
       {"unterminated comment", "a /* never closed\n`define A\n",
        "[info...] [top.va:1]: unterminated comment\n"},
       {"unterminated comment in a define", "`define A 1 /* open\n",
-       "[fatal..] [top.va:1]:syntax error, unexpected TK_ERROR_UNEXPECTED_CHAR: unterminated "
-       "comment\n"},
+       "[fatal..] [top.va:1]:syntax error: unterminated comment\n"},
       {"unterminated string", "x\ns = \"abc\n\n",
        "[info...] [top.va:2]: unterminated string\n"},
       {"unterminated conditional", "`ifdef A\nx\n",
-       "[fatal..] [top.va:3]:syntax error, unexpected $end: (unknown)\n"},
+       "[fatal..] [top.va:3]:syntax error: (unknown)\n"},
       {"unterminated argument list", "`define F(a) a\n`F(1, (2)\n",
-       "[fatal..] [top.va:3]:syntax error, unexpected $end, expecting ')' or ',': (unknown)\n"},
+       "[fatal..] [top.va:3]:syntax error: (unknown)\n"},
       {"include of a folder", "`include \"folder\"\n",
        "[fatal..] [top.va:1]: failed to open file ... 'folder'\n"},
       {"include of a FIFO", "`include \"fifo\"\n",
@@ -77,8 +79,7 @@ TEST_F(Driver, BadInputGetsAMessageAndANonZeroStatus) {
       {"an include without a name", "`include\n",
        "[info...] [top.va:1]: macro at character \n - unknown error badly formed\n"},
       {"a define without a name at the end", "`define",
-       "[fatal..] [top.va:1]:syntax error, unexpected TK_ERROR_PRAGMA_DEFINITION, expecting "
-       "TK_PRAGMA_NAME: - `define: unexpected end-of-line\n"},
+       "[fatal..] [top.va:1]:syntax error: - `define: unexpected end-of-line\n"},
   };
   for (const auto& c : cases) {
     write("top.va", c.source);
@@ -121,6 +122,24 @@ TEST_F(Driver, LongTokensAndLinesAreReadWhole) {
   Outcome o = drive();
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.output, "\n\n\nx =  " + body + ";\n" + line + "\nend\n");
+}
+
+// An input larger than the memory the process may take ends with status 2 and one line saying
+// so, wherever the memory ran out.
+TEST_F(Driver, RunningOutOfMemoryIsReported) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's own reservations do not fit under an address-space cap";
+#endif
+  std::string line;
+  for (int i = 0; i < 20; ++i) line += "x" + std::to_string(i) + " = (`K + y) * z; ";
+  line += "\n";
+  std::string source = "`define K 1.0\n";
+  while (source.size() < (8u << 20)) source += line;
+  write("top.va", source);
+  Outcome o = drive("", "ulimit -v " + std::to_string(64 << 10) + " && ");
+  EXPECT_EQ(o.status, 2);
+  EXPECT_TRUE(std::regex_match(o.output, std::regex("velk[a-z ]*: out of (dynamic )?memory.*\n")))
+      << o.output;
 }
 
 }  // namespace

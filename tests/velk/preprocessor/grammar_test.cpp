@@ -193,20 +193,17 @@ TEST_F(Grammar, TheTableOutlivesTheRun) {
 
 class GrammarDeathTest : public Preprocessor {};
 
-// There is no error recovery: a syntax error is fatal, with the pending message.
+// There is no error recovery: a syntax error is fatal, with the plain "syntax error" and the
+// pending message.
 TEST_F(GrammarDeathTest, SyntaxErrorsAreFatal) {
   struct {
     const char* source;
     const char* message;
   } cases[] = {
-      {"`define 1x\n",
-       "[fatal..] [top.va:1]:syntax error, unexpected TK_ERROR_PRAGMA_DEFINITION, expecting "
-       "TK_PRAGMA_NAME: at character 1x\n - unknown error\n"},
-      {"x\n`endif\n", "[fatal..] [top.va:2]:syntax error, unexpected TK_ENDIF, expecting $end: "
-                      "(unknown)\n"},
-      {"`define F(a) a\n`F(1\\\n)\n",
-       "[fatal..] [top.va:2]:syntax error, unexpected TK_NOPRAGMA_CONTINUATOR, expecting ')' or "
-       "',': (unknown)\n"},
+      {"`define 1x\n", "[fatal..] [top.va:1]:syntax error: at character 1x\n - unknown error\n"},
+      {"x\n`endif\n", "[fatal..] [top.va:2]:syntax error: (unknown)\n"},
+      {"a\n`else\n", "[fatal..] [top.va:2]:syntax error: (unknown)\n"},
+      {"`define F(a) a\n`F(1\\\n)\n", "[fatal..] [top.va:2]:syntax error: (unknown)\n"},
   };
   uncaptured();
   for (const auto& c : cases) {

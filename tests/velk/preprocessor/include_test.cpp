@@ -60,21 +60,28 @@ TEST_F(Include, IncludesInSkippedTextAreNotOpened) {
   EXPECT_EQ(r.text, "# 4 \"top.va\"\n");
 }
 
+// Every include that no folder holds is reported, also when the header written for an earlier
+// one is there already and is read.
 TEST_F(Include, ConstantsHeaderIsWrittenOnceIntoTheWorkingFolder) {
+  auto warning = [](int line) {
+    return "[warning] [top.va:" + std::to_string(line) +
+           "]: simplified vams header file created (not found in -I path) ... 'constants.vams'\n";
+  };
+  const std::string info =
+      "[info...] standard 'constants.vams' header is available at "
+      "'https://www.accellera.org/downloads/standards/v-ams'\n";
   Result first = run_text("`include \"constants.vams\"\n`include \"constants.vams\"\nx=`M_PI;\n");
   EXPECT_EQ(first.status, 0);
-  EXPECT_EQ(first.err,
-            "[warning] [top.va:1]: simplified vams header file created (not found in -I path) "
-            "... 'constants.vams'\n");
-  EXPECT_EQ(first.out,
-            "[info...] standard 'constants.vams' header is available at "
-            "'https://www.accellera.org/downloads/standards/v-ams'\n");
+  EXPECT_EQ(first.err, warning(1) + warning(2));
+  EXPECT_EQ(first.out, info + info);
   EXPECT_EQ(read_file("constants.vams"), constants_vams);
   EXPECT_EQ(first.text.rfind("# 1 \"constants.vams\"\n", 0), 0u);
   EXPECT_NE(first.text.find("x= 3.14159265358979323846;\n"), std::string::npos);
 
   Result second = run_text("`include \"constants.vams\"\nx=`P_Q;\n");
-  EXPECT_EQ(second.err + second.out, "") << "the header is there now";
+  EXPECT_EQ(second.err, warning(1));
+  EXPECT_EQ(second.out, info);
+  EXPECT_EQ(read_file("constants.vams"), constants_vams);
   EXPECT_NE(second.text.find("x= 1.6021766208e-19;\n"), std::string::npos);
 }
 
@@ -109,12 +116,29 @@ TEST_F(Include, BuiltInHeadersAreWrittenOnlyUnderThePlainNameHere) {
   EXPECT_EQ(r.text.rfind("# 1 \"../x/constants.vams\"\n", 0), 0u);
 }
 
-TEST_F(Include, AnExistingFileIsNeverOverwritten) {
+// A user's file of a standard header's name in the working folder is read, not replaced, and
+// not silently: the report says that the built-in one was wanted.
+TEST_F(Include, AnExistingFileIsNeverOverwrittenButReported) {
   write("constants.vams", "`define MINE 7\n");
-  Result r = run_text("`include \"constants.vams\"\nx=`MINE;\n");
-  EXPECT_EQ(r.err, "");
+  write("disciplines.vams", "`define OURS 8\n");
+  Result r =
+      run_text("`include \"constants.vams\"\n`include \"disciplines.vams\"\nx=`MINE+`OURS;\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err,
+            "[warning] [top.va:1]: simplified vams header file created (not found in -I path) "
+            "... 'constants.vams'\n"
+            "[warning] [top.va:2]: simplified vams header file created\n"
+            "[warning]   (not found in -I path) ... 'disciplines.vams'\n");
+  EXPECT_EQ(r.out,
+            "[info...] standard 'constants.vams' header is available at "
+            "'https://www.accellera.org/downloads/standards/v-ams'\n"
+            "[info...] standard 'disciplines.vams' header is available at\n"
+            "[info...]   'https://www.accellera.org/downloads/standards/v-ams'\n");
   EXPECT_EQ(read_file("constants.vams"), "`define MINE 7\n");
-  EXPECT_EQ(r.text, "# 1 \"constants.vams\"\n\n\n# 2 \"top.va\"\nx= 7;\n");
+  EXPECT_EQ(read_file("disciplines.vams"), "`define OURS 8\n");
+  EXPECT_EQ(r.text,
+            "# 1 \"constants.vams\"\n\n\n# 2 \"top.va\"\n# 1 \"disciplines.vams\"\n\n\n"
+            "# 3 \"top.va\"\nx= 7+ 8;\n");
 }
 
 TEST_F(Include, NothingIsWrittenThroughALink) {

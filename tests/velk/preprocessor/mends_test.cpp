@@ -62,20 +62,68 @@ TEST_F(SelfReference, ExpandsOnceAndStops) {
   }
 }
 
-// Each macro uses the one before twice, so the text doubles with every link; expansion stops
-// at its allowance with a message instead of exhausting memory.
-TEST_F(SelfReference, DoublingMacrosStopAtTheAllowance) {
-  std::string source = "`define A0 x\n";
-  for (int k = 1; k <= 30; ++k) {
-    source += "`define A" + std::to_string(k) + " `A" + std::to_string(k - 1) + " `A" +
-              std::to_string(k - 1) + "\n";
+// How often text occurs in where.
+size_t occurrences(const std::string& where, const std::string& text) {
+  size_t count = 0;
+  for (size_t at = where.find(text); at != std::string::npos; at = where.find(text, at + 1)) {
+    ++count;
   }
-  source += "y=`A30;\n";
+  return count;
+}
+
+// A chain of macros that each use the one before twice doubles the text with every link, a
+// macro that uses its parameter many times multiplies a long argument. One expansion is bounded,
+// and so is what a whole run may make beyond its input; either is reported once, and the text
+// stays small however many uses are refused.
+TEST_F(SelfReference, GrowingExpansionsStopAtTheBoundWithOneReport) {
+  std::string chain = "`define A0 x\n";
+  for (int k = 1; k <= 30; ++k) {
+    chain += "`define A" + std::to_string(k) + " `A" + std::to_string(k - 1) + " `A" +
+             std::to_string(k - 1) + "\n";
+  }
+  for (int use = 0; use < 1000; ++use) chain += "y=`A30;\n";
+  std::string many = "`define M(a)";
+  for (int i = 0; i < 64; ++i) many += " a";
+  std::string argument;  // 40000 pieces, which the run's allowance grows with
+  for (int i = 0; i < 20000; ++i) argument += "x ";
+  for (int use = 0; use < 3; ++use) many += "\ny=`M(" + argument + ");";
+  many += "\n";
+  struct {
+    const char* name;
+    std::string source;
+    const char* message;
+  } cases[] = {
+      {"a chain passes what the run may make", chain,
+       ": the expansions of the text make more than "},
+      {"one use passes the bound of one expansion", many,
+       " expands to more than 2097152 pieces\n"},
+  };
+  for (const auto& c : cases) {
+    Result r = run_text(c.source);
+    EXPECT_EQ(r.status, 0) << c.name;
+    EXPECT_EQ(r.errors, 1) << c.name;
+    EXPECT_EQ(occurrences(r.out, c.message), 1u) << c.name;
+    EXPECT_EQ(occurrences(r.out, "[info...]"), 1u) << c.name;
+    EXPECT_LT(r.text.size(), 8u << 20) << c.name;
+  }
+}
+
+// Many small expansions are no hostile input: however many pieces they make in all, each is
+// made and the text is whole.
+TEST_F(SelfReference, ManySmallExpansionsAreAllMade) {
+  std::string body;
+  for (int i = 0; i < 15; ++i) body += "p" + std::to_string(i) + " ";
+  body += "q";
+  std::string source = "`define R " + body + "\n", text = "\n";
+  for (int line = 0; line < 70000; ++line) {  // some 2.2 million pieces
+    source += "x = `R;\n";
+    text += "x =  " + body + ";\n";
+  }
   Result r = run_text(source);
   EXPECT_EQ(r.status, 0);
-  EXPECT_GE(r.errors, 1);
-  EXPECT_NE(r.out.find(" expands to more than 2097152 pieces\n"), std::string::npos);
-  EXPECT_LT(r.text.size(), 8u << 20);
+  EXPECT_EQ(r.errors, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(r.text == text);
 }
 
 class Runs : public Preprocessor {};

@@ -183,46 +183,28 @@ TEST_F(Grammar, TwoParsesInARowAreIndependent) {
   EXPECT_EQ(text_shape(parsed_text("x)y")), "x)y");
 }
 
-// Paths that do not parse, with the reason bison gives.
-struct Refused {
-  const char* path;
-  const char* reason;
-};
+// Paths that do not parse.
+const char* const refused[] = {"/", "id2", "count", "'it''s'", "isdefault(x)", "a[1][2]", "a b",
+                               "$()"};
 
-const Refused refused[] = {
-    {"/", "syntax error, unexpected $end"},
-    {"id2", "syntax error, unexpected integer, expecting ("},
-    {"count", "syntax error, unexpected $end, expecting ("},
-    {"'it''s'", "syntax error, unexpected opening quote"},
-    {"isdefault(x)", "syntax error, unexpected isdefault"},
-    {"a[1][2]", "syntax error, unexpected ["},
-    {"a b", "syntax error, unexpected identifier"},
-    {"$()", "syntax error, unexpected )"},
-};
-
+// The message is the plain "syntax error" with the whole text, then the transform's see line.
 TEST_F(Grammar, SyntaxErrorsEndTheRunWithTheirMessage) {
-  for (const Refused& c : refused) {
-    std::string start = exactly(std::string("[fatal..] ") + c.reason);
-    start.pop_back();  // the message goes on after the reason
-    EXPECT_EXIT(pparse(transform_, "select", c.path), testing::ExitedWithCode(1), start)
-        << c.path;
+  for (const char* path : refused) {
+    std::string message = std::string("[fatal..] syntax error - invalid path \"") + path +
+                          "\"\n[fatal..] see [/t/model.velkt:7]\n";
+    EXPECT_EXIT(pparse(transform_, "select", path), testing::ExitedWithCode(1), exactly(message))
+        << path;
   }
-}
-
-TEST_F(Grammar, SyntaxErrorMessageNamesTheTextAndTheTransform) {
-  EXPECT_EXIT(pparse(transform_, "select", "/"), testing::ExitedWithCode(1),
-              exactly("[fatal..] syntax error, unexpected $end - invalid path \"/\"\n"
-                      "[fatal..] see [/t/model.velkt:7]\n"));
 }
 
 TEST_F(Grammar, WithTheFatalGateClosedAFailedParseGivesNothing) {
   close_fatal();
-  for (const Refused& c : refused) {
+  for (const char* path : refused) {
     int before = live_values();
-    std::string err = tpath_test::stderr_output([&] { EXPECT_EQ(parsed(c.path), nullptr); });
-    EXPECT_EQ(err, "") << c.path;
-    EXPECT_EQ(velktpathnerrs, 1) << c.path;
-    EXPECT_EQ(live_values(), before) << c.path;  // the constants it made are released
+    std::string err = tpath_test::stderr_output([&] { EXPECT_EQ(parsed(path), nullptr); });
+    EXPECT_EQ(err, "") << path;
+    EXPECT_EQ(velktpathnerrs, 1) << path;
+    EXPECT_EQ(live_values(), before) << path;  // the constants it made are released
   }
   EXPECT_EQ(parsed_text("%(a b)"), nullptr);
   EXPECT_EQ(parsed("text_x"), nullptr);  // text is a keyword, and "_" no path character

@@ -113,8 +113,8 @@ TEST_F(Driver, ErrorsNameFileAndLine) {
   write("top.va", "`include \"bad.vams\"\n");
   o = run("-I. top.va");
   EXPECT_EQ(o.status, 1);
-  EXPECT_EQ(o.err, "[fatal..] bad.vams: during lexical analysis syntax error, unexpected ';', "
-                   "expecting tk_ident or tk_number or tk_anystring at line 2 -- see ';'\n");
+  EXPECT_EQ(o.err, "[fatal..] bad.vams: during lexical analysis syntax error at line 2 -- see "
+                   "';'\n");
   write("good.vams", "nature N\n  access = X;\nendnature\n");
   write("top.va", "`include \"good.vams\"\n\nmodule m(a);\n  real a;\nendmodule\n");
   o = run("-I. top.va");

@@ -69,20 +69,15 @@ const struct {
   const char* message;
 } kBadInput[] = {
     {"truncated module", "module m(a); real x;\nanalog begin x = 1;", 1,
-     "top.va: during lexical analysis syntax error, unexpected $end, expecting tk_integer or "
-     "tk_real or tk_string or tk_begin at line 2 -- see ''\n"},
+     "top.va: during lexical analysis syntax error at line 2 -- see ''\n"},
     {"no endmodule", "module m(a);\n", 1,
-     "top.va: during lexical analysis syntax error, unexpected $end, expecting tk_endmodule at "
-     "line 2 -- see ''\n"},
+     "top.va: during lexical analysis syntax error at line 2 -- see ''\n"},
     {"begin without end", "module m();\nanalog begin begin end\nendmodule\n", 1,
-     "top.va: during lexical analysis syntax error, unexpected tk_endmodule, expecting "
-     "tk_integer or tk_real or tk_string or tk_begin at line 3 -- see 'endmodule'\n"},
+     "top.va: during lexical analysis syntax error at line 3 -- see 'endmodule'\n"},
     {"end without begin", "module m();\nanalog begin end end\nendmodule\n", 1,
-     "top.va: during lexical analysis syntax error, unexpected tk_end, expecting tk_endmodule "
-     "at line 2 -- see 'end'\n"},
+     "top.va: during lexical analysis syntax error at line 2 -- see 'end'\n"},
     {"NUL byte", std::string("module m();\n\0 endmodule\n", 24), 1,
-     "top.va: during lexical analysis syntax error, unexpected invalid token, expecting "
-     "tk_endmodule at line 2 -- see ''\n"},
+     "top.va: during lexical analysis syntax error at line 2 -- see ''\n"},
     {"nested parentheses",
      "module m(); real x;\nanalog x = " + std::string(100000, '(') + "1" +
          std::string(100000, ')') + ";\nendmodule\n",

@@ -2,39 +2,58 @@
  * the kind's comparison rule, is reported or answered with the listed element), or look one up
  * by its key. Lists grow at the head, so they hold their elements newest first.
  *
+ * Long lists are searched through their index (index.c), which answers as the walk from the
+ * head did, so order, duplicates and messages are those of the plain walk.
+ *
  * A duplicate met by a once_or_abort operation is reported on the fatal channel, which ends the
  * process; with the fatal gate closed the list stays as it was, and a by-key operation frees the
  * element it built and answers the listed one.
  */
+#include <string.h>
+
 #include "internal.h"
 
-/* The first listed element equal to element by the kind's rule, or none. */
-#define FINDER(kind) \
-  static p_##kind find_##kind(p_slist list, p_##kind element) { \
-    for (; list != NULL; list = list->next) { \
-      if (velk_##kind##_cmp((p_##kind)list->data, element) == 0) { \
-        return (p_##kind)list->data; \
-      } \
-    } \
-    return NULL; \
-  }
-FINDER(module)
-FINDER(discipline)
-FINDER(nature)
-FINDER(node)
-FINDER(nodealias)
-FINDER(branch)
-FINDER(branchalias)
-FINDER(analogfunction)
-FINDER(instance)
-FINDER(variableprototype)
-FINDER(blockvariable)
-FINDER(probe)
-FINDER(source)
-FINDER(range)
-FINDER(instancenode)
-FINDER(instanceparameter)
-FINDER(variable)
+/* The key rules: the hash of the fields that the kind's comparison rule tests (cmp.c), and the
+ * rule itself. Lookups by key compare a stand-in record that holds only the key fields. */
+#define H(field) velk_hash_pointer(e->_##field)
+#define HT(field) velk_hash_text(e->_##field)
+#define HL(field) velk_hash_text(e->_##field != NULL ? e->_##field->_string : NULL)
+#define MIX velk_hash_mix
+#define KEY_RULE(kind, hash_of_e) \
+  static size_t hash_##kind(const void* item) { \
+    const s_##kind* e = item; \
+    return hash_of_e; \
+  } \
+  static int same_##kind(const void* a, const void* b) { \
+    return velk_##kind##_cmp((p_##kind)a, (p_##kind)b) == 0; \
+  } \
+  static const velk_keyrule rule_##kind = {hash_##kind, same_##kind};
+KEY_RULE(module, HT(name))
+KEY_RULE(discipline, HT(name))
+KEY_RULE(nature, HT(access))
+KEY_RULE(node, MIX(H(module), HT(name)))
+KEY_RULE(nodealias, MIX(H(module), HT(name)))
+KEY_RULE(branchalias, MIX(H(module), HT(name)))
+KEY_RULE(branch, MIX(MIX(H(module), H(pnode)), H(nnode)))
+KEY_RULE(analogfunction, MIX(H(module), HL(lexval)))
+KEY_RULE(instance, MIX(MIX(H(instantiator), H(module)), HT(name)))
+KEY_RULE(variableprototype, MIX(MIX(H(module), HL(lexval)), H(block)))
+KEY_RULE(blockvariable, H(block))
+KEY_RULE(probe, MIX(MIX(H(module), H(branch)), H(nature)))
+KEY_RULE(source, MIX(MIX(H(module), H(branch)), H(nature)))
+KEY_RULE(range, MIX(MIX(H(module), H(infexpr)), H(supexpr)))
+KEY_RULE(instancenode, MIX(H(nodefrominstantiator), H(nodefrommodule)))
+KEY_RULE(instanceparameter, H(parameter))
+KEY_RULE(variable, H(prototype))
+
+static size_t hash_alias(const void* item) { return velk_hash_text(item); }
+static int same_alias(const void* a, const void* b) { return velk_textcmp(a, b) == 0; }
+static const velk_keyrule rule_alias = {hash_alias, same_alias};
+
+/* The first listed element equal to key by the kind's rule, or none. */
+#define FIND(OWNER, FIELD, KIND, key) \
+  ((p_##KIND)velk_list_find((p_velk)(OWNER), &(OWNER)->_##FIELD, (key), &rule_##KIND))
+#define ADD(OWNER, FIELD, item) velk_list_add((p_velk)(OWNER), &(OWNER)->_##FIELD, (item))
 
 /* "OWNER=[owner] FIELD=[element] already defined", then the process ends. */
 static void report_duplicate(const char* owner_kind, p_velk owner, const char* field,
@@ -57,11 +76,11 @@ static void report_duplicate_element(const char* owner_kind, p_velk owner, const
 
 #define ONCE_OR_ABORT(OWNER, FIELD, KIND) \
   void velk_##OWNER##_list_##FIELD##_prepend_once_or_abort(p_##OWNER owner, p_##KIND element) { \
-    if (find_##KIND(owner->_##FIELD, element) != NULL) { \
+    if (FIND(owner, FIELD, KIND, element) != NULL) { \
       report_duplicate_element(#OWNER, (p_velk)owner, #FIELD, (p_velk)element); \
       return; \
     } \
-    velk_slist_push(&owner->_##FIELD, element); \
+    ADD(owner, FIELD, element); \
   }
 ONCE_OR_ABORT(velkmain, discipline, discipline)
 ONCE_OR_ABORT(module, analogfunction, analogfunction)
@@ -75,22 +94,20 @@ ONCE_OR_ABORT(block, variable, variableprototype)
 
 void velk_variableprototype_list_alias_prepend_once_or_abort(p_variableprototype owner,
                                                              char* alias) {
-  for (p_slist cell = owner->_alias; cell != NULL; cell = cell->next) {
-    if (velk_textcmp((const char*)cell->data, alias) == 0) {
-      report_duplicate("variableprototype", (p_velk)owner, "alias", alias);
-      return;
-    }
+  if (velk_list_find((p_velk)owner, &owner->_alias, alias, &rule_alias) != NULL) {
+    report_duplicate("variableprototype", (p_velk)owner, "alias", alias);
+    return;
   }
-  velk_slist_push(&owner->_alias, alias);
+  ADD(owner, alias, alias);
 }
 
 /* ---- Adding by key once --------------------------------------------------------------------- */
 
 /* The body of a by-key operation once made has been built from the key. */
 #define ADD_MADE(OWNER, FIELD, KIND, report) \
-  p_##KIND listed = find_##KIND(owner->_##FIELD, made); \
+  p_##KIND listed = FIND(owner, FIELD, KIND, made); \
   if (listed == NULL) { \
-    velk_slist_push(&owner->_##FIELD, made); \
+    ADD(owner, FIELD, made); \
     return made; \
   } \
   if (report) { \
@@ -124,13 +141,11 @@ p_nature velk_velkmain_list_nature_prepend_by_id_once_or_abort(p_velkmain owner,
   } \
   p_##FIELD velk_module_list_##FIELD##_lookup_by_id(p_module owner, p_module module, \
                                                     const char* name) { \
-    for (p_slist cell = owner->_##FIELD; cell != NULL; cell = cell->next) { \
-      p_##FIELD listed = (p_##FIELD)cell->data; \
-      if (listed->_module == module && velk_textcmp(listed->_name, name) == 0) { \
-        return listed; \
-      } \
-    } \
-    return NULL; \
+    s_##FIELD key; \
+    memset(&key, 0, sizeof key); \
+    key._module = module; \
+    key._name = (char*)name; \
+    return FIND(owner, FIELD, FIELD, &key); \
   }
 NAMED_BY_ID(node)
 NAMED_BY_ID(nodealias)
@@ -172,64 +187,53 @@ p_range velk_module_list_range_prepend_by_id_once_or_abort(p_module owner, p_mod
 /* ---- Looking up by key ---------------------------------------------------------------------- */
 
 p_module velk_velkmain_list_module_lookup_by_id(p_velkmain owner, const char* name) {
-  for (p_slist cell = owner->_module; cell != NULL; cell = cell->next) {
-    if (velk_textcmp(((p_module)cell->data)->_name, name) == 0) {
-      return (p_module)cell->data;
-    }
-  }
-  return NULL;
+  s_module key;
+  memset(&key, 0, sizeof key);
+  key._name = (char*)name;
+  return FIND(owner, module, module, &key);
 }
 
 p_discipline velk_velkmain_list_discipline_lookup_by_id(p_velkmain owner, const char* name) {
-  for (p_slist cell = owner->_discipline; cell != NULL; cell = cell->next) {
-    if (velk_textcmp(((p_discipline)cell->data)->_name, name) == 0) {
-      return (p_discipline)cell->data;
-    }
-  }
-  return NULL;
+  s_discipline key;
+  memset(&key, 0, sizeof key);
+  key._name = (char*)name;
+  return FIND(owner, discipline, discipline, &key);
 }
 
 p_nature velk_velkmain_list_nature_lookup_by_id(p_velkmain owner, const char* access) {
-  for (p_slist cell = owner->_nature; cell != NULL; cell = cell->next) {
-    if (velk_textcmp(((p_nature)cell->data)->_access, access) == 0) {
-      return (p_nature)cell->data;
-    }
-  }
-  return NULL;
+  s_nature key;
+  memset(&key, 0, sizeof key);
+  key._access = (char*)access;
+  return FIND(owner, nature, nature, &key);
 }
 
 /* A variable is found by its module, the text of its lexval and its block. */
-static p_variableprototype find_prototype(p_slist list, p_module module, p_lexval lexval,
-                                         p_block block) {
-  const char* text = lexval != NULL ? lexval->_string : NULL;
-  for (; list != NULL; list = list->next) {
-    p_variableprototype listed = (p_variableprototype)list->data;
-    const char* listed_text = listed->_lexval != NULL ? listed->_lexval->_string : NULL;
-    if (listed->_module == module && velk_textcmp(listed_text, text) == 0 &&
-        listed->_block == block) {
-      return listed;
-    }
-  }
-  return NULL;
+static s_variableprototype prototype_key(p_module module, p_lexval lexval, p_block block) {
+  s_variableprototype key;
+  memset(&key, 0, sizeof key);
+  key._module = module;
+  key._lexval = lexval;
+  key._block = block;
+  return key;
 }
 
 p_variableprototype velk_module_list_variable_lookup_by_id(p_module owner, p_module module,
                                                            p_lexval lexval, p_block block) {
-  return find_prototype(owner->_variable, module, lexval, block);
+  s_variableprototype key = prototype_key(module, lexval, block);
+  return FIND(owner, variable, variableprototype, &key);
 }
 
 p_variableprototype velk_analogfunction_list_variable_lookup_by_id(p_analogfunction owner,
                                                                    p_module module,
                                                                    p_lexval lexval,
                                                                    p_block block) {
-  return find_prototype(owner->_variable, module, lexval, block);
+  s_variableprototype key = prototype_key(module, lexval, block);
+  return FIND(owner, variable, variableprototype, &key);
 }
 
 p_blockvariable velk_module_list_blockvariable_lookup_by_id(p_module owner, p_block block) {
-  for (p_slist cell = owner->_blockvariable; cell != NULL; cell = cell->next) {
-    if (((p_blockvariable)cell->data)->_block == block) {
-      return (p_blockvariable)cell->data;
-    }
-  }
-  return NULL;
+  s_blockvariable key;
+  memset(&key, 0, sizeof key);
+  key._block = block;
+  return FIND(owner, blockvariable, blockvariable, &key);
 }

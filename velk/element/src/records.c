@@ -1,10 +1,13 @@
 /* The constructors, destructors and setters of every record kind, generated from the table in
  * kinds.h, and the operations of the common head.
  *
- * Texts: every text a record stores from a constructor or a setter is its own copy, listed in
- * the head's _owned list. A setter leaves the text it replaces in that list, because values of
- * the transform language borrow field texts (velk_velkt_newbs) and may outlive the assignment;
- * the destructor frees them all. A text stored into a field directly is never freed here.
+ * Texts: every text a record stores from a constructor or a setter is its own copy. A
+ * constructor's copies lie in the record's own block, right after its fields, so that the many
+ * small records of a parse (a lexval per token) cost one allocation each; a setter's copy is a
+ * block of its own, listed in the head's _owned list. A setter leaves the text it replaces where
+ * it is, because values of the transform language borrow field texts (velk_velkt_newbs) and may
+ * outlive the assignment; the destructor frees them all. A text stored into a field directly is
+ * never freed here.
  */
 #include <stdlib.h>
 #include <string.h>
@@ -14,7 +17,7 @@
 /* ---- The common head ------------------------------------------------------------------------ */
 
 void* velk_record_alloc(size_t size, int kind) {
-  p_velk record = calloc(1, size);
+  p_velk record = velk_zalloc(size);
   record->_datatypename = kind;
   return record;
 }
@@ -31,6 +34,7 @@ void velk_velk_free(p_velk element) {
   if (element == NULL) {
     return;
   }
+  velk_index_forget(element);
   velk_slist_free(element->_attribute);
   velk_slist_free(element->_variable);
   while (element->_owned != NULL) {
@@ -52,6 +56,19 @@ static void velk_math_inherit(p_math math) {
   math->_dependency = velke_constant;
 }
 
+/* The room a constructor's copy of text takes after the record, and the copy made there. */
+static size_t text_room(const char* text) { return text != NULL ? strlen(text) + 1 : 0; }
+
+static char* place_text(char** spare, const char* text) {
+  if (text == NULL) {
+    return NULL;
+  }
+  size_t room = strlen(text) + 1;
+  char* copy = memcpy(*spare, text, room);
+  *spare += room;
+  return copy;
+}
+
 /* ---- Generated from kinds.h ----------------------------------------------------------------- */
 
 #define HEAD(record) ((p_velk)(record))
@@ -69,11 +86,40 @@ static void velk_math_inherit(p_math math) {
 #define TAKE_POS(record, value) (value)
 #define TAKE_ITEM(record, value) (value)
 
+/* How a constructor takes the value of an ARG field: texts are copied after the record. */
+#define PLACE_STR(value) place_text(&spare, value)
+#define PLACE_INT(value) (value)
+#define PLACE_REAL(value) (value)
+#define PLACE_ENUM(value) (value)
+#define PLACE_ELEM(value) (value)
+#define PLACE_LEX(value) (value)
+#define PLACE_LIST(value) (value)
+#define PLACE_VALUE(value) (value)
+#define PLACE_FUNC(value) (value)
+#define PLACE_POS(value) (value)
+#define PLACE_ITEM(value) (value)
+#define ROOM_STR(value) +text_room(value)
+#define ROOM_INT(value)
+#define ROOM_REAL(value)
+#define ROOM_ENUM(value)
+#define ROOM_ELEM(value)
+#define ROOM_LEX(value)
+#define ROOM_LIST(value)
+#define ROOM_VALUE(value)
+#define ROOM_FUNC(value)
+#define ROOM_POS(value)
+#define ROOM_ITEM(value)
+#define ROOM_ARG(cat, field, def) ROOM_##cat(v_##field)
+#define ROOM_NONE(cat, field, def)
+#define ROOM_DEF(cat, field, def)
+#define ROOM_SDEF(cat, field, def) +text_room(def)
+#define ROOM(K, cat, ctype, field, start, def) ROOM_##start(cat, field, def)
+
 /* Constructors: the start value of each field, and its state bits. */
-#define START_ARG(cat, field, def) r->_##field = TAKE_##cat(r, v_##field);
+#define START_ARG(cat, field, def) r->_##field = PLACE_##cat(v_##field);
 #define START_NONE(cat, field, def)
 #define START_DEF(cat, field, def) r->_##field = (def);
-#define START_SDEF(cat, field, def) r->_##field = velk_own_text(HEAD(r), def);
+#define START_SDEF(cat, field, def) r->_##field = place_text(&spare, def);
 #define BITS_ARG VELK_STATE_INITIAL
 #define BITS_DEF VELK_STATE_INITIAL
 #define BITS_SDEF VELK_STATE_INITIAL
@@ -88,12 +134,16 @@ static void velk_math_inherit(p_math math) {
 
 #define CTOR_MODEL(kind, base, ctor) \
   p_##kind velk_##kind##_new(VELK_PARAMS_##ctor(kind)) { \
-    p_##kind r = velk_record_alloc(sizeof *r, velke_##kind); \
+    p_##kind r = velk_record_alloc(sizeof *r VELK_FIELDS_##kind(ROOM, kind), velke_##kind); \
+    char* spare = (char*)(r + 1); \
+    (void)spare; \
     INHERIT_##base(r) VELK_FIELDS_##kind(INIT_MODEL, kind) return r; \
   }
 #define CTOR_PLAIN(kind, base, ctor) \
   p_##kind velk_##kind##_new(VELK_PARAMS_##ctor(kind)) { \
-    p_##kind r = velk_record_alloc(sizeof *r, velke_##kind); \
+    p_##kind r = velk_record_alloc(sizeof *r VELK_FIELDS_##kind(ROOM, kind), velke_##kind); \
+    char* spare = (char*)(r + 1); \
+    (void)spare; \
     VELK_FIELDS_##kind(INIT_PLAIN, kind) return r; \
   }
 #define CTOR_VALUE(kind, base, ctor)

@@ -11,7 +11,7 @@ void velk_slist_push(p_slist* list, void* data) {
 }
 
 p_slist velk_slist_new(void* data) {
-  p_slist cell = malloc(sizeof *cell);
+  p_slist cell = velk_alloc(sizeof *cell);
   cell->data = data;
   cell->next = NULL;
   return cell;

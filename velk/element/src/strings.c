@@ -13,7 +13,7 @@ char* velk_kclone(const char* text) {
 }
 
 char* velk_knclone(const char* text, int n) {
-  char* copy = malloc((size_t)n + 1);
+  char* copy = velk_alloc((size_t)n + 1);
   memcpy(copy, text, (size_t)n);
   copy[n] = '\0';
   return copy;
@@ -33,7 +33,7 @@ void velk_k2strconcat(char** text, const char* more) {
   }
   size_t length = strlen(*text);
   size_t added = strlen(more);
-  *text = realloc(*text, length + added + 1);
+  *text = velk_grow(*text, length + added + 1);
   memcpy(*text + length, more, added + 1);
 }
 
@@ -55,7 +55,7 @@ void velk_tolower(char* text) {
 }
 
 char* velk_integertostring(int value) {
-  char* text = malloc(50);
+  char* text = velk_alloc(50);
   snprintf(text, 50, "%i", value);
   return text;
 }
@@ -64,7 +64,7 @@ char* velk_doubletostring(double value) {
   if (value != value) {
     return velk_kclone("nan");
   }
-  char* text = malloc(50);
+  char* text = velk_alloc(50);
   locale_t saved = uselocale(velk_c_locale());
   snprintf(text, 50, "%e", value);
   uselocale(saved);

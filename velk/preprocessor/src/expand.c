@@ -3,20 +3,36 @@
  * marking of a body look names up in.
  *
  * Expansion is eager (bodies hold expanded text), so it never recurses; what bounds it is the
- * number of pieces that expansions may make in one run, since a chain of macros that each use
- * the one before twice doubles with every link. Once an expansion would pass that allowance the
- * allowance is spent, and every later expansion of the run is refused at once.
+ * number of pieces one expansion may make, since a chain of macros that each use the one before
+ * twice doubles with every link. An expansion that would pass it is refused and gives no text.
+ * The pieces of a whole run are bounded as well, by that number plus an allowance for every
+ * token read, so that many uses of one large macro cannot make the text grow faster than the
+ * input, while a long input with many small expansions is read whole. The first refusal of a
+ * run is reported (and counted as an error), later ones are not.
  *
- * Process-wide state: the count of pieces made in the current run.
+ * Process-wide state: the count of pieces made in the current run, whether a refusal was
+ * reported, and the count of tokens read (velk_pp_tokens_read, kept by the scanner).
  */
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include "internal.h"
 
 static long made_pieces = 0;
+static int refusal_reported = 0;
+long velk_pp_tokens_read = 0;
 
-void velk_pp_expansion_start(void) { made_pieces = 0; }
+void velk_pp_expansion_start(void) {
+  made_pieces = 0;
+  refusal_reported = 0;
+  velk_pp_tokens_read = 0;
+}
+
+/* The pieces that the expansions of the run may make so far. */
+static long run_allowance(void) {
+  return VELK_PP_MAX_EXPANSION + VELK_PP_EXPANSION_PER_TOKEN * velk_pp_tokens_read;
+}
 
 /* ---- Parameter names ------------------------------------------------------------------------ */
 
@@ -90,11 +106,15 @@ typedef struct {
   int count;
 } argument;
 
+enum { TOO_LARGE = -1, RUN_SPENT = -2 };
+
 /* The pieces the use would add (at least one for each body piece, which bounds the work as
- * well), or -1 when that passes the run's allowance. */
+ * well), or TOO_LARGE when that passes the bound of one expansion, RUN_SPENT when it passes
+ * what is left of the run's allowance. */
 static long expansion_size(p_slist body, const velk_pp_params* params, const argument* args,
                            int given) {
   long size = 1;
+  long left = run_allowance() - made_pieces;
   for (p_slist cell = body; cell != NULL; cell = cell->next) {
     p_preprocessor_text piece = (p_preprocessor_text)cell->data;
     long added = 0;
@@ -105,17 +125,31 @@ static long expansion_size(p_slist body, const velk_pp_params* params, const arg
       }
     }
     size += added > 0 ? added : 1;
-    if (made_pieces + size > VELK_PP_MAX_EXPANSION) {
-      return -1;
+    if (size > VELK_PP_MAX_EXPANSION) {
+      return TOO_LARGE;
+    }
+    if (size > left) {
+      return RUN_SPENT;
     }
   }
   return size;
 }
 
-static void report_too_large(const char* name) {
-  char* limit = velk_integertostring(VELK_PP_MAX_EXPANSION);
-  velk_pp_report("macro `", name, " expands to more than ", limit, " pieces\n", (char*)NULL);
-  free(limit);
+static void report_refusal(const char* name, long why) {
+  if (refusal_reported) {
+    return;
+  }
+  refusal_reported = 1;
+  if (why == TOO_LARGE) {
+    char* limit = velk_integertostring(VELK_PP_MAX_EXPANSION);
+    velk_pp_report("macro `", name, " expands to more than ", limit, " pieces\n", (char*)NULL);
+    free(limit);
+  } else {
+    char limit[32];
+    snprintf(limit, sizeof limit, "%ld", run_allowance());
+    velk_pp_report("macro `", name, ": the expansions of the text make more than ", limit,
+                   " pieces\n", (char*)NULL);
+  }
 }
 
 /* The expansion of a defined macro into work->_newtext, last piece first. */
@@ -161,12 +195,9 @@ p_slist velk_preprocessor_new_text_as_substitutor(p_preprocessor_pragma_define d
   }
   velk_pp_params params;
   velk_pp_params_make(&params, define->arg);
-  long size = made_pieces < VELK_PP_MAX_EXPANSION
-                  ? expansion_size(define->text, &params, args, given)
-                  : -1;
+  long size = expansion_size(define->text, &params, args, given);
   if (size < 0) {
-    made_pieces = VELK_PP_MAX_EXPANSION;
-    report_too_large(define->name);
+    report_refusal(define->name, size);
   } else {
     made_pieces += size;
     substitute(&work, &params, args, given);

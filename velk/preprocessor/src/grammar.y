@@ -1,7 +1,9 @@
 /* Grammar of the Verilog-A preprocessor: evaluates conditionals, records defines and undefines,
    expands macro uses (eagerly, also inside define bodies and macro arguments), checks argument
    counts and builds the preprocessed text. Every value is a text list last piece first, so "a
-   then b" below stores the pieces of b before those of a. There is no error recovery.
+   then b" below stores the pieces of b before those of a; joining two costs the same however
+   long they are (velk_pp_then), as nested conditionals join whole branches. There is no error
+   recovery.
 
    The reductions that the scanner depends on (the condition of a conditional, its else and its
    end, undef, define, every end of line) end in states without a lookahead, so they run before
@@ -21,7 +23,6 @@
 }
 
 %define api.prefix {preprocessor}
-%define parse.error verbose
 %define parse.trace
 
 %code {
@@ -42,7 +43,7 @@ static p_slist then3(p_slist a, p_slist b, p_slist c) { return then(then(a, b), 
 /* The end of a physical line consumed by the grammar. */
 static void line_end(void) {
   p_preprocessor scanner = pproot()->cr_scanner;
-  scanner->cur_line_position += 1;
+  scanner->cur_line_position = velk_pp_add(scanner->cur_line_position, 1);
   scanner->cur_char_position = 1;
   velk_pp_clear_continuators(scanner);
 }

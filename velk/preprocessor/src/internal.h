@@ -2,6 +2,7 @@
 #ifndef VELK_PREPROCESSOR_INTERNAL_H
 #define VELK_PREPROCESSOR_INTERNAL_H
 
+#include <limits.h>
 #include <stdint.h>
 
 #include "velk/preprocessor.h"
@@ -12,16 +13,20 @@
 enum {
   VELK_PP_BUFFER_SIZE = 16384,        /* first size of a file's input buffer; it grows */
   VELK_PP_MAX_INCLUDE_DEPTH = 200,    /* files open at once, the top file included */
-  VELK_PP_MAX_EXPANSION = 1 << 21     /* text pieces that macro expansions make in one run */
+  VELK_PP_MAX_EXPANSION = 1 << 21,    /* text pieces that one macro expansion may make */
+  VELK_PP_EXPANSION_PER_TOKEN = 64    /* and that a run's expansions may make per token read */
 };
 
 /* ---- Kept blocks (pool.c): everything velk_preprocessor_release frees ---------------------- */
 
 /* malloc that ends the process with status 2 when no memory is left. */
 VELK_PP_LOCAL void* velk_pp_alloc(size_t size);
-/* Keeps block for velk_preprocessor_release and returns it. */
-VELK_PP_LOCAL void* velk_pp_keep(void* block);
-/* A kept copy of the first length bytes of text, or of all of it. */
+/* A kept block of size bytes at the given alignment (a power of two), freed only by
+ * velk_preprocessor_release. */
+VELK_PP_LOCAL void* velk_pp_kept(size_t size, size_t align);
+#define VELK_PP_KEPT(type) ((type*)velk_pp_kept(sizeof(type), _Alignof(type)))
+/* A kept copy of the first length bytes of text, or of all of it; texts of at most one
+ * character are shared and must not be written. */
 VELK_PP_LOCAL char* velk_pp_strndup(const char* text, size_t length);
 VELK_PP_LOCAL char* velk_pp_strdup(const char* text);
 /* Pushes data onto *list with a kept cell. */
@@ -34,6 +39,9 @@ VELK_PP_LOCAL p_slist velk_pp_then(p_slist a, p_slist b);
 /* Writes one line on the standard error stream and ends the process with status 2: the
  * scanner's buffer machinery failed (no memory, a failed read). */
 VELK_PP_LOCAL VELK_NORETURN void velk_pp_abort(const char* what);
+
+/* Line and character counters stop at the largest int instead of wrapping. */
+static inline int velk_pp_add(int a, int b) { return a > INT_MAX - b ? INT_MAX : a + b; }
 
 /* ---- Integer stacks in list cells ---------------------------------------------------------- */
 
@@ -87,6 +95,8 @@ VELK_PP_LOCAL int velk_pp_params_next(const velk_pp_params* table, const char* n
 VELK_PP_LOCAL void velk_pp_scanner_start(void);
 VELK_PP_LOCAL void velk_pp_scanner_finish(void);
 VELK_PP_LOCAL void velk_pp_expansion_start(void);
+/* The rules the scanner matched in the current run, which bounds what expansions may make. */
+VELK_PP_LOCAL extern long velk_pp_tokens_read;
 
 /* The built-in standard header of a plain file name, or none (headers.c). */
 VELK_PP_LOCAL const char* velk_pp_builtin_header(const char* plain, int* is_disciplines);

@@ -109,7 +109,7 @@ p_preprocessor_pragma_define velk_preprocessor_pragma_define_exists(char* name) 
 
 /* A new record for name, neither defined nor holding anything, at the head of the table. */
 static p_preprocessor_pragma_define new_define(char* name) {
-  p_preprocessor_pragma_define define = velk_pp_keep(velk_pp_alloc(sizeof *define));
+  p_preprocessor_pragma_define define = VELK_PP_KEPT(s_preprocessor_pragma_define);
   define->name = name;
   define->hasArg = 0;
   define->isDefined = 0;
@@ -268,7 +268,7 @@ void velk_preprocessor_get_define_from_argv(int argc, const char** argv) {
 /* ---- Texts, messages, lines ------------------------------------------------------------------ */
 
 p_preprocessor_text velk_preprocessor_new_text_as_string(char* s) {
-  p_preprocessor_text piece = velk_pp_keep(velk_pp_alloc(sizeof *piece));
+  p_preprocessor_text piece = VELK_PP_KEPT(s_preprocessor_text);
   piece->_isarg = 0;
   piece->_str = s;
   return piece;

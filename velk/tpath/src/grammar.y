@@ -13,7 +13,6 @@
 
 %define api.prefix {velktpath}
 %define api.value.type {void*}
-%define parse.error verbose
 %parse-param {p_pparse pparse}
 %lex-param {p_pparse pparse}
 %initial-action { velktpathnerrs = 0; }

@@ -5,6 +5,7 @@
  * text), text records (their tokens) and constant values. Every record in it belongs to it
  * alone; transforms named in template fields do not.
  */
+#include <stdio.h>
 #include <stdlib.h>
 
 #include "internal.h"
@@ -17,14 +18,26 @@ struct walk {
   int capacity;
 };
 
+/* realloc that ends the process with status 2 when no memory is left, as the other libraries'
+ * allocations do. */
+static void* grown(void* block, size_t size) {
+  void* larger = realloc(block, size);
+  if (larger == NULL) {
+    fflush(stdout);
+    fputs("velk path engine: out of memory\n", stderr);
+    exit(2);
+  }
+  return larger;
+}
+
 static void walk_push(struct walk* walk, void* record, int depth) {
   if (record == NULL) {
     return;
   }
   if (walk->size == walk->capacity) {
     walk->capacity = walk->capacity != 0 ? 2 * walk->capacity : 64;
-    walk->records = realloc(walk->records, (size_t)walk->capacity * sizeof *walk->records);
-    walk->depths = realloc(walk->depths, (size_t)walk->capacity * sizeof *walk->depths);
+    walk->records = grown(walk->records, (size_t)walk->capacity * sizeof *walk->records);
+    walk->depths = grown(walk->depths, (size_t)walk->capacity * sizeof *walk->depths);
   }
   walk->records[walk->size] = record;
   walk->depths[walk->size] = depth;

@@ -73,6 +73,9 @@ void velk_va_block_variable(p_lexval name, p_lexval minsize, p_lexval maxsize) {
   p_slist before = ((p_block)scope)->_variable;
   velk_block_list_variable_prepend_once_or_abort((p_block)scope, variable);
   velk_va_grown(before, ((p_block)scope)->_variable);
+  if (((p_block)scope)->_variable != before) {
+    velk_va_name_put(scope, name->_string, variable);
+  }
   velk_slist_push(&gBlockVariableList, variable);
   velk_va_array_bounds(variable, minsize, maxsize);
 }
@@ -269,12 +272,7 @@ p_variable variable_recursive_lookup_by_id(p_velk scope, p_lexval lexval) {
       break;
     }
     p_block block = (p_block)scope;
-    for (p_slist cell = block->_variable; cell != NULL && found == NULL; cell = cell->next) {
-      p_variableprototype listed = (p_variableprototype)cell->data;
-      if (strcmp(listed->_lexval->_string, lexval->_string) == 0) {
-        found = listed;
-      }
-    }
+    found = velk_va_name_find(block, lexval->_string);
     scope = (p_velk)block->_block;
   }
   if (found == NULL) {
@@ -397,13 +395,7 @@ p_velk velk_va_call(p_lexval name, p_velk arguments) {
     return velk_va_value(NULL);
   }
   p_function function = function_of(name, arguments);
-  p_analogfunction definition = NULL;
-  for (p_slist cell = gModule->_analogfunction; cell != NULL && definition == NULL;
-       cell = cell->next) {
-    if (strcmp(((p_analogfunction)cell->data)->_lexval->_string, name->_string) == 0) {
-      definition = (p_analogfunction)cell->data;
-    }
-  }
+  p_analogfunction definition = velk_va_name_find(gModule, name->_string);
   velk_function_valueto_definition(function, definition);
   return velk_va_value(function);
 }

@@ -3,6 +3,7 @@
  * module instances. Each works on the working state of state.c and reports a semantic error with
  * the position line of the token concerned (VA_FATAL_AT), after which the grammar stops.
  */
+#include <stdlib.h>
 #include <string.h>
 
 #include "internal.h"
@@ -18,9 +19,10 @@ void velk_va_discipline_end(void) {
   gDiscipline = NULL;
 }
 
-/* The first nature of the root (newest first) with that name. */
+/* The first nature of the root (newest first) with that name: one of this parse by its name, or
+ * else the walk, which meets an older one or ends the parse. */
 p_velk velk_va_discipline_nature(p_lexval name) {
-  p_nature found = NULL;
+  p_nature found = velk_va_name_find(root(), name->_string);
   for (p_slist cell = root()->_nature; cell != NULL && found == NULL; cell = cell->next) {
     p_nature nature = (p_nature)cell->data;
     if (nature->_name != NULL && strcmp(nature->_name, name->_string) == 0) {
@@ -105,6 +107,9 @@ void velk_va_nature_end(p_lexval name) {
       VA_KEPT(velk_velkmain_list_nature_prepend_by_id_once_or_abort(root(), gNatureAccess));
   velk_va_grown(before, root()->_nature);
   velk_nature_valueto_name(nature, name->_string);
+  if (root()->_nature != before) {
+    velk_va_name_put(root(), nature->_name, nature);
+  }
   if (gNatureidt != NULL) velk_nature_valueto_idt_name(nature, gNatureidt);
   if (gNatureddt != NULL) velk_nature_valueto_ddt_name(nature, gNatureddt);
   if (gNatureUnits != NULL) velk_nature_valueto_units(nature, gNatureUnits);
@@ -222,6 +227,9 @@ void velk_va_function_name(p_lexval name) {
   p_slist before = gModule->_analogfunction;
   velk_module_list_analogfunction_prepend_once_or_abort(gModule, gAnalogfunction);
   velk_va_grown(before, gModule->_analogfunction);
+  if (gModule->_analogfunction != before) {
+    velk_va_name_put(gModule, name->_string, gAnalogfunction);
+  }
   for (p_slist cell = gGlobalAttributeList; cell != NULL; cell = cell->next) {
     velk_slist_push(&gAnalogfunction->_attribute, cell->data);
   }
@@ -402,32 +410,65 @@ void velk_va_instance_parameter(p_lexval name, p_velk expression) {
   velk_slist_push(&gInstanceVariableList, parameter);
 }
 
-/* The ports of a module: its node aliases but "0", one for each port. */
-static int port_count(p_module module) { return velk_slist_length(module->_nodealias) - 1; }
+/* The ports of a module (its node aliases but "0", one for each port) and its nodes in creation
+ * order: its ground node, then its ports. Made once per module, and again when its lists have
+ * grown since (a module may instantiate itself), so that an instance costs what it connects and
+ * not what the module holds. The order is found in the table of names under its module and a
+ * name that no declaration has; its block is kept until the release. */
+typedef struct {
+  p_slist nodes;  /* the heads of the module's lists when the order was made */
+  p_slist aliases;
+  int ports;
+  int known;      /* the nodes in order */
+  p_node order[];
+} port_order;
+
+static const char port_order_name[] = "(ports)";
+
+static const port_order* ports_of(p_module module) {
+  port_order* order = velk_va_name_find(module, port_order_name);
+  if (order != NULL && order->nodes == module->_node && order->aliases == module->_nodealias) {
+    return order;
+  }
+  int ports = velk_slist_length(module->_nodealias) - 1;
+  int nodes = velk_slist_length(module->_node);
+  int known = ports + 1 < nodes ? ports + 1 : nodes;
+  order = malloc(sizeof *order + (size_t)(known > 0 ? known : 0) * sizeof *order->order);
+  if (order == NULL) velk_va_abort("out of memory");
+  velk_va_keep_text((char*)order);
+  order->nodes = module->_node;
+  order->aliases = module->_nodealias;
+  order->ports = ports;
+  order->known = known;
+  int at = nodes - 1;  /* the list holds the newest first */
+  for (p_slist cell = module->_node; cell != NULL; cell = cell->next, --at) {
+    if (at < known) order->order[at] = (p_node)cell->data;
+  }
+  velk_va_name_put(module, port_order_name, order);
+  return order;
+}
 
 void velk_va_instance(p_lexval name) {
   p_slist connections = velk_slist_reverse(gNodeList);
   gNodeList = connections;
   int count = velk_slist_length(connections);
-  if (count > port_count(gInstanceModule)) {
+  const port_order* ports = ports_of(gInstanceModule);
+  if (count > ports->ports) {
     VA_FATAL_AT(name, "instance '%s' connects %i nodes but module '%s' has %i ports\n",
-                name->_string, count, gInstanceModule->_name, port_count(gInstanceModule));
+                name->_string, count, gInstanceModule->_name, ports->ports);
     return;
   }
   p_slist before = gModule->_instance;
   p_instance instance = VA_KEPT(velk_module_list_instance_prepend_by_id_once_or_abort(
       gModule, gModule, gInstanceModule, name->_string));
   velk_va_grown(before, gModule->_instance);
-  /* the module's nodes in creation order: its ground node, then its ports */
-  p_slist ordered = velk_slist_reverse(velk_slist_copy(gInstanceModule->_node));
-  p_slist port = ordered->next;
-  for (p_slist cell = connections; cell != NULL; cell = cell->next, port = port->next) {
-    p_instancenode terminal = VA_NEW(instancenode, (p_node)cell->data, (p_node)port->data);
+  int port = 1;
+  for (p_slist cell = connections; cell != NULL && port < ports->known; cell = cell->next) {
+    p_instancenode terminal = VA_NEW(instancenode, (p_node)cell->data, ports->order[port++]);
     p_slist terminals = instance->_terminal;
     velk_instance_list_terminal_prepend_once_or_abort(instance, terminal);
     velk_va_grown(terminals, instance->_terminal);
   }
-  velk_slist_free(ordered);
   for (p_slist cell = gInstanceVariableList; cell != NULL; cell = cell->next) {
     p_slist settings = instance->_parameterset;
     velk_instance_list_parameterset_prepend_once_or_abort(instance,

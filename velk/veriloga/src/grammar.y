@@ -30,7 +30,6 @@ static int velk_va_trace(FILE* stream, const char* format, ...);
 
 %define api.prefix {veriloga}
 %define api.value.type {p_velk}
-%define parse.error verbose
 %define parse.trace
 
 %code {

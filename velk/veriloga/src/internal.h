@@ -8,9 +8,11 @@
 
 /* ---- Kept blocks (pool.c): everything velk_veriloga_release frees ------------------------- */
 
-/* Keeps an element (any kind, a velkt value included) and returns it; keeping one twice is
- * harmless. */
+/* Keeps an element made here (any kind, a velkt value included) and returns it; each is kept
+ * once. */
 VELK_VA_LOCAL void* velk_va_keep(void* element);
+/* Keeps what a list operation answered: a new element, or one it answered before. */
+VELK_VA_LOCAL void* velk_va_keep_answer(void* element);
 /* Keeps a heap text that no record owns (an alias name, a value's payload). */
 VELK_VA_LOCAL char* velk_va_keep_text(char* text);
 /* A kept copy of text. */
@@ -18,7 +20,7 @@ VELK_VA_LOCAL char* velk_va_text(const char* text);
 /* Makes a kept element of a kind with its constructor. */
 #define VA_NEW(kind, ...) ((p_##kind)velk_va_keep(velk_##kind##_new(__VA_ARGS__)))
 /* Keeps what a list operation answered (a new element or the one already listed). */
-#define VA_KEPT(expression) velk_va_keep(expression)
+#define VA_KEPT(expression) velk_va_keep_answer(expression)
 
 /* Writes one line on the standard error stream and ends the process with status 2: the
  * scanner's buffer machinery failed. */
@@ -94,6 +96,11 @@ VELK_VA_LOCAL extern p_lexval gLexval;
 VELK_VA_LOCAL extern p_branchalias gBranchAlias;
 VELK_VA_LOCAL extern p_module gInstanceModule;
 VELK_VA_LOCAL extern p_slist gInstanceVariableList;
+
+/* The declarations that uses find by name alone: the block variables of a block and the
+ * analog functions of a module. */
+VELK_VA_LOCAL void velk_va_name_put(const void* scope, const char* name, void* element);
+VELK_VA_LOCAL void* velk_va_name_find(const void* scope, const char* name);
 
 /* Brings the working state to its start values and frees what a parse left in it. */
 VELK_VA_LOCAL void velk_va_state_reset(void);
@@ -199,5 +206,7 @@ VELK_VA_LOCAL p_velk velk_va_call(p_lexval name, p_velk arguments);
 
 VELK_VA_LOCAL void velk_va_scanner_start(void);
 VELK_VA_LOCAL void velk_va_scanner_finish(void);
+/* Forgets the kept file name of the tokens, whose text a release frees. */
+VELK_VA_LOCAL void velk_va_scanner_forget_file(void);
 
 #endif

@@ -3,7 +3,11 @@
  * all, so none has a single owner. Each is recorded here when it is made; velk_veriloga_release
  * frees them all together, each once, with its kind's destructor.
  *
- * Process-wide state: the tables of kept elements and texts.
+ * An element made here is recorded once. What a list operation answers may be an element it
+ * answered before, so those are recorded apart and only they are sorted to find the repeats:
+ * the many tokens and rule values cost no sorting, and no room for it, at the release.
+ *
+ * Process-wide state: the tables of kept elements, of list answers and of texts.
  */
 #include <stdint.h>
 #include <stdlib.h>
@@ -18,6 +22,7 @@ typedef struct {
 } table;
 
 static table elements = {NULL, 0, 0};
+static table answers = {NULL, 0, 0};
 static table texts = {NULL, 0, 0};
 
 void velk_va_abort(const char* what) {
@@ -43,6 +48,13 @@ static void add(table* t, void* item) {
 void* velk_va_keep(void* element) {
   if (element != NULL) {
     add(&elements, element);
+  }
+  return element;
+}
+
+void* velk_va_keep_answer(void* element) {
+  if (element != NULL) {
+    add(&answers, element);
   }
   return element;
 }
@@ -82,6 +94,7 @@ static void clear(table* t) {
 
 void velk_veriloga_release(void) {
   velk_va_state_reset();
+  velk_va_scanner_forget_file();
   velk_va_lists_release();
   p_velkmain main = root();
   if (main != NULL) {
@@ -90,15 +103,19 @@ void velk_veriloga_release(void) {
     velk_slist_free(main->_nature);
     main->_module = main->_discipline = main->_nature = NULL;
   }
-  if (elements.count > 1) {
-    qsort(elements.items, elements.count, sizeof *elements.items, by_address);
-  }
   for (size_t i = 0; i < elements.count; ++i) {
-    if (i == 0 || elements.items[i] != elements.items[i - 1]) {
-      free_element((p_velk)elements.items[i]);
-    }
+    free_element((p_velk)elements.items[i]);
   }
   clear(&elements);
+  if (answers.count > 1) {
+    qsort(answers.items, answers.count, sizeof *answers.items, by_address);
+  }
+  for (size_t i = 0; i < answers.count; ++i) {
+    if (i == 0 || answers.items[i] != answers.items[i - 1]) {
+      free_element((p_velk)answers.items[i]);
+    }
+  }
+  clear(&answers);
   for (size_t i = 0; i < texts.count; ++i) {
     free(texts.items[i]);
   }

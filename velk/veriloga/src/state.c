@@ -1,12 +1,14 @@
 /* The working state that carries information between the grammar's rules, the values that rules
- * pass on, the reports of semantic errors, the attributes waiting for their element and the
- * table of scale letters.
+ * pass on, the reports of semantic errors, the attributes waiting for their element, the
+ * declarations found by name alone and the table of scale letters.
  *
- * Process-wide state: the variables below (documented in the table of internal.h) and the list
- * of rule values that hold lists. velk_va_state_reset brings all of them back to their start
- * values, at the start and end of every parse, so that a parse never sees what an earlier one
- * (finished or failed) left behind.
+ * Process-wide state: the variables below (documented in the table of internal.h), the list of
+ * rule values that hold lists and the table of names. velk_va_state_reset brings all of them back
+ * to their start values, at the start and end of every parse, so that a parse never sees what an
+ * earlier one (finished or failed) left behind.
  */
+#include <stdint.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "internal.h"
@@ -49,7 +51,78 @@ static void drop_list(p_slist* list) {
   *list = NULL;
 }
 
+/* ---- Names looked up by name alone ---------------------------------------------------------- */
+
+/* The block variables of each block and the analog functions of each module by name, so that a
+ * use finds its declaration in one step however many there are; the newest of a name wins, as
+ * in a walk of the list from its head. The names are the declarations' own texts, kept until the
+ * release, and the table is emptied with the rest of the working state. */
+typedef struct {
+  const void* scope;
+  const char* name;
+  void* element;
+} named;
+
+static struct {
+  named* slots;
+  size_t mask;
+  size_t count;
+} names = {NULL, 0, 0};
+
+static int is_named(const named* slot, const void* scope, const char* name) {
+  return slot->scope == scope && strcmp(slot->name, name) == 0;
+}
+
+/* The slot of scope and name, or the empty one where they would go. */
+static size_t name_slot(const named* slots, size_t mask, const void* scope, const char* name) {
+  uint64_t hash = 14695981039346656037ull ^ ((uint64_t)(uintptr_t)scope * 0x9e3779b97f4a7c15ull);
+  for (const char* c = name; *c != '\0'; ++c) {
+    hash = (hash ^ (unsigned char)*c) * 1099511628211ull;
+  }
+  size_t at = (size_t)hash & mask;
+  while (slots[at].name != NULL && !is_named(&slots[at], scope, name)) {
+    at = (at + 1) & mask;
+  }
+  return at;
+}
+
+void velk_va_name_put(const void* scope, const char* name, void* element) {
+  if (2 * (names.count + 1) > names.mask + 1) {
+    size_t room = names.slots != NULL ? 2 * (names.mask + 1) : 256;
+    named* grown = calloc(room, sizeof *grown);
+    if (grown == NULL) velk_va_abort("out of memory");
+    for (size_t i = 0; names.slots != NULL && i <= names.mask; ++i) {
+      if (names.slots[i].name != NULL) {
+        grown[name_slot(grown, room - 1, names.slots[i].scope, names.slots[i].name)] =
+            names.slots[i];
+      }
+    }
+    free(names.slots);
+    names.slots = grown;
+    names.mask = room - 1;
+  }
+  named* slot = &names.slots[name_slot(names.slots, names.mask, scope, name)];
+  if (slot->name == NULL) names.count += 1;
+  *slot = (named){scope, name, element};
+}
+
+void* velk_va_name_find(const void* scope, const char* name) {
+  if (names.count == 0) {
+    return NULL;
+  }
+  return names.slots[name_slot(names.slots, names.mask, scope, name)].element;
+}
+
+static void names_reset(void) {
+  free(names.slots);
+  names.slots = NULL;
+  names.mask = names.count = 0;
+}
+
+/* ---- Reset ---------------------------------------------------------------------------------- */
+
 void velk_va_state_reset(void) {
+  names_reset();
   gModule = NULL;
   gGND = NULL;
   gDiscipline = NULL;
@@ -78,8 +151,12 @@ p_velk velk_va_scope(void) { return gBlockList != NULL ? gBlockList->data : NULL
 
 /* ---- Rule values ---------------------------------------------------------------------------- */
 
+/* Every rule value names the same file; its one text is shared, not copied into each. */
+static char unknown_source_file[] = "unknown source file";
+
 p_velk velk_va_value(void* element) {
-  p_yaccval value = VA_NEW(yaccval, "unknown source file");
+  p_yaccval value = VA_NEW(yaccval, NULL);
+  value->_filename = unknown_source_file;
   velk_yaccval_valueto_usrdata(value, (p_velk)element);
   return (p_velk)value;
 }
