@@ -23,6 +23,10 @@ namespace {
 // this part of what it was in the last factorisation that chose its pivots.
 const double pivot_drop = 1e-3;
 
+// A fresh choice of pivots that fills its factors beyond this many times the sparsest of the
+// pattern is not taken in place of factors that grew.
+const double fill_limit = 4;
+
 double* raw(std::complex<double>* a) { return reinterpret_cast<double*>(a); }
 
 // KLU's entry points by element type. Its inputs are not changed, though not declared const.
@@ -79,6 +83,9 @@ double klu_growth(int* p, int* i, std::complex<double>* a, klu_symbolic* s, klu_
                   klu_common* c) {
   return klu_z_rgrowth(p, i, raw(a), s, f, c) ? c->rgrowth : 0.0;
 }
+// The entries of the factors L and U.
+double fill(const klu_numeric* f) { return (double)f->lnz + (double)f->unz; }
+
 void klu_substitute(klu_symbolic* s, klu_numeric* f, int n, double* b, bool t, klu_common* c) {
   if (t) klu_tsolve(s, f, n, 1, b, c);
   else klu_solve(s, f, n, 1, b, c);
@@ -162,6 +169,8 @@ void sparsesys<T>::setPattern(int order, const std::vector<std::pair<int, int>>&
 template <class T>
 void sparsesys<T>::analyze() {
   solver->release();
+  sparsestFill = 0;
+  refining = false;
   factorStart.clear();
   factorRow.clear();
   toFactor.clear();
@@ -262,14 +271,35 @@ bool sparsesys<T>::sameValues() const {
 
 // Unchanged values keep their factors (and report their zero pivots again). Changed values are
 // factorised with the previous pivot order when the new pivots are all usable and the factors do
-// not grow much beyond those of a fresh choice; otherwise the pivots are chosen afresh.
+// not grow much beyond those of a fresh choice; otherwise the pivots are chosen afresh. Pivots
+// of a usable size can still have grown the factors, and the solution would then carry errors
+// far above the rounding of a fresh choice, which no Newton iteration gets below: a fresh choice
+// replaces them, unless it fills the factors far beyond the sparsest of this pattern (the
+// pivots that the values ask for may leave no sparsity), where the grown factors stay and each
+// solve with them is refined.
 template <class T>
 bool sparsesys<T>::factorize() {
   if (n == 0) return true;
   if (!(factorsValid && sameValues())) {
     factoredValue = value;
-    if (!(solver->numeric && runRefactor(factoredValue.data())))
+    refining = false;
+    const int reused = solver->numeric ? runRefactor(factoredValue.data()) : refactor_refused;
+    if (reused == refactor_grown) {
+      klu_numeric* grown = solver->numeric;
+      solver->numeric = nullptr;
       runFresh(factoredValue.data());
+      if (patches.empty() && !singular && unmended < 0 && solver->numeric &&
+          fill(solver->numeric) > fill_limit * sparsestFill) {
+        solver->releaseNumeric();
+        solver->numeric = grown;
+        refining = true;
+        refactored++;
+      } else {
+        klu_release(&grown, &solver->common, (T*)nullptr);
+      }
+    } else if (reused == refactor_refused) {
+      runFresh(factoredValue.data());
+    }
     factorsValid = true;
   }
   pushReports();
@@ -277,20 +307,20 @@ bool sparsesys<T>::factorize() {
 }
 
 template <class T>
-bool sparsesys<T>::runRefactor(const T* a) {
-  if (!patches.empty() || singular || unmended >= 0) return false;
+int sparsesys<T>::runRefactor(const T* a) {
+  if (!patches.empty() || singular || unmended >= 0) return refactor_refused;
   if (!klu_refactorize(columns(), rows(), factorValues(a, false), solver->symbolic,
                        solver->numeric, &solver->common))
-    return false;
-  if (firstZeroPivot(0) >= 0) return false;
+    return refactor_refused;
+  if (firstZeroPivot(0) >= 0) return refactor_refused;
   double range = klu_pivots(solver->symbolic, solver->numeric, &solver->common, (T*)nullptr);
-  if (!(range >= pivot_drop * freshRange)) return false;
-  // Pivots of a usable size can still have grown the factors: the solution would then carry
-  // errors far above the rounding of a fresh choice, which no Newton iteration gets below.
-  if (!(growth(a, false) >= pivot_drop * freshGrowth)) return false;
+  if (!(range >= pivot_drop * freshRange)) return refactor_refused;
+  if (!(growth(a, false) >= pivot_drop * freshGrowth)) return refactor_grown;
   refactored++;
-  return true;
+  return refactor_done;
 }
+
+
 
 template <class T>
 double sparsesys<T>::growth(const T* a, bool patched) {
@@ -335,6 +365,8 @@ bool sparsesys<T>::runFresh(const T* a) {
   }
   freshRange = klu_pivots(solver->symbolic, solver->numeric, &solver->common, (T*)nullptr);
   freshGrowth = growth(a, true);
+  if (!(sparsestFill > 0) || fill(solver->numeric) < sparsestFill)
+    sparsestFill = fill(solver->numeric);
   return true;
 }
 
@@ -429,8 +461,28 @@ void sparsesys<T>::solve(const T* b, T* x, bool transposed) {
   std::copy(b, b + n, x);
   if (!solver->numeric) return;
   klu_substitute(solver->symbolic, solver->numeric, n, x, transposed, &solver->common);
+  if (refining) refine(b, x, transposed);
   // The signs of the factors can make a zero component -0, which would be printed as "-0".
   for (int i = 0; i < n; i++) x[i] += T(0.0);
+}
+
+// One step of refinement with the same factors: the residual of the equations that were
+// factorised, solved for the correction.
+template <class T>
+void sparsesys<T>::refine(const T* b, T* x, bool transposed) {
+  const T* a = factorValues(factoredValue.data(), true);
+  const int* start = columns();
+  const int* row = rows();
+  residual.assign(b, b + n);
+  for (int c = 0; c < n; c++)
+    for (int k = start[c]; k < start[c + 1]; k++) {
+      const int r = row[k];
+      if (transposed) residual[(std::size_t)c] -= a[k] * x[r];
+      else residual[(std::size_t)r] -= a[k] * x[c];
+    }
+  klu_substitute(solver->symbolic, solver->numeric, n, residual.data(), transposed,
+                 &solver->common);
+  for (int i = 0; i < n; i++) x[i] += residual[(std::size_t)i];
 }
 
 template class sparsesys<double>;

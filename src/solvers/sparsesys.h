@@ -75,7 +75,10 @@ private:
   T* factorValues(const T* a, bool patched);
   bool sameValues() const;
   bool runFresh(const T* a);
-  bool runRefactor(const T* a);
+  // How runRefactor left the factors: taken, grown beyond a fresh choice's, or unusable.
+  enum { refactor_done, refactor_grown, refactor_refused };
+  int runRefactor(const T* a);
+  void refine(const T* b, T* x, bool transposed);
   double growth(const T* a, bool patched);
   int firstZeroPivot(int from) const;
   // How patchZeroPivot left the factorisation: its pivot given a value, the pattern analysed
@@ -110,6 +113,9 @@ private:
   int unmended = -1;  // the row of the zero pivot that ended the mending, or -1
   double freshRange = 0;  // smallest over largest pivot of the last fresh factorisation
   double freshGrowth = 0;  // its reciprocal pivot growth
+  double sparsestFill = 0;  // the fewest entries of the factors of a fresh choice so far
+  bool refining = false;    // the factors grew: each solve is refined
+  std::vector<T> residual;  // of the latest refined solve
   long fresh = 0, refactored = 0;
   std::unique_ptr<klu> solver;
 };
