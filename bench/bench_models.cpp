@@ -12,11 +12,23 @@
 // The digital cells: the cost of one evaluation (initVerilog and calcVerilog) of each, with the
 // counters "bytes" (the object and its own arrays) and "full_tensor_bytes" (what an n^4
 // capacitance tensor alone would take).
+//
+// The memory of 10,000 instances, each with its properties at their defaults and set up for a
+// transient (initTR), of the largest model by bytes per instance ("dmux4to16": 53 nodes) and of
+// the largest analogue ones ("nigbt", "phototransistor"): "bytes" as above and
+// "peak_rss_per_instance", the growth of the process's peak resident size (reset first where the
+// kernel allows it) over the instances. The time is that of building and freeing them.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "analysis_bench.h"
 #include "models/behavioural/vcresistor.h"
@@ -44,6 +56,8 @@
 #include "models/digital/mux4to1.h"
 #include "models/digital/mux8to1.h"
 #include "models/digital/tff_SR.h"
+#include "models/opto/phototransistor.h"
+#include "models/power/nigbt.h"
 
 namespace {
 
@@ -159,6 +173,62 @@ BENCHMARK_TEMPLATE(BM_DigitalCell, tevo::hpribin4bit);
 BENCHMARK_TEMPLATE(BM_DigitalCell, tevo::comp_1bit);
 BENCHMARK_TEMPLATE(BM_DigitalCell, tevo::comp_2bit);
 BENCHMARK_TEMPLATE(BM_DigitalCell, tevo::comp_4bit);
+
+// A size line of /proc/self/status ("VmRSS", "VmHWM") in bytes; 0 where there is none.
+double statusBytes(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::size_t n = std::strlen(field);
+  while (std::getline(status, line))
+    if (line.compare(0, n, field) == 0 && line.size() > n && line[n] == ':')
+      return 1024.0 * std::strtod(line.c_str() + n + 1, nullptr);
+  return 0;
+}
+
+// Sets the peak resident size back to the present one; false where the kernel refuses.
+bool resetPeak() {
+  std::FILE* f = std::fopen("/proc/self/clear_refs", "w");
+  if (!f) return false;
+  bool ok = std::fputs("5", f) >= 0;
+  return std::fclose(f) == 0 && ok;
+}
+
+template <class M> void BM_ModelInstances(benchmark::State& state) {
+  const int count = 10000;
+  const define_t* def = M::definition();
+  double peak = 0, bytes = 0;
+  for (auto _ : state) {
+    malloc_trim(0);  // the pages of earlier benchmarks back to the system
+    const bool fresh = resetPeak();
+    const double rss0 = statusBytes("VmRSS");
+    std::vector<std::unique_ptr<M>> instances;
+    instances.reserve(count);
+    for (int i = 0; i < count; i++) {
+      instances.emplace_back(new M());
+      M& m = *instances.back();
+      for (const property_t* p = def->required; p->key; p++)
+        if (p->type == PROP_REAL || p->type == PROP_INT) m.addProperty(p->key, p->defaultNumber);
+        else m.addProperty(p->key, p->defaultString);
+      m.initTR();
+    }
+    // Without the reset the peak may be an earlier one: the resident size, the instances alive,
+    // is then the measure.
+    const double top = fresh ? statusBytes("VmHWM") : statusBytes("VmRSS");
+    peak = (top - rss0) / count;
+    bytes = (double)(sizeof(M) + instances.front()->storageSize());
+    benchmark::DoNotOptimize(instances.data());
+  }
+  state.counters["bytes"] = bytes;
+  state.counters["peak_rss_per_instance"] = peak;
+}
+// One building each: the allocator hands freed memory back out, so a second one would not grow.
+BENCHMARK_TEMPLATE(BM_ModelInstances, tevo::dmux4to16)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_ModelInstances, tevo::nigbt)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_ModelInstances, tevo::phototransistor)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -9,7 +9,20 @@ The two programs run in pairs, alternating which goes first; the ratio printed i
 the pairs. A run that fails stops the comparison. The ladders run at 10 to 10,000 nodes and the
 grids at 110 to 10,100 unknowns; the 1,000- and 10,000-node ladders with fewer points (see cases).
 
+The device circuits (compare_devices.py: a 100-stage BJT amplifier chain, rings of 101 and 501
+CMOS inverters, 100 diode bridges, a 1,000-point diode sweep, 10,000 BJTs at their operating point
+and the 101-inverter ring at matched accuracy) have a table of their own: beside the times each
+program's steps, rejected steps, Newton iterations, time per iteration and peak memory, and
+whether the two programs' answers agree (node values at chosen times or sweep points, crossing
+times of the rings). The script ends with a failure when they do not. The 100-stage chain and the
+10,000 BJTs run at most 3 pairs and the 501-inverter ring one pair (about 45 s per program).
+
+Duration, on one core of the machine it was written on: at the default 5 runs about 1.5 minutes
+for the linear table and 2.5 minutes for the device table (1.5 of them the 501-inverter ring); at
+--runs 1 about 20 s and 1.5 minutes. --cases devices (or linear) runs one table alone.
+
 usage: compare.py --tevosim PATH [--ngspice PATH] [--runs N] [--cpu N] [--only WORD]
+                  [--cases all|linear|devices]
 """
 
 import argparse
@@ -20,6 +33,10 @@ import subprocess
 import sys
 import tempfile
 import time
+
+# No byte-code cache of the module beside it in the source tree.
+sys.dont_write_bytecode = True
+import compare_devices as devices  # noqa: E402
 
 
 class Case:
@@ -158,47 +175,156 @@ def supports_sp(ngspice, folder, env):
     return done.returncode == 0 and 'error' not in text and 'unknown' not in text
 
 
+def measured(command, cpu, env, log):
+    """Wall time and peak resident memory (kB, None when GNU time is missing) of one whole run of
+    command on one core, and what it printed (kept in the file log); stops the comparison on a
+    failure. The program is started by GNU time: a child of this script would count this
+    script's own memory from before its exec as its peak."""
+    memory = log + '.rss'
+    gnu_time = shutil.which('time')
+    wrap = [gnu_time, '-f', '%M', '-o', memory] if gnu_time else []
+    with open(log, 'wb') as out:
+        start = time.perf_counter()
+        done = subprocess.run(['taskset', '-c', str(cpu)] + wrap + command, env=env, stdout=out,
+                              stderr=subprocess.STDOUT)
+        elapsed = time.perf_counter() - start
+    with open(log, errors='replace') as f:
+        text = f.read()
+    if done.returncode != 0:
+        sys.exit(f'compare: {" ".join(command)} failed ({done.returncode}):\n' + text[-2000:])
+    peak = None
+    if gnu_time:
+        with open(memory) as f:
+            peak = int(f.read().split()[-1])
+    return elapsed, peak, text
+
+
+def write_case(folder, case):
+    net = os.path.join(folder, 'case.net')
+    cir = os.path.join(folder, 'case.cir')
+    with open(net, 'w') as f:
+        f.write('\n'.join(case.tevo) + '\n')
+    with open(cir, 'w') as f:
+        f.write('\n'.join(case.spice) + '\n')
+    return net, cir
+
+
+def selected(args, case):
+    return not args.only or args.only.lower() in (case.analysis + ' ' + case.circuit).lower()
+
+
+def compare_linear(args, folder, env):
+    has_sp = supports_sp(args.ngspice, folder, env)
+    if not has_sp:
+        print('ngspice has no S-parameter analysis: the LC ladders are compared with its AC '
+              'analysis of the same ladder between 50 Ohm terminations.\n')
+    print(f'{args.runs} paired runs per case on CPU {args.cpu}; times are medians in seconds,'
+          ' the ratio the median of the pairs\' ratios (above 1: tevosim is slower).\n')
+    head = (f'{"analysis":13} {"circuit":40} {"size":15} {"tevosim":>9} {"ngspice":>9}'
+            f' {"ratio":>8}')
+    print(head)
+    print('-' * len(head))
+    for case in cases(has_sp):
+        if not selected(args, case):
+            continue
+        net, cir = write_case(folder, case)
+        tevo_cmd = [args.tevosim, net, '-o', os.path.join(folder, 'case.dat')]
+        spice_cmd = [args.ngspice, '-b', '-r', os.path.join(folder, 'case.raw'), cir]
+        tevo_times, spice_times, ratios = [], [], []
+        for run in range(args.runs):
+            if run % 2 == 0:
+                t = timed(tevo_cmd, args.cpu, env)
+                s = timed(spice_cmd, args.cpu, env)
+            else:
+                s = timed(spice_cmd, args.cpu, env)
+                t = timed(tevo_cmd, args.cpu, env)
+            tevo_times.append(t)
+            spice_times.append(s)
+            ratios.append(t / s)
+        print(f'{case.analysis:13} {case.circuit:40} {case.size:15} '
+              f'{statistics.median(tevo_times):9.3f} {statistics.median(spice_times):9.3f} '
+              f'{statistics.median(ratios):7.2f}x', flush=True)
+
+
+def count_columns(counts, seconds):
+    """Steps, rejected steps, Newton iterations and the time per iteration in microseconds."""
+    if not counts:
+        return f'{"-":>9} {"-":>8} {"-":>10} {"-":>10}'
+    steps, rejected, newton = counts
+    per = f'{seconds / newton * 1e6:10.1f}' if newton else f'{"-":>10}'
+    return f'{steps:9,} {rejected:8,} {newton:10,} {per}'
+
+
+def peak_column(kept):
+    peaks = [r[1] for r in kept if r[1] is not None]
+    return f'{max(peaks) / 1024:8.1f}' if peaks else f'{"-":>8}'
+
+
+def compare_devices(args, folder, env):
+    """The device-heavy circuits: besides the times, each program's steps and Newton iterations
+    (its own counts, see compare_devices.py), the time per iteration (the median run time over
+    the iterations, so it holds reading and writing too), the peak resident memory of the
+    process, and whether the two programs' answers agree. Returns the number that disagree."""
+    print(f'Device circuits: up to {args.runs} paired runs per case on CPU {args.cpu}; times are '
+          'medians in seconds, the ratio the median of the pairs\' ratios; us/Newton is the '
+          'median time over the Newton iterations, peak MB the largest resident size.')
+    if not shutil.which('time'):
+        print('GNU time (/usr/bin/time) is missing: no peak memory.')
+    print()
+    head = (f'{"analysis":10} {"circuit":34} {"size":15} {"program":8} {"time":>8} {"ratio":>7}'
+            f' {"steps":>9} {"rejected":>8} {"Newton":>10} {"us/Newton":>10} {"peak MB":>8}'
+            '  answers')
+    print(head)
+    print('-' * (len(head) + 40))
+    differ = 0
+    for case in devices.cases():
+        if not selected(args, case):
+            continue
+        net, cir = write_case(folder, case)
+        dat, raw = os.path.join(folder, 'case.dat'), os.path.join(folder, 'case.raw')
+        log = os.path.join(folder, 'case.log')
+        tevo_cmd = [args.tevosim, net, '-o', dat]
+        spice_cmd = [args.ngspice, '-b', '-r', raw, cir]
+        runs = min(args.runs, case.runs or args.runs)
+        tevo_runs, spice_runs, ratios = [], [], []
+        for run in range(runs):
+            order = [(tevo_runs, tevo_cmd), (spice_runs, spice_cmd)]
+            for kept, command in order if run % 2 == 0 else reversed(order):
+                kept.append(measured(command, args.cpu, env, log))
+            ratios.append(tevo_runs[-1][0] / spice_runs[-1][0])
+        tevo_counts = devices.tevo_counts(tevo_runs[-1][2], case.stop)
+        spice_counts = devices.spice_counts(spice_runs[-1][2], case.stop is not None)
+        ok, text, details = case.check(devices.read_dataset(dat), devices.read_raw(raw))
+        differ += not ok
+        ratio = f'{statistics.median(ratios):6.2f}x'
+        for label, kept, counts, tail in (('tevosim', tevo_runs, tevo_counts, text),
+                                          ('ngspice', spice_runs, spice_counts, '')):
+            seconds = statistics.median(r[0] for r in kept)
+            first = label == 'tevosim'
+            print(f'{case.analysis if first else "":10} {case.circuit if first else "":34} '
+                  f'{case.size if first else "":15} {label:8} {seconds:8.3f} '
+                  f'{ratio if first else "":>7} {count_columns(counts, seconds)} '
+                  f'{peak_column(kept)}  {tail}'.rstrip(), flush=True)
+        for line in details:
+            print(f'{"":10} {line}')
+    return differ
+
+
 def compare(args):
     env = dict(os.environ, OPENBLAS_NUM_THREADS='1', OMP_NUM_THREADS='1')
     folder = tempfile.mkdtemp(prefix='tevo-compare-')
     try:
-        has_sp = supports_sp(args.ngspice, folder, env)
-        if not has_sp:
-            print('ngspice has no S-parameter analysis: the LC ladders are compared with its AC '
-                  'analysis of the same ladder between 50 Ohm terminations.\n')
-        print(f'{args.runs} paired runs per case on CPU {args.cpu}; times are medians in seconds,'
-              ' the ratio the median of the pairs\' ratios (above 1: tevosim is slower).\n')
-        head = (f'{"analysis":13} {"circuit":40} {"size":15} {"tevosim":>9} {"ngspice":>9}'
-                f' {"ratio":>8}')
-        print(head)
-        print('-' * len(head))
-        for case in cases(has_sp):
-            if args.only and args.only.lower() not in (case.analysis + ' ' + case.circuit).lower():
-                continue
-            net = os.path.join(folder, 'case.net')
-            cir = os.path.join(folder, 'case.cir')
-            with open(net, 'w') as f:
-                f.write('\n'.join(case.tevo) + '\n')
-            with open(cir, 'w') as f:
-                f.write('\n'.join(case.spice) + '\n')
-            tevo_cmd = [args.tevosim, net, '-o', os.path.join(folder, 'case.dat')]
-            spice_cmd = [args.ngspice, '-b', '-r', os.path.join(folder, 'case.raw'), cir]
-            tevo_times, spice_times, ratios = [], [], []
-            for run in range(args.runs):
-                if run % 2 == 0:
-                    t = timed(tevo_cmd, args.cpu, env)
-                    s = timed(spice_cmd, args.cpu, env)
-                else:
-                    s = timed(spice_cmd, args.cpu, env)
-                    t = timed(tevo_cmd, args.cpu, env)
-                tevo_times.append(t)
-                spice_times.append(s)
-                ratios.append(t / s)
-            print(f'{case.analysis:13} {case.circuit:40} {case.size:15} '
-                  f'{statistics.median(tevo_times):9.3f} {statistics.median(spice_times):9.3f} '
-                  f'{statistics.median(ratios):7.2f}x', flush=True)
+        differ = 0
+        if args.cases in ('all', 'linear'):
+            compare_linear(args, folder, env)
+        if args.cases == 'all':
+            print()
+        if args.cases in ('all', 'devices'):
+            differ = compare_devices(args, folder, env)
     finally:
         shutil.rmtree(folder, ignore_errors=True)
+    if differ:
+        sys.exit(f'compare: the answers of the two programs differ in {differ} case(s)')
 
 
 def main():
@@ -209,6 +335,8 @@ def main():
     p.add_argument('--runs', type=int, default=5, help='paired runs per case (default 5)')
     p.add_argument('--cpu', type=int, default=1, help='the core both programs run on')
     p.add_argument('--only', default='', help='only the cases whose analysis or circuit has WORD')
+    p.add_argument('--cases', choices=('all', 'linear', 'devices'), default='all',
+                   help='the linear circuits, the device circuits or both (default)')
     args = p.parse_args()
     if args.runs < 1:
         p.error('--runs must be at least 1')

@@ -1,0 +1,358 @@
+"""The device-heavy circuits of compare.py: bipolar, MOS and diode circuits, each written once here
+for both programs, with what each program counts and how their answers are compared.
+
+Both programs get the same device parameters. tevosim's devices default to 26.85 C (300 K); every
+ngspice netlist sets that temperature and nominal temperature, so that the thermal voltages agree.
+ngspice reports its counts with .option acct. Node names are lower case, as ngspice keeps them.
+"""
+
+import array
+import bisect
+import re
+
+SPICE_HEAD = '.options temp=26.85 tnom=26.85 acct'
+
+
+class DeviceCase:
+    """One circuit of one size: its two netlists, the transient's stop time (None for a DC
+    analysis), the comparison of the two programs' answers and the most paired runs that its time
+    is worth (None: as many as asked)."""
+
+    def __init__(self, analysis, circuit, size, tevo, spice, stop, check, runs=None):
+        self.analysis, self.circuit, self.size = analysis, circuit, size
+        self.tevo, self.spice, self.stop, self.check, self.runs = tevo, spice, stop, check, runs
+
+
+# Model parameters by tevosim's names, with ngspice's name beside each.
+def tevo_params(params):
+    return ' '.join(f'{name}="{value}"' for name, (value, _) in params.items())
+
+
+def spice_params(params):
+    return ' '.join(f'{spice}={value}' for value, spice in params.values() if spice)
+
+
+# Gummel-Poon npn. tevosim's BJT wants every one of these written; the second group holds the
+# defaults that ngspice is left to take (the same values).
+NPN = {'Is': ('1e-14', 'is'), 'Bf': ('200', 'bf'), 'Vaf': ('100', 'vaf'), 'Ikf': ('0.05', 'ikf'),
+       'Cje': ('10p', 'cje'), 'Cjc': ('5p', 'cjc'), 'Tf': ('0.3n', 'tf'), 'Tr': ('10n', 'tr')}
+NPN_DEFAULTS = {'Nf': '1', 'Nr': '1', 'Ikr': '0', 'Var': '0', 'Ise': '0', 'Ne': '1.5', 'Isc': '0',
+                'Nc': '2', 'Br': '1', 'Rbm': '0', 'Irb': '0', 'Vje': '0.75', 'Mje': '0.33',
+                'Vjc': '0.75', 'Mjc': '0.33', 'Xcjc': '1', 'Cjs': '0', 'Vjs': '0.75', 'Mjs': '0',
+                'Fc': '0.5', 'Vtf': '0', 'Xtf': '0', 'Itf': '0'}
+NPN_TEVO = tevo_params(NPN) + ' ' + tevo_params({k: (v, None) for k, v in NPN_DEFAULTS.items()})
+NPN_SPICE = f'.model qn npn ({spice_params(NPN)})'
+
+
+# Level-1 MOSFETs; ngspice takes W and L on the instance line.
+def mos(p):
+    return {'Is': ('1e-14', 'is'), 'N': ('1', None), 'Vt0': ('-0.7' if p else '0.7', 'vto'),
+            'Kp': ('2.5e-5' if p else '6e-5', 'kp'), 'Gamma': ('0.4', 'gamma'),
+            'Phi': ('0.6', 'phi'), 'Lambda': ('0.03', 'lambda'), 'Tox': ('20n', 'tox'),
+            'Cgso': ('0.2n', 'cgso'), 'Cgdo': ('0.2n', 'cgdo'), 'Cbd': ('5f', 'cbd'),
+            'Cbs': ('5f', 'cbs')}
+
+
+MOS_SIZE = 'W="10u" L="1u"'
+MOS_SIZE_SPICE = 'W=10u L=1u'
+
+# Junction diode; tevosim's Diode has its cathode first.
+DIODE = {'Is': ('1e-14', 'is'), 'N': ('1', 'n'), 'Cj0': ('10p', 'cjo'), 'Vj': ('0.7', 'vj'),
+         'M': ('0.5', 'm')}
+DIODE_SPICE = f'.model dm d ({spice_params(DIODE)})'
+
+
+def tran(stop, points, tevo_extra='', spice_extra=''):
+    """Both programs' transient lines: linear output points from 0 to stop."""
+    return (f'.TR:TR1 Type="lin" Start="0" Stop="{stop:g}" Points="{points}"{tevo_extra}',
+            f'.tran {stop / (points - 1):g} {stop:g}{spice_extra}')
+
+
+# ---- results -----------------------------------------------------------------------------------
+
+def read_dataset(path):
+    """tevosim's dataset text: every real vector by its lower-case name, the first independent
+    one (the time or the sweep) also as "axis"."""
+    data, name, values = {}, None, None
+    with open(path) as f:
+        for line in f:
+            text = line.strip()
+            if text.startswith('</'):
+                data[name], name = values, None
+            elif text.startswith('<indep ') or text.startswith('<dep '):
+                name, values = text[1:-1].split()[1].lower(), []
+                if text.startswith('<indep ') and 'axis' not in data:
+                    data['axis'] = values
+            elif name is not None:
+                values.append(float(text))
+    return data
+
+
+def read_raw(path):
+    """ngspice's binary raw file of a real analysis: every vector by its name, the first (the
+    time or the sweep) also as "axis"."""
+    with open(path, 'rb') as f:
+        blob = f.read()
+    at = blob.index(b'Binary:\n')
+    names, count, points, listing = [], 0, 0, False
+    for line in blob[:at].decode(errors='replace').splitlines():
+        if line.startswith('No. Variables:'):
+            count = int(line.split(':')[1])
+        elif line.startswith('No. Points:'):
+            points = int(line.split(':')[1])
+        elif line.startswith('Variables:'):
+            listing = True
+        elif listing and line.startswith('\t'):
+            names.append(line.split('\t')[2].lower())
+    values = array.array('d')
+    values.frombytes(blob[at + 8:at + 8 + 8 * count * points])
+    data = {name: list(values[i::count]) for i, name in enumerate(names)}
+    data['axis'] = data[names[0]]
+    return data
+
+
+def node(data, name):
+    """A node's voltage in either program's results."""
+    for key in (f'{name}.vt', f'{name}.v', f'v({name})'):
+        if key in data:
+            return data[key]
+    raise KeyError(f'no voltage of node {name} in the results')
+
+
+def at(times, values, t):
+    """The value at t, linear between the two points around it."""
+    i = min(max(bisect.bisect_left(times, t), 1), len(times) - 1)
+    t0, t1 = times[i - 1], times[i]
+    if t1 == t0:
+        return values[i]
+    return values[i - 1] + (values[i] - values[i - 1]) * (t - t0) / (t1 - t0)
+
+
+def crossings(times, values, level):
+    """The times at which the values pass level, linear between the points around each."""
+    found = []
+    for i in range(1, len(times)):
+        a, b = values[i - 1] - level, values[i] - level
+        if (a < 0) != (b < 0):
+            found.append(times[i - 1] + (times[i] - times[i - 1]) * a / (a - b))
+    return found
+
+
+def eng(x, unit):
+    """x with an SI prefix: 1.75 ms, 40 ns, 0.6 V."""
+    for scale, prefix in ((1, ''), (1e-3, 'm'), (1e-6, 'u'), (1e-9, 'n'), (1e-12, 'p')):
+        if abs(x) >= scale or scale == 1e-12:
+            return f'{x / scale:g} {prefix}{unit}'
+    return f'0 {unit}'
+
+
+def verdict(rows, unit, scale):
+    """rows: (where, tevosim, ngspice, allowed). Agreement and the largest difference against
+    what it is allowed."""
+    worst = max(rows, key=lambda r: abs(r[1] - r[2]) / r[3])
+    bad = [r for r in rows if not abs(r[1] - r[2]) <= r[3]]
+    text = (f'{"agree" if not bad else "DIFFER"}: largest {abs(worst[1] - worst[2]) * scale:.3g}'
+            f' {unit} of {worst[3] * scale:.3g} {unit} allowed ({worst[0]})')
+    details = [f'{r[0]}: tevosim {r[1] * scale:.6g}, ngspice {r[2] * scale:.6g} {unit}'
+               for r in bad]
+    return not bad, text, details
+
+
+def voltages_at(probes, abstol, reltol, unit='s'):
+    """Compares node voltages at chosen times or sweep values (in unit): probes are (node, where)
+    pairs, a difference allowed abstol plus reltol of the value."""
+    def check(tevo, spice):
+        rows = []
+        for name, where in probes:
+            a = at(tevo['axis'], node(tevo, name), where)
+            b = at(spice['axis'], node(spice, name), where)
+            rows.append((f'{name} at {eng(where, unit)}', a, b, abstol + reltol * abs(b)))
+        return verdict(rows, 'mV', 1e3)
+    return check
+
+
+def operating_point(names, abstol, reltol):
+    """Compares node voltages of a DC operating point."""
+    def check(tevo, spice):
+        rows = [(name, node(tevo, name)[0], node(spice, name)[0],
+                 abstol + reltol * abs(node(spice, name)[0])) for name in names]
+        return verdict(rows, 'mV', 1e3)
+    return check
+
+
+def crossing_times(names, level, abstol, reltol):
+    """Compares the times at which nodes pass level: the same number of crossings, each allowed
+    abstol plus reltol of its time."""
+    def check(tevo, spice):
+        rows, details = [], []
+        for name in names:
+            a = crossings(tevo['axis'], node(tevo, name), level)
+            b = crossings(spice['axis'], node(spice, name), level)
+            if len(a) != len(b):
+                details.append(f'{name} crosses {level:g} V {len(a)} times in tevosim, '
+                               f'{len(b)} in ngspice')
+            rows += [(f'{name}, crossing {i + 1}', x, y, abstol + reltol * y)
+                     for i, (x, y) in enumerate(zip(a, b))]
+        if not rows:
+            return False, f'DIFFER: no crossings of {level:g} V', details
+        ok, text, more = verdict(rows, 'ns', 1e9)
+        return ok and not details, text if not details else 'DIFFER: ' + details[0], details + more
+    return check
+
+
+# ---- counts ------------------------------------------------------------------------------------
+
+def tevo_counts(text, stop):
+    """Accepted steps, rejected steps and Newton iterations from tevosim's notices: of the
+    transient (stop its stop time), or summed over every DC solution (one step each)."""
+    if stop:
+        step = re.search(r'average time-step ([-+0-9.eE]+), (\d+) rejections', text)
+        newton = re.search(r'average NR-iterations ([-+0-9.eE]+)', text)
+        if not step or not newton:
+            return None
+        steps = stop / float(step.group(1))
+        return round(steps), int(step.group(2)), round(float(newton.group(1)) * steps)
+    each = [int(n) for n in re.findall(r'convergence reached after (\d+) iterations', text)]
+    return (len(each), 0, sum(each)) if each else None
+
+
+def spice_counts(text, transient):
+    """The same from ngspice's accounting: the transient's own (its operating point apart, as
+    tevosim counts it), or the points and all iterations of a DC analysis."""
+    def number(label):
+        found = re.search(label + r'\s*[=:]\s*(\d+)', text)
+        return int(found.group(1)) if found else None
+    if transient:
+        counts = (number('Accepted timepoints'), number('Rejected timepoints'),
+                  number('Transient iterations'))
+    else:
+        counts = (number(r'No\. of Data Rows'), 0, number('Total iterations'))
+    return None if None in counts else counts
+
+
+# ---- circuits ----------------------------------------------------------------------------------
+
+def bjt_chain(stages=100, stop=2e-3, points=201):
+    """Transient: common-emitter stages, each a 47k / 10k divider from 12 V, 2.2k at the collector,
+    1k at the emitter, coupled by 1 uF; 10 mV at 1 kHz into the first. The stages gain about 2.2
+    each, so the later ones switch hard; the answers are read at the peaks of the input, where
+    those sit on their plateaus."""
+    tevo = ['Vdc:VCC vcc gnd U="12"', 'Vac:VIN c0 gnd U="10m" f="1 kHz"']
+    spice = ['* BJT amplifier chain', SPICE_HEAD, 'VCC vcc 0 12', 'VIN c0 0 SIN(0 10m 1k)',
+             NPN_SPICE]
+    for i in range(1, stages + 1):
+        b, c, e = f'b{i}', f'c{i}', f'e{i}'
+        tevo += [f'C:CC{i} c{i - 1} {b} C="1u"', f'R:RB{i} vcc {b} R="47k"',
+                 f'R:RG{i} {b} gnd R="10k"', f'R:RC{i} vcc {c} R="2.2k"',
+                 f'R:RE{i} {e} gnd R="1k"', f'BJT:Q{i} {b} {c} {e} gnd {NPN_TEVO}']
+        spice += [f'CC{i} c{i - 1} {b} 1u', f'RB{i} vcc {b} 47k', f'RG{i} {b} 0 10k',
+                  f'RC{i} vcc {c} 2.2k', f'RE{i} {e} 0 1k', f'Q{i} {c} {b} {e} qn']
+    lines = tran(stop, points)
+    tevo.append(lines[0])
+    spice += [lines[1], '.end']
+    probes = [(f'c{i}', t) for i in (1, 2, 5, stages // 2, stages)
+              for t in (0.25e-3, 0.75e-3, 1.25e-3, 1.75e-3)]
+    return DeviceCase('transient', f'BJT amplifier chain, {points} points', f'{stages} stages',
+                      tevo, spice, stop, voltages_at(probes, 5e-3, 1e-3), runs=3)
+
+
+def mos_ring(inverters, stop, points=201, matched=False):
+    """Transient: a ring of CMOS inverters at 3.3 V, 20 fF at every output. An odd ring has no
+    stable operating point, and from the balanced one each program's own rounding would pick the
+    waves; so a 3 mA current holds n0 above the supply at the operating point, every other node
+    settled, and lets go at 1 ns: one edge runs round the ring from there.
+
+    matched: tevosim with LTEabstol 1e-4 against ngspice with at most 5 ps steps, where the two
+    agree within 0.04 ns on the crossings of n0; output every 50 ps (tevosim lands on every
+    output time, ngspice writes its own steps), tevosim's largest step still a 200th of the span."""
+    nm, pm = mos(False), mos(True)
+    tevo = ['Vdc:VDD vdd gnd U="3.3"',
+            'Ipulse:IK n0 gnd I1="3m" I2="0" T1="1 ns" T2="1" Tr="0.1 ns" Tf="0.1 ns"']
+    spice = ['* CMOS ring', SPICE_HEAD, 'VDD vdd 0 3.3', 'IK 0 n0 PULSE(3m 0 1n 0.1n 0.1n 1 2)',
+             f'.model nm nmos (level=1 {spice_params(nm)})',
+             f'.model pm pmos (level=1 {spice_params(pm)})']
+    for i in range(inverters):
+        a, y = f'n{i}', f'n{(i + 1) % inverters}'
+        tevo += [f'MOSFET:MN{i} {a} {y} gnd gnd {tevo_params(nm)} Type="nfet" {MOS_SIZE}',
+                 f'MOSFET:MP{i} {a} {y} vdd vdd {tevo_params(pm)} Type="pfet" {MOS_SIZE}',
+                 f'C:CL{i} {y} gnd C="20f"']
+        spice += [f'MN{i} {y} {a} 0 0 nm {MOS_SIZE_SPICE}',
+                  f'MP{i} {y} {a} vdd vdd pm {MOS_SIZE_SPICE}', f'CL{i} {y} 0 20f']
+    if matched:
+        points = round(stop / 50e-12) + 1
+        lines = tran(stop, points, f' MaxStep="{stop / 200:g}" LTEabstol="1e-4"', ' 0 5p')
+        check = crossing_times(['n0'], 1.65, 0.04e-9, 0.0)
+        name = 'CMOS ring, matched accuracy'
+    else:
+        lines = tran(stop, points)
+        # At their default tolerances the two periods differ by about 1 % (the matched case
+        # shows which is closer); the output points lie a 200th of the span apart.
+        step = stop / (points - 1)
+        probes = [f'n{k * inverters // 4}' for k in range(4)]
+        check = crossing_times(probes, 1.65, step, 0.02)
+        name = f'CMOS ring, {points} points'
+    tevo.append(lines[0])
+    spice += [lines[1], '.end']
+    return DeviceCase('transient', name, f'{inverters} inverters', tevo, spice, stop, check,
+                      runs=1 if inverters > 200 else None)
+
+
+def diode_bridges(bridges=100, stop=60e-3, points=201):
+    """Transient: full-wave diode bridges in parallel, each fed through its own 100 Ohm from one
+    10 V, 50 Hz source (its other input at ground), all into one 1k || 100 uF load between p and m.
+    The answers are read where the input crosses zero, the load discharging smoothly."""
+    d = tevo_params(DIODE)
+    tevo = ['Vac:VS s gnd U="10" f="50 Hz"', 'R:RL p m R="1k"', 'C:CL p m C="100u"']
+    spice = ['* diode bridges', SPICE_HEAD, 'VS s 0 SIN(0 10 50)', 'RL p m 1k', 'CL p m 100u',
+             DIODE_SPICE]
+    for i in range(bridges):
+        a = f'a{i}'
+        tevo += [f'R:RS{i} s {a} R="100"', f'Diode:D1_{i} p {a} {d}', f'Diode:D2_{i} p gnd {d}',
+                 f'Diode:D3_{i} {a} m {d}', f'Diode:D4_{i} gnd m {d}']
+        spice += [f'RS{i} s {a} 100', f'D1_{i} {a} p dm', f'D2_{i} 0 p dm', f'D3_{i} m {a} dm',
+                  f'D4_{i} m 0 dm']
+    lines = tran(stop, points)
+    tevo.append(lines[0])
+    spice += [lines[1], '.end']
+    probes = [(n, t) for n in ('p', 'm') for t in (20e-3, 30e-3, 40e-3, 50e-3, 60e-3)]
+    return DeviceCase('transient', f'diode bridges, {points} points', f'{bridges} bridges', tevo,
+                      spice, stop, voltages_at(probes, 5e-3, 1e-3))
+
+
+def diode_sweep(points=1000):
+    """DC sweep: a diode behind 100 Ohm, the source from -1 V in 5 mV steps (tevosim: a parameter
+    sweep over a DC analysis; ngspice: .dc)."""
+    stop = -1 + 5e-3 * (points - 1)
+    tevo = ['Vdc:V1 in gnd U="Vin"', 'R:R1 in a R="100"', f'Diode:D1 gnd a {tevo_params(DIODE)}',
+            '.DC:DC1',
+            f'.SW:SW1 Sim="DC1" Type="lin" Param="Vin" Start="-1" Stop="{stop:g}" '
+            f'Points="{points}"']
+    spice = ['* diode sweep', SPICE_HEAD, 'V1 in 0 0', 'R1 in a 100', 'D1 a 0 dm', DIODE_SPICE,
+             f'.dc V1 -1 {stop:g} 5m', '.end']
+    probes = [('a', v) for v in (-1, 0.3, 0.6, 0.7, 1, 2, stop)]
+    return DeviceCase('DC sweep', f'diode, {points:,} points', '1 diode', tevo, spice, None,
+                      voltages_at(probes, 1e-5, 1e-4, 'V'))
+
+
+def bjt_array(count=10000):
+    """DC operating point: npn transistors, every base at one 0.65 V source, every emitter at
+    ground, each collector through its own 2.2k from 5 V."""
+    tevo = ['Vdc:VCC vcc gnd U="5"', 'Vdc:VB b gnd U="0.65"']
+    spice = ['* BJT array', SPICE_HEAD, 'VCC vcc 0 5', 'VB b 0 0.65', NPN_SPICE]
+    for i in range(1, count + 1):
+        tevo += [f'R:RC{i} vcc c{i} R="2.2k"', f'BJT:Q{i} b c{i} gnd gnd {NPN_TEVO}']
+        spice += [f'RC{i} vcc c{i} 2.2k', f'Q{i} c{i} b 0 qn']
+    tevo.append('.DC:DC1')
+    spice += ['.op', '.end']
+    return DeviceCase('DC', 'BJTs with collector resistors', f'{count:,} BJTs', tevo, spice, None,
+                      operating_point(['c1', f'c{count // 2}', f'c{count}'], 1e-4, 1e-4), runs=3)
+
+
+def cases():
+    yield bjt_chain()
+    yield mos_ring(101, 45e-9)
+    yield mos_ring(501, 120e-9)
+    yield diode_bridges()
+    yield diode_sweep()
+    yield bjt_array()
+    yield mos_ring(101, 45e-9, matched=True)
