@@ -1,7 +1,8 @@
 // The pn diode from netlists, in every analysis: the forward law, the series resistance split
 // into the net and out again over a sweep, the fitted breakdown, the warnings and failures of
-// its parameters, its small-signal admittance in AC and S-parameters, noise at f = 0, and a
-// half-wave rectifier whose transient and harmonic-balance spectra agree.
+// its parameters, its small-signal admittance in AC and S-parameters, the junction capacitance
+// over a sweep of its law, noise at f = 0, and a half-wave rectifier whose transient and
+// harmonic-balance spectra agree.
 #include <cmath>
 #include <complex>
 #include <cstring>
@@ -270,6 +271,36 @@ TEST(Diode, AcAdmittance) {
   cplx want = 1e-6 / cplx(gd, 2 * pi * f * Cd);  // the source drives 1 uA into a, as in DC
   EXPECT_NEAR(want.real(), v.real(), 1e-9 * std::abs(want));
   EXPECT_NEAR(want.imag(), v.imag(), 1e-9 * std::abs(want));
+}
+
+// The depletion law is set up anew for every run of a sweep: at the bias of 1 mA (about 0.65 V)
+// Fc = 0.5 puts the junction on the linear extension beyond Fc Vj = 0.35 V, Fc = 0.99 leaves it
+// on the power law; each run's capacitance is that of its own Cj0 and Fc.
+TEST(Diode, JunctionCapacitanceFollowsASweepOfItsLaw) {
+  const double Vj = 0.7, M = 0.5, f = 1e6;
+  netlist_run n;
+  ASSERT_TRUE(n.run("Idc:I1 a gnd I=\"1m\"\nIac:I2 a gnd I=\"1u\"\nDiode:D1 gnd a Is=\"1e-14\" "
+                    "N=\"1\" M=\"0.5\" Cj0=\"cj\" Vj=\"0.7\" Fc=\"fc\"\n.DC:DC1\n"
+                    ".AC:AC1 Type=\"const\" Values=\"[1e6]\"\n"
+                    ".SW:SW1 Sim=\"SW2\" Type=\"list\" Param=\"cj\" Values=\"[1p; 3p]\"\n"
+                    ".SW:SW2 Sim=\"AC1\" Type=\"list\" Param=\"fc\" Values=\"[0.5; 0.99]\"\n"))
+      << n.error();
+  ASSERT_EQ(0, n.status()) << n.error();
+  const double va = first(n, "a.V");
+  ASSERT_GT(va, 0.5 * Vj);
+  ASSERT_LT(va, 0.99 * Vj);
+  std::vector<cplx> v = n.values("a.v");
+  ASSERT_EQ(4u, v.size());
+  const struct {
+    double Cj0, Fc;
+  } runs[] = {{1e-12, 0.5}, {1e-12, 0.99}, {3e-12, 0.5}, {3e-12, 0.99}};  // fc varies fastest
+  for (int i = 0; i < 4; i++) {
+    const double Cj0 = runs[i].Cj0, Fc = runs[i].Fc, Xd = Fc * Vj;
+    double want = va <= Xd ? Cj0 / std::pow(1 - va / Vj, M)
+                           : Cj0 / std::pow(1 - Fc, M) * (1 + M * (va - Xd) / (Vj * (1 - Fc)));
+    double Cd = (1e-6 / v[i]).imag() / (2 * pi * f);
+    EXPECT_NEAR(want, Cd, 1e-9 * want) << "Cj0 = " << Cj0 << ", Fc = " << Fc;
+  }
 }
 
 // Flicker noise Kf |I|^Af / f^Ffe has no value at 0 Hz: it is left out there, the shot noise

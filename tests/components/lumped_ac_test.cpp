@@ -1,8 +1,10 @@
 // The lumped components and the AC sources in AC analyses of nets built in code: RC and LC
-// dividers, the phasors of Vac, Iac and Pac, the DC sources switched off, probes, and the
-// inductor at 0 Hz.
+// dividers, the phasors of Vac, Iac and Pac, the power source over a sweep of its values (from
+// netlists), the DC sources switched off, probes, and the inductor at 0 Hz.
 #include <cmath>
+#include <complex>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,7 @@
 #include "components/lumped/vprobe.h"
 #include "data/dataset.h"
 #include "lumped_support.h"
+#include "netlist_run.h"
 
 namespace lumped_test {
 namespace {
@@ -102,6 +105,47 @@ TEST(LumpedAC, PowerSourceIntoMatchedLoad) {
   expectOverSweep(b, "a.v", [](double) { return complex(std::sqrt(0.1)); });
   expectOverSweep(b, "b.v", [](double) { return complex(std::sqrt(0.1)); });
   expectOverSweep(b, "Pi.i", [](double) { return complex(std::sqrt(0.1) / 50); });
+}
+
+// Every run of a sweep reads the power source's values anew: in AC its current sqrt(8 P / Z)
+// into Z parallel to the load, and the thermal noise 4 kB T / Z of Z at its own 200 K (the load
+// at 0 K adds none); in S-parameters Z is the port's reference, seen through 50 Ohm in series
+// with the other port's 50 Ohm.
+TEST(LumpedAC, PowerSourceFollowsASweepOfItsValues) {
+  const double kB = 1.380650524e-23, RL = 50;
+  tevo_test::netlist_run ac;
+  ASSERT_TRUE(ac.run("Pac:P1 a gnd Num=\"1\" Z=\"z\" P=\"p\" f=\"1k\" Temp=\"-73.15\"\n"
+                     "R:RL a gnd R=\"50\" Temp=\"-273.15\"\n.DC:DC1\n"
+                     ".AC:AC1 Type=\"const\" Values=\"[1k]\" Noise=\"yes\"\n"
+                     ".SW:SW1 Sim=\"SW2\" Type=\"list\" Param=\"z\" Values=\"[25; 75]\"\n"
+                     ".SW:SW2 Sim=\"AC1\" Type=\"list\" Param=\"p\" Values=\"[1; 4]\"\n"))
+      << ac.error();
+  ASSERT_EQ(0, ac.status()) << ac.error();
+  std::vector<std::complex<double>> v = ac.values("a.v");
+  std::vector<double> vn = ac.real("a.vn");
+  ASSERT_EQ(4u, v.size());
+  ASSERT_EQ(4u, vn.size());
+  const struct {
+    double Z, P;
+  } runs[] = {{25, 1}, {25, 4}, {75, 1}, {75, 4}};  // p varies fastest
+  for (int i = 0; i < 4; i++) {
+    const double Z = runs[i].Z, P = runs[i].P, Zl = Z * RL / (Z + RL);
+    const std::string what = "Z = " + std::to_string(Z) + ", P = " + std::to_string(P);
+    expectNearC(std::sqrt(8 * P / Z) * Zl, v[i], what);
+    EXPECT_NEAR(std::sqrt(4 * kB * 200 / Z) * Zl, vn[i], 1e-9 * vn[i]) << what;
+  }
+
+  tevo_test::netlist_run sp;
+  ASSERT_TRUE(sp.run("Pac:P1 p1 gnd Num=\"1\" Z=\"z\" f=\"1G\"\n"
+                     "Pac:P2 p2 gnd Num=\"2\" Z=\"50\" f=\"1G\"\nR:R1 p1 p2 R=\"50\"\n"
+                     ".SP:SP1 Type=\"const\" Values=\"[1G]\"\n"
+                     ".SW:SW1 Sim=\"SP1\" Type=\"list\" Param=\"z\" Values=\"[25; 75]\"\n"))
+      << sp.error();
+  ASSERT_EQ(0, sp.status()) << sp.error();
+  std::vector<std::complex<double>> s11 = sp.values("S[1,1]");
+  ASSERT_EQ(2u, s11.size());
+  expectNearC((100.0 - 25) / (100 + 25), s11[0], "S11 at Z = 25");
+  expectNearC((100.0 - 75) / (100 + 75), s11[1], "S11 at Z = 75");
 }
 
 // At 0 Hz the inductor's admittance has no finite value: an error line, no NaN in the result.

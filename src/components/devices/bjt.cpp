@@ -210,6 +210,13 @@ void bjt::prepareDC() {
     rb.disableResistor(this, 0);
     Rbb = 0;
   }
+
+  // Without a base resistance the whole of Cjc sits at the base.
+  double xcjc = Rbm != 0 ? Xcjc : 1;
+  baseEmitter = depletionLaw(Cje, Vje, Mje, Fc);
+  baseCollector = depletionLaw(Cjc * xcjc, Vjc, Mjc, Fc);
+  outerBaseCollector = depletionLaw(Cjc * (1 - xcjc), Vjc, Mjc, Fc);
+  collectorSubstrate = depletionLaw::linearForward(Cjs, Vjs, Mjs);
 }
 
 void bjt::initDC() {
@@ -343,7 +350,7 @@ void bjt::saveOperatingPoints() {
   setOperatingPoint("Vbx", Ubx);
   setOperatingPoint("gm", gm);
   setOperatingPoint("go", go);
-  // The small-signal and noise stages of the base resistor read its value at this point.
+  // The base resistor's small-signal and noise init stages read its value at this point.
   if (circuit* r = rb.get(); r && Rbb != 0) r->setScaledProperty("R", Rbb);
 }
 
@@ -375,21 +382,14 @@ void bjt::transitTime() {
 }
 
 void bjt::calcCharges() {
-  depletion(Ube, Cje, Vje, Mje, Fc, Cbe, Qbe);
+  depletion(Ube, baseEmitter, Cbe, Qbe);
   dQbedUbc = 0;
   if (If != 0) transitTime();
-  // Without a base resistance the whole of Cjc sits at the base.
-  double xcjc = Rbm != 0 ? Xcjc : 1;
-  depletion(Ubc, Cjc * xcjc, Vjc, Mjc, Fc, Cbci, Qbci);
+  depletion(Ubc, baseCollector, Cbci, Qbci);
   Cbci += Tr * gir;
   Qbci += Tr * Ir;
-  depletion(Ubx, Cjc * (1 - xcjc), Vjc, Mjc, Fc, Cbcx, Qbcx);
-  if (Cjs == 0) {
-    Ccs = Qcs = 0;
-  } else {
-    Ccs = pnCapacitance(Ucs, Cjs, Vjs, Mjs);
-    Qcs = pnCharge(Ucs, Cjs, Vjs, Mjs);
-  }
+  depletion(Ubx, outerBaseCollector, Cbcx, Qbcx);
+  depletion(Ucs, collectorSubstrate, Ccs, Qcs);
 }
 
 void bjt::calcOperatingPoints() {

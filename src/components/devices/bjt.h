@@ -98,6 +98,8 @@ private:
   double Cje = 0, Vje = 0.75, Mje = 0, Cjc = 0, Vjc = 0.75, Mjc = 0, Xcjc = 1, Cjs = 0;
   double Vjs = 0.75, Mjs = 0, Fc = 0, VTF = 0, Tf = 0, Xtf = 0, Itf = 0, Tr = 0, td = 0;
   double Kf = 0, Af = 1, Ffe = 1, Kb = 0, Ab = 1, Fb = 1;
+  // The junctions' depletion laws; the base-collector one split by Xcjc at the base resistor.
+  device::depletionLaw baseEmitter, baseCollector, outerBaseCollector, collectorSubstrate;
 
   static define_t cirdef;
 };

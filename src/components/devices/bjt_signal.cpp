@@ -161,8 +161,8 @@ void bjt::initHB(int n) {
     Rbb = rbb;
     r->setScaledProperty("R", rbb);
   }
-  double xcjc = Rbm != 0 ? Xcjc : 1, Q;
-  depletion(Ubx, Cjc * (1 - xcjc), Vjc, Mjc, Fc, Cbcx, Q);
+  double Q;
+  depletion(Ubx, outerBaseCollector, Cbcx, Q);
   processCbcx();
   allocMatrixHB();
 }

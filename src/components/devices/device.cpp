@@ -166,14 +166,18 @@ double pnCurrent(double U, double Is, double Ute) { return Is * (junctionExp(U, 
 
 double pnConductance(double U, double Is, double Ute) { return Is * junctionExp(U, Ute) / Ute; }
 
+void pnJunction(double U, double Is, double Ute, double& I, double& g) {
+  double x = junctionExp(U, Ute);
+  I = Is * (x - 1);
+  g = Is * x / Ute;
+}
+
 void pnJunctionMOS(double U, double Is, double Ute, double& I, double& g) {
   if (U <= 0) {
     g = Is / Ute;
     I = g * U;
   } else {
-    double x = junctionExp(U, Ute);
-    I = Is * (x - 1);
-    g = Is * x / Ute;
+    pnJunction(U, Is, Ute, I, g);
   }
 }
 
@@ -184,9 +188,7 @@ void pnJunctionBIP(double U, double Is, double Ute, double& I, double& g) {
     I = -Is * (1 + a);
     g = 3 * Is * a / U;
   } else {
-    double x = junctionExp(U, Ute);
-    I = Is * (x - 1);
-    g = Is * x / Ute;
+    pnJunction(U, Is, Ute, I, g);
   }
 }
 
@@ -211,30 +213,67 @@ double powerIntegral(double x, double a) {
   return a == 0 ? l : std::expm1(a * l) / a;
 }
 
-double pnCapacitance(double U, double Cj, double Vj, double M, double Fc) {
-  Fc = std::min(Fc, maxFc);
-  if (U <= Fc * Vj) return Cj * std::exp(-M * std::log(1 - U / Vj));
-  double d1 = 1 - Fc, d2 = std::exp(-M * std::log(d1));
-  return Cj * d2 * (1 + M * (U - Fc * Vj) / Vj / d1);
+// Below the extension point C = Cj (1 - U/Vj)^-M and Q = Cj Vj (1 - (1 - U/Vj)^(1-M)) / (1 - M);
+// beyond it C grows linearly from its value there, d2 = d1^-M, and Q is its integral.
+depletionLaw::depletionLaw(double cj, double vj, double m, double fc)
+    : Cj(cj), Vj(vj), M(m), a(1 - m), CjVj(-cj * vj) {
+  const double Fc = std::min(fc, maxFc);
+  Xd = Fc * Vj;
+  d1 = 1 - Fc;
+  double d2 = std::exp(-M * std::log(d1));
+  Cd2 = Cj * d2;
+  d3 = Cj * M * d2 / d1 / Vj;
+  d4 = Cj * (1 - Fc * (1 + M)) * d2 / d1;
+  Q0 = -Cj * Vj * powerIntegral(d1, 1 - M) - d3 / 2 * Xd * Xd - Xd * d4;
 }
 
-// Cj Vj (1 - (1 - U/Vj)^(1-M)) / (1 - M) below the extension point; d1 d2 = d1^(1-M) above it.
+depletionLaw depletionLaw::linearForward(double cj, double vj, double m) {
+  depletionLaw law;
+  law.fromZero = true;
+  law.Cj = cj;
+  law.Vj = vj;
+  law.M = m;
+  law.a = 1 - m;
+  law.CjVj = -cj * vj;
+  return law;
+}
+
+void depletionLaw::at(double U, double& C, double& Q) const {
+  if (U <= Xd) {
+    double l = std::log(1 - U / Vj);
+    C = Cj * std::exp(-M * l);
+    Q = CjVj * (a == 0 ? l : std::expm1(a * l) / a);
+  } else if (fromZero) {
+    C = Cj * (1 + M * U / Vj);
+    Q = Cj * U * (1 + M * U / (2 * Vj));
+  } else {
+    C = Cd2 * (1 + M * (U - Xd) / Vj / d1);
+    Q = Q0 + U * (d4 + U * d3 / 2);
+  }
+}
+
+double pnCapacitance(double U, double Cj, double Vj, double M, double Fc) {
+  double C, Q;
+  depletionLaw(Cj, Vj, M, Fc).at(U, C, Q);
+  return C;
+}
+
 double pnCharge(double U, double Cj, double Vj, double M, double Fc) {
-  Fc = std::min(Fc, maxFc);
-  if (U <= Fc * Vj) return -Cj * Vj * powerIntegral(1 - U / Vj, 1 - M);
-  double d1 = 1 - Fc, d2 = std::exp(-M * std::log(d1)), Xd = Fc * Vj;
-  double d3 = Cj * M * d2 / d1 / Vj, d4 = Cj * (1 - Fc * (1 + M)) * d2 / d1;
-  return -Cj * Vj * powerIntegral(d1, 1 - M) - d3 / 2 * Xd * Xd - Xd * d4 + U * (d4 + U * d3 / 2);
+  double C, Q;
+  depletionLaw(Cj, Vj, M, Fc).at(U, C, Q);
+  return Q;
 }
 
 double pnCapacitance(double U, double Cj, double Vj, double M) {
-  if (U <= 0) return Cj * std::exp(-M * std::log(1 - U / Vj));
-  return Cj * (1 + M * U / Vj);
+  double C, Q;
+  depletionLaw::linearForward(Cj, Vj, M).at(U, C, Q);
+  return C;
 }
 
 double pnCharge(double U, double Cj, double Vj, double M) {
-  if (U <= 0) return -Cj * Vj * powerIntegral(1 - U / Vj, 1 - M);
-  return Cj * U * (1 + M * U / (2 * Vj));
+  double C, Q;
+  depletionLaw::linearForward(Cj, Vj, M).at(U, C, Q);
+  return Q;
 }
 
 void fetCapacitanceMeyer(double Ugs, double Ugd, double Uth, double Udsat, double Phi, double Cox,

@@ -82,9 +82,11 @@ double fetVoltageDS(double U, double Uold);
 
 // ---- junctions and capacitances -------------------------------------------------------------
 
-// Is (exp(U / Ute) - 1) and its derivative; the exponent is clamped at maxExponent.
+// Is (exp(U / Ute) - 1) and its derivative; the exponent is clamped at maxExponent. pnJunction
+// gives both from one exponential.
 double pnCurrent(double U, double Is, double Ute);
 double pnConductance(double U, double Is, double Ute);
+void pnJunction(double U, double Is, double Ute, double& I, double& g);
 // A linear reverse region (MOS) or the cubic reverse tail below -3 Ute (bipolar).
 void pnJunctionMOS(double U, double Is, double Ute, double& I, double& g);
 void pnJunctionBIP(double U, double Is, double Ute, double& I, double& g);
@@ -95,10 +97,29 @@ double breakoverCurrent(double& x, double I0);
 // Depletion capacitance and charge of a junction of zero-bias capacitance Cj, potential Vj and
 // grading M, extended linearly beyond Fc Vj. M = 1 gives the logarithmic charge (the limit of the
 // power law); the extension point stays below Vj (Fc above 1 - 1e-3 counts as 1 - 1e-3), where
-// the power law itself would have no finite value.
+// the power law itself would have no finite value. A device sets its junctions' laws up once per
+// initialisation: what does not depend on U is worked out there, and each evaluation takes the
+// capacitance and the charge together from one logarithm of 1 - U / Vj.
+class depletionLaw {
+public:
+  depletionLaw() = default;  // no capacitance
+  depletionLaw(double cj, double vj, double m, double fc);
+  // The same with the linear forward form above U = 0.
+  static depletionLaw linearForward(double cj, double vj, double m);
+
+  bool none() const { return Cj == 0; }
+  void at(double U, double& C, double& Q) const;
+
+private:
+  bool fromZero = false;  // the linear forward form
+  double Cj = 0, Vj = 1, M = 0, Xd = 0;
+  double a = 1, CjVj = 0;                      // 1 - M and -Cj Vj, below the extension point
+  double d1 = 1, Cd2 = 0, d3 = 0, d4 = 0, Q0 = 0;  // beyond it
+};
+
+// One of the two values of a law set up for the call (the four-argument forms linear forward).
 double pnCapacitance(double U, double Cj, double Vj, double M, double Fc);
 double pnCharge(double U, double Cj, double Vj, double M, double Fc);
-// The same with the linear forward form above U = 0.
 double pnCapacitance(double U, double Cj, double Vj, double M);
 double pnCharge(double U, double Cj, double Vj, double M);
 // (x^a - 1) / a, and its limit ln x at a = 0: the integral of the depletion power law.

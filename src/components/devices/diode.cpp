@@ -103,12 +103,15 @@ void diode::readParameters() {
   Nr = getPropertyDouble("Nr");
   Ikf = getPropertyDouble("Ikf");
   Ut = celsius2kelvin(getPropertyDouble("Temp")) * kBoverQ;
-  Ucrit = pnCriticalVoltage(Is, N * Ut);
+  Ute = N * Ut;
+  UteR = Nr * Ut;
+  Ucrit = pnCriticalVoltage(Is, Ute);
   M = getScaledProperty("M");
   Cj0 = getScaledProperty("Cj0");
   Vj = getScaledProperty("Vj");
   Tt = getScaledProperty("Tt");
   Fc = getPropertyDouble("Fc");
+  junction = depletionLaw(Cj0, Vj, M, Fc);
   Cp = getPropertyDouble("Cp");
   Iss = getPropertyDouble("Is") + getPropertyDouble("Isr");
   Kf = getPropertyDouble("Kf");
@@ -181,7 +184,6 @@ void diode::initHB(int n) {
 // ---- DC -------------------------------------------------------------------------------------
 
 void diode::calcDC() {
-  const double Ute = N * Ut;
   const double U = (getV(1) - getV(0)).real(), Uold = deviceVar(0);
   if (Bv != 0 && U < std::min(0.0, 10 * Ute - Bv))
     Ud = -(pnVoltage(-(U + Bv), -(Uold + Bv), Ute, Ucrit) + Bv);  // mirrored breakdown side
@@ -192,8 +194,11 @@ void diode::calcDC() {
 
   double gtiny = (Ud < -10 * Ute && Bv != 0) ? Is + Isr : 0;
   if (Ud >= -3 * Ute) {
-    gd = pnConductance(Ud, Is, Ute) + pnConductance(Ud, Isr, Nr * Ut);
-    Id = pnCurrent(Ud, Is, Ute) + pnCurrent(Ud, Isr, Nr * Ut);
+    double I, g, Ir, gr;
+    pnJunction(Ud, Is, Ute, I, g);
+    pnJunction(Ud, Isr, UteR, Ir, gr);
+    gd = g + gr;
+    Id = I + Ir;
   } else if (Bv == 0 || Ud >= -Bv) {
     double a = 3 * Ute / (Ud * euler);
     a = a * a * a;
@@ -234,8 +239,10 @@ void diode::saveOperatingPoints() {
 void diode::loadOperatingPoints() { Ud = Vd; }
 
 void diode::calcCharge() {
-  Cd = pnCapacitance(Ud, Cj0, Vj, M, Fc) + Tt * gd + Cp;
-  Qd = pnCharge(Ud, Cj0, Vj, M, Fc) + Tt * Id + Cp * Ud;
+  double Cj, Qj;
+  junction.at(Ud, Cj, Qj);
+  Cd = Cj + Tt * gd + Cp;
+  Qd = Qj + Tt * Id + Cp * Ud;
 }
 
 void diode::calcOperatingPoints() {

@@ -67,8 +67,9 @@ private:
   bool doHB = false;
 
   // Parameters of the present initialisation (scaled where the model scales them).
-  double Is = 0, Isr = 0, N = 1, Nr = 2, Ikf = 0, Ut = 0, Ucrit = 0;
+  double Is = 0, Isr = 0, N = 1, Nr = 2, Ikf = 0, Ut = 0, Ute = 0, UteR = 0, Ucrit = 0;
   double M = 0, Cj0 = 0, Vj = 1, Tt = 0, Fc = 0, Cp = 0;
+  device::depletionLaw junction;
   double Iss = 0, Kf = 0, Af = 1, Ffe = 1;
   // The operating point: the unlimited junction voltage and the capacitance there.
   double Vd = 0, Cd = 0;

@@ -93,12 +93,16 @@ void jfet::readParameters() {
   Lambda = getPropertyDouble("Lambda");
   T = celsius2kelvin(getPropertyDouble("Temp"));
   Ut = T * kBoverQ;
+  Ute = Ut * N;
+  UteR = Ut * Nr;
   Ucrit = pnCriticalVoltage(Is, N * Ut);
   M = getPropertyDouble("M");
   Fc = getPropertyDouble("Fc");
   Pb = getScaledProperty("Pb");
   Cgs0 = getScaledProperty("Cgs");
   Cgd0 = getScaledProperty("Cgd");
+  gateSource = depletionLaw(Cgs0, Pb, M, Fc);
+  gateDrain = depletionLaw(Cgd0, Pb, M, Fc);
   Kf = getPropertyDouble("Kf");
   Af = getPropertyDouble("Af");
   Ffe = getPropertyDouble("Ffe");
@@ -184,7 +188,6 @@ void jfet::drainCurrent() {
 void jfet::calcDC() {
   const double ugd = polarity * (getV(0) - getV(1)).real();
   const double ugs = polarity * (getV(0) - getV(2)).real();
-  const double Ute = Ut * N;
   Ugs = pnVoltage(ugs, deviceVar(0), Ute, Ucrit);
   deviceVar(0) = Ugs;
   Ugd = pnVoltage(ugd, deviceVar(1), Ute, Ucrit);
@@ -194,10 +197,13 @@ void jfet::calcDC() {
 
   // Each gate junction: diffusion and recombination currents, and a tiny conductance deep in
   // reverse bias.
-  auto junction = [this, Ute](double U, double& I, double& g) {
+  auto junction = [this](double U, double& I, double& g) {
     double gtiny = U < -10 * Ute ? Is + Isr : 0;
-    g = pnConductance(U, Is, Ute) + pnConductance(U, Isr, Ut * Nr) + gtiny;
-    I = pnCurrent(U, Is, Ute) + pnCurrent(U, Isr, Ut * Nr) + gtiny * U;
+    double Id, gd, Ir, gr;
+    pnJunction(U, Is, Ute, Id, gd);
+    pnJunction(U, Isr, UteR, Ir, gr);
+    g = gd + gr + gtiny;
+    I = Id + Ir + gtiny * U;
   };
   junction(Ugs, Igs, ggs);
   junction(Ugd, Igd, ggd);
@@ -247,8 +253,8 @@ void jfet::presentVoltages() {
 }
 
 void jfet::calcCharges() {
-  depletion(Ugd, Cgd0, Pb, M, Fc, Cgd, Qgd);
-  depletion(Ugs, Cgs0, Pb, M, Fc, Cgs, Qgs);
+  depletion(Ugd, gateDrain, Cgd, Qgd);
+  depletion(Ugs, gateSource, Cgs, Qgs);
 }
 
 void jfet::calcOperatingPoints() {

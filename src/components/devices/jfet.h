@@ -74,7 +74,9 @@ private:
 
   // Parameters of the present initialisation.
   double Is = 0, Isr = 0, N = 1, Nr = 2, Vt0 = 0, Beta = 0, Lambda = 0, Ut = 0, Ucrit = 0;
+  double Ute = 0, UteR = 0;  // Ut N and Ut Nr
   double M = 0, Fc = 0, Pb = 1, Cgs0 = 0, Cgd0 = 0, T = 0, Kf = 0, Af = 1, Ffe = 1;
+  device::depletionLaw gateSource, gateDrain;
 
   static define_t cirdef;
 };

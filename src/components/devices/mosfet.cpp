@@ -134,6 +134,7 @@ void mosfet::initModel() {
       Phi = 2 * Ut290 * std::log(Nsub * 1e6 / ni);
     }
   }
+  Sphi = std::sqrt(Phi);
 
   Ga = getPropertyDouble("Gamma");
   if (Ga < 0) {
@@ -231,6 +232,10 @@ void mosfet::readParameters() {
   Mj = getPropertyDouble("Mj");
   Mjsw = getPropertyDouble("Mjsw");
   Fc = getPropertyDouble("Fc");
+  bulkDrain = depletionLaw(Cbd0, Pb, Mj, Fc);
+  sidewallDrain = depletionLaw(Cbds, Pb, Mjsw, Fc);
+  bulkSource = depletionLaw(Cbs0, Pb, Mj, Fc);
+  sidewallSource = depletionLaw(Cbss, Pb, Mjsw, Fc);
   Tt = getPropertyDouble("Tt");
   W = getPropertyDouble("W");
   Kf = getPropertyDouble("Kf");
@@ -306,7 +311,6 @@ void mosfet::channel() {
   const bool forward = Uds >= 0;
   direction = forward ? 1 : -1;
   double Upn = forward ? Ubs : Ubd;
-  double Sphi = std::sqrt(Phi);
   double Sarg = Upn <= 0 ? std::sqrt(Phi - Upn) : std::max(0.0, Sphi - Upn / Sphi / 2);
   UonN = Vto * polarity + Ga * (Sarg - Sphi);
   double Ugst = (forward ? Ugs : Ugd) - UonN;

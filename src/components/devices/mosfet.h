@@ -85,6 +85,8 @@ private:
   double Isd = 0, Iss = 0, N = 1, Lambda = 0, T = 0, Ute = 0, VcritS = 0, VcritD = 0;
   double Cbd0 = 0, Cbs0 = 0, Cbds = 0, Cbss = 0, Pb = 0.8, Cgso = 0, Cgdo = 0, Cgbo = 0;
   double Mj = 0.5, Mjsw = 0.33, Fc = 0.5, Tt = 0, W = 0, Kf = 0, Af = 1, Ffe = 1;
+  double Sphi = 0;  // the square root of Phi
+  device::depletionLaw bulkDrain, sidewallDrain, bulkSource, sidewallSource;
   int capModel = 2;
 
   static define_t cirdef;

@@ -15,12 +15,12 @@ using namespace device;
 // capacitances with drain and source in their present roles, and the overlap parts.
 void mosfet::calcCapacitances() {
   double C1, Q1, C2, Q2;
-  depletion(Ubd, Cbd0, Pb, Mj, Fc, C1, Q1);
-  depletion(Ubd, Cbds, Pb, Mjsw, Fc, C2, Q2);
+  depletion(Ubd, bulkDrain, C1, Q1);
+  depletion(Ubd, sidewallDrain, C2, Q2);
   CbdOp = gbd * Tt + C1 + C2;
   Qbd = Ibd * Tt + Q1 + Q2;
-  depletion(Ubs, Cbs0, Pb, Mj, Fc, C1, Q1);
-  depletion(Ubs, Cbss, Pb, Mjsw, Fc, C2, Q2);
+  depletion(Ubs, bulkSource, C1, Q1);
+  depletion(Ubs, sidewallSource, C2, Q2);
   CbsOp = gbs * Tt + C1 + C2;
   Qbs = Ibs * Tt + Q1 + Q2;
 

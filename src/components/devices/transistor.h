@@ -105,13 +105,12 @@ inline bool usablePotential(const circuit* c, const char* type, const char* name
 
 // The depletion capacitance and charge of a junction, 0 for one without capacitance (whatever
 // its potential).
-inline void depletion(double U, double C0, double Vj, double M, double Fc, double& C, double& Q) {
-  if (C0 == 0) {
+inline void depletion(double U, const depletionLaw& law, double& C, double& Q) {
+  if (law.none()) {
     C = Q = 0;
     return;
   }
-  C = pnCapacitance(U, C0, Vj, M, Fc);
-  Q = pnCharge(U, C0, Vj, M, Fc);
+  law.at(U, C, Q);
 }
 
 } // namespace device

@@ -42,7 +42,7 @@ void capacitor::initSP() {
 }
 
 void capacitor::calcSP(double frequency) {
-  complex y(0, two_pi * frequency * capacitance() * z0);
+  complex y(0, two_pi * frequency * C * z0);
   setS(0, 0, 1.0 / (1.0 + 2.0 * y));
   setS(1, 1, 1.0 / (1.0 + 2.0 * y));
   setS(0, 1, 2.0 * y / (1.0 + 2.0 * y));
@@ -62,7 +62,7 @@ void capacitor::initAC() {
 }
 
 void capacitor::calcAC(double frequency) {
-  complex y(0, two_pi * frequency * capacitance());
+  complex y(0, two_pi * frequency * C);
   twoTerminal([this](int r, int c, complex v) { setY(r, c, v); }, y);
 }
 

@@ -8,7 +8,7 @@
 // stamps geq as an admittance and the history current ieq as -ieq into I(0), +ieq into I(1). A
 // "Controlled" capacitor leaves its transient stamps to the circuit that created it. No noise.
 // As for the resistor, the init stages read the properties and the calculation stages use them;
-// a controlled capacitor's C stays live.
+// a circuit that controls the capacitor sets "C" and then runs an init stage.
 #ifndef TEVO_COMPONENTS_CAPACITOR_H
 #define TEVO_COMPONENTS_CAPACITOR_H
 
@@ -37,7 +37,6 @@ public:
 
 private:
   void readProperties();
-  double capacitance() const { return controlled ? getPropertyDouble("C") : C; }
 
   static define_t cirdef;
   bool controlled = false;

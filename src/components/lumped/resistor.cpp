@@ -48,10 +48,10 @@ void resistor::initSP() {
 
 // A series element between two z0 ports. R = -2 z0 has no scattering matrix: S is left zero.
 void resistor::calcSP(double) {
-  double r = resistance() / z0;
+  double r = R / z0;
   if (r + 2 == 0) {
-    logprint(0, "ERROR: resistor `%s': R = %g Ohm has no S-parameters at %g Ohm\n", getName(),
-             resistance(), z0);
+    logprint(0, "ERROR: resistor `%s': R = %g Ohm has no S-parameters at %g Ohm\n", getName(), R,
+             z0);
     return;
   }
   setS(0, 0, r / (r + 2));
@@ -61,7 +61,6 @@ void resistor::calcSP(double) {
 }
 
 void resistor::calcNoiseSP(double) {
-  double R = resistance();
   if (R + 2 * z0 == 0) return;  // reported by calcSP
   double T = celsius2kelvin(temp);
   double n = T * 4 * R * z0 / ((2 * z0 + R) * (2 * z0 + R)) / 290;
@@ -70,7 +69,7 @@ void resistor::calcNoiseSP(double) {
 
 void resistor::initDC() {
   initModel();
-  if (resistance() != 0.0) {
+  if (R != 0.0) {
     setVoltageSources(0);
     allocMatrixMNA();
     calcDC();
@@ -83,13 +82,11 @@ void resistor::initDC() {
 }
 
 void resistor::calcDC() {
-  double R = resistance();
   if (R == 0.0) return;
   twoTerminal([this](int r, int c, double v) { setY(r, c, v); }, 1 / R);
 }
 
 double resistor::noiseDensityAC() const {
-  double R = resistance();
   if (!(R > 0 || R < 0)) return 0;
   return celsius2kelvin(temp) / 290 * 4 / R;
 }
@@ -100,7 +97,7 @@ void resistor::initNoiseAC() {
   circuit::initNoiseAC();
   if (controlled || std::isfinite(noiseDensityAC())) return;
   logprint(0, "ERROR: resistor `%s': R = %g Ohm has no finite thermal noise at %g K\n",
-           getName(), resistance(), celsius2kelvin(temp));
+           getName(), R, celsius2kelvin(temp));
   exception* e = new exception(8);
   e->setText("resistor `%s' cannot work with its parameters", getName());
   estack.push(e);
@@ -122,7 +119,7 @@ void resistor::initHB() {
   setInternalVoltageSource(true);
   allocMatrixMNA();
   voltageSource(0, 0, 1);
-  setD(0, 0, -resistance());
+  setD(0, 0, -R);
 }
 
 } // namespace tevo

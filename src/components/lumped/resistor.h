@@ -8,8 +8,9 @@
 // voltage source with D = -R (impedance form). Noise matrices are normalised to kB * 290 K.
 //
 // The init stages read the properties once (initModel); the calculation stages, which run once
-// per iteration or frequency, use those values. A controlled resistor's R stays live: the
-// circuit that controls it may set it at any time.
+// per iteration or frequency, use those values and look no name up. A circuit that controls the
+// resistor sets its scaled "R" and then runs an init stage (or leaves that to the init stages
+// of the next analysis).
 #ifndef TEVO_COMPONENTS_RESISTOR_H
 #define TEVO_COMPONENTS_RESISTOR_H
 
@@ -48,8 +49,6 @@ public:
   double noiseDensityAC() const;
 
 private:
-  double resistance() const { return controlled ? getScaledProperty("R") : R; }
-
   static define_t cirdef;
   bool controlled = false;
   double R = 0;     // the scaled "R", ohms

@@ -30,8 +30,20 @@ pac::pac() : circuit(2) {
   setISource(true);
 }
 
+void pac::readProperties() {
+  f = getPropertyDouble("f");
+  Z = getPropertyDouble("Z");
+  P = getPropertyDouble("P");
+  temp = getPropertyDouble("Temp");
+}
+
+void pac::initSP() {
+  readProperties();
+  allocMatrixS();
+}
+
 void pac::calcSP(double) {
-  double z = getPropertyDouble("Z") / z0;
+  double z = Z / z0;
   setS(0, 0, z / (z + 2));
   setS(1, 1, z / (z + 2));
   setS(0, 1, 2 / (z + 2));
@@ -39,14 +51,14 @@ void pac::calcSP(double) {
 }
 
 void pac::calcNoiseSP(double) {
-  double Z = getPropertyDouble("Z");
-  double T = celsius2kelvin(getPropertyDouble("Temp"));
+  double T = celsius2kelvin(temp);
   double n = T * 4 * Z * z0 / ((2 * z0 + Z) * (2 * z0 + Z)) / 290;
   twoTerminal([this](int r, int c, double v) { setN(r, c, v); }, n);
 }
 
 // No analysis uses a voltage source; a former one is dropped.
 void pac::initDC() {
+  readProperties();
   setVoltageSources(0);
   allocMatrixMNA();
 }
@@ -55,27 +67,26 @@ void pac::initTR() { initDC(); }
 
 void pac::calcDC() {
   clearI();
-  twoTerminal([this](int r, int c, double v) { setY(r, c, v); }, 1 / getPropertyDouble("Z"));
+  twoTerminal([this](int r, int c, double v) { setY(r, c, v); }, 1 / Z);
 }
 
 void pac::calcAC(double) {
-  double a = std::sqrt(8 * getPropertyDouble("P") / getPropertyDouble("Z"));
+  double a = std::sqrt(8 * P / Z);
   calcDC();
   setI(0, +a);
   setI(1, -a);
 }
 
 void pac::calcNoiseAC(double) {
-  double T = celsius2kelvin(getPropertyDouble("Temp"));
-  double n = T / 290 * 4 / getPropertyDouble("Z");
+  double T = celsius2kelvin(temp);
+  double n = T / 290 * 4 / Z;
   twoTerminal([this](int r, int c, double v) { setN(r, c, v); }, n);
 }
 
 // No phase and no source factor: the port drives at full power from t = 0.
 void pac::calcTR(double t) {
   const double two_pi = 6.283185307179586;
-  double i = std::sqrt(8 * getPropertyDouble("P") / getPropertyDouble("Z")) *
-             std::sin(two_pi * getPropertyDouble("f") * t);
+  double i = std::sqrt(8 * P / Z) * std::sin(two_pi * f * t);
   calcDC();
   setI(0, +i);
   setI(1, -i);
@@ -88,7 +99,7 @@ void pac::initHB() {
 }
 
 void pac::calcHB(double frequency) {
-  if (frequency == getPropertyDouble("f"))
+  if (frequency == f)
     calcAC(frequency);
   else
     calcDC();

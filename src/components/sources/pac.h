@@ -2,7 +2,7 @@
 // "Z" ohms between its terminals with thermal noise at "Temp" degrees Celsius; in AC, transient
 // and harmonic balance (at exactly "f") in parallel with a current source of amplitude
 // sqrt(8*P/Z) into terminal 0, so a matched load receives "P" watts (peak). Noise matrices are
-// normalised to kB * 290 K.
+// normalised to kB * 290 K. The init stages read the properties; the calculation stages use them.
 #ifndef TEVO_COMPONENTS_PAC_H
 #define TEVO_COMPONENTS_PAC_H
 
@@ -17,6 +17,7 @@ public:
   static circuit* create() { return new pac(); }
   static define_t* definition() { return &cirdef; }
 
+  void initSP() override;
   void calcSP(double frequency) override;
   void initDC() override;
   void calcDC() override;
@@ -32,7 +33,13 @@ public:
   using circuit::calcHB;
 
 private:
+  void readProperties();
+
   static define_t cirdef;
+  double f = 0;     // "f", hertz
+  double Z = 0;     // "Z", ohms
+  double P = 0;     // "P", watts
+  double temp = 0;  // "Temp", degrees Celsius
 };
 
 } // namespace tevo
