@@ -340,35 +340,14 @@ void circuit::print() const {
 
 // ---------------------------------------------------------------- named values
 
-namespace {
-
-void addValue(valuelist& map, const std::string& name, double value) {
-  map.emplace(name, pair(name, value));
-}
-
-double getValue(const valuelist& map, const std::string& name) {
-  auto it = map.find(name);
-  return it == map.end() ? 0.0 : it->second.getValue();
-}
-
-void setValue(valuelist& map, const std::string& name, double value) {
-  auto it = map.find(name);
-  if (it == map.end())
-    addValue(map, name, value);
-  else
-    it->second.setValue(value);
-}
-
-} // namespace
-
-void circuit::addOperatingPoint(const std::string& n, double v) { addValue(oper, n, v); }
-double circuit::getOperatingPoint(const std::string& n) const { return getValue(oper, n); }
-void circuit::setOperatingPoint(const std::string& n, double v) { setValue(oper, n, v); }
-bool circuit::hasOperatingPoint(const std::string& n) const { return oper.count(n) != 0; }
-void circuit::addCharacteristic(const std::string& n, double v) { addValue(charac, n, v); }
-double circuit::getCharacteristic(const std::string& n) const { return getValue(charac, n); }
-void circuit::setCharacteristic(const std::string& n, double v) { setValue(charac, n, v); }
-bool circuit::hasCharacteristic(const std::string& n) const { return charac.count(n) != 0; }
+void circuit::addOperatingPoint(const std::string& n, double v) { oper.add(n, v); }
+double circuit::getOperatingPoint(const std::string& n) const { return oper.get(n); }
+void circuit::setOperatingPoint(const std::string& n, double v) { oper.set(n, v); }
+bool circuit::hasOperatingPoint(const std::string& n) const { return oper.has(n); }
+void circuit::addCharacteristic(const std::string& n, double v) { charac.add(n, v); }
+double circuit::getCharacteristic(const std::string& n) const { return charac.get(n); }
+void circuit::setCharacteristic(const std::string& n, double v) { charac.set(n, v); }
+bool circuit::hasCharacteristic(const std::string& n) const { return charac.has(n); }
 
 // ---------------------------------------------------------------- histories
 

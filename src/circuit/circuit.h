@@ -24,7 +24,6 @@
 #include "data/matrix.h"
 #include "circuit/node.h"
 #include "data/object.h"
-#include "circuit/pair.h"
 #include "util/slab.h"
 
 namespace tevo {
@@ -241,17 +240,19 @@ public:
   void setLimited(bool on) { setFlag(LIMITED, on); }
 
   // Operating points: add keeps an existing value, set overwrites or adds, a missing name reads 0.
+  // The names are shared with every circuit that set the same ones in the same order; walking
+  // yields (name, value) entries in hash-map order.
   void addOperatingPoint(const std::string& name, double value);
   double getOperatingPoint(const std::string& name) const;
   void setOperatingPoint(const std::string& name, double value);
   bool hasOperatingPoint(const std::string& name) const;
-  valuelist& getOperatingPoints() { return oper; }
-  // Characteristics: the same operations on their own map.
+  valuetable& getOperatingPoints() { return oper; }
+  // Characteristics: the same operations on their own table.
   void addCharacteristic(const std::string& name, double value);
   double getCharacteristic(const std::string& name) const;
   void setCharacteristic(const std::string& name, double value);
   bool hasCharacteristic(const std::string& name) const;
-  valuelist& getCharacteristics() { return charac; }
+  valuetable& getCharacteristics() { return charac; }
 
   // Histories: p < size the voltage of node p, size + k the current of source k (local); all on
   // the transient analysis's shared time axis. Times in seconds.
@@ -321,8 +322,8 @@ private:
   std::string subcircuit;
   std::vector<node> nodes;
   substrate* subst = nullptr;
-  valuelist oper;
-  valuelist charac;
+  valuetable oper;
+  valuetable charac;
   net* subnet = nullptr;
   environment* env = nullptr;
   int nHistories = 0;

@@ -204,7 +204,7 @@ void net::delNodeset() {
 // Analyses
 
 void net::insertAnalysis(analysis* a) {
-  if (std::find(orgacts.begin(), orgacts.end(), a) != orgacts.end()) return;  // owned once
+  if (!owned.insert(a).second) return;  // owned once
   orgacts.push_front(a);
   actions.push_front(a);
 }

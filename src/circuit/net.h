@@ -9,6 +9,7 @@
 #define TEVO_NET_H
 
 #include <string>
+#include <unordered_set>
 
 #include "circuit/analysis.h"
 #include "data/object.h"
@@ -102,6 +103,7 @@ private:
   circuit* root = nullptr;
   analysis_list actions;  // the analyses to run
   analysis_list orgacts;  // every analysis ever inserted (owned)
+  std::unordered_set<const analysis*> owned;  // the same, to find one without a walk
   environment* env = nullptr;
   int nPorts = 0;
   int nSources = 0;

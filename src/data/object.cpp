@@ -1,6 +1,153 @@
+// Objects and their properties, and the shared keysets that hold the names of properties and of
+// circuits' named values (conventions in object.h).
 #include "data/object.h"
 
+#include <stdexcept>
+
+#include "math/tvector.h"
+
 namespace tevo {
+
+// ---------------------------------------------------------------- keysets
+
+// The names of a chain of keysets, by slot, with an open-addressing index (linear probing, at
+// most half full). The keysets that share one form a chain of single children: its slots are
+// exactly the names of the deepest of them, which alone may add a slot or, when it goes, remove
+// its own. Removing the slot added last undoes that addition exactly, so no tombstones.
+struct keyset::index {
+  struct entry {
+    const std::string* name;  // the own name of the keyset of slot + 1 names
+    std::size_t hash;
+  };
+  std::vector<entry> slots;
+  std::vector<int> buckets;  // a slot, or -1 for an empty bucket
+  int refs = 0;
+
+  std::size_t mask() const { return buckets.size() - 1; }
+
+  int find(const std::string& name, std::size_t h, int limit) const {
+    for (std::size_t i = h & mask();; i = (i + 1) & mask()) {
+      const int s = buckets[i];
+      if (s < 0) return -1;
+      // Slots from limit on belong to longer sets of the chain.
+      if (s < limit && slots[s].hash == h && *slots[s].name == name) return s;
+    }
+  }
+
+  void place(int s) {
+    std::size_t i = slots[s].hash & mask();
+    while (buckets[i] >= 0) i = (i + 1) & mask();
+    buckets[i] = s;
+  }
+
+  void push(const std::string* name, std::size_t h) {
+    slots.push_back({name, h});
+    if (slots.size() * 2 <= buckets.size()) {
+      place((int)slots.size() - 1);
+      return;
+    }
+    buckets.assign(std::max<std::size_t>(8, 2 * buckets.size()), -1);
+    for (int s = 0; s < (int)slots.size(); s++) place(s);
+  }
+
+  void pop() {
+    const int s = (int)slots.size() - 1;
+    std::size_t i = slots[s].hash & mask();
+    while (buckets[i] != s) i = (i + 1) & mask();
+    buckets[i] = -1;
+    slots.pop_back();
+  }
+};
+
+// Never freed: holders may outlive every other static object.
+keyset* keyset::none() {
+  static keyset* const root = new keyset();
+  return root;
+}
+
+keyset::keyset(keyset* p, const std::string& name, std::size_t h)
+    : parent(p), own(name), count(p->count + 1), widest(p->count + 1) {
+  parent->hold();
+  index* chain = parent->names;
+  if (chain && (int)chain->slots.size() == parent->count) {
+    names = chain;
+  } else {
+    // The parent's index goes on with another child already, or the parent has none.
+    names = new index();
+    for (int s = 0; s < parent->count; s++) names->push(chain->slots[s].name, chain->slots[s].hash);
+  }
+  names->refs++;
+  names->push(&own, h);
+  for (keyset* k = parent; k && k->widest < count; k = k->parent) k->widest = count;
+}
+
+keyset::~keyset() {
+  TEVO_PRECONDITION((int)names->slots.size() == count);
+  if (--names->refs == 0)
+    delete names;
+  else
+    names->pop();
+}
+
+const std::string& keyset::name(int slot) const { return *names->slots[slot].name; }
+
+int keyset::find(const std::string& name, std::size_t h) const {
+  return count == 0 ? -1 : names->find(name, h, count);
+}
+
+keyset* keyset::with(const std::string& name, std::size_t h) {
+  auto known = children.find(std::string_view(name));
+  if (known != children.end()) return known->second;
+  keyset* k = new keyset(this, name, h);
+  children.emplace(std::string_view(k->own), k);
+  return k;
+}
+
+// A set nobody holds takes its hold on its parent with it; the root is never freed. A loop,
+// not a recursion: a chain is as long as its longest set.
+void keyset::release() {
+  keyset* k = this;
+  while (k->parent && --k->refs == 0) {
+    keyset* p = k->parent;
+    p->children.erase(std::string_view(k->own));
+    delete k;
+    k = p;
+  }
+}
+
+void keyset::hold() {
+  if (parent) refs++;
+}
+
+const std::vector<int>& keyset::walk() const {
+  if (!ordered) {
+    std::unordered_map<std::string, int> map;
+    for (int s = 0; s < count; s++) map.emplace(name(s), s);
+    order.reserve((std::size_t)count);
+    for (const auto& entry : map) order.push_back(entry.second);
+    ordered = true;
+  }
+  return order;
+}
+
+// ---------------------------------------------------------------- value tables
+
+void valuetable::iterator::load() {
+  if (at < t->size()) {
+    const int s = t->values.walk()[at];
+    current.emplace(entry{t->values.name(s), value(&t->values.name(s), &t->values.at(s))});
+  } else {
+    current.reset();
+  }
+}
+
+valuetable::value valuetable::at(const std::string& name) {
+  const int s = values.slot(name);
+  if (s < 0) throw std::out_of_range("valuetable::at: " + name);
+  return value(&values.name(s), &values.at(s));
+}
+
+// ---------------------------------------------------------------- objects
 
 namespace {
 const char* const SCALED = "Scaled:";
@@ -16,47 +163,32 @@ object& object::operator=(object&& o) noexcept {
   return *this;
 }
 
-const property* object::find(const std::string& n) const {
-  auto it = props.find(n);
-  return it == props.end() ? nullptr : &it->second;
+property* object::newEntry(const std::string& n, bool def) {
+  bool added;
+  property& p = props.insert(n, &added);
+  if (!added) return nullptr;
+  p.setDefault(def);
+  return &p;
 }
 
 void object::addProperty(const std::string& n, const char* text, bool def) {
-  property p;
-  p.set(std::string(text ? text : ""));
-  p.setDefault(def);
-  props.emplace(n, p);
+  if (property* p = newEntry(n, def)) p->set(std::string(text ? text : ""));
 }
 
 void object::addProperty(const std::string& n, double value, bool def) {
-  property p;
-  p.set(value);
-  p.setDefault(def);
-  props.emplace(n, p);
+  if (property* p = newEntry(n, def)) p->set(value);
 }
 
 void object::addProperty(const std::string& n, variable* var, bool def) {
-  property p;
-  p.set(var);
-  p.setDefault(def);
-  props.emplace(n, p);
+  if (property* p = newEntry(n, def)) p->set(var);
 }
 
+// A name that is new is added with its default flag clear: it counts as given.
 void object::setProperty(const std::string& n, const char* text) {
-  auto it = props.find(n);
-  if (it == props.end())
-    addProperty(n, text, false);
-  else
-    it->second.set(std::string(text ? text : ""));
+  props.insert(n).set(std::string(text ? text : ""));
 }
 
-void object::setProperty(const std::string& n, double value) {
-  auto it = props.find(n);
-  if (it == props.end())
-    addProperty(n, value, false);
-  else
-    it->second.set(value);
-}
+void object::setProperty(const std::string& n, double value) { props.insert(n).set(value); }
 
 void object::setScaledProperty(const std::string& n, double value) { setProperty(SCALED + n, value); }
 
@@ -99,10 +231,10 @@ bool object::isPropertyGiven(const std::string& n) const {
 
 std::string object::propertyList() const {
   std::string out;
-  for (const auto& entry : props) {
-    out += entry.first;
+  for (int s : props.walk()) {
+    out += props.name(s);
     out += "=\"";
-    out += entry.second.toString();
+    out += props.at(s).toString();
     out += "\"";
   }
   return out;

@@ -1,18 +1,248 @@
-// The named thing of the engine: a name plus a hash map of named, typed parameter values. Data
-// vectors, datasets, sweeps, substrates, circuits, analyses, the net and the netlist input derive
-// from it. Not polymorphic: a derived class that needs a virtual destructor declares it.
+// The named thing of the engine: a name plus named, typed parameter values. Data vectors,
+// datasets, sweeps, substrates, circuits and their nodes, analyses, the net and the netlist input
+// derive from it. Not polymorphic: a derived class that needs a virtual destructor declares it.
 //
 // A value derived from property P at run time (for example a temperature-corrected resistance) is
-// kept as the real property "Scaled:" + P, an ordinary entry of the map.
+// kept as the real property "Scaled:" + P, an ordinary entry like any other.
+//
+// Also here, the storage of named values that objects and circuits share. The netlist gives
+// thousands of instances of a component the same property names in the same order, and a
+// component sets the same operating points on each of its instances. So the names live once, in
+// a keyset shared by every holder that was given the same names in the same order, and a holder
+// keeps just its values, in one block in the order of the names. Walks over the names go in the
+// order in which a hash map of std::string filled with the same names in the same order walks
+// them: the order that net listings and the operating points of result files are written in.
 #ifndef TEVO_OBJECT_H
 #define TEVO_OBJECT_H
 
+#include <algorithm>
+#include <cstddef>
+#include <functional>
+#include <new>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "data/property.h"
 
 namespace tevo {
+
+// An ordered set of names with a slot each (0, 1, ... in the order they came), shared and
+// reference counted. Sets form a tree: the set of no names is the root, and adding a name to a
+// set leads to the same child set whoever adds it. A child holds its parent, a holder holds its
+// set, and a set nobody holds any more is freed, so the tree (process-wide state beside the
+// root, which stays) only ever holds the sets of living holders. The name index is shared along
+// a chain of single children, which keeps a set of n names at O(n) memory however it grew.
+class keyset {
+public:
+  keyset(const keyset&) = delete;
+  keyset& operator=(const keyset&) = delete;
+
+  static keyset* none();
+  static std::size_t hash(const std::string& name) { return std::hash<std::string>()(name); }
+
+  int size() const { return count; }
+  const std::string& name(int slot) const;
+  // The slot of a name, or -1; h is hash(name).
+  int find(const std::string& name, std::size_t h) const;
+  // The set of these names and an absent name more, in the slot after the last.
+  keyset* with(const std::string& name, std::size_t h);
+  // The largest set that has grown out of this one: the room a holder here will likely need.
+  int reach() const { return widest; }
+  // Whether nobody holds it yet: just made by with().
+  bool isNew() const { return refs == 0; }
+  // The slots in the order a std::unordered_map<std::string, ...> walks after taking the names
+  // in slot order (with emplace, without removals); worked out once per set.
+  const std::vector<int>& walk() const;
+
+  void hold();
+  void release();
+
+private:
+  struct index;
+  keyset() = default;
+  keyset(keyset* parent, const std::string& name, std::size_t h);
+  ~keyset();
+
+  keyset* parent = nullptr;
+  index* names = nullptr;  // slots 0 .. count-1 of it are this set's
+  std::string own;         // the name of the last slot
+  int count = 0;
+  int widest = 0;
+  int refs = 0;
+  std::unordered_map<std::string_view, keyset*> children;  // keyed by each child's own name
+  mutable std::vector<int> order;
+  mutable bool ordered = false;
+};
+
+// Values of type T by name, in one block: the keyset of the names, the room for values, the
+// values in slot order. An empty table has no block.
+template <class T>
+class keyslots {
+public:
+  keyslots() = default;
+  keyslots(const keyslots& o) {
+    if (!o.b) return;
+    b = allocate(o.b->names, o.size());
+    for (int i = 0; i < o.size(); i++) new (&data()[i]) T(o.data()[i]);
+    b->names->hold();
+  }
+  keyslots(keyslots&& o) noexcept : b(o.b) { o.b = nullptr; }
+  keyslots& operator=(const keyslots& o) {
+    if (this != &o) *this = keyslots(o);
+    return *this;
+  }
+  keyslots& operator=(keyslots&& o) noexcept {
+    std::swap(b, o.b);
+    return *this;
+  }
+  ~keyslots() { clear(); }
+
+  int size() const { return b ? b->names->size() : 0; }
+  // The slot of a name, or -1.
+  int slot(const std::string& name) const {
+    return b ? b->names->find(name, keyset::hash(name)) : -1;
+  }
+  T* find(const std::string& name) {
+    int s = slot(name);
+    return s < 0 ? nullptr : &data()[s];
+  }
+  const T* find(const std::string& name) const {
+    int s = slot(name);
+    return s < 0 ? nullptr : &data()[s];
+  }
+  // The value of the name; an absent name is added first, with the value T().
+  T& insert(const std::string& name, bool* added = nullptr);
+  const std::string& name(int slot) const { return b->names->name(slot); }
+  T& at(int slot) { return data()[slot]; }
+  const T& at(int slot) const { return data()[slot]; }
+  const std::vector<int>& walk() const { return (b ? b->names : keyset::none())->walk(); }
+  void clear();
+
+private:
+  struct block {
+    keyset* names;
+    int capacity;
+  };
+  static_assert(sizeof(block) % alignof(T) == 0, "values follow the block head");
+
+  static block* allocate(keyset* names, int capacity) {
+    void* raw = ::operator new(sizeof(block) + (std::size_t)capacity * sizeof(T));
+    return new (raw) block{names, capacity};
+  }
+  T* data() const { return reinterpret_cast<T*>(b + 1); }
+  void regrow(int capacity);
+
+  block* b = nullptr;
+};
+
+template <class T>
+T& keyslots<T>::insert(const std::string& name, bool* added) {
+  const std::size_t h = keyset::hash(name);
+  keyset* from = b ? b->names : keyset::none();
+  const int s = from->find(name, h);
+  if (added) *added = s < 0;
+  if (s >= 0) return data()[s];
+  keyset* to = from->with(name, h);
+  const int n = to->size();
+  // As much room as holders that came this way before needed, within bounds (a set shared by
+  // different kinds of holder must not make the small ones large); the first holder to come
+  // this way grows geometrically.
+  if (!b || b->capacity < n)
+    regrow(std::max(n, to->isNew() ? n + n / 2 + 2 : std::min(to->reach(), 4 * n + 16)));
+  T* value = new (&data()[n - 1]) T();
+  to->hold();
+  from->release();
+  b->names = to;
+  return *value;
+}
+
+template <class T>
+void keyslots<T>::regrow(int capacity) {
+  block* old = b;
+  b = allocate(old ? old->names : keyset::none(), capacity);
+  if (!old) return;
+  T* from = reinterpret_cast<T*>(old + 1);
+  for (int i = 0; i < old->names->size(); i++) {
+    new (&data()[i]) T(std::move(from[i]));
+    from[i].~T();
+  }
+  ::operator delete(old);
+}
+
+template <class T>
+void keyslots<T>::clear() {
+  if (!b) return;
+  for (int i = 0; i < size(); i++) data()[i].~T();
+  b->names->release();
+  ::operator delete(b);
+  b = nullptr;
+}
+
+// Named real values with the operations of a map: a circuit's operating points and its
+// characteristics. Walking yields entries whose first is the name and whose second reads and
+// writes the value (getName, getValue, setValue), in the order described above.
+class valuetable {
+public:
+  class value {
+  public:
+    value(const std::string* name, double* v) : name(name), v(v) {}
+    const char* getName() const { return name->c_str(); }
+    double getValue() const { return *v; }
+    void setValue(double x) { *v = x; }
+
+  private:
+    const std::string* name;
+    double* v;
+  };
+  struct entry {
+    const std::string& first;
+    value second;
+  };
+  class iterator {
+  public:
+    iterator(valuetable* t, std::size_t at) : t(t), at(at) { load(); }
+    entry& operator*() { return *current; }
+    entry* operator->() { return &*current; }
+    iterator& operator++() {
+      ++at;
+      load();
+      return *this;
+    }
+    bool operator==(const iterator& o) const { return at == o.at; }
+    bool operator!=(const iterator& o) const { return at != o.at; }
+
+  private:
+    void load();
+    valuetable* t;
+    std::size_t at;
+    std::optional<entry> current;
+  };
+
+  // Adding keeps an existing value; setting overwrites or adds; a missing name reads 0.
+  void add(const std::string& name, double v) {
+    bool added;
+    double& slot = values.insert(name, &added);
+    if (added) slot = v;
+  }
+  void set(const std::string& name, double v) { values.insert(name) = v; }
+  double get(const std::string& name) const {
+    const double* v = values.find(name);
+    return v ? *v : 0.0;
+  }
+  bool has(const std::string& name) const { return values.find(name) != nullptr; }
+  std::size_t size() const { return (std::size_t)values.size(); }
+  // The entry of a name; std::out_of_range when there is none.
+  value at(const std::string& name);
+  iterator begin() { return iterator(this, 0); }
+  iterator end() { return iterator(this, size()); }
+
+private:
+  keyslots<double> values;
+};
 
 class object {
 public:
@@ -43,14 +273,17 @@ public:
   vector* getPropertyVector(const std::string& name) const;
   bool hasProperty(const std::string& name) const;
   bool isPropertyGiven(const std::string& name) const;
-  int countProperties() const { return (int)props.size(); }
+  int countProperties() const { return props.size(); }
   std::string propertyList() const;
 
 private:
-  const property* find(const std::string& name) const;
+  const property* find(const std::string& n) const { return props.find(n); }
+  // The entry of a name, made without kind and with the given flag when absent, or null when it
+  // exists already.
+  property* newEntry(const std::string& n, bool def);
 
   std::string name;
-  std::unordered_map<std::string, property> props;
+  keyslots<property> props;
 };
 
 } // namespace tevo

@@ -30,29 +30,56 @@ eqn::constant* source_of(variable* var) {
 
 } // namespace
 
+property::property(const property& o) : value(o.value), word(o.word & FLAGS) {
+  if (const extra* x = o.side()) makeSide() = *x;
+}
+
+property& property::operator=(const property& o) {
+  if (this != &o) *this = property(o);
+  return *this;
+}
+
+property& property::operator=(property&& o) noexcept {
+  if (this != &o) {
+    delete side();
+    value = o.value;
+    word = o.word;
+    o.word = 0;
+  }
+  return *this;
+}
+
+property::extra& property::makeSide() {
+  if (extra* x = side()) return *x;
+  extra* x = new extra();
+  word = reinterpret_cast<std::uintptr_t>(x) | (word & FLAGS);
+  return *x;
+}
+
 void property::set(int i) {
-  type = PROPERTY_INT;
+  setKind(PROPERTY_INT);
   value = i;
 }
 
 void property::set(double d) {
-  type = PROPERTY_DOUBLE;
+  setKind(PROPERTY_DOUBLE);
   value = d;
 }
 
+// An empty text needs no side record: one that is absent reads as empty.
 void property::set(const std::string& s) {
-  type = PROPERTY_STR;
-  str = s;
+  setKind(PROPERTY_STR);
+  if (!s.empty() || side()) makeSide().text = s;
 }
 
 void property::set(variable* v) {
-  type = PROPERTY_VAR;
-  var = v;
+  setKind(PROPERTY_VAR);
+  if (v || side()) makeSide().var = v;
 }
 
 // A bound constant of another type than real leaves the property's own number in charge.
 double property::getDouble() const {
-  eqn::constant* c = source_of(var);
+  eqn::constant* c = source_of(binding());
   if (c != nullptr && c->getValueType() == eqn::TAG_DOUBLE) return c->value.d;
   return value;
 }
@@ -68,30 +95,37 @@ int property::getInteger() const {
 }
 
 const char* property::getString() const {
-  eqn::constant* c = source_of(var);
+  eqn::constant* c = source_of(binding());
   if (c != nullptr && c->getValueType() == eqn::TAG_STRING && c->value.s != nullptr)
     return c->value.s;
-  return str.c_str();
+  const extra* x = side();
+  return x ? x->text.c_str() : "";
 }
 
-const char* property::getReference() const { return var ? var->getName() : str.c_str(); }
+const char* property::getReference() const {
+  const extra* x = side();
+  if (x == nullptr) return "";
+  return x->var ? x->var->getName() : x->text.c_str();
+}
 
 vector* property::getVector() const {
-  eqn::constant* c = source_of(var);
+  eqn::constant* c = source_of(binding());
   if (c != nullptr && c->getValueType() == eqn::TAG_VECTOR) return c->value.v;
   return nullptr;
 }
 
 std::string property::toString() const {
-  switch (type) {
+  switch (kind()) {
   case PROPERTY_INT:
     return util::sformat("%f", std::floor(value));
   case PROPERTY_DOUBLE:
     return util::sformat("%f", value);
   case PROPERTY_STR:
-    return str;
-  case PROPERTY_VAR:
-    return var ? var->getName() : "";
+    return side() ? side()->text : std::string();
+  case PROPERTY_VAR: {
+    variable* v = binding();
+    return v ? v->getName() : "";
+  }
   default:
     return "(no such type)";
   }

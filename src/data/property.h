@@ -1,9 +1,15 @@
 // One typed parameter value of an object: an integer, a real, a text, or a binding to a netlist
 // variable. A bound property reads the variable's current value on every access, so a sweep that
 // changes the variable changes what every bound parameter reads.
+//
+// Objects keep their properties side by side in one array, so a property is kept small (16
+// bytes): the number inline, and the text and the binding, which most parameters never have, in
+// a side record made on first use. The kind and the default flag ride in the low bits of the
+// pointer to that record.
 #ifndef TEVO_PROPERTY_H
 #define TEVO_PROPERTY_H
 
+#include <cstdint>
 #include <string>
 
 namespace tevo {
@@ -22,17 +28,19 @@ enum property_type {
 class property {
 public:
   property() = default;
-  property(const property&) = default;
-  property& operator=(const property&) = default;
-  virtual ~property() = default;
+  property(const property& o);
+  property(property&& o) noexcept : value(o.value), word(o.word) { o.word = 0; }
+  property& operator=(const property& o);
+  property& operator=(property&& o) noexcept;
+  ~property() { delete side(); }
 
   // Each setter changes the kind and its own field only; an existing binding stays.
   void set(int i);
   void set(double d);
   void set(const std::string& s);
   void set(variable* v);
-  void setDefault(bool d) { def = d; }
-  bool isDefault() const { return def; }
+  void setDefault(bool d) { word = d ? (word | DEFAULT) : (word & ~DEFAULT); }
+  bool isDefault() const { return (word & DEFAULT) != 0; }
 
   double getDouble() const;
   int getInteger() const;
@@ -42,11 +50,23 @@ public:
   std::string toString() const;
 
 private:
-  bool def = false;
-  int type = PROPERTY_UNKNOWN;
-  std::string str;
+  // Aligned so that the pointer leaves the four bits below free.
+  struct alignas(16) extra {
+    std::string text;
+    variable* var = nullptr;
+  };
+  // Bits 0-2 hold the kind + 1 (0 for none), bit 3 the default flag, the rest the side record.
+  static constexpr std::uintptr_t KIND = 0x7, DEFAULT = 0x8, FLAGS = KIND | DEFAULT;
+  static_assert(alignof(extra) > FLAGS, "the flags fit below the pointer");
+
+  extra* side() const { return reinterpret_cast<extra*>(word & ~FLAGS); }
+  extra& makeSide();
+  int kind() const { return (int)(word & KIND) - 1; }
+  void setKind(int k) { word = (word & ~KIND) | (std::uintptr_t)(k + 1); }
+  variable* binding() const { return side() ? side()->var : nullptr; }
+
   double value = 0.0;
-  variable* var = nullptr;
+  std::uintptr_t word = 0;
 };
 
 } // namespace tevo

@@ -1,6 +1,11 @@
 // Operating points, characteristics and transient histories of a circuit.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 #include "circuit/circuit.h"
 #include "data/history.h"
 
@@ -15,7 +20,7 @@ struct named_values {
   double (circuit::*get)(const std::string&) const;
   void (circuit::*set)(const std::string&, double);
   bool (circuit::*has)(const std::string&) const;
-  tevo::valuelist& (circuit::*all)();
+  tevo::valuetable& (circuit::*all)();
 };
 
 const named_values maps[] = {
@@ -41,7 +46,7 @@ TEST(CircuitValues, AddKeepsSetOverwritesMissingReadsZero) {
     EXPECT_EQ((c.*m.get)("Id"), -3.5);
     EXPECT_FALSE((c.*m.has)("vd"));  // names are case-sensitive
 
-    tevo::valuelist& all = (c.*m.all)();
+    tevo::valuetable& all = (c.*m.all)();
     ASSERT_EQ(all.size(), 2u);
     for (const auto& kv : all) EXPECT_EQ(kv.first, kv.second.getName());
     all.at("Vd").setValue(4.0);  // the map itself, not a copy
@@ -50,6 +55,55 @@ TEST(CircuitValues, AddKeepsSetOverwritesMissingReadsZero) {
   circuit c;
   c.setOperatingPoint("Vd", 1.0);
   EXPECT_FALSE(c.hasCharacteristic("Vd"));
+}
+
+TEST(CircuitValues, AtAnAbsentNameThrows) {
+  circuit c;
+  c.setOperatingPoint("Vd", 1.0);
+  EXPECT_THROW(c.getOperatingPoints().at("Id"), std::out_of_range);
+  EXPECT_THROW(c.getCharacteristics().at("Vd"), std::out_of_range);
+  EXPECT_STREQ(c.getOperatingPoints().at("Vd").getName(), "Vd");
+}
+
+// The result files list operating points in the order the circuit's hash map of them used to
+// walk: the walk must keep it, for a circuit, a second one that set the same names, and a copy
+// that set more.
+TEST(CircuitValues, WalkKeepsTheHashMapOrder) {
+  using map = std::unordered_map<std::string, double>;
+  const std::vector<std::string> saved = {"Vbe", "Vbc", "Vce", "Vcs", "Vbx", "gm", "go"};
+  const std::vector<std::string> calculated = {"Cbe", "Cbci", "Cbcx", "Ccs", "gmf", "gmr",
+                                               "gmu", "gpi",  "Rbb",  "Ibe", "Ice"};
+  circuit first, second;
+  map firstMap, secondMap;
+  auto set = [](circuit& c, map& m, const std::string& n, double v) {
+    c.setOperatingPoint(n, v);
+    m[n] = v;
+  };
+  double v = 0.0;
+  for (const auto& n : saved) {
+    set(first, firstMap, n, ++v);
+    set(second, secondMap, n, -v);
+  }
+  circuit copy(first);
+  map copyMap(firstMap);
+  for (const auto& n : calculated) {
+    set(first, firstMap, n, ++v);
+    set(second, secondMap, n, -v);
+    set(copy, copyMap, n, 2 * v);
+  }
+  set(first, firstMap, "Vbe", 100.0);  // setting again moves nothing
+
+  auto walked = [](circuit& c) {
+    std::vector<std::pair<std::string, double>> entries;
+    for (auto& p : c.getOperatingPoints()) entries.emplace_back(p.first, p.second.getValue());
+    return entries;
+  };
+  auto listed = [](const map& m) {
+    return std::vector<std::pair<std::string, double>>(m.begin(), m.end());
+  };
+  EXPECT_EQ(walked(first), listed(firstMap));
+  EXPECT_EQ(walked(second), listed(secondMap));
+  EXPECT_EQ(walked(copy), listed(copyMap));
 }
 
 // A circuit of two nodes and one voltage source recording times 0 .. 9 s on the shared axis of a

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "equations/equation.h"
 #include "data/object.h"
+#include "data/property.h"
 #include "data/variable.h"
 #include "data/vector.h"
 
@@ -222,4 +224,105 @@ TEST(Object, MoveAssignmentTakesEverythingOver) {
   EXPECT_STREQ(source.getName(), "");
   EXPECT_EQ(source.countProperties(), 0);
   EXPECT_EQ(source.propertyList(), "");
+}
+
+// The listing goes in the order of a hash map of the same entries filled in the same order, as
+// it always has: net listings are compared line for line.
+TEST(Object, PropertyListFollowsTheHashMapOrder) {
+  variable var("Lv");
+  object o("Q1");
+  std::unordered_map<std::string, tevo::property> map;
+  auto add = [&](const std::string& n, double v, bool def) {
+    o.addProperty(n, v, def);
+    tevo::property p;
+    p.set(v);
+    map.emplace(n, p);
+  };
+  for (const char* n : {"Is", "Nf", "Nr", "Ikf", "Ikr", "Vaf", "Var", "Ise", "Ne", "Isc", "Nc",
+                        "Bf", "Br", "Rbm", "Irb", "Cje", "Vje", "Mje", "Cjc", "Vjc", "Mjc"})
+    add(n, 1.5, false);
+  o.addProperty("Type", "npn", true);
+  tevo::property type;
+  type.set(std::string("npn"));
+  map.emplace("Type", type);
+  add("Temp", 26.85, true);
+  add("Is", 7.0, true);  // exists: neither value nor place changes
+  o.setScaledProperty("Is", 2.0);
+  tevo::property scaled;
+  scaled.set(2.0);
+  map.emplace("Scaled:Is", scaled);
+  std::string expected;
+  for (const auto& e : map) expected += e.first + "=\"" + e.second.toString() + "\"";
+  EXPECT_EQ(o.propertyList(), expected);
+}
+
+// Values of every kind keep their text, binding and flag while the object makes room for more
+// entries and when it is copied.
+TEST(Object, EntriesSurviveGrowthAndCopies) {
+  constant c(tevo::eqn::TAG_DOUBLE);
+  c.value.d = 4.5;
+  variable var("Rv");
+  var.setConstant(&c);
+  object o("X1");
+  const int n = 200;
+  for (int i = 0; i < n; i++) {
+    const std::string key = "p" + std::to_string(i);
+    switch (i % 3) {
+    case 0: {
+      const std::string text = "text" + std::to_string(i);
+      o.addProperty(key, text.c_str(), i % 2 == 0);
+      break;
+    }
+    case 1:
+      o.addProperty(key, &var, i % 2 == 0);
+      break;
+    default:
+      o.addProperty(key, (double)i, i % 2 == 0);
+    }
+  }
+  object copy(o);
+  for (const object* x : {&o, &copy}) {
+    ASSERT_EQ(x->countProperties(), n);
+    for (int i = 0; i < n; i++) {
+      const std::string key = "p" + std::to_string(i);
+      EXPECT_EQ(x->isPropertyGiven(key), i % 2 != 0) << key;
+      switch (i % 3) {
+      case 0:
+        EXPECT_EQ(std::string(x->getPropertyString(key)), "text" + std::to_string(i));
+        break;
+      case 1:
+        EXPECT_STREQ(x->getPropertyReference(key), "Rv") << key;
+        EXPECT_EQ(x->getPropertyDouble(key), 4.5) << key;
+        break;
+      default:
+        EXPECT_EQ(x->getPropertyDouble(key), (double)i) << key;
+      }
+    }
+  }
+  o.setProperty("p0", "changed");
+  o.setProperty("new", 1.0);
+  EXPECT_STREQ(copy.getPropertyString("p0"), "text0");
+  EXPECT_FALSE(copy.hasProperty("new"));
+  copy = o;
+  EXPECT_STREQ(copy.getPropertyString("p0"), "changed");
+  EXPECT_TRUE(copy.isPropertyGiven("new"));
+}
+
+// Objects given the same names share them, but never their values.
+TEST(Object, ObjectsOfTheSameNamesKeepTheirOwnValues) {
+  std::vector<object> all(3);
+  for (int k = 0; k < 3; k++) {
+    all[k].addProperty("R", 10.0 * k, false);
+    all[k].addProperty("Temp", 26.85, true);
+  }
+  all[1].setProperty("Temp", 100.0);
+  all[2].setScaledProperty("R", 1.0);
+  EXPECT_EQ(all[0].getPropertyDouble("Temp"), 26.85);
+  EXPECT_EQ(all[1].getPropertyDouble("Temp"), 100.0);
+  EXPECT_FALSE(all[1].isPropertyGiven("Temp"));
+  EXPECT_EQ(all[2].getPropertyDouble("R"), 20.0);
+  EXPECT_EQ(all[2].getScaledProperty("R"), 1.0);
+  EXPECT_EQ(all[1].getScaledProperty("R"), 10.0);
+  EXPECT_FALSE(all[0].hasProperty("Scaled:R"));
+  EXPECT_EQ(all[0].countProperties(), 2);
 }

@@ -218,3 +218,46 @@ TEST(Property, VariablesOfOtherKindsAreNotResolved) {
     EXPECT_STREQ(p.getReference(), v->getName());
   }
 }
+
+// Kind and default flag stay what they were when a text or binding is first stored, and copies
+// and assignments carry all of it without sharing the text.
+TEST(Property, CopiesAndAssignmentsCarryEveryField) {
+  bound_real r(6.0);
+  property full;
+  full.setDefault(true);
+  full.set(2.5);
+  full.set(std::string("npn"));
+  EXPECT_TRUE(full.isDefault());
+  EXPECT_EQ(full.toString(), "npn");
+  full.set(&r.v);
+  EXPECT_TRUE(full.isDefault());
+  EXPECT_EQ(full.toString(), "Rval");
+
+  property plain;
+  plain.set(3);
+  property assigned;
+  assigned.set(std::string("old"));
+  assigned = full;
+  EXPECT_TRUE(assigned.isDefault());
+  EXPECT_EQ(assigned.getDouble(), 6.0);
+  EXPECT_STREQ(assigned.getReference(), "Rval");
+  assigned = plain;  // the text and binding go with the assignment
+  EXPECT_FALSE(assigned.isDefault());
+  EXPECT_EQ(assigned.toString(), "3.000000");
+  EXPECT_STREQ(assigned.getString(), "");
+  EXPECT_STREQ(assigned.getReference(), "");
+  property& same = assigned;
+  assigned = same;
+  EXPECT_EQ(assigned.getDouble(), 3.0);
+
+  property moved(std::move(full));
+  EXPECT_STREQ(moved.getReference(), "Rval");
+  moved.set(static_cast<variable*>(nullptr));  // unbinding reads the own fields again
+  EXPECT_EQ(moved.getDouble(), 2.5);
+  EXPECT_STREQ(moved.getString(), "npn");
+  EXPECT_STREQ(moved.getReference(), "npn");
+  property target;
+  target = std::move(moved);
+  EXPECT_STREQ(target.getString(), "npn");
+  EXPECT_TRUE(target.isDefault());
+}
