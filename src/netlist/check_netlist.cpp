@@ -14,15 +14,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
+#include <array>
 #include <unordered_map>
 #include <unordered_set>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "netlist/check_netlist.h"
+#include "netlist/check_index.h"
 #include "equations/checker.h"
 #include "equations/environment.h"
 #include "equations/equation.h"
@@ -68,7 +68,7 @@ struct subcircuit_graph {
 };
 subcircuit_graph subgraph;
 // Nonlinear components per subcircuit body, nested instances included.
-std::map<const definition_t*, long> nonlinear_counts;
+std::unordered_map<const definition_t*, long> nonlinear_counts;
 
 // Subcircuit instances nested deeper than this are refused: expansion recurses per level.
 const int max_subcircuit_depth = 1000;
@@ -116,22 +116,34 @@ private:
   std::vector<definition_t*> first;
 };
 
+// The lines whose identifiers other lines may name: the "Param" and "Sim" of a sweep, the "Type"
+// of a subcircuit instance and the "File" of the file-driven devices.
+enum ref_kind { REF_PARAM, REF_SIM, REF_TYPE, REF_SPFILE, REF_VFILE, REF_IFILE, REF_KINDS };
+
 // Look-ups over the scope being checked, built once per scope so that checking stays linear in
-// the number of lines: the first value naming each identifier per "type/key", the size of the
-// group of each line (in list order) and the substrates by name, viewed in the scope's records,
-// which stay unchanged while it is checked.
+// the number of lines: per identifier the first value naming it for each kind of reference, the
+// size of the group of each line (in list order), the substrates by name, the node set lines,
+// and the names of the scope's environment. The views point into the scope's records, which
+// keep their names while it is checked.
 struct scope_index {
   definition_t* list = nullptr;
-  std::unordered_map<std::string, value_t*> refs;
+  std::unordered_map<std::string, std::array<value_t*, REF_KINDS>> refs;
   std::vector<int> groupOf;     // per line: its group's index in groupSize
   std::vector<int> groupSize;
   std::unordered_map<std::string_view, int> substrates;
+  std::vector<definition_t*> nodesets;  // node set lines of one node, in list order
 };
 scope_index scope;
 
-std::string ref_key(const char* type, const char* key, const char* ident) {
-  return std::string(type) + '/' + key + '\n' + ident;
-}
+// Properties of the definition records by key, and the names of the environments being checked;
+// both live for one check.
+tevo::record_key_cache record_tables;
+tevo::name_index env_names;
+// The record each subcircuit's instances are checked against, made once per check.
+std::unordered_map<const definition_t*, define_t*> instance_records;
+// Per line, filled while checking it: the key entry of each of its pairs, and the pairs per key.
+std::vector<const tevo::record_keys::key*> pair_keys;
+std::vector<int> key_counts;
 } // namespace
 
 // ---- small lookups ---------------------------------------------------------------------------
@@ -143,12 +155,9 @@ static int checker_find_property(const char* key, pair_t* pairs) {
   return count;
 }
 
+// The type of the record's first property of that key (required before optional), else -1.
 static int checker_is_property(define_t* record, const char* key) {
-  for (property_t* p = record->required; p && p->key; p++)
-    if (is(p->key, key)) return p->type;
-  for (property_t* p = record->optional; p && p->key; p++)
-    if (is(p->key, key)) return p->type;
-  return -1;
+  return record_tables.of(record).type(key);
 }
 
 static value_t* checker_find_reference(definition_t* line, const char* key) {
@@ -171,9 +180,12 @@ static value_t* checker_find_prop_value(definition_t* line, const char* key) {
   return nullptr;
 }
 
+static bool names_substrate(definition_t* line) {
+  return line->define && record_tables.of(line->define).namesSubstrate();
+}
+
 static value_t* checker_find_substrate(definition_t* line, const char* ident) {
-  if (line->define == nullptr || checker_is_property(line->define, "Subst") != PROP_STR)
-    return nullptr;
+  if (!names_substrate(line)) return nullptr;
   value_t* v = checker_find_reference(line, "Subst");
   return (v && is(v->ident, ident)) ? v : nullptr;
 }
@@ -189,35 +201,47 @@ static int checker_count_nodes(definition_t* line) {
   return n;
 }
 
-static value_t* checker_find_variable(definition_t* list, const char* type, const char* key,
-                                      const char* ident) {
-  if (list == scope.list && list) {
-    auto it = scope.refs.find(ref_key(type, key, ident));
-    return it == scope.refs.end() ? nullptr : it->second;
-  }
-  for (definition_t* d = list; d; d = d->next) {
-    if (!is(d->type, type)) continue;
-    value_t* v = checker_find_reference(d, key);
-    if (v && is(v->ident, ident)) return v;
-  }
-  return nullptr;
+// The first values of the scope that name ident, one per kind of reference; none when no line
+// of those kinds names it.
+static const std::array<value_t*, REF_KINDS>* checker_find_references(const char* ident) {
+  auto it = scope.refs.find(ident);
+  return it == scope.refs.end() ? nullptr : &it->second;
+}
+
+// The kinds of reference a line's values make, by the line's type; at most two.
+static int reference_keys(const char* type, ref_kind kinds[2], const char* keys[2]) {
+  static const struct { const char* type; const char* key; ref_kind kind; } table[] = {
+      {"SW", "Param", REF_PARAM}, {"SW", "Sim", REF_SIM},          {"Sub", "Type", REF_TYPE},
+      {"SPfile", "File", REF_SPFILE}, {"Vfile", "File", REF_VFILE}, {"Ifile", "File", REF_IFILE}};
+  int n = 0;
+  for (const auto& t : table)
+    if (is(type, t.type)) {
+      kinds[n] = t.kind;
+      keys[n++] = t.key;
+    }
+  return n;
 }
 
 static void index_scope(definition_t* list) {
-  static const char* const keyed[][2] = {{"SW", "Param"},  {"SW", "Sim"},    {"Sub", "Type"},
-                                         {"SPfile", "File"}, {"Vfile", "File"}, {"Ifile", "File"}};
   scope = scope_index();
+  env_names.clear();
   scope.list = list;
   size_t lines = 0;
   for (definition_t* d = list; d; d = d->next) lines++;
   scope.groupOf.reserve(lines);
   group_table groups(lines);
   for (definition_t* d = list; d; d = d->next) {
-    for (const auto& k : keyed) {
-      value_t* v = is(d->type, k[0]) ? checker_find_reference(d, k[1]) : nullptr;
-      if (v) scope.refs.emplace(ref_key(k[0], k[1], v->ident), v);
+    ref_kind kinds[2];
+    const char* keys[2];
+    for (int i = 0, n = reference_keys(d->type, kinds, keys); i < n; i++) {
+      value_t* v = checker_find_reference(d, keys[i]);
+      if (v == nullptr) continue;
+      auto& first = scope.refs.try_emplace(v->ident).first->second;
+      if (first[kinds[i]] == nullptr) first[kinds[i]] = v;
     }
     if (is(d->type, "SUBST")) scope.substrates[str(d->instance)]++;
+    if (is(d->type, "NodeSet") && d->nodes && d->nodes->next == nullptr)
+      scope.nodesets.push_back(d);
     int group = groups.find(d);
     if ((size_t)group == scope.groupSize.size()) scope.groupSize.push_back(0);
     scope.groupOf.push_back(group);
@@ -235,6 +259,7 @@ static tevo::variable* checker_add_variable(environment* env, const char* name, 
     c->value.d = 0.0;
   v->setConstant(c);
   env->addVariable(v, pass);
+  env_names.addedVariable(env, v);
   return v;
 }
 
@@ -389,12 +414,13 @@ static int checker_value_in_prop_range(const char* inst, define_t* rec, const pr
   return errors;
 }
 
-static int checker_value_in_range(const char* inst, define_t* rec, pair_t* pair) {
+// Against every property of the pair's key (key none: the record has none of it).
+static int checker_value_in_range(const char* inst, define_t* rec,
+                                  const tevo::record_keys::key* key, pair_t* pair) {
+  if (key == nullptr) return 1;
   int errors = 0;
-  for (property_t* p = rec->required; p && p->key; p++)
-    if (is(p->key, pair->key)) errors += checker_value_in_prop_range(inst, rec, p, pair->value);
-  for (property_t* p = rec->optional; p && p->key; p++)
-    if (is(p->key, pair->key)) errors += checker_value_in_prop_range(inst, rec, p, pair->value);
+  for (const property_t* p : key->props)
+    errors += checker_value_in_prop_range(inst, rec, p, pair->value);
   return errors ? 0 : 1;
 }
 
@@ -405,28 +431,32 @@ static int count_matches(definition_t* list, definition_t* line, pair_t* pair, i
                          environment* env) {
   value_t* val = pair->value;
   const char* id = val->ident;
+  const std::array<value_t*, REF_KINDS>* refs = list == scope.list ? checker_find_references(id)
+                                                                   : nullptr;
+  auto named = [refs](ref_kind k) { return refs ? (*refs)[k] : nullptr; };
   int found = 0;
-  if (value_t* v = checker_find_variable(list, "SW", "Param", id)) {
+  if (value_t* v = named(REF_PARAM)) {
     if (env && is(line->type, "SW") && is(pair->key, "Param"))
       checker_add_variable(env, id, 1, true);
     v->var = val->var = 1;
     found++;
   }
-  if (checker_find_variable(list, "SW", "Sim", id)) found++;
+  if (named(REF_SIM)) found++;
   if (checker_find_substrate(line, id)) {
     val->subst = 1;
     found++;
   }
-  if (checker_find_variable(list, "Sub", "Type", id)) found++;
+  if (named(REF_TYPE)) found++;
   if (val->listed) found++;
-  if (checker_find_variable(list, "SPfile", "File", id)) found++;
-  if (env && env->getChecker() && env->getChecker()->containsVariable(id)) {
+  if (named(REF_SPFILE)) found++;
+  if (env_names.findEquation(env, id)) {
     val->var = (kind == PROP_LIST) ? 4 : 1;
-    if (env->getVariable(id) == nullptr) checker_add_variable(env, id, val->var, false);
+    if (env_names.findVariable(env, id) == nullptr)
+      checker_add_variable(env, id, val->var, false);
     found++;
   }
-  if (checker_find_variable(list, "Vfile", "File", id)) found++;
-  if (checker_find_variable(list, "Ifile", "File", id)) found++;
+  if (named(REF_VFILE)) found++;
+  if (named(REF_IFILE)) found++;
   return found;
 }
 
@@ -440,10 +470,11 @@ static bool make_property_reference(definition_t* line, value_t* val, environmen
   free(val->ident);
   val->ident = strdup(ref.c_str());
   val->var = 1;
-  if (env->getVariable(ref.c_str()) == nullptr) {
+  if (env_names.findVariable(env, ref.c_str()) == nullptr) {
     checker_add_variable(env, ref.c_str(), 1, false);
     if (env->getChecker())
-      env->getChecker()->addReference("#propref", ref.c_str(), const_cast<char*>(target.c_str()));
+      env_names.addedEquation(env, env->getChecker()->addReference(
+                                       "#propref", ref.c_str(), const_cast<char*>(target.c_str())));
   }
   return true;
 }
@@ -461,24 +492,39 @@ static int checker_resolve_variable(definition_t* list, definition_t* line, pair
 
 // ---- one line --------------------------------------------------------------------------------
 
+// One look-up per pair: the pairs are counted per key of the record, then the record's
+// properties read their counts.
 static int checker_validate_properties(definition_t* list, definition_t* line, define_t* rec) {
+  const tevo::record_keys& keys = record_tables.of(rec);
+  pair_keys.clear();
+  key_counts.assign(keys.slots(), 0);
+  for (pair_t* pair = line->pairs; pair; pair = pair->next) {
+    const tevo::record_keys::key* k = keys.find(pair->key);
+    pair_keys.push_back(k);
+    if (k) key_counts[k->slot]++;
+  }
   int errors = 0;
-  for (property_t* p = rec->required; p && p->key; p++) {
-    int n = checker_find_property(p->key, line->pairs);
+  int i = 0;
+  for (property_t* p = rec->required; p && p->key; p++, i++) {
+    int n = key_counts[keys.requiredSlot(i)];
     if (n == 1) continue;
     logprint(0, "line %d: checker error, required property `%s' occurred %dx in `%s:%s'\n",
              line->line, p->key, n, line->type, line->instance);
     errors++;
   }
-  for (property_t* p = rec->optional; p && p->key; p++) {
-    int n = checker_find_property(p->key, line->pairs);
+  i = 0;
+  for (property_t* p = rec->optional; p && p->key; p++, i++) {
+    int n = key_counts[keys.optionalSlot(i)];
     if (n <= 1) continue;
     logprint(0, "line %d: checker error, optional property `%s' occurred %dx in `%s:%s'\n",
              line->line, p->key, n, line->type, line->instance);
     errors++;
   }
-  for (pair_t* pair = line->pairs; pair; pair = pair->next) {
-    int kind = checker_is_property(rec, pair->key);
+  i = 0;
+  for (pair_t* pair = line->pairs; pair; pair = pair->next, i++) {
+    // the look-up above; resolving a value adds no pair, so the positions still match
+    const tevo::record_keys::key* k = pair_keys[i];
+    int kind = k ? k->type : -1;
     if (kind < 0 && !is(line->type, "Def")) {
       logprint(0, "line %d: checker error, extraneous property `%s' is invalid in `%s:%s'\n",
                line->line, pair->key, line->type, line->instance);
@@ -486,7 +532,7 @@ static int checker_validate_properties(definition_t* list, definition_t* line, d
     }
     if (pair->value == nullptr) continue;
     checker_evaluate_scale(pair->value);
-    if (!checker_value_in_range(line->instance, rec, pair)) errors++;
+    if (!checker_value_in_range(line->instance, rec, k, pair)) errors++;
     if (!checker_resolve_variable(list, line, pair, kind)) errors++;
   }
   return errors;
@@ -556,11 +602,10 @@ static int check_line(definition_t* list, definition_t* line, size_t index) {
 
 // ---- substrates, subcircuit instances, node sets ---------------------------------------------
 
-static int checker_validate_strips(definition_t* list) {
+// The lines of the scope that are no action and whose record names a substrate, in list order.
+static int checker_validate_strips(const std::vector<definition_t*>& lines) {
   int errors = 0;
-  for (definition_t* d = list; d; d = d->next) {
-    if (d->action || d->define == nullptr || checker_is_property(d->define, "Subst") != PROP_STR)
-      continue;
+  for (definition_t* d : lines) {
     value_t* v = checker_validate_reference(d, "Subst");
     if (v == nullptr) {
       errors++;
@@ -793,9 +838,9 @@ static int check_instance(definition_t* list, definition_t* line) {
              "found %d\n", line->line, t->ident, ports, line->type, line->instance, count);
     errors++;
   }
-  define_t* rec = netlist_create_define(sub);
+  define_t*& rec = instance_records[sub];
+  if (rec == nullptr) rec = netlist_create_define(sub);
   errors += checker_validate_properties(list, line, rec);
-  netlist_free_define(rec);
   int v = subgraph.number.at(sub), found = 0;
   if (subgraph.bad[v])
     found = checker_validate_sub_cycles(v, line->instance);
@@ -805,35 +850,36 @@ static int check_instance(definition_t* list, definition_t* line) {
   return errors + found;
 }
 
-static int checker_validate_subcircuits(definition_t* list) {
+// The subcircuit instances of the scope, in list order.
+static int checker_validate_subcircuits(definition_t* list,
+                                        const std::vector<definition_t*>& instances) {
   int errors = 0;
-  for (definition_t* d = list; d; d = d->next)
-    if (is(d->type, "Sub")) errors += check_instance(list, d);
+  for (definition_t* d : instances) errors += check_instance(list, d);
   return errors;
 }
 
-static bool is_single_nodeset(const definition_t* d) {
-  return is(d->type, "NodeSet") && d->nodes && d->nodes->next == nullptr;
+// The records made for the instances of the check.
+static void free_instance_records() {
+  for (auto& r : instance_records) {
+    record_tables.forget(r.second);
+    netlist_free_define(r.second);
+  }
+  instance_records.clear();
 }
 
 static int checker_validate_nodesets(definition_t* list) {
+  if (scope.nodesets.empty()) return 0;
   // the node sets naming each node that are not duplicates yet, in list order
   std::unordered_map<std::string_view, std::vector<definition_t*>> sets;
-  bool any = false;
-  for (definition_t* d = list; d; d = d->next) {
-    if (!is_single_nodeset(d)) continue;
-    any = true;
+  for (definition_t* d : scope.nodesets)
     if (!d->duplicate) sets[str(d->nodes->node)].push_back(d);
-  }
-  if (!any) return 0;
   // the nodes of the scope's components, gathered only for a scope that has node sets
   std::unordered_set<std::string_view> nodes;
   for (definition_t* d = list; d; d = d->next)
     if (!d->action && !is(d->type, "NodeSet"))
       for (node_t* n = d->nodes; n; n = n->next) nodes.insert(str(n->node));
   int errors = 0;
-  for (definition_t* d = list; d; d = d->next) {
-    if (!is_single_nodeset(d)) continue;
+  for (definition_t* d : scope.nodesets) {
     const char* n = d->nodes->node;
     if (!nodes.count(str(n))) {
       logprint(0, "line %d: checker error, no such node `%s' found as referenced by `%s:%s'\n",
@@ -855,36 +901,56 @@ static int netlist_checker_intern(definition_t* list) {
   index_scope(list);
   int errors = 0;
   size_t index = 0;
-  for (definition_t* d = list; d; d = d->next) errors += check_line(list, d, index++);
-  errors += checker_validate_strips(list);
-  errors += checker_validate_subcircuits(list);
+  // what the checks after the lines' own read, gathered as the lines are checked
+  std::vector<definition_t*> strips, instances;
+  for (definition_t* d = list; d; d = d->next) {
+    errors += check_line(list, d, index++);
+    if (!d->action && names_substrate(d)) strips.push_back(d);
+    if (is(d->type, "Sub")) instances.push_back(d);
+  }
+  errors += checker_validate_strips(strips);
+  errors += checker_validate_subcircuits(list, instances);
   errors += checker_validate_nodesets(list);
   return errors;
 }
 
 // ---- sweep variables -------------------------------------------------------------------------
 
+// The equation variables of env, gathered at the first sweep.
+static std::unordered_set<std::string> equation_variables(environment* env) {
+  std::unordered_set<std::string> names;
+  strlist* vars = (env && env->getChecker()) ? env->getChecker()->variables() : nullptr;
+  for (strlist::cell* c = vars ? vars->head() : nullptr; c; c = c->next)
+    if (c->str) names.insert(c->str);
+  delete vars;
+  return names;
+}
+
 int netlist_checker_variables(environment* env) {
   int errors = 0;
-  strlist* vars = (env && env->getChecker()) ? env->getChecker()->variables() : nullptr;
   struct sweep { definition_t* line; const char* param; const char* sim; };
   std::vector<sweep> seen;
+  // the latest sweep of each Param and of each Sim, by position in seen
+  std::unordered_map<std::string_view, size_t> lastParam, lastSim;
+  std::unordered_set<std::string> vars;
+  bool gathered = false;
   for (definition_t* d = definition_root; d; d = d->next) {
     if (!d->action || !is(d->type, "SW")) continue;
     value_t* p = checker_find_reference(d, "Param");
     value_t* s = checker_find_reference(d, "Sim");
     if (!p || !s) continue;
-    if (vars && vars->contains(p->ident)) {
+    if (!gathered) {
+      vars = equation_variables(env);
+      gathered = true;
+    }
+    if (vars.count(p->ident)) {
       logprint(0, "checker error, equation variable `%s' already defined by `%s:%s'\n",
                p->ident, d->type, d->instance);
       errors++;
     }
-    const sweep* byParam = nullptr;
-    const sweep* bySim = nullptr;
-    for (const sweep& e : seen) {
-      if (is(e.param, p->ident)) byParam = &e;
-      if (is(e.sim, s->ident)) bySim = &e;
-    }
+    auto param = lastParam.find(p->ident), sim = lastSim.find(s->ident);
+    const sweep* byParam = param == lastParam.end() ? nullptr : &seen[param->second];
+    const sweep* bySim = sim == lastSim.end() ? nullptr : &seen[sim->second];
     if (byParam && !is(byParam->sim, s->ident)) {
       logprint(0, "checker error, variable `%s' in `%s:%s' already defined by `%s:%s'\n",
                p->ident, d->type, d->instance, byParam->line->type, byParam->line->instance);
@@ -896,22 +962,42 @@ int netlist_checker_variables(environment* env) {
                bySim->line->instance, s->ident);
       errors++;
     }
+    lastParam[p->ident] = lastSim[s->ident] = seen.size();
     seen.push_back({d, p->ident, s->ident});
   }
-  delete vars;
   return errors;
 }
 
 // ---- analyses --------------------------------------------------------------------------------
 
-static int count_actions(definition_t* list, const char* type) {
-  int n = 0;
-  for (definition_t* d = list; d; d = d->next)
-    if (d->action && is(d->type, type)) n++;
-  return n;
-}
-
 static long checker_count_nonlinearities(definition_t* list);
+
+// The lines of the top level that the analysis checks read, gathered in one walk, each kind in
+// list order, so that the checks visit only their own lines and find actions by name.
+struct top_level {
+  std::vector<definition_t*> actions;
+  std::vector<definition_t*> ports;  // "Pac" components
+  std::unordered_map<std::string_view, std::vector<definition_t*>> actionsByName;
+  int sp = 0, ac = 0, dc = 0;
+
+  explicit top_level(definition_t* list) {
+    for (definition_t* d = list; d; d = d->next) {
+      if (!d->action) {
+        if (is(d->type, "Pac")) ports.push_back(d);
+        continue;
+      }
+      actions.push_back(d);
+      if (d->instance) actionsByName[d->instance].push_back(d);
+      if (is(d->type, "SP")) sp++;
+      if (is(d->type, "AC")) ac++;
+      if (is(d->type, "DC")) dc++;
+    }
+  }
+  const std::vector<definition_t*>* named(const char* name) const {
+    auto found = name ? actionsByName.find(name) : actionsByName.end();
+    return found == actionsByName.end() ? nullptr : &found->second;
+  }
+};
 
 static long count_subcircuit_nonlinearities(definition_t* sub) {
   auto known = nonlinear_counts.find(sub);
@@ -935,12 +1021,13 @@ static long checker_count_nonlinearities(definition_t* list) {
 }
 
 // Follows the chain of swept analyses from name; 1 when it comes back to a name on the path.
-static int checker_validate_para_cycles(definition_t* list, const char* name, path_t& path) {
-  std::set<std::string> onPath(path.begin(), path.end());
+static int checker_validate_para_cycles(const top_level& top, const char* name, path_t& path) {
+  std::unordered_set<std::string> onPath(path.begin(), path.end());
   for (;;) {
     const char* next = nullptr;
-    for (definition_t* d = list; d && !next; d = d->next) {
-      if (!d->action || !is(d->instance, name)) continue;
+    const std::vector<definition_t*>* same = top.named(name);
+    for (size_t i = 0; same && i < same->size() && !next; i++) {
+      definition_t* d = (*same)[i];
       if (onPath.count(name)) {
         logprint(0, "checker error, cyclic definition of `%s' detected, involves: %s\n", name,
                  join(path, " ").c_str());
@@ -964,10 +1051,10 @@ static int to_int(double v) {
   return (int)v;
 }
 
-static int checker_validate_para(definition_t* list) {
+static int checker_validate_para(const top_level& top) {
   int errors = 0;
-  for (definition_t* d = list; d; d = d->next) {
-    if (!d->action || !is(d->type, "SW")) continue;
+  for (definition_t* d : top.actions) {
+    if (!is(d->type, "SW")) continue;
     value_t* sim = checker_validate_reference(d, "Sim");
     if (sim == nullptr) {
       errors++;
@@ -978,31 +1065,33 @@ static int checker_validate_para(definition_t* list) {
                d->type, d->instance);
       errors++;
     }
-    int n = 0;
-    for (definition_t* a = list; a; a = a->next)
-      if (a->action && is(a->instance, sim->ident)) n++;
-    if (n != 1) {
+    const std::vector<definition_t*>* named = top.named(sim->ident);
+    if (!named || named->size() != 1) {
       logprint(0, "line %d: checker error, no such action `%s' found as referred in `%s:%s'\n",
                d->line, sim->ident, d->type, d->instance);
       errors++;
     }
     path_t path;
-    errors += checker_validate_para_cycles(list, d->instance, path);
+    errors += checker_validate_para_cycles(top, d->instance, path);
   }
   return errors;
 }
 
-static int checker_validate_ports(definition_t* list) {
-  int errors = 0;
-  for (definition_t* d = list; d; d = d->next) {
-    if (d->action || !is(d->type, "Pac")) continue;
+// Every pair of ports of one number is reported from both sides; the ports are grouped by
+// number so that each meets only its own group.
+static int checker_validate_ports(const top_level& top) {
+  std::vector<std::pair<definition_t*, int>> numbered;
+  std::unordered_map<int, std::vector<definition_t*>> byNumber;
+  for (definition_t* d : top.ports) {
     value_t* num = checker_find_prop_value(d, "Num");
     if (num == nullptr) continue;
-    int n = to_int(num->value);
-    for (definition_t* o = list; o; o = o->next) {
-      if (o == d || o->action || !is(o->type, "Pac")) continue;
-      value_t* other = checker_find_prop_value(o, "Num");
-      if (other == nullptr || to_int(other->value) != n) continue;
+    numbered.push_back({d, to_int(num->value)});
+    byNumber[numbered.back().second].push_back(d);
+  }
+  int errors = 0;
+  for (const auto& [d, n] : numbered) {
+    for (definition_t* o : byNumber[n]) {
+      if (o == d) continue;
       logprint(0, "line %d: checker error, `%s' definitions with duplicate `%s=%d' property "
                "found: `%s:%s' and `%s:%s'\n", d->line, "Pac", "Num", n, d->type, d->instance,
                o->type, o->instance);
@@ -1052,10 +1141,10 @@ static int check_sweep_values(definition_t* d, bool constant) {
   return errors;
 }
 
-static int checker_validate_lists(definition_t* list) {
+static int checker_validate_lists(const top_level& top) {
   int errors = 0;
-  for (definition_t* d = list; d; d = d->next) {
-    if (!d->action || !(is(d->type, "SW") || is(d->type, "AC") || is(d->type, "SP"))) continue;
+  for (definition_t* d : top.actions) {
+    if (!(is(d->type, "SW") || is(d->type, "AC") || is(d->type, "SP"))) continue;
     value_t* type = checker_find_reference(d, "Type");
     if (type == nullptr) {
       logprint(0, "line %d: checker error, required property `%s' is invalid in `%s:%s'\n",
@@ -1080,21 +1169,17 @@ static bool sweep_bound(definition_t* d, const char* key, double& bound) {
     bound = p->value->value;
     return true;
   }
-  for (property_t* props : {d->define ? d->define->required : nullptr,
-                            d->define ? d->define->optional : nullptr})
-    for (property_t* p = props; p && p->key; p++)
-      if (is(p->key, key)) {
-        bound = p->defaultNumber;
-        return true;
-      }
-  return false;
+  const tevo::record_keys::key* k = d->define ? record_tables.of(d->define).find(key) : nullptr;
+  if (k == nullptr) return false;
+  bound = k->props.front()->defaultNumber;
+  return true;
 }
 
 // A logarithmic sweep of any analysis needs a Start and a Stop of one sign, neither of them 0.
-static int checker_validate_log_sweeps(definition_t* list) {
+static int checker_validate_log_sweeps(const top_level& top) {
   int errors = 0;
-  for (definition_t* d = list; d; d = d->next) {
-    value_t* type = d->action ? checker_find_reference(d, "Type") : nullptr;
+  for (definition_t* d : top.actions) {
+    value_t* type = checker_find_reference(d, "Type");
     double start = 0, stop = 0;
     if (!type || !is(type->ident, "log") || !sweep_bound(d, "Start", start) ||
         !sweep_bound(d, "Stop", stop) || start * stop > 0)
@@ -1108,18 +1193,14 @@ static int checker_validate_log_sweeps(definition_t* list) {
 }
 
 static int checker_validate_actions(definition_t* list) {
-  int errors = 0, actions = 0;
-  for (definition_t* d = list; d; d = d->next)
-    if (d->action) actions++;
-  if (actions == 0) {
+  const top_level top(list);
+  int errors = 0;
+  if (top.actions.empty()) {
     logprint(0, "checker error, no actions defined: nothing to do\n");
     errors++;
   } else {
-    int pacs = 0;
-    for (definition_t* d = list; d; d = d->next)
-      if (!d->action && is(d->type, "Pac")) pacs++;
-    int sp = count_actions(list, "SP"), ac = count_actions(list, "AC");
-    int dc = count_actions(list, "DC");
+    int pacs = (int)top.ports.size();
+    int sp = top.sp, ac = top.ac, dc = top.dc;
     if (sp > 0 && pacs == 0) {
       logprint(0, "checker error, %d `Pac' definitions found, at least 1 required\n", pacs);
       errors++;
@@ -1135,10 +1216,10 @@ static int checker_validate_actions(definition_t* list) {
       errors++;
     }
   }
-  errors += checker_validate_para(list);
-  errors += checker_validate_ports(list);
-  errors += checker_validate_lists(list);
-  errors += checker_validate_log_sweeps(list);
+  errors += checker_validate_para(top);
+  errors += checker_validate_ports(top);
+  errors += checker_validate_lists(top);
+  errors += checker_validate_log_sweeps(top);
   return errors;
 }
 
@@ -1272,17 +1353,27 @@ static char* copy_node_name(node_t* node, const std::string& prefix, const path_
   return strdup((prefix + "." + node->node).c_str());
 }
 
-static void checker_xlat_subcircuit_nodes(definition_t* sub, definition_t* inst,
-                                          definition_t* body) {
+// The ports of a subcircuit with the nodes of one instance line: for each port name the outer
+// node and the port's number. Of two ports of one name the later one counts, as translating port
+// after port would leave it.
+using port_map = std::unordered_map<std::string_view, std::pair<const char*, int>>;
+
+static port_map instance_ports(definition_t* sub, definition_t* inst) {
+  port_map ports;
   node_t* outer = inst->nodes;
   int k = 1;
-  for (node_t* port = sub->nodes; port && outer; port = port->next, outer = outer->next, k++) {
-    for (node_t* n = body->nodes; n; n = n->next) {
-      if (!is(n->node, port->node)) continue;
-      free(n->xlate);
-      n->xlate = strdup(outer->node);
-      n->xlatenr = k;
-    }
+  for (node_t* port = sub->nodes; port && outer; port = port->next, outer = outer->next, k++)
+    if (port->node) ports[port->node] = {outer->node, k};
+  return ports;
+}
+
+static void checker_xlat_subcircuit_nodes(const port_map& ports, definition_t* body) {
+  for (node_t* n = body->nodes; n; n = n->next) {
+    auto port = n->node ? ports.find(n->node) : ports.end();
+    if (port == ports.end()) continue;
+    free(n->xlate);
+    n->xlate = strdup(port->second.first);
+    n->xlatenr = port->second.second;
   }
 }
 
@@ -1294,11 +1385,32 @@ static void checker_cleanup_xlat_nodes(definition_t* body) {
   }
 }
 
-static definition_t* checker_copy_subcircuit(definition_t* sub, definition_t* inst,
-                                             definition_t* body, const path_t& path,
-                                             environment* env) {
+// The copies of one instance in their order, with the nodes an outer level still has to name.
+struct copies {
+  definition_t* first = nullptr;
+  definition_t* last = nullptr;
+  std::vector<node_t*> unnamed;
+
+  void push_front(definition_t* c) {
+    c->next = first;
+    first = c;
+    if (last == nullptr) last = c;
+  }
+  // Takes the records of block, in their order, and the nodes it left unnamed.
+  void push_front(copies& block) {
+    if (block.first == nullptr) return;
+    block.last->next = first;
+    first = block.first;
+    if (last == nullptr) last = block.last;
+    unnamed.insert(unnamed.end(), block.unnamed.begin(), block.unnamed.end());
+    block = copies();
+  }
+};
+
+static definition_t* checker_copy_subcircuit(definition_t* sub, definition_t* body,
+                                             const std::string& prefix, const path_t& path,
+                                             environment* env, std::vector<node_t*>& unnamed) {
   auto* c = static_cast<definition_t*>(calloc(1, sizeof(definition_t)));
-  std::string prefix = instance_prefix(sub, path, inst);
   c->type = strdup(body->type);
   c->instance = strdup((prefix + "." + body->instance).c_str());
   c->action = body->action;
@@ -1317,39 +1429,36 @@ static definition_t* checker_copy_subcircuit(definition_t* sub, definition_t* in
     auto* cn = static_cast<node_t*>(calloc(1, sizeof(node_t)));
     cn->node = copy_node_name(n, prefix, path);
     cn->xlatenr = n->xlatenr;
+    if (cn->node == nullptr) unnamed.push_back(cn);
     *tail = cn;
     tail = &cn->next;
   }
   return c;
 }
 
-static node_t* checker_get_circuit_node(definition_t* line, int nr) {
-  node_t* n = line->nodes;
-  for (int i = 1; n && i < nr; i++) n = n->next;
+static node_t* checker_get_circuit_node(const std::vector<node_t*>& nodes, int nr) {
+  node_t* n = nodes.empty() ? nullptr : nr <= 1 ? nodes[0] : nr <= (int)nodes.size() ? nodes[nr - 1]
+                                                                                       : nullptr;
   assert(n != nullptr && "root != NULL");
   return n;
 }
 
-// Fills the nodes a nested expansion left unnamed from the nested instance line b.
-static void checker_copy_circuit_nodes(definition_t* result, definition_t* b,
+// Names the nodes a nested expansion left unnamed from the nested instance line b; those that
+// stand for a port of this level too stay in the list for the next level out.
+static void checker_copy_circuit_nodes(std::vector<node_t*>& unnamed, definition_t* b,
                                        const std::string& prefix, const path_t& path) {
-  for (definition_t* r = result; r; r = r->next) {
-    for (node_t* n = r->nodes; n; n = n->next) {
-      if (n->node) continue;
-      assert(n->xlatenr != 0 && "ncopy->xlatenr != 0");
-      node_t* outer = checker_get_circuit_node(b, n->xlatenr);
-      n->xlatenr = outer->xlatenr;
-      n->node = copy_node_name(outer, prefix, path);
-    }
+  if (unnamed.empty()) return;
+  std::vector<node_t*> outer;
+  for (node_t* n = b->nodes; n; n = n->next) outer.push_back(n);
+  size_t kept = 0;
+  for (node_t* n : unnamed) {
+    assert(n->xlatenr != 0 && "ncopy->xlatenr != 0");
+    node_t* o = checker_get_circuit_node(outer, n->xlatenr);
+    n->xlatenr = o->xlatenr;
+    n->node = copy_node_name(o, prefix, path);
+    if (n->node == nullptr) unnamed[kept++] = n;
   }
-}
-
-static definition_t* prepend(definition_t* block, definition_t* list) {
-  if (block == nullptr) return list;
-  definition_t* last = block;
-  while (last->next) last = last->next;
-  last->next = list;
-  return block;
+  unnamed.resize(kept);
 }
 
 static void set_instance_parameters(environment* env, definition_t* inst) {
@@ -1364,29 +1473,27 @@ static void set_instance_parameters(environment* env, definition_t* inst) {
   }
 }
 
-static definition_t* checker_copy_subcircuits(definition_t* sub, definition_t* inst,
-                                              path_t& path, environment* parent) {
+static copies checker_copy_subcircuits(definition_t* sub, definition_t* inst, path_t& path,
+                                       environment* parent) {
   auto* env = new environment(*sub->env);
   parent->push_front_Child(env);
   set_instance_parameters(env, inst);
-  definition_t* result = nullptr;
+  copies result;
   std::string prefix = instance_prefix(sub, path, inst);
+  const port_map ports = instance_ports(sub, inst);
   for (definition_t* b = sub->sub; b; b = b->next) {
-    checker_xlat_subcircuit_nodes(sub, inst, b);
+    checker_xlat_subcircuit_nodes(ports, b);
     if (!is(b->type, "Sub")) {
-      definition_t* c = checker_copy_subcircuit(sub, inst, b, path, env);
-      c->next = result;
-      result = c;
+      result.push_front(checker_copy_subcircuit(sub, b, prefix, path, env, result.unnamed));
     } else {
       value_t* t = checker_find_reference(b, "Type");
       definition_t* nested = t ? checker_find_subcircuit(t->ident) : nullptr;
       if (nested) {
-        path_t saved = path;
         path.push_back(str(inst->instance));
-        definition_t* block = checker_copy_subcircuits(nested, b, path, env);
-        path = saved;
-        checker_copy_circuit_nodes(block, b, prefix, saved);
-        result = prepend(block, result);
+        copies block = checker_copy_subcircuits(nested, b, path, env);
+        path.pop_back();
+        checker_copy_circuit_nodes(block.unnamed, b, prefix, path);
+        result.push_front(block);
       }
     }
     checker_cleanup_xlat_nodes(b);
@@ -1396,7 +1503,7 @@ static definition_t* checker_copy_subcircuits(definition_t* sub, definition_t* i
 }
 
 static definition_t* checker_expand_subcircuits(definition_t* list, environment* env) {
-  definition_t* front = nullptr;  // the copies, last instance first
+  copies front;  // the copies, last instance first
   definition_t* kept = nullptr;
   definition_t** keptTail = &kept;
   for (definition_t* d = list, *next; d; d = next) {
@@ -1411,10 +1518,13 @@ static definition_t* checker_expand_subcircuits(definition_t* list, environment*
       continue;
     }
     path_t path;
-    front = prepend(checker_copy_subcircuits(sub, d, path, env), front);
+    copies block = checker_copy_subcircuits(sub, d, path, env);
+    front.push_front(block);
     netlist_free_definition(d);
   }
-  return prepend(front, kept);
+  if (front.first == nullptr) return kept;
+  front.last->next = kept;
+  return front.first;
 }
 
 // ---- equations -------------------------------------------------------------------------------
@@ -1580,7 +1690,7 @@ static int checker_validate_number_variables(environment* env, definition_t* lis
       int kind = instance ? (is(p->key, "Type") ? PROP_STR : PROP_REAL)
                           : checker_is_property(d->define, p->key);
       if (kind != PROP_REAL && kind != PROP_INT) continue;
-      node* eqn = chk->findEquation(p->value->ident);
+      node* eqn = env_names.findEquation(env, p->value->ident);
       const char* gives = eqn ? not_a_number(eqn->getType()) : nullptr;
       if (gives == nullptr) continue;
       logprint(0, "line %d: checker error, property `%s' in `%s:%s' needs a number, but equation "
@@ -1596,6 +1706,8 @@ static int run_equation_checker(environment* env, definition_t* list) {
   env->setDefinitions(list);
   int errors = env->equationChecker(0);
   env->setDefinitions(nullptr);
+  // the equation checker may have reordered or dropped equations
+  env_names.clear();
   return errors + checker_validate_number_variables(env, list);
 }
 
@@ -1624,10 +1736,21 @@ static int check_subcircuit_scope(definition_t* sub) {
   return errors;
 }
 
+// Drops the look-ups of a check: they point into records that the factory frees.
+static void clear_check_state() {
+  scope = scope_index();
+  env_names.clear();
+  free_instance_records();
+  record_tables.clear();
+  nonlinear_counts.clear();
+  pair_keys = {};
+  key_counts = {};
+}
+
 int netlist_checker(environment* env) {
   int errors = 0;
   checker_sub_cycles = 0;
-  nonlinear_counts.clear();
+  clear_check_state();
   if (env_root) retired_roots.push_back(env_root);
   env_root = new environment(env ? env->getName() : std::string());
   checker_build_subcircuits();
@@ -1644,6 +1767,7 @@ int netlist_checker(environment* env) {
     env->copy(*env_root);
     definition_root = checker_expand_subcircuits(definition_root, env);
   }
+  clear_check_state();
   return errors ? -1 : 0;
 }
 
@@ -1655,6 +1779,7 @@ void netlist_destroy(void) {
   netlist_free_definitions(subcircuit_root);
   subcircuit_root = nullptr;
   subgraph.clear();
+  clear_check_state();
   netlist_reader_finish();
 }
 

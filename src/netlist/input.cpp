@@ -86,6 +86,7 @@ void input::factory() {
   factoryAnalyses();
   factorySubstrates();
   factoryCircuits();
+  scopes.clear();
 }
 
 // Unlinks def, whose predecessor is prev (none at the head), frees it and returns the record
@@ -164,6 +165,7 @@ void input::makeSubstrate(definition_t* def) {
   v->setSubstrate(s);
   if (def->env) {
     def->env->addVariable(v, true);
+    scopes.addedVariable(def->env, v);
   } else {
     delete s;
     delete v;
@@ -195,13 +197,9 @@ void input::makeCircuit(definition_t* def) {
 
 // ---- property rules ----
 
-namespace {
-
-variable* scope_variable(definition_t* def, const char* name) {
-  return def->env ? def->env->getVariable(name) : nullptr;
+variable* input::scopeVariable(definition_t* def, const char* name) {
+  return scopes.findVariable(def->env, name);
 }
-
-} // namespace
 
 variable* input::vectorVariable(const char* name, vector* v) {
   eqn::constant* k = new eqn::constant(eqn::TAG_VECTOR);
@@ -218,7 +216,7 @@ void input::analysisProperty(object* o, definition_t* def, pair_t* pair) {
     o->addProperty(pair->key, vectorVariable(pair->key, new vector()), false);
   } else if (v->ident) {
     variable* var = (v->var && std::strcmp(pair->key, "Param") != 0)
-                        ? scope_variable(def, v->ident) : nullptr;
+                        ? scopeVariable(def, v->ident) : nullptr;
     if (var)
       o->addProperty(pair->key, var, false);
     else
@@ -235,7 +233,7 @@ void input::substrateProperty(object* o, definition_t* def, pair_t* pair) {
   if (v == nullptr) {
     o->addProperty(pair->key, vectorVariable(pair->key, new vector()), false);
   } else if (v->ident) {
-    variable* var = v->var ? scope_variable(def, v->ident) : nullptr;
+    variable* var = v->var ? scopeVariable(def, v->ident) : nullptr;
     if (var)
       o->addProperty(pair->key, var, false);
     else
@@ -248,7 +246,7 @@ void input::substrateProperty(object* o, definition_t* def, pair_t* pair) {
 void input::circuitProperty(circuit* c, definition_t* def, pair_t* pair) {
   value_t* v = pair->value;
   if (v && v->ident && !v->var && v->subst) {
-    variable* var = scope_variable(def, v->ident);
+    variable* var = scopeVariable(def, v->ident);
     if (var && var->getType() == VAR_SUBSTRATE) c->setSubstrate(var->getSubstrate());
   }
   if (v && !v->ident && v->var)

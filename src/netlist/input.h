@@ -14,6 +14,7 @@
 
 #include "equations/netdefs.h"
 #include "data/object.h"
+#include "netlist/check_index.h"
 
 namespace tevo {
 
@@ -69,6 +70,7 @@ private:
   void substrateProperty(object* o, definition_t* def, pair_t* pair);
   void circuitProperty(circuit* c, definition_t* def, pair_t* pair);
   variable* vectorVariable(const char* name, vector* v);
+  variable* scopeVariable(definition_t* def, const char* name);
 
   FILE* file = nullptr;
   net* subnet = nullptr;
@@ -76,6 +78,8 @@ private:
   bool opened = false;  // a path was given and it opened
   bool failed = false;  // a path was given and it did not open
   std::vector<variable*> owned;
+  // The variables of the scopes that properties name, while the factory runs.
+  name_index scopes;
 };
 
 } // namespace tevo

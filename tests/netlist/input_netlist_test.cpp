@@ -189,6 +189,45 @@ TEST_F(InputNetlist, EquationsReachTheEnvironment) {
   EXPECT_DOUBLE_EQ(r->getPropertyDouble("R"), 1000.0);
 }
 
+// More variables than a short list holds: every circuit reads the equation its property names.
+TEST_F(InputNetlist, ManyEquationsEachCircuitReadsItsOwn) {
+  const int n = 300;
+  std::string text = "Eqn:E1";
+  for (int i = 0; i < n; i++) text += " r" + std::to_string(i) + "=\"" + std::to_string(100 + i) + "\"";
+  text += "\n";
+  for (int i = 0; i < n; i++)
+    text += "R:R" + std::to_string(i) + " a" + std::to_string(i) + " gnd R=\"r" + std::to_string(i) + "\"\n";
+  ASSERT_EQ(run(text + ".DC:DC1\n"), 0) << error.substr(0, 2000);
+  ASSERT_EQ(root->runSolver(), 0);
+  EXPECT_EQ(subnet->getCircuits(), n);
+  for (int i = 0; i < n; i++) {
+    tevo::circuit* r = find_circuit(*subnet, "R" + std::to_string(i));
+    ASSERT_NE(r, nullptr) << i;
+    EXPECT_STREQ(r->getPropertyReference("R"), ("r" + std::to_string(i)).c_str());
+    EXPECT_DOUBLE_EQ(r->getPropertyDouble("R"), 100.0 + i) << i;
+  }
+}
+
+// A substrate made after its scope's variables were first looked up is still found by the
+// lines on it.
+TEST_F(InputNetlist, SubstrateFoundAmongManyVariables) {
+  const int n = 40;
+  std::string text = "Eqn:E1 erv=\"4.5\"";
+  for (int i = 0; i < n; i++) text += " w" + std::to_string(i) + "=\"1e-3\"";
+  text += "\nSUBST:S1 er=\"erv\" h=\"1 mm\" t=\"35 um\" tand=\"0.001\" rho=\"0\" D=\"0\"\n";
+  for (int i = 0; i < n; i++)
+    text += "MLIN:L" + std::to_string(i) + " a gnd Subst=\"S1\" W=\"w" + std::to_string(i) + "\"\n";
+  ASSERT_EQ(run(text + ".DC:DC1\n"), 0) << error.substr(0, 2000);
+  tevo::variable* s1 = root->getVariable("S1");
+  ASSERT_NE(s1, nullptr);
+  ASSERT_EQ(s1->getType(), tevo::VAR_SUBSTRATE);
+  for (int i = 0; i < n; i++) {
+    tevo::circuit* l = find_circuit(*subnet, "L" + std::to_string(i));
+    ASSERT_NE(l, nullptr) << i;
+    EXPECT_EQ(l->getSubstrate(), s1->getSubstrate()) << i;
+  }
+}
+
 TEST_F(InputNetlist, FailuresCreateNothing) {
   struct {
     const char* name;
