@@ -165,9 +165,15 @@ int trsolver::solve() {
   // Nothing reads the results before the run ends, however it ends.
   struct gathered {
     trsolver* self;
-    ~gathered() { self->gatherResults(false); }
+    ~gathered() {
+      self->endLazyIterate();
+      self->gatherResults(false);
+    }
   } results{this};
   gatherResults(true);
+  // Between the steps the circuits are read only through handOutNow (probes, operating points,
+  // restarts, order and mode changes): the solutions wait for the next pass over them.
+  lazyIterate = true;
   for (int i = 0; i < points; i++) {
     const double t = tswp->next();
     if (progress) logprogressbar(progress_width, i, points);
@@ -177,6 +183,7 @@ int trsolver::solve() {
     saveOutput(t, r);
   }
 
+  endLazyIterate();
   saveSolution();  // every circuit holds the last solution, those passed over by the steps too
   deferEvaluation = false;
   solve_post();
@@ -421,6 +428,7 @@ void trsolver::calcDC(trsolver* self) {
 }
 
 void trsolver::restart() {
+  handOutNow();  // the devices start again from the voltages they hold
   for (circuit* c = subnet->getRoot(); c; c = c->getNext())
     if (c->isNonLinear()) c->restartDC();
 }

@@ -31,7 +31,12 @@ int trsolver::predictor() {
   }
   // Equations that do not follow the solution come out the same (to rounding) at any point:
   // a net that settles at once is evaluated where the circuits stand.
-  if (!settlesAtOnce) saveSolution();
+  if (!settlesAtOnce) {
+    if (lazyIterate)
+      offerSolution();
+    else
+      saveSolution();
+  }
   X(0) = *x;
   return 0;
 }

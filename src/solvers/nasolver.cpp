@@ -161,6 +161,7 @@ template <class T>
 void nasolver<T>::solve_pre() {
   logprint(1, "NOTIFY: %s: creating node list for %s analysis\n", getName(), description.c_str());
   handOutPending = false;  // what a broken-off run left waiting belongs to it
+  iterateDeferral = iteratePending = iterateBehind = lazyIterate = false;
   replace(nodeList, new nodelist(subnet));
   nodeList->assignNodes();
   indexNodeList();
@@ -186,6 +187,7 @@ void nasolver<T>::solve_post() {
 template <class T>
 void nasolver<T>::indexNodeList() {
   terminals.clear();
+  wired.clear();
   ground.clear();
   attached.clear();
   attachedStart.assign(1, 0);
@@ -197,7 +199,9 @@ void nasolver<T>::indexNodeList() {
     for (node* t : *e) {
       circuit* c = t->getCircuit();
       if (!c) continue;
-      terminals[c].push_back({r, t->getPort()});
+      std::vector<terminal>& own = terminals[c];
+      if (own.empty()) wired.push_back(c);
+      own.push_back({r, t->getPort()});
       attached.emplace_back(c, t->getPort());
       if (c->isISource() || c->isNonLinear()) currents.emplace_back(c, t->getPort());
     }
@@ -213,6 +217,7 @@ void nasolver<T>::indexNodeList() {
 template <class T>
 void nasolver<T>::clearIndex() {
   terminals.clear();
+  wired.clear();
   ground.clear();
   attached.clear();
   attachedStart.clear();
@@ -373,16 +378,52 @@ bool nasolver<T>::deferHandOut() {
 
 template <class T>
 void nasolver<T>::handOut(const circuit_pieces& g) {
-  const T* v = pendingX.data();
-  for (std::size_t p = g.v; p < g.end; p++) {
-    const piece& q = pieces[p];
-    g.c->setV(q.i, q.at == no_row ? std::complex<double>(0.0) : toComplex(v[q.at]));
-  }
+  handOutVoltages(g, pendingX.data());
   handedOut(g.c);
 }
 
 template <class T>
+void nasolver<T>::handOutVoltages(const circuit_pieces& g, const T* v) {
+  for (std::size_t p = g.v; p < g.end; p++) {
+    const piece& q = pieces[p];
+    g.c->setV(q.i, q.at == no_row ? std::complex<double>(0.0) : toComplex(v[q.at]));
+  }
+}
+
+// The iterate of a Newton run waits for the next pass over the circuits, where each circuit that
+// is evaluated takes its share while it is at hand; the source currents go out at once.
+template <class T>
+void nasolver<T>::deferIterate() {
+  saveBranchCurrents();
+  iterateX.assign(x->getData(), x->getData() + x->size());
+  iteratePending = iterateBehind = true;
+}
+
+template <class T>
+void nasolver<T>::offerSolution() {
+  if (byCircuitValid && x && !handOutPending)
+    deferIterate();
+  else
+    saveSolution();
+}
+
+template <class T>
+void nasolver<T>::endLazyIterate() {
+  lazyIterate = false;
+  catchUpIterate();
+}
+
+// Every circuit takes the latest iterate, as saveNodeVoltages would have given it.
+template <class T>
+void nasolver<T>::catchUpIterate() {
+  if (!iterateBehind) return;
+  iteratePending = iterateBehind = false;
+  writeVoltages(iterateX.data());
+}
+
+template <class T>
 void nasolver<T>::handOutNow() {
+  catchUpIterate();
   if (!handOutPending) return;
   handOutPending = false;
   for (std::size_t k : varying) handOut(byCircuit[k]);
@@ -729,7 +770,12 @@ int nasolver<T>::solve_once() {
     default: estack.print(); break;
     }
   }
-  if (result == 0 && solutionToCircuits && !deferSolution) saveSolution();
+  if (result == 0 && solutionToCircuits && !deferSolution) {
+    if (iterateDeferral && byCircuitValid && !handOutPending)
+      deferIterate();
+    else
+      saveSolution();
+  }
   return result;
 }
 
@@ -860,6 +906,7 @@ int nasolver<T>::singularReport() {
 
 template <class T>
 void nasolver<T>::saveSolution() {
+  iteratePending = iterateBehind = false;  // the present solution replaces the waiting iterate
   handOutNow();  // with what it does besides, before the circuits take the present solution
   saveNodeVoltages();
   saveBranchCurrents();
@@ -867,9 +914,20 @@ void nasolver<T>::saveSolution() {
 
 template <class T>
 void nasolver<T>::saveNodeVoltages() {
+  writeVoltages(x->getData());
+}
+
+template <class T>
+void nasolver<T>::writeVoltages(const T* x) {
+  if (byCircuitValid) {
+    // Circuit by circuit each one's terminals are written side by side, in the order the
+    // circuits lie in memory.
+    for (const circuit_pieces& g : byCircuit) handOutVoltages(g, x);
+    return;
+  }
   int N = countNodes();
   for (int r = 0; r < N; r++) {
-    const std::complex<double> v = toComplex((*x)(r));
+    const std::complex<double> v = toComplex(x[r]);
     for (std::size_t i = attachedStart[(std::size_t)r]; i < attachedStart[(std::size_t)r + 1]; i++)
       attached[i].first->setV(attached[i].second, v);
   }
@@ -1031,6 +1089,9 @@ int nasolver<T>::solve_nonlinear() {
   }
   int run = 0, result = 0, converged = 0;
   bool diverged = false;
+  // Between the iterations only the circuits' evaluation reads the iterate: it is handed to each
+  // circuit in the pass that evaluates it, and to all of them once the run ends.
+  iterateDeferral = true;
   do {
     const bool settling = run == 0 && settlesAtOnce && convHelper == CONV_None;
     deferSolution = settling;
@@ -1071,6 +1132,8 @@ int nasolver<T>::solve_nonlinear() {
       }
     }
   } while (!converged && run < limit);
+  iterateDeferral = false;
+  if (!lazyIterate) catchUpIterate();
   if ((run >= limit || result || diverged) && !evaluationFailed()) {
     pushNoConvergence("no convergence in %s analysis after %d iterations", run);
     result++;
@@ -1156,7 +1219,9 @@ int nasolver<T>::checkConvergence() {
   }
   // A device that limited its step stands for another point than the solution: the solution
   // may repeat while the device still walks towards it.
-  for (circuit* c = subnet ? subnet->getRoot() : nullptr; c; c = c->getNext())
+  // Only a circuit with terminals takes part in the system; a vector of them is read without
+  // chasing the net's list from circuit to circuit.
+  for (const circuit* c : wired)
     if (c->isLimited()) return 0;
   // A step that stays within the tolerance proves nothing where the step is not the way to the
   // solution (an ill-conditioned or repaired system, a device that switches between two

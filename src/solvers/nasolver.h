@@ -123,6 +123,13 @@ public:
   // circuits to hold the solution before the next pass over them.
   void handOutNow();
   bool handOutDeferred() const { return handOutPending; }
+  // While lazyIterate is set, a Newton run leaves its last iterate waiting like the others (for
+  // the next pass over the circuits, or the next handOutNow), and offerSolution gives the present
+  // solution to the circuits the same way; for an analysis that calls handOutNow before anything
+  // but the circuits' evaluation reads them. endLazyIterate clears it and catches up.
+  bool lazyIterate = false;
+  void offerSolution();
+  void endLazyIterate();
   // The analysis's part of a deferred hand-out, for circuit c once it holds its share.
   virtual void handedOut(circuit*) {}
 
@@ -335,6 +342,10 @@ private:
   bool beginAssemblyByCircuit();
   void assembleGroup(const circuit_pieces& g, T* a, T* rhs) const;
   void handOut(const circuit_pieces& g);
+  void handOutVoltages(const circuit_pieces& g, const T* x);
+  void writeVoltages(const T* x);
+  void deferIterate();
+  void catchUpIterate();
   void solveSparse(bool rebuilt);
   T* storage();
   void clearIndex();
@@ -366,6 +377,7 @@ private:
   // Built from the node list by solve_pre: the solved terminals of every circuit in node-list
   // order, the owner of every voltage source and the count of solved nodes.
   std::unordered_map<const circuit*, std::vector<terminal>> terminals;
+  std::vector<const circuit*> wired;  // the keys of terminals, in the order first met
   std::vector<circuit*> sourceOwners;
   std::vector<std::pair<circuit*, int>> ground;  // terminals at "gnd": circuit and port
   // The terminals at every solved node in node-list order (circuit and port), those of current
@@ -394,6 +406,10 @@ private:
   bool keptValid = false;
   bool handOutPending = false;  // pendingX waits for the circuits (deferHandOut)
   std::vector<T> pendingX;
+  bool iterateDeferral = false;  // solve_nonlinear's iterations leave their iterate in iterateX
+  bool iteratePending = false;   // iterateX waits for the next pass over the circuits
+  bool iterateBehind = false;    // and some circuits (all but the evaluated ones) hold an older one
+  std::vector<T> iterateX;
   bool fusing = false;        // the calculation step running assembles circuit by circuit
   bool fusedAssembly = false; // the latest calculation step left A and z assembled
 };
@@ -426,11 +442,14 @@ void nasolver<T>::eachCircuit(F f) {
   std::copy(keptRhs.begin(), keptRhs.end(), rhs);
   for (std::size_t k : varying) {
     const circuit_pieces& g = byCircuit[k];
-    if (handOutPending) handOut(g);
+    if (handOutPending)
+      handOut(g);
+    else if (iteratePending)
+      handOutVoltages(g, iterateX.data());
     if (!evaluated) f(g.c);
     assembleGroup(g, a, rhs);
   }
-  handOutPending = false;
+  handOutPending = iteratePending = false;
   fusedAssembly = true;
 }
 
