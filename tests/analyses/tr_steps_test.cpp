@@ -575,3 +575,53 @@ TEST(TrSteps, EveryOutputTimeKeepsItsValues) {
 }
 
 } // namespace
+
+namespace {
+
+// On the sparse path the circuits take each Newton iterate in the pass that evaluates them and
+// the steps leave the last one waiting: whatever reads the circuits must still see the present
+// solution. A probe across a rectifier's diode reads the node voltages at every output time
+// (landed on or interpolated), retried steps restart the diode from the voltages it holds, and
+// after the run every circuit holds the last solution, the resistors that are never evaluated
+// again included.
+TEST(TrSteps, CircuitsSeeEverySolutionTheyAreAskedFor) {
+  const std::string net =
+      "Vac:V1 in gnd U=\"5\" f=\"1k\"\nR:R1 in a R=\"100\"\n"
+      "Diode:D1 out a Is=\"1e-14\" N=\"1\" Cj0=\"10p\" M=\"0.5\" Vj=\"0.7\"\n"
+      "C:C1 out gnd C=\"1u\"\nR:R2 out gnd R=\"10k\"\nVProbe:Pr1 a out\n"
+      ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"2m\" Points=\"37\" MaxIter=\"6\"\n";
+  std::vector<double> dense;
+  for (bool sparse : {false, true}) {
+    SCOPED_TRACE(sparse ? "sparse path" : "dense path");
+    tevo_test::solver_path path(sparse);
+    stepped s;
+    ASSERT_TRUE(s.run(net)) << s.n.error();
+    ASSERT_EQ(0, s.status) << s.error;
+    std::vector<double> a = s.values("a.Vt"), out = s.values("out.Vt"), pr = s.values("Pr1.Vt");
+    ASSERT_EQ(37u, a.size());
+    ASSERT_EQ(a.size(), pr.size());
+    ASSERT_EQ(a.size(), out.size());
+    for (std::size_t i = 0; i < a.size(); i++) EXPECT_NEAR(a[i] - out[i], pr[i], 1e-12) << i;
+    // the run ends on its stop time: the last output is the last solution
+    int checked = 0;
+    for (tevo::circuit* c = s.n.net()->getRoot(); c; c = c->getNext()) {
+      const std::string name = c->getName();
+      if (name == "R1") {
+        EXPECT_EQ(a.back(), c->getV(1).real()) << name;
+      }
+      if (name == "R2") {
+        EXPECT_EQ(out.back(), c->getV(0).real()) << name;
+      }
+      checked += name == "R1" || name == "R2";
+    }
+    EXPECT_EQ(2, checked);
+    // the two paths round differently, and their step controls part by that
+    if (!sparse) {
+      dense = out;
+    } else {
+      for (std::size_t i = 0; i < out.size(); i++) EXPECT_NEAR(dense[i], out[i], 1e-3) << i;
+    }
+  }
+}
+
+} // namespace
