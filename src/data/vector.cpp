@@ -140,7 +140,7 @@ void vector::add(std::complex<double> z) {
   bool real = storable_real(z);
   if (data == nullptr && reals == nullptr) {
     size = 0;
-    allocate(std::max(FIRST_CAPACITY, expected), real, false);
+    allocate(expected > 0 ? expected : FIRST_CAPACITY, real, false);  // as announced, else a start
   } else if (size >= capacity) {
     growFor((std::size_t)size + 1);
   }
