@@ -20,7 +20,9 @@ extern "C" void logprint(int level, const char* format, ...) {
   va_start(args, format);
   std::vfprintf(f, format, args);
   va_end(args);
-  std::fflush(f);
+  // Notices may wait in a buffered stream (a sweep writes several per point); errors and
+  // warnings, and a progress bar, are seen at once.
+  if (level != 1 || progressbar_enable) std::fflush(f);
 }
 
 extern "C" void loginit(void) {

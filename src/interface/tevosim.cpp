@@ -147,6 +147,7 @@ int simulate(const options& opts) {
     return status;
   }
   if (!opts.result) {
+    std::fflush(stderr);
     std::printf("tevosim: no result file written (-o RESULT writes one)\n");
     return status;
   }
@@ -156,6 +157,7 @@ int simulate(const options& opts) {
     std::fprintf(stderr, "tevosim: no result file written\n");
     return -1;
   }
+  std::fflush(stderr);  // the notices come before the closing line
   std::printf("tevosim: results written to %s\n", opts.result);
   return status;
 }
@@ -178,6 +180,9 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // The engine's notices come in thousands on a sweep: written a block at a time, not a line.
+  static char notices[1 << 16];
+  std::setvbuf(stderr, notices, _IOFBF, sizeof notices);
   loginit();
   if (opts.moduleDir) tevo::module::registerDynamicModules(opts.moduleDir, opts.moduleNames);
   int result = 0;

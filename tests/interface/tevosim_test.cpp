@@ -65,9 +65,10 @@ protected:
   }
 
   // Runs the driver with args; "NET" and "OUT" stand for net and out. A fileLimit above 0 caps
-  // the size of every file the driver writes, as a full disk would.
+  // the size of every file the driver writes, as a full disk would; merged sends both streams
+  // to out, in the order they were written, as a terminal would show them.
   outcome run(std::vector<std::string> args, const std::string& net = "",
-              const std::string& out = "", long fileLimit = 0) {
+              const std::string& out = "", long fileLimit = 0, bool merged = false) {
     for (std::string& a : args) {
       if (a == "NET") a = net;
       if (a == "OUT") a = out;
@@ -80,7 +81,8 @@ protected:
     pid_t pid = fork();
     if (pid == 0) {
       bool redirected = std::freopen(outFile.c_str(), "w", stdout) &&
-                        std::freopen(errFile.c_str(), "w", stderr);
+                        (merged ? dup2(fileno(stdout), fileno(stderr)) >= 0
+                                : std::freopen(errFile.c_str(), "w", stderr) != nullptr);
       if (!redirected) _exit(127);
       if (fileLimit > 0) {
         struct rlimit limit = {(rlim_t)fileLimit, (rlim_t)fileLimit};
@@ -190,6 +192,36 @@ TEST_F(Tevosim, ResultFileThatCannotBeCreated) {
   EXPECT_EQ(o.out, "");
   EXPECT_NE(o.err.find("cannot create file `" + out + "'"), std::string::npos) << o.err;
   EXPECT_TRUE(endsWith(o.err, "tevosim: no result file written\n")) << o.err;
+}
+
+// A sweep writes its notices a block at a time: seen together with the closing line they keep
+// their order, every point's warning among its notices, the closing line last.
+TEST_F(Tevosim, NoticesKeepTheirOrder) {
+  std::string net = netlist("Vdc:V1 in gnd U=\"v\"\nR:R1 in gnd R=\"1k\"\nR:R2 a b R=\"1k\"\n"
+                            ".DC:DC1\n.SW:SW1 Sim=\"DC1\" Type=\"lin\" Param=\"v\" Start=\"1\" "
+                            "Stop=\"300\" Points=\"300\"\n");
+  std::string out = resultPath();
+  outcome o = run({"NET", "-o", "OUT"}, net, out, 0, true);
+  ASSERT_EQ(0, o.status) << o.out;
+  std::istringstream lines(o.out);
+  std::vector<std::string> seen;
+  for (std::string line; std::getline(lines, line);) seen.push_back(line);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ("tevosim: results written to " + out, seen.back());
+  // each point: the node list, the solve, the floating node's warning, in that order
+  int points = 0;
+  for (std::size_t i = 0; i + 1 < seen.size(); i++) {
+    if (seen[i].find("creating node list") == std::string::npos) continue;
+    points++;
+    ASSERT_LT(i + 2, seen.size());
+    EXPECT_NE(std::string::npos, seen[i + 1].find("solving DC netlist")) << seen[i + 1];
+    bool warned = false;
+    for (std::size_t j = i + 2; j < seen.size() && seen[j].find("creating node list") ==
+                                                       std::string::npos; j++)
+      warned = warned || seen[j].find("WARNING") != std::string::npos;
+    EXPECT_TRUE(warned) << "point " << points;
+  }
+  EXPECT_EQ(300, points);
 }
 
 TEST_F(Tevosim, ProgressBarOnlyWhenAsked) {
