@@ -81,6 +81,7 @@ int dcsolver::solve() {
   if (setupFailed()) return -1;
   setCalculation(calc);
   solve_pre();
+  resultPoints = 1;  // a run saves one point (a sweep adds one a run)
 
   solverCode = solverCodeOf(solver.c_str(), solverCode);
   convHelper = helperCodeOf(getPropertyString("convHelper"));

@@ -530,6 +530,12 @@ void nasolver<T>::indexStamps() {
   bound = false;
   byCircuitValid = byCircuitTried = false;
   int N = countNodes(), M = countVoltageSources();
+  std::size_t entries = 0;  // each terminal of a circuit against each of its terminals
+  for (const circuit* s : wired) {
+    const std::size_t n = terminals[s].size();
+    entries += n * n;
+  }
+  gStamps.reserve(entries);
   for (int c = 0; c < N; c++)
     for (node* tc : *nodeList->getNode(c)) {
       circuit* s = tc->getCircuit();
