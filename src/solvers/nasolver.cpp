@@ -188,6 +188,8 @@ template <class T>
 void nasolver<T>::indexNodeList() {
   terminals.clear();
   wired.clear();
+  inNetOrder.clear();
+  attachedTerminals.clear();
   ground.clear();
   attached.clear();
   attachedStart.assign(1, 0);
@@ -203,6 +205,7 @@ void nasolver<T>::indexNodeList() {
       if (own.empty()) wired.push_back(c);
       own.push_back({r, t->getPort()});
       attached.emplace_back(c, t->getPort());
+      attachedTerminals.push_back(&own);  // the map's values stay where they are
       if (c->isISource() || c->isNonLinear()) currents.emplace_back(c, t->getPort());
     }
     attachedStart.push_back(attached.size());
@@ -218,6 +221,8 @@ template <class T>
 void nasolver<T>::clearIndex() {
   terminals.clear();
   wired.clear();
+  inNetOrder.clear();
+  attachedTerminals.clear();
   ground.clear();
   attached.clear();
   attachedStart.clear();
@@ -536,12 +541,12 @@ void nasolver<T>::indexStamps() {
     entries += n * n;
   }
   gStamps.reserve(entries);
+  // the terminals at each node in node-list order, as indexNodeList met them
   for (int c = 0; c < N; c++)
-    for (node* tc : *nodeList->getNode(c)) {
-      circuit* s = tc->getCircuit();
-      if (!s) continue;
-      for (const terminal& tr : terminals[s])
-        gStamps.push_back({tr.row, c, 0, s, tr.port, tc->getPort()});
+    for (std::size_t a = attachedStart[(std::size_t)c]; a < attachedStart[(std::size_t)c + 1]; a++) {
+      circuit* s = attached[a].first;
+      for (const terminal& tr : *attachedTerminals[a])
+        gStamps.push_back({tr.row, c, 0, s, tr.port, attached[a].second});
     }
   for (int k = 0; k < M; k++) {
     circuit* s = findVoltageSource(k);
@@ -1256,10 +1261,13 @@ double nasolver<T>::residualShare() const {
     sum += term;
     r.terms += std::abs(term);
   };
-  for (circuit* s = subnet ? subnet->getRoot() : nullptr; s; s = s->getNext()) {
-    auto found = terminals.find(s);
-    if (found == terminals.end()) continue;
-    const std::vector<terminal>& ts = found->second;
+  if (inNetOrder.empty())
+    for (circuit* s = subnet ? subnet->getRoot() : nullptr; s; s = s->getNext()) {
+      auto found = terminals.find(s);
+      if (found != terminals.end()) inNetOrder.push_back({s, &found->second});
+    }
+  for (const auto& [s, terms] : inNetOrder) {
+    const std::vector<terminal>& ts = *terms;
     const int first = s->getVoltageSource(), last = std::min(first + s->getVoltageSources(), M);
     const bool injects = s->isISource() || s->isNonLinear();  // as createIVector reads I
     for (const terminal& t : ts) {

@@ -378,6 +378,9 @@ private:
   // order, the owner of every voltage source and the count of solved nodes.
   std::unordered_map<const circuit*, std::vector<terminal>> terminals;
   std::vector<const circuit*> wired;  // the keys of terminals, in the order first met
+  // The circuits with terminals in the net's order, with their terminals: found once per index.
+  mutable std::vector<std::pair<const circuit*, const std::vector<terminal>*>> inNetOrder;
+  std::vector<const std::vector<terminal>*> attachedTerminals;  // per attached entry, its circuit's
   std::vector<circuit*> sourceOwners;
   std::vector<std::pair<circuit*, int>> ground;  // terminals at "gnd": circuit and port
   // The terminals at every solved node in node-list order (circuit and port), those of current
