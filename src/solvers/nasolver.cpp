@@ -769,6 +769,9 @@ int nasolver<T>::solve_once() {
   beginAssemblyByCircuit();
   calculate();
   fusing = false;  // a step that did not go through eachCircuit leaves it to createMatrix
+  // Nothing to solve: what the failed device left in its matrices is no linearisation, and a
+  // factorisation of it would bury the report under pivot warnings.
+  if (evaluationFailed()) return 1;
   startResidual = residualTest ? residualShare() : 0;
   createMatrix();
   runMNA();

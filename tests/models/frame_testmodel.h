@@ -11,10 +11,20 @@
 // Forms 0 and 1 are a capacitor between i and b, form 2 one from i to ground, and form 3 one
 // from i to ground while b stays at a constant voltage. Noise: white "Pw" between i and b, white
 // "Pg" from i to ground, flicker "Kf" with exponent "Af" between i and b (densities in A^2/Hz).
+//
+// For the frame's other services: "Is" > 0 adds a junction Is (exp(u / 0.025) - 1) to the
+// current from i to b; "Limit" 1 limits u as that junction's voltage. "Way" chooses how the
+// current and charge from i are handed over: 0 duals over all probes, 1 duals over the probe
+// set core (V(i, b), V(i), V(b): not a prefix of the probes), 2 values with (probe, slope) pairs
+// (unsorted, one probe's slope in two halves), 3 those pairs as a full dual (linear). "Fail"
+// spoils the current from i to b or the charge: 1 its value NaN, 2 its derivative by u
+// infinite, 3 the charge's value NaN, 4 its derivative by u infinite, 5 the model reports the
+// quantity "Rx" without a value.
 #ifndef TEVO_TEST_FRAME_TESTMODEL_H
 #define TEVO_TEST_FRAME_TESTMODEL_H
 
 #include <array>
+#include <cmath>
 
 #include "circuit/module.h"
 #include "models/frame/model.h"
@@ -29,10 +39,12 @@ public:
   static constexpr std::array charges = {branch{2, 1}, branch{2, gnd}};
   static constexpr std::array noise = {noisesource{white, 2, 1}, noisesource{white, 2, gnd},
                                        noisesource{flicker, 2, 1}};
+  static constexpr std::array limited = {1};
+  static constexpr probeset<3> core{1, 2, 3};
   using real = dual<probes.size()>;
 
-  double Gs = 0, G = 0, G3 = 0, C = 0, C3 = 0, Pw = 0, Pg = 0, Kf = 0, Af = 0;
-  int Form = 0;
+  double Gs = 0, G = 0, G3 = 0, C = 0, C3 = 0, Pw = 0, Pg = 0, Kf = 0, Af = 0, Is = 0;
+  int Form = 0, Way = 0, Limit = 0, Fail = 0;
   static constexpr tevo::parameter<frametest> parameters[] = {
       tevo::realParameter("Gs", &frametest::Gs, 1, tevo::above(0), "S"),
       tevo::realParameter("G", &frametest::G, 1e-3, tevo::unbounded, "S"),
@@ -44,22 +56,76 @@ public:
       tevo::realParameter("Pg", &frametest::Pg, 0, tevo::atLeast(0), "A^2/Hz"),
       tevo::realParameter("Kf", &frametest::Kf, 0, tevo::atLeast(0), "A^2"),
       tevo::realParameter("Af", &frametest::Af, 1, tevo::unbounded, ""),
+      tevo::realParameter("Is", &frametest::Is, 0, tevo::atLeast(0), "A"),
+      tevo::integerParameter("Limit", &frametest::Limit, 0, tevo::closed(0, 1), ""),
+      tevo::integerParameter("Way", &frametest::Way, 0, tevo::closed(0, 3), ""),
+      tevo::integerParameter("Fail", &frametest::Fail, 0, tevo::closed(0, 5), ""),
   };
   static define_t cirdef;
 
   void calcVerilog() override {
-    real Vai = probeVoltage(0), u = probeVoltage(1), Vi = probeVoltage(2), Vb = probeVoltage(3);
+    real Vai = probeVoltage(0);
     current(0, 2, Gs * Vai);
-    current(2, 1, G * u + G3 * u * u * u);
-    switch (Form) {
-    case 0: charge(2, 1, C * u + C3 * u * u * u); break;
-    case 1: charge(2, 1, C * (Vi - Vb) + C3 * (Vi - Vb) * (Vi - Vb) * (Vi - Vb)); break;
-    case 2: charge(2, gnd, C * Vi + C3 * Vi * Vi * Vi); break;
-    default: charge(2, gnd, C * u + C3 * u * u * u); break;
-    }
+    if (Way == 0)
+      branches(probeVoltage(1), probeVoltage(2), probeVoltage(3));
+    else
+      branches(probeVoltage(core, 0), probeVoltage(core, 1), probeVoltage(core, 2), core);
     whiteNoiseSource(2, 1, Pw);
     whiteNoiseSource(2, gnd, Pg);
     flickerNoiseSource(2, 1, Kf, Af);
+  }
+
+private:
+  // The current from i to b and the charge on u = V(i, b), V(i) and V(b), as duals over all
+  // probes or over `over`.
+  template <class D, class... Over> void branches(D u, D Vi, D Vb, const Over&... over) {
+    if (Limit) limitJunction(u, 1, 0.025, 0.6);
+    D I = G * u + G3 * u * u * u;
+    if (Is > 0) I += Is * (exp(u / 0.025) - 1);
+    D q;
+    switch (Form) {
+    case 0: q = C * u + C3 * u * u * u; break;
+    case 1: q = C * (Vi - Vb) + C3 * (Vi - Vb) * (Vi - Vb) * (Vi - Vb); break;
+    case 2: q = C * Vi + C3 * Vi * Vi * Vi; break;
+    default: q = C * u + C3 * u * u * u; break;
+    }
+    spoil(I, q, u);
+    int b = Form < 2 ? 1 : gnd;
+    if (Way < 2) {
+      current(2, 1, I, over...);
+      charge(2, b, q, over...);
+    } else if constexpr (sizeof...(Over) == 1) {
+      pairs(I, [this](double value, const probeslope (&s)[4]) {
+        if (Way == 2)
+          current(2, 1, value, s);
+        else
+          current(2, 1, linear(value, {s[0], s[1], s[2], s[3]}));
+      });
+      pairs(q, [this, b](double value, const probeslope (&s)[4]) {
+        if (Way == 2)
+          charge(2, b, value, s);
+        else
+          charge(2, b, linear(value, {s[0], s[1], s[2], s[3]}));
+      });
+    }
+  }
+  // x over core as (probe, slope) pairs out of order, the slope by V(i, b) in two halves.
+  template <class D, class F> static void pairs(const D& x, F contribute) {
+    double half = x.partial[0] / 2;
+    const probeslope s[4] = {{3, x.partial[2]}, {1, half}, {2, x.partial[1]}, {1, half}};
+    contribute(x.value, s);
+  }
+  template <class D> void spoil(D& I, D& q, const D& u) {
+    int k = 0;  // u's partial
+    while (u.partial[k] == 0) k++;
+    switch (Fail) {
+    case 1: I.value = NAN; break;
+    case 2: I.partial[k] = INFINITY; break;
+    case 3: q.value = NAN; break;
+    case 4: q.partial[k] = INFINITY; break;
+    case 5: noValue("Rx"); break;
+    default: break;
+    }
   }
 };
 

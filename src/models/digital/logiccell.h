@@ -18,16 +18,14 @@
 // Inputs draw no current. Every node voltage of a cell is one of its probes, probe k being V(k),
 // so the cell's number type is as wide as its node count. A logic value is computed on the few
 // nodes it reads instead (inputs: their voltages as dual numbers over those nodes alone) and
-// carried over to the probes where it is contributed, and the linear pieces are formed with their
-// few partials at once (linear): an operation costs the number of inputs, not of nodes. The
+// carried over to the probes where it is contributed, and the linear pieces are contributed with
+// their few (probe, slope) pairs: an operation costs the number of inputs, not of nodes. The
 // derivatives stay exact. "Temp" is accepted and never read; no noise.
 #ifndef TEVO_MODELS_LOGICCELL_H
 #define TEVO_MODELS_LOGICCELL_H
 
 #include <array>
 #include <cmath>
-#include <initializer_list>
-#include <utility>
 
 #include "models/frame/model.h"
 
@@ -98,31 +96,24 @@ protected:
   static typename inputset<L>::value selectFactor(const inputset<L>& in, int k, int j) {
     return (k >> j) & 1 ? in[1 + j] : 1 - in[1 + j];
   }
-  // `value`, with the partial `slope` by V(node) for each (node, slope) and none by the other
-  // nodes: a quantity linear near the present voltages, formed at once rather than operation by
-  // operation on numbers as wide as the node count.
-  real linear(double value, std::initializer_list<std::pair<int, double>> slopes) const {
-    real r(value);
-    for (const auto& s : slopes) r.partial[s.first] += s.second;
-    return r;
-  }
-
-  void drive(int g, double y) { this->current(g, gnd, linear(this->voltage(g) - y, {{g, 1}})); }
+  // The linear pieces are contributed as a value with its (probe, slope) pairs (probe k is V(k)),
+  // without numbers as wide as the node count.
+  void drive(int g, double y) { this->current(g, gnd, this->voltage(g) - y, {{g, 1}}); }
   // The same for y computed on the inputs `from`.
   template <int L>
   void drive(int g, const autodiff::dual<L>& y, const inputset<L>& from) {
-    real I = linear(this->voltage(g) - y.value, {{g, 1}});
+    real I = this->linear(this->voltage(g) - y.value, {{g, 1}});
     for (int i = 0; i < L; i++) I.partial[from.node[i]] -= y.partial[i];
     this->current(g, gnd, I);
   }
   void delay(int a, int b) {
     double G = 1 / delayResistance, C = delayCapacitance;
     double u = this->voltage(a) - this->voltage(b);
-    this->current(a, b, linear(u / delayResistance, {{a, G}, {b, -G}}));
-    this->charge(b, gnd, linear(C * this->voltage(b), {{b, C}}));
+    this->current(a, b, u / delayResistance, {{a, G}, {b, -G}});
+    this->charge(b, gnd, C * this->voltage(b), {{b, C}});
   }
   void follow(int out, int b) {
-    this->current(out, gnd, linear(this->voltage(out) - this->voltage(b), {{out, 1}, {b, -1}}));
+    this->current(out, gnd, this->voltage(out) - this->voltage(b), {{out, 1}, {b, -1}});
   }
   void output(int out, int n1, int n2, double y) {
     drive(n1, y);

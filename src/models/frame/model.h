@@ -9,6 +9,8 @@
 //   charges     std::array of branch {a, b} that its charge contributions use (default: none)
 //   noise       std::array of noisesource {kind, a, b}, in the order calcMatrixCy reads them
 //               (default: none)
+//   limited     std::array of the probe indices that its Newton steps may limit, ascending
+//               (default: none)
 //   parameters  the table of parameter<M> records (parameters.h), in definition-record order
 //   real        dual<probes.size()>, the number type of calcVerilog
 // and, defined in its source file, the static definition record cirdef built from the table.
@@ -18,6 +20,7 @@
 #define TEVO_MODELS_MODEL_H
 
 #include <array>
+#include <initializer_list>
 
 #include "circuit/module.h"
 #include "models/frame/modelframe.h"
@@ -45,23 +48,32 @@ public:
   static constexpr std::array<const char*, 0> internals{};
   static constexpr std::array<branch, 0> charges{};
   static constexpr std::array<noisesource, 0> noise{};
+  static constexpr std::array<int, 0> limited{};
 
 protected:
   model() : modelframe(layoutOf()) {}
 
   // Probe k of this evaluation in the model's number type.
-  auto probeVoltage(int k) const {
-    return probeDual<std::tuple_size<decltype(M::probes)>::value>(k);
+  auto probeVoltage(int k) const { return probeDual<probeCount()>(k); }
+  using modelframe::probeVoltage;
+  // A dual over a probe set as the model's number type.
+  template <int L> auto widen(const dual<L>& x, const probeset<L>& over) const {
+    return widenDual<probeCount()>(x, over);
+  }
+  // The model's number type with the given value and (probe, slope) pairs.
+  auto linear(double value, std::initializer_list<probeslope> slopes) const {
+    return linearDual<probeCount()>(value, slopes);
   }
 
 private:
+  static constexpr int probeCount() { return (int)std::tuple_size<decltype(M::probes)>::value; }
   // Built on the first instance and kept for the life of the library: it depends on the class
   // alone.
   static const shape& layoutOf() {
     static const shape s(M::cirdef.type, M::terminals, M::internals.data(),
                          (int)M::internals.size(), M::probes.data(), (int)M::probes.size(),
                          M::charges.data(), (int)M::charges.size(), M::noise.data(),
-                         (int)M::noise.size());
+                         (int)M::noise.size(), M::limited.data(), (int)M::limited.size());
     return s;
   }
 };

@@ -7,9 +7,15 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <tuple>
 
 #include "components/devices/device.h"
+#include "data/exception.h"
+#include "data/exceptionstack.h"
+#include "circuit/node.h"
+#include "data/logging.h"
+#include "util/cnumber.h"
 
 namespace tevo {
 
@@ -29,10 +35,12 @@ int loopOf(int i, int j, int k, int l) {
 
 modelframe::shape::shape(const char* type, int terminals, const char* const* internals,
                          int ninternals, const probe* probes, int nprobes, const branch* charges,
-                         int ncharges, const noisesource* noise, int nnoise)
+                         int ncharges, const noisesource* noise, int nnoise, const int* limited,
+                         int nlimited)
     : type(type), terminals(terminals), nodes(terminals + ninternals), internals(internals),
       probes(probes), nprobes(nprobes), charges(charges), ncharges(ncharges), noise(noise),
-      nnoise(nnoise), slot((std::size_t)nodes * nodes, -1) {
+      nnoise(nnoise), limited(limited), nlimited(nlimited), limitSlot((std::size_t)nprobes, -1),
+      slot((std::size_t)nodes * nodes, -1) {
   auto node = [this](int x, bool groundAllowed) {
     return (x >= 0 && x < nodes) || (groundAllowed && x == gnd);
   };
@@ -63,14 +71,22 @@ modelframe::shape::shape(const char* type, int terminals, const char* const* int
   for (int e = 0; e < nnoise; e++)
     TEVO_PRECONDITION(node(noise[e].a, false) && node(noise[e].b, true) &&
                       noise[e].a != noise[e].b);
+  // ascending, so that a contribution's shifts are applied in probe order
+  for (int j = 0; j < nlimited; j++) {
+    TEVO_PRECONDITION(limited[j] >= 0 && limited[j] < nprobes);
+    TEVO_PRECONDITION(j == 0 || limited[j - 1] < limited[j]);
+    limitSlot[limited[j]] = j;
+  }
 }
 
 // One zeroed block for every array: four vectors, three squares, the declared capacitances, the
-// noise squares when the model has noise, and the voltages and probe values of an evaluation.
+// noise squares when the model has noise, the voltages and probe values of an evaluation, and
+// two values per limited probe.
 modelframe::modelframe(const shape& s) : circuit(s.nodes), layout(s), n(s.nodes) {
   type = kind::unknown;
   int squares = layout.nnoise > 0 ? 6 : 3;
-  stored = 4 * n + squares * n * n + layout.ncharges * layout.nprobes + n + layout.nprobes;
+  stored = 4 * n + squares * n * n + layout.ncharges * layout.nprobes + n + layout.nprobes +
+           2 * layout.nlimited;
   storage.reset(new double[(std::size_t)stored]());
   double* p = storage.get();
   auto take = [&p](int count) {
@@ -88,6 +104,8 @@ modelframe::modelframe(const shape& s) : circuit(s.nodes), layout(s), n(s.nodes)
     for (square* q : {&whiteNoise, &flickerNoise, &flickerExponent}) *q = {take(n * n), n};
   V = take(n);
   probeV = take(layout.nprobes);
+  limitPrevious = take(layout.nlimited);
+  limitShift = take(layout.nlimited);
 }
 
 // ---- the model's steps --------------------------------------------------------------------
@@ -112,10 +130,16 @@ void modelframe::initVerilog() {
   for (int i = 0; i < n; i++) V[i] = getV(i).real();
   for (int k = 0; k < layout.nprobes; k++)
     probeV[k] = voltage(layout.probes[k].x) - voltage(layout.probes[k].y);
+  failed = false;
+  if (layout.nlimited > 0) {
+    std::fill(limitShift, limitShift + layout.nlimited, 0.0);
+    limitShifted = false;
+  }
 }
 
 void modelframe::current(int a, int b, double I) {
   checkNodes(a, b);
+  if (!std::isfinite(I)) nonFinite("current", a, b, -1, I);
   if (a != gnd) nodeCurrent[a] -= I;
   if (b != gnd) nodeCurrent[b] += I;
 }
@@ -138,6 +162,58 @@ void modelframe::cannotWork(const char* format, ...) {
   std::vsnprintf(cause, sizeof cause, format, args);
   va_end(args);
   device::cannotWork(this, layout.type, "%s", cause);
+}
+
+void modelframe::noValue(const char* quantity) {
+  fail(quantity, "%s has no value", quantity);
+}
+
+// The text of a node for messages: its net name, or ground.
+namespace {
+std::string nodeName(const circuit* c, int x) {
+  return x == modelframe::gnd ? std::string("gnd") : c->getNode(x)->getName();
+}
+} // namespace
+
+void modelframe::nonFinite(const char* kind, int a, int b, int k, double x) {
+  if (failed) return;
+  std::string what = util::sformat("the %s from `%s' to `%s'", kind, nodeName(this, a).c_str(),
+                                   nodeName(this, b).c_str());
+  if (k < 0) {
+    fail(what.c_str(), "%s evaluates to %g", what.c_str(), x);
+    return;
+  }
+  const probe& p = layout.probes[k];
+  std::string by = p.y == gnd ? util::sformat("V(%s)", nodeName(this, p.x).c_str())
+                              : util::sformat("V(%s, %s)", nodeName(this, p.x).c_str(),
+                                              nodeName(this, p.y).c_str());
+  fail(what.c_str(), "%s has a derivative of %g by %s", what.c_str(), x, by.c_str());
+}
+
+void modelframe::fail(const char* quantity, const char* format, ...) {
+  if (failed) return;
+  failed = true;
+  char cause[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(cause, sizeof cause, format, args);
+  va_end(args);
+  logprint(0, "ERROR: %s `%s': %s\n", layout.type, getName(), cause);
+  exception* e = new exception(6);
+  e->setText("%s of %s `%s' has no finite value", quantity, layout.type, getName());
+  estack.push(e);
+}
+
+// What the evaluation hands over beside the contributions' own values: sums of finite terms
+// that overflowed.
+bool modelframe::finalValues(const double* values, const char* kind) {
+  for (int i = 0; i < n; i++)
+    if (!std::isfinite(values[i])) {
+      std::string what = util::sformat("the %s at `%s'", kind, nodeName(this, i).c_str());
+      fail(what.c_str(), "%s evaluates to %g", what.c_str(), values[i]);
+      return false;
+    }
+  return true;
 }
 
 double modelframe::capacitance(int a, int b, int x, int y) const {
@@ -163,9 +239,30 @@ void modelframe::initDC() {
   hbActive = 0;
 }
 
+void modelframe::restartDC() {
+  for (int j = 0; j < layout.nlimited; j++) {
+    const probe& p = layout.probes[layout.limited[j]];
+    limitPrevious[j] = p.y == gnd ? getV(p.x).real() : (getV(p.x) - getV(p.y)).real();
+  }
+  limitFresh = true;
+}
+
+double modelframe::junctionStep(double U, double Uold, double Vt, double Vcrit) {
+  return device::pnVoltage(U, Uold, Vt, Vcrit);
+}
+double modelframe::gateStep(double U, double Uold, double Vth) {
+  return device::fetVoltage(U, Uold, Vth);
+}
+double modelframe::drainStep(double U, double Uold) { return device::fetVoltageDS(U, Uold); }
+
+// A failed evaluation stamps nothing: the matrices keep their last finite values and the
+// analysis ends with the report.
 void modelframe::calcDC() {
   initVerilog();
   calcVerilog();
+  limitFresh = false;
+  if (layout.nlimited > 0) setLimited(limitShifted);
+  if (failed || !finalValues(nodeCurrent, "current")) return;
   for (int i = 0; i < n; i++) {
     setI(i, nodeCurrent[i]);
     for (int j = 0; j < n; j++) setY(i, j, staticJacobian[i][j]);
@@ -236,7 +333,7 @@ void modelframe::calcTR(double) {
   acActive = 1;
   trActive = 1;
   calcDC();
-  stampCharges();
+  if (!failed) stampCharges();
 }
 
 // The six loops over branchCharge and the capacitance tensor, outer index first; an entry that
@@ -275,6 +372,9 @@ void modelframe::calcHB(int) {
   acActive = 1;
   trActive = 0;
   calcDC();
+  if (failed || !finalValues(nodeCharge, "charge") || !finalValues(chargeProduct, "charge") ||
+      !finalValues(currentProduct, "current"))
+    return;
   saveOperatingPoints();
   for (int i = 0; i < n; i++) {
     setQ(i, nodeCharge[i]);

@@ -20,6 +20,21 @@
 // Entries that fall on ground are left out; a partial derivative of exactly 0 adds nothing and is
 // skipped. The flags hbActive, acActive and trActive say which arrays an evaluation fills.
 //
+// A current or charge comes in three forms that stamp the same numbers for the same quantity:
+// a dual over all probes; a dual over a probeset, an ascending list of some of the probes (a
+// model core that depends on 5 of 26 probes computes on 5 partials); or a value with explicit
+// (probe, slope) pairs, for a quantity linear near the present voltages.
+//
+// An evaluation fails, with the code-6 report of an equation without a value, when a current, a
+// charge or one of their derivatives is not finite, or when the model says a quantity has no
+// value (noValue); the circuit's matrices and vectors then keep what they held before.
+//
+// Newton limiting: a model lists the probes it may limit (limited). Where it limits one, the
+// evaluation runs at the limited value and the frame hands every contribution over as its
+// tangent at the true probe values (value + partial * (true - limited)), so that the stamp is a
+// linearisation at the point the step reached. Not on the first evaluation after restartDC, nor
+// in harmonic balance.
+//
 // The descriptions of this frame for the different model families differ in their member names
 // and a few details; the choices made here:
 //  - Member names are those of the behavioural models' description (nodeCurrent,
@@ -45,6 +60,7 @@
 #ifndef TEVO_MODELS_MODELFRAME_H
 #define TEVO_MODELS_MODELFRAME_H
 
+#include <cmath>
 #include <cstddef>
 #include <initializer_list>
 #include <memory>
@@ -75,12 +91,29 @@ public:
     noisekind kind;
     int a, b;  // between a and b; a to ground with b = gnd
   };
+  // The slope of a linear contribution by one probe.
+  struct probeslope {
+    int probe;
+    double slope;
+  };
+  // Some of a model's probes, ascending and each once: partial i of a dual<L> over the set is the
+  // derivative by probe index[i]. Declared static constexpr, so that a wrong order fails to
+  // compile.
+  template <int L> struct probeset {
+    static_assert(L >= 1, "a probe set has at least one probe");
+    int index[L];
+    template <class... K> constexpr probeset(K... k) : index{k...} {
+      static_assert((int)sizeof...(K) == L, "one index per probe");
+      for (int i = 0; i < L; i++)
+        TEVO_PRECONDITION(index[i] >= 0 && (i == 0 || index[i - 1] < index[i]));
+    }
+  };
 
   // What a model class declares, and the lookups the frame derives from it (once per class).
   struct shape {
     shape(const char* type, int terminals, const char* const* internals, int ninternals,
           const probe* probes, int nprobes, const branch* charges, int ncharges,
-          const noisesource* noise, int nnoise);
+          const noisesource* noise, int nnoise, const int* limited = nullptr, int nlimited = 0);
 
     const char* type;  // the netlist type, for messages
     int terminals, nodes;
@@ -91,6 +124,10 @@ public:
     int ncharges;
     const noisesource* noise;
     int nnoise;
+    const int* limited;  // the probes a model may limit, ascending
+    int nlimited;
+    // per probe: its place in limited, -1 when it is not limited
+    std::vector<int> limitSlot;
 
     // charge slot of the branch [a][b] ([a][a] to ground) at a * nodes + b; -1 when undeclared
     std::vector<int> slot;
@@ -122,7 +159,8 @@ public:
   void calcSP(double frequency) override;
   void initDC() override;
   void calcDC() override;
-  void restartDC() override {}
+  // Limiting starts afresh from the present voltages.
+  void restartDC() override;
   void calcNoiseSP(double frequency) override;
   void calcNoiseAC(double frequency) override;
   void initAC() override;
@@ -161,6 +199,8 @@ public:
   const shape& modelShape() const { return layout; }
   // Bytes of the instance's own arrays.
   std::size_t storageSize() const { return (std::size_t)stored * sizeof(double); }
+  // Whether the last evaluation failed (and was reported).
+  bool evaluationFailed() const { return failed; }
 
   // ---- the arrays, as the last evaluation left them -----------------------------------------
   int hbActive = 0, acActive = 0, trActive = 0;
@@ -185,10 +225,35 @@ protected:
     return p;
   }
 
+  // Probe index[i] of the set as a dual number over the set: its value, and 1 as partial i.
+  template <int L> dual<L> probeVoltage(const probeset<L>& over, int i) const {
+    dual<L> p(probeV[over.index[i]]);
+    p.partial[i] = 1;
+    return p;
+  }
+  // A dual over the set as one over all P probes, the others' partials 0.
+  template <int P, int L> static dual<P> widenDual(const dual<L>& x, const probeset<L>& over) {
+    dual<P> r(x.value);
+    for (int i = 0; i < L; i++) r.partial[over.index[i]] = x.partial[i];
+    return r;
+  }
+  // The dual over all P probes with the given value and (probe, slope) pairs; slopes of a probe
+  // listed twice add up.
+  template <int P>
+  static dual<P> linearDual(double value, std::initializer_list<probeslope> slopes) {
+    dual<P> r(value);
+    for (const probeslope& s : slopes) r.partial[s.probe] += s.slope;
+    return r;
+  }
+
   // A constant current from a to b: no derivatives.
   void current(int a, int b, double I);
   template <int P> void current(int a, int b, const dual<P>& I);
+  template <int L> void current(int a, int b, const dual<L>& I, const probeset<L>& over);
+  template <std::size_t L> void current(int a, int b, double I, const probeslope (&slopes)[L]);
   template <int P> void charge(int a, int b, const dual<P>& Q);
+  template <int L> void charge(int a, int b, const dual<L>& Q, const probeset<L>& over);
+  template <std::size_t L> void charge(int a, int b, double Q, const probeslope (&slopes)[L]);
   void whiteNoiseSource(int a, int b, double density);
   void flickerNoiseSource(int a, int b, double coefficient, double exponent);
 
@@ -204,6 +269,35 @@ protected:
   // A parameter within its range that the model cannot work with: logs the cause (printf
   // format) with the model's type and the instance's name, and fails the analysis.
   void cannotWork(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // The quantity (a name for the message) has no value at the present voltages: this evaluation
+  // fails with the code-6 report naming model, instance and quantity. Only the first failure of
+  // an evaluation is reported.
+  void noValue(const char* quantity);
+
+  // ---- Newton limiting of the probes in the model's limited list --------------------------
+  // Whether this evaluation limits: not the first one after restartDC, not harmonic balance.
+  bool limitingActive() const { return !hbActive && !limitFresh; }
+  // Limits probe k (p is its dual, of any width): when limiting is active p takes the value
+  // limiter(true value, value of the last step); either way p's value becomes the last step's
+  // value for the next evaluation.
+  template <class D, class F> void limitProbe(D& p, int k, F limiter) {
+    int j = limitIndex(k);
+    if (limitingActive()) takeProbeAt(p, j, limiter(p.value, limitPrevious[j]));
+    limitPrevious[j] = p.value;
+  }
+  // Probe k limited as the voltage of a pn junction of thermal voltage Vt, critical voltage
+  // Vcrit; as a FET's gate voltage against the threshold Vth; as a FET's drain voltage.
+  template <class D> void limitJunction(D& p, int k, double Vt, double Vcrit) {
+    limitProbe(p, k, [Vt, Vcrit](double U, double Uold) {
+      return junctionStep(U, Uold, Vt, Vcrit);
+    });
+  }
+  template <class D> void limitGate(D& p, int k, double Vth) {
+    limitProbe(p, k, [Vth](double U, double Uold) { return gateStep(U, Uold, Vth); });
+  }
+  template <class D> void limitDrain(D& p, int k) { limitProbe(p, k, drainStep); }
+  // The value the next evaluation limits probe k against, where it is not the one taken.
+  void rememberProbe(int k, double value) { limitPrevious[limitIndex(k)] = value; }
 
 private:
   // The column of the entry [a][b] of a charge, probe or noise source from a to b: b, or a for
@@ -217,6 +311,46 @@ private:
   void stampProbe(square& J, int a, int b, int k, double d);
   static void addProduct(double* product, int a, int b, double term);
   void stampCharges();
+  // Stamps a current or a charge given as its value and count partials: each(i, k, d) yields
+  // partial i as the derivative d by probe k, ascending in k; by(k) is the derivative by probe k
+  // (0 for one not given).
+  template <class Each, class By> void addCurrent(int a, int b, double I, int count, Each each,
+                                                  By by);
+  template <class Each, class By> void addCharge(int a, int b, double Q, int count, Each each,
+                                                 By by);
+  // The slopes in ascending probe order, those of one probe summed in the order given; the
+  // count of distinct probes.
+  template <std::size_t L>
+  static int sortedSlopes(const probeslope (&slopes)[L], probeslope (&sorted)[L]);
+  template <std::size_t L>
+  static double slopeOf(const probeslope (&sorted)[L], int count, int k);
+  // A contribution's value at the true probe values: its value at the limited ones plus its
+  // derivative times each shift, in probe order.
+  template <class By> double atTrueProbes(double value, By by) const {
+    if (!limitShifted) return value;
+    for (int j = 0; j < layout.nlimited; j++) {
+      double s = limitShift[j];
+      if (s != 0) value += by(layout.limited[j]) * s;
+    }
+    return value;
+  }
+  int limitIndex(int k) const {
+    TEVO_PRECONDITION(k >= 0 && k < layout.nprobes && layout.limitSlot[k] >= 0);
+    return layout.limitSlot[k];
+  }
+  template <class D> void takeProbeAt(D& p, int j, double u) {
+    double s = p.value - u;
+    limitShift[j] = s;
+    p.value = u;
+    if (s != 0) limitShifted = true;
+  }
+  static double junctionStep(double U, double Uold, double Vt, double Vcrit);
+  static double gateStep(double U, double Uold, double Vth);
+  static double drainStep(double U, double Uold);
+  // The first failure of an evaluation: the log line and the code-6 report.
+  void fail(const char* quantity, const char* format, ...) __attribute__((format(printf, 3, 4)));
+  void nonFinite(const char* kind, int a, int b, int k, double x);
+  bool finalValues(const double* values, const char* kind);
 
   const shape& layout;
   int n;
@@ -224,6 +358,11 @@ private:
   std::unique_ptr<double[]> storage;
   double* V = nullptr;       // node voltages of the evaluation
   double* probeV = nullptr;  // probe values of the evaluation
+  double* limitPrevious = nullptr;  // per limited probe: its value at the last step
+  double* limitShift = nullptr;     // per limited probe: true minus limited value
+  bool limitFresh = true;    // no evaluation since restartDC: nothing to limit against
+  bool limitShifted = false;  // some shift of this evaluation is not 0
+  bool failed = false;        // this evaluation failed and was reported
 };
 
 // ---- contributions (templates: P is the model's probe count) --------------------------------
@@ -245,34 +384,151 @@ inline void modelframe::addProduct(double* product, int a, int b, double term) {
   if (b != gnd) product[b] -= term;
 }
 
-template <int P> void modelframe::current(int a, int b, const dual<P>& I) {
-  TEVO_PRECONDITION(P == layout.nprobes);
-  current(a, b, I.value);
+template <class Each, class By>
+void modelframe::addCurrent(int a, int b, double I, int count, Each each, By by) {
+  current(a, b, atTrueProbes(I, by));
   double* product = hbActive ? currentProduct : nodeCurrent;
-  for (int k = 0; k < P; k++) {
-    double d = I.partial[k];
+  for (int i = 0; i < count; i++) {
+    int k;
+    double d;
+    each(i, k, d);
     if (d == 0.0) continue;
+    if (!std::isfinite(d)) nonFinite("current", a, b, k, d);
     stampProbe(staticJacobian, a, b, k, d);
     addProduct(product, a, b, d * probeV[k]);
   }
 }
 
-template <int P> void modelframe::charge(int a, int b, const dual<P>& Q) {
-  TEVO_PRECONDITION(P == layout.nprobes);
+template <class Each, class By>
+void modelframe::addCharge(int a, int b, double Q, int count, Each each, By by) {
   checkNodes(a, b);
   TEVO_PRECONDITION(a != gnd);
   int pair = a * n + column(a, b);
   int s = layout.slot[pair];
   TEVO_PRECONDITION(s >= 0);
-  if (trActive) branchCharge.data[pair] += Q.value;
-  if (hbActive) addProduct(nodeCharge, a, b, -Q.value);
-  for (int k = 0; k < P; k++) {
-    double c = Q.partial[k];
+  Q = atTrueProbes(Q, by);
+  if (!std::isfinite(Q)) nonFinite("charge", a, b, -1, Q);
+  if (trActive) branchCharge.data[pair] += Q;
+  if (hbActive) addProduct(nodeCharge, a, b, -Q);
+  for (int i = 0; i < count; i++) {
+    int k;
+    double c;
+    each(i, k, c);
     if (c == 0.0) continue;
+    if (!std::isfinite(c)) nonFinite("charge", a, b, k, c);
     if (acActive) stampProbe(dynamicJacobian, a, b, k, c);
-    if (trActive) branchCapacitance[s * P + k] += c;
+    if (trActive) branchCapacitance[s * layout.nprobes + k] += c;
     if (hbActive) addProduct(chargeProduct, a, b, c * probeV[k]);
   }
+}
+
+template <int P> void modelframe::current(int a, int b, const dual<P>& I) {
+  TEVO_PRECONDITION(P == layout.nprobes);
+  addCurrent(
+      a, b, I.value, P,
+      [&I](int i, int& k, double& d) {
+        k = i;
+        d = I.partial[i];
+      },
+      [&I](int k) { return I.partial[k]; });
+}
+
+template <int P> void modelframe::charge(int a, int b, const dual<P>& Q) {
+  TEVO_PRECONDITION(P == layout.nprobes);
+  addCharge(
+      a, b, Q.value, P,
+      [&Q](int i, int& k, double& c) {
+        k = i;
+        c = Q.partial[i];
+      },
+      [&Q](int k) { return Q.partial[k]; });
+}
+
+// The derivative by probe k of a dual over the set: the partial of k's place, 0 outside the set.
+template <int L> double partialBy(const autodiff::dual<L>& x, const modelframe::probeset<L>& over,
+                                  int k) {
+  for (int i = 0; i < L; i++)
+    if (over.index[i] == k) return x.partial[i];
+  return 0.0;
+}
+
+template <int L>
+void modelframe::current(int a, int b, const dual<L>& I, const probeset<L>& over) {
+  TEVO_PRECONDITION(over.index[L - 1] < layout.nprobes);
+  addCurrent(
+      a, b, I.value, L,
+      [&I, &over](int i, int& k, double& d) {
+        k = over.index[i];
+        d = I.partial[i];
+      },
+      [&I, &over](int k) { return partialBy(I, over, k); });
+}
+
+template <int L>
+void modelframe::charge(int a, int b, const dual<L>& Q, const probeset<L>& over) {
+  TEVO_PRECONDITION(over.index[L - 1] < layout.nprobes);
+  addCharge(
+      a, b, Q.value, L,
+      [&Q, &over](int i, int& k, double& c) {
+        k = over.index[i];
+        c = Q.partial[i];
+      },
+      [&Q, &over](int k) { return partialBy(Q, over, k); });
+}
+
+// Insertion sort, stable: the slopes of one probe keep their order and are summed from 0 as a
+// dual would gather them.
+template <std::size_t L>
+int modelframe::sortedSlopes(const probeslope (&slopes)[L], probeslope (&sorted)[L]) {
+  int m = 0;
+  for (std::size_t i = 0; i < L; i++) {
+    const probeslope& s = slopes[i];
+    int at = m;
+    while (at > 0 && sorted[at - 1].probe > s.probe) at--;
+    if (at > 0 && sorted[at - 1].probe == s.probe) {
+      sorted[at - 1].slope += s.slope;
+      continue;
+    }
+    for (int j = m; j > at; j--) sorted[j] = sorted[j - 1];
+    sorted[at] = {s.probe, 0.0 + s.slope};
+    m++;
+  }
+  return m;
+}
+
+template <std::size_t L>
+double modelframe::slopeOf(const probeslope (&sorted)[L], int count, int k) {
+  for (int i = 0; i < count; i++)
+    if (sorted[i].probe == k) return sorted[i].slope;
+  return 0.0;
+}
+
+template <std::size_t L>
+void modelframe::current(int a, int b, double I, const probeslope (&slopes)[L]) {
+  probeslope sorted[L];
+  int m = sortedSlopes(slopes, sorted);
+  TEVO_PRECONDITION(sorted[0].probe >= 0 && sorted[m - 1].probe < layout.nprobes);
+  addCurrent(
+      a, b, I, m,
+      [&sorted](int i, int& k, double& d) {
+        k = sorted[i].probe;
+        d = sorted[i].slope;
+      },
+      [&sorted, m](int k) { return slopeOf(sorted, m, k); });
+}
+
+template <std::size_t L>
+void modelframe::charge(int a, int b, double Q, const probeslope (&slopes)[L]) {
+  probeslope sorted[L];
+  int m = sortedSlopes(slopes, sorted);
+  TEVO_PRECONDITION(sorted[0].probe >= 0 && sorted[m - 1].probe < layout.nprobes);
+  addCharge(
+      a, b, Q, m,
+      [&sorted](int i, int& k, double& c) {
+        k = sorted[i].probe;
+        c = sorted[i].slope;
+      },
+      [&sorted, m](int k) { return slopeOf(sorted, m, k); });
 }
 
 } // namespace tevo

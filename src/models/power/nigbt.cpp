@@ -146,23 +146,11 @@ nigbt::real nigbt::gateDrainCapacitance(const real& Vgs, const real& Vds, const 
   return Coxd * Cdgj / (Coxd + Cdgj);
 }
 
-void nigbt::restartDC() {
-  VgsOld = (getV(G) - getV(E)).real();
-  VdsOld = (getV(b) - getV(E)).real();
-  VebOld = (getV(e) - getV(b)).real();
-  fresh = true;
-}
-
 // V(b, E) of a Newton step: rising as a FET's drain voltage, falling by at most |Uold| + 2 V,
 // since V(b, E) may settle below 0.
 double nigbt::drainVoltage(double U, double Uold) {
   if (U > Uold) return device::fetVoltageDS(U, Uold);
   return std::max(U, Uold - (std::fabs(Uold) + 2));
-}
-// Takes the probe p at the value u and keeps the difference to its true value in shift.
-void nigbt::limitProbe(real& p, double& shift, double u) {
-  shift = p.value - u;
-  p.value = u;
 }
 
 void nigbt::calcVerilog() {
@@ -173,18 +161,11 @@ void nigbt::calcVerilog() {
   real dVecdt = dVecdtNode / rateUnit, Nsat = Nb * NsatNode;
   double Qunit = q * Area * Wb * Nb;
 
-  // Newton aids of DC and transient steps (not the first evaluation after a restart): V(G, E)
-  // and V(b, E) are limited as a FET's, V(e, b) as a pn junction's. Each contribution is handed
-  // over as its linearisation at the probes' true values, so that the stamp is the tangent at
-  // the point taken.
-  double shift[probes.size()] = {};
-  bool aids = !hbActive && !fresh;
-  if (aids) {
-    limitProbe(Vgs, shift[0], device::fetVoltage(Vgs.value, VgsOld, Vt));
-    limitProbe(Vds, shift[2], drainVoltage(Vds.value, VdsOld));
-  }
-  VgsOld = Vgs.value;
-  VdsOld = Vds.value;
+  // Newton aids of DC and transient steps: V(G, E) and V(b, E) are limited as a FET's, V(e, b)
+  // as a pn junction's; the frame hands each contribution over as its tangent at the true probe
+  // values.
+  limitProbe(Vgs, 0, [this](double U, double Uold) { return device::fetVoltage(U, Uold, Vt); });
+  limitProbe(Vds, 2, drainVoltage);
 
   // base doping with the mobile carriers, depletion widths and the undepleted base
   real NB = Nb + Nsat > 1e-20 ? Nb + Nsat : real(1e-20);
@@ -196,22 +177,15 @@ void nigbt::calcVerilog() {
   real Da = 2 * kq * tempK * mun * mup / (mun + mup);
   real La = sqrt(Da * Tau);
   real WL = W / La, x = WL / 2;
-  // the junction stores charge only where an undepleted base is left
-  if (aids && WL > 0)
-    limitProbe(Veb, shift[3], device::pnVoltage(Veb.value, VebOld, kq * tempK, 0.6));
-  // without an undepleted base nothing grows exponentially: the limiting starts afresh from
-  // the depletion edge once a base is left
-  VebOld = WL > 0 ? Veb.value : std::min(Veb.value, 0.6);
-  fresh = false;
-  setLimited(shift[0] != 0 || shift[2] != 0 || shift[3] != 0);
+  // the junction stores charge only where an undepleted base is left; without one nothing grows
+  // exponentially, and the limiting starts afresh from the depletion edge once a base is left
+  if (WL > 0)
+    limitJunction(Veb, 3, kq * tempK, 0.6);
+  else
+    rememberProbe(3, std::min(Veb.value, 0.6));
 
   real Qj = WL > 0 ? junctionCharge(Veb, La * tanh(x), Da / mun) : real(0.0);
   real Ql = WL > 0 ? Qunit * QlNode : real(0.0);
-  auto at = [&shift](real v) {
-    for (int k = 0; k < (int)probes.size(); k++)
-      if (shift[k] != 0) v.value += v.partial[k] * shift[k];
-    return v;
-  };
 
   // capacitances and charges
   real Qgs = Cgs * Vgs;
@@ -250,23 +224,23 @@ void nigbt::calcVerilog() {
   real fmu = Nl > 0 ? scattering(Nl) : real(0.0);
   real fN = Ic / (q * Area * vpsat) - Imos / (q * Area * vnsat);
 
-  current(G, E, at(1e-12 * Vgs));
-  charge(G, E, at(Qgs));
-  current(b, G, at(1e-12 * Vdg));
-  charge(b, G, at(Qgd));
-  current(b, E, at(Imos + Imult + 1e-12 * Vds));
-  charge(b, E, at(Qds));
-  charge(b, E, at(Qmult));
-  current(e, E, at(Icss + 1e-12 * Vec));
-  charge(e, E, at(Qcer));
-  current(e, b, at(Ibss + 1e-12 * Veb));
-  charge(e, b, at(Qeb));
-  current(C, e, at(It));
-  current(var_Ql, gnd, at(QlNode - Qj / Qunit));
-  current(var_Mucinv, gnd, at(Mucinv - fmu));
-  current(var_Nsat, gnd, at(NsatNode - fN / Nb));
-  current(var_dVecdt, gnd, at(dVecdtNode));
-  charge(var_dVecdt, gnd, at(-rateUnit * Vec));
+  current(G, E, 1e-12 * Vgs);
+  charge(G, E, Qgs);
+  current(b, G, 1e-12 * Vdg);
+  charge(b, G, Qgd);
+  current(b, E, Imos + Imult + 1e-12 * Vds);
+  charge(b, E, Qds);
+  charge(b, E, Qmult);
+  current(e, E, Icss + 1e-12 * Vec);
+  charge(e, E, Qcer);
+  current(e, b, Ibss + 1e-12 * Veb);
+  charge(e, b, Qeb);
+  current(C, e, It);
+  current(var_Ql, gnd, QlNode - Qj / Qunit);
+  current(var_Mucinv, gnd, Mucinv - fmu);
+  current(var_Nsat, gnd, NsatNode - fN / Nb);
+  current(var_dVecdt, gnd, dVecdtNode);
+  charge(var_dVecdt, gnd, -rateUnit * Vec);
 }
 
 } // namespace tevo

@@ -45,6 +45,8 @@ public:
       probe{var_Nsat, gnd}, probe{var_dVecdt, gnd}};
   static constexpr std::array charges = {branch{G, E}, branch{b, G}, branch{b, E},
                                          branch{e, E}, branch{e, b}, branch{var_dVecdt, gnd}};
+  // V(G, E), V(b, E) and V(e, b)
+  static constexpr std::array limited = {0, 2, 3};
   using real = dual<probes.size()>;
 
   double Agd = 0, Area = 0, Kp = 0, Tau = 0, Wb = 0, BVf = 0, BVn = 0, Cgs = 0, Coxd = 0,
@@ -76,7 +78,6 @@ public:
          alpha1 = 0, alpha2 = 0, KpT = 0;
 
   void initializeModel() override;
-  void restartDC() override;
   void calcVerilog() override;
 
   // Pieces of the equations at given probe values (NB the base doping with the mobile carriers):
@@ -87,14 +88,11 @@ public:
                             const real& NB) const;
 
 private:
-  double VgsOld = 0, VdsOld = 0, VebOld = 0;  // V(G, E), V(b, E), V(e, b) of the last step
-  bool fresh = true;  // no Newton step since the last restart
   double injection(double y, double kappa) const;
   double injectionSlope(double y, double kappa) const;
   double injectionDensity(double V, double kappa, double ymax) const;
   real junctionCharge(const real& Veb, const real& scale, const real& kappa) const;
   real scattering(const real& Nl) const;
-  static void limitProbe(real& p, double& shift, double u);
   static double drainVoltage(double U, double Uold);
 };
 

@@ -1,0 +1,100 @@
+// An evaluation without a value fails the analysis with the code-6 report of an equation without
+// a value, naming model, instance and quantity: a current, a charge or one of their derivatives
+// that is not finite, found by the frame, and a quantity the model itself finds without a value.
+// The analysis ends there (no retries), and no value without a number reaches the results.
+#include <cmath>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "data/dataset.h"
+#include "data/exception.h"
+#include "data/exceptionstack.h"
+#include "data/vector.h"
+#include "frame_testmodel.h"
+#include "models_support.h"
+
+namespace models_test {
+namespace {
+
+using tevo_test::netlist_run;
+
+// Whether every value of every vector of the results is a number.
+bool allFinite(const netlist_run& n) {
+  if (!n.data()) return true;
+  for (tevo::vector* chain : {n.data()->getDependencies(), n.data()->getVariables()})
+    for (tevo::vector* v = chain; v; v = v->getNext())
+      for (int i = 0; i < v->getSize(); i++)
+        if (!std::isfinite(v->get(i).real()) || !std::isfinite(v->get(i).imag())) return false;
+  return true;
+}
+
+TEST(FrameFailure, AnEvaluationWithoutAValueFailsTheAnalysis) {
+  const std::string current = "the current from `_X1#i' to `b'", charge =
+                                  "the charge from `_X1#i' to `b'";
+  struct row {
+    int fail;
+    const char* analysis;
+    std::string log;     // the cause, after "ERROR: FrameTest `X1': "
+    std::string report;  // the code-6 report, before " of FrameTest `X1' has no finite value"
+  } rows[] = {
+      {1, "DC", current + " evaluates to nan", current},
+      {2, "DC", current + " has a derivative of inf by V(_X1#i, b)", current},
+      {3, "DC", charge + " evaluates to nan", charge},
+      {4, "TR", charge + " has a derivative of inf by V(_X1#i, b)", charge},
+      {5, "DC", "Rx has no value", "Rx"},
+      {1, "TR", current + " evaluates to nan", current},
+      {5, "HB", "Rx has no value", "Rx"},
+      {3, "HB", charge + " evaluates to nan", charge},
+  };
+  const std::string failed[] = {"ERROR: DC1: DC analysis failed\n",
+                                "ERROR: TR1: transient analysis failed\n",
+                                "ERROR: HB1: harmonic balance analysis failed\n"};
+  for (const row& r : rows) {
+    std::string a = r.analysis;
+    SCOPED_TRACE(a + " Fail " + std::to_string(r.fail));
+    // the transient and HB rows skip their own DC, which would fail first
+    std::string lines = a == "DC"   ? ".DC:DC1\n"
+                        : a == "TR" ? ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1u\" "
+                                      "Points=\"3\" initialDC=\"no\"\n"
+                                    : ".HB:HB1 n=\"4\" f=\"1M\"\n";
+    netlist_run n(registerWithFrameTest);
+    ASSERT_TRUE(n.run("Vdc:V1 in gnd U=\"1\"\nVac:V2 a in U=\"0.1\" f=\"1M\"\nR:R1 b gnd "
+                      "R=\"100\"\n" +
+                      line(frametest::definition(), "X1", {"a", "b"}, {{"Fail", r.fail}}) + lines))
+        << n.error();
+    EXPECT_NE(0, n.status());
+    const std::string& e = n.error();
+    std::size_t found = e.find("ERROR: FrameTest `X1': " + r.log + "\n");
+    ASSERT_NE(std::string::npos, found) << e;
+    EXPECT_NE(std::string::npos,
+              e.find("  006: " + r.report + " of FrameTest `X1' has no finite value\n", found))
+        << e;
+    const std::string& end = failed[a == "DC" ? 0 : a == "TR" ? 1 : 2];
+    EXPECT_NE(std::string::npos, e.find(end, found)) << e;
+    EXPECT_EQ(std::string::npos, e.find("no convergence")) << "no retries: " << e;
+    EXPECT_EQ(std::string::npos, e.find("virtual resistance")) << e;
+    EXPECT_TRUE(allFinite(n));
+  }
+}
+
+// A failed evaluation leaves the circuit's matrix and current vector as they were.
+TEST(FrameFailure, NothingWithoutANumberIsStamped) {
+  for (int fail = 1; fail <= 5; fail++) {
+    SCOPED_TRACE("Fail " + std::to_string(fail));
+    auto m = make<frametest>({{"Fail", fail}});
+    m->initDC();
+    tevo_test::setVoltages(*m, {1.0, 0.2, 0.6});
+    m->calcDC();
+    EXPECT_TRUE(m->evaluationFailed());
+    for (int i = 0; i < m->getSize(); i++) {
+      EXPECT_EQ(0.0, m->getI(i).real()) << i;
+      for (int j = 0; j < m->getSize(); j++) EXPECT_EQ(0.0, m->getY(i, j).real()) << i << j;
+    }
+    EXPECT_EQ(6, tevo::estack.top() ? tevo::estack.top()->getCode() : 0);
+    while (tevo::estack.top()) tevo::estack.pop();
+  }
+}
+
+} // namespace
+} // namespace models_test
