@@ -46,7 +46,9 @@ TEST(FrameLimiting, LimitedJunctionConvergesWhereTheUnlimitedOverflows) {
     double I = -first(n, "V1.I"), u = r.U - I;
     EXPECT_NEAR(I, Is * (std::exp(u / Vt) - 1) + 1e-3 * u, 1e-9 * I);
     if (r.U == 2 && r.limit == 0) at2 = u;
-    if (r.U == 2 && r.limit == 1) EXPECT_NEAR(at2, u, 1e-12);
+    if (r.U == 2 && r.limit == 1) {
+      EXPECT_NEAR(at2, u, 1e-12);
+    }
   }
 }
 
@@ -95,7 +97,9 @@ TEST(FrameLimiting, ALimitedStepStampsTheTangentAtTheLimitedPoint) {
     double u = v[2] - v[1], ulimited = r.limited ? tevo::device::pnVoltage(u, from[2] - from[1],
                                                                              Vt, 0.6)
                                                  : u;
-    if (r.limited) EXPECT_LT(ulimited, u - 0.1);
+    if (r.limited) {
+      EXPECT_LT(ulimited, u - 0.1);
+    }
     values at = v;
     at[2] = v[1] + ulimited;
     m->hbActive = r.hb;

@@ -104,8 +104,7 @@ modelframe::modelframe(const shape& s) : circuit(s.nodes), layout(s), n(s.nodes)
     for (square* q : {&whiteNoise, &flickerNoise, &flickerExponent}) *q = {take(n * n), n};
   V = take(n);
   probeV = take(layout.nprobes);
-  limitPrevious = take(layout.nlimited);
-  limitShift = take(layout.nlimited);
+  limitPrevious = take(2 * layout.nlimited);
 }
 
 // ---- the model's steps --------------------------------------------------------------------
@@ -132,7 +131,7 @@ void modelframe::initVerilog() {
     probeV[k] = voltage(layout.probes[k].x) - voltage(layout.probes[k].y);
   failed = false;
   if (layout.nlimited > 0) {
-    std::fill(limitShift, limitShift + layout.nlimited, 0.0);
+    std::fill(limitShift(), limitShift() + layout.nlimited, 0.0);
     limitShifted = false;
   }
 }

@@ -329,18 +329,19 @@ private:
   template <class By> double atTrueProbes(double value, By by) const {
     if (!limitShifted) return value;
     for (int j = 0; j < layout.nlimited; j++) {
-      double s = limitShift[j];
+      double s = limitShift()[j];
       if (s != 0) value += by(layout.limited[j]) * s;
     }
     return value;
   }
+  double* limitShift() const { return limitPrevious + layout.nlimited; }
   int limitIndex(int k) const {
     TEVO_PRECONDITION(k >= 0 && k < layout.nprobes && layout.limitSlot[k] >= 0);
     return layout.limitSlot[k];
   }
   template <class D> void takeProbeAt(D& p, int j, double u) {
     double s = p.value - u;
-    limitShift[j] = s;
+    limitShift()[j] = s;
     p.value = u;
     if (s != 0) limitShifted = true;
   }
@@ -358,8 +359,8 @@ private:
   std::unique_ptr<double[]> storage;
   double* V = nullptr;       // node voltages of the evaluation
   double* probeV = nullptr;  // probe values of the evaluation
-  double* limitPrevious = nullptr;  // per limited probe: its value at the last step
-  double* limitShift = nullptr;     // per limited probe: true minus limited value
+  // per limited probe: its value at the last step, then (limitShift) true minus limited value
+  double* limitPrevious = nullptr;
   bool limitFresh = true;    // no evaluation since restartDC: nothing to limit against
   bool limitShifted = false;  // some shift of this evaluation is not 0
   bool failed = false;        // this evaluation failed and was reported
