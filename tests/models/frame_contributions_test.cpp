@@ -1,6 +1,6 @@
-// The three ways of handing a contribution to the frame stamp the same numbers: a dual over a
-// probe set (not a prefix of the probes) and a value with (probe, slope) pairs against the dual
-// over all probes, bit for bit in every array an evaluation fills, for each form of charge, with
+// The ways of handing a contribution to the frame stamp the same numbers: a dual over a probe
+// set (not a prefix of the probes), a value with (probe, slope) pairs, and each of them turned
+// into a dual over all probes (linear, widen), against the dual over all probes, bit for bit in every array an evaluation fills, for each form of charge, with
 // and without a limited probe.
 #include <cstring>
 #include <string>
@@ -79,7 +79,7 @@ TEST(FrameContributions, NarrowDualsAndSlopesStampWhatTheFullDualDoes) {
     for (int form = 0; form < 4; form++) {
       const values* from = r.limiting ? &start : nullptr;
       std::vector<double> full = evaluate(0, form, r.limit, r.f, v, from);
-      for (int way = 1; way < 4; way++) {
+      for (int way = 1; way < 5; way++) {
         SCOPED_TRACE(std::string(r.what) + ", Form " + std::to_string(form) + ", Way " +
                      std::to_string(way));
         expectSameBits(full, evaluate(way, form, r.limit, r.f, v, from));

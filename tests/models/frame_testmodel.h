@@ -16,7 +16,8 @@
 // current from i to b; "Limit" 1 limits u as that junction's voltage. "Way" chooses how the
 // current and charge from i are handed over: 0 duals over all probes, 1 duals over the probe
 // set core (V(i, b), V(i), V(b): not a prefix of the probes), 2 values with (probe, slope) pairs
-// (unsorted, one probe's slope in two halves), 3 those pairs as a full dual (linear). "Fail"
+// (unsorted, one probe's slope in two halves), 3 those pairs as a full dual (linear), 4 the duals
+// over core widened to duals over all probes (widen). "Fail"
 // spoils the current from i to b or the charge: 1 its value NaN, 2 its derivative by u
 // infinite, 3 the charge's value NaN, 4 its derivative by u infinite, 5 the model reports the
 // quantity "Rx" without a value.
@@ -58,7 +59,7 @@ public:
       tevo::realParameter("Af", &frametest::Af, 1, tevo::unbounded, ""),
       tevo::realParameter("Is", &frametest::Is, 0, tevo::atLeast(0), "A"),
       tevo::integerParameter("Limit", &frametest::Limit, 0, tevo::closed(0, 1), ""),
-      tevo::integerParameter("Way", &frametest::Way, 0, tevo::closed(0, 3), ""),
+      tevo::integerParameter("Way", &frametest::Way, 0, tevo::closed(0, 4), ""),
       tevo::integerParameter("Fail", &frametest::Fail, 0, tevo::closed(0, 5), ""),
   };
   static define_t cirdef;
@@ -95,6 +96,11 @@ private:
       current(2, 1, I, over...);
       charge(2, b, q, over...);
     } else if constexpr (sizeof...(Over) == 1) {
+      if (Way == 4) {
+        current(2, 1, widen(I, over...));
+        charge(2, b, widen(q, over...));
+        return;
+      }
       pairs(I, [this](double value, const probeslope (&s)[4]) {
         if (Way == 2)
           current(2, 1, value, s);

@@ -15,7 +15,16 @@
 //   real        dual<probes.size()>, the number type of calcVerilog
 // and, defined in its source file, the static definition record cirdef built from the table.
 // M overrides calcVerilog, and initializeModel, initialStep, initializeInstance or
-// saveOperatingPoints where its equations have any.
+// saveOperatingPoints where its equations have any (a restartDC of its own calls the frame's).
+//
+// In calcVerilog, beside current(a, b, I) and charge(a, b, Q) on real:
+//   static constexpr probeset<3> core{0, 4, 7};     probes 0, 4 and 7, ascending
+//   dual<3> v = probeVoltage(core, 1);               probe 4 over the set
+//   current(a, b, I, core); charge(a, b, Q, core);   I, Q of type dual<3> over the set
+//   real w = widen(I, core);                         the same over all probes
+//   current(a, b, I, {{k, g}, {l, -g}});             the value I, dI/dprobe k = g, l = -g
+//   noValue("Rb");                                   Rb has no value: the evaluation fails
+//   limitJunction(v, 4, Vt, Vcrit);                  probe 4 (listed in limited) as a junction
 #ifndef TEVO_MODELS_MODEL_H
 #define TEVO_MODELS_MODEL_H
 
