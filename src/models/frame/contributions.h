@@ -1,0 +1,183 @@
+// The contribution templates of the model frame (conventions in modelframe.h): how a current, a
+// charge and their derivatives become entries of the frame's arrays, for duals over all probes,
+// duals over a probe set and values with (probe, slope) pairs alike, with the finiteness checks
+// and the move of a limited evaluation to the true probe values.
+#ifndef TEVO_MODELS_CONTRIBUTIONS_H
+#define TEVO_MODELS_CONTRIBUTIONS_H
+
+#include <cmath>
+#include <cstddef>
+
+#include "models/frame/modelframe.h"
+
+namespace tevo {
+
+// ---- contributions (templates: P is the model's probe count) --------------------------------
+
+inline void modelframe::stampProbe(square& J, int a, int b, int k, double d) {
+  const probe& p = layout.probes[k];
+  if (a != gnd) {
+    J[a][p.x] += d;
+    if (p.y != gnd) J[a][p.y] -= d;
+  }
+  if (b != gnd) {
+    J[b][p.x] -= d;
+    if (p.y != gnd) J[b][p.y] += d;
+  }
+}
+
+inline void modelframe::addProduct(double* product, int a, int b, double term) {
+  if (a != gnd) product[a] += term;
+  if (b != gnd) product[b] -= term;
+}
+
+template <class Each, class By>
+void modelframe::addCurrent(int a, int b, double I, int count, Each each, By by) {
+  current(a, b, atTrueProbes(I, by));
+  double* product = hbActive ? currentProduct : nodeCurrent;
+  for (int i = 0; i < count; i++) {
+    int k;
+    double d;
+    each(i, k, d);
+    if (d == 0.0) continue;
+    if (!std::isfinite(d)) nonFinite("current", a, b, k, d);
+    stampProbe(staticJacobian, a, b, k, d);
+    addProduct(product, a, b, d * probeV[k]);
+  }
+}
+
+template <class Each, class By>
+void modelframe::addCharge(int a, int b, double Q, int count, Each each, By by) {
+  checkNodes(a, b);
+  TEVO_PRECONDITION(a != gnd);
+  int pair = a * n + column(a, b);
+  int s = layout.slot[pair];
+  TEVO_PRECONDITION(s >= 0);
+  Q = atTrueProbes(Q, by);
+  if (!std::isfinite(Q)) nonFinite("charge", a, b, -1, Q);
+  if (trActive) branchCharge.data[pair] += Q;
+  if (hbActive) addProduct(nodeCharge, a, b, -Q);
+  for (int i = 0; i < count; i++) {
+    int k;
+    double c;
+    each(i, k, c);
+    if (c == 0.0) continue;
+    if (!std::isfinite(c)) nonFinite("charge", a, b, k, c);
+    if (acActive) stampProbe(dynamicJacobian, a, b, k, c);
+    if (trActive) branchCapacitance[s * layout.nprobes + k] += c;
+    if (hbActive) addProduct(chargeProduct, a, b, c * probeV[k]);
+  }
+}
+
+template <int P> void modelframe::current(int a, int b, const dual<P>& I) {
+  TEVO_PRECONDITION(P == layout.nprobes);
+  addCurrent(
+      a, b, I.value, P,
+      [&I](int i, int& k, double& d) {
+        k = i;
+        d = I.partial[i];
+      },
+      [&I](int k) { return I.partial[k]; });
+}
+
+template <int P> void modelframe::charge(int a, int b, const dual<P>& Q) {
+  TEVO_PRECONDITION(P == layout.nprobes);
+  addCharge(
+      a, b, Q.value, P,
+      [&Q](int i, int& k, double& c) {
+        k = i;
+        c = Q.partial[i];
+      },
+      [&Q](int k) { return Q.partial[k]; });
+}
+
+// The derivative by probe k of a dual over the set: the partial of k's place, 0 outside the set.
+template <int L> double partialBy(const autodiff::dual<L>& x, const modelframe::probeset<L>& over,
+                                  int k) {
+  for (int i = 0; i < L; i++)
+    if (over.index[i] == k) return x.partial[i];
+  return 0.0;
+}
+
+template <int L>
+void modelframe::current(int a, int b, const dual<L>& I, const probeset<L>& over) {
+  TEVO_PRECONDITION(over.index[L - 1] < layout.nprobes);
+  addCurrent(
+      a, b, I.value, L,
+      [&I, &over](int i, int& k, double& d) {
+        k = over.index[i];
+        d = I.partial[i];
+      },
+      [&I, &over](int k) { return partialBy(I, over, k); });
+}
+
+template <int L>
+void modelframe::charge(int a, int b, const dual<L>& Q, const probeset<L>& over) {
+  TEVO_PRECONDITION(over.index[L - 1] < layout.nprobes);
+  addCharge(
+      a, b, Q.value, L,
+      [&Q, &over](int i, int& k, double& c) {
+        k = over.index[i];
+        c = Q.partial[i];
+      },
+      [&Q, &over](int k) { return partialBy(Q, over, k); });
+}
+
+// Insertion sort, stable: the slopes of one probe keep their order and are summed from 0 as a
+// dual would gather them.
+template <std::size_t L>
+int modelframe::sortedSlopes(const probeslope (&slopes)[L], probeslope (&sorted)[L]) {
+  int m = 0;
+  for (std::size_t i = 0; i < L; i++) {
+    const probeslope& s = slopes[i];
+    int at = m;
+    while (at > 0 && sorted[at - 1].probe > s.probe) at--;
+    if (at > 0 && sorted[at - 1].probe == s.probe) {
+      sorted[at - 1].slope += s.slope;
+      continue;
+    }
+    for (int j = m; j > at; j--) sorted[j] = sorted[j - 1];
+    sorted[at] = {s.probe, 0.0 + s.slope};
+    m++;
+  }
+  return m;
+}
+
+template <std::size_t L>
+double modelframe::slopeOf(const probeslope (&sorted)[L], int count, int k) {
+  for (int i = 0; i < count; i++)
+    if (sorted[i].probe == k) return sorted[i].slope;
+  return 0.0;
+}
+
+template <std::size_t L>
+void modelframe::current(int a, int b, double I, const probeslope (&slopes)[L]) {
+  probeslope sorted[L];
+  int m = sortedSlopes(slopes, sorted);
+  TEVO_PRECONDITION(sorted[0].probe >= 0 && sorted[m - 1].probe < layout.nprobes);
+  addCurrent(
+      a, b, I, m,
+      [&sorted](int i, int& k, double& d) {
+        k = sorted[i].probe;
+        d = sorted[i].slope;
+      },
+      [&sorted, m](int k) { return slopeOf(sorted, m, k); });
+}
+
+template <std::size_t L>
+void modelframe::charge(int a, int b, double Q, const probeslope (&slopes)[L]) {
+  probeslope sorted[L];
+  int m = sortedSlopes(slopes, sorted);
+  TEVO_PRECONDITION(sorted[0].probe >= 0 && sorted[m - 1].probe < layout.nprobes);
+  addCharge(
+      a, b, Q, m,
+      [&sorted](int i, int& k, double& c) {
+        k = sorted[i].probe;
+        c = sorted[i].slope;
+      },
+      [&sorted, m](int k) { return slopeOf(sorted, m, k); });
+}
+
+} // namespace tevo
+
+#endif
