@@ -172,6 +172,8 @@ namespace {
 std::string nodeName(const circuit* c, int x) {
   return x == modelframe::gnd ? std::string("gnd") : c->getNode(x)->getName();
 }
+// A value without a number as the message shows it: nan whatever its sign, inf or -inf.
+std::string valueText(double x) { return std::isnan(x) ? "nan" : util::sformat("%g", x); }
 } // namespace
 
 void modelframe::nonFinite(const char* kind, int a, int b, int k, double x) {
@@ -179,14 +181,15 @@ void modelframe::nonFinite(const char* kind, int a, int b, int k, double x) {
   std::string what = util::sformat("the %s from `%s' to `%s'", kind, nodeName(this, a).c_str(),
                                    nodeName(this, b).c_str());
   if (k < 0) {
-    fail(what.c_str(), "%s evaluates to %g", what.c_str(), x);
+    fail(what.c_str(), "%s evaluates to %s", what.c_str(), valueText(x).c_str());
     return;
   }
   const probe& p = layout.probes[k];
   std::string by = p.y == gnd ? util::sformat("V(%s)", nodeName(this, p.x).c_str())
                               : util::sformat("V(%s, %s)", nodeName(this, p.x).c_str(),
                                               nodeName(this, p.y).c_str());
-  fail(what.c_str(), "%s has a derivative of %g by %s", what.c_str(), x, by.c_str());
+  fail(what.c_str(), "%s has a derivative of %s by %s", what.c_str(), valueText(x).c_str(),
+       by.c_str());
 }
 
 void modelframe::fail(const char* quantity, const char* format, ...) {
@@ -209,7 +212,7 @@ bool modelframe::finalValues(const double* values, const char* kind) {
   for (int i = 0; i < n; i++)
     if (!std::isfinite(values[i])) {
       std::string what = util::sformat("the %s at `%s'", kind, nodeName(this, i).c_str());
-      fail(what.c_str(), "%s evaluates to %g", what.c_str(), values[i]);
+      fail(what.c_str(), "%s evaluates to %s", what.c_str(), valueText(values[i]).c_str());
       return false;
     }
   return true;
