@@ -1,0 +1,361 @@
+// The HBT_X definition record, parameter checks and equations (conventions in HBT_X.h).
+#include "models/hbt/HBT_X.h"
+
+#include <cmath>
+
+#include "data/exception.h"
+#include "data/exceptionstack.h"
+#include "data/logging.h"
+#include "models/hbt/hbt_x_functions.h"
+
+namespace tevo {
+
+namespace {
+// [0, 1[: closed below, open above
+constexpr bounds belowOne{'[', 0, 1, '['};
+} // namespace
+
+const parameter<HBT_X> HBT_X::parameters[80] = {
+  integerParameter("Mode", &HBT_X::Mode, 1, closed(0, 4), ""),
+  integerParameter("Noise", &HBT_X::Noise, 1, closed(0, 4), ""),
+  integerParameter("Debug", &HBT_X::Debug, 0, atLeast(0), ""),
+  integerParameter("DebugPlus", &HBT_X::DebugPlus, 0, atLeast(0), ""),
+  realParameter("Temp", &HBT_X::Temp, 25.0, atLeast(-273.15), "Celsius"),
+  realParameter("Rth", &HBT_X::Rth, 0.1, atLeast(0), "K/W"),
+  realParameter("Cth", &HBT_X::Cth, 7.000000000000001e-07, atLeast(0), "Ws/K"),
+  integerParameter("N", &HBT_X::N, 1, above(0), ""),
+  realParameter("L", &HBT_X::L, 2.9999999999999997e-05, above(0), "m"),
+  realParameter("W", &HBT_X::W, 3e-06, above(0), "m"),
+  realParameter("Jsf", &HBT_X::Jsf, 2e-23, atLeast(0), "A/um^2"),
+  realParameter("nf", &HBT_X::nf, 1.0, atLeast(0), ""),
+  realParameter("Vg", &HBT_X::Vg, 1.3, atLeast(-2), "V"),
+  realParameter("Jse", &HBT_X::Jse, 0.0, atLeast(0), "A/um^2"),
+  realParameter("ne", &HBT_X::ne, 0.0, atLeast(0), ""),
+  realParameter("Rbxx", &HBT_X::Rbxx, 1000000.0, above(0), "Ohm"),
+  realParameter("Vgb", &HBT_X::Vgb, 0.0, atLeast(0), "V"),
+  realParameter("Jsee", &HBT_X::Jsee, 0.0, atLeast(0), "A/um^2"),
+  realParameter("nee", &HBT_X::nee, 0.0, atLeast(0), ""),
+  realParameter("Rbbxx", &HBT_X::Rbbxx, 1000000.0, above(0), "Ohm"),
+  realParameter("Vgbb", &HBT_X::Vgbb, 0.0, atLeast(0), "V"),
+  realParameter("Jsr", &HBT_X::Jsr, 2e-17, atLeast(0), "A/um^2"),
+  realParameter("nr", &HBT_X::nr, 1.0, atLeast(0), ""),
+  realParameter("Vgr", &HBT_X::Vgr, 0.0, atLeast(0), "V"),
+  realParameter("XCjc", &HBT_X::XCjc, 0.5, belowOne, ""),
+  realParameter("Jsc", &HBT_X::Jsc, 0.0, atLeast(0), "A/um^2"),
+  realParameter("nc", &HBT_X::nc, 0.0, atLeast(0), ""),
+  realParameter("Rcxx", &HBT_X::Rcxx, 1000000.0, above(0), "Ohm"),
+  realParameter("Vgc", &HBT_X::Vgc, 0.0, atLeast(0), "V"),
+  realParameter("Bf", &HBT_X::Bf, 100.0, atLeast(0), ""),
+  realParameter("kBeta", &HBT_X::kBeta, 0.0, atLeast(0), "1/K"),
+  realParameter("Br", &HBT_X::Br, 1.0, atLeast(0), ""),
+  realParameter("VAF", &HBT_X::VAF, 0.0, atLeast(0), "V"),
+  realParameter("VAR", &HBT_X::VAR, 0.0, atLeast(0), "V"),
+  realParameter("IKF", &HBT_X::IKF, 0.0, atLeast(0), "A/um^2"),
+  realParameter("IKR", &HBT_X::IKR, 0.0, atLeast(0), "A/um^2"),
+  realParameter("Mc", &HBT_X::Mc, 0.0, atLeast(0), ""),
+  realParameter("BVceo", &HBT_X::BVceo, 0.0, atLeast(0), "V"),
+  realParameter("kc", &HBT_X::kc, 0.0, atLeast(0), ""),
+  realParameter("BVebo", &HBT_X::BVebo, 0.0, atLeast(0), "V"),
+  realParameter("Tr", &HBT_X::Tr, 1e-15, atLeast(0), "s"),
+  realParameter("Trx", &HBT_X::Trx, 1e-15, atLeast(0), "s"),
+  realParameter("Tf", &HBT_X::Tf, 1e-12, atLeast(0), "s"),
+  realParameter("Tft", &HBT_X::Tft, 0.0, atLeast(0), "s/K"),
+  realParameter("Thcs", &HBT_X::Thcs, 0.0, atLeast(0), "s"),
+  realParameter("Ahc", &HBT_X::Ahc, 0.0, atLeast(0), ""),
+  realParameter("Cje", &HBT_X::Cje, 1e-15, atLeast(0), "F/um^2"),
+  realParameter("mje", &HBT_X::mje, 0.5, belowOne, ""),
+  realParameter("Vje", &HBT_X::Vje, 1.3, atLeast(0), "V"),
+  realParameter("Cjc", &HBT_X::Cjc, 1e-15, atLeast(0), "F/um^2"),
+  realParameter("mjc", &HBT_X::mjc, 0.5, atLeast(0), ""),
+  realParameter("Vjc", &HBT_X::Vjc, 1.3, atLeast(0), "V"),
+  realParameter("kjc", &HBT_X::kjc, 1.0, unbounded, ""),
+  realParameter("Cmin", &HBT_X::Cmin, 1.0000000000000001e-16, atLeast(0), "F/um^2"),
+  realParameter("J0", &HBT_X::J0, 0.001, atLeast(0), "A/um^2"),
+  realParameter("XJ0", &HBT_X::XJ0, 1.0, closed(0, 1), ""),
+  realParameter("Rci0", &HBT_X::Rci0, 0.001, above(0), "Ohm*um^2"),
+  realParameter("Jk", &HBT_X::Jk, 0.0004, atLeast(0), "A/um^2"),
+  realParameter("RJk", &HBT_X::RJk, 0.001, atLeast(0), "Ohm*um^2"),
+  realParameter("Vces", &HBT_X::Vces, 0.001, atLeast(0), "V"),
+  realParameter("Rc", &HBT_X::Rc, 1.0, above(0), "Ohm"),
+  realParameter("Re", &HBT_X::Re, 1.0, above(0), "Ohm"),
+  realParameter("Rb", &HBT_X::Rb, 1.0, above(0), "Ohm"),
+  realParameter("Rb2", &HBT_X::Rb2, 1.0, above(0), "Ohm"),
+  realParameter("Lc", &HBT_X::Lc, 0.0, atLeast(0), "H"),
+  realParameter("Le", &HBT_X::Le, 0.0, atLeast(0), "H"),
+  realParameter("Lb", &HBT_X::Lb, 0.0, atLeast(0), "H"),
+  realParameter("Cq", &HBT_X::Cq, 0.0, atLeast(0), "F"),
+  realParameter("Cpb", &HBT_X::Cpb, 0.0, atLeast(0), "F"),
+  realParameter("Cpc", &HBT_X::Cpc, 0.0, atLeast(0), "F"),
+  realParameter("Kfb", &HBT_X::Kfb, 0.0, atLeast(0), ""),
+  realParameter("Afb", &HBT_X::Afb, 0.0, atLeast(0), ""),
+  realParameter("Ffeb", &HBT_X::Ffeb, 0.0, atLeast(0), ""),
+  realParameter("Kb", &HBT_X::Kb, 0.0, atLeast(0), ""),
+  realParameter("Ab", &HBT_X::Ab, 0.0, atLeast(0), ""),
+  realParameter("Fb", &HBT_X::Fb, 0.0, above(0), "Hz"),
+  realParameter("Kfe", &HBT_X::Kfe, 0.0, atLeast(0), ""),
+  realParameter("Afe", &HBT_X::Afe, 0.0, atLeast(0), ""),
+  realParameter("Ffee", &HBT_X::Ffee, 0.0, atLeast(0), ""),
+  realParameter("Tnom", &HBT_X::Tnom, 20.0, atLeast(-273.15), "Celsius"),
+};
+
+namespace {
+std::array required = requiredProperties(HBT_X::parameters);
+std::array optional = noProperties();
+
+// The model's own constants: twice the elementary charge and four times Boltzmann's constant as
+// its noise densities use them, and the 2 pi of the burst-noise corner.
+constexpr double twoCharge = 3.2043836e-19;  // C
+constexpr double fourBoltzmann = 5.5224904e-23;  // J/K
+constexpr double burstTwoPi = 6.283;
+// the conductance of the extra branches that are switched off, so that ex, exx and cx never
+// float, and of the thermal branch when Rth = 0
+constexpr double offConductance = 1e-12, thermalShort = 1000;
+} // namespace
+
+define_t HBT_X::cirdef = {"HBT_X", terminals, 0, 0, 1, required.data(), optional.data()};
+
+// Values inside their ranges that an equation divides by.
+void HBT_X::initializeModel() {
+  if (Br == 0) cannotWork("Br = 0 leaves the base-collector currents without a value");
+  if (Bf == 0 && kBeta == 0)
+    cannotWork("Bf = 0 with kBeta = 0 leaves the inverse current gain without a value");
+  if (Vje == 0) cannotWork("Vje = 0 leaves the base-emitter depletion charge without a value");
+  if (Vjc == 0) cannotWork("Vjc = 0 leaves the base-collector depletion charge without a value");
+  if (nf == 0) cannotWork("nf = 0 leaves the forward transfer current without a value");
+  if (nr == 0) cannotWork("nr = 0 leaves the reverse transfer current without a value");
+  if (Tnom == -273.15)
+    cannotWork("Tnom = -273.15 (0 K) leaves the diode currents without a value");
+  if (N <= 0)
+    cannotWork("N = %d leaves the device without area and its series resistances without a "
+               "value", N);
+  if (!(Fb > 0)) cannotWork("Fb = %g leaves the burst-noise capacitance without a value", Fb);
+}
+
+void HBT_X::failEvaluation(const char* what, double value) {
+  logprint(0, "ERROR: HBT_X `%s': %s = %g leaves the currents without a value\n", getName(), what,
+           value);
+  exception* x = new exception(6);
+  x->setText("HBT_X `%s' has no finite value at its present bias", getName());
+  estack.push(x);
+}
+
+template <class R>
+HBT_X::intrinsic<R> HBT_X::transistor(const R& Vbiei, const R& Vbici, const R& Vbci,
+                                      const R& Vciei, const R& rise) const {
+  using namespace hbt;
+  using std::tanh;
+  using autodiff::tanh;
+  intrinsic<R> x;
+  // temperature and area
+  R Tj = Temp + rise;
+  double TjK = 273.15 + autodiff::valueOf(Tj);
+  if (!(TjK > 0)) {
+    x.failure = "the device temperature TjK";
+    x.failed = TjK;
+    return x;
+  }
+  R dT = Tj - Tnom;
+  double Adev = area();
+
+  // transfer diodes
+  x.Ibf = HBT_X_diode(Vbiei, Jsf, Vg, nf, Adev, Tj, Tnom);
+  x.Ibr = HBT_X_diode(Vbici, XCjc * Jsr, Vgr, nr, Adev, Tj, Tnom);
+
+  // normalised base charge: Early and high-injection terms, each switched off by a zero
+  // parameter
+  auto Qn = [](const R& V, double Vj, double m) {
+    return HBT_X_charge(V, 1, Vj, m, 1) - HBT_X_charge(R(0.0), 1, Vj, m, 1);
+  };
+  R q1 = 1.0, q2 = 0.0;
+  if (VAR > 0) q1 += Qn(Vbiei, Vje, mje) / VAR;
+  if (VAF > 0) q1 += Qn(Vbici, Vjc, mjc) / VAF;
+  if (IKF > 0) q2 += x.Ibf / (Adev * IKF);
+  if (IKR > 0) q2 += x.Ibr / (Adev * IKR);
+  x.qb = (q1 + sqrt(q1 * q1 + 4 * q2)) / 2;
+  if (!(x.qb > 0)) {
+    x.failure = "the normalised base charge qb";
+    x.failed = autodiff::valueOf(x.qb);
+    return x;
+  }
+
+  // transfer and base-collector currents
+  x.Itf = x.Ibf / x.qb;
+  x.Icc = (x.Ibf - x.Ibr) / x.qb;
+  x.Ibci = x.Ibr / Br;
+  x.Ibcx = HBT_X_diode(Vbci, (1 - XCjc) * Jsr, Vgr, nr, Adev, Tj, Tnom) / Br;
+
+  // avalanche and the inverse current gain; the substitute 1e6 of a vanishing gain does not
+  // follow the temperature
+  R Mav = HBT_X_MM(Vbici, BVceo, Mc, BVceo * pow(1 - 1e-6, 1 / Mc), Bf, kc);
+  R BfT = Bf - kBeta * dT;
+  if (Mav > 1) {
+    R a = kc * (Mav - 1);
+    if (kBeta > 0)
+      x.gB = BfT > 1e-6 ? (1 / BfT - a) / (a + 1) : (1e6 - a) / (a + 1);
+    else
+      x.gB = (1 / Bf - a) / (a + 1);
+  } else if (kBeta > 0) {
+    x.gB = BfT > 1e-6 ? 1 / BfT : R(1e6);
+  } else {
+    x.gB = 1 / Bf;
+  }
+
+  // base-emitter current with the emitter-base breakdown diode, which does not heat up
+  x.Ibi = x.Ibf * x.gB;
+  x.Ibe = x.Ibi;
+  if (BVebo > 0) x.Ibe = x.Ibi - HBT_X_diode(-BVebo - Vbiei, Jsf, 0, 1, Adev, R(0.0), 0);
+
+  // dissipated power; none flows out of the thermal node
+  x.Pdiss = x.Icc * Vciei + x.Ibe * Vbiei + x.Ibci * Vbici + x.Ibcx * Vbci;
+  if (x.Pdiss < 0) x.Pdiss = 0.0;
+
+  // base-collector depletion charges, the inner one modulated by the transfer current; XCjc = 0
+  // puts the whole charge at the inner base
+  double xc = XCjc > 0 && XCjc < 1 ? XCjc : 1;
+  R Qd = HBT_X_charge(Vbici, Cjc - Cmin, Vjc, mjc, Adev);
+  if (J0 <= 0 || x.Itf < 0) {
+    x.Qbci = xc * Qd + xc * Adev * Cmin * Vbici;
+  } else {
+    R z = x.Itf / (J0 * Adev);
+    x.Qbci = xc * (1 - tanh(z)) * (Qd + (1 - XJ0) * Adev * Cmin * Vbici) +
+             XJ0 * xc * Adev * Cmin * Vbici;
+  }
+  if (XCjc > 0 && XCjc < 1)
+    x.Qbcx = (1 - XCjc) * HBT_X_charge(Vbci, Cjc - Cmin, Vjc, mjc, Adev) +
+             (1 - XCjc) * Adev * Cmin * Vbci;
+  else
+    x.Qbcx = 0.0;
+
+  // current-spreading charge; the limiting and punch-through voltages only where the critical
+  // current uses them (Rci0 = RJk would divide by 0)
+  R Qhc = 0.0;
+  if (Thcs > 0 && Ahc > 0 && Jk > 0 && x.Itf > 0) {
+    double rci = Rci0 / Adev;
+    R w;
+    if (Rci0 < RJk || RJk <= 0) {
+      double Vlim, InvVpt;
+      if (RJk > 0) {
+        Vlim = Jk * Rci0 / (1 - Rci0 / RJk);
+        InvVpt = (1 - Rci0 / RJk) / (Jk * RJk);
+      } else {
+        Vlim = Jk * Rci0 / 1.016;
+        InvVpt = 0;
+      }
+      w = 1 - HBT_X_ICK(Vciei, rci, Vlim, InvVpt, Vces) / x.Itf;
+    } else {
+      w = 1 - HBT_X_Vceff(Vciei, Vces) / (rci * x.Itf);
+    }
+    R s = (w + sqrt(w * w + Adev * Ahc)) / (1 + std::sqrt(1 + Adev * Ahc));
+    Qhc = Thcs * x.Itf * (s * s);
+  }
+
+  // base-emitter charge: depletion (no minimum capacitance), forward transit and spreading
+  x.Qbe = HBT_X_charge(Vbiei, Cje, Vje, mje, Adev) + (Tf + Tft * dT) * x.Itf + Qhc;
+
+  // noise factors: powers of the ideal base current and of the emitter current, 0 where these
+  // are not positive
+  auto factor = [](const R& y, double A) { return A == 2 ? y : pow(y, A / 2); };
+  x.Fburst = x.Ibi > 0 ? factor(x.Ibi, Ab) : R(0.0);
+  x.Fbflk = x.Ibi > 0 ? factor(x.Ibi, Afb) : R(0.0);
+  R Ie = x.Ibi + x.Icc;
+  x.Feflk = Ie > 0 ? factor(Ie, Afe) : R(0.0);
+  return x;
+}
+
+template HBT_X::intrinsic<double> HBT_X::transistor(const double&, const double&, const double&,
+                                                    const double&, const double&) const;
+
+void HBT_X::calcVerilog() {
+  using namespace hbt;
+  real Vbiei = probeVoltage(0), Vbici = probeVoltage(1), Vbci = probeVoltage(2),
+       Vciei = probeVoltage(3), Vti = probeVoltage(4), Vexei = probeVoltage(5),
+       Vexxei = probeVoltage(6), Vcxci = probeVoltage(7), Vbiibi = probeVoltage(8),
+       Vbbi = probeVoltage(9), Veei = probeVoltage(10), Vcci = probeVoltage(11),
+       Vexbii = probeVoltage(12), Vexxbii = probeVoltage(13), Vcxbii = probeVoltage(14),
+       Vb = probeVoltage(15), Vc = probeVoltage(16), Vbc = probeVoltage(17),
+       Vtti = probeVoltage(18), Vni = probeVoltage(19), Vnii = probeVoltage(20),
+       Vniix = probeVoltage(21), Vniii = probeVoltage(22), Vniiix = probeVoltage(23),
+       Vniv = probeVoltage(24), Vnivx = probeVoltage(25);
+  real Tj = Temp + Vti;
+  double TjK = 273.15 + Tj.value, Adev = area(), n = N;
+  bool withEx = Jse > 0 && ne > 0, withExx = Jsee > 0 && nee > 0, withCx = Jsc > 0 && nc > 0;
+
+  // Without a value at this bias only the linear network is stamped, which keeps the system
+  // solvable while the report ends the iteration.
+  intrinsic<real> x = transistor(Vbiei, Vbici, Vbci, Vciei, Vti);
+  bool working = !x.failure;
+  if (working) {
+    // the extra diodes, each a 1e-12 S conductance when switched off
+    auto extra = [&](const real& V, double Js, double Ug, double nd) {
+      return Js > 0 && nd > 0 ? HBT_X_diode(V, Js, Ug, nd, Adev, Tj, Tnom) : offConductance * V;
+    };
+    current(bi, ci, x.Ibcx);
+    charge(bi, ci, x.Qbcx + Trx * x.Ibcx);
+    current(bii, ci, x.Ibci);
+    charge(bii, ci, x.Qbci + Tr * x.Ibr / x.qb);
+    current(bii, ei, x.Ibe);
+    charge(bii, ei, x.Qbe);
+    current(ci, ei, x.Icc);
+    current(ex, ei, extra(Vexei, Jse, Vgb, ne));
+    current(exx, ei, extra(Vexxei, Jsee, Vgbb, nee));
+    current(cx, ci, extra(Vcxci, Jsc, Vgc, nc));
+    // shot noise of the base and transfer currents, the latter through node ni into both
+    // junctions
+    whiteNoiseSource(bii, ei, twoCharge * std::fabs(x.Ibe.value));
+  } else {
+    failEvaluation(x.failure, x.failed);
+  }
+  current(ni, gnd, Vni);
+  if (working) whiteNoiseSource(ni, gnd, twoCharge * std::fabs(x.Itf.value));
+  current(bii, ei, Vni);
+  current(bii, ci, Vni);
+
+  // series resistances and their thermal noise at the device temperature
+  auto resistor = [&](int a, int k, const real& V, double R) {
+    current(a, k, V / (R / n));
+    if (working) whiteNoiseSource(a, k, fourBoltzmann * TjK / (R / n));
+  };
+  resistor(bii, bi, Vbiibi, Rb2);
+  resistor(b, bi, Vbbi, Rb);
+  resistor(e, ei, Veei, Re);
+  resistor(c, ci, Vcci, Rc);
+  auto extraResistor = [&](int a, const real& V, double R, bool on) {
+    if (on)
+      resistor(a, bii, V, R);
+    else
+      current(a, bii, offConductance * V);
+  };
+  extraResistor(ex, Vexbii, Rbxx, withEx);
+  extraResistor(exx, Vexxbii, Rbbxx, withExx);
+  extraResistor(cx, Vcxbii, Rcxx, withCx);
+
+  // pad capacitances and the self-heating network
+  charge(b, gnd, Cpb * Vb);
+  charge(c, gnd, Cpc * Vc);
+  charge(b, c, Cq * Vbc);
+  if (working) current(ti, gnd, -x.Pdiss);
+  if (Rth != 0) {
+    current(t, ti, Vtti / Rth);
+    charge(t, ti, Cth * Vtti);
+  } else {
+    current(t, ti, thermalShort * Vtti);
+  }
+
+  // burst and flicker noise: a source at a noise node, its factor at a second node, and their
+  // product as the device current
+  current(nii, gnd, Vnii);
+  charge(nii, gnd, Vnii / (burstTwoPi * Fb));
+  whiteNoiseSource(nii, gnd, Adev * Kb);
+  current(niix, gnd, working ? Vniix + x.Fburst : Vniix);
+  current(niii, gnd, Vniii);
+  flickerNoiseSource(niii, gnd, Adev * Kfb, Ffeb);
+  current(niiix, gnd, working ? Vniiix + x.Fbflk : Vniiix);
+  current(bii, ei, Vnii * Vniix);
+  current(bii, ei, Vniii * Vniiix);
+  current(niv, gnd, Vniv);
+  flickerNoiseSource(niv, gnd, Adev * Kfe, Ffee);
+  current(nivx, gnd, working ? Vnivx + x.Feflk : Vnivx);
+  current(e, ei, Vniv * Vnivx / (Re / n));
+}
+
+} // namespace tevo
