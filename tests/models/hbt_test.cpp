@@ -1,0 +1,365 @@
+// HBT_X as an instance and in netlists: its internal nodes, the intrinsic transistor at its
+// defaults, the DC point from a zero start with the thermal and noise nodes where the equations
+// put them, the scaling by N, the parameters that change nothing, the noise matrix, every
+// Jacobian against finite differences, and the parameters and bias points without a value.
+#include <cmath>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "circuit/net.h"
+#include "circuit/node.h"
+#include "models/hbt/HBT_X.h"
+#include "models_support.h"
+#include "netlist_run.h"
+
+namespace models_test {
+namespace {
+
+using tevo_test::netlist_run;
+using h = tevo::HBT_X;
+
+// given with the values of changes, which replace those of the same name.
+std::vector<prop> merged(std::vector<prop> given, const std::vector<prop>& changes) {
+  for (const prop& c : changes) {
+    bool found = false;
+    for (prop& g : given)
+      if (g.first == c.first) {
+        g.second = c.second;
+        found = true;
+      }
+    if (!found) given.push_back(c);
+  }
+  return given;
+}
+
+// Fb has no default inside its range: every instance gives it.
+std::vector<prop> with(const std::vector<prop>& given) { return merged({{"Fb", 1e3}}, given); }
+
+std::unique_ptr<h> device(const std::vector<prop>& given = {}) {
+  auto m = make<h>(with(given), "Q1");
+  m->initDC();
+  return m;
+}
+
+// The intrinsic transistor at the node voltages v.
+h::intrinsic<double> intrinsicAt(const h& m, const std::vector<double>& v) {
+  return m.transistor(v[h::bii] - v[h::ei], v[h::bii] - v[h::ci], v[h::bi] - v[h::ci],
+                      v[h::ci] - v[h::ei], v[h::ti]);
+}
+
+std::string hbt(const std::vector<prop>& given = {}, const std::string& thermal = "t") {
+  return line(h::definition(), "Q1", {"c", "b", "e", thermal}, with(given));
+}
+
+// Every parameter part in the equations switched on: Early and high-injection terms, avalanche,
+// temperature-dependent gain, breakdown diode, the three extra diodes, current spreading with the
+// critical current (Rci0 < RJk), transit-time temperature, pads and noise.
+const std::vector<prop> everything = {
+    {"VAF", 40},      {"VAR", 8},      {"IKF", 2e-3},  {"IKR", 1e-3},   {"Mc", 3},
+    {"BVceo", 6},     {"kc", 0.8},     {"kBeta", 0.3}, {"BVebo", 4},    {"Jse", 1e-21},
+    {"ne", 1.6},      {"Vgb", 1.1},    {"Jsee", 1e-19}, {"nee", 2},     {"Rbbxx", 300},
+    {"Rbxx", 800},    {"Jsc", 1e-18},  {"nc", 1.4},    {"Vgc", 0.9},    {"Rcxx", 2e3},
+    {"Thcs", 2e-12},  {"Ahc", 0.1},    {"RJk", 4e-3},  {"Tft", 1e-14},  {"Cpb", 2e-14},
+    {"Cpc", 3e-14},   {"Cq", 1e-15},   {"Kb", 1e-12},  {"Ab", 1.3},     {"Kfb", 1e-10},
+    {"Afb", 2},       {"Ffeb", 1.2},   {"Kfe", 3e-11}, {"Afe", 1.7},    {"Ffee", 0.8},
+    {"Rth", 300},     {"Cth", 1e-6},   {"Vgr", 0.4},   {"Jsr", 3e-18}};
+
+TEST(Hbt, InternalNodesInOrder) {
+  auto m = device();
+  ASSERT_EQ(19, m->getSize());
+  for (int i = 4; i < 19; i++)
+    EXPECT_EQ(std::string("_Q1#") + h::internals[i - 4], m->getNode(i)->getName()) << i;
+}
+
+// With the defaults the base charge is 1, the transfer current the forward diode current and the
+// inverse gain 1 / Bf.
+TEST(Hbt, DefaultsLeaveTheIdealTransistor) {
+  auto m = device();
+  for (double Vbe : {0.9, 1.2, -0.4}) {
+    auto x = m->transistor(Vbe, -2.0, -2.1, 3.0, 4.0);
+    EXPECT_EQ(1.0, x.qb) << Vbe;
+    EXPECT_EQ(x.Ibf, x.Itf) << Vbe;
+    EXPECT_EQ(x.Ibf - x.Ibr, x.Icc) << Vbe;
+    EXPECT_EQ(1 / 100.0, x.gB) << Vbe;
+  }
+}
+
+std::vector<double> voltagesOf(const netlist_run& n, const std::string& name) {
+  for (tevo::circuit* c = n.net()->getRoot(); c; c = c->getNext())
+    if (name == c->getName()) {
+      std::vector<double> v;
+      for (int i = 0; i < c->getSize(); i++) v.push_back(c->getV(i).real());
+      return v;
+    }
+  ADD_FAILURE() << name << " not found";
+  return std::vector<double>(19, 0.0);
+}
+
+// Forward active with self-heating, the emitter at 0.5 V and the thermal terminal grounded: the
+// DC analysis reaches the point from zero; there nothing flows into any internal node, the
+// collector source carries the collector current, the thermal node is Rth Pdiss above t and the
+// factor nodes carry minus the noise factors.
+TEST(Hbt, BiasedDeviceReachesItsDcPoint) {
+  const std::vector<prop> given = {{"Rth", 300}, {"Ab", 1.3}, {"Afb", 2}, {"Afe", 0.7},
+                                   {"VAF", 40},  {"IKF", 2e-3}, {"BVebo", 4}};
+  netlist_run n;
+  expectRun(n, "Vdc:VE e gnd U=\"0.5\"\nVdc:VB b e U=\"1.28\"\nVdc:VC c e U=\"3\"\n" +
+                   hbt(given, "gnd") + ".DC:DC1\n");
+  std::vector<double> v = voltagesOf(n, "Q1");
+  ASSERT_EQ(19u, v.size());
+  EXPECT_EQ(0.0, v[h::t]);
+
+  auto m = device(given);
+  tevo_test::fd_model dc = tevo_test::dcCurrents(*m);
+  std::vector<double> drawn = dc.f(v);
+  double Ic = drawn[h::c];
+  EXPECT_GT(Ic, 1e-3);
+  EXPECT_NEAR(-first(n, "VC.I"), Ic, 1e-9 * Ic);
+  for (int i = 4; i < 19; i++) EXPECT_NEAR(0.0, drawn[i], 1e-9 * Ic) << i;
+
+  auto x = intrinsicAt(*m, v);
+  EXPECT_GT(v[h::ti], 5.0);  // heated noticeably
+  EXPECT_NEAR(300 * x.Pdiss, v[h::ti], 1e-9 * v[h::ti]);
+  EXPECT_GT(x.Fburst, 0.0);
+  EXPECT_NEAR(-x.Fburst, v[h::niix], 1e-9 * x.Fburst);
+  EXPECT_NEAR(-x.Fbflk, v[h::niiix], 1e-9 * x.Fbflk);
+  EXPECT_NEAR(-x.Feflk, v[h::nivx], 1e-9 * x.Feflk);
+  for (int k : {h::ni, h::nii, h::niii, h::niv}) EXPECT_NEAR(0.0, v[k], 1e-12) << k;
+}
+
+// A bias point with every node off ground, forward active and heated.
+std::vector<double> forward() {
+  std::vector<double> v(19, 0.0);
+  double E = 0.3;
+  v[h::e] = E;
+  v[h::ei] = E + 0.01;
+  v[h::bii] = v[h::ei] + 1.15;
+  v[h::bi] = v[h::bii] + 0.02;
+  v[h::b] = v[h::bi] + 0.03;
+  v[h::ci] = v[h::ei] + 2.5;
+  v[h::c] = v[h::ci] + 0.05;
+  v[h::ex] = v[h::ei] + 0.9;
+  v[h::exx] = v[h::ei] + 0.7;
+  v[h::cx] = v[h::ci] - 0.6;
+  v[h::t] = 0.2;
+  v[h::ti] = 12.0;
+  for (int k = h::ni; k <= h::nivx; k++) v[k] = 0.01 * (k - 10);
+  return v;
+}
+
+void evaluate(h& m, const std::vector<double>& v) {
+  tevo_test::setVoltages(m, v);
+  m.calcDC();
+}
+
+// Twice the fingers, at the same voltages: the area currents and charges and the thermal noise
+// of every series resistance double; the base charge, the thermal network and the pads do not
+// change.
+TEST(Hbt, DoublingNDoublesAreaAndResistorNoise) {
+  std::vector<double> v = forward();
+  auto one = device(everything), two = device(merged(everything, {{"N", 2}}));
+  evaluate(*one, v);
+  evaluate(*two, v);
+  auto x1 = intrinsicAt(*one, v), x2 = intrinsicAt(*two, v);
+  EXPECT_NEAR(x1.qb, x2.qb, 1e-14 * x1.qb);
+  const struct {
+    const char* name;
+    double a, b;
+  } doubled[] = {{"Ibf", x1.Ibf, x2.Ibf},       {"Ibr", x1.Ibr, x2.Ibr},
+                 {"Icc", x1.Icc, x2.Icc},       {"Ibe", x1.Ibe, x2.Ibe},
+                 {"Ibcx", x1.Ibcx, x2.Ibcx},    {"Pdiss", x1.Pdiss, x2.Pdiss},
+                 {"Qbci", x1.Qbci, x2.Qbci},    {"Qbcx", x1.Qbcx, x2.Qbcx}};
+  for (const auto& d : doubled) EXPECT_NEAR(2 * d.a, d.b, 1e-13 * std::fabs(d.b)) << d.name;
+  for (auto r : {std::make_pair(h::b, h::bi), std::make_pair(h::bii, h::bi),
+                 std::make_pair(h::e, h::ei), std::make_pair(h::c, h::ci),
+                 std::make_pair(h::ex, h::bii), std::make_pair(h::exx, h::bii),
+                 std::make_pair(h::cx, h::bii)}) {
+    double w1 = one->whiteNoise[r.first][r.second], w2 = two->whiteNoise[r.first][r.second];
+    EXPECT_GT(w1, 0.0) << r.first;
+    EXPECT_NEAR(2 * w1, w2, 1e-13 * w2) << r.first;
+  }
+  EXPECT_EQ(one->staticJacobian[h::t][h::t], two->staticJacobian[h::t][h::t]);
+  for (auto q : {std::make_pair(h::t, h::ti), std::make_pair(h::b, h::b),
+                 std::make_pair(h::c, h::c)})
+    EXPECT_EQ(one->dynamicJacobian[q.first][q.second], two->dynamicJacobian[q.first][q.second]);
+  EXPECT_EQ(one->dynamicJacobian[h::b][h::c], two->dynamicJacobian[h::b][h::c]);
+}
+
+// Mode, Noise, Debug, DebugPlus, kjc, Lc, Le and Lb: every stamp and the noise matrix stay the
+// same to the bit.
+TEST(Hbt, UnusedParametersChangeNothing) {
+  std::vector<double> v = forward();
+  auto base = device(everything);
+  auto other = device(merged(everything, {{"Mode", 3}, {"Noise", 0}, {"Debug", 2},
+                                          {"DebugPlus", 5}, {"kjc", -4}, {"Lc", 1e-9},
+                                          {"Le", 2e-9}, {"Lb", 3e-9}}));
+  evaluate(*base, v);
+  evaluate(*other, v);
+  tevo::matrix y1 = base->calcMatrixY(1e9), y2 = other->calcMatrixY(1e9);
+  tevo::matrix n1 = base->calcMatrixCy(1e4), n2 = other->calcMatrixCy(1e4);
+  for (int i = 0; i < 19; i++) {
+    EXPECT_EQ(base->getI(i), other->getI(i)) << i;
+    for (int j = 0; j < 19; j++) {
+      EXPECT_EQ(y1(i, j), y2(i, j)) << i << " " << j;
+      EXPECT_EQ(n1(i, j), n2(i, j)) << i << " " << j;
+    }
+  }
+}
+
+// The noise matrix at a forward and at a reverse bias: flicker sources of exponent 0 and 1, rows
+// and columns summing to 0 except at the four one-node sources, and no negative density.
+TEST(Hbt, NoiseMatrix) {
+  const double norm = 1.380650524e-23 * 290;
+  // no breakdown diode, and little avalanche at the reverse point: the base current is negative
+  auto m = device(merged(everything, {{"Ffee", 0}, {"Ffeb", 1}, {"BVebo", 0}}));
+  double Adev = m->area();
+  std::vector<double> reverse = forward();
+  reverse[h::bii] = reverse[h::ei] - 2.5;
+  reverse[h::bi] = reverse[h::bii] + 0.01;
+  reverse[h::ci] = reverse[h::bii] + 1;
+  for (const std::vector<double>& v : {forward(), reverse}) {
+    evaluate(*m, v);
+    tevo::matrix a = m->calcMatrixCy(1e3), b = m->calcMatrixCy(2e3);
+    for (double f : {1.0, 1e3, 1e9})
+      EXPECT_NEAR(Adev * 3e-11 / 1.380650524e-23 / 290, m->calcMatrixCy(f)(h::niv, h::niv).real(),
+                  1e-14 * Adev * 3e-11 / norm)
+          << f;
+    EXPECT_NEAR(a(h::niii, h::niii).real() / 2, b(h::niii, h::niii).real(),
+                1e-14 * a(h::niii, h::niii).real());
+    for (int i = 0; i < 19; i++) {
+      double row = 0, column = 0, size = 0;
+      for (int j = 0; j < 19; j++) {
+        row += a(i, j).real();
+        column += a(j, i).real();
+        size += std::fabs(a(i, j).real());
+        EXPECT_EQ(0.0, a(i, j).imag());
+      }
+      bool oneNode = i == h::ni || i == h::nii || i == h::niii || i == h::niv;
+      double expected = oneNode ? a(i, i).real() : 0.0;
+      EXPECT_NEAR(expected, row, 1e-13 * size) << i;
+      EXPECT_NEAR(expected, column, 1e-13 * size) << i;
+      EXPECT_GE(a(i, i).real(), 0.0) << i;
+      for (int j = 0; j < 19; j++) {
+        EXPECT_GE(m->whiteNoise[i][j], 0.0) << i << " " << j;
+        EXPECT_GE(m->flickerNoise[i][j], 0.0) << i << " " << j;
+      }
+    }
+  }
+  // in reverse bias the base and transfer currents are negative, their shot noise is not
+  auto x = intrinsicAt(*m, reverse);
+  ASSERT_LT(x.Ibe, 0.0);
+  ASSERT_LT(x.Itf, 0.0);
+  EXPECT_NEAR(3.2043836e-19 * -x.Ibe, m->whiteNoise[h::bii][h::ei], 1e-12 * 3.2043836e-19 * -x.Ibe);
+  EXPECT_NEAR(3.2043836e-19 * -x.Itf, m->whiteNoise[h::ni][h::ni], 1e-12 * 3.2043836e-19 * -x.Itf);
+}
+
+// ---- derivatives ------------------------------------------------------------------------------
+
+double awayFrom(std::mt19937& gen, double lo, double hi, const std::vector<double>& cuts,
+                double margin) {
+  double x = uniform(gen, lo, hi);
+  for (double c : cuts)
+    if (std::fabs(x - c) < margin) x = c + (x < c ? -margin : margin);
+  return x;
+}
+
+// Every node off ground; the junctions forward and reverse, away from 0 V (where the reverse
+// temperature limit of the diodes starts and the noise factors switch) and from the end of the
+// avalanche range at -VL = -BVceo (1 - 1e-6)^(1/Mc); a temperature rise of up to 60 K.
+drawer hbtBias(double VL) {
+  return [VL](std::mt19937& gen) {
+    std::vector<double> v(19);
+    double E = uniform(gen, -2, 2);
+    v[h::e] = E + uniform(gen, -0.1, 0.1);
+    v[h::ei] = E;
+    v[h::bii] = E + awayFrom(gen, -2, 1.3, {0}, 0.05);
+    v[h::ci] = v[h::bii] - awayFrom(gen, -0.8, 5.5, {0, VL}, 0.05);
+    v[h::bi] = v[h::ci] + awayFrom(gen, -5.5, 0.8, {0, -VL}, 0.05);
+    v[h::b] = v[h::bi] + uniform(gen, -0.2, 0.2);
+    v[h::c] = v[h::ci] + uniform(gen, -0.2, 0.2);
+    v[h::ex] = E + awayFrom(gen, -1, 1.1, {0}, 0.05);
+    v[h::exx] = E + awayFrom(gen, -1, 1.1, {0}, 0.05);
+    v[h::cx] = v[h::ci] + awayFrom(gen, -1, 1.0, {0}, 0.05);
+    v[h::t] = uniform(gen, -1, 1);
+    v[h::ti] = uniform(gen, 0.5, 60);
+    for (int k = h::ni; k <= h::nivx; k++) v[k] = uniform(gen, -1, 1);
+    return v;
+  };
+}
+
+TEST(Hbt, JacobiansAtRandomBiases) {
+  // Vlim without the punch-through term
+  std::vector<prop> spreadLimited = merged(everything, {{"RJk", 0}});
+  // the whole junction at the inner base, the effective voltage in the spreading charge
+  // (Rci0 >= RJk), the logarithmic depletion charge, the thermal branch a fixed conductance,
+  // and the gain substitute of a vanishing temperature-adjusted gain
+  std::vector<prop> inner = merged(everything, {{"XCjc", 0}, {"RJk", 1e-3}, {"mjc", 1},
+                                                {"Rth", 0}, {"kBeta", 3}, {"Mc", 1}});
+  const struct {
+    const char* what;
+    std::vector<prop> given;
+    double VL;
+  } sets[] = {{"defaults", {{"Rth", 300}}, 0},
+              {"every term", everything, 6 * std::pow(1 - 1e-6, 1.0 / 3)},
+              {"spreading limited at Jk Rci0 / 1.016", spreadLimited,
+               6 * std::pow(1 - 1e-6, 1.0 / 3)},
+              {"inner junction, fixed thermal branch", inner, 6 * (1 - 1e-6)}};
+  for (const auto& s : sets) {
+    SCOPED_TRACE(s.what);
+    auto m = make<h>(with(s.given), "Q1");
+    checkDerivatives(*m, hbtBias(s.VL), 30);
+  }
+}
+
+// ---- failures -------------------------------------------------------------------------------
+
+// Parameters an equation divides by fail the set-up, also where a variable gives them (N read
+// as 0 from 0.5, Fb = 0); a bias without a value (a device temperature of 0 K, a normalised base
+// charge not above 0) fails the evaluation. Each names the quantity and fails the analysis.
+TEST(Hbt, ValuesWithoutAResultFail) {
+  const std::string bias = "Vdc:VE e gnd U=\"0.5\"\nVdc:VB b e U=\"1.2\"\nVdc:VC c e U=\"3\"\n"
+                           "Vdc:VT t gnd U=\"0.25\"\n";
+  struct row {
+    std::vector<prop> given;
+    const char* variable;  // a parameter read from the variable nn
+    double nn;
+    const char* message;
+  } rows[] = {
+      {{{"Br", 0}}, "", 0, "Br = 0 leaves the base-collector currents without a value"},
+      {{{"Bf", 0}}, "", 0, "Bf = 0 with kBeta = 0 leaves the inverse current gain without a value"},
+      {{{"Vje", 0}}, "", 0, "Vje = 0 leaves the base-emitter depletion charge without a value"},
+      {{{"Vjc", 0}}, "", 0, "Vjc = 0 leaves the base-collector depletion charge without a value"},
+      {{{"nf", 0}}, "", 0, "nf = 0 leaves the forward transfer current without a value"},
+      {{{"nr", 0}}, "", 0, "nr = 0 leaves the reverse transfer current without a value"},
+      {{{"Tnom", -273.15}}, "", 0,
+       "Tnom = -273.15 (0 K) leaves the diode currents without a value"},
+      {{}, "N", 0.5,
+       "N = 0 leaves the device without area and its series resistances without a value"},
+      {{}, "Fb", 0, "Fb = 0 leaves the burst-noise capacitance without a value"},
+      {{{"Temp", -273.15}}, "", 0,
+       "the device temperature TjK = 0 leaves the currents without a value"},
+      {{{"VAF", 0.1}, {"Vjc", 0.5}}, "", 0,
+       "the normalised base charge qb = 0 leaves the currents without a value"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.message);
+    std::string text = hbt(r.given);
+    if (*r.variable) {
+      std::string key = std::string(" ") + r.variable + "=\"";
+      std::size_t at = text.find(key) + key.size();
+      text.replace(at, text.find('"', at) - at, "nn");
+    }
+    netlist_run n;
+    std::string variable = "Eqn:E1 nn=\"" + number(r.nn) + "\" Export=\"no\"\n";
+    expectFailure(n, bias + variable + text + ".DC:DC1\n",
+                  {std::string("ERROR: HBT_X `Q1': ") + r.message,
+                   "ERROR: DC1: DC analysis failed"});
+  }
+}
+
+} // namespace
+} // namespace models_test
