@@ -1,8 +1,10 @@
 // HBT_X as an instance and in netlists: its internal nodes, the intrinsic transistor at its
 // defaults, the DC point from a zero start with the thermal and noise nodes where the equations
-// put them, the scaling by N, the parameters that change nothing, the noise matrix, every
-// Jacobian against finite differences, and the parameters and bias points without a value.
+// put them, small-signal, harmonic-balance and transient results that agree with DC, the scaling
+// by N, the parameters that change nothing, the noise matrix, every Jacobian against finite
+// differences, and the parameters and bias points without a value.
 #include <cmath>
+#include <complex>
 #include <memory>
 #include <random>
 #include <string>
@@ -12,6 +14,7 @@
 
 #include "circuit/net.h"
 #include "circuit/node.h"
+#include "data/vector.h"
 #include "models/hbt/HBT_X.h"
 #include "models_support.h"
 #include "netlist_run.h"
@@ -129,6 +132,51 @@ TEST(Hbt, BiasedDeviceReachesItsDcPoint) {
   EXPECT_NEAR(-x.Fbflk, v[h::niiix], 1e-9 * x.Fbflk);
   EXPECT_NEAR(-x.Feflk, v[h::nivx], 1e-9 * x.Feflk);
   for (int k : {h::ni, h::nii, h::niii, h::niv}) EXPECT_NEAR(0.0, v[k], 1e-12) << k;
+}
+
+// A common-emitter stage with every terminal off ground (the thermal terminal held at 0.25 K),
+// heating itself: the AC gain far below the thermal pole (Rth Cth = 0.21 ms) is the slope of the
+// DC solutions; a harmonic-balance tone gives the AC gain at its frequency, thermal phase
+// included; a slow transient sine follows the DC characteristic; the output carries noise.
+TEST(Hbt, SmallSignalTransientAndHarmonicBalanceAgreeWithDc) {
+  const std::string bench = "Vdc:VE e gnd U=\"0.5\"\nVdc:VT t gnd U=\"0.25\"\n"
+                            "Vdc:VCC c1 e U=\"5\"\nR:RL c1 c R=\"100\"\nVdc:VB0 b0 e U=\"1.05\"\n" +
+                            hbt(merged(everything, {{"Rth", 300}, {"Cth", 7e-7}}));
+  auto dc = [&](double dv) {
+    netlist_run n;
+    expectRun(n, bench + "Vdc:VB b b0 U=\"" + number(dv) + "\"\n.DC:DC1\n");
+    return first(n, "c.V");
+  };
+  double c0 = dc(0), slope = (dc(1e-4) - dc(-1e-4)) / 2e-4, high = dc(0.01);
+  EXPECT_LT(slope, -1.0);  // an amplifier
+
+  netlist_run ac;
+  expectRun(ac, bench + "Vac:VB b b0 U=\"1\" f=\"1k\"\n.DC:DC1\n"
+                        ".AC:AC1 Type=\"list\" Values=\"[1; 1e3]\" Noise=\"yes\"\n");
+  tevo::vector* v = ac.find("c.v");
+  ASSERT_NE(nullptr, v);
+  EXPECT_NEAR(slope, v->get(0).real(), 1e-3 * std::fabs(slope));
+  std::complex<double> gain = v->get(1);
+  EXPECT_GT(std::fabs(gain.imag()), 1e-3 * std::abs(gain));  // the thermal pole is near
+  std::vector<double> vn = ac.real("c.vn");
+  ASSERT_EQ(2u, vn.size());
+  EXPECT_GT(vn[1], 0.0);
+  EXPECT_TRUE(std::isfinite(vn[0]));
+
+  netlist_run hb;
+  expectRun(hb, bench + "Vac:VB b b0 U=\"1m\" f=\"1k\"\n.HB:HB1 n=\"3\" f=\"1k\"\n");
+  tevo::vector* vb = hb.find("c.Vb");
+  ASSERT_NE(nullptr, vb);
+  EXPECT_NEAR(c0, vb->get(0).real(), 1e-4);
+  EXPECT_LT(std::abs(vb->get(1) - 1e-3 * gain), 1e-3 * std::abs(1e-3 * gain));
+
+  netlist_run tr;
+  expectRun(tr, bench + "Vac:VB b b0 U=\"0.01\" f=\"10\"\n.TR:TR1 Type=\"lin\" Start=\"0\" "
+                        "Stop=\"100m\" Points=\"5\"\n");
+  std::vector<double> c = tr.real("c.Vt");
+  ASSERT_EQ(5u, c.size());
+  EXPECT_NEAR(c0, c[0], 1e-6);
+  EXPECT_NEAR(high, c[1], 2e-3 * std::fabs(high - c0));  // the crest at 25 ms
 }
 
 // A bias point with every node off ground, forward active and heated.
