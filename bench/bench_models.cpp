@@ -13,6 +13,11 @@
 // counters "bytes" (the object and its own arrays) and "full_tensor_bytes" (what an n^4
 // capacitance tensor alone would take).
 //
+// "HBT_X": the cost of one evaluation (initVerilog and calcVerilog) forward active and heated
+// (V(ti) = 5 K), the base-emitter voltage changing every time, every property at its default
+// (Fb, without a default in its range, 1 kHz), with the counters "bytes" (the object and its own
+// arrays) and "array_bytes" (the arrays alone, storageSize).
+//
 // The memory of 10,000 instances, each with its properties at their defaults and set up for a
 // transient (initTR), of the largest model by bytes per instance ("dmux4to16": 53 nodes) and of
 // the largest analogue ones ("nigbt", "phototransistor"): "bytes" as above and
@@ -56,6 +61,7 @@
 #include "models/digital/mux4to1.h"
 #include "models/digital/mux8to1.h"
 #include "models/digital/tff_SR.h"
+#include "models/hbt/HBT_X.h"
 #include "models/opto/phototransistor.h"
 #include "models/power/nigbt.h"
 
@@ -173,6 +179,28 @@ BENCHMARK_TEMPLATE(BM_DigitalCell, tevo::hpribin4bit);
 BENCHMARK_TEMPLATE(BM_DigitalCell, tevo::comp_1bit);
 BENCHMARK_TEMPLATE(BM_DigitalCell, tevo::comp_2bit);
 BENCHMARK_TEMPLATE(BM_DigitalCell, tevo::comp_4bit);
+
+void BM_HbtEvaluation(benchmark::State& state) {
+  tevo::HBT_X m;
+  const define_t* def = tevo::HBT_X::definition();
+  for (const property_t* p = def->required; p->key; p++)
+    m.addProperty(p->key, std::strcmp(p->key, "Fb") == 0 ? 1e3 : p->defaultNumber);
+  m.initDC();
+  using h = tevo::HBT_X;
+  const double v[] = {3.3, 1.5, 0.3, 0.0,  0.31, 1.45, 1.43, 3.2, 0.9,  0.8,
+                      2.9, 0.0, 0.0, -0.1, 0.0,  -0.1, 0.0,  -0.1, 5.0};
+  for (int i = 0; i < m.getSize(); i++) m.setV(i, v[i]);
+  int i = 0;
+  for (auto _ : state) {
+    m.setV(h::bii, 1.43 + 1e-4 * (i++ & 1023));
+    m.initVerilog();
+    m.calcVerilog();
+    benchmark::DoNotOptimize(m.nodeCurrent[h::ci]);
+  }
+  state.counters["bytes"] = (double)(sizeof(h) + m.storageSize());
+  state.counters["array_bytes"] = (double)m.storageSize();
+}
+BENCHMARK(BM_HbtEvaluation);
 
 // A size line of /proc/self/status ("VmRSS", "VmHWM") in bytes; 0 where there is none.
 double statusBytes(const char* field) {
