@@ -204,9 +204,9 @@ void evaluate(h& m, const std::vector<double>& v) {
   m.calcDC();
 }
 
-// Twice the fingers, at the same voltages: the area currents and charges and the thermal noise
-// of every series resistance double; the base charge, the thermal network and the pads do not
-// change.
+// Twice the fingers, at the same voltages: the area currents and charges, the currents of the
+// series resistances and their thermal noise double; the base charge, the thermal network and
+// the pads do not change.
 TEST(Hbt, DoublingNDoublesAreaAndResistorNoise) {
   std::vector<double> v = forward();
   auto one = device(everything), two = device(merged(everything, {{"N", 2}}));
@@ -230,6 +230,17 @@ TEST(Hbt, DoublingNDoublesAreaAndResistorNoise) {
     EXPECT_GT(w1, 0.0) << r.first;
     EXPECT_NEAR(2 * w1, w2, 1e-13 * w2) << r.first;
   }
+  // what every device node draws, the noise nodes at 0: twice as much, but for the thermal
+  // terminal
+  std::vector<double> quiet = v;
+  for (int k = h::ni; k <= h::nivx; k++) quiet[k] = 0;
+  std::vector<double> d1 = tevo_test::dcCurrents(*one).f(quiet),
+                      d2 = tevo_test::dcCurrents(*two).f(quiet);
+  for (int k : {h::c, h::b, h::e, h::ei, h::bi, h::bii, h::ci, h::ex, h::exx, h::cx}) {
+    EXPECT_GT(std::fabs(d1[k]), 0.0) << k;
+    EXPECT_NEAR(2 * d1[k], d2[k], 1e-12 * std::fabs(d2[k])) << k;
+  }
+  EXPECT_EQ(d1[h::t], d2[h::t]);
   EXPECT_EQ(one->staticJacobian[h::t][h::t], two->staticJacobian[h::t][h::t]);
   for (auto q : {std::make_pair(h::t, h::ti), std::make_pair(h::b, h::b),
                  std::make_pair(h::c, h::c)})

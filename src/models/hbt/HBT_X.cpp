@@ -123,8 +123,8 @@ void HBT_X::initializeModel() {
   if (Vjc == 0) cannotWork("Vjc = 0 leaves the base-collector depletion charge without a value");
   if (nf == 0) cannotWork("nf = 0 leaves the forward transfer current without a value");
   if (nr == 0) cannotWork("nr = 0 leaves the reverse transfer current without a value");
-  if (Tnom == -273.15)
-    cannotWork("Tnom = -273.15 (0 K) leaves the diode currents without a value");
+  if (Tnom <= -273.15)
+    cannotWork("Tnom = %g (%g K) leaves the diode currents without a value", Tnom, Tnom + 273.15);
   if (N <= 0)
     cannotWork("N = %d leaves the device without area and its series resistances without a "
                "value", N);

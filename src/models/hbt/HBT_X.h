@@ -18,8 +18,8 @@
 // magnitudes of the currents, a noise power not being negative.
 //
 // Parameters that leave an equation without a value fail the analysis when the device is set up
-// (Br = 0, Bf = 0 with kBeta = 0, Vje or Vjc = 0, nf or nr = 0, Tnom = -273.15, N or Fb not
-// positive); an evaluation at a device temperature of 0 K or below, or where the normalised base
+// (Br = 0, Bf = 0 with kBeta = 0, Vje or Vjc = 0, nf or nr = 0, Tnom at 0 K or below, N or Fb
+// not positive); an evaluation at a device temperature of 0 K or below, or where the normalised base
 // charge qb is not positive, stamps nothing and fails the analysis naming the quantity.
 #ifndef TEVO_MODELS_HBT_X_H
 #define TEVO_MODELS_HBT_X_H
