@@ -33,8 +33,8 @@ namespace tevo {
 class HBT_X : public model<HBT_X> {
 public:
   static constexpr int terminals = 4;
-  static constexpr std::array internals = {"ei",  "bi",   "bii",  "ci",    "ex",
-                                           "exx", "cx",   "ni",   "nii",   "niix",
+  static constexpr std::array internals = {"ei",  "bi",   "bii",   "ci",  "ex",
+                                           "exx", "cx",   "ni",    "nii", "niix",
                                            "niii", "niiix", "niv", "nivx", "ti"};
   enum node { c, b, e, t, ei, bi, bii, ci, ex, exx, cx, ni, nii, niix, niii, niiix, niv, nivx, ti };
   // The intrinsic transistor depends on the first five probes alone (see intrinsic below).
@@ -48,6 +48,8 @@ public:
   static constexpr std::array charges = {branch{bi, ci}, branch{bii, ci}, branch{bii, ei},
                                          branch{b, gnd}, branch{c, gnd},  branch{b, c},
                                          branch{t, ti},  branch{nii, gnd}};
+  // in the order the noise matrix adds them: emitter and base flicker, burst, the thermal noise
+  // of Rcxx, Rbbxx, Rbxx, Rc, Re, Rb and Rb2, the transfer and the base shot noise
   static constexpr std::array noise = {
       noisesource{flicker, niv, gnd}, noisesource{flicker, niii, gnd},
       noisesource{white, nii, gnd},   noisesource{white, cx, bii},
