@@ -1,8 +1,8 @@
-// The FBH heterojunction bipolar transistor, version 2.2a, netlist type "HBT_X": a Gummel-Poon
-// style transfer current with Early and high-injection terms, avalanche multiplication, an
-// emitter-base breakdown diode, the base-collector junction split between the inner and the outer
-// base, current spreading (Kirk) charge, three extra diodes behind their own series resistors,
-// pad capacitances, self-heating and shot, thermal, burst and flicker noise.
+// The FBH heterojunction bipolar transistor, version 2.2a, netlist type "HBT_X": a transfer
+// current normalised by the base charge with its Early and high-injection terms, avalanche
+// multiplication, an emitter-base breakdown diode, the base-collector junction split between the
+// inner and the outer base, current spreading (Kirk) charge, three extra diodes behind their own
+// series resistors, pad capacitances, self-heating and shot, thermal, burst and flicker noise.
 //
 // Terminals: 0 c, 1 b, 2 e, 3 t (thermal: its voltage is a temperature in kelvin, a current into
 // it a power in watts). Internal nodes: ei, bi, bii, ci the inner emitter, the base between Rb and
@@ -19,8 +19,10 @@
 //
 // Parameters that leave an equation without a value fail the analysis when the device is set up
 // (Br = 0, Bf = 0 with kBeta = 0, Vje or Vjc = 0, nf or nr = 0, Tnom at 0 K or below, N or Fb
-// not positive); an evaluation at a device temperature of 0 K or below, or where the normalised base
-// charge qb is not positive, stamps nothing and fails the analysis naming the quantity.
+// not positive); an evaluation at a device temperature of 0 K or below, or where the normalised
+// base charge qb is not positive, names the quantity and fails the analysis: it then stamps only
+// the linear network (resistors, pads, thermal branch, noise-node loads), which keeps the system
+// solvable while the report ends the iteration.
 #ifndef TEVO_MODELS_HBT_X_H
 #define TEVO_MODELS_HBT_X_H
 
@@ -92,7 +94,7 @@ public:
                           const R& rise) const;
 
 private:
-  // Stamps nothing more and fails the analysis: what (with its value) has no number here.
+  // Logs what (with its value) has no number at this bias and fails the analysis (code 6).
   void failEvaluation(const char* what, double value);
 };
 
