@@ -4,6 +4,7 @@
 #include "models/mesfet/MESFET.h"
 
 #include <cmath>
+#include <limits>
 
 #include "components/devices/device.h"
 
@@ -288,6 +289,7 @@ void MESFET::restartDC() {
   VgsOld = (getV(n2) - getV(n4)).real();
   VgdOld = (getV(n2) - getV(n3)).real();
   fresh = true;
+  criticalAt = std::numeric_limits<double>::quiet_NaN();  // the parameters may have changed
 }
 
 // In the Newton steps of DC and transient analyses (not the first after a restart, none in
@@ -300,14 +302,18 @@ bool MESFET::limitJunctions(real& Vgs, real& Vgd, double (&shift)[probes.size()]
   fresh = false;
   if (aids) {
     double Ut = N * sc.Vt;
-    auto limit = [Ut](real& p, double& d, double old, double Is) {
-      double u = device::pnVoltage(p.value, old, Ut, device::pnCriticalVoltage(Is, Ut));
+    if (!(criticalAt == sc.Temp)) {
+      criticalAt = sc.Temp;
+      VgsCrit = device::pnCriticalVoltage(ILEVELS == 3 ? sc.Is_T : Area * sc.Is_T, Ut);
+      VgdCrit = device::pnCriticalVoltage(Area * sc.Is_T, Ut);
+    }
+    auto limit = [Ut](real& p, double& d, double old, double crit) {
+      double u = device::pnVoltage(p.value, old, Ut, crit);
       d = p.value - u;
       p.value = u;
     };
-    if (ILEVELS == 3 || ILEVELS == 4)
-      limit(Vgs, shift[pVgs], VgsOld, ILEVELS == 3 ? sc.Is_T : Area * sc.Is_T);
-    if (ILEVELD == 3 || ILEVELD == 4) limit(Vgd, shift[pVgd], VgdOld, Area * sc.Is_T);
+    if (ILEVELS == 3 || ILEVELS == 4) limit(Vgs, shift[pVgs], VgsOld, VgsCrit);
+    if (ILEVELD == 3 || ILEVELD == 4) limit(Vgd, shift[pVgd], VgdOld, VgdCrit);
   }
   VgsOld = Vgs.value;
   VgdOld = Vgd.value;
@@ -354,7 +360,7 @@ void MESFET::calcVerilog() {
   // each resistor's thermal noise 4kT G with the conductance it is loaded with
   double fourkT = fourKB * s.T;
   whiteNoiseSource(n3, n4, channelNoise(Vgs.value, Vds.value, s));
-  flickerNoiseSource(n3, n4, Kf * std::pow(std::fabs(Ids.value), Af), 1);
+  flickerNoiseSource(n3, n4, Kf == 0 ? 0.0 : Kf * std::pow(std::fabs(Ids.value), Af), 1);
   whiteNoiseSource(drain, n3, Area * fourkT / s.Rd_T);
   whiteNoiseSource(gate, n2, fourkT / s.Rg_T);
   whiteNoiseSource(n4, source, Area * fourkT / s.Rs_T);

@@ -153,6 +153,8 @@ private:
   // Newton limiting of the gate junctions (see limitJunctions)
   double VgsOld = 0, VgdOld = 0;  // V(n2, n4), V(n2, n3) of the last step
   bool fresh = true;              // no Newton step since the last restart
+  // the junctions' critical voltages and the temperature (Celsius) they were worked out at
+  double VgsCrit = 0, VgdCrit = 0, criticalAt = std::numeric_limits<double>::quiet_NaN();
   bool limitJunctions(real& Vgs, real& Vgd, double (&shift)[probes.size()]);
 };
 
