@@ -18,6 +18,10 @@
 // (Fb, without a default in its range, 1 kHz), with the counters "bytes" (the object and its own
 // arrays) and "array_bytes" (the arrays alone, storageSize).
 //
+// The MESFET: the cost of one evaluation (initVerilog and calcVerilog) at LEVEL 3 in saturation,
+// the drain voltage changing every time, with the counters "bytes" (the object and its own
+// arrays) and "array_bytes" (the arrays alone, storageSize).
+//
 // The memory of 10,000 instances, each with its properties at their defaults and set up for a
 // transient (initTR), of the largest model by bytes per instance ("dmux4to16": 53 nodes) and of
 // the largest analogue ones ("nigbt", "phototransistor"): "bytes" as above and
@@ -62,6 +66,7 @@
 #include "models/digital/mux8to1.h"
 #include "models/digital/tff_SR.h"
 #include "models/hbt/HBT_X.h"
+#include "models/mesfet/MESFET.h"
 #include "models/opto/phototransistor.h"
 #include "models/power/nigbt.h"
 
@@ -201,6 +206,28 @@ void BM_HbtEvaluation(benchmark::State& state) {
   state.counters["array_bytes"] = (double)m.storageSize();
 }
 BENCHMARK(BM_HbtEvaluation);
+
+void BM_MesfetEvaluation(benchmark::State& state) {
+  tevo::MESFET m;
+  const define_t* def = tevo::MESFET::definition();
+  for (const property_t* p = def->required; p->key; p++)
+    m.addProperty(p->key, std::strcmp(p->key, "LEVEL") == 0 ? 3.0 : p->defaultNumber);
+  m.addProperty("Temp", 26.85);
+  m.initTR();
+  // V(n2, n4) = -0.5 V, V(n3, n4) about 3 V
+  const double v[] = {3.52, 0.0, 0.49, 0.0, 0.0, 3.5, 0.5};
+  for (int i = 0; i < 7; i++) m.setV(i, v[i]);
+  int i = 0;
+  for (auto _ : state) {
+    m.setV(tevo::MESFET::n3, 3.5 + 1e-3 * (i++ & 1023));
+    m.initVerilog();
+    m.calcVerilog();
+    benchmark::DoNotOptimize(m.nodeCurrent[tevo::MESFET::n3]);
+  }
+  state.counters["bytes"] = (double)(sizeof(tevo::MESFET) + m.storageSize());
+  state.counters["array_bytes"] = (double)m.storageSize();
+}
+BENCHMARK(BM_MesfetEvaluation);
 
 // A size line of /proc/self/status ("VmRSS", "VmHWM") in bytes; 0 where there is none.
 double statusBytes(const char* field) {
