@@ -198,6 +198,7 @@ TEST(MesfetNetlist, SettingsWithoutAValueFail) {
        "potential 0.458098 V at 833.15 K"},
       {{{"Vmax", 0.4}, {"QLEVELS", 3}, {"Temp", 560}}, nullptr},
       {{{"Temp", -273.15}}, "Temp = -273.15 Celsius is 0 K, where the thermal voltage is zero"},
+      {{{"QLEVELDS", 3}}, nullptr},  // admitted: no drain-source charge
       {{{"Rgtc", -0.2}, {"Temp", 36.85}}, "Rg = 5.1 Ohm with Rgtc = -0.2 1/K is"},
       {{{"Rdtc", -0.2}, {"Temp", 36.85}}, "Rd = 1.3 Ohm with Rdtc = -0.2 1/K is"},
       {{{"Rstc", 0.2}, {"Temp", 16.85}}, "Rs = 1.3 Ohm with Rstc = 0.2 1/K is"},

@@ -62,6 +62,12 @@ TEST(Mesfet, ScaledValues) {
   EXPECT_NEAR(0.0258520, defaults->sc.Vt, 5e-8);
   EXPECT_EQ(8.617343326041431e-5 * 300, defaults->sc.Vt);
 
+  // Temp is read at every evaluation, not only at the set-up
+  defaults->setProperty("Temp", 80.0);
+  defaults->calcDC();
+  EXPECT_EQ(80 + 273.15, defaults->sc.T);
+  EXPECT_EQ(device({{"Temp", 80}})->sc.Vbi_T, defaults->sc.Vbi_T);
+
   // Vmax is limited to Fc Vbi, the parameter itself kept; a Vmax of Fc Vbi stays
   auto high = device({{"Vmax", 0.8}});
   EXPECT_EQ(0.5, high->VmaxLimited);
