@@ -14,6 +14,9 @@
 
 #include "circuit/net.h"
 #include "circuit/node.h"
+#include "data/dataset.h"
+#include "data/exception.h"
+#include "data/exceptionstack.h"
 #include "data/vector.h"
 #include "models/hbt/HBT_X.h"
 #include "models_support.h"
@@ -376,9 +379,20 @@ TEST(Hbt, JacobiansAtRandomBiases) {
 
 // ---- failures -------------------------------------------------------------------------------
 
+// Whether every value of every vector of the results is a number.
+bool allFinite(const netlist_run& n) {
+  if (!n.data()) return true;
+  for (tevo::vector* chain : {n.data()->getDependencies(), n.data()->getVariables()})
+    for (tevo::vector* v = chain; v; v = v->getNext())
+      for (int i = 0; i < v->getSize(); i++)
+        if (!std::isfinite(v->get(i).real()) || !std::isfinite(v->get(i).imag())) return false;
+  return true;
+}
+
 // Parameters an equation divides by fail the set-up, also where a variable gives them (N read
 // as 0 from 0.5, Fb = 0); a bias without a value (a device temperature of 0 K, a normalised base
-// charge not above 0) fails the evaluation. Each names the quantity and fails the analysis.
+// charge not above 0) fails the evaluation with the code-6 report. Each names the quantity and
+// fails the analysis, and no value without a number reaches the results.
 TEST(Hbt, ValuesWithoutAResultFail) {
   const std::string bias = "Vdc:VE e gnd U=\"0.5\"\nVdc:VB b e U=\"1.2\"\nVdc:VC c e U=\"3\"\n"
                            "Vdc:VT t gnd U=\"0.25\"\n";
@@ -387,22 +401,26 @@ TEST(Hbt, ValuesWithoutAResultFail) {
     const char* variable;  // a parameter read from the variable nn
     double nn;
     const char* message;
+    const char* report;  // the code-6 report of an evaluation without a value
   } rows[] = {
-      {{{"Br", 0}}, "", 0, "Br = 0 leaves the base-collector currents without a value"},
-      {{{"Bf", 0}}, "", 0, "Bf = 0 with kBeta = 0 leaves the inverse current gain without a value"},
-      {{{"Vje", 0}}, "", 0, "Vje = 0 leaves the base-emitter depletion charge without a value"},
-      {{{"Vjc", 0}}, "", 0, "Vjc = 0 leaves the base-collector depletion charge without a value"},
-      {{{"nf", 0}}, "", 0, "nf = 0 leaves the forward transfer current without a value"},
-      {{{"nr", 0}}, "", 0, "nr = 0 leaves the reverse transfer current without a value"},
+      {{{"Br", 0}}, "", 0, "Br = 0 leaves the base-collector currents without a value", ""},
+      {{{"Bf", 0}}, "", 0, "Bf = 0 with kBeta = 0 leaves the inverse current gain without a value",
+       ""},
+      {{{"Vje", 0}}, "", 0, "Vje = 0 leaves the base-emitter depletion charge without a value",
+       ""},
+      {{{"Vjc", 0}}, "", 0, "Vjc = 0 leaves the base-collector depletion charge without a value",
+       ""},
+      {{{"nf", 0}}, "", 0, "nf = 0 leaves the forward transfer current without a value", ""},
+      {{{"nr", 0}}, "", 0, "nr = 0 leaves the reverse transfer current without a value", ""},
       {{{"Tnom", -273.15}}, "", 0,
-       "Tnom = -273.15 (0 K) leaves the diode currents without a value"},
+       "Tnom = -273.15 (0 K) leaves the diode currents without a value", ""},
       {{}, "N", 0.5,
-       "N = 0 leaves the device without area and its series resistances without a value"},
-      {{}, "Fb", 0, "Fb = 0 leaves the burst-noise capacitance without a value"},
-      {{{"Temp", -273.15}}, "", 0,
-       "the device temperature TjK = 0 leaves the currents without a value"},
-      {{{"VAF", 0.1}, {"Vjc", 0.5}}, "", 0,
-       "the normalised base charge qb = 0 leaves the currents without a value"},
+       "N = 0 leaves the device without area and its series resistances without a value", ""},
+      {{}, "Fb", 0, "Fb = 0 leaves the burst-noise capacitance without a value", ""},
+      {{{"Temp", -273.15}}, "", 0, "the device temperature TjK has no value",
+       "  006: the device temperature TjK of HBT_X `Q1' has no finite value"},
+      {{{"VAF", 0.1}, {"Vjc", 0.5}}, "", 0, "the normalised base charge qb has no value",
+       "  006: the normalised base charge qb of HBT_X `Q1' has no finite value"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.message);
@@ -414,9 +432,53 @@ TEST(Hbt, ValuesWithoutAResultFail) {
     }
     netlist_run n;
     std::string variable = "Eqn:E1 nn=\"" + number(r.nn) + "\" Export=\"no\"\n";
-    expectFailure(n, bias + variable + text + ".DC:DC1\n",
-                  {std::string("ERROR: HBT_X `Q1': ") + r.message,
-                   "ERROR: DC1: DC analysis failed"});
+    std::vector<std::string> messages = {std::string("ERROR: HBT_X `Q1': ") + r.message,
+                                         "ERROR: DC1: DC analysis failed"};
+    if (*r.report) messages.push_back(r.report);
+    expectFailure(n, bias + variable + text + ".DC:DC1\n", messages);
+    EXPECT_TRUE(allFinite(n));
+  }
+}
+
+// An evaluation without a value stamps nothing: the device keeps the stamps of its last
+// evaluation, every one a number, and says that it failed; the next bias with a value stamps
+// again.
+TEST(Hbt, AnEvaluationWithoutAValueStampsNothing) {
+  const struct {
+    const char* what;
+    std::vector<prop> given;
+    int node;
+    double good, bad;  // V(node) of a bias with and without a value
+  } rows[] = {{"device temperature", {{"Temp", -273.15}}, h::ti, 12, -3},
+              {"base charge", {{"VAF", 0.1}, {"Vjc", 0.5}, {"IKF", 0}, {"IKR", 0}}, h::ci, 1.36,
+               2.81}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    auto m = device(merged(everything, r.given));
+    std::vector<double> v = forward();
+    v[r.node] = r.good;
+    evaluate(*m, v);
+    ASSERT_FALSE(m->evaluationFailed());
+    std::vector<double> I, Y;
+    for (int i = 0; i < 19; i++) {
+      I.push_back(m->getI(i).real());
+      for (int j = 0; j < 19; j++) Y.push_back(m->getY(i, j).real());
+    }
+    v[r.node] = r.bad;
+    evaluate(*m, v);
+    EXPECT_TRUE(m->evaluationFailed());
+    ASSERT_NE(nullptr, tevo::estack.top());
+    EXPECT_EQ(6, tevo::estack.top()->getCode());
+    while (tevo::estack.top()) tevo::estack.pop();
+    for (int i = 0; i < 19; i++) {
+      EXPECT_TRUE(std::isfinite(I[i])) << i;
+      EXPECT_EQ(I[i], m->getI(i).real()) << i;
+      for (int j = 0; j < 19; j++) EXPECT_EQ(Y[19 * i + j], m->getY(i, j).real()) << i << " " << j;
+    }
+    v[r.node] = r.good;
+    evaluate(*m, v);
+    EXPECT_FALSE(m->evaluationFailed());
+    for (int i = 0; i < 19; i++) EXPECT_EQ(I[i], m->getI(i).real()) << i;
   }
 }
 

@@ -3,9 +3,6 @@
 
 #include <cmath>
 
-#include "data/exception.h"
-#include "data/exceptionstack.h"
-#include "data/logging.h"
 #include "models/hbt/hbt_x_functions.h"
 
 namespace tevo {
@@ -131,14 +128,6 @@ void HBT_X::initializeModel() {
   if (!(Fb > 0)) cannotWork("Fb = %g leaves the burst-noise capacitance without a value", Fb);
 }
 
-void HBT_X::failEvaluation(const char* what, double value) {
-  logprint(0, "ERROR: HBT_X `%s': %s = %g leaves the currents without a value\n", getName(), what,
-           value);
-  exception* x = new exception(6);
-  x->setText("HBT_X `%s' has no finite value at its present bias", getName());
-  estack.push(x);
-}
-
 template <class R>
 HBT_X::intrinsic<R> HBT_X::transistor(const R& Vbiei, const R& Vbici, const R& Vbci,
                                       const R& Vciei, const R& rise) const {
@@ -151,7 +140,6 @@ HBT_X::intrinsic<R> HBT_X::transistor(const R& Vbiei, const R& Vbici, const R& V
   double TjK = 273.15 + autodiff::valueOf(Tj);
   if (!(TjK > 0)) {
     x.failure = "the device temperature TjK";
-    x.failed = TjK;
     return x;
   }
   R dT = Tj - Tnom;
@@ -174,7 +162,6 @@ HBT_X::intrinsic<R> HBT_X::transistor(const R& Vbiei, const R& Vbici, const R& V
   x.qb = (q1 + sqrt(q1 * q1 + 4 * q2)) / 2;
   if (!(x.qb > 0)) {
     x.failure = "the normalised base charge qb";
-    x.failed = autodiff::valueOf(x.qb);
     return x;
   }
 
@@ -280,40 +267,37 @@ void HBT_X::calcVerilog() {
   double TjK = 273.15 + Tj.value, Adev = area(), n = N;
   bool withEx = Jse > 0 && ne > 0, withExx = Jsee > 0 && nee > 0, withCx = Jsc > 0 && nc > 0;
 
-  // Without a value at this bias only the linear network is stamped, which keeps the system
-  // solvable while the report ends the iteration.
   intrinsic<real> x = transistor(Vbiei, Vbici, Vbci, Vciei, Vti);
-  bool working = !x.failure;
-  if (working) {
-    // the extra diodes, each a 1e-12 S conductance when switched off
-    auto extra = [&](const real& V, double Js, double Ug, double nd) {
-      return Js > 0 && nd > 0 ? HBT_X_diode(V, Js, Ug, nd, Adev, Tj, Tnom) : offConductance * V;
-    };
-    current(bi, ci, x.Ibcx);
-    charge(bi, ci, x.Qbcx + Trx * x.Ibcx);
-    current(bii, ci, x.Ibci);
-    charge(bii, ci, x.Qbci + Tr * x.Ibr / x.qb);
-    current(bii, ei, x.Ibe);
-    charge(bii, ei, x.Qbe);
-    current(ci, ei, x.Icc);
-    current(ex, ei, extra(Vexei, Jse, Vgb, ne));
-    current(exx, ei, extra(Vexxei, Jsee, Vgbb, nee));
-    current(cx, ci, extra(Vcxci, Jsc, Vgc, nc));
-    // shot noise of the base and transfer currents, the latter through node ni into both
-    // junctions
-    whiteNoiseSource(bii, ei, twoCharge * std::fabs(x.Ibe.value));
-  } else {
-    failEvaluation(x.failure, x.failed);
+  if (x.failure) {
+    noValue(x.failure);
+    return;
   }
+  // the extra diodes, each a 1e-12 S conductance when switched off
+  auto extra = [&](const real& V, double Js, double Ug, double nd) {
+    return Js > 0 && nd > 0 ? HBT_X_diode(V, Js, Ug, nd, Adev, Tj, Tnom) : offConductance * V;
+  };
+  current(bi, ci, x.Ibcx);
+  charge(bi, ci, x.Qbcx + Trx * x.Ibcx);
+  current(bii, ci, x.Ibci);
+  charge(bii, ci, x.Qbci + Tr * x.Ibr / x.qb);
+  current(bii, ei, x.Ibe);
+  charge(bii, ei, x.Qbe);
+  current(ci, ei, x.Icc);
+  current(ex, ei, extra(Vexei, Jse, Vgb, ne));
+  current(exx, ei, extra(Vexxei, Jsee, Vgbb, nee));
+  current(cx, ci, extra(Vcxci, Jsc, Vgc, nc));
+  // shot noise of the base and transfer currents, the latter through node ni into both
+  // junctions
+  whiteNoiseSource(bii, ei, twoCharge * std::fabs(x.Ibe.value));
   current(ni, gnd, Vni);
-  if (working) whiteNoiseSource(ni, gnd, twoCharge * std::fabs(x.Itf.value));
+  whiteNoiseSource(ni, gnd, twoCharge * std::fabs(x.Itf.value));
   current(bii, ei, Vni);
   current(bii, ci, Vni);
 
   // series resistances and their thermal noise at the device temperature
   auto resistor = [&](int a, int k, const real& V, double R) {
     current(a, k, V / (R / n));
-    if (working) whiteNoiseSource(a, k, fourBoltzmann * TjK / (R / n));
+    whiteNoiseSource(a, k, fourBoltzmann * TjK / (R / n));
   };
   resistor(bii, bi, Vbiibi, Rb2);
   resistor(b, bi, Vbbi, Rb);
@@ -333,7 +317,7 @@ void HBT_X::calcVerilog() {
   charge(b, gnd, Cpb * Vb);
   charge(c, gnd, Cpc * Vc);
   charge(b, c, Cq * Vbc);
-  if (working) current(ti, gnd, -x.Pdiss);
+  current(ti, gnd, -x.Pdiss);
   if (Rth != 0) {
     current(t, ti, Vtti / Rth);
     charge(t, ti, Cth * Vtti);
@@ -346,15 +330,15 @@ void HBT_X::calcVerilog() {
   current(nii, gnd, Vnii);
   charge(nii, gnd, Vnii / (burstTwoPi * Fb));
   whiteNoiseSource(nii, gnd, Adev * Kb);
-  current(niix, gnd, working ? Vniix + x.Fburst : Vniix);
+  current(niix, gnd, Vniix + x.Fburst);
   current(niii, gnd, Vniii);
   flickerNoiseSource(niii, gnd, Adev * Kfb, Ffeb);
-  current(niiix, gnd, working ? Vniiix + x.Fbflk : Vniiix);
+  current(niiix, gnd, Vniiix + x.Fbflk);
   current(bii, ei, Vnii * Vniix);
   current(bii, ei, Vniii * Vniiix);
   current(niv, gnd, Vniv);
   flickerNoiseSource(niv, gnd, Adev * Kfe, Ffee);
-  current(nivx, gnd, working ? Vnivx + x.Feflk : Vnivx);
+  current(nivx, gnd, Vnivx + x.Feflk);
   current(e, ei, Vniv * Vnivx / (Re / n));
 }
 

@@ -20,9 +20,8 @@
 // Parameters that leave an equation without a value fail the analysis when the device is set up
 // (Br = 0, Bf = 0 with kBeta = 0, Vje or Vjc = 0, nf or nr = 0, Tnom at 0 K or below, N or Fb
 // not positive); an evaluation at a device temperature of 0 K or below, or where the normalised
-// base charge qb is not positive, names the quantity and fails the analysis: it then stamps only
-// the linear network (resistors, pads, thermal branch, noise-node loads), which keeps the system
-// solvable while the report ends the iteration.
+// base charge qb is not positive (or not a number), has no value: it names the quantity, stamps
+// nothing and fails the analysis.
 #ifndef TEVO_MODELS_HBT_X_H
 #define TEVO_MODELS_HBT_X_H
 
@@ -84,18 +83,13 @@ public:
   template <class R> struct intrinsic {
     R Ibf, Ibr, qb, Itf, Icc, gB, Ibi, Ibe, Ibci, Ibcx, Pdiss, Qbci, Qbcx, Qbe;
     R Fburst, Fbflk, Feflk;
-    // what has no value at this bias (null: every quantity is a number)
+    // the quantity without a value at this bias (null: every quantity is a number)
     const char* failure = nullptr;
-    double failed = 0;  // its value
   };
   double area() const { return L * W * 1e12 * N; }
   template <class R>
   intrinsic<R> transistor(const R& Vbiei, const R& Vbici, const R& Vbci, const R& Vciei,
                           const R& rise) const;
-
-private:
-  // Logs what (with its value) has no number at this bias and fails the analysis (code 6).
-  void failEvaluation(const char* what, double value);
 };
 
 } // namespace tevo
