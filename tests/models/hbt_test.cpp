@@ -182,6 +182,49 @@ TEST(Hbt, SmallSignalTransientAndHarmonicBalanceAgreeWithDc) {
   EXPECT_NEAR(high, c[1], 2e-3 * std::fabs(high - c0));  // the crest at 25 ms
 }
 
+// Harsh biases, 0.3 A to 0.5 A with Rth = 300 K/W, which heat the device by hundreds of kelvin:
+// Newton from a zero start, its junction steps limited, reaches the point that a sweep of the
+// base voltage up to it reaches (without limiting its first steps took the device temperature
+// below 0 K); there no current is left over at any internal node and the thermal node is
+// Rth Pdiss above the grounded thermal terminal.
+TEST(Hbt, HarshBiasConvergesFromZero) {
+  const struct {
+    const char* what;
+    std::vector<prop> given;
+    double Vbe, Vce;
+  } rows[] = {{"defaults", {{"Rth", 300}}, 1.4, 3},
+              {"defaults, hotter", {{"Rth", 300}}, 1.45, 5},
+              {"every term", everything, 1.5, 3}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    auto bench = [&](const std::string& Vbe) {
+      return "Vdc:VE e gnd U=\"0.5\"\nVdc:VB b e U=\"" + Vbe + "\"\nVdc:VC c e U=\"" +
+             number(r.Vce) + "\"\n" + hbt(r.given, "gnd") + ".DC:DC1\n";
+    };
+    netlist_run direct, swept;
+    expectRun(direct, bench(number(r.Vbe)));
+    std::string steps;
+    for (int k = 8; k >= 0; k--) steps += number(r.Vbe - 0.05 * k) + (k ? "; " : "");
+    expectRun(swept, bench("vb") + ".SW:SW1 Sim=\"DC1\" Type=\"list\" Param=\"vb\" Values=\"[" +
+                         steps + "]\"\n");
+    std::vector<double> swept_I = swept.real("VC.I");
+    ASSERT_EQ(9u, swept_I.size());
+    double Ic = -first(direct, "VC.I");
+    EXPECT_GT(Ic, 0.1);
+    EXPECT_NEAR(-swept_I.back(), Ic, 1e-9 * Ic);
+
+    std::vector<double> v = voltagesOf(direct, "Q1"), w = voltagesOf(swept, "Q1");
+    ASSERT_EQ(19u, v.size());
+    ASSERT_EQ(19u, w.size());
+    for (int i = 0; i < 19; i++) EXPECT_NEAR(w[i], v[i], 1e-7 * (1 + std::fabs(w[i]))) << i;
+    auto m = device(r.given);
+    std::vector<double> drawn = tevo_test::dcCurrents(*m).f(v);
+    for (int i = 4; i < 19; i++) EXPECT_NEAR(0.0, drawn[i], 1e-9 * Ic) << i;
+    EXPECT_GT(v[h::ti], 200.0);
+    EXPECT_NEAR(300 * intrinsicAt(*m, v).Pdiss, v[h::ti], 1e-9 * v[h::ti]);
+  }
+}
+
 // A bias point with every node off ground, forward active and heated.
 std::vector<double> forward() {
   std::vector<double> v(19, 0.0);
@@ -202,8 +245,10 @@ std::vector<double> forward() {
   return v;
 }
 
+// A fresh evaluation at exactly v: the junction steps are not limited against an earlier one.
 void evaluate(h& m, const std::vector<double>& v) {
   tevo_test::setVoltages(m, v);
+  m.restartDC();
   m.calcDC();
 }
 

@@ -107,6 +107,7 @@ constexpr double burstTwoPi = 6.283;
 // the conductance of the extra branches that are switched off, so that ex, exx and cx never
 // float, and of the thermal branch when Rth = 0
 constexpr double offConductance = 1e-12, thermalShort = 1000;
+constexpr const char* deviceTemperature = "the device temperature TjK";
 } // namespace
 
 define_t HBT_X::cirdef = {"HBT_X", terminals, 0, 0, 1, required.data(), optional.data()};
@@ -139,7 +140,7 @@ HBT_X::intrinsic<R> HBT_X::transistor(const R& Vbiei, const R& Vbici, const R& V
   R Tj = Temp + rise;
   double TjK = 273.15 + autodiff::valueOf(Tj);
   if (!(TjK > 0)) {
-    x.failure = "the device temperature TjK";
+    x.failure = deviceTemperature;
     return x;
   }
   R dT = Tj - Tnom;
@@ -252,6 +253,27 @@ HBT_X::intrinsic<R> HBT_X::transistor(const R& Vbiei, const R& Vbici, const R& V
 template HBT_X::intrinsic<double> HBT_X::transistor(const double&, const double&, const double&,
                                                     const double&, const double&) const;
 
+// The critical voltage nVt ln(nVt / (sqrt(2) Is)), with Is at the device temperature as the diode
+// forms it, taken in logarithms so that a tiny saturation current does not underflow.
+template <class D>
+void HBT_X::limitDiode(D& V, int k, double Js, double Ug, double nd, double TjK) {
+  using hbt::_vt;
+  double A = area();
+  if (!(Js * A > 0 && nd > 0)) {
+    rememberProbe(k, V.value);
+    return;
+  }
+  double lnIs = std::log(Js * A), nVt;
+  if (Ug > 0) {
+    double VTJ = _vt(TjK);
+    nVt = nd * VTJ;
+    lnIs += Ug / _vt(273.15 + Tnom) - Ug / VTJ;
+  } else {
+    nVt = nd * _vt(293.15);
+  }
+  limitJunction(V, k, nVt, nVt * (std::log(nVt / std::sqrt(2.0)) - lnIs));
+}
+
 void HBT_X::calcVerilog() {
   using namespace hbt;
   real Vbiei = probeVoltage(0), Vbici = probeVoltage(1), Vbci = probeVoltage(2),
@@ -265,7 +287,20 @@ void HBT_X::calcVerilog() {
        Vniv = probeVoltage(24), Vnivx = probeVoltage(25);
   real Tj = Temp + Vti;
   double TjK = 273.15 + Tj.value, Adev = area(), n = N;
+  // the thermal voltages of the limits need a temperature
+  if (!(TjK > 0)) {
+    noValue(deviceTemperature);
+    return;
+  }
   bool withEx = Jse > 0 && ne > 0, withExx = Jsee > 0 && nee > 0, withCx = Jsc > 0 && nc > 0;
+
+  // Newton limiting of the junctions, before any quantity uses them
+  limitDiode(Vbiei, P::biiei, Jsf, Vg, nf, TjK);
+  limitDiode(Vbici, P::biici, XCjc * Jsr, Vgr, nr, TjK);
+  limitDiode(Vbci, P::bici, (1 - XCjc) * Jsr, Vgr, nr, TjK);
+  limitDiode(Vexei, P::exei, withEx ? Jse : 0, Vgb, ne, TjK);
+  limitDiode(Vexxei, P::exxei, withExx ? Jsee : 0, Vgbb, nee, TjK);
+  limitDiode(Vcxci, P::cxci, withCx ? Jsc : 0, Vgc, nc, TjK);
 
   intrinsic<real> x = transistor(Vbiei, Vbici, Vbci, Vciei, Vti);
   if (x.failure) {

@@ -22,6 +22,11 @@
 // not positive); an evaluation at a device temperature of 0 K or below, or where the normalised
 // base charge qb is not positive (or not a number), has no value: it names the quantity, stamps
 // nothing and fails the analysis.
+//
+// Newton steps limit the six junction voltages V(bii, ei), V(bii, ci), V(bi, ci), V(ex, ei),
+// V(exx, ei) and V(cx, ci) as those of pn junctions, each with its own diode's thermal voltage
+// times ideality and critical voltage at the device temperature; a junction whose diode carries
+// nothing (no saturation current, or switched off) is not limited.
 #ifndef TEVO_MODELS_HBT_X_H
 #define TEVO_MODELS_HBT_X_H
 
@@ -38,6 +43,13 @@ public:
                                            "exx", "cx",   "ni",    "nii", "niix",
                                            "niii", "niiix", "niv", "nivx", "ti"};
   enum node { c, b, e, t, ei, bi, bii, ci, ex, exx, cx, ni, nii, niix, niii, niiix, niv, nivx, ti };
+  // The probe indices, named by their nodes.
+  struct P {
+    enum {
+      biiei, biici, bici, ciei, ti, exei, exxei, cxci, biibi, bbi, eei, cci, exbii, exxbii,
+      cxbii, b, c, bc, tti, ni, nii, niix, niii, niiix, niv, nivx
+    };
+  };
   // The intrinsic transistor depends on the first five probes alone (see intrinsic below).
   static constexpr std::array probes = {
       probe{bii, ei},  probe{bii, ci},  probe{bi, ci},    probe{ci, ei},     probe{ti, gnd},
@@ -58,6 +70,8 @@ public:
       noisesource{white, c, ci},      noisesource{white, e, ei},
       noisesource{white, b, bi},      noisesource{white, bii, bi},
       noisesource{white, ni, gnd},    noisesource{white, bii, ei}};
+  static constexpr std::array<int, 6> limited = {P::biiei, P::biici, P::bici,
+                                                 P::exei,  P::exxei, P::cxci};
   using real = dual<probes.size()>;
 
   int Mode = 0, Noise = 0, Debug = 0, DebugPlus = 0;
@@ -90,6 +104,13 @@ public:
   template <class R>
   intrinsic<R> transistor(const R& Vbiei, const R& Vbici, const R& Vbci, const R& Vciei,
                           const R& rise) const;
+
+private:
+  // Limits V, probe k, as the voltage of a junction diode (saturation current density Js, band
+  // gap Ug, ideality nd) at the device temperature TjK in kelvin; one that carries nothing is
+  // only remembered.
+  template <class D>
+  void limitDiode(D& V, int k, double Js, double Ug, double nd, double TjK);
 };
 
 } // namespace tevo
