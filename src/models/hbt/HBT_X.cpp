@@ -276,17 +276,16 @@ void HBT_X::limitDiode(D& V, int k, double Js, double Ug, double nd, double TjK)
 
 void HBT_X::calcVerilog() {
   using namespace hbt;
-  real Vbiei = probeVoltage(0), Vbici = probeVoltage(1), Vbci = probeVoltage(2),
-       Vciei = probeVoltage(3), Vti = probeVoltage(4), Vexei = probeVoltage(5),
-       Vexxei = probeVoltage(6), Vcxci = probeVoltage(7), Vbiibi = probeVoltage(8),
-       Vbbi = probeVoltage(9), Veei = probeVoltage(10), Vcci = probeVoltage(11),
-       Vexbii = probeVoltage(12), Vexxbii = probeVoltage(13), Vcxbii = probeVoltage(14),
-       Vb = probeVoltage(15), Vc = probeVoltage(16), Vbc = probeVoltage(17),
-       Vtti = probeVoltage(18), Vni = probeVoltage(19), Vnii = probeVoltage(20),
-       Vniix = probeVoltage(21), Vniii = probeVoltage(22), Vniiix = probeVoltage(23),
-       Vniv = probeVoltage(24), Vnivx = probeVoltage(25);
-  real Tj = Temp + Vti;
-  double TjK = 273.15 + Tj.value, Adev = area(), n = N;
+  // the transistor core over its five probes, each extra diode over its voltage and V(ti)
+  static constexpr probeset<5> core{P::biiei, P::biici, P::bici, P::ciei, P::ti};
+  static constexpr probeset<2> exSet{P::ti, P::exei}, exxSet{P::ti, P::exxei},
+      cxSet{P::ti, P::cxci};
+  dual<5> Vbiei = probeVoltage(core, 0), Vbici = probeVoltage(core, 1),
+          Vbci = probeVoltage(core, 2), Vciei = probeVoltage(core, 3),
+          Vti = probeVoltage(core, 4);
+  dual<2> Vexei = probeVoltage(exSet, 1), Vexxei = probeVoltage(exxSet, 1),
+          Vcxci = probeVoltage(cxSet, 1);
+  double TjK = 273.15 + (Temp + Vti.value), Adev = area(), n = N;
   // the thermal voltages of the limits need a temperature
   if (!(TjK > 0)) {
     noValue(deviceTemperature);
@@ -302,79 +301,96 @@ void HBT_X::calcVerilog() {
   limitDiode(Vexxei, P::exxei, withExx ? Jsee : 0, Vgbb, nee, TjK);
   limitDiode(Vcxci, P::cxci, withCx ? Jsc : 0, Vgc, nc, TjK);
 
-  intrinsic<real> x = transistor(Vbiei, Vbici, Vbci, Vciei, Vti);
+  intrinsic<dual<5>> x = transistor(Vbiei, Vbici, Vbci, Vciei, Vti);
   if (x.failure) {
     noValue(x.failure);
     return;
   }
+  current(bi, ci, x.Ibcx, core);
+  charge(bi, ci, x.Qbcx + Trx * x.Ibcx, core);
+  current(bii, ci, x.Ibci, core);
+  charge(bii, ci, x.Qbci + Tr * x.Ibr / x.qb, core);
+  current(bii, ei, x.Ibe, core);
+  charge(bii, ei, x.Qbe, core);
+  current(ci, ei, x.Icc, core);
+
   // the extra diodes, each a 1e-12 S conductance when switched off
-  auto extra = [&](const real& V, double Js, double Ug, double nd) {
-    return Js > 0 && nd > 0 ? HBT_X_diode(V, Js, Ug, nd, Adev, Tj, Tnom) : offConductance * V;
+  auto extra = [&](int a, int k, const probeset<2>& over, const dual<2>& V, double Js, double Ug,
+                   double nd, bool on) {
+    if (on) {
+      dual<2> Tj = Temp + probeVoltage(over, 0);
+      current(a, k, HBT_X_diode(V, Js, Ug, nd, Adev, Tj, Tnom), over);
+    } else {
+      current(a, k, offConductance * V.value, {{over.index[1], offConductance}});
+    }
   };
-  current(bi, ci, x.Ibcx);
-  charge(bi, ci, x.Qbcx + Trx * x.Ibcx);
-  current(bii, ci, x.Ibci);
-  charge(bii, ci, x.Qbci + Tr * x.Ibr / x.qb);
-  current(bii, ei, x.Ibe);
-  charge(bii, ei, x.Qbe);
-  current(ci, ei, x.Icc);
-  current(ex, ei, extra(Vexei, Jse, Vgb, ne));
-  current(exx, ei, extra(Vexxei, Jsee, Vgbb, nee));
-  current(cx, ci, extra(Vcxci, Jsc, Vgc, nc));
+  extra(ex, ei, exSet, Vexei, Jse, Vgb, ne, withEx);
+  extra(exx, ei, exxSet, Vexxei, Jsee, Vgbb, nee, withExx);
+  extra(cx, ci, cxSet, Vcxci, Jsc, Vgc, nc, withCx);
+
   // shot noise of the base and transfer currents, the latter through node ni into both
   // junctions
   whiteNoiseSource(bii, ei, twoCharge * std::fabs(x.Ibe.value));
-  current(ni, gnd, Vni);
+  double Vni = probeValue(P::ni);
+  current(ni, gnd, Vni, {{P::ni, 1.0}});
   whiteNoiseSource(ni, gnd, twoCharge * std::fabs(x.Itf.value));
-  current(bii, ei, Vni);
-  current(bii, ci, Vni);
+  current(bii, ei, Vni, {{P::ni, 1.0}});
+  current(bii, ci, Vni, {{P::ni, 1.0}});
 
   // series resistances and their thermal noise at the device temperature
-  auto resistor = [&](int a, int k, const real& V, double R) {
-    current(a, k, V / (R / n));
+  auto resistor = [&](int a, int k, int p, double R) {
+    double G = 1 / (R / n);
+    current(a, k, probeValue(p) / (R / n), {{p, G}});
     whiteNoiseSource(a, k, fourBoltzmann * TjK / (R / n));
   };
-  resistor(bii, bi, Vbiibi, Rb2);
-  resistor(b, bi, Vbbi, Rb);
-  resistor(e, ei, Veei, Re);
-  resistor(c, ci, Vcci, Rc);
-  auto extraResistor = [&](int a, const real& V, double R, bool on) {
+  resistor(bii, bi, P::biibi, Rb2);
+  resistor(b, bi, P::bbi, Rb);
+  resistor(e, ei, P::eei, Re);
+  resistor(c, ci, P::cci, Rc);
+  auto extraResistor = [&](int a, int p, double R, bool on) {
     if (on)
-      resistor(a, bii, V, R);
+      resistor(a, bii, p, R);
     else
-      current(a, bii, offConductance * V);
+      current(a, bii, offConductance * probeValue(p), {{p, offConductance}});
   };
-  extraResistor(ex, Vexbii, Rbxx, withEx);
-  extraResistor(exx, Vexxbii, Rbbxx, withExx);
-  extraResistor(cx, Vcxbii, Rcxx, withCx);
+  extraResistor(ex, P::exbii, Rbxx, withEx);
+  extraResistor(exx, P::exxbii, Rbbxx, withExx);
+  extraResistor(cx, P::cxbii, Rcxx, withCx);
 
   // pad capacitances and the self-heating network
-  charge(b, gnd, Cpb * Vb);
-  charge(c, gnd, Cpc * Vc);
-  charge(b, c, Cq * Vbc);
-  current(ti, gnd, -x.Pdiss);
+  charge(b, gnd, Cpb * probeValue(P::b), {{P::b, Cpb}});
+  charge(c, gnd, Cpc * probeValue(P::c), {{P::c, Cpc}});
+  charge(b, c, Cq * probeValue(P::bc), {{P::bc, Cq}});
+  current(ti, gnd, -x.Pdiss, core);
+  double Vtti = probeValue(P::tti);
   if (Rth != 0) {
-    current(t, ti, Vtti / Rth);
-    charge(t, ti, Cth * Vtti);
+    current(t, ti, Vtti / Rth, {{P::tti, 1 / Rth}});
+    charge(t, ti, Cth * Vtti, {{P::tti, Cth}});
   } else {
-    current(t, ti, thermalShort * Vtti);
+    current(t, ti, thermalShort * Vtti, {{P::tti, thermalShort}});
   }
 
   // burst and flicker noise: a source at a noise node, its factor at a second node, and their
   // product as the device current
-  current(nii, gnd, Vnii);
-  charge(nii, gnd, Vnii / (burstTwoPi * Fb));
+  double Vnii = probeValue(P::nii), Vniix = probeValue(P::niix), Vniii = probeValue(P::niii),
+         Vniiix = probeValue(P::niiix), Vniv = probeValue(P::niv), Vnivx = probeValue(P::nivx);
+  double Cnii = 1 / (burstTwoPi * Fb);
+  current(nii, gnd, Vnii, {{P::nii, 1.0}});
+  charge(nii, gnd, Vnii / (burstTwoPi * Fb), {{P::nii, Cnii}});
   whiteNoiseSource(nii, gnd, Adev * Kb);
-  current(niix, gnd, Vniix + x.Fburst);
-  current(niii, gnd, Vniii);
+  current(niix, gnd, Vniix, {{P::niix, 1.0}});
+  current(niix, gnd, x.Fburst, core);
+  current(niii, gnd, Vniii, {{P::niii, 1.0}});
   flickerNoiseSource(niii, gnd, Adev * Kfb, Ffeb);
-  current(niiix, gnd, Vniiix + x.Fbflk);
-  current(bii, ei, Vnii * Vniix);
-  current(bii, ei, Vniii * Vniiix);
-  current(niv, gnd, Vniv);
+  current(niiix, gnd, Vniiix, {{P::niiix, 1.0}});
+  current(niiix, gnd, x.Fbflk, core);
+  current(bii, ei, Vnii * Vniix, {{P::nii, Vniix}, {P::niix, Vnii}});
+  current(bii, ei, Vniii * Vniiix, {{P::niii, Vniiix}, {P::niiix, Vniii}});
+  current(niv, gnd, Vniv, {{P::niv, 1.0}});
   flickerNoiseSource(niv, gnd, Adev * Kfe, Ffee);
-  current(nivx, gnd, Vnivx + x.Feflk);
-  current(e, ei, Vniv * Vnivx / (Re / n));
+  current(nivx, gnd, Vnivx, {{P::nivx, 1.0}});
+  current(nivx, gnd, x.Feflk, core);
+  current(e, ei, Vniv * Vnivx / (Re / n), {{P::niv, Vnivx / (Re / n)}, {P::nivx, Vniv / (Re / n)}});
 }
 
 } // namespace tevo

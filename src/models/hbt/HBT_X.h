@@ -27,6 +27,11 @@
 // V(exx, ei) and V(cx, ci) as those of pn junctions, each with its own diode's thermal voltage
 // times ideality and critical voltage at the device temperature; a junction whose diode carries
 // nothing (no saturation current, or switched off) is not limited.
+//
+// Evaluation cost: the transistor core, which depends on five probes, computes on duals over
+// those five; each extra diode on a dual over its voltage and V(ti); everything linear (series
+// resistors, noise nodes, pads, thermal branch, off-conductances) is stamped as values with
+// their slopes.
 #ifndef TEVO_MODELS_HBT_X_H
 #define TEVO_MODELS_HBT_X_H
 
@@ -93,7 +98,7 @@ public:
 
   // The intrinsic transistor at V(bii, ei), V(bii, ci), V(bi, ci), V(ci, ei) and the temperature
   // rise V(ti): its currents, charges, dissipated power and noise factors, in the number type R
-  // (a dual over these five probes or over all of them).
+  // (a double, or a dual over these five probes).
   template <class R> struct intrinsic {
     R Ibf, Ibr, qb, Itf, Icc, gB, Ibi, Ibe, Ibci, Ibcx, Pdiss, Qbci, Qbcx, Qbe;
     R Fburst, Fbflk, Feflk;
@@ -106,6 +111,10 @@ public:
                           const R& rise) const;
 
 private:
+  // V(x, y) of probe k as a plain number, for the linear contributions.
+  double probeValue(int k) const {
+    return voltage(probes[k].x) - voltage(probes[k].y);
+  }
   // Limits V, probe k, as the voltage of a junction diode (saturation current density Js, band
   // gap Ug, ideality nd) at the device temperature TjK in kelvin; one that carries nothing is
   // only remembered.
