@@ -1,8 +1,9 @@
 // HBT_X as an instance and in netlists: its internal nodes, the intrinsic transistor at its
 // defaults, the DC point from a zero start with the thermal and noise nodes where the equations
-// put them, small-signal, harmonic-balance and transient results that agree with DC, the scaling
-// by N, the parameters that change nothing, the noise matrix, every Jacobian against finite
-// differences, and the parameters and bias points without a value.
+// put them, small-signal, harmonic-balance and transient results that agree with DC, harsh biases
+// that Newton reaches from zero with its junction steps limited, the scaling by N, the
+// parameters that change nothing, the noise matrix, every Jacobian against finite differences,
+// and the parameters and bias points without a value, which stamp nothing.
 #include <cmath>
 #include <complex>
 #include <memory>
@@ -207,11 +208,11 @@ TEST(Hbt, HarshBiasConvergesFromZero) {
     for (int k = 8; k >= 0; k--) steps += number(r.Vbe - 0.05 * k) + (k ? "; " : "");
     expectRun(swept, bench("vb") + ".SW:SW1 Sim=\"DC1\" Type=\"list\" Param=\"vb\" Values=\"[" +
                          steps + "]\"\n");
-    std::vector<double> swept_I = swept.real("VC.I");
-    ASSERT_EQ(9u, swept_I.size());
+    std::vector<double> sweptI = swept.real("VC.I");
+    ASSERT_EQ(9u, sweptI.size());
     double Ic = -first(direct, "VC.I");
     EXPECT_GT(Ic, 0.1);
-    EXPECT_NEAR(-swept_I.back(), Ic, 1e-9 * Ic);
+    EXPECT_NEAR(-sweptI.back(), Ic, 1e-9 * Ic);
 
     std::vector<double> v = voltagesOf(direct, "Q1"), w = voltagesOf(swept, "Q1");
     ASSERT_EQ(19u, v.size());
