@@ -219,28 +219,38 @@ TEST(Bsim3Report, AfterDcAndAcAnalyses) {
   }
 }
 
-// Each small-signal matrix records the fields again, with what they hold then; something else
-// added to the table makes the report find its entries anew.
-TEST(Bsim3Report, EveryFrequencyRecordsAgain) {
+// Each small-signal matrix records the fields as the last set-up and evaluation left them, also
+// through the entries kept from the first report; something else added to the table makes the
+// report find its entries anew.
+TEST(Bsim3Report, EveryFrequencyRecordsTheLatestFields) {
   setup<bsim3v34nMOS> s;
   bsim3v34& m = *s.m;
   m.calcDC();
   m.saveOperatingPoints();
   EXPECT_EQ(0.7, m.getOperatingPoint("vth0"));
-  m.initAC();
+  tevo_test::log_capture log;
   for (double v : {0.25, 0.5}) {
-    m.vth0 = v;
-    m.T_0 = 2 * v;
-    m.calcAC(1e3 * v);
-    EXPECT_EQ(v, m.getOperatingPoint("vth0"));
-    EXPECT_EQ(2 * v, m.getOperatingPoint("T_0"));
+    m.setProperty("VTH0", v);
+    m.initDC();
+    m.calcDC();
+    m.initAC();
+    for (double f : {1.0, 1e3}) {
+      m.calcAC(f);
+      EXPECT_EQ(v, m.getOperatingPoint("vth0")) << f;
+      EXPECT_EQ(m.vfbzb, m.getOperatingPoint("vfbzb")) << f;
+    }
   }
   m.setOperatingPoint("extra", 1);
-  m.cgbo_param = 3;
+  m.setProperty("VTH0", 0.6);
+  m.initDC();
   m.calcMatrixY(1);
-  EXPECT_EQ(3, m.getOperatingPoint("cgbo_param"));
+  EXPECT_EQ(0.6, m.getOperatingPoint("vth0"));
   EXPECT_EQ(1, m.getOperatingPoint("extra"));
   EXPECT_EQ((std::size_t)bsim3v34::fieldCount + 1, m.getOperatingPoints().size());
+  m.setProperty("VTH0", 0.65);
+  m.initHB(0);
+  m.calcHB(0);
+  EXPECT_EQ(0.65, m.getOperatingPoint("vth0"));
 }
 
 // Until the channel equations are in place the device is its two series resistances: 1000 S

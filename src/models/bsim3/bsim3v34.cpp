@@ -293,18 +293,26 @@ void bsim3v34::loadVariables() {
 }
 
 // The first call creates the 124 entries in field order and keeps them; later calls write
-// through the kept entries, unless something else has changed the table since (its size tells).
+// through the kept entries, unless something else has changed the table since (its size tells:
+// a table that grew may have moved its values, which keep their names and values all the same).
 void bsim3v34::saveOperatingPoints() {
+  if (!reportStale) return;
+  reportStale = false;
   valuetable& table = getOperatingPoints();
-  if (reported.size() != (std::size_t)fieldCount || table.size() != reported.size()) {
-    reported.clear();
-    for (const field& f : fields) setOperatingPoint(f.name, this->*f.value);
-    if (table.size() != (std::size_t)fieldCount) return;
-    reported.reserve(fieldCount);
-    for (const field& f : fields) reported.push_back(table.at(f.name));
+  if (reported.size() == (std::size_t)fieldCount && table.size() == reported.size()) {
+    for (int i = 0; i < fieldCount; i++) reported[i].setValue(this->*fields[i].value);
     return;
   }
-  for (int i = 0; i < fieldCount; i++) reported[i].setValue(this->*fields[i].value);
+  reported.clear();
+  for (const field& f : fields) setOperatingPoint(f.name, this->*f.value);
+  if (table.size() != (std::size_t)fieldCount) return;
+  reported.reserve(fieldCount);
+  for (const field& f : fields) reported.push_back(table.at(f.name));
+}
+
+void bsim3v34::calcDC() {
+  modelframe::calcDC();
+  reportStale = true;
 }
 
 // The series resistances alone, as the full evaluation loads them: they hold the internal nodes.

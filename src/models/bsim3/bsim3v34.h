@@ -17,7 +17,9 @@
 // the parameters on its way: notices and warnings go to the error stream, a fatal check ends the
 // process with status 1 (the geometry checks at once, the others after all their messages). A
 // field that its arithmetic leaves infinite or not a number fails the analysis, naming it.
-// saveOperatingPoints publishes the 124 fields, in field order, as the operating points.
+// saveOperatingPoints publishes the 124 fields, in field order, as the operating points. They
+// change only in the initial step and in an evaluation (calcDC), so a report after neither, as
+// at every frequency of an AC sweep, finds its values in place and writes nothing.
 //
 // The channel, junction and charge equations are not in place yet: calcVerilog loads only the
 // drain and source series resistances (1000 S where RSH * NRD or RSH * NRS is not positive), so
@@ -142,6 +144,7 @@ public:
   void loadVariables() override;
   void initialStep() override;
   void calcVerilog() override;
+  void calcDC() override;
   void saveOperatingPoints() override;
 
 protected:
@@ -151,6 +154,7 @@ private:
   const double channel;  // TYPE: +1 n-channel, -1 p-channel
   // The report's entries in field order, kept from its first call.
   std::vector<valuetable::value> reported;
+  bool reportStale = true;  // the fields may differ from the last report
 
   bool fatalSeen = false;  // a fatal check failed in this step
 

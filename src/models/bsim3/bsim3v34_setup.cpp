@@ -456,6 +456,7 @@ void bsim3v34::initialStep() {
     if (VERSION == 3.24) IsEvjdm = DrainSatCurrent * std::exp(vjdm / Nvtm);
   }
 
+  reportStale = true;
   // the evaluation cannot work from a field without a finite value
   for (const field& f : fields)
     if (!std::isfinite(this->*f.value)) {
