@@ -22,6 +22,15 @@
 // the drain voltage changing every time, with the counters "bytes" (the object and its own
 // arrays) and "array_bytes" (the arrays alone, storageSize).
 //
+// The BSIM3v3.4 set-up and report: initModel of one "bsim3v34nMOS" (its 407 properties read and
+// the initial step), with the counters "bytes" (the object, its own arrays and the kept report
+// entries; not its property map) and "report_bytes" (the kept entries and the operating-point
+// values); one evaluation (calcDC) without and with the report that follows it; the device's
+// part of one AC frequency point (calcAC) with its report and with a twin that reports nothing;
+// and an AC sweep of 1000 frequencies over 100 devices in parallel (drain on a 1 V source, gate
+// on 2 V, source and bulk grounded) after one DC analysis, every device reporting at every
+// frequency.
+//
 // The memory of 10,000 instances, each with its properties at their defaults and set up for a
 // transient (initTR), of the largest model by bytes per instance ("dmux4to16": 53 nodes) and of
 // the largest analogue ones ("nigbt", "phototransistor"): "bytes" as above and
@@ -40,6 +49,7 @@
 #include <vector>
 
 #include "analysis_bench.h"
+#include "models/bsim3/bsim3v34.h"
 #include "models/behavioural/vcresistor.h"
 #include "models/digital/andor4x2.h"
 #include "models/digital/andor4x3.h"
@@ -228,6 +238,88 @@ void BM_MesfetEvaluation(benchmark::State& state) {
   state.counters["array_bytes"] = (double)m.storageSize();
 }
 BENCHMARK(BM_MesfetEvaluation);
+
+template <class M = tevo::bsim3v34nMOS> std::unique_ptr<M> bsim3Instance() {
+  std::unique_ptr<M> m(new M());
+  const define_t* def = tevo::bsim3v34nMOS::definition();
+  for (const property_t* list : {def->required, def->optional})
+    for (const property_t* p = list; p->key; p++) m->addProperty(p->key, p->defaultNumber, true);
+  m->setName("M1");
+  return m;
+}
+
+void BM_Bsim3InitModel(benchmark::State& state) {
+  auto m = bsim3Instance();
+  for (auto _ : state) {
+    m->initModel();
+    benchmark::DoNotOptimize(m->vfbzb);
+  }
+  m->saveOperatingPoints();
+  const double kept = tevo::bsim3v34::fieldCount * sizeof(tevo::valuetable::value);
+  state.counters["bytes"] = (double)(sizeof(tevo::bsim3v34nMOS) + m->storageSize()) + kept;
+  state.counters["report_bytes"] = kept + tevo::bsim3v34::fieldCount * sizeof(double);
+}
+BENCHMARK(BM_Bsim3InitModel);
+
+// One evaluation, with and without the report that follows it in a DC analysis.
+template <bool report> void BM_Bsim3Evaluation(benchmark::State& state) {
+  auto m = bsim3Instance();
+  m->initDC();
+  m->saveOperatingPoints();
+  for (auto _ : state) {
+    m->calcDC();
+    if (report) m->saveOperatingPoints();
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK_TEMPLATE(BM_Bsim3Evaluation, false);
+BENCHMARK_TEMPLATE(BM_Bsim3Evaluation, true);
+
+// The device's part of one AC frequency point, with its report and with a twin that reports
+// nothing.
+class bsim3Silent : public tevo::bsim3v34nMOS {
+public:
+  void saveOperatingPoints() override {}
+};
+
+template <class M> void BM_Bsim3SmallSignal(benchmark::State& state) {
+  auto m = bsim3Instance<M>();
+  m->initDC();
+  m->calcDC();
+  m->saveOperatingPoints();
+  m->initAC();
+  double f = 1;
+  for (auto _ : state) {
+    m->calcAC(f);
+    f = f < 1e9 ? f * 1.02 : 1;
+  }
+}
+BENCHMARK_TEMPLATE(BM_Bsim3SmallSignal, tevo::bsim3v34nMOS);
+BENCHMARK_TEMPLATE(BM_Bsim3SmallSignal, bsim3Silent);
+
+void BM_Bsim3AcSweep(benchmark::State& state) {
+  const define_t* def = tevo::bsim3v34nMOS::definition();
+  std::string text = "Vdc:VD d gnd U=\"1\"\nVdc:VG g gnd U=\"2\"\n";
+  for (int i = 0; i < 100; i++) {
+    text += std::string(def->type) + ":M" + std::to_string(i) + " d g gnd gnd";
+    for (const property_t* p = def->required; p->key; p++) {
+      char value[32];
+      std::snprintf(value, sizeof value, "%.17g", p->defaultNumber);
+      text += std::string(" ") + p->key + "=\"" + value + "\"";
+    }
+    text += "\n";
+  }
+  text += ".DC:DC1\n.AC:AC1 Type=\"log\" Start=\"1\" Stop=\"1e9\" Points=\"1000\" Noise=\"no\"\n";
+  tevo_bench::analysis_bench b(text, "AC1");
+  tevo::analysis* dc = b.net()->findAnalysis("DC1");
+  tevo::dataset operatingPoint;
+  dc->setNet(b.net());
+  dc->setData(&operatingPoint);
+  dc->setProgress(false);
+  if (dc->solve() != 0) state.SkipWithError("the DC analysis failed");
+  b.run(state);
+}
+BENCHMARK(BM_Bsim3AcSweep)->Unit(benchmark::kMillisecond);
 
 // A size line of /proc/self/status ("VmRSS", "VmHWM") in bytes; 0 where there is none.
 double statusBytes(const char* field) {
