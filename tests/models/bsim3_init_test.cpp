@@ -166,6 +166,11 @@ TEST(Bsim3InitialStep, GivenAndNotGivenParameters) {
       {"BINUNIT 0 bins in metres", {{"BINUNIT", 0}, {"LNFACTOR", 1e-6}}, "nfactor",
        1 + 1e-6 / 3.5e-6},
       {"K2 alone", {{"K2", 0.01}}, "k1", 0.53},
+      // 100 K above TNOM: PhiB just above 0.01 stays, PhiBSW just below it is raised to it
+      {"PhiB just above 0.01", {{"Temp", 126.85}, {"PB", 0.1}, {"TPB", 0.0009}}, "PhiB",
+       0.1 - 0.0009 * 100},
+      {"PhiBSW below 0.01", {{"Temp", 126.85}, {"PBSW", 0.1}, {"TPBSW", 0.0009000000000000001}},
+       "PhiBSW", 0.01},
   };
   for (const auto& c : cases) {
     setup<bsim3v34nMOS> s(c.given);

@@ -155,7 +155,6 @@ private:
   // The report's entries in field order, kept from its first call.
   std::vector<valuetable::value> reported;
   bool reportStale = true;  // the fields may differ from the last report
-
   bool fatalSeen = false;  // a fatal check failed in this step
 
   // A message of the checks: its text (with the value where it has "%g"), then the line feed.
