@@ -181,13 +181,13 @@ TEST(Bsim3Checks, RepeatAtEveryInitialisation) {
 }
 
 // VBM = 0 with K1 and K2 derived divides by 2 T2 + vbm = 0: the analysis fails and names the
-// first field without a value.
+// first model quantity without a value (vfb), not the scratch value (T5) that carried it.
 TEST(Bsim3Checks, FieldWithoutFiniteValueFailsTheAnalysis) {
   tevo_test::netlist_run n;
   ASSERT_TRUE(n.run(netlist(bsim3v34nMOS::definition(), {{"VBM", 0}}))) << n.error();
   EXPECT_NE(0, n.status());
   EXPECT_NE(std::string::npos,
-            n.error().find("ERROR: bsim3v34nMOS `M1': the initial step leaves T5 = -inf without "
+            n.error().find("ERROR: bsim3v34nMOS `M1': the initial step leaves vfb = inf without "
                            "a finite value\n"))
       << n.error();
 }

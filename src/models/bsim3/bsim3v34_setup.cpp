@@ -3,6 +3,7 @@
 // source and drain set-up (conventions in bsim3v34.h). Every message is written as two calls,
 // its text and then the line feed.
 #include <cmath>
+#include <cstring>
 
 #include "data/logging.h"
 #include "models/bsim3/bsim3v34.h"
@@ -457,13 +458,19 @@ void bsim3v34::initialStep() {
   }
 
   reportStale = true;
-  // the evaluation cannot work from a field without a finite value
+  // The evaluation cannot work from a field without a finite value. The one named is the first
+  // model quantity that has none; the scratch values (T_0 to T5, tmp to tmp3) only carry it.
+  auto scratch = [](const char* name) {
+    return (name[0] == 'T' && (name[1] == '_' || (name[1] >= '1' && name[1] <= '5'))) ||
+           std::strncmp(name, "tmp", 3) == 0;
+  };
+  const field* none = nullptr;
   for (const field& f : fields)
-    if (!std::isfinite(this->*f.value)) {
-      cannotWork("the initial step leaves %s = %g without a finite value", f.name,
-                 this->*f.value);
-      break;
-    }
+    if (!std::isfinite(this->*f.value) && (!none || (scratch(none->name) && !scratch(f.name))))
+      none = &f;
+  if (none)
+    cannotWork("the initial step leaves %s = %g without a finite value", none->name,
+               this->*none->value);
 }
 
 // The checks after binning and the temperature dependence, and with PARAMCHK = 1 the warnings
