@@ -4,7 +4,6 @@
 #include "models/mesfet/MESFET.h"
 
 #include <cmath>
-#include <limits>
 
 #include "components/devices/device.h"
 
@@ -63,6 +62,9 @@ MESFET::scaled MESFET::scale(double Temp) const {
   s.Vto_T = Vto + Vtotc * s.dT;
   s.Gamma_T = Gamma * (1 + Gammatc * s.dT);
   s.Alpha_T = Alpha * std::pow(1.01, Alphatc * s.dT);
+  // with the saturation current of each junction's exponential branch
+  s.VgsCrit = device::pnCriticalVoltage(ILEVELS == 3 ? s.Is_T : Area * s.Is_T, N * s.Vt);
+  s.VgdCrit = device::pnCriticalVoltage(Area * s.Is_T, N * s.Vt);
   return s;
 }
 
@@ -281,45 +283,6 @@ double MESFET::channelNoise(double Vgs, double Vds, const scaled& s) const {
   return eightkT / 3 * gm * (1 + eta + eta * eta) / (1 + eta) * Gdsnoi;
 }
 
-// ---- Newton limiting of the gate junctions --------------------------------------------------
-// Self-contained, for the frame's limiting of probes to replace: restartDC, limitJunctions and
-// the tangent in calcVerilog.
-
-void MESFET::restartDC() {
-  VgsOld = (getV(n2) - getV(n4)).real();
-  VgdOld = (getV(n2) - getV(n3)).real();
-  fresh = true;
-  criticalAt = std::numeric_limits<double>::quiet_NaN();  // the parameters may have changed
-}
-
-// In the Newton steps of DC and transient analyses (not the first after a restart, none in
-// harmonic balance), V(n2, n4) and V(n2, n3) limited as pn junction voltages against those of
-// the last step where their junction grows exponentially (levels 3 and 4). Each limited probe
-// takes the limited value and keeps in shift what the true one is above it. True when a probe
-// was limited.
-bool MESFET::limitJunctions(real& Vgs, real& Vgd, double (&shift)[probes.size()]) {
-  bool aids = !hbActive && !fresh;
-  fresh = false;
-  if (aids) {
-    double Ut = N * sc.Vt;
-    if (!(criticalAt == sc.Temp)) {
-      criticalAt = sc.Temp;
-      VgsCrit = device::pnCriticalVoltage(ILEVELS == 3 ? sc.Is_T : Area * sc.Is_T, Ut);
-      VgdCrit = device::pnCriticalVoltage(Area * sc.Is_T, Ut);
-    }
-    auto limit = [Ut](real& p, double& d, double old, double crit) {
-      double u = device::pnVoltage(p.value, old, Ut, crit);
-      d = p.value - u;
-      p.value = u;
-    };
-    if (ILEVELS == 3 || ILEVELS == 4) limit(Vgs, shift[pVgs], VgsOld, VgsCrit);
-    if (ILEVELD == 3 || ILEVELD == 4) limit(Vgd, shift[pVgd], VgdOld, VgdCrit);
-  }
-  VgsOld = Vgs.value;
-  VgdOld = Vgd.value;
-  return shift[pVgs] != 0 || shift[pVgd] != 0;
-}
-
 // ---- one evaluation -------------------------------------------------------------------------
 
 void MESFET::calcVerilog() {
@@ -331,13 +294,17 @@ void MESFET::calcVerilog() {
   real Vgs = probeVoltage(pVgs), Vds = probeVoltage(pVds), Vgd = probeVoltage(pVgd),
        Vgsc = probeVoltage(pVgsc), Vin = probeVoltage(pVin), Vg = probeVoltage(pVg),
        Vd = probeVoltage(pVd), Vs = probeVoltage(pVs);
-  double shift[probes.size()] = {};
-  setLimited(limitJunctions(Vgs, Vgd, shift));
-  // a quantity at the limited probes handed over as its tangent at the true voltages
-  auto at = [&shift](real v) {
-    v.value += v.partial[pVgs] * shift[pVgs] + v.partial[pVgd] * shift[pVgd];
-    return v;
-  };
+  // only the junctions that grow exponentially are limited; the others' voltages are
+  // remembered as the last step's all the same
+  double NVt = N * s.Vt;
+  if (ILEVELS == 3 || ILEVELS == 4)
+    limitJunction(Vgs, pVgs, NVt, s.VgsCrit);
+  else
+    rememberProbe(pVgs, Vgs.value);
+  if (ILEVELD == 3 || ILEVELD == 4)
+    limitJunction(Vgd, pVgd, NVt, s.VgdCrit);
+  else
+    rememberProbe(pVgd, Vgd.value);
 
   real Ids = drainCurrent(Vgs, Vds, s);
   real Igs = junctionCurrent(ILEVELS, Vgs, s.Is_T, s);
@@ -346,13 +313,13 @@ void MESFET::calcVerilog() {
   real Qgd = gateDrainCharge(Vgd, Vgsc, s);
   real Qds = drainSourceCharge(Vds, Ids);
 
-  current(n2, n4, at(Igs));
-  current(n2, n3, at(Igd));
-  current(n3, n4, at(Ids));
-  charge(n3, n4, at(Qds));
-  charge(n2, n1, at(Qgs));
+  current(n2, n4, Igs);
+  current(n2, n3, Igd);
+  current(n3, n4, Ids);
+  charge(n3, n4, Qds);
+  charge(n2, n1, Qgs);
   current(n1, n4, Area * Vin / Rin);
-  charge(n2, n3, at(Qgd));
+  charge(n2, n3, Qgd);
   current(gate, n2, Vg / s.Rg_T);
   current(drain, n3, Area * Vd / s.Rd_T);
   current(n4, source, Area * Vs / s.Rs_T);

@@ -22,11 +22,11 @@
 // the saturated one; flicker noise Kf |Ids|^Af / f.
 //
 // Newton steps of DC and transient analyses limit V(n2, n4) and V(n2, n3) as pn junction
-// voltages where their junction is exponential (levels 3 and 4); every contribution is then the
-// tangent at the true voltages. Settings the equations cannot take fail the analysis when the
-// device is set up: M = 1 or Fc of 1 or more with a depletion charge (selector 2), a limited
-// Vmax not below Vbi or above Vbi_T with QLEVELS 3, a temperature of 0 K, and a series resistance
-// that its temperature coefficient makes zero or negative.
+// voltages (the frame's limiting) where their junction is exponential (levels 3 and 4); every
+// contribution is then the tangent at the true voltages. Settings the equations cannot take
+// fail the analysis when the device is set up: M = 1 or Fc of 1 or more with a depletion charge
+// (selector 2), a limited Vmax not below Vbi or above Vbi_T with QLEVELS 3, a temperature of
+// 0 K, and a series resistance that its temperature coefficient makes zero or negative.
 #ifndef TEVO_MODELS_MESFET_H
 #define TEVO_MODELS_MESFET_H
 
@@ -48,6 +48,8 @@ public:
                                         probe{n2, n1},   probe{n1, n4},   probe{gate, n2},
                                         probe{drain, n3}, probe{n4, source}};
   enum probeindex { pVgs, pVds, pVgd, pVgsc, pVin, pVg, pVd, pVs };
+  // the gate junctions, limited where their level is 3 or 4
+  static constexpr std::array limited = {int(pVgs), int(pVgd)};
   static constexpr std::array charges = {branch{n3, n4}, branch{n2, n1}, branch{n2, n3}};
   static constexpr std::array noise = {
       noisesource{flicker, n3, n4}, noisesource{white, n4, source},
@@ -124,6 +126,8 @@ public:
     double T = 0, dT = 0, tRatio = 0, tRatio15 = 0, Rg_T = 0, Rd_T = 0, Rs_T = 0, Beta_T = 0,
            Vt = 0, Eg_nom = 0, Eg_T = 0, F1 = 0, F2 = 0, F3 = 0, Vbi_T = 0, Is_T = 0, Cgs_T = 0,
            Cgd_T = 0, Vto_T = 0, Gamma_T = 0, Alpha_T = 0;
+    // the critical voltages of the gate-source and gate-drain junctions' limiting
+    double VgsCrit = 0, VgdCrit = 0;
   };
   scaled scale(double Temp) const;
 
@@ -133,7 +137,6 @@ public:
   scaled sc;
 
   void initializeModel() override;
-  void restartDC() override;
   void calcVerilog() override;
 
   // The pieces of the equations at given probe values, with the scaled values s.
@@ -149,13 +152,6 @@ public:
 
 private:
   real depletionCharge(const real& V, double C_T, const scaled& s) const;
-
-  // Newton limiting of the gate junctions (see limitJunctions)
-  double VgsOld = 0, VgdOld = 0;  // V(n2, n4), V(n2, n3) of the last step
-  bool fresh = true;              // no Newton step since the last restart
-  // the junctions' critical voltages and the temperature (Celsius) they were worked out at
-  double VgsCrit = 0, VgdCrit = 0, criticalAt = std::numeric_limits<double>::quiet_NaN();
-  bool limitJunctions(real& Vgs, real& Vgd, double (&shift)[probes.size()]);
 };
 
 } // namespace tevo
