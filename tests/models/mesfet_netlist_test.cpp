@@ -134,6 +134,69 @@ TEST(MesfetNetlist, GateJunctionStepsAreLimited) {
   }
 }
 
+// Each gate junction is limited at its exponential levels (3 and 4) alone, as a junction of
+// N Vt against its own critical voltage: that of Is_T for the gate-source junction of level 3,
+// of Area Is_T otherwise. Two steps of 1.5 V forward on both junctions from 0 (the second
+// limited against where the first was limited to) hand over at n4 and n3 the tangent of each
+// junction at its limited voltage, extended to 1.5 V.
+TEST(MesfetNetlist, EachGateJunctionIsLimitedAtItsExponentialLevels) {
+  struct {
+    int ILEVELS, ILEVELD;
+  } rows[] = {{3, 0}, {4, 1}, {0, 3}, {2, 4}, {3, 4}, {4, 3}, {3, 3}, {1, 2}, {0, 1}, {2, 0}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE("ILEVELS " + std::to_string(r.ILEVELS) + ", ILEVELD " +
+                 std::to_string(r.ILEVELD));
+    auto m = make<MESFET>({{"Vto", 100}, {"Area", 2}, {"N", 1.2}, {"ILEVELS", r.ILEVELS},
+                           {"ILEVELD", r.ILEVELD}, {"QLEVELS", 0}, {"QLEVELD", 0}});
+    m->initDC();
+    // V(n2, n4) = V(n2, n3) = Vj, every other branch at 0 V; the nodes around the junctions
+    // at 0 V, where the stamps of the 2000 S input conductance draw nothing to round
+    auto at = [&m](double Vj) {
+      for (int i = 0; i < 7; i++) m->setV(i, 0);
+      m->setV(MESFET::n2, Vj);
+      m->setV(MESFET::gate, Vj);
+      m->calcDC();
+    };
+    at(0);
+    at(0);
+    auto exponential = [](int level) { return level == 3 || level == 4; };
+    const MESFET::scaled& s = m->sc;
+    double NVt = 1.2 * s.Vt;
+    struct junction {
+      const char* name;
+      int level, node;
+      double IsX, IsCrit;  // the saturation currents of the current and of the critical voltage
+      double u;            // the voltage of the last step
+    } junctions[] = {
+        {"gate-source", r.ILEVELS, MESFET::n4, s.Is_T, r.ILEVELS == 3 ? s.Is_T : 2 * s.Is_T, 0},
+        {"gate-drain", r.ILEVELD, MESFET::n3, 2 * s.Is_T, 2 * s.Is_T, 0}};
+    for (int step = 1; step <= 2; step++) {
+      SCOPED_TRACE("step " + std::to_string(step));
+      at(1.5);
+      EXPECT_EQ(exponential(r.ILEVELS) || exponential(r.ILEVELD), m->isLimited());
+      for (junction& j : junctions) {
+        SCOPED_TRACE(j.name);
+        double u = 1.5;
+        if (exponential(j.level)) {
+          double crit = tevo::device::pnCriticalVoltage(j.IsCrit, NVt);
+          u = tevo::device::pnVoltage(1.5, j.u, NVt, crit);
+          ASSERT_LT(u, 1.4);
+        }
+        j.u = u;
+        MESFET::real p(u);
+        p.partial[MESFET::pVgs] = 1;
+        MESFET::real I = m->junctionCurrent(j.level, p, j.IsX, s);
+        double G = I.partial[MESFET::pVgs], tangent = I.value + G * (1.5 - u);
+        // drawn at the node: Y v - I
+        double drawn = -m->getI(j.node).real();
+        for (int k = 0; k < 7; k++) drawn += m->getY(j.node, k).real() * m->getV(k).real();
+        EXPECT_NEAR(-tangent, drawn, 1e-12 * std::fabs(tangent) + 1e-18);
+        EXPECT_NEAR(-G, m->getY(j.node, MESFET::n2).real(), 1e-12 * std::fabs(G));
+      }
+    }
+  }
+}
+
 // In saturation (LEVEL 3, V_GS = -0.5 V) with the drain fed from 5 V through 500 ohm: the AC
 // gain from the gate to the drain is the slope of the DC solutions, a 1 kHz gate sine in a
 // transient and in harmonic balance follows it, the output noise is positive, and the gate
