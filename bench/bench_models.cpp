@@ -227,6 +227,8 @@ void BM_MesfetEvaluation(benchmark::State& state) {
   // V(n2, n4) = -0.5 V, V(n3, n4) about 3 V
   const double v[] = {3.52, 0.0, 0.49, 0.0, 0.0, 3.5, 0.5};
   for (int i = 0; i < 7; i++) m.setV(i, v[i]);
+  // one Newton step first: the evaluations after it are limited ones, as in an analysis
+  m.calcDC();
   int i = 0;
   for (auto _ : state) {
     m.setV(tevo::MESFET::n3, 3.5 + 1e-3 * (i++ & 1023));
