@@ -4,17 +4,6 @@
 
 namespace tevo {
 
-void integrator::integrate(int q, double cap, double& geq, double& ieq) {
-  if (!integrate_func) {
-    geq = ieq = 0.0;
-    return;
-  }
-  bool first = (mode & 1) != 0;
-  if (first) fillState(q, getState(q));
-  integrate_func(this, q, cap, geq, ieq);
-  if (first) fillState(q + 1, getState(q + 1));
-}
-
 void integrator::conductor(double cap, double& geq) {
   if (!conductor_func) {
     geq = 0.0;

@@ -39,7 +39,17 @@ public:
 
   // Companion model of the charge in state q (on the first step its whole history is taken as
   // the present value). Without an installed formula geq and ieq are 0 and no state changes.
-  void integrate(int q, double cap, double& geq, double& ieq);
+  // Inline: the devices call it for every charge at every Newton iteration.
+  void integrate(int q, double cap, double& geq, double& ieq) {
+    if (!integrate_func) {
+      geq = ieq = 0.0;
+      return;
+    }
+    bool first = (mode & 1) != 0;
+    if (first) fillState(q, getState(q));
+    integrate_func(this, q, cap, geq, ieq);
+    if (first) fillState(q + 1, getState(q + 1));
+  }
   // geq of a plain capacitance; 0 without an installed function.
   void conductor(double cap, double& geq);
 
