@@ -148,6 +148,13 @@ public:
   void setJ(int k, complex z) { MatrixJ[k - vsource] = z; }
   complex getJ(int k) const { return MatrixJ[k]; }
   complex getI(int p) const { return MatrixI[p]; }
+  // The stored entries, for a solver that reads many of them: Y(r, c) at r * size + c,
+  // B(p, k) at (k - vsource) * size + p, C(k, p) at (k - vsource) * size + p and D(k, l) at
+  // (k - vsource) * vsources + l - vsource, as the getters read them.
+  const complex* entriesY() const { return MatrixY; }
+  const complex* entriesB() const { return MatrixB; }
+  const complex* entriesC() const { return MatrixC; }
+  const complex* entriesD() const { return MatrixD; }
   void setI(int p, complex z) { MatrixI[p] = z; }
   void addI(int p, complex z) { MatrixI[p] += z; }
   void addI(int p, double x) { MatrixI[p] += x; }

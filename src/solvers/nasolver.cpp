@@ -337,11 +337,16 @@ bool nasolver<T>::buildByCircuit() {
     if (found == index.end()) ok = false;
     else keyed.push_back({found->second * kinds + kind, p});
   };
-  std::size_t kind = 0;
-  for (const std::vector<stamp>* block : {&gStamps, &bStamps, &cStamps, &dStamps}) {
-    for (const stamp& s : *block) put(s.c, kind, {s.at, s.i, s.j});
-    kind++;
-  }
+  // A matrix piece keeps where its entry is stored in the circuit's block (in i), as the
+  // circuit's getter finds it.
+  for (const stamp& s : gStamps) put(s.c, 0, {s.at, s.i * s.c->getSize() + s.j, 0});
+  for (const stamp& s : bStamps)
+    put(s.c, 1, {s.at, (s.j - s.c->getVoltageSource()) * s.c->getSize() + s.i, 0});
+  for (const stamp& s : cStamps)
+    put(s.c, 2, {s.at, (s.i - s.c->getVoltageSource()) * s.c->getSize() + s.j, 0});
+  for (const stamp& s : dStamps)
+    put(s.c, 3, {s.at, (s.i - s.c->getVoltageSource()) * s.c->getVoltageSources() + s.j -
+                           s.c->getVoltageSource(), 0});
   const int N = countNodes(), M = countVoltageSources();
   for (int r = 0; r < N; r++)
     for (std::size_t i = currentStart[(std::size_t)r]; i < currentStart[(std::size_t)r + 1]; i++)
@@ -453,10 +458,12 @@ void nasolver<T>::assembleGroup(const circuit_pieces& g, T* a, T* rhs) const {
   const circuit* c = g.c;
   const piece* p = pieces.data();
   auto value = [](std::complex<double> z) { return MatValX(z, (T*)nullptr); };
-  for (std::size_t k = g.y; k < g.b; k++) a[p[k].at] += value(c->getY(p[k].i, p[k].j));
-  for (std::size_t k = g.b; k < g.cm; k++) a[p[k].at] += value(c->getB(p[k].i, p[k].j));
-  for (std::size_t k = g.cm; k < g.d; k++) a[p[k].at] += value(c->getC(p[k].i, p[k].j));
-  for (std::size_t k = g.d; k < g.cur; k++) a[p[k].at] = value(c->getD(p[k].i, p[k].j));
+  const std::complex<double>*Y = c->entriesY(), *B = c->entriesB(), *C = c->entriesC(),
+                              *D = c->entriesD();
+  for (std::size_t k = g.y; k < g.b; k++) a[p[k].at] += value(Y[p[k].i]);
+  for (std::size_t k = g.b; k < g.cm; k++) a[p[k].at] += value(B[p[k].i]);
+  for (std::size_t k = g.cm; k < g.d; k++) a[p[k].at] += value(C[p[k].i]);
+  for (std::size_t k = g.d; k < g.cur; k++) a[p[k].at] = value(D[p[k].i]);
   for (std::size_t k = g.cur; k < g.e; k++) rhs[p[k].at] += value(c->getI(p[k].i));
   for (std::size_t k = g.e; k < g.v; k++) rhs[p[k].at] = value(c->getE(p[k].i));
 }

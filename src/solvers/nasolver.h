@@ -302,6 +302,8 @@ private:
   // What one circuit writes, for the assembly during the calculation step: matrix entries (offset
   // in the storage and the accessor's indices), currents into node rows and source values (row
   // of z and index), and its solved terminals (row, or no_row for ground, and port).
+  // A system entry or row (at) and what the circuit holds for it: a matrix entry's place in its
+  // block (i), a current's or source value's index (i), a terminal's port (i) for a node row.
   struct piece {
     std::size_t at;
     int i, j;
