@@ -258,8 +258,8 @@ TEST(Bsim3Report, EveryFrequencyRecordsTheLatestFields) {
   EXPECT_EQ(0.65, m.getOperatingPoint("vth0"));
 }
 
-// Until the channel equations are in place the device is its two series resistances: 1000 S
-// where RSH * NRD (RSH * NRS) is not positive, else its reciprocal.
+// The series resistances on the external nodes: 1000 S where RSH * NRD (RSH * NRS) is not
+// positive, else its reciprocal; the gate draws no static current.
 TEST(Bsim3Evaluation, SeriesResistancesHoldTheInternalNodes) {
   setup<bsim3v34nMOS> s({{"RSH", 5}, {"NRD", 4}});
   s.m->calcDC();
@@ -269,7 +269,7 @@ TEST(Bsim3Evaluation, SeriesResistancesHoldTheInternalNodes) {
   EXPECT_EQ(0, s.m->getY(bsim3v34::gate, bsim3v34::gate).real());
   setup<bsim3v34pMOS> p;
   p.m->calcDC();
-  EXPECT_EQ(1000, p.m->getY(bsim3v34::sourcep, bsim3v34::sourcep).real());
+  EXPECT_EQ(1000, p.m->getY(bsim3v34::source, bsim3v34::source).real());
 }
 
 } // namespace

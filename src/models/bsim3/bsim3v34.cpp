@@ -1,5 +1,5 @@
-// The BSIM3v3.4 records, parameter table, loading, report and (for now) evaluation (conventions
-// in bsim3v34.h); the initial step is in bsim3v34_setup.cpp.
+// The BSIM3v3.4 records, parameter table, loading and report (conventions in bsim3v34.h); the
+// initial step is in bsim3v34_setup.cpp, the evaluation in bsim3v34_eval.cpp.
 #include "models/bsim3/bsim3v34.h"
 
 #include <algorithm>
@@ -272,7 +272,7 @@ template <class M> const modelframe::shape& shapeOf() {
       M::cirdef.type, bsim3v34::terminals, bsim3v34::internals.data(),
       (int)bsim3v34::internals.size(), bsim3v34::probes.data(), (int)bsim3v34::probes.size(),
       bsim3v34::charges.data(), (int)bsim3v34::charges.size(), bsim3v34::noise.data(),
-      (int)bsim3v34::noise.size());
+      (int)bsim3v34::noise.size(), bsim3v34::limited.data(), (int)bsim3v34::limited.size());
   return s;
 }
 
@@ -313,15 +313,6 @@ void bsim3v34::saveOperatingPoints() {
 void bsim3v34::calcDC() {
   modelframe::calcDC();
   reportStale = true;
-}
-
-// The series resistances alone, as the full evaluation loads them: they hold the internal nodes.
-void bsim3v34::calcVerilog() {
-  double GD = drainConductance > 0 ? drainConductance : 1000;
-  double GS = sourceConductance > 0 ? sourceConductance : 1000;
-  real Vdd = probeDual<probes.size()>(3), Vss = probeDual<probes.size()>(4);
-  current(drain, drainp, GD * Vdd);
-  current(source, sourcep, GS * Vss);
 }
 
 } // namespace tevo

@@ -21,9 +21,24 @@
 // change only in the initial step and in an evaluation (calcDC), so a report after neither, as
 // at every frequency of an AC sweep, finds its values in place and writes nothing.
 //
-// The channel, junction and charge equations are not in place yet: calcVerilog loads only the
-// drain and source series resistances (1000 S where RSH * NRD or RSH * NRS is not positive), so
-// that the internal nodes are held and a DC analysis runs.
+// The evaluation (bsim3v34_eval.cpp) computes on duals over the three channel probes
+// V(gate, sourcep), V(drainp, sourcep), V(bulk, sourcep) and loads the two series resistances as
+// linear currents (1000 S where RSH * NRD or RSH * NRS is not positive, then without noise). The
+// channel current flows from the acting drain to the acting source (drainp and sourcep, exchanged
+// where vds < 0), the substrate current from the acting drain into the bulk; the junctions stay on
+// their physical sides. Charges are one-node charges on gate, drainp and bulk, with sourcep
+// carrying minus their sum. Noise (NOIMOD = 4 only), in the order of the noise list: flicker
+// KF |Ids|^AF / (cox leff^2) over f^EF on (drainp, sourcep), then the white noise of the source
+// and drain resistances and the channel thermal noise from |Qinv|. Without an intrinsic charge
+// model (XPART < 0, or CAPMOD not 0 to 3) Qinv is 0 and the channel has no thermal noise.
+// Newton steps limit V(gate, sourcep) and V(drainp, sourcep) as a FET's and the forward one of
+// the two junctions as a pn junction. The scratch fields T_0 to T5 and tmp to tmp3 keep the last
+// values the evaluation gave them.
+//
+// Refused by the initial step (cannotWork, naming the parameter), where an equation would have no
+// value at any bias: CKAPPA <= 0 with CAPMOD not 0; MJ, MJSW or MJSWG equal to 1 with a positive
+// zero-bias capacitance of its part; NOFF = 0 with CAPMOD 1 to 3 and XPART >= 0. Any other
+// current or charge without a finite value fails the evaluation, naming it.
 #ifndef TEVO_MODELS_BSIM3V34_H
 #define TEVO_MODELS_BSIM3V34_H
 
@@ -48,6 +63,8 @@ public:
   static constexpr std::array noise = {
       noisesource{flicker, drainp, sourcep}, noisesource{white, sourcep, source},
       noisesource{white, drain, drainp}, noisesource{white, drainp, sourcep}};
+  // probes 0 to 2 may be limited in a Newton step
+  static constexpr std::array limited = {0, 1, 2};
   using real = dual<probes.size()>;
 
   // The parameters, in definition order; loadVariables fills them, nothing else writes them.
@@ -165,6 +182,29 @@ private:
   [[noreturn]] void geometryFailure(const char* what);
   void checkParameters(double npeak, double nsub, double dsub, double drout, double clc,
                        double rdsw, double pdibl1, double pdibl2);
+  // The zero-bias junction capacitances and the refusals of parameters without a value.
+  void junctionCapacitances();
+  void refuseUnworkable();
+
+  // ---- the evaluation (bsim3v34_eval.cpp) ----
+  // its numbers: duals over V(gate, sourcep), V(drainp, sourcep), V(bulk, sourcep)
+  using core = dual<3>;
+  static constexpr probeset<3> channelProbes{0, 1, 2};
+  // x stored into the scratch field m, handed on
+  static const core& put(double& m, const core& x) {
+    m = x.value;
+    return x;
+  }
+  static double put(double& m, double x) { return m = x; }
+  void limitSteps(core& Pg, core& Pd, core& Pb);
+  core junctionCurrent(const core& v, double Is, double vjm, double IsEvjm);
+  core junctionCharge(const core& v, double cz, double czsw, double czswg);
+  bool finite(const core& x, const char* quantity);
+
+  // zero-bias junction capacitances of the initial step (bottom, sidewall, gate-edge sidewall)
+  double czbd = 0, czbs = 0, czbdsw = 0, czbdswg = 0, czbssw = 0, czbsswg = 0;
+  // critical voltages of the junction limiting, and what the last evaluation took
+  double vcritS = 0, vcritD = 0, lastVon = 0, lastVbd = 0;
 };
 
 class bsim3v34nMOS : public bsim3v34 {

@@ -471,6 +471,63 @@ void bsim3v34::initialStep() {
   if (none)
     cannotWork("the initial step leaves %s = %g without a finite value", none->name,
                this->*none->value);
+  junctionCapacitances();
+  refuseUnworkable();
+}
+
+// Zero-bias capacitances of the bottom, sidewall and gate-edge parts of both junctions (the
+// temperature-scaled ones for VERSION 3.24), and the critical voltages of their Newton limiting.
+void bsim3v34::junctionCapacitances() {
+  const bool v324 = VERSION == 3.24;
+  const double CA = v324 ? unitAreaTempJctCap : unitAreaJctCap;
+  const double CS = v324 ? unitLengthSidewallTempJctCap : unitLengthSidewallJctCap;
+  const double CG = v324 ? unitLengthGateSidewallTempJctCap : unitLengthGateSidewallJctCap;
+  czbd = CA * drainArea;
+  czbs = CA * sourceArea;
+  if (drainPerimeter < weff) {
+    czbdswg = CG * drainPerimeter;
+    czbdsw = 0;
+  } else {
+    czbdsw = CS * (drainPerimeter - weff);
+    czbdswg = CG * weff;
+  }
+  if (sourcePerimeter < weff) {
+    czbsswg = CG * sourcePerimeter;
+    czbssw = 0;
+  } else {
+    czbssw = CS * (sourcePerimeter - weff);
+    czbsswg = CG * weff;
+  }
+  auto critical = [this](double Is) {
+    return Is > 0 ? Nvtm * std::log(Nvtm / (std::sqrt(2.0) * Is)) : 0.0;
+  };
+  vcritS = critical(SourceSatCurrent);
+  vcritD = critical(DrainSatCurrent);
+  lastVon = TYPE * vth0;
+  lastVbd = 0;
+}
+
+// Parameters with which an equation of the evaluation has no value at any bias: the overlap
+// charges divide by CKAPPA, a reverse-biased junction part by 1 - its grading coefficient, the
+// gate overdrive of the charges by NOFF.
+void bsim3v34::refuseUnworkable() {
+  if (CAPMOD != 0 && ckappa <= 0)
+    cannotWork("CKAPPA = %g is not positive: the gate overlap charges of CAPMOD %g have no value",
+               ckappa, CAPMOD);
+  struct part {
+    const char* name;
+    double M, cs, cd;
+  };
+  const part parts[] = {{"MJ", bulkJctBotGradingCoeff, czbs, czbd},
+                        {"MJSW", bulkJctSideGradingCoeff, czbssw, czbdsw},
+                        {"MJSWG", bulkJctGateSideGradingCoeff, czbsswg, czbdswg}};
+  for (const part& j : parts)
+    if (j.M == 1 && (j.cs > 0 || j.cd > 0))
+      cannotWork("%s = 1 with a positive junction capacitance: the reverse-biased junction "
+                 "charge has no value",
+                 j.name);
+  if (noff_param == 0 && XPART >= 0 && (CAPMOD == 1 || CAPMOD == 2 || CAPMOD == 3))
+    cannotWork("NOFF = 0: the gate overdrive of the charges of CAPMOD %g has no value", CAPMOD);
 }
 
 // The checks after binning and the temperature dependence, and with PARAMCHK = 1 the warnings

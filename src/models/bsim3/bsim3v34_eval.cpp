@@ -1,0 +1,701 @@
+// The BSIM3v3.4 evaluation (conventions in bsim3v34.h): bias and junctions, threshold, gate
+// overdrive, bulk charge factor, mobility and saturation, drain and substrate currents, junction
+// and intrinsic charges, overlap and terminal charges, then the contributions and the noise. All
+// voltages inside are polarity-oriented (times TYPE); every quantity of the channel is a dual over
+// V(gate, sourcep), V(drainp, sourcep), V(bulk, sourcep), so its derivatives are those of the
+// branch taken.
+#include <cmath>
+
+#include "components/devices/device.h"
+#include "models/bsim3/bsim3v34.h"
+
+namespace tevo {
+
+namespace {
+
+// exp(34) and exp(-34) to ten digits: the voltages and factors of switched-off terms
+constexpr double expMax = 5.834617425e14, expMin = 1.713908431e-15;
+
+} // namespace
+
+// Gate and drain voltages as a FET's; the forward-biased one of the two junctions (bulk-source
+// where vds >= 0, bulk-drain otherwise) as a pn junction, through V(bulk, sourcep).
+void bsim3v34::limitSteps(core& Pg, core& Pd, core& Pb) {
+  const double t = TYPE, von = lastVon;
+  limitProbe(Pg, 0, [t, von](double U, double Uold) {
+    return t * device::fetVoltage(t * U, t * Uold, von);
+  });
+  limitProbe(Pd, 1, [t](double U, double Uold) {
+    double u = t * U, uold = t * Uold;
+    return t * (uold >= 0 ? device::fetVoltageDS(u, uold) : -device::fetVoltageDS(-u, -uold));
+  });
+  const double Nvt = Nvtm, vds = Pd.value;
+  if (t * vds >= 0) {
+    const double Vcrit = vcritS;
+    const bool exponential = SourceSatCurrent > 0;
+    limitProbe(Pb, 2, [t, Nvt, Vcrit, exponential](double U, double Uold) {
+      return exponential ? t * device::pnVoltage(t * U, t * Uold, Nvt, Vcrit) : U;
+    });
+  } else {
+    const double Vcrit = vcritD, vbdOld = lastVbd;
+    const bool exponential = DrainSatCurrent > 0;
+    limitProbe(Pb, 2, [t, Nvt, Vcrit, exponential, vds, vbdOld](double U, double) {
+      if (!exponential) return U;
+      // U itself where the step stands, not U through a rounding round trip
+      double vbd = t * (U - vds), taken = device::pnVoltage(vbd, vbdOld, Nvt, Vcrit);
+      return taken == vbd ? U : vds + t * taken;
+    });
+  }
+}
+
+// A bulk junction's current at the oriented voltage v, linear above vjm where IJTH is given.
+bsim3v34::core bsim3v34::junctionCurrent(const core& v, double Is, double vjm, double IsEvjm) {
+  if (Is <= 0) return GMIN * v;
+  if (IJTH == 0 || v < vjm) return Is * (exp(v / Nvtm) - 1) + GMIN * v;
+  if (VERSION == 3.24) {
+    put(T_0, IsEvjm / Nvtm);
+    return IsEvjm - Is + GMIN * v + T_0 * (v - vjm);
+  }
+  put(T_0, (Is + IJTH) / Nvtm);
+  return IJTH + GMIN * v + T_0 * (v - vjm);
+}
+
+// A bulk junction's depletion charge at the oriented voltage v from the zero-bias capacitances
+// of its bottom, sidewall and gate-edge parts.
+bsim3v34::core bsim3v34::junctionCharge(const core& v, double cz, double czsw, double czswg) {
+  if (v == 0) return (cz + czsw + czswg) * v;
+  if (v < 0) {
+    struct part {
+      double cz, Phi, M;
+    };
+    const part parts[] = {{cz, PhiB, bulkJctBotGradingCoeff},
+                          {czsw, PhiBSW, bulkJctSideGradingCoeff},
+                          {czswg, PhiBSWG, bulkJctGateSideGradingCoeff}};
+    core q = 0.0;
+    for (const part& p : parts) {
+      if (!(p.cz > 0)) continue;
+      core arg = 1 - v / p.Phi;
+      core sarg = p.M == 0.5 ? 1 / sqrt(arg) : exp(-p.M * log(arg));
+      q += p.Phi * p.cz * (1 - arg * sarg) / (1 - p.M);
+    }
+    return q;
+  }
+  put(T_0, cz + czsw + czswg);
+  core t1 = put(T1, v * (cz * bulkJctBotGradingCoeff / PhiB +
+                         czsw * bulkJctSideGradingCoeff / PhiBSW +
+                         czswg * bulkJctGateSideGradingCoeff / PhiBSWG));
+  return v * (T_0 + 0.5 * t1);
+}
+
+// Whether x and its derivatives are finite; if not, the evaluation fails naming the quantity.
+bool bsim3v34::finite(const core& x, const char* quantity) {
+  bool ok = std::isfinite(x.value);
+  for (double d : x.partial) ok = ok && std::isfinite(d);
+  if (!ok) noValue(quantity);
+  return ok;
+}
+
+void bsim3v34::calcVerilog() {
+  using std::fabs;
+  core Pg = probeVoltage(channelProbes, 0), Pd = probeVoltage(channelProbes, 1),
+       Pb = probeVoltage(channelProbes, 2);
+  limitSteps(Pg, Pd, Pb);
+
+  // ---- bias, junction currents, mode, effective bulk voltage ----
+  const core vbs = TYPE * Pb, vgs = TYPE * Pg, vds = TYPE * Pd;
+  const core vbd = vbs - vds, vgd = vgs - vds, vgb = vgs - vbs;
+  lastVbd = vbd.value;
+  // the device temperature the initial step took from "Temp", in kelvin
+  const double T = Temp;
+  const core cbs = junctionCurrent(vbs, SourceSatCurrent, vjsm, IsEvjsm);
+  const core cbd = junctionCurrent(vbd, DrainSatCurrent, vjdm, IsEvjdm);
+  const int mode = vds >= 0 ? 1 : -1;
+  const core Vds = mode > 0 ? vds : -vds, Vgs = mode > 0 ? vgs : vgd, Vbs = mode > 0 ? vbs : vbd;
+
+  core t0 = put(T_0, Vbs - vbsc - 0.001);
+  core t1 = put(T1, sqrt(t0 * t0 - 0.004 * vbsc));
+  core Vbseff = vbsc + 0.5 * (t0 + t1);
+  if (Vbs > Vbseff) Vbseff = Vbs;
+  core Phis, sqrtPhis;
+  if (Vbseff > 0) {
+    t0 = put(T_0, phi / (phi + Vbseff));
+    Phis = phi * t0;
+    sqrtPhis = phis3 / (phi + 0.5 * Vbseff);
+  } else {
+    Phis = phi - Vbseff;
+    sqrtPhis = sqrt(Phis);
+  }
+  const core Xdep = Xdep0 * sqrtPhis / sqrtPhi;
+
+  // ---- threshold voltage ----
+  core t2, t3, t4, t5;
+  t3 = put(T3, sqrt(Xdep));
+  const double V0 = vbi - phi;
+  // characteristic lengths of the short-channel and narrow-width effects
+  auto length = [&](double dvt2x) {
+    t0 = put(T_0, dvt2x * Vbseff);
+    if (t0 >= -0.5) {
+      t1 = put(T1, 1 + t0);
+    } else {
+      t4 = put(T4, 1 / (3 + 8 * t0));
+      t1 = put(T1, (1 + 3 * t0) * t4);
+    }
+    return factor1 * t3 * t1;
+  };
+  const core lt1 = length(dvt2);
+  const core ltw = length(dvt2w);
+  t0 = put(T_0, -0.5 * dvt1 * leff / lt1);
+  t1 = put(T1, t0 > -34 ? exp(t0) : core(expMin));
+  const core Theta0 = t1 * (1 + 2 * t1);
+  const core thetavth = dvt0 * Theta0;
+  const core Delt_vth = thetavth * V0;
+  t0 = put(T_0, -0.5 * dvt1w * weff * leff / ltw);
+  t1 = put(T1, t0 > -34 ? exp(t0) : core(expMin));
+  t2 = put(T2, t1 * (1 + 2 * t1));
+  t0 = put(T_0, dvt0w * t2);
+  t2 = put(T2, t0 * V0);  // the narrow-width shift
+  const double TempRatio = T / tnom - 1;
+  put(T_0, std::sqrt(1 + nlx / leff));
+  t1 = put(T1, k1ox * (T_0 - 1) * sqrtPhi + (kt1 + kt1l / leff + kt2 * Vbseff) * TempRatio);
+  put(tmp2, tox * phi / (weff + w0));
+  t3 = put(T3, eta0 + etab * Vbseff);
+  if (t3 < 1e-4) {
+    core T9 = 1 / (3 - 2e4 * t3);
+    t3 = put(T3, (2e-4 - t3) * T9);
+    t4 = put(T4, T9 * T9);
+  } else {
+    t4 = put(T4, core(1.0));
+  }
+  const core dDIBL_Sft_dVd = t3 * theta0vb0;
+  const core DIBL_Sft = dDIBL_Sft_dVd * Vds;
+  const core Vth = TYPE * vth0 - k1 * sqrtPhi + k1ox * sqrtPhis - k2ox * Vbseff - Delt_vth - t2 +
+                   (k3 + k3b * Vbseff) * tmp2 + t1 - DIBL_Sft;
+  lastVon = Vth.value;
+
+  // ---- subthreshold swing, poly depletion, effective gate overdrive ----
+  const double Vtm = vtm;
+  const core ctmp2 = put(tmp2, nfactor * 1.03594e-10 / Xdep);
+  const core ctmp3 = put(tmp3, cdsc + cdscb * Vbseff + cdscd * Vds);
+  const core tmp4 = (ctmp2 + ctmp3 * Theta0 + cit) / cox;
+  core n;
+  if (tmp4 >= -0.5) {
+    n = 1 + tmp4;
+  } else {
+    t0 = put(T_0, 1 / (3 + 8 * tmp4));
+    n = (1 + 3 * tmp4) * t0;
+  }
+  const double vfbPhi = put(T_0, vfb + phi);
+  core Vgs_eff = Vgs;
+  if (ngate > 1e18 && ngate < 1e25 && Vgs > vfbPhi) {
+    const double depletion = put(T1, 1.6597727086e-23 * ngate / (cox * cox));
+    t4 = put(T4, sqrt(1 + 2 * (Vgs - vfbPhi) / depletion));
+    t2 = put(T2, depletion * (t4 - 1));
+    t3 = put(T3, 0.5 * t2 * t2 / depletion);
+    const core T7 = 1.12 - t3 - 0.05;
+    const core T6 = sqrt(T7 * T7 + 0.224);
+    t5 = put(T5, 1.12 - 0.5 * (T7 + T6));
+    Vgs_eff = Vgs - t5;
+  }
+  const core Vgst = Vgs_eff - Vth;
+  const core T10 = 2 * n * Vtm;
+  const core VgstNVt = Vgst / T10;
+  const core ExpArg = (2 * voff - Vgst) / T10;
+  core Vgsteff;
+  if (VgstNVt > 34) {
+    Vgsteff = Vgst;
+  } else if (ExpArg > 34) {
+    t0 = put(T_0, (Vgst - voff) / (n * Vtm));
+    Vgsteff = Vtm * cdep0 / cox * exp(t0);
+  } else {
+    const core ExpVgst = exp(VgstNVt);
+    t1 = put(T1, T10 * log(1 + ExpVgst));
+    t2 = put(T2, 1 - T10 * (-cox / (Vtm * cdep0)) * exp(ExpArg));
+    Vgsteff = t1 / t2;
+  }
+
+  // ---- effective width, series resistance, bulk charge factor ----
+  core T9 = sqrtPhis - sqrtPhi;
+  core Weff = weff - 2 * (dwg * Vgsteff + dwb * T9);
+  if (Weff < 2e-8) {
+    t0 = put(T_0, 1 / (6e-8 - 2 * Weff));
+    Weff = 2e-8 * (4e-8 - Weff) * t0;
+  }
+  t0 = put(T_0, prwg * Vgsteff + prwb * T9);
+  core Rds;
+  if (t0 >= -0.9) {
+    Rds = rds0 * (1 + t0);
+  } else {
+    t1 = put(T1, 1 / (17 + 20 * t0));
+    Rds = rds0 * (0.8 + t0) * t1;
+  }
+  t1 = put(T1, 0.5 * k1ox / sqrtPhis);
+  T9 = sqrt(xj * Xdep);
+  const core ctmp1 = put(tmp1, leff + 2 * T9);
+  t5 = put(T5, leff / ctmp1);
+  const core atmp2 = put(tmp2, a0 * t5);
+  put(tmp3, weff + b1);
+  t2 = put(T2, atmp2 + b0 / tmp3);
+  const core T6 = t5 * t5;
+  const core T7 = t5 * T6;
+  core Abulk0 = 1 + t1 * t2;
+  const core T8 = ags * a0 * T7;
+  core Abulk = Abulk0 - t1 * T8 * Vgsteff;
+  if (Abulk0 < 0.1) {
+    T9 = 1 / (3 - 20 * Abulk0);
+    Abulk0 = (0.2 - Abulk0) * T9;
+  }
+  if (Abulk < 0.1) {
+    T9 = 1 / (3 - 20 * Abulk);
+    Abulk = (0.2 - Abulk) * T9;
+  }
+  t2 = put(T2, keta * Vbseff);
+  if (t2 >= -0.9) {
+    t0 = put(T_0, 1 / (1 + t2));
+  } else {
+    t1 = put(T1, 1 / (0.8 + t2));
+    t0 = put(T_0, (17 + 20 * t2) * t1);
+  }
+  Abulk = t0 * Abulk;
+  Abulk0 = t0 * Abulk0;
+
+  // ---- mobility, saturation voltage, effective drain voltage ----
+  if (MOBMOD == 1) {
+    t0 = put(T_0, Vgsteff + Vth + Vth);
+    t2 = put(T2, ua + uc * Vbseff);
+    t3 = put(T3, t0 / tox);
+    t5 = put(T5, t3 * (t2 + ub * t3));
+  } else if (MOBMOD == 2) {
+    t5 = put(T5, (Vgsteff / tox) * (ua + uc * Vbseff + ub * Vgsteff / tox));
+  } else {
+    t0 = put(T_0, Vgsteff + Vth + Vth);
+    t2 = put(T2, 1 + uc * Vbseff);
+    t3 = put(T3, t0 / tox);
+    t4 = put(T4, t3 * (ua + ub * t3));
+    t5 = put(T5, t4 * t2);
+  }
+  const core Denomi = t5 >= -0.8 ? 1 + t5 : (0.6 + t5) * (1 / (7 + 10 * t5));
+  const core ueff = u0temp / Denomi;
+  const core WVCox = (Weff * vsattemp) * cox;
+  const core WVCoxRds = WVCox * Rds;
+  const core Esat = 2 * vsattemp / ueff;
+  const core EsatL = Esat * leff;
+  core Lambda;
+  if (a1 == 0) {
+    Lambda = a2;
+  } else if (a1 > 0) {
+    put(T_0, 1 - a2);
+    t1 = put(T1, T_0 - a1 * Vgsteff - 1e-4);
+    t2 = put(T2, sqrt(t1 * t1 + 4e-4 * T_0));
+    Lambda = a2 + T_0 - 0.5 * (t1 + t2);
+  } else {
+    t1 = put(T1, a2 + a1 * Vgsteff - 1e-4);
+    t2 = put(T2, sqrt(t1 * t1 + 4e-4 * a2));
+    Lambda = 0.5 * (t1 + t2);
+  }
+  const core Vgst2Vtm = Vgsteff + 2 * Vtm;
+  core Vdsat;
+  if (Rds == 0 && Lambda == 1) {
+    t0 = put(T_0, 1 / (Abulk * EsatL + Vgst2Vtm));
+    put(tmp1, 0.0);
+    t1 = put(T1, t0 * t0);
+    t2 = put(T2, Vgst2Vtm * t0);
+    t3 = put(T3, EsatL * Vgst2Vtm);
+    Vdsat = t3 * t0;
+  } else {
+    T9 = Abulk * WVCoxRds;
+    const core T7s = Vgst2Vtm * T9;
+    const core T6s = Vgst2Vtm * WVCoxRds;
+    t0 = put(T_0, 2 * Abulk * (T9 - 1 + 1 / Lambda));
+    t1 = put(T1, Vgst2Vtm * (2 / Lambda - 1) + Abulk * EsatL + 3 * T7s);
+    t2 = put(T2, Vgst2Vtm * (EsatL + 2 * T6s));
+    t3 = put(T3, sqrt(t1 * t1 - 2 * t0 * t2));
+    // the smaller root of T_0 x^2 - 2 T1 x + 2 T2 = 0, (T1 - T3) / T_0, in the form that keeps
+    // its digits where T_0 is small and stays finite where it is 0
+    Vdsat = 2 * t2 / (t1 + t3);
+  }
+  t1 = put(T1, Vdsat - Vds - delta);
+  t2 = put(T2, sqrt(t1 * t1 + 4 * delta * Vdsat));
+  core Vdseff = Vdsat - 0.5 * (t1 + t2);
+  if (Vds == 0 && VERSION == 3.24) Vdseff = 0.0;
+
+  // ---- Early voltage, drain current, substrate current ----
+  const core satFactor = 1 - 0.5 * Abulk * Vdsat / Vgst2Vtm;
+  T9 = WVCoxRds * Vgsteff;
+  t0 = put(T_0, EsatL + Vdsat + 2 * T9 * satFactor);
+  T9 = WVCoxRds * Abulk;
+  t1 = put(T1, 2 / Lambda - 1 + T9);
+  const core Vasat = t0 / t1;
+  if (Vdseff > Vds) Vdseff = Vds;
+  const core diffVds = Vds - Vdseff;
+  core VACLM = expMax;
+  if (pclm > 0 && diffVds > 1e-10) {
+    t0 = put(T_0, 1 / (pclm * Abulk * litl));
+    t2 = put(T2, Vgsteff / EsatL);
+    t1 = put(T1, leff * (Abulk + t2));
+    T9 = t0 * t1;
+    VACLM = T9 * diffVds;
+  }
+  core VADIBL = expMax;
+  if (thetaRout > 0) {
+    t0 = put(T_0, Vgst2Vtm * Abulk * Vdsat);
+    t1 = put(T1, Vgst2Vtm + Abulk * Vdsat);
+    VADIBL = (Vgst2Vtm - t0 / t1) / thetaRout;
+    const core T7d = pdiblb * Vbseff;
+    if (T7d >= -0.9) {
+      t3 = put(T3, 1 / (1 + T7d));
+    } else {
+      t4 = put(T4, 1 / (0.8 + T7d));
+      t3 = put(T3, (17 + 20 * T7d) * t4);
+    }
+    VADIBL = t3 * VADIBL;
+  }
+  T9 = (pvag / EsatL) * Vgsteff;
+  t0 = put(T_0, T9 > -0.9 ? 1 + T9 : (0.8 + T9) / (17 + 20 * T9));
+  t1 = put(T1, VACLM * VADIBL / (VACLM + VADIBL));
+  const core Va = Vasat + t0 * t1;
+  core VASCBE = expMax;
+  if (pscbe2 > 0) {
+    if (diffVds > pscbe1 * litl / 34)
+      VASCBE = leff * exp(pscbe1 * litl / diffVds) / pscbe2;
+    else
+      VASCBE = expMax * leff / pscbe2;
+  }
+  const core CoxWovL = cox * Weff / leff;
+  const core beta = ueff * CoxWovL;
+  const core fgche1 = Vgsteff * (1 - 0.5 * Abulk * Vdseff / Vgst2Vtm);
+  const core fgche2 = 1 + Vdseff / EsatL;
+  const core gche = beta * fgche1 / fgche2;
+  const core Idl = gche * Vdseff / (1 + gche * Rds);
+  const core Idsa = Idl * (1 + diffVds / Va);
+  const core Ids = Idsa * (1 + diffVds / VASCBE);
+  put(tmp, alpha0 + alpha1 * leff);
+  core Isub = 0.0;
+  if (!(tmp <= 0 || beta0 <= 0)) {
+    put(T2, tmp / leff);
+    if (diffVds > beta0 / 34)
+      t1 = put(T1, T2 * diffVds * exp(-beta0 / diffVds));
+    else
+      t1 = put(T1, expMin * T2 * diffVds);
+    Isub = t1 * Idsa;
+  }
+
+  // ---- junction charges, on the physical sides ----
+  const core qbs = junctionCharge(vbs, czbs, czbssw, czbsswg);
+  const core qbd = junctionCharge(vbd, czbd, czbdsw, czbdswg);
+
+  // ---- intrinsic charges ----
+  core qgate = 0.0, qbulk = 0.0, qdrn = 0.0, qsrc = 0.0;
+  // without a charge model the channel has no inversion charge, and no thermal noise
+  double Qinv = 0;
+  if (!(XPART < 0)) {
+    const double CoxWL = cox * weffCV * leffCV;
+    if (CAPMOD == 0) {
+      const core VbseffCV = Vbseff < 0 ? Vbs : phi - Phis;
+      const double Vfb = vfbcv;
+      const core VthCV = Vfb + phi + k1ox * sqrtPhis;
+      const core VgstCV = Vgs_eff - VthCV;
+      const core Arg1 = Vgs_eff - VbseffCV - Vfb;
+      if (Arg1 <= 0) {
+        qgate = CoxWL * Arg1;
+        qbulk = -qgate;
+      } else if (VgstCV <= 0) {
+        put(T1, 0.5 * k1ox);
+        t2 = put(T2, sqrt(T1 * T1 + Arg1));
+        qgate = CoxWL * k1ox * (t2 - T1);
+        qbulk = -qgate;
+      } else {
+        const double OneThirdCoxWL = CoxWL / 3, TwoThirdCoxWL = 2 * OneThirdCoxWL;
+        const core AbulkCV = Abulk0 * abulkCVfactor;
+        const core VdsatCV = VgstCV / AbulkCV;
+        if (Vds >= VdsatCV) {
+          t1 = put(T1, VdsatCV / 3);
+          qgate = CoxWL * (Vgs_eff - Vfb - phi - t1);
+          t2 = put(T2, -TwoThirdCoxWL * VgstCV);
+          qbulk = -(qgate + t2);
+          if (XPART > 0.5)
+            qdrn = 0.0;
+          else if (XPART < 0.5)
+            qdrn = 0.4 * t2;
+          else
+            qdrn = 0.5 * t2;
+        } else {
+          const core Alphaz = VgstCV / VdsatCV;
+          t1 = put(T1, 2 * VdsatCV - Vds);
+          t2 = put(T2, Vds / (3 * t1));
+          t3 = put(T3, t2 * Vds);
+          const double T9c = 0.25 * CoxWL;
+          t4 = put(T4, T9c * Alphaz);
+          qgate = CoxWL * (Vgs_eff - Vfb - phi - 0.5 * (Vds - t3));
+          if (XPART > 0.5) {
+            const core T7c = 2 * Vds - t1 - 3 * t3;
+            const core T8c = t3 - t1 - 2 * Vds;
+            qsrc = t4 * T8c;
+            qdrn = t4 * T7c;
+            qbulk = -(qgate + qdrn + qsrc);
+          } else if (XPART < 0.5) {
+            const core T6c = 8 * VdsatCV * VdsatCV - 6 * VdsatCV * Vds + 1.2 * Vds * Vds;
+            const core T8c = t2 / t1;
+            core T7c = Vds - t1 - T8c * T6c;
+            qdrn = t4 * T7c;
+            T7c = 2 * (t1 + t3);
+            qbulk = -(qgate - t4 * T7c);
+          } else {
+            const core T7c = t1 + t3;
+            qdrn = -t4 * T7c;
+            qbulk = -(qgate + qdrn + qdrn);
+          }
+        }
+        Qinv = -(qgate + qbulk).value;
+      }
+    } else {
+      const core VbseffCV = Vbseff < 0 ? Vbseff : phi - Phis;
+      const core noff = n * noff_param;
+      t0 = put(T_0, Vtm * noff);
+      const core VgstNVtCV = (Vgst - voffcv_param) / t0;
+      core VgsteffCV;
+      if (VgstNVtCV > 34)
+        VgsteffCV = Vgst - voffcv_param;
+      else if (VgstNVtCV < -34)
+        VgsteffCV = t0 * std::log(1.0000000000000018);
+      else
+        VgsteffCV = t0 * log(1 + exp(VgstNVtCV));
+
+      // the source charge of the smooth models by XPART, from T_0 = AbulkCV VdseffCV, T1
+      auto sourceCharge = [&](const core& Vgt, const core& a, const core& b) -> core {
+        if (XPART > 0.5) return -CoxWL * (0.5 * Vgt + 0.25 * a - a * a / (b + b));
+        if (XPART < 0.5) {
+          t2 = put(T2, 0.5 * CoxWL / (((b / 12) * b) / 12));
+          t3 = put(T3, Vgt * (2 * a * a / 3 + Vgt * (Vgt - 4 * a / 3)) - 2 * a * a * a / 15);
+          return -t2 * t3;
+        }
+        return -0.5 * (qgate + qbulk);
+      };
+
+      if (CAPMOD == 1 || CAPMOD == 2) {
+        const core Vfb = VERSION < 3.2 ? Vth - phi - k1ox * sqrtPhis : core(vfbzb);
+        if (CAPMOD == 1) {
+          const core Arg1 = Vgs_eff - VbseffCV - Vfb - VgsteffCV;
+          if (Arg1 <= 0) {
+            qgate = CoxWL * Arg1;
+          } else {
+            put(T_0, 0.5 * k1ox);
+            t1 = put(T1, sqrt(T_0 * T_0 + Arg1));
+            qgate = CoxWL * k1ox * (t1 - T_0);
+          }
+          qbulk = -qgate;
+          const double OneThirdCoxWL = CoxWL / 3, TwoThirdCoxWL = 2 * OneThirdCoxWL;
+          const core AbulkCV = Abulk0 * abulkCVfactor;
+          const core VdsatCV = VgsteffCV / AbulkCV;
+          if (Vds > VdsatCV) {
+            t0 = put(T_0, VgsteffCV - VdsatCV / 3);
+            qgate = qgate + CoxWL * t0;
+            t0 = put(T_0, VdsatCV - VgsteffCV);
+            qbulk = qbulk + OneThirdCoxWL * t0;
+            put(T_0, XPART > 0.5   ? -TwoThirdCoxWL
+                     : XPART < 0.5 ? -0.4 * CoxWL
+                                   : -OneThirdCoxWL);
+            qsrc = T_0 * VgsteffCV;
+          } else {
+            t0 = put(T_0, AbulkCV * Vds);
+            t1 = put(T1, 12 * (VgsteffCV - 0.5 * t0 + 1e-20));
+            t2 = put(T2, Vds / t1);
+            t3 = put(T3, t0 * t2);
+            qgate = qgate + CoxWL * (VgsteffCV - 0.5 * Vds + t3);
+            qbulk = qbulk + CoxWL * (1 - AbulkCV) * (0.5 * Vds - t3);
+            qsrc = sourceCharge(VgsteffCV, t0, t1);
+          }
+          qdrn = -(qgate + qbulk + qsrc);
+          Qinv = -(qgate + qbulk).value;
+        } else {
+          const core V3 = Vfb - Vgs_eff + VbseffCV - 0.02;
+          t0 = put(T_0, Vfb <= 0 ? sqrt(V3 * V3 - 0.08 * Vfb) : sqrt(V3 * V3 + 0.08 * Vfb));
+          const core Vfbeff = Vfb - 0.5 * (V3 + t0);
+          const core Qac0 = CoxWL * (Vfbeff - Vfb);
+          put(T_0, 0.5 * k1ox);
+          t3 = put(T3, Vgs_eff - Vfbeff - VbseffCV - VgsteffCV);
+          if (k1ox == 0)
+            t1 = put(T1, core(0.0));
+          else if (t3 < 0)
+            t1 = put(T1, T_0 + t3 / k1ox);
+          else
+            t1 = put(T1, sqrt(T_0 * T_0 + t3));
+          const core Qsub0 = CoxWL * k1ox * (t1 - T_0);
+          const core AbulkCV = Abulk0 * abulkCVfactor;
+          const core VdsatCV = VgsteffCV / AbulkCV;
+          const core V4 = VdsatCV - Vds - 0.02;
+          t0 = put(T_0, sqrt(V4 * V4 + 0.08 * VdsatCV));
+          core VdseffCV = VdsatCV - 0.5 * (V4 + t0);
+          if (Vds == 0 && VERSION == 3.24) VdseffCV = 0.0;
+          t0 = put(T_0, AbulkCV * VdseffCV);
+          t1 = put(T1, 12 * (VgsteffCV - 0.5 * t0 + 1e-20));
+          t2 = put(T2, VdseffCV / t1);
+          t3 = put(T3, t0 * t2);
+          t5 = put(T5, 6 * t0 * (4 * VgsteffCV - t0) / (t1 * t1) - 0.5);
+          const core qinoi = -CoxWL * (VgsteffCV - 0.5 * t0 + AbulkCV * t3);
+          qgate = CoxWL * (VgsteffCV - 0.5 * VdseffCV + t3);
+          const core T7q = 1 - AbulkCV;
+          qbulk = CoxWL * T7q * (0.5 * VdseffCV - t3);
+          qsrc = sourceCharge(VgsteffCV, t0, t1);
+          qgate = qgate + Qac0 + Qsub0;
+          qbulk = qbulk - (Qac0 + Qsub0);
+          qdrn = -(qgate + qbulk + qsrc);
+          Qinv = qinoi.value;
+        }
+      } else if (CAPMOD == 3) {
+        core V3 = vfbzb - Vgs_eff + VbseffCV - 0.02;
+        t0 = put(T_0, vfbzb <= 0 ? sqrt(V3 * V3 - 0.08 * vfbzb) : sqrt(V3 * V3 + 0.08 * vfbzb));
+        const core Vfbeff = vfbzb - 0.5 * (V3 + t0);
+        const double Cox = cox, Tox = 100000000 * tox;
+        t0 = put(T_0, (Vgs_eff - VbseffCV - vfbzb) / Tox);
+        const core ctmp = put(tmp, t0 * acde);
+        core Tcen;
+        if (-34 < ctmp && ctmp < 34)
+          Tcen = ldeb * exp(ctmp);
+        else if (ctmp <= -34)
+          Tcen = ldeb * expMin;
+        else
+          Tcen = ldeb * expMax;
+        V3 = ldeb - Tcen - 0.001 * tox;
+        const core V4a = sqrt(V3 * V3 + 4 * (0.001 * tox) * ldeb);
+        Tcen = ldeb - 0.5 * (V3 + V4a);
+        core Ccen = 1.03594e-10 / Tcen;
+        t2 = put(T2, Cox / (Cox + Ccen));
+        core Coxeff = t2 * Ccen;
+        core CoxWLcen = CoxWL * Coxeff / Cox;
+        const core Qac0 = CoxWLcen * (Vfbeff - vfbzb);
+        put(T_0, 0.5 * k1ox);
+        t3 = put(T3, Vgs_eff - Vfbeff - VbseffCV - VgsteffCV);
+        if (k1ox == 0)
+          t1 = put(T1, core(0.0));
+        else if (t3 < 0)
+          t1 = put(T1, T_0 + t3 / k1ox);
+        else
+          t1 = put(T1, sqrt(T_0 * T_0 + t3));
+        const core Qsub0 = CoxWLcen * k1ox * (t1 - T_0);
+        double DenomiCV;
+        if (k1ox <= 0) {
+          DenomiCV = 0.25 * moin * Vtm;
+          put(T_0, 0.5 * sqrtPhi);
+        } else {
+          DenomiCV = moin * Vtm * k1ox * k1ox;
+          put(T_0, k1ox * sqrtPhi);
+        }
+        t1 = put(T1, 2 * T_0 + VgsteffCV);
+        const core DeltaPhi = Vtm * log(1 + t1 * VgsteffCV / DenomiCV);
+        t3 = put(T3, 4 * (Vth - vfbzb - phi));
+        const double Tox2 = Tox + Tox;
+        t0 = put(T_0, t3 >= 0 ? (VgsteffCV + t3) / Tox2 : (1e-20 + VgsteffCV) / Tox2);
+        const core ctmpi = put(tmp, exp(0.7 * log(t0)));
+        t1 = put(T1, 1 + ctmpi);
+        Tcen = 1.9e-9 / t1;
+        Ccen = 1.03594e-10 / Tcen;
+        t0 = put(T_0, Cox / (Cox + Ccen));
+        Coxeff = t0 * Ccen;
+        CoxWLcen = CoxWL * Coxeff / Cox;
+        const core AbulkCV = Abulk0 * abulkCVfactor;
+        const core VdsatCV = (VgsteffCV - DeltaPhi) / AbulkCV;
+        const core V4 = VdsatCV - Vds - 0.02;
+        t0 = put(T_0, sqrt(V4 * V4 + 0.08 * VdsatCV));
+        core VdseffCV = VdsatCV - 0.5 * (V4 + t0);
+        if (Vds == 0 && VERSION == 3.24) VdseffCV = 0.0;
+        t0 = put(T_0, AbulkCV * VdseffCV);
+        t1 = put(T1, VgsteffCV - DeltaPhi);
+        t2 = put(T2, 12 * (t1 - 0.5 * t0 + 1e-20));
+        t3 = put(T3, t0 / t2);
+        t5 = put(T5, AbulkCV * (6 * t0 * (4 * t1 - t0) / (t2 * t2) - 0.5));
+        const core qinoi = CoxWLcen * (t1 - t0 * (0.5 - t3));
+        qgate = qinoi;
+        const core T7q = 1 - AbulkCV;
+        qbulk = CoxWLcen * T7q * (0.5 * VdseffCV - t0 * VdseffCV / t2);
+        if (XPART > 0.5) {
+          qsrc = -CoxWLcen * (t1 / 2 + t0 / 4 - 0.5 * t0 * t0 / t2);
+        } else if (XPART < 0.5) {
+          t2 = put(T2, t2 / 12);
+          t3 = put(T3, 0.5 * CoxWLcen / (t2 * t2));
+          t4 = put(T4, t1 * (2 * t0 * t0 / 3 + t1 * (t1 - 4 * t0 / 3)) - 2 * t0 * t0 * t0 / 15);
+          qsrc = -t3 * t4;
+        } else {
+          qsrc = -0.5 * qgate;
+        }
+        qgate = qgate + Qac0 + Qsub0 - qbulk;
+        qbulk = qbulk - (Qac0 + Qsub0);
+        qdrn = -(qgate + qbulk + qsrc);
+        Qinv = -qinoi.value;
+      }
+    }
+  }
+
+  // ---- overlap charges and terminal charges ----
+  core qgdo, qgso;
+  if (CAPMOD == 0) {
+    qgdo = cgdo_param * vgd;
+    qgso = cgso_param * vgs;
+  } else if (CAPMOD == 1) {
+    auto overlap = [&](const core& v, double cgxl, double cgxo) -> core {
+      if (v < 0) {
+        t1 = put(T1, sqrt(1 - 4 * v / ckappa));
+        return cgxo * v - 0.5 * weffCV * cgxl * ckappa * (t1 - 1);
+      }
+      return (weffCV * cgxl + cgxo) * v;
+    };
+    qgdo = overlap(vgd, cgdl, cgdo_param);
+    qgso = overlap(vgs, cgsl, cgso_param);
+  } else {
+    auto overlap = [&](const core& v, double cgxl, double cgxo) -> core {
+      t0 = put(T_0, v + 0.02);
+      t1 = put(T1, sqrt(t0 * t0 + 0.08));
+      t2 = put(T2, 0.5 * (t0 - t1));
+      put(T3, weffCV * cgxl);
+      t4 = put(T4, sqrt(1 - 4 * t2 / ckappa));
+      return (cgxo + T3) * v - T3 * (t2 + 0.5 * ckappa * (t4 - 1));
+    };
+    qgdo = overlap(vgd, cgdl, cgdo_param);
+    qgso = overlap(vgs, cgsl, cgso_param);
+  }
+  const core qgb = cgbo_param * vgb;
+  const bool quasiStatic = NQSMOD == 0;
+  qgate = quasiStatic ? qgate + qgdo + qgso + qgb : qgdo + qgso + qgb;
+  qbulk = quasiStatic ? qbulk - qgb : -qgb;
+  if (mode > 0) {
+    qdrn = quasiStatic ? qdrn - qgdo : -qgdo;
+  } else {
+    qsrc = quasiStatic ? qdrn - qgso : -qgso;
+    qdrn = -(qgate + qbulk + qsrc);
+  }
+  const core qg = qgate, qd = qdrn - qbd, qb = qbulk + qbd + qbs;
+
+  // ---- contributions ----
+  if (!finite(Ids, "Ids") || !finite(Isub, "Isub") || !finite(cbs, "cbs") ||
+      !finite(cbd, "cbd") || !finite(qg, "qg") || !finite(qd, "qd") || !finite(qb, "qb"))
+    return;
+  if (mode > 0) {
+    current(drainp, sourcep, TYPE * Ids, channelProbes);
+    current(bulk, drainp, TYPE * (cbd - Isub), channelProbes);
+    current(bulk, sourcep, TYPE * cbs, channelProbes);
+  } else {
+    current(drainp, sourcep, -TYPE * Ids, channelProbes);
+    current(bulk, drainp, TYPE * cbd, channelProbes);
+    current(bulk, sourcep, TYPE * (cbs - Isub), channelProbes);
+  }
+  const double GD = drainConductance > 0 ? drainConductance : 1000;
+  const double GS = sourceConductance > 0 ? sourceConductance : 1000;
+  const double Vdd = voltage(drain) - voltage(drainp), Vss = voltage(source) - voltage(sourcep);
+  current(drain, drainp, GD * Vdd, {{3, GD}});
+  current(source, sourcep, GS * Vss, {{4, GS}});
+  const core Qg = TYPE * qg, Qd = TYPE * qd, Qb = TYPE * qb;
+  charge(gate, gnd, Qg, channelProbes);
+  charge(drainp, gnd, Qd, channelProbes);
+  charge(bulk, gnd, Qb, channelProbes);
+  charge(sourcep, gnd, -(Qg + Qd + Qb), channelProbes);
+
+  if (NOIMOD == 4) {
+    // |Ids|^AF: the same where Ids >= 0, and a value where rounding leaves Ids below 0
+    flickerNoiseSource(drainp, sourcep, KF * std::pow(fabs(Ids.value), AF) / (cox * leff * leff),
+                       EF);
+    whiteNoiseSource(sourcep, source, fabs(fourKB * Temp * sourceConductance));
+    whiteNoiseSource(drain, drainp, fabs(fourKB * Temp * drainConductance));
+    whiteNoiseSource(drainp, sourcep, fourKB * Temp * ueff.value * fabs(Qinv) / (leff * leff));
+  }
+}
+
+} // namespace tevo
