@@ -164,6 +164,61 @@ public:
   void calcDC() override;
   void saveOperatingPoints() override;
 
+  // The smooth lower limits of the evaluation, each joining its first form in value and slope;
+  // the scratch argument takes the intermediate the clamped form computes (left alone else).
+  // 1 + x from -0.5 on, below it (1 + 3x) / (3 + 8x), falling toward 0.375
+  template <class X> static X lowerLimited(const X& x, double& scratch) {
+    if (x >= -0.5) return 1 + x;
+    X r = 1 / (3 + 8 * x);
+    scratch = autodiff::valueOf(r);
+    return (1 + 3 * x) * r;
+  }
+  // x from 1e-4 on, below it (2e-4 - x) / (3 - 2e4 x), falling toward 5e-5
+  template <class X> static X diblLimited(const X& x, double& scratch) {
+    if (!(x < 1e-4)) return x;
+    X r = 1 / (3 - 2e4 * x);
+    scratch = autodiff::valueOf(r);
+    return (2e-4 - x) * r;
+  }
+  // x from 2e-8 on, below it 2e-8 (4e-8 - x) / (6e-8 - 2x), falling toward 1e-8
+  template <class X> static X widthLimited(const X& x, double& scratch) {
+    if (!(x < 2e-8)) return x;
+    X r = 1 / (6e-8 - 2 * x);
+    scratch = autodiff::valueOf(r);
+    return 2e-8 * (4e-8 - x) * r;
+  }
+  // 1 + x from -0.9 on, below it (0.8 + x) / (17 + 20x), falling toward 0.05
+  template <class X> static X resistanceFactor(const X& x, double& scratch) {
+    if (x >= -0.9) return 1 + x;
+    X r = 1 / (17 + 20 * x);
+    scratch = autodiff::valueOf(r);
+    return (0.8 + x) * r;
+  }
+  // x from 0.1 on, below it (0.2 - x) / (3 - 20x), falling toward 0.05
+  template <class X> static X bulkLimited(const X& x) {
+    if (!(x < 0.1)) return x;
+    return (0.2 - x) * (1 / (3 - 20 * x));
+  }
+  // 1 / (1 + x) from -0.9 on, below it (17 + 20x) / (0.8 + x), between 10 and 20
+  template <class X> static X ketaFactor(const X& x, double& scratch) {
+    if (x >= -0.9) return 1 / (1 + x);
+    X r = 1 / (0.8 + x);
+    scratch = autodiff::valueOf(r);
+    return (17 + 20 * x) * r;
+  }
+  // 1 + x from -0.8 on, below it (0.6 + x) / (7 + 10x), between 0.1 and 0.2
+  template <class X> static X mobilityDenominator(const X& x) {
+    if (x >= -0.8) return 1 + x;
+    return (0.6 + x) * (1 / (7 + 10 * x));
+  }
+
+  // The smaller root of T_0 x^2 - 2 T1 x + 2 T2 = 0 (T3 the square root of its discriminant),
+  // (T1 - T3) / T_0, written as 2 T2 / (T1 + T3): the same value without the cancellation where
+  // T_0 is small, and T2 / T1 where T_0 is 0.
+  template <class X> static X saturationRoot(const X& t1, const X& t2, const X& t3) {
+    return 2 * t2 / (t1 + t3);
+  }
+
 protected:
   bsim3v34(const shape& s, double channel);
 

@@ -134,12 +134,7 @@ void bsim3v34::calcVerilog() {
   // characteristic lengths of the short-channel and narrow-width effects
   auto length = [&](double dvt2x) {
     t0 = put(T_0, dvt2x * Vbseff);
-    if (t0 >= -0.5) {
-      t1 = put(T1, 1 + t0);
-    } else {
-      t4 = put(T4, 1 / (3 + 8 * t0));
-      t1 = put(T1, (1 + 3 * t0) * t4);
-    }
+    t1 = put(T1, lowerLimited(t0, T4));
     return factor1 * t3 * t1;
   };
   const core lt1 = length(dvt2);
@@ -159,13 +154,9 @@ void bsim3v34::calcVerilog() {
   t1 = put(T1, k1ox * (T_0 - 1) * sqrtPhi + (kt1 + kt1l / leff + kt2 * Vbseff) * TempRatio);
   put(tmp2, tox * phi / (weff + w0));
   t3 = put(T3, eta0 + etab * Vbseff);
-  if (t3 < 1e-4) {
-    core T9 = 1 / (3 - 2e4 * t3);
-    t3 = put(T3, (2e-4 - t3) * T9);
-    t4 = put(T4, T9 * T9);
-  } else {
-    t4 = put(T4, core(1.0));
-  }
+  double T9d = 1;
+  t3 = put(T3, diblLimited(t3, T9d));
+  put(T4, T9d * T9d);
   const core dDIBL_Sft_dVd = t3 * theta0vb0;
   const core DIBL_Sft = dDIBL_Sft_dVd * Vds;
   const core Vth = TYPE * vth0 - k1 * sqrtPhi + k1ox * sqrtPhis - k2ox * Vbseff - Delt_vth - t2 +
@@ -177,13 +168,7 @@ void bsim3v34::calcVerilog() {
   const core ctmp2 = put(tmp2, nfactor * 1.03594e-10 / Xdep);
   const core ctmp3 = put(tmp3, cdsc + cdscb * Vbseff + cdscd * Vds);
   const core tmp4 = (ctmp2 + ctmp3 * Theta0 + cit) / cox;
-  core n;
-  if (tmp4 >= -0.5) {
-    n = 1 + tmp4;
-  } else {
-    t0 = put(T_0, 1 / (3 + 8 * tmp4));
-    n = (1 + 3 * tmp4) * t0;
-  }
+  const core n = lowerLimited(tmp4, T_0);
   const double vfbPhi = put(T_0, vfb + phi);
   core Vgs_eff = Vgs;
   if (ngate > 1e18 && ngate < 1e25 && Vgs > vfbPhi) {
@@ -216,18 +201,9 @@ void bsim3v34::calcVerilog() {
   // ---- effective width, series resistance, bulk charge factor ----
   core T9 = sqrtPhis - sqrtPhi;
   core Weff = weff - 2 * (dwg * Vgsteff + dwb * T9);
-  if (Weff < 2e-8) {
-    t0 = put(T_0, 1 / (6e-8 - 2 * Weff));
-    Weff = 2e-8 * (4e-8 - Weff) * t0;
-  }
+  Weff = widthLimited(Weff, T_0);
   t0 = put(T_0, prwg * Vgsteff + prwb * T9);
-  core Rds;
-  if (t0 >= -0.9) {
-    Rds = rds0 * (1 + t0);
-  } else {
-    t1 = put(T1, 1 / (17 + 20 * t0));
-    Rds = rds0 * (0.8 + t0) * t1;
-  }
+  const core Rds = rds0 * resistanceFactor(t0, T1);
   t1 = put(T1, 0.5 * k1ox / sqrtPhis);
   T9 = sqrt(xj * Xdep);
   const core ctmp1 = put(tmp1, leff + 2 * T9);
@@ -240,21 +216,10 @@ void bsim3v34::calcVerilog() {
   core Abulk0 = 1 + t1 * t2;
   const core T8 = ags * a0 * T7;
   core Abulk = Abulk0 - t1 * T8 * Vgsteff;
-  if (Abulk0 < 0.1) {
-    T9 = 1 / (3 - 20 * Abulk0);
-    Abulk0 = (0.2 - Abulk0) * T9;
-  }
-  if (Abulk < 0.1) {
-    T9 = 1 / (3 - 20 * Abulk);
-    Abulk = (0.2 - Abulk) * T9;
-  }
+  Abulk0 = bulkLimited(Abulk0);
+  Abulk = bulkLimited(Abulk);
   t2 = put(T2, keta * Vbseff);
-  if (t2 >= -0.9) {
-    t0 = put(T_0, 1 / (1 + t2));
-  } else {
-    t1 = put(T1, 1 / (0.8 + t2));
-    t0 = put(T_0, (17 + 20 * t2) * t1);
-  }
+  t0 = put(T_0, ketaFactor(t2, T1));
   Abulk = t0 * Abulk;
   Abulk0 = t0 * Abulk0;
 
@@ -273,7 +238,7 @@ void bsim3v34::calcVerilog() {
     t4 = put(T4, t3 * (ua + ub * t3));
     t5 = put(T5, t4 * t2);
   }
-  const core Denomi = t5 >= -0.8 ? 1 + t5 : (0.6 + t5) * (1 / (7 + 10 * t5));
+  const core Denomi = mobilityDenominator(t5);
   const core ueff = u0temp / Denomi;
   const core WVCox = (Weff * vsattemp) * cox;
   const core WVCoxRds = WVCox * Rds;
@@ -309,9 +274,7 @@ void bsim3v34::calcVerilog() {
     t1 = put(T1, Vgst2Vtm * (2 / Lambda - 1) + Abulk * EsatL + 3 * T7s);
     t2 = put(T2, Vgst2Vtm * (EsatL + 2 * T6s));
     t3 = put(T3, sqrt(t1 * t1 - 2 * t0 * t2));
-    // the smaller root of T_0 x^2 - 2 T1 x + 2 T2 = 0, (T1 - T3) / T_0, in the form that keeps
-    // its digits where T_0 is small and stays finite where it is 0
-    Vdsat = 2 * t2 / (t1 + t3);
+    Vdsat = saturationRoot(t1, t2, t3);
   }
   t1 = put(T1, Vdsat - Vds - delta);
   t2 = put(T2, sqrt(t1 * t1 + 4 * delta * Vdsat));

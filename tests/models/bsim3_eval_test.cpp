@@ -1,0 +1,439 @@
+// The BSIM3v3.4 evaluation on single instances with every node off ground: the joins of its
+// smooth limits, the defaults' branches, the junctions, the charges, the modes and channel types,
+// the noise, every stamped derivative against finite differences, and the parameters the initial
+// step refuses.
+#include <cmath>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "models/bsim3/bsim3v34.h"
+#include "models/frame/dual.h"
+#include "models_support.h"
+#include "netlist_run.h"
+
+namespace models_test {
+namespace {
+
+using tevo::bsim3v34;
+using tevo::bsim3v34nMOS;
+using tevo::bsim3v34pMOS;
+using d1 = tevo::autodiff::dual<1>;
+enum { D = bsim3v34::drain, G = bsim3v34::gate, S = bsim3v34::source, B = bsim3v34::bulk,
+       DP = bsim3v34::drainp, SP = bsim3v34::sourcep };
+
+// An instance of M set up by initDC.
+template <class M> std::unique_ptr<M> device(const std::vector<prop>& given = {}) {
+  auto m = make<M>(given, "M1");
+  m->initDC();
+  return m;
+}
+
+// Node voltages: the external drain and source on their internal nodes, all off ground by 0.4 V.
+values bias(double vgs, double vds, double vbs, double offset = 0.4) {
+  values v(6);
+  v[SP] = v[S] = offset;
+  v[DP] = v[D] = offset + vds;
+  v[G] = offset + vgs;
+  v[B] = offset + vbs;
+  return v;
+}
+
+// One evaluation at v in the harmonic-balance state: nodeCurrent holds minus the currents the
+// device draws, nodeCharge minus its node charges; the static Jacobian the conductances.
+void evaluate(bsim3v34& m, const values& v) {
+  tevo_test::setVoltages(m, v);
+  m.restartDC();
+  m.hbActive = 1;
+  m.acActive = 1;
+  m.trActive = 0;
+  m.calcDC();
+}
+
+// The current the device draws from node i and the charge it holds there.
+double drawn(const bsim3v34& m, int i) { return -m.nodeCurrent[i]; }
+double held(const bsim3v34& m, int i) { return -m.nodeCharge[i]; }
+
+// ---- the smooth limits ----------------------------------------------------------------------
+
+// Each limit at its join from both sides: the same value and slope; and where it tends below.
+TEST(Bsim3Limits, JoinInValueAndSlope) {
+  double scratch = 0;
+  struct limit {
+    const char* name;
+    double at, value, slope, far, tends;  // join, value and slope there, a far argument, limit
+    std::function<d1(const d1&)> f;
+  };
+  const limit limits[] = {
+      {"lt1 and n", -0.5, 0.5, 1, -1e9, 0.375,
+       [&](const d1& x) { return bsim3v34::lowerLimited(x, scratch); }},
+      {"DIBL coefficient", 1e-4, 1e-4, 1, -1e9, 5e-5,
+       [&](const d1& x) { return bsim3v34::diblLimited(x, scratch); }},
+      {"Weff", 2e-8, 2e-8, 1, -1e3, 1e-8,
+       [&](const d1& x) { return bsim3v34::widthLimited(x, scratch); }},
+      {"Rds / rds0", -0.9, 0.1, 1, -1e9, 0.05,
+       [&](const d1& x) { return bsim3v34::resistanceFactor(x, scratch); }},
+      {"Abulk0, Abulk", 0.1, 0.1, 1, -1e9, 0.05, [](const d1& x) { return bsim3v34::bulkLimited(x); }},
+      {"KETA factor", -0.9, 10, -100, -1e9, 20,
+       [&](const d1& x) { return bsim3v34::ketaFactor(x, scratch); }},
+      {"Denomi", -0.8, 0.2, 1, -1e9, 0.1,
+       [](const d1& x) { return bsim3v34::mobilityDenominator(x); }},
+  };
+  for (const limit& l : limits) {
+    SCOPED_TRACE(l.name);
+    double h = 1e-9 * std::max(1e-8, std::fabs(l.at));
+    for (double x : {l.at, l.at - h, std::nextafter(l.at, -INFINITY)}) {
+      d1 a(x);
+      a.partial[0] = 1;
+      d1 y = l.f(a);
+      EXPECT_NEAR(l.value, y.value, 1e-6 * std::fabs(l.value));
+      EXPECT_NEAR(l.slope, y.partial[0], 1e-6 * std::fabs(l.slope));
+    }
+    EXPECT_NEAR(l.tends, l.f(d1(l.far)).value, 1e-6 * l.tends);
+  }
+  // the bulk limit keeps 0.05 away, the KETA factor positive below its join
+  EXPECT_GT(bsim3v34::bulkLimited(-1e3), 0.05);
+  EXPECT_GT(bsim3v34::ketaFactor(-0.95, scratch), 0);
+}
+
+// The saturation voltage of the general branch: the root (T1 - T3) / T_0 where that keeps its
+// digits, T2 / T1 where T_0 = 0.
+TEST(Bsim3Limits, SaturationRootKeepsItsDigits) {
+  struct root {
+    double T0, T1, T2;
+  };
+  for (const root& r : {root{1.3, 2.1, 0.7}, root{0.2, 1.9, 0.4}, root{-0.4, 1.2, 0.9}}) {
+    double T3 = std::sqrt(r.T1 * r.T1 - 2 * r.T0 * r.T2);
+    EXPECT_NEAR((r.T1 - T3) / r.T0, bsim3v34::saturationRoot(r.T1, r.T2, T3), 1e-14);
+  }
+  EXPECT_DOUBLE_EQ(0.7 / 2.1, bsim3v34::saturationRoot(2.1, 0.7, 2.1));
+  // T_0 of 1e-12: the difference form has lost most of its digits
+  double T0 = 1e-12, T3 = std::sqrt(2.1 * 2.1 - 2 * T0 * 0.7);
+  EXPECT_NEAR(0.7 / 2.1, bsim3v34::saturationRoot(2.1, 0.7, T3), 1e-12);
+}
+
+// ---- the evaluation on its defaults ------------------------------------------------------------
+
+// Rds = 0 and Lambda = 1 take the first saturation branch at every bias (it sets tmp1 to 0);
+// RDSW or A1 leave it.
+TEST(Bsim3Evaluation, DefaultsTakeTheFirstSaturationBranch) {
+  auto m = device<bsim3v34nMOS>();
+  auto r = device<bsim3v34nMOS>({{"RDSW", 200}});
+  auto a = device<bsim3v34nMOS>({{"A1", 0.2}, {"A2", 0.8}});
+  for (const values& v : {bias(1.5, 0.1, 0), bias(3, 3, -1), bias(0.2, 1, -2), bias(2, -1, 0)}) {
+    evaluate(*m, v);
+    EXPECT_EQ(0, m->tmp1);
+    evaluate(*r, v);
+    EXPECT_GT(r->tmp1, 0);
+    evaluate(*a, v);
+    EXPECT_GT(a->tmp1, 0);
+  }
+}
+
+// Vds = 0 with VERSION 3.24: no channel or substrate current at all, and none through the
+// junctions at vbs = vbd = 0.
+TEST(Bsim3Evaluation, NoCurrentAtZeroDrainVoltage) {
+  auto m = device<bsim3v34nMOS>({{"ALPHA0", 1e-6}});
+  evaluate(*m, bias(2, 0, 0));
+  for (int i : {D, G, S, B, DP, SP}) EXPECT_EQ(0, drawn(*m, i)) << i;
+}
+
+// Without channel-length modulation and DIBL terms T1 of the Early voltage is half exp(34).
+TEST(Bsim3Evaluation, SwitchedOffEarlyVoltageTerms) {
+  auto m = device<bsim3v34nMOS>({{"PDIBLC1", 0}, {"PDIBLC2", 0}, {"CAPMOD", 0}});
+  EXPECT_EQ(0, m->thetaRout);
+  evaluate(*m, bias(-2, 0, -0.5));  // accumulation: no charge stage writes T1 again
+  EXPECT_DOUBLE_EQ(2.9173087125e14, m->T1);
+}
+
+// ALPHA0 = ALPHA1 = 0: the bulk current has no part that the gate controls.
+TEST(Bsim3Evaluation, SubstrateCurrentOnlyWithAlpha) {
+  auto off = device<bsim3v34nMOS>();
+  auto on = device<bsim3v34nMOS>({{"ALPHA0", 1e-6}});
+  evaluate(*off, bias(2, 3, 0));
+  evaluate(*on, bias(2, 3, 0));
+  EXPECT_EQ(0, off->staticJacobian[B][G]);
+  EXPECT_NE(0, on->staticJacobian[B][G]);
+  EXPECT_LT(drawn(*on, B), drawn(*off, B));  // the substrate current leaves through the bulk
+}
+
+// The poly-gate depletion sets in at Vgs = vfb + phi without a step in the gate charge or its
+// capacitance.
+TEST(Bsim3Evaluation, PolyDepletionJoinsAtItsOnset) {
+  auto m = device<bsim3v34nMOS>({{"NGATE", 5e19}});
+  double onset = m->vfb + m->phi, h = 1e-9;
+  double q[2], c[2];
+  for (int k = 0; k < 2; k++) {
+    evaluate(*m, bias(onset + (k ? h : -h), 0.5, -0.5));
+    q[k] = held(*m, G);
+    c[k] = m->dynamicJacobian[G][G];
+  }
+  EXPECT_NEAR(q[0], q[1], 2.5 * h * c[0]);
+  EXPECT_NEAR(c[0], c[1], 1e-6 * c[0]);
+}
+
+// ---- junctions ---------------------------------------------------------------------------------
+
+// No saturation current: both junctions are GMIN alone.
+TEST(Bsim3Junctions, LinearWithoutSaturationCurrent) {
+  auto m = device<bsim3v34nMOS>({{"JS", 0}, {"JSW", 0}, {"GMIN", 1e-9}});
+  EXPECT_EQ(0, m->SourceSatCurrent);
+  for (double vbs : {-1.0, 0.5}) {
+    evaluate(*m, bias(-2, 0, vbs));
+    EXPECT_NEAR(2e-9 * vbs, drawn(*m, B), 1e-12 * std::fabs(vbs) * 2e-9);
+  }
+}
+
+// With IJTH the linear extension meets the exponential at vjsm in value and slope, in both
+// forms of VERSION.
+TEST(Bsim3Junctions, ExtensionMeetsTheExponential) {
+  for (double version : {3.24, 3.2}) {
+    SCOPED_TRACE(version);
+    auto m = device<bsim3v34nMOS>({{"IJTH", 1e-3}, {"VERSION", version}, {"AD", 0}, {"PD", 0}});
+    double vj = m->vjsm, h = 1e-9;
+    ASSERT_GT(vj, 0.3);
+    double I[2], g[2];
+    for (int k = 0; k < 2; k++) {
+      evaluate(*m, bias(-2, -0.0, vj + (k ? h : -h)));
+      // the drain junction (no area: 1e-14 A) at the same voltage is taken off
+      I[k] = drawn(*m, B);
+      g[k] = m->staticJacobian[B][B];
+    }
+    EXPECT_NEAR(I[0], I[1], 1e-6 * std::fabs(I[0]));
+    EXPECT_NEAR(g[0], g[1], 1e-5 * g[0]);
+  }
+}
+
+// At vbs = vbd = 0 the junction charges are 0 with their zero-bias capacitances.
+TEST(Bsim3Junctions, ZeroBiasCharge) {
+  auto m = device<bsim3v34nMOS>({{"XPART", -0.1}, {"CGBO", 0}, {"PS", 6e-6}, {"PD", 4e-6}});
+  evaluate(*m, bias(0, 0, 0));
+  EXPECT_EQ(0, held(*m, B));
+  double CA = m->unitAreaTempJctCap, CS = m->unitLengthSidewallTempJctCap,
+         CG = m->unitLengthGateSidewallTempJctCap, w = m->weff;
+  double capbs = CA * m->sourceArea + CS * (m->sourcePerimeter - w) + CG * w;
+  double capbd = CA * m->drainArea + CG * m->drainPerimeter;  // PD below weff: gate edge only
+  EXPECT_NEAR(capbs + capbd, m->dynamicJacobian[B][B], 1e-12 * (capbs + capbd));
+  EXPECT_NEAR(-capbd, m->dynamicJacobian[B][DP], 1e-12 * capbd);
+}
+
+// ---- charges -------------------------------------------------------------------------------
+
+// The four node charges sum to 0 in every charge model, both modes.
+TEST(Bsim3Charges, NodeChargesSumToZero) {
+  for (double capmod : {0, 1, 2, 3, 4})
+    for (double xpart : {0.0, 0.4, 0.5, 0.6}) {
+      auto m = device<bsim3v34nMOS>({{"CAPMOD", capmod}, {"XPART", xpart}});
+      for (const values& v : {bias(1.5, 0.3, -0.5), bias(2.5, 3, 0), bias(2, -1, -1)}) {
+        evaluate(*m, v);
+        double size = 0, sum = 0;
+        for (int i : {G, DP, B, SP}) {
+          sum += held(*m, i);
+          size += std::fabs(held(*m, i));
+        }
+        EXPECT_NEAR(0, sum, 1e-14 * size) << capmod << " " << xpart;
+        EXPECT_EQ(0, held(*m, D));
+        EXPECT_EQ(0, held(*m, S));
+      }
+    }
+}
+
+// Without intrinsic charges (XPART < 0, CAPMOD 4, NQSMOD 1) the gate holds the overlap charges.
+TEST(Bsim3Charges, OverlapChargesAlone) {
+  const values v = bias(1.7, 0.8, -0.6);
+  double vgs = 1.7, vgd = 0.9, vgb = 2.3;
+  for (const std::vector<prop>& given :
+       {std::vector<prop>{{"CAPMOD", 0}, {"XPART", -0.1}}, {{"CAPMOD", 0}, {"NQSMOD", 1}}}) {
+    auto m = device<bsim3v34nMOS>(given);
+    evaluate(*m, v);
+    double qg = m->cgdo_param * vgd + m->cgso_param * vgs + m->cgbo_param * vgb;
+    EXPECT_NEAR(qg, held(*m, G), 1e-14 * qg);
+  }
+  // CAPMOD 4 keeps the smooth overlap of CAPMOD 2 and 3 without their intrinsic charges
+  auto four = device<bsim3v34nMOS>({{"CAPMOD", 4}, {"CGDL", 1e-10}, {"CGSL", 1e-10}});
+  auto nqs = device<bsim3v34nMOS>({{"CAPMOD", 2}, {"NQSMOD", 1}, {"CGDL", 1e-10}, {"CGSL", 1e-10}});
+  evaluate(*four, v);
+  evaluate(*nqs, v);
+  EXPECT_NE(0, held(*four, G));
+  for (int i : {G, DP, B, SP}) EXPECT_DOUBLE_EQ(held(*nqs, i), held(*four, i)) << i;
+}
+
+// ---- modes and channel types ---------------------------------------------------------------
+
+const std::vector<prop> symmetric = {{"ALPHA0", 1e-6}, {"RSH", 10}, {"CGDL", 1e-10},
+                                     {"CGSL", 1e-10}, {"CGSO", 2e-10}, {"CGDO", 2e-10}};
+
+// vds < 0 carries the channel current from sourcep to drainp.
+TEST(Bsim3Modes, ReverseCurrentDirection) {
+  auto m = device<bsim3v34nMOS>();
+  evaluate(*m, bias(2.5, -1.5, 0));
+  EXPECT_LT(drawn(*m, DP), -1e-5);
+  EXPECT_GT(drawn(*m, SP), 1e-5);
+}
+
+// Exchanging drain and source of a symmetric device mirrors its currents (substrate current
+// included) and charges, in every charge model.
+TEST(Bsim3Modes, ExchangeMirrors) {
+  for (double capmod : {0, 1, 2, 3})
+    for (double xpart : {0.0, 0.5, 0.6}) {
+      std::vector<prop> given = symmetric;
+      given.push_back({"CAPMOD", capmod});
+      given.push_back({"XPART", xpart});
+      auto a = device<bsim3v34nMOS>(given), b = device<bsim3v34nMOS>(given);
+      // gate 2.4, bulk -0.3, drain 1.2 above the source, and exchanged
+      values va = bias(2.4, 1.2, -0.3), vb = va;
+      std::swap(vb[DP], vb[SP]);
+      std::swap(vb[D], vb[S]);
+      evaluate(*a, va);
+      evaluate(*b, vb);
+      auto expectMirror = [&](double x, double y, const char* what) {
+        EXPECT_NEAR(x, y, 1e-12 * std::fabs(x) + 1e-30) << what << " " << capmod << " " << xpart;
+      };
+      expectMirror(drawn(*a, DP), drawn(*b, SP), "drain current");
+      expectMirror(drawn(*a, B), drawn(*b, B), "bulk current");
+      expectMirror(drawn(*a, G), drawn(*b, G), "gate current");
+      expectMirror(held(*a, DP), held(*b, SP), "drain charge");
+      expectMirror(held(*a, SP), held(*b, DP), "source charge");
+      expectMirror(held(*a, G), held(*b, G), "gate charge");
+      expectMirror(held(*a, B), held(*b, B), "bulk charge");
+    }
+}
+
+// The p class with the n class's mobility and negated threshold, at negated voltages: negated
+// currents and charges.
+TEST(Bsim3Modes, PChannelNegates) {
+  std::vector<prop> n = symmetric, p = symmetric;
+  p.push_back({"U0", 0.067});
+  p.push_back({"VTH0", -0.7});
+  p.push_back({"VTHO", -0.7});
+  auto mn = device<bsim3v34nMOS>(n);
+  auto mp = device<bsim3v34pMOS>(p);
+  for (const values& v : {bias(2, 1.5, -0.5), bias(1, -2, -1), bias(0.5, 0.1, 0.2)}) {
+    values w = v;
+    for (double& x : w) x = -x;
+    evaluate(*mn, v);
+    evaluate(*mp, w);
+    for (int i : {D, G, S, B, DP, SP}) {
+      EXPECT_NEAR(-drawn(*mn, i), drawn(*mp, i), 1e-12 * std::fabs(drawn(*mn, i)) + 1e-30) << i;
+      EXPECT_NEAR(-held(*mn, i), held(*mp, i), 1e-12 * std::fabs(held(*mn, i)) + 1e-30) << i;
+    }
+  }
+}
+
+// ---- noise -------------------------------------------------------------------------------------
+
+double noiseSum(const bsim3v34& m) {
+  double s = 0;
+  for (int i = 0; i < 6; i++)
+    for (int j = 0; j < 6; j++) s += std::fabs(m.whiteNoise[i][j]) + std::fabs(m.flickerNoise[i][j]);
+  return s;
+}
+
+TEST(Bsim3Noise, OnlyWithNoimod4) {
+  for (double noimod : {1, 2, 3}) {
+    auto m = device<bsim3v34nMOS>({{"NOIMOD", noimod}, {"KF", 1e-26}, {"RSH", 10}});
+    evaluate(*m, bias(2, 1, 0));
+    EXPECT_EQ(0, noiseSum(*m)) << noimod;
+  }
+}
+
+// Series resistances of 1000 S without noise where RSH * NRD is not positive; the thermal noise
+// 4kT G of a given one; the flicker power KF Ids^AF / (cox leff^2).
+TEST(Bsim3Noise, SeriesResistancesAndFlicker) {
+  auto m = device<bsim3v34nMOS>({{"KF", 1e-26}, {"AF", 1.3}, {"RSH", 10}, {"NRD", 0}});
+  evaluate(*m, bias(2, 1, 0));
+  EXPECT_EQ(1000, m->staticJacobian[D][D]);
+  EXPECT_EQ(0, m->whiteNoise[D][DP]);
+  EXPECT_DOUBLE_EQ(5.5226012e-23 * m->Temp * 0.01, m->whiteNoise[SP][S]);
+  double Ids = drawn(*m, DP);  // the drain junction (vbd = -1) draws some picoamperes
+  ASSERT_GT(Ids, 1e-5);
+  EXPECT_NEAR(1e-26 * std::pow(Ids, 1.3) / (m->cox * m->leff * m->leff), m->flickerNoise[DP][SP],
+              1e-6 * m->flickerNoise[DP][SP]);
+  EXPECT_EQ(1, m->flickerExponent[DP][SP]);
+  EXPECT_GT(m->whiteNoise[DP][SP], 0);
+  // no channel current: no flicker noise, and a number
+  evaluate(*m, bias(2, 0, 0));
+  EXPECT_EQ(0, m->flickerNoise[DP][SP]);
+  // no charge model: no channel thermal noise
+  auto q = device<bsim3v34nMOS>({{"XPART", -0.1}});
+  evaluate(*q, bias(2, 1, 0));
+  EXPECT_EQ(0, q->whiteNoise[DP][SP]);
+}
+
+// ---- derivatives ---------------------------------------------------------------------------
+
+// Bias points of both modes around a source 0.2 to 0.6 V off ground, for a device of the given
+// channel type; the external nodes a few millivolts off their internal ones.
+drawer mosBias(double type) {
+  return [type](std::mt19937& gen) {
+    values v(6);
+    double s = uniform(gen, 0.2, 0.6);
+    v[SP] = s;
+    v[DP] = s + type * uniform(gen, -2.5, 2.5);
+    v[G] = s + type * uniform(gen, -1, 3);
+    v[B] = s + type * uniform(gen, -2, 0.3);
+    v[D] = v[DP] + uniform(gen, -0.01, 0.01);
+    v[S] = v[SP] + uniform(gen, -0.01, 0.01);
+    return v;
+  };
+}
+
+TEST(Bsim3Derivatives, EveryStampAgainstFiniteDifferences) {
+  const std::vector<prop> rich = {{"RDSW", 200}, {"A1", 0.2}, {"A2", 0.8}, {"PRWG", 0.1},
+                                  {"ALPHA0", 1e-6}, {"NGATE", 5e19}, {"PVAG", 0.5},
+                                  {"CGDL", 1e-10}, {"CGSL", 1e-10}, {"RSH", 10}};
+  for (double capmod : {0, 1, 2, 3})
+    for (double mobmod : {1, 2, 3}) {
+      std::vector<prop> given = rich;
+      given.push_back({"CAPMOD", capmod});
+      given.push_back({"MOBMOD", mobmod});
+      SCOPED_TRACE("CAPMOD " + std::to_string(capmod) + " MOBMOD " + std::to_string(mobmod));
+      auto n = make<bsim3v34nMOS>(given);
+      checkDerivatives(*n, mosBias(1), 12, 1e-5);
+      std::vector<prop> pg = given;
+      pg.push_back({"VTH0", -0.7});
+      pg.push_back({"VTHO", -0.7});
+      auto p = make<bsim3v34pMOS>(pg);
+      checkDerivatives(*p, mosBias(-1), 12, 1e-5);
+    }
+}
+
+// ---- refusals ----------------------------------------------------------------------------------
+
+TEST(Bsim3Refusals, ParametersWithoutAValue) {
+  struct refusal {
+    std::vector<prop> given;
+    const char* message;  // nullptr: the device runs
+  };
+  const refusal cases[] = {
+      {{{"CKAPPA", 0}}, "CKAPPA = 0 is not positive"},
+      {{{"CKAPPA", -0.5}, {"CAPMOD", 1}}, "CKAPPA = -0.5 is not positive"},
+      {{{"CKAPPA", 0}, {"CAPMOD", 0}}, nullptr},
+      {{{"MJ", 1}}, "MJ = 1 with a positive junction capacitance"},
+      {{{"MJ", 1}, {"CJ", 0}}, nullptr},
+      {{{"MJSW", 1}}, "MJSW = 1 with a positive junction capacitance"},
+      {{{"MJSWG", 1}}, "MJSWG = 1 with a positive junction capacitance"},
+      {{{"MJSWG", 1}, {"CJSWG", 0}}, nullptr},
+      {{{"NOFF", 0}}, "NOFF = 0: the gate overdrive"},
+      {{{"NOFF", 0}, {"CAPMOD", 2}}, "NOFF = 0: the gate overdrive"},
+      {{{"NOFF", 0}, {"CAPMOD", 0}}, nullptr},
+      {{{"NOFF", 0}, {"XPART", -0.1}}, nullptr},
+  };
+  for (const refusal& c : cases) {
+    tevo_test::netlist_run run;
+    std::string text = "Vdc:VD d gnd U=\"1\"\nVdc:VG g gnd U=\"1.5\"\nVdc:VB b gnd U=\"-0.5\"\n" +
+                       line(bsim3v34nMOS::definition(), "M1", {"d", "g", "s", "b"}, c.given) +
+                       "Vdc:VS s gnd U=\"0.2\"\n.DC:DC1\n";
+    SCOPED_TRACE(text.substr(text.size() - 8));
+    if (c.message)
+      expectFailure(run, text, {"bsim3v34nMOS", "M1", c.message});
+    else
+      expectRun(run, text);
+  }
+}
+
+} // namespace
+} // namespace models_test
