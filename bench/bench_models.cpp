@@ -27,6 +27,8 @@
 // entries; not its property map) and "report_bytes" (the kept entries and the operating-point
 // values); one evaluation (calcDC) without and with the report that follows it; the device's
 // part of one AC frequency point (calcAC) with its report and with a twin that reports nothing;
+// one evaluation as a transient step makes it, n- and p-channel, in saturation, with "bytes" and
+// "array_bytes" (storageSize) as for the MESFET;
 // and an AC sweep of 1000 frequencies over 100 devices in parallel (drain on a 1 V source, gate
 // on 2 V, source and bulk grounded) after one DC analysis, every device reporting at every
 // frequency.
@@ -46,6 +48,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "analysis_bench.h"
@@ -276,6 +279,34 @@ template <bool report> void BM_Bsim3Evaluation(benchmark::State& state) {
 }
 BENCHMARK_TEMPLATE(BM_Bsim3Evaluation, false);
 BENCHMARK_TEMPLATE(BM_Bsim3Evaluation, true);
+
+// One evaluation (initVerilog and calcVerilog) as a transient step makes it, of an n- or
+// p-channel device in saturation (V(gate, sourcep) 2 V, V(drainp, sourcep) about 1.5 V, bulk
+// 0.5 V below the source, all oriented by the channel type), the drain voltage changing every
+// time.
+template <class M> void BM_Bsim3TransientEvaluation(benchmark::State& state) {
+  auto m = bsim3Instance<M>();
+  if (std::is_same<M, tevo::bsim3v34pMOS>::value) {
+    m->addProperty("VTH0", -0.7, true);
+    m->addProperty("VTHO", -0.7, true);
+  }
+  m->initTR();
+  m->trActive = 1;
+  const double t = m->TYPE;
+  const double v[] = {1.51, 2.0, 0.0, -0.5, 1.5, 0.0};
+  for (int i = 0; i < 6; i++) m->setV(i, t * v[i] + 0.3);
+  int i = 0;
+  for (auto _ : state) {
+    m->setV(tevo::bsim3v34::drainp, t * (1.5 + 1e-3 * (i++ & 1023)) + 0.3);
+    m->initVerilog();
+    m->calcVerilog();
+    benchmark::DoNotOptimize(m->nodeCurrent[tevo::bsim3v34::drainp]);
+  }
+  state.counters["bytes"] = (double)(sizeof(M) + m->storageSize());
+  state.counters["array_bytes"] = (double)m->storageSize();
+}
+BENCHMARK_TEMPLATE(BM_Bsim3TransientEvaluation, tevo::bsim3v34nMOS);
+BENCHMARK_TEMPLATE(BM_Bsim3TransientEvaluation, tevo::bsim3v34pMOS);
 
 // The device's part of one AC frequency point, with its report and with a twin that reports
 // nothing.

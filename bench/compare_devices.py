@@ -8,6 +8,7 @@ ngspice reports its counts with .option acct. Node names are lower case, as ngsp
 
 import array
 import bisect
+import os
 import re
 
 SPICE_HEAD = '.options temp=26.85 tnom=26.85 acct'
@@ -297,6 +298,63 @@ def mos_ring(inverters, stop, points=201, matched=False):
                       runs=1 if inverters > 200 else None)
 
 
+# BSIM3v3.4: tevosim wants every one of its 407 parameters written; they are read, with their
+# defaults, from its parameter table beside this script. Given to both programs: the threshold
+# (tevosim counts VTH0 as given at its default, ngspice computes its own when none is given), the
+# mobility and the geometry.
+BSIM3_TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'src', 'models',
+                           'bsim3', 'bsim3v34.cpp')
+
+
+def bsim3_defaults():
+    with open(BSIM3_TABLE) as f:
+        return dict(re.findall(r'p\("(\w+)", &bsim3v34::\w+, ([-+0-9.e]+)\)', f.read()))
+
+
+def bsim3(p, width):
+    vth0, u0 = ('-0.7', '0.025') if p else ('0.7', '0.067')
+    return {'VTH0': (vth0, 'vth0'), 'VTHO': (vth0, None), 'U0': (u0, 'u0'),
+            'L': ('1e-6', None), 'W': (width, None), 'AS': (f'{float(width) * 2e-6:g}', None),
+            'AD': (f'{float(width) * 2e-6:g}', None), 'PS': (f'{float(width) + 4e-6:g}', None),
+            'PD': (f'{float(width) + 4e-6:g}', None)}
+
+
+def bsim3_ring(inverters=51, stop=30e-9, points=201):
+    """Transient: a ring of CMOS inverters of BSIM3v3.4 transistors (ngspice: level 8, version
+    3.2.4, the same equations) at 3.3 V, 20 fF at every output, kicked off like mos_ring."""
+    defaults = bsim3_defaults()
+    n, p = bsim3(False, '1e-05'), bsim3(True, '2e-05')
+
+    def tevo_line(name, kind, d, g, s, params):
+        given = {k: v for k, (v, _) in params.items()}
+        values = ' '.join(f'{k}="{given.get(k, v)}"' for k, v in defaults.items())
+        return f'{kind}:{name} {d} {g} {s} {s} {values}'
+
+    def spice_size(params):
+        v = {k: val for k, (val, _) in params.items()}
+        return f'l={v["L"]} w={v["W"]} as={v["AS"]} ad={v["AD"]} ps={v["PS"]} pd={v["PD"]}'
+
+    tevo = ['Vdc:VDD vdd gnd U="3.3"',
+            'Ipulse:IK n0 gnd I1="3m" I2="0" T1="1 ns" T2="1" Tr="0.1 ns" Tf="0.1 ns"']
+    spice = ['* BSIM3 CMOS ring', SPICE_HEAD, 'VDD vdd 0 3.3', 'IK 0 n0 PULSE(3m 0 1n 0.1n 0.1n 1 2)',
+             f'.model nb nmos (level=8 version=3.2.4 {spice_params(n)})',
+             f'.model pb pmos (level=8 version=3.2.4 {spice_params(p)})']
+    for i in range(inverters):
+        a, y = f'n{i}', f'n{(i + 1) % inverters}'
+        tevo += [tevo_line(f'MN{i}', 'bsim3v34nMOS', y, a, 'gnd', n),
+                 tevo_line(f'MP{i}', 'bsim3v34pMOS', y, a, 'vdd', p), f'C:CL{i} {y} gnd C="20f"']
+        spice += [f'MN{i} {y} {a} 0 0 nb {spice_size(n)}', f'MP{i} {y} {a} vdd vdd pb {spice_size(p)}',
+                  f'CL{i} {y} 0 20f']
+    lines = tran(stop, points)
+    tevo.append(lines[0])
+    spice += [lines[1], '.end']
+    step = stop / (points - 1)
+    probes = [f'n{k * inverters // 4}' for k in range(4)]
+    return DeviceCase('transient', f'BSIM3 CMOS ring, {points} points',
+                      f'{inverters} inverters', tevo, spice, stop,
+                      crossing_times(probes, 1.65, step, 0.02))
+
+
 def diode_bridges(bridges=100, stop=60e-3, points=201):
     """Transient: full-wave diode bridges in parallel, each fed through its own 100 Ohm from one
     10 V, 50 Hz source (its other input at ground), all into one 1k || 100 uF load between p and m.
@@ -352,6 +410,7 @@ def cases():
     yield bjt_chain()
     yield mos_ring(101, 45e-9)
     yield mos_ring(501, 120e-9)
+    yield bsim3_ring()
     yield diode_bridges()
     yield diode_sweep()
     yield bjt_array()
