@@ -336,15 +336,16 @@ def bsim3_ring(inverters=51, stop=30e-9, points=201):
 
     tevo = ['Vdc:VDD vdd gnd U="3.3"',
             'Ipulse:IK n0 gnd I1="3m" I2="0" T1="1 ns" T2="1" Tr="0.1 ns" Tf="0.1 ns"']
-    spice = ['* BSIM3 CMOS ring', SPICE_HEAD, 'VDD vdd 0 3.3', 'IK 0 n0 PULSE(3m 0 1n 0.1n 0.1n 1 2)',
+    spice = ['* BSIM3 CMOS ring', SPICE_HEAD, 'VDD vdd 0 3.3',
+             'IK 0 n0 PULSE(3m 0 1n 0.1n 0.1n 1 2)',
              f'.model nb nmos (level=8 version=3.2.4 {spice_params(n)})',
              f'.model pb pmos (level=8 version=3.2.4 {spice_params(p)})']
     for i in range(inverters):
         a, y = f'n{i}', f'n{(i + 1) % inverters}'
         tevo += [tevo_line(f'MN{i}', 'bsim3v34nMOS', y, a, 'gnd', n),
                  tevo_line(f'MP{i}', 'bsim3v34pMOS', y, a, 'vdd', p), f'C:CL{i} {y} gnd C="20f"']
-        spice += [f'MN{i} {y} {a} 0 0 nb {spice_size(n)}', f'MP{i} {y} {a} vdd vdd pb {spice_size(p)}',
-                  f'CL{i} {y} 0 20f']
+        spice += [f'MN{i} {y} {a} 0 0 nb {spice_size(n)}',
+                  f'MP{i} {y} {a} vdd vdd pb {spice_size(p)}', f'CL{i} {y} 0 20f']
     lines = tran(stop, points)
     tevo.append(lines[0])
     spice += [lines[1], '.end']
