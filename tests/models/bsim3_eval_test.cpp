@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "capture.h"
 #include "models/bsim3/bsim3v34.h"
 #include "models/frame/dual.h"
 #include "models_support.h"
@@ -433,6 +434,18 @@ TEST(Bsim3Refusals, ParametersWithoutAValue) {
     else
       expectRun(run, text);
   }
+}
+
+// A current without a finite value at the present voltages fails the evaluation, naming it.
+TEST(Bsim3Refusals, CurrentWithoutAValue) {
+  auto m = device<bsim3v34nMOS>({{"IJTH", 0}});
+  tevo_test::log_capture log;
+  evaluate(*m, bias(-2, 0, 40));  // exp(40 V / Nvtm) overflows
+  EXPECT_TRUE(m->evaluationFailed());
+  EXPECT_NE(std::string::npos, log.error().find("bsim3v34nMOS `M1': cbs has no value"))
+      << log.error();
+  evaluate(*m, bias(-2, 0, 0.5));
+  EXPECT_FALSE(m->evaluationFailed());
 }
 
 } // namespace
