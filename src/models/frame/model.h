@@ -12,6 +12,8 @@
 //   limited     std::array of the probe indices that its Newton steps may limit, ascending
 //               (default: none)
 //   parameters  the table of parameter<M> records (parameters.h), in definition-record order
+//   options     the table of its optional properties (default: none), for optionalProperties;
+//               a row with a member is loaded like a parameter, one without is read at its use
 //   real        dual<probes.size()>, the number type of calcVerilog
 // and, defined in its source file, the static definition record cirdef built from the table.
 // M overrides calcVerilog, and initializeModel, initialStep, initializeInstance or
@@ -42,13 +44,20 @@ public:
   static circuit* create() { return new M(); }
   static define_t* definition() { return &M::cirdef; }
 
-  // Every property of the table into its member, in table order.
+  // Every property of the table into its member, in table order; then the optional ones that
+  // have a member.
   void loadVariables() override {
     M& self = static_cast<M&>(*this);
     for (const parameter<M>& p : M::parameters) {
       if (p.real)
         self.*p.real = getPropertyDouble(p.name);
       else
+        self.*p.integer = getPropertyInteger(p.name);
+    }
+    for (const parameter<M>& p : M::options) {
+      if (p.real)
+        self.*p.real = getPropertyDouble(p.name);
+      else if (p.integer)
         self.*p.integer = getPropertyInteger(p.name);
     }
   }
@@ -58,6 +67,7 @@ public:
   static constexpr std::array<branch, 0> charges{};
   static constexpr std::array<noisesource, 0> noise{};
   static constexpr std::array<int, 0> limited{};
+  static constexpr std::array<parameter<M>, 0> options{};
 
 protected:
   model() : modelframe(layoutOf()) {}

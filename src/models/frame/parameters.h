@@ -29,9 +29,11 @@ constexpr bounds unbounded{'.', 0, 0, '.'};
 constexpr bounds atLeast(double lower) { return {'[', lower, 0, '.'}; }
 constexpr bounds above(double lower) { return {']', lower, 0, '.'}; }
 constexpr bounds closed(double lower, double upper) { return {'[', lower, upper, ']'}; }
+constexpr bounds atMost(double upper) { return {'.', 0, upper, ']'}; }
 
 // One parameter of model class M: a real one names its double member, an integer one its int
-// member; the other pointer is null.
+// member; the other pointer is null. A row of an optional table may name neither: a real
+// property that the model reads where it uses it (readAtUse).
 template <class M> struct parameter {
   const char* name;
   double M::*real;
@@ -40,7 +42,7 @@ template <class M> struct parameter {
   bounds range;
   const char* unit;
 
-  constexpr int type() const { return real ? PROP_REAL : PROP_INT; }
+  constexpr int type() const { return real || !integer ? PROP_REAL : PROP_INT; }
 };
 
 template <class M>
@@ -52,6 +54,16 @@ template <class M>
 constexpr parameter<M> integerParameter(const char* name, int M::*member, int value,
                                         bounds range, const char* unit) {
   return {name, nullptr, member, (double)value, range, unit};
+}
+
+// A real property without a member, for an optional table: the model reads it by name.
+template <class M>
+constexpr parameter<M> readAtUse(const char* name, double value, bounds range, const char* unit) {
+  return {name, nullptr, nullptr, value, range, unit};
+}
+// The device temperature "Temp" of temperatureProperty as a row of an optional table.
+template <class M> constexpr parameter<M> temperatureParameter() {
+  return readAtUse<M>("Temp", 26.85, atLeast(-273.15), "Celsius");
 }
 
 namespace detail {
@@ -79,6 +91,13 @@ std::array<property_t, N + 1> requiredProperties(const parameter<M> (&table)[N])
     list[i] = detail::property(table[i].name, table[i].type(), table[i].value, table[i].range);
   list[N] = detail::property(nullptr, PROP_REAL, 0, unbounded);
   return list;
+}
+
+// The optional property array of a definition record, built from an optional table like the
+// required one from the parameters; model<M>::loadVariables fills the members its rows name.
+template <class M, std::size_t N>
+std::array<property_t, N + 1> optionalProperties(const parameter<M> (&table)[N]) {
+  return requiredProperties(table);
 }
 
 // The optional property of (almost) every generated model: the device temperature "Temp" in
