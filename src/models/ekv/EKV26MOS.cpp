@@ -1,0 +1,407 @@
+// The EKV26MOS definition record, set-up and equations (conventions in EKV26MOS.h). One
+// evaluation runs: the type-signed voltages and the interchange, the pinch-off voltage and the
+// normalised currents, at LEVEL 2 the saturation and channel-length quantities, the charges, the
+// drain and substrate currents, the noise densities, the two diodes, then the loads.
+#include "models/ekv/EKV26MOS.h"
+
+#include <cmath>
+#include <utility>
+
+#include "components/devices/device.h"
+
+namespace tevo {
+
+const parameter<EKV26MOS> EKV26MOS::parameters[53] = {
+  realParameter("LEVEL", &EKV26MOS::LEVEL, 1.0, closed(1.0, 2.0), ""),
+  realParameter("L", &EKV26MOS::L, 5e-07, atLeast(0.0), "m"),
+  realParameter("W", &EKV26MOS::W, 1e-05, atLeast(0.0), "m"),
+  realParameter("Np", &EKV26MOS::Np, 1.0, atLeast(1.0), ""),
+  realParameter("Ns", &EKV26MOS::Ns, 1.0, atLeast(1.0), ""),
+  realParameter("Cox", &EKV26MOS::Cox, 0.00345, atLeast(0.0), "F/m^2"),
+  realParameter("Xj", &EKV26MOS::Xj, 1.5e-07, closed(1e-08, 1e-06), "m"),
+  realParameter("Dw", &EKV26MOS::Dw, -2e-08, atMost(0.0), "m"),
+  realParameter("Dl", &EKV26MOS::Dl, -5e-08, atMost(0.0), "m"),
+  realParameter("Vto", &EKV26MOS::Vto, 0.6, unbounded, "V"),
+  realParameter("Gamma", &EKV26MOS::Gamma, 0.71, closed(0.0, 2.0), ""),
+  realParameter("Phi", &EKV26MOS::Phi, 0.97, closed(0.3, 2.0), "V"),
+  realParameter("Kp", &EKV26MOS::Kp, 0.00015, atLeast(1e-05), "A/V^2"),
+  realParameter("Theta", &EKV26MOS::Theta, 0.05, atLeast(0.0), ""),
+  realParameter("EO", &EKV26MOS::EO, 88000000.0, atLeast(1000000.0), "V/m"),
+  realParameter("Ucrit", &EKV26MOS::Ucrit, 4500000.0, closed(2000000.0, 25000000.0), "V/m"),
+  realParameter("Lambda", &EKV26MOS::Lambda, 0.23, atLeast(0.1), ""),
+  realParameter("Weta", &EKV26MOS::Weta, 0.05, atLeast(0.0), ""),
+  realParameter("Leta", &EKV26MOS::Leta, 0.28, atLeast(0.0), ""),
+  realParameter("Q0", &EKV26MOS::Q0, 0.00028, atLeast(0.0), "C/m^2"),
+  realParameter("Lk", &EKV26MOS::Lk, 5e-07, atLeast(0.0), "m"),
+  realParameter("Tcv", &EKV26MOS::Tcv, 0.0015, unbounded, "V/K"),
+  realParameter("Bex", &EKV26MOS::Bex, -1.5, unbounded, ""),
+  realParameter("Ucex", &EKV26MOS::Ucex, 1.7, unbounded, ""),
+  realParameter("Ibbt", &EKV26MOS::Ibbt, 0.0, unbounded, "1/K"),
+  realParameter("Hdif", &EKV26MOS::Hdif, 9e-07, atLeast(0.0), "m"),
+  realParameter("Rsh", &EKV26MOS::Rsh, 510.0, atLeast(0.0), "Ohm/sq"),
+  realParameter("Rsc", &EKV26MOS::Rsc, 0.0, atLeast(0.0), "Ohm"),
+  realParameter("Rdc", &EKV26MOS::Rdc, 0.0, atLeast(0.0), "Ohm"),
+  realParameter("Cgso", &EKV26MOS::Cgso, 1.5e-10, atLeast(0.0), "F/m"),
+  realParameter("Cgdo", &EKV26MOS::Cgdo, 1.5e-10, atLeast(0.0), "F/m"),
+  realParameter("Cgbo", &EKV26MOS::Cgbo, 4e-10, atLeast(0.0), "F/m"),
+  realParameter("Iba", &EKV26MOS::Iba, 200000000.0, atLeast(0.0), "1/m"),
+  realParameter("Ibb", &EKV26MOS::Ibb, 350000000.0, atLeast(100000000.0), "V/m"),
+  realParameter("Ibn", &EKV26MOS::Ibn, 1.0, atLeast(0.1), ""),
+  realParameter("Kf", &EKV26MOS::Kf, 1e-27, atLeast(0.0), ""),
+  realParameter("Af", &EKV26MOS::Af, 1.0, atLeast(0.0), ""),
+  realParameter("Avto", &EKV26MOS::Avto, 0.0, atLeast(0.0), ""),
+  realParameter("Akp", &EKV26MOS::Akp, 0.0, atLeast(0.0), ""),
+  realParameter("Agamma", &EKV26MOS::Agamma, 0.0, atLeast(0.0), ""),
+  realParameter("N", &EKV26MOS::N, 1.0, atLeast(1e-06), ""),
+  realParameter("Is", &EKV26MOS::Is, 1e-14, atLeast(1e-20), "A"),
+  realParameter("Bv", &EKV26MOS::Bv, 100.0, atLeast(1e-06), "V"),
+  realParameter("Ibv", &EKV26MOS::Ibv, 0.001, atLeast(1e-06), "A"),
+  realParameter("Vj", &EKV26MOS::Vj, 1.0, atLeast(1e-06), "V"),
+  realParameter("Cj0", &EKV26MOS::Cj0, 3e-13, atLeast(0.0), "F"),
+  realParameter("M", &EKV26MOS::M, 0.5, atLeast(1e-06), ""),
+  realParameter("Area", &EKV26MOS::Area, 1.0, atLeast(0.001), ""),
+  realParameter("Fc", &EKV26MOS::Fc, 0.5, atLeast(1e-06), ""),
+  realParameter("Tt", &EKV26MOS::Tt, 1e-10, atLeast(1e-20), "s"),
+  realParameter("Xti", &EKV26MOS::Xti, 3.0, atLeast(1e-06), ""),
+  realParameter("Xpart", &EKV26MOS::Xpart, 0.4, closed(0.0, 1.0), ""),
+  realParameter("Tnom", &EKV26MOS::Tnom, 26.85, unbounded, "Celsius"),
+};
+
+const parameter<EKV26MOS> EKV26MOS::options[3] = {
+  integerParameter("nmos", &EKV26MOS::nmos, 1, closed(0, 1), ""),
+  integerParameter("pmos", &EKV26MOS::pmos, 0, closed(0, 1), ""),
+  temperatureParameter<EKV26MOS>(),
+};
+
+namespace {
+std::array required = requiredProperties(EKV26MOS::parameters);
+std::array optional = optionalProperties(EKV26MOS::options);
+
+using channelReal = EKV26MOS::channelReal;
+
+// sqrt(IF) of a normalised current, ln(1 + limexp(y)) with y = x / 2. log1p keeps it above 0
+// far into cut-off, where 1 + e^y rounds to 1.
+channelReal rootCurrent(const channelReal& y) {
+  double u = autodiff::limexp(y.value);
+  double slope = y.value < 80 ? u : std::exp(80.0);
+  return autodiff::chain(y, std::log1p(u), slope / (1 + u));
+}
+// ln sqrt(IF) for the root r of y: far below 0, ln(ln(1 + e^y)) is y to double precision (the
+// next term, -e^y / 2, is below its rounding), which stays finite where r underflows.
+channelReal logRoot(const channelReal& r, const channelReal& y) {
+  return y.value < -40 ? y : log(r);
+}
+} // namespace
+
+define_t EKV26MOS::cirdef = {"EKV26MOS", terminals, 0, 0, 1, required.data(), optional.data()};
+
+// ---- set-up ---------------------------------------------------------------------------------
+
+// Values inside their ranges that a constant divides by or takes a root of.
+bool EKV26MOS::usable(double Temp) {
+  if (M == 1) {
+    cannotWork("M = 1 leaves the junction depletion charge without a value");
+    return false;
+  }
+  if (Cox == 0) {
+    cannotWork("Cox = 0 leaves the charges and the body effect without a value");
+    return false;
+  }
+  if (!(W + Dw > 0)) {
+    cannotWork("W = %g m with Dw = %g m gives an effective width of %g m: it must be positive", W,
+               Dw, W + Dw);
+    return false;
+  }
+  if (!(L + Dl > 0)) {
+    cannotWork("L = %g m with Dl = %g m gives an effective length of %g m: it must be positive",
+               L, Dl, L + Dl);
+    return false;
+  }
+  if (!(Fc < 1)) {
+    cannotWork("Fc = %g leaves the junction depletion charge without a value: it must lie "
+               "below 1", Fc);
+    return false;
+  }
+  if (!(Tnom > -273.15)) {
+    cannotWork("Tnom = %g Celsius (%g K) leaves the temperature scaling without a value", Tnom,
+               Tnom + 273.15);
+    return false;
+  }
+  if (!(Temp > -273.15)) {
+    cannotWork("Temp = %g Celsius is 0 K, where the thermal voltage is zero", Temp);
+    return false;
+  }
+  return true;
+}
+
+void EKV26MOS::initializeModel() {
+  double Temp = getPropertyDouble("Temp");
+  type = isPropertyGiven("nmos") ? 1 : isPropertyGiven("pmos") ? -1 : 1;
+  if (!usable(Temp)) return;
+  double T = Temp + 273.15, Tnomk = Tnom + 273.15, Tratio = T / Tnomk;
+  double Vt = (Temp + 273.15) * 8.617343326041431e-05;
+  double VTO_T = type * (Vto - Tcv * (T - Tnomk));
+  double Egnom = 1.16 - 0.000702 * Tnomk * Tnomk / (Tnomk + 1108);
+  double Eg = 1.16 - 0.000702 * T * T / (T + 1108);
+  PHI_T = Phi * Tratio - 3 * Vt * std::log(Tratio) - Egnom * Tratio + Eg;
+  IBB_T = Ibb * (1 + Ibbt * (T - Tnomk));
+  Weff = W + Dw;
+  double Leff = L + Dl;
+  RDs = Hdif * Rsh / Weff / Np + Rdc + 1e-9;
+  RSs = Hdif * Rsh / Weff / Np + Rsc + 1e-9;
+  double sqrtA = std::sqrt(Np * Weff * Ns * Leff);
+  double Vtkq = 1.3806503e-23 * T / 1.602176462e-19;
+  double EgJnom = Eg - 0.000702 * Tnomk * Tnomk / (1108 + Tnomk);
+  double EgJ = Eg - 0.000702 * T * T / (1108 + T);
+  VJ_T = Tratio * Vj - 2 * Vtkq * std::log(std::pow(Tratio, 1.5)) - (Tratio * EgJnom - EgJ);
+  CJ0_T = Cj0 * (1 + M * (0.0004 * (T - Tnomk) - (VJ_T - Vj) / Vj));
+  double F1 = Vj / (1 - M) * (1 - std::pow(1 - Fc, 1 - M));
+  double F2 = std::pow(1 - Fc, 1 + M);
+  F3 = 1 - Fc * (1 + M);
+  IS_T = Is * std::pow(Tratio, Xti / N) * autodiff::limexp(-EgJnom / Vtkq * (1 - Tratio));
+  GMIN12 = 1e-12;
+  double CoxArea = Cox * Ns * Np * Weff * Leff;
+  FOURKT = T * 5.5226012e-23;
+  AreaCj0VjT_1mM = Area * CJ0_T * VJ_T / (1 - M);
+  AreaIsT = Area * IS_T;
+  AreaCj0T = Area * CJ0_T;
+  FcVjT_sq = Fc * Fc * VJ_T * VJ_T;
+  M_2VjT = M / (2 * VJ_T);
+  FcVjT = Fc * VJ_T;
+  F2x = F1 + 1 / F2;
+  PHImVTO = PHI_T - VTO_T;
+  Gamma_2 = Gamma / 2;
+  Gamma_2sq = Gamma_2 * Gamma_2;
+  SIXTEEN_VT2 = 16 * Vt * Vt;
+  EPSSI_COX = 1.0359e-10 / Cox;
+  VT01 = 0.1 * Vt;
+  VT4 = 4 * Vt;
+  BETA0 = Kp * (Weff / Leff);
+  KF_AREA = Kf / CoxArea;
+  COXAREA_VT = CoxArea * Vt;
+  ONEmXPART = 1 - Xpart;
+  FOURKT_RD = FOURKT / RDs;
+  FOURKT_RS = FOURKT / RSs;
+  CGSO_W = Cgso * Weff * Np;
+  CGDO_W = Cgdo * Weff * Np;
+  CGBO_L = Cgbo * Leff * Np;
+  FOUR3 = 1.3333333333333333;
+  INV_NVT = 1 / (N * Vtkq);
+  FIVE_NVT = N * 5 * Vt;
+  FC_VJ = Fc * Vj;
+  // Newton steps limit the junctions with the thermal voltage of their exponent
+  junctionNVt = N * Vtkq;
+  junctionVcrit = junctionNVt * std::log(junctionNVt / (std::sqrt(2.0) * AreaIsT));
+  if (LEVEL == 2.0) levelTwoConstants(Tratio, sqrtA, VTO_T, Vt);
+}
+
+void EKV26MOS::levelTwoConstants(double Tratio, double sqrtA, double VTO_T, double Vt) {
+  double Leff = L + Dl;
+  UCRIT_T = Ucrit * std::pow(Tratio, Ucex);
+  KP_T = Kp * (1 + Akp / sqrtA) * std::pow(Tratio, Bex);
+  GAMMAa = Gamma + Agamma / sqrtA;
+  // the reverse short-channel shift (0 for Lk = 0, where x and y are infinite)
+  double x = (10 * Leff / Lk - 1) * 0.028;
+  double y = 0.5 * (x + std::sqrt(x * x + 4 * (0.022 * 0.022))) + 1;
+  double dVRSCE = 2 * Q0 / Cox * 1 / (y * y);
+  PHImVTOmRSCE = PHI_T - VTO_T - dVRSCE;
+  GAMMAa_2 = GAMMAa / 2;
+  GAMMAa_2sq = GAMMAa_2 * GAMMAa_2;
+  LETA_LEFF = Leta / Leff;
+  WETA3_WEFF = Weta * 3 / Weff;
+  Vc = UCRIT_T * Ns * Leff;
+  VT_LOGVC = Vt * (std::log(Vc / (2 * Vt)) - 0.6);
+  ONE_64 = 0.015625;
+  Lc = std::sqrt(1.0359e-10 / Cox * Xj);
+  NsLeff_10 = Ns * Leff / 10;
+  ETA = type == 1 ? 0.5 : 0;
+  ETA_MOB = 1 + Cox / (EO * 1.0359e-10) * GAMMAa * std::sqrt(PHI_T);
+  LAMBDA_LC = Lambda * Lc;
+  INV_LC_UCRIT = 1 / (Lc * UCRIT_T);
+  NsLeff = Ns * Leff;
+  COX_EOEPS_VT = Cox / (EO * 1.0359e-10) * Vt;
+}
+
+// ---- the channel ----------------------------------------------------------------------------
+
+EKV26MOS::channel EKV26MOS::evaluateChannel(const channelReal& VS, const channelReal& VD,
+                                            const channelReal& VG, double Vt) const {
+  using C = channelReal;
+  channel c;
+  const bool two = level2();
+  const double gamma = two ? GAMMAa : Gamma;
+  // effective gate and pinch-off voltages
+  if (!two) {
+    c.VGp = VG + PHImVTO + Gamma * std::sqrt(PHI_T);
+    if (c.VGp > 0)
+      c.VP = c.VGp - PHI_T - Gamma * (sqrt(c.VGp + Gamma_2sq) - Gamma_2);
+    else
+      c.VP = C(-PHI_T);
+  } else {
+    c.VGp = VG + PHImVTOmRSCE + GAMMAa * std::sqrt(PHI_T);
+    // sqrt(VP0 + PHI_T) is 0 with no slope where VP0 is -PHI_T
+    C rootVP0(0.0);
+    if (c.VGp > 0) {
+      C VP0 = c.VGp - PHI_T - GAMMAa * (sqrt(c.VGp + GAMMAa_2sq) - GAMMAa_2);
+      rootVP0 = sqrt(VP0 + PHI_T);
+    }
+    C s = VS + PHI_T, d = VD + PHI_T;
+    C VSp = 0.5 * (s + sqrt(s * s + SIXTEEN_VT2));
+    C VDp = 0.5 * (d + sqrt(d * d + SIXTEEN_VT2));
+    C gamma0 = GAMMAa - EPSSI_COX * (LETA_LEFF * (sqrt(VSp) + sqrt(VDp)) - WETA3_WEFF * rootVP0);
+    C gammap = 0.5 * (gamma0 + sqrt(gamma0 * gamma0 + VT01));
+    if (c.VGp > 0)
+      c.VP = c.VGp - PHI_T - gammap * (sqrt(c.VGp + 0.25 * (gammap * gammap)) - 0.5 * gammap);
+    else
+      c.VP = C(-PHI_T);
+  }
+  c.n = 1 + gamma / (2 * sqrt(c.VP + PHI_T + VT4));
+  // normalised currents, through their roots
+  C yF = (c.VP - VS) / Vt / 2, yR = (c.VP - VD) / Vt / 2;
+  C rootIF = rootCurrent(yF), rootIR = rootCurrent(yR);
+  c.IF = rootIF * rootIF;
+  c.IR = rootIR * rootIR;
+  C VDSS(0.0);
+  if (two) {
+    VDSS = Vc * (sqrt(0.25 + Vt / Vc * rootIF) - 0.5);
+    C lnIF = 2 * logRoot(rootIF, yF);
+    C VDSSp = Vc * (sqrt(0.25 + Vt / Vc * (rootIF - 0.75 * lnIF)) - 0.5) + VT_LOGVC;
+    double smoothing = Lambda * (rootIF > VDSS / Vt ? 1.0 : 0.0);
+    if (!(smoothing == 0))
+      c.dV = VT4 * sqrt(Lambda * (rootIF - VDSS / Vt) + ONE_64);
+    else
+      c.dV = C(ONE_64);
+    C dV2 = c.dV * c.dV;
+    C Vds = (VD - VS) / 2;
+    C Vip = sqrt(VDSS * VDSS + dV2) - sqrt((Vds - VDSS) * (Vds - VDSS) + dV2);
+    C dL = LAMBDA_LC * log(1 + (Vds - Vip) * INV_LC_UCRIT);
+    C Lp = NsLeff - dL + (Vds + Vip) / UCRIT_T;
+    C Leq = 0.5 * (Lp + sqrt(Lp * Lp + NsLeff_10 * NsLeff_10));
+    C z = (c.VP - Vds - VS - sqrt(VDSSp * VDSSp + dV2) + sqrt((Vds - VDSSp) * (Vds - VDSSp) + dV2)) /
+          Vt;
+    C rootIRp = rootCurrent(z / 2);
+    c.IRp = rootIRp * rootIRp;
+    C beta0 = KP_T * Np * Weff / Leq;
+    c.beta = beta0 * ETA_MOB;  // beta0' until the mobility factor below
+  }
+  c.VDSS = VDSS;
+  // normalised charges
+  C root = sqrt(c.VP + PHI_T + 1e-06);
+  C nq = 1 + gamma / (2 * root);
+  C xf = sqrt(0.25 + c.IF), xr = sqrt(0.25 + c.IR);
+  c.qI = -nq * (FOUR3 * (xf * xf + xf * xr + xr * xr) / (xf + xr) - 1);
+  if (c.VGp > 0)
+    c.qB = -gamma * root / Vt - (nq - 1) / nq * c.qI;
+  else
+    c.qB = -c.VGp / Vt;
+  // mobility, specific current, drain and substrate currents
+  if (two)
+    c.beta = c.beta / (1 + COX_EOEPS_VT * fabs(c.qB + ETA * c.qI));
+  else
+    c.beta = BETA0 / (1 + Theta * c.VP);
+  c.Is = 2 * c.n * c.beta * Vt * Vt;
+  c.Ids = c.Is * (c.IF - (two ? c.IRp : c.IR));
+  c.Iib = C(0.0);
+  if (two) {
+    C Vib = VD - VS - 2 * Ibn * VDSS;
+    if (Vib > 0) c.Iib = c.Ids * Iba / IBB_T * Vib * exp(-IBB_T * Lc / Vib);
+  }
+  // charges in coulombs
+  c.QB = COXAREA_VT * c.qB;
+  c.QG = COXAREA_VT * (-c.qI - c.qB);
+  c.Qgso = CGSO_W * (VG - VS);
+  c.Qgdo = CGDO_W * (VG - VD);
+  c.Qgbo = CGBO_L * VG;
+  return c;
+}
+
+// ---- the junctions --------------------------------------------------------------------------
+
+// Where VJ_T lies below Fc Vj the depletion form is reached with 1 - U / VJ_T of 0 or below,
+// where its power has no real value: the linear continuation takes over there.
+void EKV26MOS::diode(const junctionReal& U, junctionReal& I, junctionReal& Q) const {
+  using D = junctionReal;
+  D e = limexp(U * INV_NVT);
+  D i1 = U > -FIVE_NVT ? AreaIsT * (e - 1) + GMIN12 * U : D(0.0);
+  D i2 = U <= -FIVE_NVT ? -AreaIsT + GMIN12 * U : D(0.0);
+  I = i1 + i2;
+  D base = 1 - U / VJ_T;
+  if (U < FC_VJ && base > 0)
+    Q = Tt * i1 + AreaCj0VjT_1mM * (1 - pow(base, 1 - M));
+  else
+    Q = Tt * i1 + AreaCj0T * F2x * (F3 * (U - FcVjT) + M_2VjT * (U * U - FcVjT_sq));
+}
+
+// ---- evaluation -----------------------------------------------------------------------------
+
+void EKV26MOS::calcVerilog() {
+  double Vt = 8.617343326041431e-05 * (getPropertyDouble("Temp") + 273.15);
+  static constexpr probeset<3> core = channelProbes;
+  channelReal VS = type * probeVoltage(core, 0), VD = type * probeVoltage(core, 1),
+              VG = type * probeVoltage(core, 2);
+  const bool normal = VD - VS >= 0;
+  if (!normal) std::swap(VS, VD);
+  channel c = evaluateChannel(VS, VD, VG, Vt);
+
+  // noise densities
+  double Sth = FOURKT * c.beta.value * std::fabs(c.qI.value);
+  double gm = c.beta.value * Vt *
+              (std::sqrt(4 * c.IF.value / c.Is.value + 1) - std::sqrt(4 * c.IR.value / c.Is.value + 1));
+  double Sfl = KF_AREA * gm * gm;
+
+  // the diodes, their junction voltages limited as pn junctions (mirrored for type -1)
+  static constexpr probeset<1> atDrain{P::bd}, atSource{P::bs};
+  dual<1> Vbd = probeVoltage(atDrain, 0), Vbs = probeVoltage(atSource, 0);
+  const double t = type, nVt = junctionNVt, Vcrit = junctionVcrit;
+  if (t > 0) {
+    limitJunction(Vbd, P::bd, nVt, Vcrit);
+    limitJunction(Vbs, P::bs, nVt, Vcrit);
+  } else {
+    auto mirrored = [t, nVt, Vcrit](double U, double Uold) {
+      return t * device::pnVoltage(t * U, t * Uold, nVt, Vcrit);
+    };
+    limitProbe(Vbd, P::bd, mirrored);
+    limitProbe(Vbs, P::bs, mirrored);
+  }
+  dual<1> Idrain, Qdrain, Isource, Qsource;
+  diode(type * Vbd, Idrain, Qdrain);
+  diode(type * Vbs, Isource, Qsource);
+
+  // the loads, on the effective sides
+  const int D = normal ? Drain_int : Source_int, S = normal ? Source_int : Drain_int;
+  const double Rd = normal ? RDs : RSs, Rs = normal ? RSs : RDs;
+  current(drain, Drain_int, (voltage(drain) - voltage(Drain_int)) / Rd, {{P::dd, 1 / Rd}});
+  current(source, Source_int, (voltage(source) - voltage(Source_int)) / Rs, {{P::ss, 1 / Rs}});
+  current(D, S, type * c.Ids, core);
+  if (level2()) current(D, bulk, type * c.Iib, core);
+  const double typeXpart = type * Xpart, typeOther = type * ONEmXPART;
+  charge(gate, D, typeXpart * c.QG, core);
+  charge(gate, S, typeOther * c.QG, core);
+  charge(D, bulk, typeXpart * c.QB, core);
+  charge(S, bulk, typeOther * c.QB, core);
+  charge(gate, S, type * c.Qgso, core);
+  charge(gate, D, type * c.Qgdo, core);
+  charge(gate, bulk, type * c.Qgbo, core);
+  const bool drainFirst = D == Drain_int;
+  const probeset<1>& firstSet = drainFirst ? atDrain : atSource;
+  const probeset<1>& secondSet = drainFirst ? atSource : atDrain;
+  const dual<1>& I1 = drainFirst ? Idrain : Isource;
+  const dual<1>& Q1 = drainFirst ? Qdrain : Qsource;
+  const dual<1>& I2 = drainFirst ? Isource : Idrain;
+  const dual<1>& Q2 = drainFirst ? Qsource : Qdrain;
+  current(bulk, D, type * I1, firstSet);
+  charge(bulk, D, type * Q1, firstSet);
+  current(bulk, S, type * I2, secondSet);
+  charge(bulk, S, type * Q2, secondSet);
+  whiteNoiseSource(D, S, Sth);
+  flickerNoiseSource(D, S, Sfl, Af);
+  if (normal) {
+    whiteNoiseSource(drain, Drain_int, FOURKT_RD);
+    whiteNoiseSource(source, Source_int, FOURKT_RS);
+  } else {
+    whiteNoiseSource(Source_int, source, FOURKT_RD);
+    whiteNoiseSource(Drain_int, drain, FOURKT_RS);
+  }
+}
+
+} // namespace tevo

@@ -1,0 +1,381 @@
+// The EKV 2.6 model, piece by piece: the channel type and the set-up constants, the channel
+// equations at both levels (reference point, the p-channel mirror, the edge cases), the
+// junction diodes, the interchange of drain and source with the loads it moves, deep cut-off at
+// level 2, and the parameters the set-up refuses. Whole evaluations drive every node off ground.
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "models/ekv/EKV26MOS.h"
+#include "models_support.h"
+
+namespace models_test {
+namespace {
+
+using tevo::EKV26MOS;
+using C = EKV26MOS::channelReal;
+using J = EKV26MOS::junctionReal;
+
+std::unique_ptr<EKV26MOS> device(const std::vector<prop>& given = {}) {
+  auto m = make<EKV26MOS>(given);
+  m->initDC();
+  return m;
+}
+
+// A type-signed channel voltage x with derivative t by channel probe k (0 source, 1 drain,
+// 2 gate).
+C probe(int k, double x, double t = 1) {
+  C r(t * x);
+  r.partial[k] = t;
+  return r;
+}
+
+double roomVt() { return 8.617343326041431e-05 * (26.85 + 273.15); }
+
+// The channel of m at the physical V(Source_int, bulk), V(Drain_int, bulk), V(gate, bulk), with
+// the interchange of the evaluation.
+EKV26MOS::channel channelAt(const EKV26MOS& m, double Vs, double Vd, double Vg) {
+  double t = m.type;
+  C VS = probe(0, Vs, t), VD = probe(1, Vd, t), VG = probe(2, Vg, t);
+  if (!(VD - VS >= 0)) std::swap(VS, VD);
+  return m.evaluateChannel(VS, VD, VG, roomVt());
+}
+
+void expectRel(double expected, double actual, double rel, const std::string& what) {
+  EXPECT_NEAR(expected, actual, rel * std::fabs(expected)) << what;
+}
+
+// Every node voltage of a bias: bulk at b, the channel probes, the terminals beside their
+// internal nodes.
+values bias(double b, double Vs, double Vd, double Vg, double dd = 0.01, double ds = -0.02) {
+  values v(6);
+  v[EKV26MOS::bulk] = b;
+  v[EKV26MOS::Source_int] = b + Vs;
+  v[EKV26MOS::Drain_int] = b + Vd;
+  v[EKV26MOS::gate] = b + Vg;
+  v[EKV26MOS::drain] = v[EKV26MOS::Drain_int] + dd;
+  v[EKV26MOS::source] = v[EKV26MOS::Source_int] + ds;
+  return v;
+}
+
+void evaluate(EKV26MOS& m, const values& v) {
+  tevo_test::setVoltages(m, v);
+  m.restartDC();
+  m.calcDC();
+  ASSERT_FALSE(m.evaluationFailed());
+}
+
+// ---- set-up ---------------------------------------------------------------------------------
+
+TEST(Ekv, SetUp) {
+  const double FOURKT = (26.85 + 273.15) * 5.5226012e-23;
+  struct row {
+    const char* what;
+    std::vector<prop> given;
+    std::vector<std::pair<double EKV26MOS::*, double>> exact;
+  } rows[] = {
+      {"neither nmos nor pmos", {}, {{&EKV26MOS::type, 1}}},
+      {"nmos = 0", {{"nmos", 0}}, {{&EKV26MOS::type, 1}}},
+      {"nmos = 1", {{"nmos", 1}}, {{&EKV26MOS::type, 1}}},
+      {"pmos = 0 alone", {{"pmos", 0}}, {{&EKV26MOS::type, -1}}},
+      {"pmos = 1 alone", {{"pmos", 1}}, {{&EKV26MOS::type, -1}}},
+      {"both", {{"nmos", 0}, {"pmos", 1}}, {{&EKV26MOS::type, 1}}},
+      {"Temp = Tnom",
+       {{"Temp", 60}, {"Tnom", 60}, {"LEVEL", 2}, {"Ibbt", 0.01}},
+       {{&EKV26MOS::VJ_T, 1}, {&EKV26MOS::CJ0_T, 3e-13}, {&EKV26MOS::IS_T, 1e-14},
+        {&EKV26MOS::IBB_T, 3.5e8}, {&EKV26MOS::UCRIT_T, 4.5e6}}},
+      {"no series resistance",
+       {{"Hdif", 0}, {"Rdc", 0}, {"Rsc", 0}},
+       {{&EKV26MOS::RDs, 1e-9}, {&EKV26MOS::RSs, 1e-9}, {&EKV26MOS::FOURKT_RD, FOURKT / 1e-9},
+        {&EKV26MOS::FOURKT_RS, FOURKT / 1e-9}}},
+      {"level 2, p-channel", {{"LEVEL", 2}, {"pmos", 1}}, {{&EKV26MOS::ETA, 0}}},
+      {"level 2, n-channel", {{"LEVEL", 2}}, {{&EKV26MOS::ETA, 0.5},
+                                              {&EKV26MOS::ONE_64, 0.015625}}},
+      // LEVEL 1.5 is level 1: the level-2 constants stay 0
+      {"LEVEL = 1.5", {{"LEVEL", 1.5}}, {{&EKV26MOS::ETA, 0}, {&EKV26MOS::Vc, 0},
+                                         {&EKV26MOS::KP_T, 0}, {&EKV26MOS::ONE_64, 0}}},
+  };
+  for (const row& r : rows) {
+    auto m = device(r.given);
+    for (const auto& e : r.exact) EXPECT_EQ(e.second, (*m).*e.first) << r.what;
+  }
+  // the reverse short-channel shift vanishes with Lk or with Q0
+  for (const char* zero : {"Lk", "Q0"}) {
+    auto m = device({{"LEVEL", 2}, {zero, 0}});
+    EXPECT_EQ(m->PHImVTO, m->PHImVTOmRSCE) << zero;
+    EXPECT_NE(device({{"LEVEL", 2}})->PHImVTOmRSCE, m->PHImVTOmRSCE) << zero;
+  }
+  auto m = device();
+  EXPECT_EQ(1.3333333333333333, m->FOUR3);
+  expectRel(0.97, m->PHI_T, 1e-14, "PHI_T at Tnom");
+  // two thermal voltages: the diode exponent's from k / q, the others' from the fixed quotient
+  expectRel(1 / (1.3806503e-23 * 300 / 1.602176462e-19), m->INV_NVT, 1e-15, "INV_NVT");
+  expectRel(5 * roomVt(), m->FIVE_NVT, 1e-15, "FIVE_NVT");
+  EXPECT_NE(1 / m->INV_NVT, m->FIVE_NVT / 5);
+}
+
+// ---- the channel ----------------------------------------------------------------------------
+
+TEST(Ekv, ReferencePoint) {
+  struct row {
+    double level, VP, IF, Ids, Iib;
+  } rows[] = {{1, 0.2993, 23.33, 1.332e-4, 0}, {2, 0.2546, 15.81, 8.357e-5, 4.609e-17}};
+  for (const row& r : rows) {
+    auto n = device({{"LEVEL", r.level}});
+    EKV26MOS::channel c = channelAt(*n, 0.05, 1.1, 1);
+    std::string at = "level " + std::to_string((int)r.level);
+    expectRel(r.VP, c.VP.value, 5e-4, "VP " + at);
+    expectRel(r.IF, c.IF.value, 5e-4, "IF " + at);
+    expectRel(r.Ids, c.Ids.value, 5e-4, "Ids " + at);
+    if (r.level == 2)
+      expectRel(r.Iib, c.Iib.value, 5e-4, "Iib " + at);
+    else
+      EXPECT_EQ(0.0, c.Iib.value) << at;
+    // the p mirror: Vto and Tcv negated, every voltage negated
+    auto p = device({{"LEVEL", r.level}, {"pmos", 1}, {"Vto", -0.6}, {"Tcv", -0.0015}});
+    EKV26MOS::channel q = channelAt(*p, -0.05, -1.1, -1);
+    expectRel(c.VP.value, q.VP.value, 1e-12, "mirrored VP " + at);
+    expectRel(c.IF.value, q.IF.value, 1e-12, "mirrored IF " + at);
+    expectRel(c.IR.value, q.IR.value, 1e-12, "mirrored IR " + at);
+    // at level 2 the mobility reduction takes ETA by type: 0.5 for n, 0 for p
+    expectRel(r.level == 1 ? c.Ids.value : 8.5425e-5, q.Ids.value, r.level == 1 ? 1e-12 : 1e-4,
+              "mirrored Ids " + at);
+  }
+}
+
+TEST(Ekv, ChannelEdgeCases) {
+  for (double level : {1.0, 2.0}) {
+    std::string at = "level " + std::to_string((int)level);
+    auto m = device({{"LEVEL", level}});
+    // VD = VS: no current
+    EXPECT_EQ(0.0, channelAt(*m, 0.3, 0.3, 1.2).Ids.value) << at;
+    // VG' = 0: VP = -PHI_T with no slope
+    double Vg = -(level == 2 ? m->PHImVTOmRSCE + m->GAMMAa * std::sqrt(m->PHI_T)
+                             : m->PHImVTO + m->Gamma * std::sqrt(m->PHI_T));
+    EKV26MOS::channel c = m->evaluateChannel(C(0.1), C(0.4), probe(2, Vg), roomVt());
+    EXPECT_EQ(0.0, c.VGp.value) << at;
+    EXPECT_EQ(-m->PHI_T, c.VP.value) << at;
+    for (int k = 0; k < 3; k++) EXPECT_EQ(0.0, c.VP.partial[k]) << at;
+    // IF = IR: qI = -nq (2 xf - 1)
+    c = channelAt(*m, 0.2, 0.2, 1.3);
+    double gamma = level == 2 ? m->GAMMAa : m->Gamma;
+    double nq = 1 + gamma / (2 * std::sqrt(c.VP.value + m->PHI_T + 1e-06));
+    double xf = std::sqrt(0.25 + c.IF.value);
+    expectRel(-nq * (2 * xf - 1), c.qI.value, 1e-14, "qI at IF = IR, " + at);
+  }
+  // Vib <= 0: no substrate current (a large Ibn puts Vib below 0 in saturation)
+  auto m = device({{"LEVEL", 2}, {"Ibn", 50}});
+  EKV26MOS::channel c = channelAt(*m, 0.05, 1.1, 1);
+  EXPECT_GT(c.Ids.value, 0);
+  EXPECT_EQ(0.0, c.Iib.value);
+  for (int k = 0; k < 3; k++) EXPECT_EQ(0.0, c.Iib.partial[k]);
+}
+
+// The smoothing voltage: 0.015625 V itself where sqrt(IF) is not above VDSS / Vt, VT4
+// sqrt(Lambda (sqrt(IF) - VDSS / Vt) + 1/64) above, which tends to VT4 / 8 at the switch. In
+// weak inversion VDSS / Vt rounds to sqrt(IF) or above at some biases: both sides show there.
+TEST(Ekv, SmoothingVoltageSwitch) {
+  auto m = device({{"LEVEL", 2}});
+  int at = 0, above = 0;
+  for (double Vs = 0.5; Vs < 2.5; Vs += 1e-3) {
+    EKV26MOS::channel c = channelAt(*m, Vs, Vs + 0.5, 0.5);
+    double rootIF = std::sqrt(c.IF.value), ratio = c.VDSS.value / roomVt();
+    if (!(rootIF > ratio)) {
+      at++;
+      EXPECT_EQ(0.015625, c.dV.value) << Vs;
+      for (int k = 0; k < 3; k++) EXPECT_EQ(0.0, c.dV.partial[k]) << Vs;
+    } else if (rootIF < 1e-12) {
+      above++;
+      expectRel(m->VT4 * 0.125, c.dV.value, 1e-9, "just above the switch");
+    }
+  }
+  EXPECT_GT(at, 0);
+  EXPECT_GT(above, 0);
+  // in strong inversion the smoothing voltage lies well above VT4 / 8
+  EXPECT_GT(channelAt(*m, 0.05, 1.1, 1.5).dV.value, 1.5 * m->VT4 * 0.125);
+}
+
+// Level 2 far into cut-off, where 1 + e^x rounds to 1: the currents stay finite and vanish.
+TEST(Ekv, LevelTwoDeepCutOff) {
+  auto m = device({{"LEVEL", 2}});
+  double last = INFINITY;
+  for (double Vs : {1.0, 3.0, 10.0, 60.0}) {
+    // VS at Vs above VP (VP - VS / Vt / 2 far below -36.7 from 3 V on)
+    EKV26MOS::channel c = channelAt(*m, 0.5 + Vs, 0.5 + Vs + 0.5, 0.5);
+    std::string at = "VS - VP about " + std::to_string(Vs);
+    for (const C* x : {&c.Ids, &c.Iib, &c.IRp, &c.VDSS}) {
+      EXPECT_TRUE(std::isfinite(x->value)) << at;
+      for (int k = 0; k < 3; k++) EXPECT_TRUE(std::isfinite(x->partial[k])) << at;
+    }
+    EXPECT_GE(c.Ids.value, 0) << at;
+    EXPECT_LT(c.Ids.value, last) << at;
+    last = c.Ids.value;
+    if (Vs >= 3) {
+      EXPECT_LT(c.Ids.value, 1e-30) << at;
+      for (int k = 0; k < 3; k++) EXPECT_LT(std::fabs(c.Ids.partial[k]), 1e-28) << at;
+    }
+  }
+  auto e = device({{"LEVEL", 2}});
+  values v = bias(1.5, 3.5, 4, 0.5);
+  evaluate(*e, v);
+}
+
+// ---- the junctions --------------------------------------------------------------------------
+
+TEST(Ekv, Diodes) {
+  auto m = device({{"Tt", 2e-10}});
+  J I, Q;
+  // at -FIVE_NVT the reverse piece, without diffusion charge
+  J U(-m->FIVE_NVT);
+  U.partial[0] = 1;
+  m->diode(U, I, Q);
+  EXPECT_EQ(-m->AreaIsT - m->GMIN12 * m->FIVE_NVT, I.value);
+  double depletion = m->AreaCj0VjT_1mM * (1 - std::pow(1 + m->FIVE_NVT / m->VJ_T, 1 - m->M));
+  expectRel(depletion, Q.value, 1e-13, "charge at -FIVE_NVT");
+  // just above it the forward piece: a step of e^-5 AreaIsT
+  J above(std::nextafter(-m->FIVE_NVT, 0.0));
+  J Ia, Qa;
+  m->diode(above, Ia, Qa);
+  expectRel(std::exp(-5.0) * m->AreaIsT, Ia.value - I.value, 1e-6, "current step");
+  // at FC_VJ the continuation: Tt i1 alone at Temp = Tnom, a drop of 1.757e-13 C at the defaults
+  auto d = device();
+  J at(d->FC_VJ), below(std::nextafter(d->FC_VJ, 0.0)), Ib, Qb;
+  d->diode(at, I, Q);
+  d->diode(below, Ib, Qb);
+  expectRel(d->Tt * (d->AreaIsT * (std::exp(d->FC_VJ * d->INV_NVT) - 1) + d->GMIN12 * d->FC_VJ),
+            Q.value, 1e-12, "charge at FC_VJ");
+  expectRel(1.757e-13, Qb.value - Q.value, 5e-4, "charge drop at FC_VJ");
+  expectRel(d->AreaCj0VjT_1mM * (1 - std::pow(1 - d->Fc, 1 - d->M)), Qb.value - Q.value, 1e-9,
+            "charge drop");
+  // VJ_T below Fc Vj (a high temperature): where 1 - U / VJ_T is not positive the continuation
+  // holds, finite with its slope
+  auto hot = device({{"Temp", 400}, {"Fc", 0.95}});
+  ASSERT_LT(hot->VJ_T, hot->FC_VJ);
+  J u((hot->VJ_T + hot->FC_VJ) / 2);
+  u.partial[0] = 1;
+  hot->diode(u, I, Q);
+  double x = u.value;
+  double line = hot->Tt * (hot->AreaIsT * (std::exp(x * hot->INV_NVT) - 1) + hot->GMIN12 * x) +
+                hot->AreaCj0T * hot->F2x * (hot->F3 * (x - hot->FcVjT) +
+                                            hot->M_2VjT * (x * x - hot->FcVjT_sq));
+  expectRel(line, Q.value, 1e-12, "continuation below FC_VJ");
+  EXPECT_TRUE(std::isfinite(Q.partial[0]));
+}
+
+// ---- loads and the interchange --------------------------------------------------------------
+
+double conductance(const EKV26MOS& m, int a, int b) { return m.staticJacobian[a][b]; }
+
+TEST(Ekv, InterchangeMovesTheSeriesResistancesAndTheirNoise) {
+  for (double level : {1.0, 2.0})
+    for (bool p : {false, true}) {
+      std::vector<prop> given = {{"LEVEL", level}, {"Rdc", 10}, {"Rsc", 30}};
+      if (p) given.push_back({"pmos", 1});
+      auto m = device(given);
+      double t = m->type;
+      std::string at = "level " + std::to_string((int)level) + (p ? ", p" : ", n");
+      for (int mode : {1, -1}) {
+        // V(Drain_int) - V(Source_int) of the sign of mode, type-signed
+        evaluate(*m, bias(0.7, t * (mode > 0 ? 0.1 : 1.0), t * (mode > 0 ? 1.0 : 0.1), t * 1.2));
+        double Rd = mode > 0 ? m->RDs : m->RSs, Rs = mode > 0 ? m->RSs : m->RDs;
+        expectRel(1 / Rd, conductance(*m, EKV26MOS::drain, EKV26MOS::drain), 1e-14, at);
+        expectRel(1 / Rs, conductance(*m, EKV26MOS::source, EKV26MOS::source), 1e-14, at);
+        tevo::matrix cy = m->calcMatrixCy(1e12);
+        // the drain's own noise is that of its series resistance alone
+        expectRel(4 * 1.3806503e-23 * 300 / Rd / 1.380650524e-23 / 290,
+                  cy(EKV26MOS::drain, EKV26MOS::drain).real(), 1e-6, at + " drain noise");
+        expectRel(4 * 1.3806503e-23 * 300 / Rs / 1.380650524e-23 / 290,
+                  cy(EKV26MOS::source, EKV26MOS::source).real(), 1e-6, at + " source noise");
+        EXPECT_EQ(m->Af, m->flickerExponent[mode > 0 ? EKV26MOS::Drain_int : EKV26MOS::Source_int]
+                                           [mode > 0 ? EKV26MOS::Source_int : EKV26MOS::Drain_int]);
+      }
+    }
+}
+
+// With symmetric sides every current and charge is continuous across VD = VS; with Cgso !=
+// Cgdo or Xpart != 0.5 the charges jump there.
+TEST(Ekv, ContinuityAtTheInterchange) {
+  struct row {
+    std::vector<prop> given;
+    bool continuous;
+  } rows[] = {{{{"Rdc", 20}, {"Rsc", 20}, {"Cgso", 2e-10}, {"Cgdo", 2e-10}, {"Xpart", 0.5}}, true},
+              {{{"LEVEL", 2}, {"Xpart", 0.5}}, true},
+              {{{"Cgso", 1e-10}, {"Cgdo", 3e-10}, {"Xpart", 0.5}}, false},
+              {{{"Xpart", 0.2}}, false}};
+  for (const row& r : rows) {
+    auto m = device(r.given);
+    auto state = [&m](double dv) {
+      tevo_test::setVoltages(*m, bias(0.4, 0.3, 0.3 + dv, 1.5, 0.05, -0.03));
+      m->restartDC();
+      m->hbActive = 0;
+      m->acActive = 1;
+      m->trActive = 1;
+      m->calcDC();
+      std::vector<double> x;
+      for (int i = 0; i < 6; i++) x.push_back(m->nodeCurrent[i]);
+      for (const auto& b : EKV26MOS::charges) x.push_back(m->branchCharge[b.a][b.b]);
+      return x;
+    };
+    std::vector<double> lo = state(-1e-9), hi = state(1e-9);
+    double jump = 0;
+    for (std::size_t i = 6; i < lo.size(); i++) jump = std::max(jump, std::fabs(lo[i] - hi[i]));
+    double current = 0;
+    for (std::size_t i = 0; i < 6; i++) current = std::max(current, std::fabs(lo[i] - hi[i]));
+    EXPECT_LT(current, 1e-10);
+    if (r.continuous)
+      EXPECT_LT(jump, 1e-20);
+    else
+      EXPECT_GT(jump, 1e-17);
+  }
+}
+
+// ---- refused parameters ---------------------------------------------------------------------
+
+TEST(Ekv, RefusedParameters) {
+  struct row {
+    std::vector<prop> given;
+    const char* message;
+  } rows[] = {
+      {{{"M", 1}}, "M = 1 leaves the junction depletion charge without a value"},
+      {{{"Cox", 0}}, "Cox = 0 leaves the charges and the body effect without a value"},
+      {{{"W", 1e-8}, {"Dw", -2e-8}},
+       "W = 1e-08 m with Dw = -2e-08 m gives an effective width of -1e-08 m: it must be positive"},
+      {{{"L", 5e-8}, {"Dl", -5e-8}},
+       "L = 5e-08 m with Dl = -5e-08 m gives an effective length of 0 m: it must be positive"},
+      {{{"Fc", 1}},
+       "Fc = 1 leaves the junction depletion charge without a value: it must lie below 1"},
+      {{{"Tnom", -273.15}},
+       "Tnom = -273.15 Celsius (0 K) leaves the temperature scaling without a value"},
+      {{{"Temp", -273.15}}, "Temp = -273.15 Celsius is 0 K, where the thermal voltage is zero"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.message);
+    tevo_test::netlist_run n;
+    std::string text = "Vdc:V1 d gnd U=\"1\"\nVdc:V2 g gnd U=\"1\"\n" +
+                       line(EKV26MOS::definition(), "M1", {"d", "g", "gnd", "gnd"}, r.given) +
+                       ".DC:DC1\n";
+    expectFailure(n, text, {std::string("ERROR: EKV26MOS `M1': ") + r.message,
+                            "ERROR: DC1: DC analysis failed"});
+  }
+}
+
+// A netlist that runs: an n-channel device in saturation draws its drain current.
+TEST(Ekv, RunsFromANetlist) {
+  for (double level : {1.0, 2.0}) {
+    tevo_test::netlist_run n;
+    std::string text = "Vdc:V1 d gnd U=\"1.1\"\nVdc:V2 g gnd U=\"1\"\n" +
+                       line(EKV26MOS::definition(), "M1", {"d", "g", "gnd", "gnd"},
+                            {{"LEVEL", level}}) +
+                       ".DC:DC1\n";
+    expectRun(n, text);
+    double I = first(n, "V1.I");
+    EXPECT_LT(I, -1e-5) << level;
+    EXPECT_GT(I, -3e-4) << level;
+  }
+}
+
+} // namespace
+} // namespace models_test
