@@ -223,6 +223,21 @@ TEST(Ekv, LevelTwoDeepCutOff) {
   evaluate(*e, v);
 }
 
+// Newton steps can reach voltages far off any bias: the smoothed potentials of level 2 keep
+// their slopes there (no cancellation to 0 under their square roots).
+TEST(Ekv, FarOffVoltagesKeepFiniteSlopes) {
+  for (bool p : {false, true}) {
+    auto m = p ? device({{"LEVEL", 2}, {"pmos", 1}}) : device({{"LEVEL", 2}});
+    const double far[][3] = {{-4.1e8, -0.04, 1.65}, {-0.04, 3e7, -2e6}, {-1e9, -1e9, 1e9}};
+    for (const auto& v : far) {
+      EKV26MOS::channel c = channelAt(*m, v[0], v[1], v[2]);
+      for (const C* x : {&c.Ids, &c.Iib, &c.QG, &c.QB})
+        for (int k = 0; k < 3; k++)
+          EXPECT_TRUE(std::isfinite(x->partial[k])) << v[0] << " " << v[1] << " " << v[2];
+    }
+  }
+}
+
 // ---- the junctions --------------------------------------------------------------------------
 
 TEST(Ekv, Diodes) {

@@ -91,6 +91,13 @@ channelReal rootCurrent(const channelReal& y) {
 channelReal logRoot(const channelReal& r, const channelReal& y) {
   return y.value < -40 ? y : log(r);
 }
+// 0.5 (s + sqrt(s^2 + 16 Vt^2)) of the smoothed source and drain potentials; for s below 0 as
+// 8 Vt^2 / (sqrt(s^2 + 16 Vt^2) - s), the same number without the cancellation that makes it 0
+// (and its square root's slope infinite) far below.
+channelReal smoothPotential(const channelReal& s, double sixteenVt2) {
+  channelReal r = sqrt(s * s + sixteenVt2);
+  return s < 0 ? 0.5 * sixteenVt2 / (r - s) : 0.5 * (s + r);
+}
 } // namespace
 
 define_t EKV26MOS::cirdef = {"EKV26MOS", terminals, 0, 0, 1, required.data(), optional.data()};
@@ -245,9 +252,8 @@ EKV26MOS::channel EKV26MOS::evaluateChannel(const channelReal& VS, const channel
       C VP0 = c.VGp - PHI_T - GAMMAa * (sqrt(c.VGp + GAMMAa_2sq) - GAMMAa_2);
       rootVP0 = sqrt(VP0 + PHI_T);
     }
-    C s = VS + PHI_T, d = VD + PHI_T;
-    C VSp = 0.5 * (s + sqrt(s * s + SIXTEEN_VT2));
-    C VDp = 0.5 * (d + sqrt(d * d + SIXTEEN_VT2));
+    C VSp = smoothPotential(VS + PHI_T, SIXTEEN_VT2),
+      VDp = smoothPotential(VD + PHI_T, SIXTEEN_VT2);
     C gamma0 = GAMMAa - EPSSI_COX * (LETA_LEFF * (sqrt(VSp) + sqrt(VDp)) - WETA3_WEFF * rootVP0);
     C gammap = 0.5 * (gamma0 + sqrt(gamma0 * gamma0 + VT01));
     if (c.VGp > 0)
