@@ -22,6 +22,10 @@
 // the drain voltage changing every time, with the counters "bytes" (the object and its own
 // arrays) and "array_bytes" (the arrays alone, storageSize).
 //
+// "EKV26MOS": the cost of one evaluation (initVerilog and calcVerilog) in saturation at each
+// level, n-channel, every property at its default, the drain voltage changing every time, with
+// the counters "bytes" (the object and its own arrays) and "array_bytes" (storageSize).
+//
 // The BSIM3v3.4 set-up and report: initModel of one "bsim3v34nMOS" (its 407 properties read and
 // the initial step), with the counters "bytes" (the object, its own arrays and the kept report
 // entries; not its property map) and "report_bytes" (the kept entries and the operating-point
@@ -78,6 +82,7 @@
 #include "models/digital/mux4to1.h"
 #include "models/digital/mux8to1.h"
 #include "models/digital/tff_SR.h"
+#include "models/ekv/EKV26MOS.h"
 #include "models/hbt/HBT_X.h"
 #include "models/mesfet/MESFET.h"
 #include "models/opto/phototransistor.h"
@@ -243,6 +248,29 @@ void BM_MesfetEvaluation(benchmark::State& state) {
   state.counters["array_bytes"] = (double)m.storageSize();
 }
 BENCHMARK(BM_MesfetEvaluation);
+
+void BM_EkvEvaluation(benchmark::State& state) {
+  tevo::EKV26MOS m;
+  const define_t* def = tevo::EKV26MOS::definition();
+  for (const property_t* p = def->required; p->key; p++)
+    m.addProperty(p->key, std::strcmp(p->key, "LEVEL") == 0 ? (double)state.range(0)
+                                                             : p->defaultNumber);
+  m.addProperty("Temp", 26.85);
+  m.initTR();
+  // V(gate, bulk) = 1 V, V(Drain_int, bulk) about 1.1 V, V(Source_int, bulk) = 0.05 V
+  const double v[] = {1.1, 1.0, 0.05, 0.0, 1.1, 0.05};
+  for (int i = 0; i < 6; i++) m.setV(i, v[i]);
+  int i = 0;
+  for (auto _ : state) {
+    m.setV(tevo::EKV26MOS::Drain_int, 1.1 + 1e-4 * (i++ & 1023));
+    m.initVerilog();
+    m.calcVerilog();
+    benchmark::DoNotOptimize(m.nodeCurrent[tevo::EKV26MOS::Drain_int]);
+  }
+  state.counters["bytes"] = (double)(sizeof(tevo::EKV26MOS) + m.storageSize());
+  state.counters["array_bytes"] = (double)m.storageSize();
+}
+BENCHMARK(BM_EkvEvaluation)->Arg(1)->Arg(2);
 
 template <class M = tevo::bsim3v34nMOS> std::unique_ptr<M> bsim3Instance() {
   std::unique_ptr<M> m(new M());

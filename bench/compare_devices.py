@@ -356,6 +356,54 @@ def bsim3_ring(inverters=51, stop=30e-9, points=201):
                       crossing_times(probes, 1.65, step, 0.02))
 
 
+# EKV 2.6 at its defaults: tevosim wants every parameter written (W and L on the instances).
+EKV = {'LEVEL': '1', 'Np': '1', 'Ns': '1', 'Cox': '0.00345', 'Xj': '1.5e-07', 'Dw': '-2e-08',
+       'Dl': '-5e-08', 'Vto': '0.6', 'Gamma': '0.71', 'Phi': '0.97', 'Kp': '0.00015',
+       'Theta': '0.05', 'EO': '8.8e+07', 'Ucrit': '4.5e+06', 'Lambda': '0.23', 'Weta': '0.05',
+       'Leta': '0.28', 'Q0': '0.00028', 'Lk': '5e-07', 'Tcv': '0.0015', 'Bex': '-1.5',
+       'Ucex': '1.7', 'Ibbt': '0', 'Hdif': '9e-07', 'Rsh': '510', 'Rsc': '0', 'Rdc': '0',
+       'Cgso': '1.5e-10', 'Cgdo': '1.5e-10', 'Cgbo': '4e-10', 'Iba': '2e+08', 'Ibb': '3.5e+08',
+       'Ibn': '1', 'Kf': '1e-27', 'Af': '1', 'Avto': '0', 'Akp': '0', 'Agamma': '0', 'N': '1',
+       'Is': '1e-14', 'Bv': '100', 'Ibv': '0.001', 'Vj': '1', 'Cj0': '3e-13', 'M': '0.5',
+       'Area': '1', 'Fc': '0.5', 'Tt': '1e-10', 'Xti': '3', 'Xpart': '0.4', 'Tnom': '26.85'}
+
+
+def ekv(**changed):
+    return ' '.join(f'{name}="{value}"' for name, value in {**EKV, **changed}.items())
+
+
+def ekv_ring(inverters=51, stop=20e-9, points=201, level=2):
+    """Transient: the ring of mos_ring (3.3 V, 20 fF at every output, the 3 mA kick let go at
+    1 ns) built of EKV 2.6 devices (tevosim's "EKV26MOS" at its defaults, W 10 um, L 0.5 um, the
+    p-channel one with Vto and Tcv negated) against ngspice's BSIM3 (level 8) at its own defaults
+    and the same sizes. The case compares the cost per device evaluation (the time per Newton
+    iteration over the devices), not the answers: the two models differ, so the waves are not
+    checked. Xpart is 0.5: any other share moves charge across at VD = VS, where the interchange
+    of the internal drain and source makes it jump, and the overshoot of an edge crosses there."""
+    size = 'W="10u" L="0.5u"'
+    tevo = ['Vdc:VDD vdd gnd U="3.3"',
+            'Ipulse:IK n0 gnd I1="3m" I2="0" T1="1 ns" T2="1" Tr="0.1 ns" Tf="0.1 ns"']
+    spice = ['* EKV ring against BSIM3', SPICE_HEAD, 'VDD vdd 0 3.3',
+             'IK 0 n0 PULSE(3m 0 1n 0.1n 0.1n 1 2)', '.model nm nmos (level=8)',
+             '.model pm pmos (level=8)']
+    for i in range(inverters):
+        a, y = f'n{i}', f'n{(i + 1) % inverters}'
+        tevo += [f'EKV26MOS:MN{i} {y} {a} gnd gnd {size} {ekv(LEVEL=level, Xpart=0.5)} nmos="1"',
+                 f'EKV26MOS:MP{i} {y} {a} vdd vdd {size} {ekv(LEVEL=level, Xpart=0.5, Vto="-0.6", Tcv="-0.0015")} '
+                 'pmos="1"',
+                 f'C:CL{i} {y} gnd C="20f"']
+        spice += [f'MN{i} {y} {a} 0 0 nm W=10u L=0.5u', f'MP{i} {y} {a} vdd vdd pm W=10u L=0.5u',
+                  f'CL{i} {y} 0 20f']
+    lines = tran(stop, points)
+    tevo.append(lines[0])
+    spice += [lines[1], '.end']
+
+    def check(_tevo, _spice):
+        return True, 'not compared (other models)', []
+    return DeviceCase('transient', f'EKV ring against BSIM3, {points} pts', f'{inverters} inverters',
+                      tevo, spice, stop, check)
+
+
 def diode_bridges(bridges=100, stop=60e-3, points=201):
     """Transient: full-wave diode bridges in parallel, each fed through its own 100 Ohm from one
     10 V, 50 Hz source (its other input at ground), all into one 1k || 100 uF load between p and m.
@@ -412,6 +460,7 @@ def cases():
     yield mos_ring(101, 45e-9)
     yield mos_ring(501, 120e-9)
     yield bsim3_ring()
+    yield ekv_ring()
     yield diode_bridges()
     yield diode_sweep()
     yield bjt_array()
