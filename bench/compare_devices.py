@@ -381,6 +381,7 @@ def ekv_ring(inverters=51, stop=20e-9, points=201, level=2):
     checked. Xpart is 0.5: any other share moves charge across at VD = VS, where the interchange
     of the internal drain and source makes it jump, and the overshoot of an edge crosses there."""
     size = 'W="10u" L="0.5u"'
+    n, p = ekv(LEVEL=level, Xpart=0.5), ekv(LEVEL=level, Xpart=0.5, Vto=-0.6, Tcv=-0.0015)
     tevo = ['Vdc:VDD vdd gnd U="3.3"',
             'Ipulse:IK n0 gnd I1="3m" I2="0" T1="1 ns" T2="1" Tr="0.1 ns" Tf="0.1 ns"']
     spice = ['* EKV ring against BSIM3', SPICE_HEAD, 'VDD vdd 0 3.3',
@@ -388,9 +389,8 @@ def ekv_ring(inverters=51, stop=20e-9, points=201, level=2):
              '.model pm pmos (level=8)']
     for i in range(inverters):
         a, y = f'n{i}', f'n{(i + 1) % inverters}'
-        tevo += [f'EKV26MOS:MN{i} {y} {a} gnd gnd {size} {ekv(LEVEL=level, Xpart=0.5)} nmos="1"',
-                 f'EKV26MOS:MP{i} {y} {a} vdd vdd {size} {ekv(LEVEL=level, Xpart=0.5, Vto="-0.6", Tcv="-0.0015")} '
-                 'pmos="1"',
+        tevo += [f'EKV26MOS:MN{i} {y} {a} gnd gnd {size} {n} nmos="1"',
+                 f'EKV26MOS:MP{i} {y} {a} vdd vdd {size} {p} pmos="1"',
                  f'C:CL{i} {y} gnd C="20f"']
         spice += [f'MN{i} {y} {a} 0 0 nm W=10u L=0.5u', f'MP{i} {y} {a} vdd vdd pm W=10u L=0.5u',
                   f'CL{i} {y} 0 20f']
@@ -400,8 +400,8 @@ def ekv_ring(inverters=51, stop=20e-9, points=201, level=2):
 
     def check(_tevo, _spice):
         return True, 'not compared (other models)', []
-    return DeviceCase('transient', f'EKV ring against BSIM3, {points} pts', f'{inverters} inverters',
-                      tevo, spice, stop, check)
+    name = f'EKV ring against BSIM3, {points} pts'
+    return DeviceCase('transient', name, f'{inverters} inverters', tevo, spice, stop, check)
 
 
 def diode_bridges(bridges=100, stop=60e-3, points=201):

@@ -91,12 +91,19 @@ channelReal rootCurrent(const channelReal& y) {
 channelReal logRoot(const channelReal& r, const channelReal& y) {
   return y.value < -40 ? y : log(r);
 }
+// 1 / b: one division for the value and its slopes, where the channel divides by a dual
+// (a / b as a * reciprocal(b)).
+channelReal reciprocal(const channelReal& b) {
+  double r = 1 / b.value;
+  return autodiff::chain(b, r, -r * r);
+}
+
 // 0.5 (s + sqrt(s^2 + 16 Vt^2)) of the smoothed source and drain potentials; for s below 0 as
 // 8 Vt^2 / (sqrt(s^2 + 16 Vt^2) - s), the same number without the cancellation that makes it 0
 // (and its square root's slope infinite) far below.
 channelReal smoothPotential(const channelReal& s, double sixteenVt2) {
   channelReal r = sqrt(s * s + sixteenVt2);
-  return s < 0 ? 0.5 * sixteenVt2 / (r - s) : 0.5 * (s + r);
+  return s < 0 ? (0.5 * sixteenVt2) * reciprocal(r - s) : 0.5 * (s + r);
 }
 } // namespace
 
@@ -237,6 +244,7 @@ EKV26MOS::channel EKV26MOS::evaluateChannel(const channelReal& VS, const channel
   channel c;
   const bool two = level2();
   const double gamma = two ? GAMMAa : Gamma;
+  const double invVt = 1 / Vt, halfInvVt = 0.5 / Vt;
   // effective gate and pinch-off voltages
   if (!two) {
     c.VGp = VG + PHImVTO + Gamma * std::sqrt(PHI_T);
@@ -261,9 +269,9 @@ EKV26MOS::channel EKV26MOS::evaluateChannel(const channelReal& VS, const channel
     else
       c.VP = C(-PHI_T);
   }
-  c.n = 1 + gamma / (2 * sqrt(c.VP + PHI_T + VT4));
+  c.n = 1 + (0.5 * gamma) * reciprocal(sqrt(c.VP + PHI_T + VT4));
   // normalised currents, through their roots
-  C yF = (c.VP - VS) / Vt / 2, yR = (c.VP - VD) / Vt / 2;
+  C yF = (c.VP - VS) * halfInvVt, yR = (c.VP - VD) * halfInvVt;
   C rootIF = rootCurrent(yF), rootIR = rootCurrent(yR);
   c.IF = rootIF * rootIF;
   c.IR = rootIR * rootIR;
@@ -272,45 +280,47 @@ EKV26MOS::channel EKV26MOS::evaluateChannel(const channelReal& VS, const channel
     VDSS = Vc * (sqrt(0.25 + Vt / Vc * rootIF) - 0.5);
     C lnIF = 2 * logRoot(rootIF, yF);
     C VDSSp = Vc * (sqrt(0.25 + Vt / Vc * (rootIF - 0.75 * lnIF)) - 0.5) + VT_LOGVC;
-    double smoothing = Lambda * (rootIF > VDSS / Vt ? 1.0 : 0.0);
+    double smoothing = Lambda * (rootIF > VDSS.value * invVt ? 1.0 : 0.0);
     if (!(smoothing == 0))
-      c.dV = VT4 * sqrt(Lambda * (rootIF - VDSS / Vt) + ONE_64);
+      c.dV = VT4 * sqrt(Lambda * (rootIF - VDSS * invVt) + ONE_64);
     else
       c.dV = C(ONE_64);
     C dV2 = c.dV * c.dV;
-    C Vds = (VD - VS) / 2;
+    C Vds = (VD - VS) * 0.5;
     C Vip = sqrt(VDSS * VDSS + dV2) - sqrt((Vds - VDSS) * (Vds - VDSS) + dV2);
     C dL = LAMBDA_LC * log(1 + (Vds - Vip) * INV_LC_UCRIT);
-    C Lp = NsLeff - dL + (Vds + Vip) / UCRIT_T;
+    C Lp = NsLeff - dL + (Vds + Vip) * (1 / UCRIT_T);
     C Leq = 0.5 * (Lp + sqrt(Lp * Lp + NsLeff_10 * NsLeff_10));
-    C z = (c.VP - Vds - VS - sqrt(VDSSp * VDSSp + dV2) + sqrt((Vds - VDSSp) * (Vds - VDSSp) + dV2)) /
-          Vt;
-    C rootIRp = rootCurrent(z / 2);
+    C halfZ = (c.VP - Vds - VS - sqrt(VDSSp * VDSSp + dV2) +
+               sqrt((Vds - VDSSp) * (Vds - VDSSp) + dV2)) *
+              halfInvVt;
+    C rootIRp = rootCurrent(halfZ);
     c.IRp = rootIRp * rootIRp;
-    C beta0 = KP_T * Np * Weff / Leq;
+    C beta0 = (KP_T * Np * Weff) * reciprocal(Leq);
     c.beta = beta0 * ETA_MOB;  // beta0' until the mobility factor below
   }
   c.VDSS = VDSS;
   // normalised charges
   C root = sqrt(c.VP + PHI_T + 1e-06);
-  C nq = 1 + gamma / (2 * root);
+  C invRoot = reciprocal(root);
+  C nq = 1 + (0.5 * gamma) * invRoot;
   C xf = sqrt(0.25 + c.IF), xr = sqrt(0.25 + c.IR);
-  c.qI = -nq * (FOUR3 * (xf * xf + xf * xr + xr * xr) / (xf + xr) - 1);
+  c.qI = -nq * (FOUR3 * (xf * xf + xf * xr + xr * xr) * reciprocal(xf + xr) - 1);
   if (c.VGp > 0)
-    c.qB = -gamma * root / Vt - (nq - 1) / nq * c.qI;
+    c.qB = (-gamma * invVt) * root - (nq - 1) * reciprocal(nq) * c.qI;
   else
-    c.qB = -c.VGp / Vt;
+    c.qB = -c.VGp * invVt;
   // mobility, specific current, drain and substrate currents
   if (two)
-    c.beta = c.beta / (1 + COX_EOEPS_VT * fabs(c.qB + ETA * c.qI));
+    c.beta = c.beta * reciprocal(1 + COX_EOEPS_VT * fabs(c.qB + ETA * c.qI));
   else
-    c.beta = BETA0 / (1 + Theta * c.VP);
+    c.beta = BETA0 * reciprocal(1 + Theta * c.VP);
   c.Is = 2 * c.n * c.beta * Vt * Vt;
   c.Ids = c.Is * (c.IF - (two ? c.IRp : c.IR));
   c.Iib = C(0.0);
   if (two) {
     C Vib = VD - VS - 2 * Ibn * VDSS;
-    if (Vib > 0) c.Iib = c.Ids * Iba / IBB_T * Vib * exp(-IBB_T * Lc / Vib);
+    if (Vib > 0) c.Iib = c.Ids * (Iba / IBB_T) * Vib * exp((-IBB_T * Lc) * reciprocal(Vib));
   }
   // charges in coulombs
   c.QB = COXAREA_VT * c.qB;
@@ -325,6 +335,14 @@ EKV26MOS::channel EKV26MOS::evaluateChannel(const channelReal& VS, const channel
 
 // Where VJ_T lies below Fc Vj the depletion form is reached with 1 - U / VJ_T of 0 or below,
 // where its power has no real value: the linear continuation takes over there.
+namespace {
+// b^y of a positive base with one call of pow: its slope y b^y / b.
+EKV26MOS::junctionReal power(const EKV26MOS::junctionReal& b, double y) {
+  double p = std::pow(b.value, y);
+  return autodiff::chain(b, p, y * p / b.value);
+}
+} // namespace
+
 void EKV26MOS::diode(const junctionReal& U, junctionReal& I, junctionReal& Q) const {
   using D = junctionReal;
   D e = limexp(U * INV_NVT);
@@ -333,7 +351,7 @@ void EKV26MOS::diode(const junctionReal& U, junctionReal& I, junctionReal& Q) co
   I = i1 + i2;
   D base = 1 - U / VJ_T;
   if (U < FC_VJ && base > 0)
-    Q = Tt * i1 + AreaCj0VjT_1mM * (1 - pow(base, 1 - M));
+    Q = Tt * i1 + AreaCj0VjT_1mM * (1 - power(base, 1 - M));
   else
     Q = Tt * i1 + AreaCj0T * F2x * (F3 * (U - FcVjT) + M_2VjT * (U * U - FcVjT_sq));
 }
@@ -351,8 +369,9 @@ void EKV26MOS::calcVerilog() {
 
   // noise densities
   double Sth = FOURKT * c.beta.value * std::fabs(c.qI.value);
+  double Is = c.Is.value;
   double gm = c.beta.value * Vt *
-              (std::sqrt(4 * c.IF.value / c.Is.value + 1) - std::sqrt(4 * c.IR.value / c.Is.value + 1));
+              (std::sqrt(4 * c.IF.value / Is + 1) - std::sqrt(4 * c.IR.value / Is + 1));
   double Sfl = KF_AREA * gm * gm;
 
   // the diodes, their junction voltages limited as pn junctions (mirrored for type -1)
@@ -381,12 +400,11 @@ void EKV26MOS::calcVerilog() {
   current(D, S, type * c.Ids, core);
   if (level2()) current(D, bulk, type * c.Iib, core);
   const double typeXpart = type * Xpart, typeOther = type * ONEmXPART;
-  charge(gate, D, typeXpart * c.QG, core);
-  charge(gate, S, typeOther * c.QG, core);
+  // the gate's share of the channel charge and its overlap charge on each side, as one charge
+  charge(gate, D, typeXpart * c.QG + type * c.Qgdo, core);
+  charge(gate, S, typeOther * c.QG + type * c.Qgso, core);
   charge(D, bulk, typeXpart * c.QB, core);
   charge(S, bulk, typeOther * c.QB, core);
-  charge(gate, S, type * c.Qgso, core);
-  charge(gate, D, type * c.Qgdo, core);
   charge(gate, bulk, type * c.Qgbo, core);
   const bool drainFirst = D == Drain_int;
   const probeset<1>& firstSet = drainFirst ? atDrain : atSource;
