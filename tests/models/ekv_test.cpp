@@ -392,5 +392,44 @@ TEST(Ekv, RunsFromANetlist) {
   }
 }
 
+// A common-source stage (source and bulk off ground) in every analysis: the AC gain is the DC
+// slope, the output noise is positive, the transient and harmonic balance start from the
+// operating point.
+TEST(Ekv, EveryAnalysisAgreesWithDc) {
+  for (double level : {1.0, 2.0}) {
+    SCOPED_TRACE("level " + std::to_string((int)level));
+    const std::string bench =
+        "Vdc:VS s gnd U=\"0.5\"\nVdc:VDD dd s U=\"3.3\"\nR:RL dd d R=\"10k\"\n"
+        "Vdc:VG0 g0 s U=\"0.9\"\n" +
+        line(EKV26MOS::definition(), "M1", {"d", "g", "s", "s"}, {{"LEVEL", level}});
+    auto dc = [&](double dv) {
+      tevo_test::netlist_run n;
+      expectRun(n, bench + "Vdc:VG g g0 U=\"" + number(dv) + "\"\n.DC:DC1\n");
+      return first(n, "d.V");
+    };
+    double d0 = dc(0), slope = (dc(1e-5) - dc(-1e-5)) / 2e-5;
+    EXPECT_LT(slope, -1);
+    tevo_test::netlist_run ac;
+    expectRun(ac, bench + "Vac:VG g g0 U=\"1\" f=\"1k\"\n.DC:DC1\n"
+                          ".AC:AC1 Type=\"list\" Values=\"[1; 1e3]\" Noise=\"yes\"\n");
+    tevo::vector* v = ac.find("d.v");
+    ASSERT_NE(nullptr, v);
+    EXPECT_NEAR(slope, v->get(0).real(), 1e-4 * std::fabs(slope));
+    EXPECT_GT(ac.real("d.vn")[0], ac.real("d.vn")[1]);  // flicker noise at 1 Hz
+    tevo_test::netlist_run tr;
+    expectRun(tr, bench + "Vac:VG g g0 U=\"0.01\" f=\"1k\"\n.TR:TR1 Type=\"lin\" Start=\"0\" "
+                          "Stop=\"1m\" Points=\"5\"\n");
+    std::vector<double> d = tr.real("d.Vt");
+    ASSERT_EQ(5u, d.size());
+    EXPECT_NEAR(d0, d[0], 1e-6);
+    tevo_test::netlist_run hb;
+    expectRun(hb, bench + "Vac:VG g g0 U=\"1m\" f=\"1k\"\n.HB:HB1 n=\"3\" f=\"1k\"\n");
+    tevo::vector* vb = hb.find("d.Vb");
+    ASSERT_NE(nullptr, vb);
+    EXPECT_NEAR(d0, vb->get(0).real(), 2e-5);  // with the rectified part of the 1 mV drive
+    EXPECT_NEAR(std::fabs(slope) * 1e-3, std::abs(vb->get(1)), 2e-3 * std::fabs(slope) * 1e-3);
+  }
+}
+
 } // namespace
 } // namespace models_test
