@@ -10,8 +10,10 @@ the pairs. A run that fails stops the comparison. The ladders run at 10 to 10,00
 grids at 110 to 10,100 unknowns; the 1,000- and 10,000-node ladders with fewer points (see cases).
 
 The device circuits (compare_devices.py: a 100-stage BJT amplifier chain, rings of 101 and 501
-CMOS inverters, 100 diode bridges, a 1,000-point diode sweep, 10,000 BJTs at their operating point
-and the 101-inverter ring at matched accuracy) have a table of their own: beside the times each
+CMOS inverters, rings of 51 BSIM3v3.4 and of 51 EKV 2.6 inverters (the latter against ngspice's
+BSIM3, for the cost per device evaluation only), 100 diode bridges, a 1,000-point diode sweep,
+10,000 BJTs at their operating point and the 101-inverter ring at matched accuracy) have a table
+of their own: beside the times each
 program's steps, rejected steps, Newton iterations, time per iteration and peak memory, and
 whether the two programs' answers agree (node values at chosen times or sweep points, crossing
 times of the rings). The script ends with a failure when they do not. The 100-stage chain and the
