@@ -19,16 +19,6 @@ namespace {
 
 using tevo_test::netlist_run;
 
-// Whether every value of every vector of the results is a number.
-bool allFinite(const netlist_run& n) {
-  if (!n.data()) return true;
-  for (tevo::vector* chain : {n.data()->getDependencies(), n.data()->getVariables()})
-    for (tevo::vector* v = chain; v; v = v->getNext())
-      for (int i = 0; i < v->getSize(); i++)
-        if (!std::isfinite(v->get(i).real()) || !std::isfinite(v->get(i).imag())) return false;
-  return true;
-}
-
 TEST(FrameFailure, AnEvaluationWithoutAValueFailsTheAnalysis) {
   const std::string current = "the current from `_X1#i' to `b'", charge =
                                   "the charge from `_X1#i' to `b'";

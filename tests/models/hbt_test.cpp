@@ -425,16 +425,6 @@ TEST(Hbt, JacobiansAtRandomBiases) {
 
 // ---- failures -------------------------------------------------------------------------------
 
-// Whether every value of every vector of the results is a number.
-bool allFinite(const netlist_run& n) {
-  if (!n.data()) return true;
-  for (tevo::vector* chain : {n.data()->getDependencies(), n.data()->getVariables()})
-    for (tevo::vector* v = chain; v; v = v->getNext())
-      for (int i = 0; i < v->getSize(); i++)
-        if (!std::isfinite(v->get(i).real()) || !std::isfinite(v->get(i).imag())) return false;
-  return true;
-}
-
 // Parameters an equation divides by fail the set-up, also where a variable gives them (N read
 // as 0 from 0.5, Fb = 0); a bias without a value (a device temperature of 0 K, a normalised base
 // charge not above 0) fails the evaluation with the code-6 report. Each names the quantity and

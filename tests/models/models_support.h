@@ -24,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include "circuit/module.h"
+#include "data/dataset.h"
+#include "data/vector.h"
 #include "dcac_bench.h"
 #include "fdcheck.h"
 #include "netlist_run.h"
@@ -33,6 +35,16 @@ namespace models_test {
 
 using prop = std::pair<std::string, double>;
 using tevo_test::values;
+
+// Whether every value of every vector of a run's results is a number.
+inline bool allFinite(const tevo_test::netlist_run& n) {
+  if (!n.data()) return true;
+  for (tevo::vector* chain : {n.data()->getDependencies(), n.data()->getVariables()})
+    for (tevo::vector* v = chain; v; v = v->getNext())
+      for (int i = 0; i < v->getSize(); i++)
+        if (!std::isfinite(v->get(i).real()) || !std::isfinite(v->get(i).imag())) return false;
+  return true;
+}
 
 inline std::string number(double x) {
   char text[32];
