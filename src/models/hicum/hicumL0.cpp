@@ -1,0 +1,494 @@
+// The set-up, temperature scaling, evaluation and loading of both HICUM level 0 versions
+// (conventions in hicumL0.h).
+#include "models/hicum/hicumL0.h"
+
+#include <cmath>
+
+#include "models/hicum/hic0_full.h"
+#include "models/hicum/hicumL0V1p2.h"
+
+namespace tevo {
+
+namespace {
+
+using T1 = autodiff::dual<1>;
+using C4 = autodiff::dual<4>;  // over V(bi, ci), V(bi, ei), V(ci, ei), V(t)
+using S3 = autodiff::dual<3>;  // over V(t), V(b, ci), V(s, ci)
+using S2 = autodiff::dual<2>;  // over V(t) and one junction voltage
+
+// Boltzmann's constant and the elementary charge of the scaling
+constexpr double kB = 1.3806503e-23, qe = 1.602176462e-19;
+// the clamp of the device temperature in kelvin: 273.15 - 100 as a double, and 600
+constexpr double lowestTemperature = 173.14999999999998, highestTemperature = 600;
+// the peak factor of the base-collector and substrate junctions, and the hyperbolic smoothing
+constexpr double peak = 2.4, smoothing = 1.921812;
+// the fixed connections: 1e-12 S across the junctions, 1e-6 Ohm for a series resistance below
+// 0.001 Ohm, 1/0.001 W/K to ground for a thermal node without self-heating
+constexpr double junctionLeak = 1e-12, shortResistance = 1e-6, shortConductance = 1000000;
+constexpr double smallResistance = 0.001;
+
+// x as a dual whose only slope, that of a dual by V(t), sits at place `at`.
+template <int L> autodiff::dual<L> lift(const T1& x, int at) {
+  autodiff::dual<L> r(x.value);
+  r.partial[at] = x.partial[0];
+  return r;
+}
+
+// The built-in voltage and zero-bias capacitance of a junction at the device temperature.
+void scaleJunction(double vd, double z, double c0, double vg, const T1& VT, double VT0,
+                   const T1& r, const T1& L, double mg, T1& vdT, T1& c0T) {
+  double a = (0.5 * vd) / VT0;
+  double u0 = (2 * VT0) * std::log(std::exp(a) - std::exp(-a));
+  T1 u1 = (u0 * r + vg * (1 - r)) - (mg * VT) * L;
+  vdT = u1 + (2 * VT) * log(0.5 * (1 + sqrt(1 + 4 * exp(-u1 / VT))));
+  c0T = c0 * exp(z * log(vd / vdT));
+}
+
+// c0 vd (1 - (1 - vj / vd)^(1 - z)) / (1 - z), and its limit at z = 1.
+template <class R> R gradedCharge(const R& c0vd, const R& vd, double z, const R& vj) {
+  if (z == 1) return c0vd * -log(1 - vj / vd);
+  return c0vd * (1 - exp((1 - z) * log(1 - vj / vd))) / (1 - z);
+}
+
+template <class R>
+R hyperbolicCharge(const R& c0, const R& vd, double z, const R& aj, const R& v, const R& VT) {
+  R vf = vd * (1 - exp(-log(aj) / z));
+  R x = (vf - v) / VT;
+  R sq = sqrt(x * x + smoothing);
+  R vj = vf - VT * (x + sq) * 0.5;
+  return gradedCharge(c0 * vd, vd, z, vj) + aj * c0 * (v - vj);
+}
+
+template <class R>
+R hyperbolicCapacitance(const R& c0, const R& vd, double z, const R& v, const R& VT) {
+  R vf = vd * (1 - std::exp(-std::log(peak) / z));
+  R x = (vf - v) / VT;
+  R sq = sqrt(x * x + smoothing);
+  R vj = vf - VT * (x + sq) * 0.5;
+  R g = 0.5 * (x + sq) / sq;
+  return c0 * exp(-z * log(1 - vj / vd)) * g + peak * c0 * (1 - g);
+}
+
+template <class R>
+R punchThroughCharge(const R& c0, const R& vd, double z, double vpt, const R& v, const R& VT) {
+  double zr = z / 4;
+  R vp = vpt - vd;
+  R vf = vd * (1 - std::exp(-std::log(peak) / z));
+  R cmax = peak * c0;
+  R cr = c0 * exp((z - zr) * log(vd / vpt));
+  R a1 = VT;
+  R e1 = (vf - v) / a1;
+  R vj1 = e1 > 80 ? v : vf - a1 * log(1 + exp(e1));
+  R a2 = 0.1 * vp + 4 * VT;
+  R e2 = (vp + vj1) / a2;
+  R vj2 = e2 > 80 ? vj1 : -vp + a2 * log(1 + exp(e2));
+  R q1 = gradedCharge(c0, vd, z, vj2) / vd;
+  R q2 = cr * (1 - exp((1 - zr) * log(1 - vj1 / vd))) / (1 - zr);
+  R q3 = cr * (1 - exp((1 - zr) * log(1 - vj2 / vd))) / (1 - zr);
+  return (q1 + q2 - q3) * vd + cmax * (v - vj1);
+}
+
+template <class R>
+R junctionCharge(const R& c0, const R& vd, double z, double vpt, const R& v, const R& VT) {
+  if (c0 <= 0) return R(0.0);
+  if (vpt >= 100) return hyperbolicCharge(c0, vd, z, R(peak), v, VT);
+  return punchThroughCharge(c0, vd, z, vpt, v, VT);
+}
+
+// is0 (limexp(v / (m VT)) - 1) where the parameter i0 is positive; -is0 at x = -14 and below,
+// with the thermal slope of is0 alone.
+template <class R> R diodeCurrent(double i0, const R& is0, double m, const R& v, const R& VT) {
+  if (i0 <= 0) return R(0.0);
+  R x = v / (m * VT);
+  if (x <= -14) return -is0;
+  return is0 * (limexp(x) - 1);
+}
+
+// A substrate dual narrowed to V(t) and its partial j.
+S2 pick(const S3& x, int j) {
+  S2 r(x.value);
+  r.partial[0] = x.partial[0];
+  r.partial[1] = x.partial[j];
+  return r;
+}
+
+template <class R> R floorAt(const R& x, double lowest) { return x <= lowest ? R(lowest) : x; }
+
+// A pn junction's Newton step from Uold towards U (thermal voltage Vt, critical voltage Vcrit).
+double junctionLimit(double U, double Uold, double Vt, double Vcrit) {
+  if (U > Vcrit && std::fabs(U - Uold) > 2 * Vt) {
+    if (Uold > 0) {
+      double arg = 1 + (U - Uold) / Vt;
+      return arg > 0 ? Uold + Vt * std::log(arg) : Vcrit;
+    }
+    return Vt * std::log(U / Vt);
+  }
+  return U;
+}
+
+} // namespace
+
+template <class M> void hicumL0<M>::initializeModel() {
+  polarity = this->isPropertyGiven("npn") ? 1 : this->isPropertyGiven("pnp") ? -1 : 1;
+  if (tnom <= -273.15)
+    this->cannotWork("tnom = %g Celsius (%g K) leaves the temperature scaling without a value",
+                     tnom, tnom + 273.15);
+  if (!M::version112 && fiqf == 1 && t0 == 0)
+    this->cannotWork("fiqf = 1 with t0 = 0 leaves the knee current iqf without a value");
+  auto punch = [this](const char* vptName, double vptValue, const char* vdName, double vd) {
+    if (vptValue < 100 && vptValue <= vd)
+      this->cannotWork("%s = %g is not above %s = %g: the punch-through depletion charge has "
+                       "no value", vptName, vptValue, vdName, vd);
+  };
+  punch("vptci", vptci, "vdci", vdci);
+  if (cjcx0 > 0) punch("vptcx", vptcx, "vdcx", vdcx);
+  if (cjs0 > 0) punch("vpts", vpts, "vds", vds);
+}
+
+template <class M> void hicumL0<M>::saveOperatingPoints() {
+  this->setOperatingPoints({{"qjci", qjci}, {"qjei", qjei}, {"cjei", cjei}, {"it", it},
+                            {"ijbc", ijbc}, {"iavl", iavl}, {"ijsc", ijsc}, {"Ieei", Ieei},
+                            {"Icci", Icci}, {"Ibbi", Ibbi}, {"Ibici", Ibici}, {"ijbe", ijbe}});
+}
+
+template <class M> hicumL0Temperature hicumL0<M>::temperature(double Temp, double Vt) const {
+  hicumL0Temperature x;
+  double Tnom = tnom + 273.15;
+  double ambient = Temp + 273.15;
+  T1 T = (ambient + dt) + Vt;
+  T.partial[0] = 1;
+  if (T.value < lowestTemperature)
+    T = T1(lowestTemperature);
+  else if (T.value > highestTemperature)
+    T = T1(highestTemperature);
+  x.T = T;
+  double VT0 = (kB * Tnom) / qe;
+  T1 VT = (kB * T) / qe;
+  x.VT = VT;
+  T1 dT = T - Tnom;
+  T1 r = T / Tnom;
+  T1 L = log(r);
+  double vgbe = (vgb + vge) / 2, vgbc = (vgb + vgc) / 2, vgsc = (vgs + vgc) / 2;
+  double mg = 3 - (qe * f1vg) / kB;
+  double bcExponent = (1 + mg) - zetaci, substrateExponent = mg - 1.5;
+  auto saturation = [&](double i, double zeta, double vg) {
+    return i * exp(zeta * L + (vg / VT) * (r - 1));
+  };
+  x.Is = saturation(is, zetact, vgb);
+  x.Ibes = saturation(ibes, zetabet, vge);
+  x.Ires = ires * exp((0.5 * mg) * L + ((0.5 * vgbe) / VT) * (r - 1));
+  x.Ibcs = saturation(ibcs, bcExponent, vgc);
+  x.Itss = saturation(itss, substrateExponent, vgc);
+  x.Iscs = saturation(iscs, substrateExponent, vgs);
+  scaleJunction(vde, ze, cje0, vgbe, VT, VT0, r, L, mg, x.Vde, x.Cje0);
+  if (!M::version112) scaleJunction(vdedc, zedc, cje0, vgbe, VT, VT0, r, L, mg, x.Vdedc, x.Cje0Dc);
+  x.Aje = (aje * x.Vde) / vde;
+  if (!M::version112) x.Ajedc = (ajedc * x.Vdedc) / vdedc;
+  scaleJunction(vdci, zci, cjci0, vgbc, VT, VT0, r, L, mg, x.Vdci, x.Cjci0);
+  scaleJunction(vdcx, zcx, cjcx0, vgbc, VT, VT0, r, L, mg, x.Vdcx, x.Cjcx0);
+  scaleJunction(vds, zs, cjs0, vgsc, VT, VT0, r, L, mg, x.Vds, x.Cjs0);
+  x.Iqf = M::version112 ? T1(iqf) : iqf * exp(zetaiqf * L);
+  x.Rci0 = rci0 * exp(zetaci * L);
+  x.Vlim = vlim * exp((zetaci - alvs * Tnom) * L);
+  x.Vces = vces * (1 + alces * dT);
+  x.T0 = t0 * ((1 + alt0 * dT) + (kt0 * dT) * dT);
+  x.Thcs = thcs * exp((zetaci - 1) * L);
+  x.Tef0 = tef0 * exp(((zetabet - zetact) - 0.5) * L - ((vgb - vge) / VT) * (r - 1));
+  x.Rbx = rbx * exp(zetarbx * L);
+  x.Rcx = rcx * exp(zetarcx * L);
+  x.Rbi0 = rbi0 * exp(zetarbi * L);
+  x.Re = re * exp(zetare * L);
+  x.Eavl = eavl * exp(aleav * dT);
+  x.Kavl = kavl * exp(alkav * dT);
+  if (M::version112 || zetarth == 0)
+    x.Rth = T1(rth);
+  else
+    x.Rth = rth * exp(zetarth * log(T / Tnom));
+  return x;
+}
+
+template <class M> void hicumL0<M>::calcVerilog() {
+  using real = typename M::real;
+  constexpr bool v12 = M::version112;
+  static constexpr modelframe::probeset<4> core{P::bici, P::biei, P::ciei, P::t};
+  static constexpr modelframe::probeset<3> substrate{P::t, P::bci, P::sci};
+  static constexpr modelframe::probeset<2> outer{P::t, P::bci}, sc{P::t, P::sci};
+  const double pol = polarity;
+
+  double Vt = this->probeVoltage(P::t).value;
+  hicumL0Temperature x = temperature(this->getPropertyDouble("Temp"), Vt);
+  const double VTv = x.VT.value;
+
+  // branch voltages; the junctions limited as pn junctions, in the model's own sign
+  C4 Vbici = this->probeVoltage(core, 0), Vbiei = this->probeVoltage(core, 1);
+  C4 Vciei = this->probeVoltage(core, 2), Vth = this->probeVoltage(core, 3);
+  S3 VbciS = this->probeVoltage(substrate, 1), VsciS = this->probeVoltage(substrate, 2);
+  auto limitAs = [this, pol](auto& p, int k, double nVt, double Is) {
+    if (!(Is > 0)) {
+      this->rememberProbe(k, p.value);
+      return;
+    }
+    double Vcrit = nVt * std::log(nVt / (std::sqrt(2.0) * Is));
+    this->limitProbe(p, k, [pol, nVt, Vcrit](double U, double Uold) {
+      return pol * junctionLimit(pol * U, pol * Uold, nVt, Vcrit);
+    });
+  };
+  limitAs(Vbici, P::bici, mcr * VTv, x.Is.value);
+  limitAs(Vbiei, P::biei, mcf * VTv, x.Is.value);
+  limitAs(VsciS, P::sci, msc * VTv, iscs > 0 ? x.Iscs.value : 0.0);
+  C4 branchBiCi = pol * Vbici, branchBiEi = pol * Vbiei, branchCiEi = pol * Vciei;
+  S3 branchBCi = pol * VbciS, branchSCi = pol * VsciS;
+
+  // the temperature values on the core's and the substrate's probes
+  auto atCore = [](const T1& y) { return lift<4>(y, 3); };
+  auto atSub = [](const T1& y) { return lift<3>(y, 0); };
+  const C4 VT = atCore(x.VT), Vdci = atCore(x.Vdci);
+  const S3 VTs = atSub(x.VT);
+
+  // base-collector split by fbc
+  C4 cjciShare, qjcxInner(0.0);
+  S3 qjcxOuter(0.0);
+  if (x.Cjcx0.value == 0) {
+    cjciShare = atCore(x.Cjci0) * fbc;
+    qjcxOuter = junctionCharge(atSub(x.Cjci0) * (1 - fbc), atSub(x.Vdci), zci, vptci, branchBCi,
+                               VTs);
+  } else {
+    cjciShare = atCore(x.Cjci0);
+    qjcxInner = junctionCharge(atCore(x.Cjcx0) * fbc, atCore(x.Vdcx), zcx, vptcx, branchBiCi, VT);
+    qjcxOuter = junctionCharge(atSub(x.Cjcx0) * (1 - fbc), atSub(x.Vdcx), zcx, vptcx, branchBCi,
+                               VTs);
+  }
+  C4 qjciC = junctionCharge(cjciShare, Vdci, zci, vptci, branchBiCi, VT);
+  C4 qjciTotal = qjciC + qjcxInner;
+  C4 cjciBias = cjciShare > 0 ? hyperbolicCapacitance(cjciShare, Vdci, zci, branchBiCi, VT)
+                              : C4(0.0);
+  C4 qjeiC(0.0);
+  if (v12) {
+    if (x.Cje0.value > 0)
+      qjeiC = hyperbolicCharge(atCore(x.Cje0), atCore(x.Vde), ze, atCore(x.Aje), branchBiEi, VT);
+    qjei = qjeiC.value;
+    cjei = qjeiC.partial[P::biei];
+  }
+
+  // critical current
+  C4 u = branchCiEi - atCore(x.Vces);
+  C4 xc = u / VT - 1;
+  C4 vceff = VT * (1 + 0.5 * (xc + sqrt(xc * xc + smoothing)));
+  C4 Vlim = atCore(x.Vlim);
+  C4 y = (vceff - Vlim) / vpt;
+  C4 ick = vceff * (1 + 0.5 * (y + sqrt(y * y + 0.001))) / atCore(x.Rci0) /
+           sqrt(1 + vceff * vceff / Vlim / Vlim);
+
+  // capacitance ratio and the normalised internal charge; without a share their limits
+  C4 cjciRatio, qjciN;
+  if (cjciShare.value == 0) {
+    C4 unit(1.0);
+    cjciRatio = 1 / hyperbolicCapacitance(unit, Vdci, zci, branchBiCi, VT);
+    qjciN = junctionCharge(unit, Vdci, zci, vptci, branchBiCi, VT);
+  } else {
+    cjciRatio = cjciShare / cjciBias;
+    qjciN = qjciC / cjciShare;
+  }
+  qjci = qjciN.value;
+
+  C4 normalizedQjei(0.0);
+  if (!v12) {
+    C4 dc(0.0);
+    if (x.Cje0Dc.value > 0)
+      dc = hyperbolicCharge(atCore(x.Cje0Dc), atCore(x.Vdedc), zedc, atCore(x.Ajedc), branchBiEi,
+                            VT);
+    normalizedQjei = dc / atCore(x.Cje0);
+  }
+
+  // Early factor, low-current transit time, knee current, ideal transfer currents
+  C4 earlyFactor = v12 ? (1 + qjciN / vef) / 2 : (1 + qjciN / vef + normalizedQjei / ver) / 2;
+  C4 tf0 = atCore(x.T0) + dt0h * (cjciRatio - 1) + tbvl * (1 / cjciRatio - 1);
+  C4 effectiveIqf = atCore(x.Iqf);
+  if (!v12 && fiqf == 1) effectiveIqf = atCore(x.Iqf) / (1 + fiqf * (tf0 / t0 - 1));
+  const C4 Is = atCore(x.Is);
+  C4 iF = Is * limexp(branchBiEi / (mcf * VT));
+  C4 iR = Is * limexp(branchBiCi / (mcr * VT));
+
+  C4 qpT, iTf, iTr;
+  if (v12) {
+    qpT = floorAt(earlyFactor + sqrt(earlyFactor * earlyFactor + iF / effectiveIqf + iR / iqr),
+                  1e-20);
+    C4 lowF = floorAt(iF / qpT, 1e-20), lowR = iR / qpT;
+    C4 w = 1 - ick / lowF;
+    C4 width = (w + sqrt(w * w + ahc)) / (1 + std::sqrt(1 + ahc));
+    C4 qhc = (width * width + tfh * lowF / ick) * lowF / iqfh;
+    C4 f = 1 / (1 + qhc / qpT);
+    iTf = floorAt(lowF * f, 1e-20);
+    iTr = lowR * f;
+  } else {
+    C4 iFk = floorAt(iF, 1e-20);
+    C4 s1 = iFk / effectiveIqf + iR / iqr;
+    C4 s2 = s1 + iFk / iqfh;
+    C4 tfhTerm(0.0);
+    if (tfh != 0) {
+      tfhTerm = exp(0.6666 * log(iFk * (iFk / ick) * (tfh / iqfh)));
+      s1 = s1 + tfhTerm;
+      s2 = s2 + tfhTerm;
+    }
+    C4 e2 = earlyFactor * earlyFactor;
+    C4 qLow = earlyFactor + sqrt(e2 + s1), qHigh = earlyFactor + sqrt(e2 + s2);
+    C4 k = ick / (1 + ahq) / iFk;
+    C4 r = (1 - k * qLow) / (1 + k * (qHigh - qLow));
+    C4 width = (sqrt(r * r + 0.01) + r) / (1 + std::sqrt(1.01));
+    C4 s3 = iFk / effectiveIqf + iR / iqr + iFk / iqfh * width * width;
+    if (tfh != 0) s3 = s3 + tfhTerm;
+    qpT = floorAt(earlyFactor + sqrt(e2 + s3), 1e-20);
+    iTf = floorAt(iFk / qpT, 1e-20);
+    iTr = iR / qpT;
+  }
+  C4 iT = iTf - iTr;
+
+  // transit times and minority charges
+  C4 w = 1 - ick / iTf;
+  C4 width = (w + sqrt(w * w + ahc)) / (1 + std::sqrt(1 + ahc));
+  C4 tHc = atCore(x.Thcs) * width * width;
+  C4 tEf = atCore(x.Tef0) * exp(gte * log(iTf / ick));
+  C4 qf = tf0 * iTf + tEf * iTf / (1 + gte) + tHc * iTf;
+  C4 qr = tr * iTr;
+
+  // junction currents and avalanche
+  C4 ijbeC = diodeCurrent(ibes, atCore(x.Ibes), mbe, branchBiEi, VT) +
+             diodeCurrent(ires, atCore(x.Ires), mre, branchBiEi, VT);
+  C4 ijbcC = diodeCurrent(ibcs, atCore(x.Ibcs), mbc, branchBiCi, VT);
+  C4 ibi = ijbeC + ijbcC;
+  C4 iavlC(0.0);
+  if (branchBiCi < 0) {
+    C4 Eavl = atCore(x.Eavl), Kavl = atCore(x.Kavl);
+    C4 border = Eavl * Vdci;
+    C4 rv = Vdci - branchBiCi;
+    if (rv > border) {
+      iavlC = iTf * (Kavl / Vdci * exp(-cjciRatio)) * (border + (1 + cjciRatio) * (rv - border));
+    } else {
+      C4 l = log(1 / cjciRatio);
+      iavlC = Kavl * iTf * exp((-1 / zci) * l - Eavl * exp((1 / zci - 1) * l));
+    }
+  }
+
+  // base resistance with current crowding
+  C4 rbi(0.0);
+  if (x.Rbi0.value > 0) {
+    C4 E = v12 ? qjeiC / atCore(x.Cje0) : normalizedQjei;
+    C4 fQ = 1 + E / vr0e + qjciN / vr0c + iTf / effectiveIqf + iTr / iqr;
+    C4 fs = 0.5 * (fQ + sqrt(fQ * fQ + 0.01));
+    rbi = atCore(x.Rbi0) / fs;
+    if (ibi > 0) {
+      C4 eta = fgeo * rbi * ibi / VT;
+      rbi = eta < 1e-6 ? rbi * (1 - 0.5 * eta) : rbi * (log(1 + eta) / eta);
+    }
+  }
+  C4 rb = rbi + atCore(x.Rbx);
+
+  // substrate transistor and diode, substrate charge
+  S3 iTs(0.0);
+  if (itss > 0) {
+    S3 us = msf * VTs;
+    iTs = atSub(x.Itss) * (limexp(branchBCi / us) - limexp(branchSCi / us));
+  }
+  S3 ijscS = diodeCurrent(iscs, atSub(x.Iscs), msc, branchSCi, VTs);
+  S3 qjscS = junctionCharge(atSub(x.Cjs0), atSub(x.Vds), zs, vpts, branchSCi, VTs);
+
+  // dissipated power, of the model's own currents: the same for both polarities
+  const bool heated = flsh != 0 && rth >= smallResistance;
+  real power(0.0);
+  if (heated) {
+    auto wide = [this](const C4& q) { return this->widen(q, core); };
+    real ciei = wide(branchCiEi), bici = wide(branchBiCi);
+    power = wide(iT) * ciei + wide(iavlC) * (wide(Vdci) - bici);
+    if (flsh == 2) {
+      real scv = this->widen(branchSCi, substrate);
+      power = ciei * wide(iT) + (wide(Vdci) - bici) * wide(iavlC) + wide(ijbeC) * wide(branchBiEi) +
+              wide(ijbcC) * bici + this->widen(ijscS, substrate) * scv;
+      real Vbbi = this->probeVoltage(P::bbi), Veie = this->probeVoltage(P::eie),
+           Vcic = this->probeVoltage(P::cic);
+      if (rb >= smallResistance) power = power + Vbbi * Vbbi / wide(rb);
+      if (x.Re.value >= smallResistance) power = power + Veie * Veie / lift<10>(x.Re, P::t);
+      if (x.Rcx.value >= smallResistance) power = power + Vcic * Vcic / lift<10>(x.Rcx, P::t);
+    }
+  }
+  dissipatedPower = power.value;
+
+  C4 ibiciC = ijbcC - iavlC;
+  C4 qbci = qjciTotal + qr;
+  if (!v12) {
+    if (x.Cje0.value > 0)
+      qjeiC = hyperbolicCharge(atCore(x.Cje0), atCore(x.Vde), ze, atCore(x.Aje), branchBiEi, VT);
+    else
+      qjeiC = C4(0.0);
+    qjei = qjeiC.value;
+  }
+  C4 qbe = qjeiC + qf;
+
+  // the members; then the node-referred currents and charges
+  ijbc = ijbcC.value;
+  iavl = iavlC.value;
+  S3 ijscN = pol * ijscS, qjscN = pol * qjscS, qjcxN = pol * qjcxOuter;
+  C4 ibiciN = pol * ibiciC, qbciN = pol * qbci, ijbeN = pol * ijbeC, qbeN = pol * qbe,
+     itN = pol * iT;
+  ijsc = ijscN.value;
+  Ibici = ibiciN.value;
+  ijbe = ijbeN.value;
+  it = itN.value;
+
+  // loading
+  auto pv = [this](int k) { return this->probeVoltage(k).value; };
+  this->current(bi, ei, junctionLeak * pv(P::biei), {{P::biei, junctionLeak}});
+  this->current(bi, ci, junctionLeak * pv(P::bici), {{P::bici, junctionLeak}});
+  this->current(b, s, iTs, substrate);
+  this->current(s, ci, pick(ijscN, 2), sc);
+  this->charge(s, ci, pick(qjscN, 2), sc);
+  this->charge(b, ci, pick(qjcxN, 1), outer);
+  this->charge(b, ci, cbcpar * pv(P::bci), {{P::bci, cbcpar}});
+  this->charge(b, e, cbepar * pv(P::be), {{P::be, cbepar}});
+  const double Veie = pv(P::eie), Vcic = pv(P::cic), Vbbi = pv(P::bbi);
+  if (re >= smallResistance) {
+    double R = x.Re.value;
+    this->current(ei, e, Veie / R, {{P::t, -Veie * x.Re.partial[0] / (R * R)}, {P::eie, 1 / R}});
+  } else {
+    this->current(ei, e, Veie / shortResistance, {{P::eie, shortConductance}});
+  }
+  if (rcx >= smallResistance) {
+    double R = x.Rcx.value;
+    this->current(ci, c, Vcic / R, {{P::t, -Vcic * x.Rcx.partial[0] / (R * R)}, {P::cic, 1 / R}});
+  } else {
+    this->current(ci, c, Vcic / shortResistance, {{P::cic, shortConductance}});
+  }
+  const bool baseResistor = rbi0 >= smallResistance || rbx >= smallResistance;
+  if (baseResistor)
+    this->current(b, bi, this->probeVoltage(P::bbi) / this->widen(rb, core));
+  else
+    this->current(b, bi, Vbbi / shortResistance, {{P::bbi, shortConductance}});
+  this->current(bi, ci, ibiciN, core);
+  this->charge(bi, ci, qbciN, core);
+  this->current(bi, ei, ijbeN, core);
+  this->charge(bi, ei, qbeN, core);
+  this->current(ci, ei, itN, core);
+  if (heated) {
+    real Vtp = this->probeVoltage(P::t);
+    real toGround = v12 ? Vtp / rth : Vtp / lift<10>(x.Rth, P::t);
+    this->current(t, gnd, toGround - power);
+    this->charge(t, gnd, cth * Vt, {{P::t, cth}});
+  } else {
+    this->current(t, gnd, Vt / 0.001, {{P::t, 1 / 0.001}});
+  }
+  (void)Vth;
+
+  // noise: the resistances at the device temperature, shot and flicker noise of the magnitudes
+  // of the base-emitter and transfer currents
+  const double T = x.T.value;
+  if (baseResistor) this->whiteNoiseSource(b, bi, modelframe::fourKB * T / rb.value);
+  if (rcx >= smallResistance) this->whiteNoiseSource(ci, c, modelframe::fourKB * T / x.Rcx.value);
+  if (re >= smallResistance) this->whiteNoiseSource(ei, e, modelframe::fourKB * T / x.Re.value);
+  this->whiteNoiseSource(bi, ei, modelframe::twoQ * std::fabs(ijbeC.value));
+  this->whiteNoiseSource(ci, ei, modelframe::twoQ * std::fabs(iT.value));
+  this->flickerNoiseSource(bi, ei, kf * std::pow(std::fabs(ijbeC.value), af), 1.0);
+}
+
+template class hicumL0<hic0_full>;
+template class hicumL0<hicumL0V1p2>;
+
+} // namespace tevo

@@ -1,0 +1,112 @@
+// The HICUM level 0 bipolar transistor, shared by its two versions: 1.12 (netlist type
+// "hic0_full", hic0_full.h) and 1.2 (netlist type "hicumL0V1p2", hicumL0V1p2.h). One set-up,
+// temperature scaling, evaluation and loading serve both; `v12` selects the version's steps.
+//
+// Terminals: 0 c, 1 b, 2 e, 3 s, 4 t (thermal: its voltage is the temperature rise in kelvin, a
+// current into it a power in watts). Internal nodes: 5 ci, 6 bi, 7 ei.
+//
+// Polarity: +1 when "npn" is given (whatever its value), -1 when only "pnp" is, +1 when neither
+// is. The junction branch voltages carry the polarity; ei-e, ci-c and b-bi do not. After the
+// evaluation the members `it`, `ijbe`, `ijsc` and `Ibici` are node-referred, while `ijbc`,
+// `iavl`, `qjci` (a voltage: the charge over its zero-bias capacitance) and `qjei` keep the
+// model's own sign. "Temp" (degrees Celsius, default 27) is read at every evaluation.
+//
+// Choices where the equations leave a value open:
+//  - a grading exponent of exactly 1 takes the limit c0 vd (-ln(1 - vj / vd)) of the charge;
+//  - cjcx0 = 0 with fbc = 0 leaves no internal base-collector capacitance: the ratio of
+//    capacitances and the normalised charge are their limits, from a unit capacitance;
+//  - version 1.2 floors its ideal forward current at 1e-20 (no derivatives) in the hole charge,
+//    as version 1.12 floors its forward current, so the knee terms stay finite;
+//  - version 1.2 forms the dissipated power whenever the thermal branch uses it (flsh not 0 and
+//    rth at least 0.001), also where the scaled rth falls below 0.001;
+//  - shot and flicker noise are formed of the magnitudes of the model's own currents, so a pnp
+//    transistor and its npn mirror are equally noisy;
+//  - `Ieei`, `Icci` and `Ibbi` (and `cjei` of version 1.2) are computed by no step: they report 0.
+// Refused at set-up (cannotWork): tnom at or below -273.15 Celsius; version 1.2 with fiqf = 1
+// and t0 = 0; a punch-through junction (vpt below 100) whose vpt is not above its built-in
+// voltage.
+//
+// Newton steps limit V(bi, ei), V(bi, ci) and V(s, ci) as pn junctions at the device
+// temperature.
+//
+// Evaluation cost: the transistor core depends on V(bi, ci), V(bi, ei), V(ci, ei) and V(t) and
+// computes on duals over these four; the temperature scaling on duals over V(t) alone; the
+// substrate junction over V(t), V(b, ci) and V(s, ci); everything linear is stamped with slopes.
+#ifndef TEVO_MODELS_HICUML0_H
+#define TEVO_MODELS_HICUML0_H
+
+#include <array>
+
+#include "models/frame/model.h"
+
+namespace tevo {
+
+// The parameters of both versions (version 1.12 leaves the eight of 1.2 alone unread).
+struct hicumL0Parameters {
+  double is = 0, mcf = 0, mcr = 0, vef = 0, ver = 0, iqf = 0, fiqf = 0, iqr = 0, iqfh = 0,
+         tfh = 0, ahq = 0, ibes = 0, mbe = 0, ires = 0, mre = 0, ibcs = 0, mbc = 0, cje0 = 0,
+         vde = 0, ze = 0, aje = 0, vdedc = 0, zedc = 0, ajedc = 0, t0 = 0, dt0h = 0, tbvl = 0,
+         tef0 = 0, gte = 0, thcs = 0, ahc = 0, tr = 0, rci0 = 0, vlim = 0, vpt = 0, vces = 0,
+         cjci0 = 0, vdci = 0, zci = 0, vptci = 0, cjcx0 = 0, vdcx = 0, zcx = 0, vptcx = 0,
+         fbc = 0, rbi0 = 0, vr0e = 0, vr0c = 0, fgeo = 0, rbx = 0, rcx = 0, re = 0, itss = 0,
+         msf = 0, iscs = 0, msc = 0, cjs0 = 0, vds = 0, zs = 0, vpts = 0, cbcpar = 0, cbepar = 0,
+         eavl = 0, kavl = 0, kf = 0, af = 0, vgb = 0, vge = 0, vgc = 0, vgs = 0, f1vg = 0,
+         f2vg = 0, alt0 = 0, kt0 = 0, zetact = 0, zetabet = 0, zetaci = 0, alvs = 0, alces = 0,
+         zetarbi = 0, zetarbx = 0, zetarcx = 0, zetare = 0, zetaiqf = 0, alkav = 0, aleav = 0,
+         zetarth = 0, rth = 0, cth = 0, tnom = 0, dt = 0;
+  int flsh = 0, npn = 0, pnp = 0;
+};
+
+// The temperature-scaled values of one evaluation, each with its slope by V(t).
+struct hicumL0Temperature {
+  using T1 = autodiff::dual<1>;
+  T1 T, VT, Is, Ibes, Ires, Ibcs, Itss, Iscs, Vde, Cje0, Aje, Vdedc, Cje0Dc, Ajedc, Vdci, Cjci0,
+      Vdcx, Cjcx0, Vds, Cjs0, Iqf, Rci0, Vlim, Vces, T0, Thcs, Tef0, Rbx, Rcx, Rbi0, Re, Eavl,
+      Kavl, Rth;
+};
+
+template <class M> class hicumL0 : public model<M>, public hicumL0Parameters {
+public:
+  static constexpr int terminals = 5;
+  static constexpr std::array internals = {"ci", "bi", "ei"};
+  enum node { c, b, e, s, t, ci, bi, ei };
+  static constexpr int gnd = modelframe::gnd;
+  using probe = modelframe::probe;
+  using branch = modelframe::branch;
+  using noisesource = modelframe::noisesource;
+  // The probe indices: the core's four first.
+  struct P {
+    enum { bici, biei, ciei, t, bci, sci, be, bbi, eie, cic };
+  };
+  static constexpr std::array probes = {
+      probe{bi, ci}, probe{bi, ei}, probe{ci, ei}, probe{t, gnd}, probe{b, ci},
+      probe{s, ci},  probe{b, e},   probe{b, bi},  probe{ei, e},  probe{ci, c}};
+  static constexpr std::array charges = {branch{s, ci}, branch{b, ci},  branch{b, e},
+                                         branch{bi, ci}, branch{bi, ei}, branch{t, gnd}};
+  // in the order the noise matrix adds them
+  static constexpr std::array noise = {
+      noisesource{modelframe::flicker, bi, ei}, noisesource{modelframe::white, ci, ei},
+      noisesource{modelframe::white, b, bi},    noisesource{modelframe::white, ci, c},
+      noisesource{modelframe::white, ei, e},    noisesource{modelframe::white, bi, ei}};
+  static constexpr std::array<int, 3> limited = {P::bici, P::biei, P::sci};
+
+  double polarity = 1;
+  double qjci = 0, qjei = 0, cjei = 0, it = 0, ijbc = 0, iavl = 0, ijsc = 0, Ieei = 0, Icci = 0,
+         Ibbi = 0, Ibici = 0, ijbe = 0;
+  // the last evaluation's dissipated power (0 where none is formed), for tests and reports
+  double dissipatedPower = 0;
+
+  void initializeModel() override;
+  void calcVerilog() override;
+  void saveOperatingPoints() override;
+
+  // The temperature scaling at the device temperature (ambient + dt) + the rise Vt.
+  hicumL0Temperature temperature(double Temp, double Vt) const;
+
+protected:
+  hicumL0() = default;
+};
+
+} // namespace tevo
+
+#endif

@@ -1,0 +1,80 @@
+// The finite-difference harness on both HICUM level 0 versions: every Jacobian they stamp (DC,
+// harmonic balance, transient charges) against differences of their own currents and charges at
+// random forward-active bias points with every node off ground and the thermal node risen, for
+// both polarities and each self-heating mode. Bias points keep V(bi, ci) clear of 0, where the
+// avalanche current starts, and the base current clear of the switch of the current-crowding
+// factor at an argument of 1e-6.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "models/hicum/hic0_full.h"
+#include "models/hicum/hicumL0V1p2.h"
+#include "models_support.h"
+
+namespace models_test {
+namespace {
+
+using tevo::hic0_full;
+using tevo::hicumL0V1p2;
+
+// every branch of the model carrying something
+std::vector<prop> busy(int flsh, bool pnp) {
+  std::vector<prop> p = {{"rbi0", 40},    {"rbx", 8},       {"re", 2},       {"rcx", 6},
+                         {"rth", 300},    {"cth", 1e-11},   {"flsh", flsh},  {"t0", 2e-12},
+                         {"tef0", 1e-12}, {"thcs", 3e-12},  {"tr", 1e-10},   {"kavl", 0.8},
+                         {"eavl", 0.4},   {"cjcx0", 2e-15}, {"fbc", 0.6},    {"cje0", 1e-14},
+                         {"cjci0", 5e-15}, {"cjs0", 3e-15}, {"itss", 1e-18}, {"iscs", 1e-17},
+                         {"ibcs", 1e-18}, {"ires", 1e-17},  {"ibes", 1e-18}, {"is", 1e-16},
+                         {"cbcpar", 1e-16}, {"cbepar", 2e-16}, {"vef", 30},  {"iqf", 0.02},
+                         {"iqr", 0.01},   {"iqfh", 0.03},   {"zetarbi", 0.5}, {"zetare", 0.3},
+                         {"zetarcx", 0.2}, {"zetarbx", 0.1}, {"vptcx", 20}, {"dt0h", 1e-13},
+                         {"tbvl", 1e-13}, {"alt0", 1e-3},  {"Temp", 40}};
+  if (pnp) p.push_back({"pnp", 1});
+  return p;
+}
+
+template <class M> drawer hicumBias(const M& m) {
+  return [&m](std::mt19937& gen) {
+    double pol = m.polarity;
+    values v(8);
+    double Vbe, Vbc;
+    do {
+      Vbe = uniform(gen, 0.62, 0.95);
+      Vbc = Vbe - uniform(gen, 0.3, 2.5);
+    } while (std::fabs(Vbc) < 0.03);
+    v[M::ei] = uniform(gen, -1, 1);
+    v[M::bi] = v[M::ei] + pol * Vbe;
+    v[M::ci] = v[M::bi] - pol * Vbc;
+    v[M::e] = v[M::ei] - pol * uniform(gen, 0, 0.02);
+    v[M::b] = v[M::bi] + pol * uniform(gen, 0, 0.05);
+    v[M::c] = v[M::ci] + pol * uniform(gen, 0, 0.1);
+    v[M::s] = v[M::ci] - pol * uniform(gen, 0.3, 2);
+    v[M::t] = uniform(gen, 0.5, 20);
+    return v;
+  };
+}
+
+template <class M> void checkVersion(const std::vector<prop>& extra) {
+  for (int flsh : {0, 1, 2})
+    for (bool pnp : {false, true}) {
+      std::vector<prop> given = busy(flsh, pnp);
+      given.insert(given.end(), extra.begin(), extra.end());
+      SCOPED_TRACE(std::string(M::definition()->type) + ", flsh " + std::to_string(flsh) +
+                   (pnp ? ", pnp" : ", npn"));
+      auto m = make<M>(given);
+      m->initDC();
+      checkDerivatives(*m, hicumBias(*m), 20);
+    }
+}
+
+TEST(HicumJacobians, Version112) { checkVersion<hic0_full>({}); }
+
+TEST(HicumJacobians, Version12) {
+  checkVersion<hicumL0V1p2>({{"tfh", 2}, {"ahq", 0.3}, {"ver", 5}, {"fiqf", 1}, {"zetarth", 0.7},
+                             {"zetaiqf", 0.4}, {"vdedc", 0.8}, {"zedc", 0.4}, {"ajedc", 2}});
+}
+
+} // namespace
+} // namespace models_test
