@@ -1,0 +1,364 @@
+// Behaviour of both HICUM level 0 versions: polarity and refused parameters at set-up, the
+// temperature scaling and its clamp, the edges of the junction currents, the loading of the
+// series resistances, the thermal branch and the noise sources, and the pnp mirror of an npn
+// transistor, the cases where a value is chosen included.
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "models/hicum/hic0_full.h"
+#include "models/hicum/hicumL0V1p2.h"
+#include "models_support.h"
+
+namespace models_test {
+namespace {
+
+using tevo::hic0_full;
+using tevo::hicumL0V1p2;
+
+// Node voltages for V(bi, ei) = Vbe and V(ci, ei) = Vce in the model's own sign, every node off
+// ground (t at the rise Vt), the series resistors' nodes at the inner ones.
+template <class M> values bias(double pol, double Vbe, double Vce, double Vt = 0) {
+  values v(8);
+  v[M::ei] = v[M::e] = 0.3;
+  v[M::bi] = v[M::b] = 0.3 + pol * Vbe;
+  v[M::ci] = v[M::c] = 0.3 + pol * Vce;
+  v[M::s] = 0.3 - pol * 1.0;
+  v[M::t] = Vt;
+  return v;
+}
+
+template <class M> std::unique_ptr<M> evaluated(const std::vector<prop>& given, const values& v) {
+  auto m = make<M>(given);
+  m->initDC();
+  tevo_test::setVoltages(*m, v);
+  m->calcDC();
+  EXPECT_FALSE(m->evaluationFailed());
+  return m;
+}
+
+TEST(Hicum, Polarity) {
+  struct row {
+    std::vector<prop> given;
+    double polarity;
+  } rows[] = {{{}, 1}, {{{"pnp", 0}}, -1}, {{{"pnp", 1}}, -1}, {{{"npn", 0}}, 1},
+              {{{"npn", 0}, {"pnp", 1}}, 1}};
+  for (const row& r : rows) {
+    auto a = make<hic0_full>(r.given);
+    auto b = make<hicumL0V1p2>(r.given);
+    a->initDC();
+    b->initDC();
+    EXPECT_EQ(r.polarity, a->polarity) << r.given.size();
+    EXPECT_EQ(r.polarity, b->polarity) << r.given.size();
+  }
+  // "Temp" left out reads 27 Celsius
+  auto m = make<hic0_full>();
+  EXPECT_EQ(27.0, m->getPropertyDouble("Temp"));
+  EXPECT_EQ(27.0, findProperty(hicumL0V1p2::definition()->optional, "Temp")->defaultNumber);
+  EXPECT_EQ(84, (int)(sizeof hic0_full::parameters / sizeof hic0_full::parameters[0]));
+  EXPECT_EQ(92, (int)(sizeof hicumL0V1p2::parameters / sizeof hicumL0V1p2::parameters[0]));
+}
+
+// The ranges of version 1.2 where they differ from version 1.12, held by the checker.
+TEST(Hicum, VersionRanges) {
+  struct row {
+    const define_t* def;
+    std::vector<prop> given;
+    bool accepted;
+  } rows[] = {
+      {hicumL0V1p2::definition(), {{"tfh", 0}}, true},
+      {hicumL0V1p2::definition(), {{"dt0h", -1e-13}}, true},
+      {hicumL0V1p2::definition(), {{"ze", 1}}, false},
+      {hicumL0V1p2::definition(), {{"ahq", -0.91}}, false},
+      {hicumL0V1p2::definition(), {{"ahq", -0.9}}, true},
+      {hic0_full::definition(), {{"tfh", 0}}, false},
+      {hic0_full::definition(), {{"ze", 1}}, true},
+      {hic0_full::definition(), {{"dt0h", -1e-13}}, false},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(std::string(r.def->type) + " " + r.given[0].first);
+    tevo_test::netlist_run n;
+    std::string text = "Vdc:V1 c gnd U=\"1\"\nVdc:V2 b gnd U=\"0.7\"\n" +
+                       line(r.def, "Q1", {"c", "b", "gnd", "gnd", "gnd"}, r.given) + ".DC:DC1\n";
+    EXPECT_EQ(r.accepted, n.run(text));
+    if (!r.accepted) {
+      EXPECT_NE(std::string::npos, n.error().find("out of range")) << n.error();
+    }
+  }
+}
+
+TEST(Hicum, RefusedParameters) {
+  struct row {
+    const define_t* def;
+    std::vector<prop> given;
+    const char* message;
+  } rows[] = {
+      {hic0_full::definition(), {{"tnom", -273.15}},
+       "tnom = -273.15 Celsius (0 K) leaves the temperature scaling without a value"},
+      {hicumL0V1p2::definition(), {{"tnom", -300}},
+       "tnom = -300 Celsius (-26.85 K) leaves the temperature scaling without a value"},
+      {hicumL0V1p2::definition(), {{"fiqf", 1}, {"t0", 0}},
+       "fiqf = 1 with t0 = 0 leaves the knee current iqf without a value"},
+      {hic0_full::definition(), {{"vptci", 0.7}},
+       "vptci = 0.7 is not above vdci = 0.7: the punch-through depletion charge has no value"},
+      {hicumL0V1p2::definition(), {{"vpts", 0.2}},
+       "vpts = 0.2 is not above vds = 0.3: the punch-through depletion charge has no value"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.message);
+    tevo_test::netlist_run n;
+    std::string text = "Vdc:V1 c gnd U=\"1\"\nVdc:V2 b gnd U=\"0.7\"\n" +
+                       line(r.def, "Q1", {"c", "b", "gnd", "gnd", "gnd"}, r.given) + ".DC:DC1\n";
+    expectFailure(n, text,
+                  {std::string("ERROR: ") + r.def->type + " `Q1': " + r.message,
+                   "ERROR: DC1: DC analysis failed"});
+  }
+}
+
+template <class M> void checkTemperature() {
+  SCOPED_TRACE(M::definition()->type);
+  auto m = make<M>({{"tnom", 35}, {"dt", 0}, {"rbx", 3}, {"rcx", 4}, {"re", 5}, {"rbi0", 6},
+                    {"eavl", 2}, {"kavl", 1.5}, {"t0", 1e-12}, {"thcs", 2e-12}, {"tef0", 3e-12},
+                    {"ires", 1e-17}, {"ibcs", 1e-18}, {"itss", 1e-19}, {"iscs", 1e-17},
+                    {"zetaci", 0.4}, {"zetarbx", 0.2}, {"alces", 1e-3}, {"alt0", 1e-3},
+                    {"kt0", 1e-5}, {"rth", 200}, {"zetarth", 0.5}, {"zetaiqf", 0.3}});
+  m->initDC();
+  tevo::hicumL0Temperature x = m->temperature(35, 0);
+  struct pair {
+    const tevo::hicumL0Temperature::T1& scaled;
+    double parameter;
+  } same[] = {{x.Is, m->is},     {x.Ibes, m->ibes}, {x.Ires, m->ires}, {x.Ibcs, m->ibcs},
+              {x.Itss, m->itss}, {x.Iscs, m->iscs}, {x.Rbx, m->rbx},   {x.Rcx, m->rcx},
+              {x.Re, m->re},     {x.Rbi0, m->rbi0}, {x.Eavl, m->eavl}, {x.Kavl, m->kavl},
+              {x.Rci0, m->rci0}, {x.Vlim, m->vlim}, {x.Thcs, m->thcs}, {x.Tef0, m->tef0},
+              {x.Vces, m->vces}, {x.T0, m->t0},     {x.Rth, m->rth}};
+  for (const pair& p : same) EXPECT_EQ(p.parameter, p.scaled.value);
+  EXPECT_NEAR(m->vde, x.Vde.value, 1e-12);
+  EXPECT_NEAR(m->cje0, x.Cje0.value, 1e-12 * m->cje0);
+  EXPECT_NEAR(m->vdci, x.Vdci.value, 1e-12);
+  EXPECT_EQ(1.0, x.T.partial[0]);
+
+  // the clamp: strict at both ends, no slopes beyond
+  tevo::hicumL0Temperature cold = m->temperature(-150, 0);
+  EXPECT_EQ(173.14999999999998, cold.T.value);
+  for (const auto* q : {&cold.T, &cold.VT, &cold.Is, &cold.Vde, &cold.Cjci0, &cold.Rbi0, &cold.Rth})
+    EXPECT_EQ(0.0, q->partial[0]);
+  double rise = 600 - (35 + 273.15);
+  while ((35 + 273.15) + rise < 600) rise = std::nextafter(rise, 1e3);
+  while ((35 + 273.15) + rise > 600) rise = std::nextafter(rise, 0.0);
+  tevo::hicumL0Temperature hot = m->temperature(35, rise);
+  EXPECT_EQ(600.0, hot.T.value);
+  EXPECT_EQ(1.0, hot.T.partial[0]);
+  EXPECT_EQ(0.0, m->temperature(35, rise + 1e-9).T.partial[0]);
+}
+
+TEST(Hicum, Temperature) {
+  checkTemperature<hic0_full>();
+  checkTemperature<hicumL0V1p2>();
+  // the DC base-emitter scaling with the parameters of the charge is that charge's scaling
+  auto m = make<hicumL0V1p2>({{"vdedc", 0.9}, {"zedc", 0.5}, {"ajedc", 2.5}});
+  m->initDC();
+  tevo::hicumL0Temperature x = m->temperature(110, 3);
+  EXPECT_EQ(x.Vde.value, x.Vdedc.value);
+  EXPECT_EQ(x.Vde.partial[0], x.Vdedc.partial[0]);
+  EXPECT_EQ(x.Cje0.value, x.Cje0Dc.value);
+  EXPECT_EQ(x.Cje0.partial[0], x.Cje0Dc.partial[0]);
+  EXPECT_EQ(x.Aje.value, x.Ajedc.value);
+}
+
+template <class M> void checkEdges() {
+  SCOPED_TRACE(M::definition()->type);
+  // zero branch voltages: no transfer current
+  values flat(8, 0.4);
+  flat[M::t] = 0;
+  EXPECT_EQ(0.0, evaluated<M>({}, flat)->it);
+
+  // the diode's step: -ibes at x = -14 without a voltage slope, the exponential above
+  auto m = make<M>({{"Temp", 27}, {"tnom", 27}});
+  m->initDC();
+  double VT = m->temperature(27, 0).VT.value, Ibes = m->ibes;
+  auto at = [&](double x) {
+    values v = bias<M>(1, x * VT, 1.0);
+    auto d = evaluated<M>({{"Temp", 27}, {"tnom", 27}}, v);
+    return d->ijbe;
+  };
+  EXPECT_EQ(-Ibes, at(-14));
+  EXPECT_NEAR(Ibes * (std::exp(-13.9) - 1), at(-13.9), 1e-12 * Ibes);
+
+  // avalanche only under reverse bias of the internal base-collector junction
+  std::vector<prop> avl = {{"kavl", 1}, {"eavl", 0.5}};
+  EXPECT_EQ(0.0, evaluated<M>(avl, bias<M>(1, 0.8, 0.8))->iavl);
+  EXPECT_GT(evaluated<M>(avl, bias<M>(1, 0.8, 0.81))->iavl, 0.0);
+
+  // the punch-through form of the internal base-collector charge
+  double hyperbolic = evaluated<M>({}, bias<M>(1, 0.7, 2))->qjci;
+  double punch = evaluated<M>({{"vptci", 99.9}}, bias<M>(1, 0.7, 2))->qjci;
+  EXPECT_TRUE(std::isfinite(punch));
+  EXPECT_NE(hyperbolic, punch);
+}
+
+TEST(Hicum, JunctionEdges) {
+  checkEdges<hic0_full>();
+  checkEdges<hicumL0V1p2>();
+}
+
+template <class M> void checkLoading() {
+  SCOPED_TRACE(M::definition()->type);
+  values v = bias<M>(1, 0.75, 1.5);
+  v[M::e] = 0.29;
+  v[M::c] = 1.82;
+  v[M::b] = 1.06;
+  auto d = evaluated<M>({}, v);
+  // defaults: 1e-6 Ohm ties at e-ei, c-ci, b-bi, 1000 W/K at t, no resistor noise
+  EXPECT_EQ(-1e6, d->staticJacobian[M::e][M::ei]);
+  EXPECT_EQ(-1e6, d->staticJacobian[M::c][M::ci]);
+  EXPECT_EQ(-1e6, d->staticJacobian[M::b][M::bi]);
+  EXPECT_EQ(1 / 0.001, d->staticJacobian[M::t][M::t]);
+  EXPECT_EQ(0.0, d->whiteNoise[M::b][M::bi]);
+  EXPECT_EQ(0.0, d->whiteNoise[M::ci][M::c]);
+  EXPECT_EQ(0.0, d->whiteNoise[M::ei][M::e]);
+  EXPECT_EQ(0.0, d->flickerNoise[M::bi][M::ei]);
+  EXPECT_EQ(1.0, d->flickerExponent[M::bi][M::ei]);
+
+  // re at the threshold is a resistor with noise, below it a tie without
+  auto r = evaluated<M>({{"re", 0.001}, {"Temp", 27}, {"tnom", 27}}, v);
+  EXPECT_NEAR(-1000, r->staticJacobian[M::e][M::ei], 1e-9);
+  EXPECT_NEAR(5.5226012e-23 * 300.15 / 0.001, r->whiteNoise[M::ei][M::e], 1e-30);
+  auto tie = evaluated<M>({{"re", 0.0009}}, v);
+  EXPECT_EQ(-1e6, tie->staticJacobian[M::e][M::ei]);
+  EXPECT_EQ(0.0, tie->whiteNoise[M::ei][M::e]);
+
+  // without flicker noise and with small resistances, only the shot noise of the inner
+  // transistor reaches the noise matrix
+  tevo::matrix cy = d->calcMatrixCy(1e3);
+  for (int i = 0; i < 8; i++)
+    for (int j = 0; j < 8; j++) {
+      bool inner = (i == M::ci || i == M::bi || i == M::ei) && (j == M::ci || j == M::bi ||
+                                                                j == M::ei) &&
+                   !((i == M::ci && j == M::bi) || (i == M::bi && j == M::ci));
+      EXPECT_EQ(inner, cy(i, j).real() != 0.0) << i << " " << j;
+    }
+  // flicker noise falls as 1/f
+  auto f = evaluated<M>({{"kf", 1e-9}, {"af", 1}}, v);
+  double white = f->calcMatrixCy(1e12)(M::bi, M::bi).real();
+  double at100 = f->calcMatrixCy(100)(M::bi, M::bi).real() - white;
+  double at1k = f->calcMatrixCy(1000)(M::bi, M::bi).real() - white;
+  EXPECT_NEAR(0.1, at1k / at100, 1e-9);
+}
+
+TEST(Hicum, Loading) {
+  checkLoading<hic0_full>();
+  checkLoading<hicumL0V1p2>();
+}
+
+// Self-heating with t open: in DC the thermal node settles at rth times the power of the
+// transfer current.
+TEST(Hicum, SelfHeatingInDc) {
+  for (const define_t* def : {hic0_full::definition(), hicumL0V1p2::definition()}) {
+    SCOPED_TRACE(def->type);
+    tevo_test::netlist_run n;
+    std::string text = "Vdc:V1 c gnd U=\"1.5\"\nVdc:V2 b gnd U=\"0.75\"\n" +
+                       line(def, "Q1", {"c", "b", "gnd", "gnd", "t"},
+                            {{"flsh", 1}, {"rth", 100}, {"iqf", 0.01}}) +
+                       ".DC:DC1\n";
+    expectRun(n, text);
+    double Ic = -first(n, "V1.I"), Vt = first(n, "t.V");
+    EXPECT_GT(Vt, 0.01);
+    EXPECT_NEAR(100 * Ic * 1.5, Vt, 1e-6 * Vt);
+  }
+}
+
+// A pnp transistor at the negated node voltages of an npn one (t kept) carries the negated
+// currents and charges and the same noise, also where the equations take a chosen value.
+template <class M> void checkMirror(const std::vector<prop>& given) {
+  auto n = make<M>(given);
+  std::vector<prop> p = given;
+  p.push_back({"pnp", 1});
+  auto q = make<M>(p);
+  values v = bias<M>(1, 0.78, 1.2, 4.0);
+  v[M::b] += 0.01;
+  v[M::c] += 0.02;
+  v[M::e] -= 0.001;
+  values w = v;
+  for (int i = 0; i < 8; i++)
+    if (i != M::t) w[i] = -v[i];
+  for (auto* d : {n.get(), q.get()}) d->initHB(0);
+  tevo_test::setVoltages(*n, v);
+  tevo_test::setVoltages(*q, w);
+  n->calcHB(0);
+  q->calcHB(0);
+  ASSERT_FALSE(n->evaluationFailed());
+  ASSERT_FALSE(q->evaluationFailed());
+  for (int i = 0; i < 8; i++) {
+    double s = i == M::t ? 1 : -1;
+    EXPECT_NEAR(s * n->nodeCurrent[i], q->nodeCurrent[i], 1e-12 * std::fabs(n->nodeCurrent[i]))
+        << "current at " << i;
+    EXPECT_NEAR(s * n->nodeCharge[i], q->nodeCharge[i], 1e-12 * std::fabs(n->nodeCharge[i]))
+        << "charge at " << i;
+    EXPECT_TRUE(std::isfinite(n->nodeCurrent[i]) && std::isfinite(n->nodeCharge[i]));
+  }
+  for (int a : {M::b, M::ci, M::ei, M::bi})
+    for (int b : {M::bi, M::c, M::e, M::ei}) {
+      EXPECT_NEAR(n->whiteNoise[a][b], q->whiteNoise[a][b], 1e-12 * n->whiteNoise[a][b]);
+      EXPECT_NEAR(n->flickerNoise[a][b], q->flickerNoise[a][b], 1e-12 * n->flickerNoise[a][b]);
+    }
+  EXPECT_GT(n->whiteNoise[M::bi][M::ei], 0.0);
+  EXPECT_EQ(-n->it, q->it);
+  EXPECT_EQ(-n->ijbe, q->ijbe);
+  EXPECT_EQ(n->ijbc, q->ijbc);
+  EXPECT_EQ(n->qjci, q->qjci);
+  for (double op : {q->Ieei, q->Icci, q->Ibbi}) EXPECT_EQ(0.0, op);
+}
+
+TEST(Hicum, PnpMirrorsNpn) {
+  const std::vector<prop> both = {{"rbi0", 30}, {"re", 1}, {"rcx", 3}, {"kf", 1e-10},
+                                  {"af", 1.7},  {"kavl", 1}, {"cjcx0", 1e-15}, {"cjs0", 1e-15},
+                                  {"itss", 0}, {"iscs", 1e-17}, {"flsh", 2}, {"rth", 50},
+                                  {"t0", 1e-12}};
+  struct row {
+    const char* what;
+    std::vector<prop> given;
+  } rows[] = {
+      {"as given", {}},
+      {"zci = 1", {{"zci", 1}}},
+      {"zcx = 1", {{"zcx", 1}}},
+      {"zs = 1", {{"zs", 1}}},
+      {"cjcx0 = 0 with fbc = 0", {{"cjcx0", 0}, {"fbc", 0}}},
+      {"punch-through", {{"vptci", 10}, {"vptcx", 5}, {"vpts", 8}}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    std::vector<prop> given = both;
+    given.insert(given.end(), r.given.begin(), r.given.end());
+    checkMirror<hic0_full>(given);
+    checkMirror<hicumL0V1p2>(given);
+  }
+  checkMirror<hic0_full>([&] { auto g = both; g.push_back({"ze", 1}); return g; }());
+  // version 1.2 without forward current, and with rth scaled below 0.001
+  checkMirror<hicumL0V1p2>([&] { auto g = both; g.push_back({"is", 0}); return g; }());
+  checkMirror<hicumL0V1p2>([&] {
+    auto g = both;
+    g.insert(g.end(), {{"rth", 0.001}, {"zetarth", -3}, {"Temp", 150}, {"flsh", 1}});
+    return g;
+  }());
+}
+
+// The chosen values are the limits of their neighbours.
+TEST(Hicum, ChosenValuesAreLimits) {
+  values v = bias<hic0_full>(1, 0.7, 1.5);
+  auto near = [&](std::vector<prop> at, std::vector<prop> by) {
+    auto a = evaluated<hic0_full>(at, v), b = evaluated<hic0_full>(by, v);
+    EXPECT_NEAR(b->qjci, a->qjci, 1e-6 * std::fabs(b->qjci));
+    EXPECT_NEAR(b->it, a->it, 1e-6 * std::fabs(b->it));
+  };
+  near({{"zci", 1}}, {{"zci", 1 - 1e-9}});
+  near({{"cjcx0", 0}, {"fbc", 0}}, {{"cjcx0", 0}, {"fbc", 1e-12}});
+  auto off = evaluated<hicumL0V1p2>({{"is", 0}}, bias<hicumL0V1p2>(1, 0.7, 1.5));
+  EXPECT_EQ(1e-20, off->it);
+}
+
+} // namespace
+} // namespace models_test
