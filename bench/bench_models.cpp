@@ -26,6 +26,11 @@
 // level, n-channel, every property at its default, the drain voltage changing every time, with
 // the counters "bytes" (the object and its own arrays) and "array_bytes" (storageSize).
 //
+// "hic0_full" and "hicumL0V1p2": the cost of one evaluation (initVerilog and calcVerilog)
+// forward active with self-heating (flsh 2, V(t) = 3 K), series and base resistances, every
+// other property at its default, the base-emitter voltage changing every time, with the counters
+// "bytes" (the object and its own arrays) and "array_bytes" (storageSize).
+//
 // The BSIM3v3.4 set-up and report: initModel of one "bsim3v34nMOS" (its 407 properties read and
 // the initial step), with the counters "bytes" (the object, its own arrays and the kept report
 // entries; not its property map) and "report_bytes" (the kept entries and the operating-point
@@ -53,6 +58,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "analysis_bench.h"
@@ -84,6 +90,8 @@
 #include "models/digital/tff_SR.h"
 #include "models/ekv/EKV26MOS.h"
 #include "models/hbt/HBT_X.h"
+#include "models/hicum/hic0_full.h"
+#include "models/hicum/hicumL0V1p2.h"
 #include "models/mesfet/MESFET.h"
 #include "models/opto/phototransistor.h"
 #include "models/power/nigbt.h"
@@ -271,6 +279,36 @@ void BM_EkvEvaluation(benchmark::State& state) {
   state.counters["array_bytes"] = (double)m.storageSize();
 }
 BENCHMARK(BM_EkvEvaluation)->Arg(1)->Arg(2);
+
+template <class M> void BM_HicumEvaluation(benchmark::State& state) {
+  M m;
+  const define_t* def = M::definition();
+  const std::pair<const char*, double> given[] = {
+      {"flsh", 2}, {"rth", 300}, {"rbi0", 40}, {"rbx", 8}, {"re", 2}, {"rcx", 6}};
+  for (const property_t* p = def->required; p->key; p++) {
+    double value = p->defaultNumber;
+    for (const auto& g : given)
+      if (std::strcmp(p->key, g.first) == 0) value = g.second;
+    m.addProperty(p->key, value);
+  }
+  m.addProperty("Temp", 27.0);
+  m.initTR();
+  // V(bi, ei) about 0.8 V, V(ci, ei) = 1.5 V, V(s, ci) = -1.5 V, V(t) = 3 K
+  const double v[] = {1.5, 0.8, 0.0, 0.0, 3.0, 1.5, 0.8, 0.0};
+  for (int i = 0; i < 8; i++) m.setV(i, v[i]);
+  m.calcDC();
+  int i = 0;
+  for (auto _ : state) {
+    m.setV(M::bi, 0.8 + 1e-4 * (i++ & 1023));
+    m.initVerilog();
+    m.calcVerilog();
+    benchmark::DoNotOptimize(m.nodeCurrent[M::ci]);
+  }
+  state.counters["bytes"] = (double)(sizeof(M) + m.storageSize());
+  state.counters["array_bytes"] = (double)m.storageSize();
+}
+BENCHMARK_TEMPLATE(BM_HicumEvaluation, tevo::hic0_full);
+BENCHMARK_TEMPLATE(BM_HicumEvaluation, tevo::hicumL0V1p2);
 
 template <class M = tevo::bsim3v34nMOS> std::unique_ptr<M> bsim3Instance() {
   std::unique_ptr<M> m(new M());
