@@ -35,10 +35,15 @@ template <int L> autodiff::dual<L> lift(const T1& x, int at) {
 }
 
 // The built-in voltage and zero-bias capacitance of a junction at the device temperature.
-void scaleJunction(double vd, double z, double c0, double vg, const T1& VT, double VT0,
-                   const T1& r, const T1& L, double mg, T1& vdT, T1& c0T) {
+// The nominal junction potential of a built-in voltage vd at the nominal thermal voltage VT0.
+double nominalPotential(double vd, double VT0) {
   double a = (0.5 * vd) / VT0;
-  double u0 = (2 * VT0) * std::log(std::exp(a) - std::exp(-a));
+  return (2 * VT0) * std::log(std::exp(a) - std::exp(-a));
+}
+
+// u0 is the junction's nominal potential.
+void scaleJunction(double vd, double u0, double z, double c0, double vg, const T1& VT,
+                   const T1& r, const T1& L, double mg, T1& vdT, T1& c0T) {
   T1 u1 = (u0 * r + vg * (1 - r)) - (mg * VT) * L;
   vdT = u1 + (2 * VT) * log(0.5 * (1 + sqrt(1 + 4 * exp(-u1 / VT))));
   c0T = c0 * exp(z * log(vd / vdT));
@@ -50,13 +55,20 @@ template <class R> R gradedCharge(const R& c0vd, const R& vd, double z, const R&
   return c0vd * (1 - exp((1 - z) * log(1 - vj / vd))) / (1 - z);
 }
 
-template <class R>
-R hyperbolicCharge(const R& c0, const R& vd, double z, const R& aj, const R& v, const R& VT) {
-  R vf = vd * (1 - exp(-log(aj) / z));
+// The charge with the peak factor aj, its factor of vd in vf = vd (1 - aj^(-1/z)) given.
+template <class R, class A>
+R hyperbolicCharge(const R& c0, const R& vd, double z, const A& aj, const R& vfFactor, const R& v,
+                   const R& VT) {
+  R vf = vd * vfFactor;
   R x = (vf - v) / VT;
   R sq = sqrt(x * x + smoothing);
   R vj = vf - VT * (x + sq) * 0.5;
   return gradedCharge(c0 * vd, vd, z, vj) + aj * c0 * (v - vj);
+}
+
+template <class R>
+R hyperbolicCharge(const R& c0, const R& vd, double z, const R& aj, const R& v, const R& VT) {
+  return hyperbolicCharge(c0, vd, z, aj, R(1 - exp(-log(aj) / z)), v, VT);
 }
 
 template <class R>
@@ -91,7 +103,8 @@ R punchThroughCharge(const R& c0, const R& vd, double z, double vpt, const R& v,
 template <class R>
 R junctionCharge(const R& c0, const R& vd, double z, double vpt, const R& v, const R& VT) {
   if (c0 <= 0) return R(0.0);
-  if (vpt >= 100) return hyperbolicCharge(c0, vd, z, R(peak), v, VT);
+  if (vpt >= 100)
+    return hyperbolicCharge(c0, vd, z, peak, R(1 - std::exp(-std::log(peak) / z)), v, VT);
   return punchThroughCharge(c0, vd, z, vpt, v, VT);
 }
 
@@ -140,6 +153,9 @@ template <class M> void hicumL0<M>::initializeModel() {
       this->cannotWork("%s = %g is not above %s = %g: the punch-through depletion charge has "
                        "no value", vptName, vptValue, vdName, vd);
   };
+  double VT0 = (kB * (tnom + 273.15)) / qe;
+  const double vd[5] = {vde, vdedc, vdci, vdcx, vds};
+  for (int j = 0; j < 5; j++) u0[j] = vd[j] > 0 ? nominalPotential(vd[j], VT0) : 0.0;
   punch("vptci", vptci, "vdci", vdci);
   if (cjcx0 > 0) punch("vptcx", vptcx, "vdcx", vdcx);
   if (cjs0 > 0) punch("vpts", vpts, "vds", vds);
@@ -162,7 +178,6 @@ template <class M> hicumL0Temperature hicumL0<M>::temperature(double Temp, doubl
   else if (T.value > highestTemperature)
     T = T1(highestTemperature);
   x.T = T;
-  double VT0 = (kB * Tnom) / qe;
   T1 VT = (kB * T) / qe;
   x.VT = VT;
   T1 dT = T - Tnom;
@@ -171,6 +186,11 @@ template <class M> hicumL0Temperature hicumL0<M>::temperature(double Temp, doubl
   double vgbe = (vgb + vge) / 2, vgbc = (vgb + vgc) / 2, vgsc = (vgs + vgc) / 2;
   double mg = 3 - (qe * f1vg) / kB;
   double bcExponent = (1 + mg) - zetaci, substrateExponent = mg - 1.5;
+  // p exp(zeta L); a zero exponent leaves p, and no slope, exactly as the exponential would
+  auto power = [&L](double p, double zeta) { return zeta == 0 ? T1(p) : p * exp(zeta * L); };
+  auto linear = [&dT](double p, double alpha) {
+    return alpha == 0 ? T1(p) : p * exp(alpha * dT);
+  };
   auto saturation = [&](double i, double zeta, double vg) {
     return i * exp(zeta * L + (vg / VT) * (r - 1));
   };
@@ -180,26 +200,26 @@ template <class M> hicumL0Temperature hicumL0<M>::temperature(double Temp, doubl
   x.Ibcs = saturation(ibcs, bcExponent, vgc);
   x.Itss = saturation(itss, substrateExponent, vgc);
   x.Iscs = saturation(iscs, substrateExponent, vgs);
-  scaleJunction(vde, ze, cje0, vgbe, VT, VT0, r, L, mg, x.Vde, x.Cje0);
-  if (!M::version112) scaleJunction(vdedc, zedc, cje0, vgbe, VT, VT0, r, L, mg, x.Vdedc, x.Cje0Dc);
+  scaleJunction(vde, u0[0], ze, cje0, vgbe, VT, r, L, mg, x.Vde, x.Cje0);
+  if (!M::version112) scaleJunction(vdedc, u0[1], zedc, cje0, vgbe, VT, r, L, mg, x.Vdedc, x.Cje0Dc);
   x.Aje = (aje * x.Vde) / vde;
   if (!M::version112) x.Ajedc = (ajedc * x.Vdedc) / vdedc;
-  scaleJunction(vdci, zci, cjci0, vgbc, VT, VT0, r, L, mg, x.Vdci, x.Cjci0);
-  scaleJunction(vdcx, zcx, cjcx0, vgbc, VT, VT0, r, L, mg, x.Vdcx, x.Cjcx0);
-  scaleJunction(vds, zs, cjs0, vgsc, VT, VT0, r, L, mg, x.Vds, x.Cjs0);
-  x.Iqf = M::version112 ? T1(iqf) : iqf * exp(zetaiqf * L);
-  x.Rci0 = rci0 * exp(zetaci * L);
-  x.Vlim = vlim * exp((zetaci - alvs * Tnom) * L);
+  scaleJunction(vdci, u0[2], zci, cjci0, vgbc, VT, r, L, mg, x.Vdci, x.Cjci0);
+  scaleJunction(vdcx, u0[3], zcx, cjcx0, vgbc, VT, r, L, mg, x.Vdcx, x.Cjcx0);
+  scaleJunction(vds, u0[4], zs, cjs0, vgsc, VT, r, L, mg, x.Vds, x.Cjs0);
+  x.Iqf = M::version112 ? T1(iqf) : power(iqf, zetaiqf);
+  x.Rci0 = power(rci0, zetaci);
+  x.Vlim = power(vlim, zetaci - alvs * Tnom);
   x.Vces = vces * (1 + alces * dT);
   x.T0 = t0 * ((1 + alt0 * dT) + (kt0 * dT) * dT);
-  x.Thcs = thcs * exp((zetaci - 1) * L);
+  x.Thcs = power(thcs, zetaci - 1);
   x.Tef0 = tef0 * exp(((zetabet - zetact) - 0.5) * L - ((vgb - vge) / VT) * (r - 1));
-  x.Rbx = rbx * exp(zetarbx * L);
-  x.Rcx = rcx * exp(zetarcx * L);
-  x.Rbi0 = rbi0 * exp(zetarbi * L);
-  x.Re = re * exp(zetare * L);
-  x.Eavl = eavl * exp(aleav * dT);
-  x.Kavl = kavl * exp(alkav * dT);
+  x.Rbx = power(rbx, zetarbx);
+  x.Rcx = power(rcx, zetarcx);
+  x.Rbi0 = power(rbi0, zetarbi);
+  x.Re = power(re, zetare);
+  x.Eavl = linear(eavl, aleav);
+  x.Kavl = linear(kavl, alkav);
   if (M::version112 || zetarth == 0)
     x.Rth = T1(rth);
   else
@@ -215,7 +235,8 @@ template <class M> void hicumL0<M>::calcVerilog() {
   static constexpr modelframe::probeset<2> outer{P::t, P::bci}, sc{P::t, P::sci};
   const double pol = polarity;
 
-  double Vt = this->probeVoltage(P::t).value;
+  auto pv = [this](int k) { return this->probeVoltage(k).value; };
+  double Vt = pv(P::t);
   hicumL0Temperature x = temperature(this->getPropertyDouble("Temp"), Vt);
   const double VTv = x.VT.value;
 
@@ -396,18 +417,29 @@ template <class M> void hicumL0<M>::calcVerilog() {
   const bool heated = flsh != 0 && rth >= smallResistance;
   real power(0.0);
   if (heated) {
-    auto wide = [this](const C4& q) { return this->widen(q, core); };
-    real ciei = wide(branchCiEi), bici = wide(branchBiCi);
-    power = wide(iT) * ciei + wide(iavlC) * (wide(Vdci) - bici);
+    // the inner transistor's part on its own probes, widened once
+    C4 inner = iT * branchCiEi + iavlC * (Vdci - branchBiCi);
     if (flsh == 2) {
-      real scv = this->widen(branchSCi, substrate);
-      power = ciei * wide(iT) + (wide(Vdci) - bici) * wide(iavlC) + wide(ijbeC) * wide(branchBiEi) +
-              wide(ijbcC) * bici + this->widen(ijscS, substrate) * scv;
-      real Vbbi = this->probeVoltage(P::bbi), Veie = this->probeVoltage(P::eie),
-           Vcic = this->probeVoltage(P::cic);
-      if (rb >= smallResistance) power = power + Vbbi * Vbbi / wide(rb);
-      if (x.Re.value >= smallResistance) power = power + Veie * Veie / lift<10>(x.Re, P::t);
-      if (x.Rcx.value >= smallResistance) power = power + Vcic * Vcic / lift<10>(x.Rcx, P::t);
+      inner = branchCiEi * iT + (Vdci - branchBiCi) * iavlC + ijbeC * branchBiEi +
+              ijbcC * branchBiCi;
+      if (rb >= smallResistance) {
+        double Vbbi = pv(P::bbi);
+        inner = inner + Vbbi * Vbbi / rb;
+      }
+    }
+    power = this->widen(inner, core);
+    if (flsh == 2) {
+      power = power + this->widen(ijscS * branchSCi, substrate);
+      if (rb >= smallResistance) power.partial[P::bbi] += 2 * pv(P::bbi) / rb.value;
+      auto resistor = [&](int k, const T1& R) {
+        if (R.value < smallResistance) return;
+        double u = pv(k);
+        power.value += u * u / R.value;
+        power.partial[k] += 2 * u / R.value;
+        power.partial[P::t] -= u * u * R.partial[0] / (R.value * R.value);
+      };
+      resistor(P::eie, x.Re);
+      resistor(P::cic, x.Rcx);
     }
   }
   dissipatedPower = power.value;
@@ -435,7 +467,6 @@ template <class M> void hicumL0<M>::calcVerilog() {
   it = itN.value;
 
   // loading
-  auto pv = [this](int k) { return this->probeVoltage(k).value; };
   this->current(bi, ei, junctionLeak * pv(P::biei), {{P::biei, junctionLeak}});
   this->current(bi, ci, junctionLeak * pv(P::bici), {{P::bici, junctionLeak}});
   this->current(b, s, iTs, substrate);

@@ -100,11 +100,16 @@ public:
   void calcVerilog() override;
   void saveOperatingPoints() override;
 
-  // The temperature scaling at the device temperature (ambient + dt) + the rise Vt.
+  // The temperature scaling at the device temperature (ambient + dt) + the rise Vt, after
+  // initializeModel.
   hicumL0Temperature temperature(double Temp, double Vt) const;
 
 protected:
   hicumL0() = default;
+
+private:
+  // the nominal junction potentials of vde, vdedc, vdci, vdcx and vds, from the set-up
+  double u0[5] = {};
 };
 
 } // namespace tevo
