@@ -404,6 +404,56 @@ def ekv_ring(inverters=51, stop=20e-9, points=201, level=2):
     return DeviceCase('transient', name, f'{inverters} inverters', tevo, spice, stop, check)
 
 
+# HICUM level 0 v1.12: tevosim wants every one of its 84 parameters written; they are read, with
+# their defaults, from its parameter table beside this script.
+HICUM_TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'src', 'models',
+                           'hicum', 'hic0_full.cpp')
+
+
+def hicum_defaults():
+    with open(HICUM_TABLE) as f:
+        required = f.read().split('::options')[0]
+    return dict(re.findall(r'Parameter<hic0_full>\("(\w+)", &hic0_full::\w+, ([-+0-9.e]+),',
+                           required))
+
+
+# tevosim's name, value and ngspice's name of the HICUM parameters that both programs are given
+HICUM_GIVEN = {'cje0': ('1e-14', 'cjei0'), 'cjci0': ('5e-15', 'cjci0'), 'cjcx0': ('5e-15', 'cjcx0'),
+               'cjs0': ('5e-15', 'cjs0'), 't0': ('5e-12', 't0'), 'rbx': ('10', 'rbx'),
+               're': ('1', 're'), 'rcx': ('5', 'rcx')}
+
+
+def hicum_chain(stages=50, stop=2e-3, points=201):
+    """Transient: the common-emitter chain of bjt_chain (47k / 10k dividers from 12 V, 2.2k and
+    1k, 1 uF couplings, 10 mV at 1 kHz in) of HICUM transistors: tevosim's "hic0_full" (level 0
+    v1.12, substrate and thermal node at ground) against ngspice's HICUM level 2 (level 8), both at
+    their defaults but for the junction capacitances, the transit time and the series resistances
+    of HICUM_GIVEN (the defaults' 1e-20 F leave the chain's charges too small for the first steps
+    to converge). The case compares the cost per device evaluation (the time per Newton iteration
+    over the devices), not the answers: the two models differ, so the waves are not checked."""
+    given = {name: value for name, (value, _) in HICUM_GIVEN.items()}
+    params = ' '.join(f'{name}="{given.get(name, value)}"'
+                      for name, value in hicum_defaults().items())
+    tevo = ['Vdc:VCC vcc gnd U="12"', 'Vac:VIN c0 gnd U="10m" f="1 kHz"']
+    spice = ['* HICUM L0 chain against HICUM L2', SPICE_HEAD, 'VCC vcc 0 12',
+             'VIN c0 0 SIN(0 10m 1k)', f'.model qh npn (level=8 {spice_params(HICUM_GIVEN)})']
+    for i in range(1, stages + 1):
+        b, c, e = f'b{i}', f'c{i}', f'e{i}'
+        tevo += [f'C:CC{i} c{i - 1} {b} C="1u"', f'R:RB{i} vcc {b} R="47k"',
+                 f'R:RG{i} {b} gnd R="10k"', f'R:RC{i} vcc {c} R="2.2k"',
+                 f'R:RE{i} {e} gnd R="1k"', f'hic0_full:Q{i} {c} {b} {e} gnd gnd {params}']
+        spice += [f'CC{i} c{i - 1} {b} 1u', f'RB{i} vcc {b} 47k', f'RG{i} {b} 0 10k',
+                  f'RC{i} vcc {c} 2.2k', f'RE{i} {e} 0 1k', f'Q{i} {c} {b} {e} 0 qh']
+    lines = tran(stop, points)
+    tevo.append(lines[0])
+    spice += [lines[1], '.end']
+
+    def check(_tevo, _spice):
+        return True, 'not compared (other models)', []
+    name = f'HICUM L0 chain against HICUM L2, {points} pts'
+    return DeviceCase('transient', name, f'{stages} stages', tevo, spice, stop, check, runs=3)
+
+
 def diode_bridges(bridges=100, stop=60e-3, points=201):
     """Transient: full-wave diode bridges in parallel, each fed through its own 100 Ohm from one
     10 V, 50 Hz source (its other input at ground), all into one 1k || 100 uF load between p and m.
@@ -461,6 +511,7 @@ def cases():
     yield mos_ring(501, 120e-9)
     yield bsim3_ring()
     yield ekv_ring()
+    yield hicum_chain()
     yield diode_bridges()
     yield diode_sweep()
     yield bjt_array()

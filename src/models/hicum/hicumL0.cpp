@@ -201,7 +201,8 @@ template <class M> hicumL0Temperature hicumL0<M>::temperature(double Temp, doubl
   x.Itss = saturation(itss, substrateExponent, vgc);
   x.Iscs = saturation(iscs, substrateExponent, vgs);
   scaleJunction(vde, u0[0], ze, cje0, vgbe, VT, r, L, mg, x.Vde, x.Cje0);
-  if (!M::version112) scaleJunction(vdedc, u0[1], zedc, cje0, vgbe, VT, r, L, mg, x.Vdedc, x.Cje0Dc);
+  if (!M::version112)
+    scaleJunction(vdedc, u0[1], zedc, cje0, vgbe, VT, r, L, mg, x.Vdedc, x.Cje0Dc);
   x.Aje = (aje * x.Vde) / vde;
   if (!M::version112) x.Ajedc = (ajedc * x.Vdedc) / vdedc;
   scaleJunction(vdci, u0[2], zci, cjci0, vgbc, VT, r, L, mg, x.Vdci, x.Cjci0);

@@ -109,6 +109,7 @@ std::array required = requiredProperties(hicumL0V1p2::parameters);
 std::array optional = optionalProperties(hicumL0V1p2::options);
 } // namespace
 
-define_t hicumL0V1p2::cirdef = {"hicumL0V1p2", terminals, 0, 0, 1, required.data(), optional.data()};
+define_t hicumL0V1p2::cirdef = {"hicumL0V1p2", terminals, 0, 0, 1, required.data(),
+                                 optional.data()};
 
 } // namespace tevo

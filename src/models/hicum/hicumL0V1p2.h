@@ -1,5 +1,7 @@
 // The HICUM level 0 transistor of version 1.2, netlist type "hicumL0V1p2": the shared model of
-// hicumL0.h with this version's parameter table (92 required: ver, fiqf, ahq, vdedc, zedc, ajedc, zetaiqf and zetarth beside those of version 1.12; npn, pnp and Temp optional).
+// hicumL0.h with this version's parameter table: 92 required, ver, fiqf, ahq, vdedc, zedc,
+// ajedc, zetaiqf and zetarth beside those of version 1.12, whose tfh, ze and dt0h take other
+// defaults or ranges here; npn, pnp and Temp optional.
 #ifndef TEVO_MODELS_HICUML0V1P2_H
 #define TEVO_MODELS_HICUML0V1P2_H
 
