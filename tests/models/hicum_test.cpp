@@ -207,12 +207,13 @@ TEST(Hicum, JunctionEdges) {
 
 template <class M> void checkLoading() {
   SCOPED_TRACE(M::definition()->type);
-  values v = bias<M>(1, 0.75, 1.5);
+  values v = bias<M>(1, 0.75, 1.5, 2.0);
   v[M::e] = 0.29;
   v[M::c] = 1.82;
   v[M::b] = 1.06;
   auto d = evaluated<M>({}, v);
-  // defaults: 1e-6 Ohm ties at e-ei, c-ci, b-bi, 1000 W/K at t, no resistor noise
+  // defaults: 1e-6 Ohm ties at e-ei, c-ci, b-bi, 1000 W/K at t (driven at 2 K), no resistor
+  // noise
   EXPECT_EQ(-1e6, d->staticJacobian[M::e][M::ei]);
   EXPECT_EQ(-1e6, d->staticJacobian[M::c][M::ci]);
   EXPECT_EQ(-1e6, d->staticJacobian[M::b][M::bi]);
@@ -226,7 +227,8 @@ template <class M> void checkLoading() {
   // re at the threshold is a resistor with noise, below it a tie without
   auto r = evaluated<M>({{"re", 0.001}, {"Temp", 27}, {"tnom", 27}}, v);
   EXPECT_NEAR(-1000, r->staticJacobian[M::e][M::ei], 1e-9);
-  EXPECT_NEAR(5.5226012e-23 * 300.15 / 0.001, r->whiteNoise[M::ei][M::e], 1e-30);
+  double T = (27 + 273.15) + 2.0;
+  EXPECT_NEAR(5.5226012e-23 * T / 0.001, r->whiteNoise[M::ei][M::e], 1e-12 * 1.7e-18);
   auto tie = evaluated<M>({{"re", 0.0009}}, v);
   EXPECT_EQ(-1e6, tie->staticJacobian[M::e][M::ei]);
   EXPECT_EQ(0.0, tie->whiteNoise[M::ei][M::e]);
@@ -311,6 +313,9 @@ template <class M> void checkMirror(const std::vector<prop>& given) {
   EXPECT_EQ(n->ijbc, q->ijbc);
   EXPECT_EQ(n->qjci, q->qjci);
   for (double op : {q->Ieei, q->Icci, q->Ibbi}) EXPECT_EQ(0.0, op);
+  if (!M::version112) {
+    EXPECT_EQ(0.0, q->cjei);
+  }
 }
 
 TEST(Hicum, PnpMirrorsNpn) {
