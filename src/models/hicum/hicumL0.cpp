@@ -243,7 +243,7 @@ template <class M> void hicumL0<M>::calcVerilog() {
 
   // branch voltages; the junctions limited as pn junctions, in the model's own sign
   C4 Vbici = this->probeVoltage(core, 0), Vbiei = this->probeVoltage(core, 1);
-  C4 Vciei = this->probeVoltage(core, 2), Vth = this->probeVoltage(core, 3);
+  C4 Vciei = this->probeVoltage(core, 2);
   S3 VbciS = this->probeVoltage(substrate, 1), VsciS = this->probeVoltage(substrate, 2);
   auto limitAs = [this, pol](auto& p, int k, double nVt, double Is) {
     if (!(Is > 0)) {
@@ -507,7 +507,6 @@ template <class M> void hicumL0<M>::calcVerilog() {
   } else {
     this->current(t, gnd, Vt / 0.001, {{P::t, 1 / 0.001}});
   }
-  (void)Vth;
 
   // noise: the resistances at the device temperature, shot and flicker noise of the magnitudes
   // of the base-emitter and transfer currents
