@@ -42,6 +42,11 @@
 // on 2 V, source and bulk grounded) after one DC analysis, every device reporting at every
 // frequency.
 //
+// The BSIM4v3.0 preparation: initModel of one "bsim4v30nMOS" (its 278 properties read and the
+// 33 steps, with the perimeters, areas, diffusion resistances and diode limits taken from the
+// layout functions and no message), with the counter "bytes" (the object and its own arrays, not
+// its property map).
+//
 // The memory of 10,000 instances, each with its properties at their defaults and set up for a
 // transient (initTR), of the largest model by bytes per instance ("dmux4to16": 53 nodes) and of
 // the largest analogue ones ("nigbt", "phototransistor"): "bytes" as above and
@@ -63,6 +68,7 @@
 
 #include "analysis_bench.h"
 #include "models/bsim3/bsim3v34.h"
+#include "models/bsim4/bsim4v30.h"
 #include "models/behavioural/vcresistor.h"
 #include "models/digital/andor4x2.h"
 #include "models/digital/andor4x3.h"
@@ -475,6 +481,28 @@ BENCHMARK_TEMPLATE(BM_ModelInstances, tevo::nigbt)->Iterations(1)->Unit(benchmar
 BENCHMARK_TEMPLATE(BM_ModelInstances, tevo::phototransistor)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+void BM_Bsim4InitModel(benchmark::State& state) {
+  std::unique_ptr<tevo::bsim4v30nMOS> m(new tevo::bsim4v30nMOS());
+  const define_t* def = tevo::bsim4v30nMOS::definition();
+  // layout from the functions: no PS, PD, AS, AD, NRS or NRD; a gate electrode resistance
+  const struct {
+    const char* name;
+    double value;
+  } layout[] = {{"PS", 0},      {"PD", 0},       {"AS", 0},       {"AD", 0},
+                {"RGEOMOD", 1}, {"RSH", 10},     {"RSHG", 0.1},   {"DMCG", 2e-7},
+                {"DMCI", 3e-7}, {"DMDG", 4e-7}};
+  for (const auto& q : layout) m->addProperty(q.name, q.value, true);
+  for (const property_t* p = def->required; p->key; p++)
+    if (!m->hasProperty(p->key)) m->addProperty(p->key, p->defaultNumber, true);
+  m->setName("M1");
+  for (auto _ : state) {
+    m->initModel();
+    benchmark::DoNotOptimize(m->vfbzb);
+  }
+  state.counters["bytes"] = (double)(sizeof(tevo::bsim4v30nMOS) + m->storageSize());
+}
+BENCHMARK(BM_Bsim4InitModel);
 
 } // namespace
 
