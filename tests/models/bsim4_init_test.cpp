@@ -151,7 +151,8 @@ TEST(Bsim4Init, PreparationAndMessages) {
        "Warning: drain conductance reset to 1.0e3 mho.\n"},
       {"K2 alone", {{"K2", 0.01}}, &bsim4v30values::k1, 0.53,
        rshg + "Warning: K1 should be specified with K2.\n" + rest},
-      {"effective length below 1e-9 warns, then refuses", {{"LINT", 2e-6}, {"LPE0", 2e-6}, {"LPEB", 2e-6}},
+      {"effective length below 1e-9 warns, then refuses",
+       {{"LINT", 2e-6}, {"LPE0", 2e-6}, {"LPEB", 2e-6}},
        &bsim4v30values::leff, -1e-6,
        rshg + "Warning: leff = -1.000000e-06 <= 1.0e-9. Recommended leff >= 1e-8.\n"},
   };
@@ -187,7 +188,8 @@ TEST(Bsim4Init, TemperatureBoundaries) {
     setup<bsim4v30nMOS> s({{"TEMP", TEMP}, {"TCJ", -0.02}, {"CJS", 0}});
     EXPECT_EQ(0.0, s.m->cjs_t);
     EXPECT_EQ(0.0, s.m->cjd_t);
-    EXPECT_EQ(rshg + "Temperature effect has caused CJD to be negative. CJD is clamped to zero.\n\n" +
+    EXPECT_EQ(rshg +
+                  "Temperature effect has caused CJD to be negative. CJD is clamped to zero.\n\n" +
                   rest,
               s.messages);
   }
@@ -252,7 +254,9 @@ struct layoutvalue {
   std::string output;
 };
 
-#define BOTH(call) [] { return tevo::bsim4v30nMOS_##call; }, [] { return tevo::bsim4v30pMOS_##call; }
+// the same call under both prefixes
+#define BOTH(call)                                                                             \
+  [] { return tevo::bsim4v30nMOS_##call; }, [] { return tevo::bsim4v30pMOS_##call; }
 
 TEST(Bsim4Layout, ValuesAndWarnings) {
   const std::string zero = "Warning: zero resistance returned from get_rtot\n";
@@ -354,6 +358,14 @@ TEST(Bsim4Layout, DerivativeFormsAgainstFiniteDifferences) {
          return tevo::bsim4v30nMOS_get_nuintd(a[0], a[1]); },
        [](const std::vector<double>& a, const std::vector<double>& d) {
          return tevo::bsim4v30nMOS_d_get_nuintd(a[0], a[1], d[0], d[1]); }},
+      {"nuendd even", 2, {4.3, 1}, [](const std::vector<double>& a) {
+         return tevo::bsim4v30nMOS_get_nuendd(a[0], a[1]); },
+       [](const std::vector<double>& a, const std::vector<double>& d) {
+         return tevo::bsim4v30nMOS_d_get_nuendd(a[0], a[1], d[0], d[1]); }},
+      {"nuends odd", 2, {3.3, 0}, [](const std::vector<double>& a) {
+         return tevo::bsim4v30pMOS_get_nuends(a[0], a[1]); },
+       [](const std::vector<double>& a, const std::vector<double>& d) {
+         return tevo::bsim4v30pMOS_d_get_nuends(a[0], a[1], d[0], d[1]); }},
       {"nuints even", 2, {4.3, 0}, [](const std::vector<double>& a) {
          return tevo::bsim4v30pMOS_get_nuints(a[0], a[1]); },
        [](const std::vector<double>& a, const std::vector<double>& d) {

@@ -192,7 +192,11 @@ void bsim4v30::loadVariables() {
 // The linear network that holds the internal nodes until the evaluation exists; a conductance
 // that a failed preparation left at 0 is taken as 1000 S, so the system stays regular.
 void bsim4v30::calcVerilog() {
-  auto at = [&](int node) { return node == sourcep ? real(0.0) : probeDual<probes.size()>(node < sourcep ? node : node - 1); };
+  // V(node, sourcep): probe node, sourcep itself having none
+  auto at = [&](int node) {
+    return node == sourcep ? real(0.0)
+                           : probeDual<probes.size()>(node < sourcep ? node : node - 1);
+  };
   auto conductance = [](double g) { return g > 0 ? g : 1000.0; };
   auto join = [&](int a, int b, double g) { current(a, b, conductance(g) * (at(a) - at(b))); };
   join(drain, drainp, drainConductance);

@@ -178,7 +178,8 @@ struct layout {
     const endkind k = (s == sourceSide ? sourceEnds : drainEnds)[g];
     double sum = 0;
     for (int j = 0; j < 7; j++) {
-      const parts dx = layoutPartsDerivative(q, w, dmcg, dmci, dmdg, j == 3, j == 4, j == 5, j == 6);
+      const parts dx =
+          layoutPartsDerivative(q, w, dmcg, dmci, dmdg, j == 3, j == 4, j == 5, j == 6);
       sum += combineDerivative(k, e, i, f, x, de[j], di[j], j == 0 ? 1 : 0, dx) * d[j];
     }
     return sum;
