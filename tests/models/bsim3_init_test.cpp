@@ -22,17 +22,6 @@ using tevo::bsim3v34;
 using tevo::bsim3v34nMOS;
 using tevo::bsim3v34pMOS;
 
-// An instance of M set up by initDC, with what the initial step logged.
-template <class M> struct setup {
-  explicit setup(const std::vector<prop>& given = {}) : m(make<M>(given, "M1")) {
-    tevo_test::log_capture log;
-    m->initDC();
-    messages = log.error();
-  }
-  std::unique_ptr<M> m;
-  std::string messages;
-};
-
 double field(const bsim3v34& m, const std::string& name) {
   for (const bsim3v34::field& f : bsim3v34::fields)
     if (name == f.name) return m.*f.value;

@@ -23,17 +23,6 @@ using tevo::bsim4v30nMOS;
 using tevo::bsim4v30pMOS;
 using tevo::bsim4v30values;
 
-// An instance of M prepared by initDC, with what the preparation logged.
-template <class M> struct setup {
-  explicit setup(const std::vector<prop>& given = {}) : m(make<M>(given, "M1")) {
-    tevo_test::log_capture log;
-    m->initDC();
-    messages = log.error();
-  }
-  std::unique_ptr<M> m;
-  std::string messages;
-};
-
 // check 58 of the defaults runs among the channel checks, 136 to 138 last
 const std::string rshg = "Warning: RSHG <= 0.0 for rgateMod = 2.\n";
 const std::string rest = "Warning: The gate conductance reset to 1.0e3 ohms.\n"

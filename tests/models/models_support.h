@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include "capture.h"
 #include "circuit/module.h"
 #include "data/dataset.h"
 #include "data/vector.h"
@@ -92,6 +93,17 @@ std::unique_ptr<M> make(const std::vector<prop>& given = {}, const std::string& 
   for (int i = 0; i < def->nodes; i++) m->setNode(i, "n" + std::to_string(i));
   return m;
 }
+
+// An instance M1 of M prepared by initDC, with what its preparation logged.
+template <class M> struct setup {
+  explicit setup(const std::vector<prop>& given = {}) : m(make<M>(given, "M1")) {
+    tevo_test::log_capture log;
+    m->initDC();
+    messages = log.error();
+  }
+  std::unique_ptr<M> m;
+  std::string messages;
+};
 
 // The declared branch charges of an evaluation with trActive set, and their derivatives by the
 // node voltages from the capacitances against the model's probes.
