@@ -229,9 +229,7 @@ private:
   bool reportStale = true;  // the fields may differ from the last report
   bool fatalSeen = false;  // a fatal check failed in this step
 
-  // A message of the checks: its text (with the value where it has "%g"), then the line feed.
-  static void message(const char* text);
-  static void message(const char* format, double value);
+  // A fatal check's message (the frame's message), remembered for the end of the step.
   void fatal(const char* text);
   void fatal(const char* format, double value);
   [[noreturn]] void geometryFailure(const char* what);

@@ -18,16 +18,6 @@ bool given(double x) { return x != -99; }
 
 } // namespace
 
-void bsim3v34::message(const char* text) {
-  logprint(0, "%s", text);
-  logprint(0, "\n");
-}
-
-void bsim3v34::message(const char* format, double value) {
-  logprint(0, format, value);
-  logprint(0, "\n");
-}
-
 void bsim3v34::fatal(const char* text) {
   message(text);
   fatalSeen = true;

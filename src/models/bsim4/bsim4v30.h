@@ -146,10 +146,7 @@ private:
   const double channel;  // TYPE: +1 n-channel, -1 p-channel
   const layoutfunctions& functions;
 
-  // A message of the checks: its text (with the value where it has a placeholder), then the
-  // line end; a fatal one then ends the process.
-  static void message(const char* text);
-  static void message(const char* format, double value);
+  // A fatal check's message (the frame's message), then the end of the process.
   [[noreturn]] static void fatal(const char* text);
   [[noreturn]] static void fatal(const char* format, double value);
 

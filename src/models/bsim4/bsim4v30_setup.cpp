@@ -40,16 +40,6 @@ struct bsim4v30::working {
   bool stress;  // the layout-stress inputs are active
 };
 
-void bsim4v30::message(const char* text) {
-  logprint(0, "%s", text);
-  logprint(0, "\n");
-}
-
-void bsim4v30::message(const char* format, double value) {
-  logprint(0, format, value);
-  logprint(0, "\n");
-}
-
 void bsim4v30::fatal(const char* text) {
   message(text);
   terminate(1);

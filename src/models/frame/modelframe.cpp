@@ -154,6 +154,16 @@ void modelframe::flickerNoiseSource(int a, int b, double coefficient, double exp
   flickerExponent[a][column(a, b)] += exponent;
 }
 
+void modelframe::message(const char* text) {
+  logprint(0, "%s", text);
+  logprint(0, "\n");
+}
+
+void modelframe::message(const char* format, double value) {
+  logprint(0, format, value);
+  logprint(0, "\n");
+}
+
 void modelframe::cannotWork(const char* format, ...) {
   char cause[512];
   va_list args;

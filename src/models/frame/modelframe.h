@@ -269,6 +269,10 @@ protected:
   // A parameter within its range that the model cannot work with: logs the cause (printf
   // format) with the model's type and the instance's name, and fails the analysis.
   void cannotWork(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // One message of a model's parameter checks on the error stream: its text (a format with one
+  // number where it takes one), then the line end as a write of its own.
+  static void message(const char* text);
+  static void message(const char* format, double value);
   // The quantity (a name for the message) has no value at the present voltages: this evaluation
   // fails with the code-6 report naming model, instance and quantity. Only the first failure of
   // an evaluation is reported.
