@@ -187,7 +187,6 @@ void nasolver<T>::solve_post() {
 template <class T>
 void nasolver<T>::indexNodeList() {
   terminals.clear();
-  wired.clear();
   inNetOrder.clear();
   attachedTerminals.clear();
   ground.clear();
@@ -202,7 +201,6 @@ void nasolver<T>::indexNodeList() {
       circuit* c = t->getCircuit();
       if (!c) continue;
       std::vector<terminal>& own = terminals[c];
-      if (own.empty()) wired.push_back(c);
       own.push_back({r, t->getPort()});
       attached.emplace_back(c, t->getPort());
       attachedTerminals.push_back(&own);  // the map's values stay where they are
@@ -220,7 +218,6 @@ void nasolver<T>::indexNodeList() {
 template <class T>
 void nasolver<T>::clearIndex() {
   terminals.clear();
-  wired.clear();
   inNetOrder.clear();
   attachedTerminals.clear();
   ground.clear();
@@ -543,10 +540,7 @@ void nasolver<T>::indexStamps() {
   byCircuitValid = byCircuitTried = false;
   int N = countNodes(), M = countVoltageSources();
   std::size_t entries = 0;  // each terminal of a circuit against each of its terminals
-  for (const circuit* s : wired) {
-    const std::size_t n = terminals[s].size();
-    entries += n * n;
-  }
+  for (const auto& own : terminals) entries += own.second.size() * own.second.size();
   gStamps.reserve(entries);
   // the terminals at each node in node-list order, as indexNodeList met them
   for (int c = 0; c < N; c++)
@@ -1242,8 +1236,8 @@ int nasolver<T>::checkConvergence() {
   // may repeat while the device still walks towards it.
   // Only a circuit with terminals takes part in the system; a vector of them is read without
   // chasing the net's list from circuit to circuit.
-  for (const circuit* c : wired)
-    if (c->isLimited()) return 0;
+  for (const auto& c : circuitsWithTerminals())
+    if (c.first->isLimited()) return 0;
   // A step that stays within the tolerance proves nothing where the step is not the way to the
   // solution (an ill-conditioned or repaired system, a device that switches between two
   // models): the iterate that the step started from must satisfy the equations.
@@ -1255,6 +1249,17 @@ int nasolver<T>::checkConvergence() {
 // may miss by abstol plus reltol of the largest of them; a voltage-source row sums its terms
 // (C v + D j - E) and may miss by vntol plus reltol of their magnitudes. Either may also miss by
 // what rounding leaves of its terms. A residual that is not a number fails every allowance.
+template <class T>
+const std::vector<std::pair<const circuit*, const std::vector<typename nasolver<T>::terminal>*>>&
+nasolver<T>::circuitsWithTerminals() const {
+  if (inNetOrder.empty())
+    for (circuit* s = subnet ? subnet->getRoot() : nullptr; s; s = s->getNext()) {
+      auto found = terminals.find(s);
+      if (found != terminals.end()) inNetOrder.push_back({s, &found->second});
+    }
+  return inNetOrder;
+}
+
 template <class T>
 double nasolver<T>::residualShare() const {
   const int N = countNodes(), M = countVoltageSources();
@@ -1271,12 +1276,7 @@ double nasolver<T>::residualShare() const {
     sum += term;
     r.terms += std::abs(term);
   };
-  if (inNetOrder.empty())
-    for (circuit* s = subnet ? subnet->getRoot() : nullptr; s; s = s->getNext()) {
-      auto found = terminals.find(s);
-      if (found != terminals.end()) inNetOrder.push_back({s, &found->second});
-    }
-  for (const auto& [s, terms] : inNetOrder) {
+  for (const auto& [s, terms] : circuitsWithTerminals()) {
     const std::vector<terminal>& ts = *terms;
     const int first = s->getVoltageSource(), last = std::min(first + s->getVoltageSources(), M);
     const bool injects = s->isISource() || s->isNonLinear();  // as createIVector reads I

@@ -379,9 +379,11 @@ private:
   // Built from the node list by solve_pre: the solved terminals of every circuit in node-list
   // order, the owner of every voltage source and the count of solved nodes.
   std::unordered_map<const circuit*, std::vector<terminal>> terminals;
-  std::vector<const circuit*> wired;  // the keys of terminals, in the order first met
-  // The circuits with terminals in the net's order, with their terminals: found once per index.
+  // The circuits with terminals in the net's order, with their terminals: found once per index,
+  // at the first call.
   mutable std::vector<std::pair<const circuit*, const std::vector<terminal>*>> inNetOrder;
+  const std::vector<std::pair<const circuit*, const std::vector<terminal>*>>&
+  circuitsWithTerminals() const;
   std::vector<const std::vector<terminal>*> attachedTerminals;  // per attached entry, its circuit's
   std::vector<circuit*> sourceOwners;
   std::vector<std::pair<circuit*, int>> ground;  // terminals at "gnd": circuit and port
