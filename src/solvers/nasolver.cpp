@@ -378,14 +378,14 @@ bool nasolver<T>::deferHandOut() {
   if (!byCircuitValid || !x) return false;
   handOutNow();  // one waiting still (no pass over the circuits since) goes first
   saveBranchCurrents();
-  pendingX.assign(x->getData(), x->getData() + x->size());
+  waitingX.assign(x->getData(), x->getData() + x->size());
   handOutPending = true;
   return true;
 }
 
 template <class T>
 void nasolver<T>::handOut(const circuit_pieces& g) {
-  handOutVoltages(g, pendingX.data());
+  handOutVoltages(g, waitingX.data());
   handedOut(g.c);
 }
 
@@ -402,7 +402,7 @@ void nasolver<T>::handOutVoltages(const circuit_pieces& g, const T* v) {
 template <class T>
 void nasolver<T>::deferIterate() {
   saveBranchCurrents();
-  iterateX.assign(x->getData(), x->getData() + x->size());
+  waitingX.assign(x->getData(), x->getData() + x->size());
   iteratePending = iterateBehind = true;
 }
 
@@ -425,7 +425,7 @@ template <class T>
 void nasolver<T>::catchUpIterate() {
   if (!iterateBehind) return;
   iteratePending = iterateBehind = false;
-  writeVoltages(iterateX.data());
+  writeVoltages(waitingX.data());
 }
 
 template <class T>

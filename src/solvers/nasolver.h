@@ -411,12 +411,15 @@ private:
   std::vector<std::size_t> varying;  // the groups of the circuits evaluated at every point
   std::vector<T> keptValues, keptRhs;  // the sums of the constant circuits' entries
   bool keptValid = false;
-  bool handOutPending = false;  // pendingX waits for the circuits (deferHandOut)
-  std::vector<T> pendingX;
-  bool iterateDeferral = false;  // solve_nonlinear's iterations leave their iterate in iterateX
-  bool iteratePending = false;   // iterateX waits for the next pass over the circuits
+  // The solution that waits for the circuits: a deferred hand-out with its evaluation
+  // (handOutPending, deferHandOut) or a Newton iterate (iteratePending); never both, since a
+  // deferred hand-out first catches up with a waiting iterate and an iterate waits only where
+  // no hand-out does.
+  std::vector<T> waitingX;
+  bool handOutPending = false;
+  bool iterateDeferral = false;  // solve_nonlinear's iterations leave their iterate waiting
+  bool iteratePending = false;   // the iterate waits for the next pass over the circuits
   bool iterateBehind = false;    // and some circuits (all but the evaluated ones) hold an older one
-  std::vector<T> iterateX;
   bool fusing = false;        // the calculation step running assembles circuit by circuit
   bool fusedAssembly = false; // the latest calculation step left A and z assembled
 };
@@ -452,7 +455,7 @@ void nasolver<T>::eachCircuit(F f) {
     if (handOutPending)
       handOut(g);
     else if (iteratePending)
-      handOutVoltages(g, iterateX.data());
+      handOutVoltages(g, waitingX.data());
     if (!evaluated) f(g.c);
     assembleGroup(g, a, rhs);
   }
