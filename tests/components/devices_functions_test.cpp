@@ -93,7 +93,20 @@ struct depletion {
   double M, Fc;
 };
 
-// The five-argument forms at the extension point and the four-argument ones at 0: continuous,
+// The charge and the capacitance of a junction's depletion law at a voltage.
+double lawCharge(const depletionLaw& law, double U) {
+  double C, Q;
+  law.at(U, C, Q);
+  return Q;
+}
+
+double lawCapacitance(const depletionLaw& law, double U) {
+  double C, Q;
+  law.at(U, C, Q);
+  return C;
+}
+
+// The law with its extension at the extension point and the linear forward one at 0: continuous,
 // finite, and the capacitance the derivative of the charge on both sides.
 TEST(DeviceFunctions, DepletionChargeIsTheIntegralOfItsCapacitance) {
   const double Cj = 1e-12, Vj = 0.8;
@@ -107,34 +120,37 @@ TEST(DeviceFunctions, DepletionChargeIsTheIntegralOfItsCapacitance) {
   };
   for (const depletion& r : rows) {
     SCOPED_TRACE(r.what);
+    const depletionLaw law(Cj, Vj, r.M, r.Fc), forward = depletionLaw::linearForward(Cj, Vj, r.M);
     // No jump: a step of 2e-12 V moves the charge by C * 2e-12 at most.
     double Xd = std::min(r.Fc, 1 - 1e-3) * Vj, e = 1e-12;
-    EXPECT_NEAR(pnCharge(Xd - e, Cj, Vj, r.M, r.Fc), pnCharge(Xd + e, Cj, Vj, r.M, r.Fc), 1e-18);
-    double C = pnCapacitance(Xd, Cj, Vj, r.M, r.Fc);
+    EXPECT_NEAR(lawCharge(law, Xd - e), lawCharge(law, Xd + e), 1e-18);
+    double C = lawCapacitance(law, Xd);
     EXPECT_TRUE(std::isfinite(C));
-    EXPECT_NEAR(C, pnCapacitance(Xd + e, Cj, Vj, r.M, r.Fc), 1e-6 * C);
+    EXPECT_NEAR(C, lawCapacitance(law, Xd + e), 1e-6 * C);
     for (double U : {-5.0, -0.3, 0.2, Xd - 0.01, Xd + 0.01, 1.5, 4.0}) {
       tevo_test::fd_model m;
       m.f = [&](const tevo_test::values& u) {
-        return tevo_test::values{pnCharge(u[0], Cj, Vj, r.M, r.Fc)};
+        return tevo_test::values{lawCharge(law, u[0])};
       };
       m.jac = [&](const tevo_test::values& u) {
-        return tevo_test::jacobian{{pnCapacitance(u[0], Cj, Vj, r.M, r.Fc)}};
+        return tevo_test::jacobian{{lawCapacitance(law, u[0])}};
       };
-      tevo_test::expectJacobian("five arguments at " + std::to_string(U), m, {U});
+      tevo_test::expectJacobian("with its extension at " + std::to_string(U), m, {U});
       m.f = [&](const tevo_test::values& u) {
-        return tevo_test::values{pnCharge(u[0], Cj, Vj, r.M)};
+        return tevo_test::values{lawCharge(forward, u[0])};
       };
       m.jac = [&](const tevo_test::values& u) {
-        return tevo_test::jacobian{{pnCapacitance(u[0], Cj, Vj, r.M)}};
+        return tevo_test::jacobian{{lawCapacitance(forward, u[0])}};
       };
-      tevo_test::expectJacobian("four arguments at " + std::to_string(U), m, {U});
+      tevo_test::expectJacobian("linear forward at " + std::to_string(U), m, {U});
     }
-    EXPECT_NEAR(pnCharge(-e, Cj, Vj, r.M), pnCharge(e, Cj, Vj, r.M), 1e-18);
+    EXPECT_NEAR(lawCharge(forward, -e), lawCharge(forward, e), 1e-18);
   }
   // M = 1 is the limit of the power law: the logarithm.
-  EXPECT_DOUBLE_EQ(-Cj * Vj * std::log(1 + 0.4 / Vj), pnCharge(-0.4, Cj, Vj, 1, 0.5));
-  EXPECT_NEAR(pnCharge(-0.4, Cj, Vj, 1 - 1e-7, 0.5), pnCharge(-0.4, Cj, Vj, 1, 0.5), 1e-19);
+  EXPECT_DOUBLE_EQ(-Cj * Vj * std::log(1 + 0.4 / Vj),
+                   lawCharge(depletionLaw(Cj, Vj, 1, 0.5), -0.4));
+  EXPECT_NEAR(lawCharge(depletionLaw(Cj, Vj, 1 - 1e-7, 0.5), -0.4),
+              lawCharge(depletionLaw(Cj, Vj, 1, 0.5), -0.4), 1e-19);
   EXPECT_DOUBLE_EQ(std::log(3.0), powerIntegral(3, 0));
   EXPECT_DOUBLE_EQ((9.0 - 1) / 2, powerIntegral(3, 2));
 }

@@ -252,30 +252,6 @@ void depletionLaw::at(double U, double& C, double& Q) const {
   }
 }
 
-double pnCapacitance(double U, double Cj, double Vj, double M, double Fc) {
-  double C, Q;
-  depletionLaw(Cj, Vj, M, Fc).at(U, C, Q);
-  return C;
-}
-
-double pnCharge(double U, double Cj, double Vj, double M, double Fc) {
-  double C, Q;
-  depletionLaw(Cj, Vj, M, Fc).at(U, C, Q);
-  return Q;
-}
-
-double pnCapacitance(double U, double Cj, double Vj, double M) {
-  double C, Q;
-  depletionLaw::linearForward(Cj, Vj, M).at(U, C, Q);
-  return C;
-}
-
-double pnCharge(double U, double Cj, double Vj, double M) {
-  double C, Q;
-  depletionLaw::linearForward(Cj, Vj, M).at(U, C, Q);
-  return Q;
-}
-
 void fetCapacitanceMeyer(double Ugs, double Ugd, double Uth, double Udsat, double Phi, double Cox,
                          double& Cgs, double& Cgd, double& Cgb) {
   double Ux = Ugs - Uth;

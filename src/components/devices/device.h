@@ -117,11 +117,6 @@ private:
   double d1 = 1, Cd2 = 0, d3 = 0, d4 = 0, Q0 = 0;  // beyond it
 };
 
-// One of the two values of a law set up for the call (the four-argument forms linear forward).
-double pnCapacitance(double U, double Cj, double Vj, double M, double Fc);
-double pnCharge(double U, double Cj, double Vj, double M, double Fc);
-double pnCapacitance(double U, double Cj, double Vj, double M);
-double pnCharge(double U, double Cj, double Vj, double M);
 // (x^a - 1) / a, and its limit ln x at a = 0: the integral of the depletion power law.
 double powerIntegral(double x, double a);
 
