@@ -544,7 +544,8 @@ void nasolver<T>::indexStamps() {
   gStamps.reserve(entries);
   // the terminals at each node in node-list order, as indexNodeList met them
   for (int c = 0; c < N; c++)
-    for (std::size_t a = attachedStart[(std::size_t)c]; a < attachedStart[(std::size_t)c + 1]; a++) {
+    for (std::size_t a = attachedStart[(std::size_t)c], end = attachedStart[(std::size_t)c + 1];
+         a < end; a++) {
       circuit* s = attached[a].first;
       for (const terminal& tr : *attachedTerminals[a])
         gStamps.push_back({tr.row, c, 0, s, tr.port, attached[a].second});
