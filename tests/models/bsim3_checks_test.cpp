@@ -21,7 +21,6 @@ namespace {
 using tevo::bsim3v34nMOS;
 using tevo::bsim3v34pMOS;
 
-
 struct check {
   const char* what;
   std::vector<prop> given;

@@ -21,7 +21,6 @@ namespace {
 using tevo::bsim4v30nMOS;
 using tevo::bsim4v30pMOS;
 
-
 const std::string rshg = "Warning: RSHG <= 0.0 for rgateMod = 2.\n";
 // checks 136 to 138 of the defaults come last
 const std::string rest = "Warning: The gate conductance reset to 1.0e3 ohms.\n"
