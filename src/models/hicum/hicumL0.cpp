@@ -6,138 +6,15 @@
 
 #include "models/hicum/hic0_full.h"
 #include "models/hicum/hicumL0V1p2.h"
+#include "models/hicum/hicum_functions.h"
 
 namespace tevo {
 
+using namespace hicum;
+
 namespace {
 
-using T1 = autodiff::dual<1>;
 using C4 = autodiff::dual<4>;  // over V(bi, ci), V(bi, ei), V(ci, ei), V(t)
-using S3 = autodiff::dual<3>;  // over V(t), V(b, ci), V(s, ci)
-using S2 = autodiff::dual<2>;  // over V(t) and one junction voltage
-
-// Boltzmann's constant and the elementary charge of the scaling
-constexpr double kB = 1.3806503e-23, qe = 1.602176462e-19;
-// the clamp of the device temperature in kelvin: 273.15 - 100 as a double, and 600
-constexpr double lowestTemperature = 173.14999999999998, highestTemperature = 600;
-// the peak factor of the base-collector and substrate junctions, and the hyperbolic smoothing
-constexpr double peak = 2.4, smoothing = 1.921812;
-// the fixed connections: 1e-12 S across the junctions, 1e-6 Ohm for a series resistance below
-// 0.001 Ohm, 1/0.001 W/K to ground for a thermal node without self-heating
-constexpr double junctionLeak = 1e-12, shortResistance = 1e-6, shortConductance = 1000000;
-constexpr double smallResistance = 0.001;
-
-// x as a dual whose only slope, that of a dual by V(t), sits at place `at`.
-template <int L> autodiff::dual<L> lift(const T1& x, int at) {
-  autodiff::dual<L> r(x.value);
-  r.partial[at] = x.partial[0];
-  return r;
-}
-
-// The built-in voltage and zero-bias capacitance of a junction at the device temperature.
-// The nominal junction potential of a built-in voltage vd at the nominal thermal voltage VT0.
-double nominalPotential(double vd, double VT0) {
-  double a = (0.5 * vd) / VT0;
-  return (2 * VT0) * std::log(std::exp(a) - std::exp(-a));
-}
-
-// u0 is the junction's nominal potential.
-void scaleJunction(double vd, double u0, double z, double c0, double vg, const T1& VT,
-                   const T1& r, const T1& L, double mg, T1& vdT, T1& c0T) {
-  T1 u1 = (u0 * r + vg * (1 - r)) - (mg * VT) * L;
-  vdT = u1 + (2 * VT) * log(0.5 * (1 + sqrt(1 + 4 * exp(-u1 / VT))));
-  c0T = c0 * exp(z * log(vd / vdT));
-}
-
-// c0 vd (1 - (1 - vj / vd)^(1 - z)) / (1 - z), and its limit at z = 1.
-template <class R> R gradedCharge(const R& c0vd, const R& vd, double z, const R& vj) {
-  if (z == 1) return c0vd * -log(1 - vj / vd);
-  return c0vd * (1 - exp((1 - z) * log(1 - vj / vd))) / (1 - z);
-}
-
-// The charge with the peak factor aj, its factor of vd in vf = vd (1 - aj^(-1/z)) given.
-template <class R, class A>
-R hyperbolicCharge(const R& c0, const R& vd, double z, const A& aj, const R& vfFactor, const R& v,
-                   const R& VT) {
-  R vf = vd * vfFactor;
-  R x = (vf - v) / VT;
-  R sq = sqrt(x * x + smoothing);
-  R vj = vf - VT * (x + sq) * 0.5;
-  return gradedCharge(c0 * vd, vd, z, vj) + aj * c0 * (v - vj);
-}
-
-template <class R>
-R hyperbolicCharge(const R& c0, const R& vd, double z, const R& aj, const R& v, const R& VT) {
-  return hyperbolicCharge(c0, vd, z, aj, R(1 - exp(-log(aj) / z)), v, VT);
-}
-
-template <class R>
-R hyperbolicCapacitance(const R& c0, const R& vd, double z, const R& v, const R& VT) {
-  R vf = vd * (1 - std::exp(-std::log(peak) / z));
-  R x = (vf - v) / VT;
-  R sq = sqrt(x * x + smoothing);
-  R vj = vf - VT * (x + sq) * 0.5;
-  R g = 0.5 * (x + sq) / sq;
-  return c0 * exp(-z * log(1 - vj / vd)) * g + peak * c0 * (1 - g);
-}
-
-template <class R>
-R punchThroughCharge(const R& c0, const R& vd, double z, double vpt, const R& v, const R& VT) {
-  double zr = z / 4;
-  R vp = vpt - vd;
-  R vf = vd * (1 - std::exp(-std::log(peak) / z));
-  R cmax = peak * c0;
-  R cr = c0 * exp((z - zr) * log(vd / vpt));
-  R a1 = VT;
-  R e1 = (vf - v) / a1;
-  R vj1 = e1 > 80 ? v : vf - a1 * log(1 + exp(e1));
-  R a2 = 0.1 * vp + 4 * VT;
-  R e2 = (vp + vj1) / a2;
-  R vj2 = e2 > 80 ? vj1 : -vp + a2 * log(1 + exp(e2));
-  R q1 = gradedCharge(c0, vd, z, vj2) / vd;
-  R q2 = cr * (1 - exp((1 - zr) * log(1 - vj1 / vd))) / (1 - zr);
-  R q3 = cr * (1 - exp((1 - zr) * log(1 - vj2 / vd))) / (1 - zr);
-  return (q1 + q2 - q3) * vd + cmax * (v - vj1);
-}
-
-template <class R>
-R junctionCharge(const R& c0, const R& vd, double z, double vpt, const R& v, const R& VT) {
-  if (c0 <= 0) return R(0.0);
-  if (vpt >= 100)
-    return hyperbolicCharge(c0, vd, z, peak, R(1 - std::exp(-std::log(peak) / z)), v, VT);
-  return punchThroughCharge(c0, vd, z, vpt, v, VT);
-}
-
-// is0 (limexp(v / (m VT)) - 1) where the parameter i0 is positive; -is0 at x = -14 and below,
-// with the thermal slope of is0 alone.
-template <class R> R diodeCurrent(double i0, const R& is0, double m, const R& v, const R& VT) {
-  if (i0 <= 0) return R(0.0);
-  R x = v / (m * VT);
-  if (x <= -14) return -is0;
-  return is0 * (limexp(x) - 1);
-}
-
-// A substrate dual narrowed to V(t) and its partial j.
-S2 pick(const S3& x, int j) {
-  S2 r(x.value);
-  r.partial[0] = x.partial[0];
-  r.partial[1] = x.partial[j];
-  return r;
-}
-
-template <class R> R floorAt(const R& x, double lowest) { return x <= lowest ? R(lowest) : x; }
-
-// A pn junction's Newton step from Uold towards U (thermal voltage Vt, critical voltage Vcrit).
-double junctionLimit(double U, double Uold, double Vt, double Vcrit) {
-  if (U > Vcrit && std::fabs(U - Uold) > 2 * Vt) {
-    if (Uold > 0) {
-      double arg = 1 + (U - Uold) / Vt;
-      return arg > 0 ? Uold + Vt * std::log(arg) : Vcrit;
-    }
-    return Vt * std::log(U / Vt);
-  }
-  return U;
-}
 
 } // namespace
 
