@@ -31,6 +31,13 @@
 // other property at its default, the base-emitter voltage changing every time, with the counters
 // "bytes" (the object and its own arrays) and "array_bytes" (storageSize).
 //
+// "hicumL2V2p1": the cost of one evaluation (initVerilog and calcVerilog) at low injection
+// (V(bi, ei) about 0.5 V: the hole charge from its first estimate) and at high injection (about
+// 0.95 V: the hole-charge iteration running), V(ci, ei) = 1.5 V, V(t) = 3 K, every property at
+// its default, the base-emitter voltage changing every time, with the counters "bytes" (the
+// object and its own arrays), "array_bytes" (storageSize) and "passes" (of the iteration, at the
+// last evaluation).
+//
 // The BSIM3v3.4 set-up and report: initModel of one "bsim3v34nMOS" (its 407 properties read and
 // the initial step), with the counters "bytes" (the object, its own arrays and the kept report
 // entries; not its property map) and "report_bytes" (the kept entries and the operating-point
@@ -98,6 +105,7 @@
 #include "models/hbt/HBT_X.h"
 #include "models/hicum/hic0_full.h"
 #include "models/hicum/hicumL0V1p2.h"
+#include "models/hicum/hicumL2V2p1.h"
 #include "models/mesfet/MESFET.h"
 #include "models/opto/phototransistor.h"
 #include "models/power/nigbt.h"
@@ -315,6 +323,31 @@ template <class M> void BM_HicumEvaluation(benchmark::State& state) {
 }
 BENCHMARK_TEMPLATE(BM_HicumEvaluation, tevo::hic0_full);
 BENCHMARK_TEMPLATE(BM_HicumEvaluation, tevo::hicumL0V1p2);
+
+void BM_HicumL2Evaluation(benchmark::State& state) {
+  using M = tevo::hicumL2V2p1;
+  M m;
+  const define_t* def = M::definition();
+  for (const property_t* p = def->required; p->key; p++) m.addProperty(p->key, p->defaultNumber);
+  m.addProperty("Temp", 27.0);
+  m.initTR();
+  const double Vbe = state.range(0) ? 0.95 : 0.5;
+  // c, b, e, s, t, ci, ei, bp, bi, si
+  const double v[] = {1.5, Vbe, 0.0, -1.0, 3.0, 1.5, 0.0, Vbe, Vbe, -1.0};
+  for (int i = 0; i < 10; i++) m.setV(i, v[i]);
+  m.calcDC();
+  int i = 0;
+  for (auto _ : state) {
+    m.setV(M::bi, Vbe + 1e-5 * (i++ & 1023));
+    m.initVerilog();
+    m.calcVerilog();
+    benchmark::DoNotOptimize(m.nodeCurrent[M::ci]);
+  }
+  state.counters["bytes"] = (double)(sizeof(M) + m.storageSize());
+  state.counters["array_bytes"] = (double)m.storageSize();
+  state.counters["passes"] = (double)m.passes;
+}
+BENCHMARK(BM_HicumL2Evaluation)->Arg(0)->Arg(1);
 
 template <class M = tevo::bsim3v34nMOS> std::unique_ptr<M> bsim3Instance() {
   std::unique_ptr<M> m(new M());
