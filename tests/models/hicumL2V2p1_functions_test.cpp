@@ -185,17 +185,19 @@ TEST(HicumL2Functions, HighCurrentCharge) {
 // solution (against differences of the whole routine), and a weak injection is left alone.
 TEST(HicumL2Functions, HoleChargeIteration) {
   highCurrentParameters p{1, 0.8778, 0.08913, 10.479, 0.300012, 1, 0.03999};
-  auto solve = [&](double i0f, double x) {
+  auto solve = [&](double i0f, double slowdown = 4.6e-14) {
     D1 f(i0f);
-    f.partial[0] = i0f * x;
-    D1 ick(1e-3), tauf0(1.28e-12), q0(6e-15), tef0(1e-13), thcs(4.6e-14);
+    f.partial[0] = i0f;
+    D1 ick(1e-3), tauf0(1.28e-12), q0(6e-15), tef0(1e-13), thcs(slowdown);
     D1 r(1e-40);
-    auto minority = [&](const D1& itf) { return highCurrentCharge(itf, ick, tauf0, tef0, thcs, p); };
+    auto minority = [&](const D1& itf) {
+      return highCurrentCharge(itf, ick, tauf0, tef0, thcs, p);
+    };
     D1 hq = 0.5 * q0;
     D1 qpi = hq + sqrt(hq * hq + tauf0 * f + 1e-11 * r);
     return solveHoleCharge(f, r, 1e-2, 1e-11, q0, tauf0, qpi, minority);
   };
-  holeChargeSolution<D1> h = solve(2e-17, 1.0);
+  holeChargeSolution<D1> h = solve(2e-17);
   ASSERT_TRUE(h.iterated);
   EXPECT_GE(h.passes, 1);
   EXPECT_LE(h.passes, 101);
@@ -205,13 +207,17 @@ TEST(HicumL2Functions, HoleChargeIteration) {
   minorityCharge<double> m =
       highCurrentCharge(h.itf.value, 1e-3, 1.28e-12, 1e-13, 4.6e-14, p);
   EXPECT_NEAR(qp, 6e-15 + m.qmfh + 1e-11 * 1e-40 / qp, 1e-5 * qp);
-  // d itf / d ln i0f against a difference
-  double step = 1e-6;
-  double fd = (solve(2e-17 * std::exp(step), 1.0).itf.value -
-               solve(2e-17 * std::exp(-step), 1.0).itf.value) / (2 * step);
-  EXPECT_NEAR(fd, h.itf.partial[0], 1e-5 * std::fabs(fd));
+  // d itf / d ln i0f against a difference, also where a slow collector puts the start far from
+  // the solution and the steps are bounded
+  for (double thcs : {4.6e-14, 1e-9}) {
+    SCOPED_TRACE(thcs);
+    double step = 1e-6;
+    double fd = (solve(2e-17 * std::exp(step), thcs).itf.value -
+                 solve(2e-17 * std::exp(-step), thcs).itf.value) / (2 * step);
+    EXPECT_NEAR(fd, solve(2e-17, thcs).itf.partial[0], 1e-5 * std::fabs(fd));
+  }
   // weak injection: the first estimate's currents
-  holeChargeSolution<D1> weak = solve(1e-30, 1.0);
+  holeChargeSolution<D1> weak = solve(1e-30);
   EXPECT_FALSE(weak.iterated);
   EXPECT_EQ(0, weak.passes);
 }

@@ -52,12 +52,15 @@ drawer transistorBias(double lo, double hi, double tmax) {
 // The bias points of draw where the iteration runs as wanted.
 drawer regime(M& m, drawer draw, bool iterating) {
   return [&m, draw, iterating](std::mt19937& gen) {
-    for (;;) {
-      values v = draw(gen);
+    values v;
+    for (int tries = 0; tries < 1000; tries++) {
+      v = draw(gen);
       tevo_test::setVoltages(m, v);
       m.calcDC();
       if (m.iterated == iterating) return v;
     }
+    ADD_FAILURE() << "no bias point " << (iterating ? "with" : "without") << " the iteration";
+    return v;
   };
 }
 

@@ -172,6 +172,13 @@ TEST(HicumL2V2p1, JunctionCurrents) {
                                   evaluated({{"ireis", 0}, {"ibeis", 0}}, bias(0.8, -1))
                                       ->staticJacobian[M::ei][M::bi],
               1e-8 * 1.667e-5);
+  // the transfer numerators over a hole charge held at qp0 (no transit times, no weights)
+  auto held = evaluated({{"t0", 0}, {"dt0h", 0}, {"tbvl", 0}, {"tr", 0}, {"ich", 0}, {"hjei", 0},
+                         {"hjci", 0}},
+                        bias(0.8, -1));
+  EXPECT_FALSE(held->iterated);
+  EXPECT_NEAR(4.1055908e-18, held->itf * held->qp0, 1e-7 * 4.1e-18);
+  EXPECT_NEAR(2.45388172e-48, held->itr * held->qp0, 1e-8 * 2.45e-48);
   // below the floor at -14: -ibcis exactly
   double VT = 8.617343326041431e-5 * 300.15;
   auto floor = evaluated({{"favl", 0}}, bias(0.5, -14.5 * VT));

@@ -166,7 +166,8 @@ void hicumL2V2p1::calcVerilog() {
   const highCurrentParameters hc{gtfe, fthc, alhc, latb, latl, hfe, hfc};
   const C4 tef0t = atCore(x.tef0), thcst = atCore(x.thcs);
   auto minority = [&](const C4& i) { return highCurrentCharge(i, ick, tauf0, tef0t, thcst, hc); };
-  const holeChargeSolution<C4> h = hicum::solveHoleCharge(i0f, i0r, oich, tr, q0, tauf0, qpi, minority);
+  const holeChargeSolution<C4> h =
+      hicum::solveHoleCharge(i0f, i0r, oich, tr, q0, tauf0, qpi, minority);
   const C4 itC = h.itf - h.itr;
 
   // internal base-collector current and avalanche
