@@ -152,6 +152,12 @@ TEST(HicumL2V2p1, Temperature) {
   EXPECT_EQ(1.0, m->temperature(27, rise).Tdev.partial[0]);
   EXPECT_EQ(600.0, m->temperature(27, rise + 0.001).Tdev.value);
   EXPECT_EQ(0.0, m->temperature(27, rise + 0.001).Tdev.partial[0]);
+  // "Temp" takes effect at the next evaluation, without a new set-up
+  auto warm = evaluated({}, bias(0.8, -1));
+  double before = warm->it;
+  warm->setProperty("Temp", 60.0);
+  warm->calcDC();
+  EXPECT_GT(warm->it, 2 * before);
   // a clamped device has no thermal slope anywhere in its stamps
   auto hot = evaluated({{"Temp", 400}}, bias(0.8, -1, 3));
   for (int i = 0; i < 10; i++)

@@ -151,7 +151,9 @@ void hicumL2V2p1::calcVerilog() {
     C4 qb = 0.05 * qp0t;
     q0 = qb * (1 + log(1 + exp(q0 / qb - 1)));
   }
-  const C4 cjcit = depletionCharge(cjci0t, vdcit, zci, 2.4, Vbici, VT).C;
+  // the transit time's capacitance is that of the limited charge, the junction's own without
+  // punch-through
+  const C4 cjcit = vptci >= 100 ? jci.C : depletionCharge(cjci0t, vdcit, zci, 2.4, Vbici, VT).C;
   const C4 cratio = cjcit > 0 ? cjci0t / cjcit : C4(1.0);
   const C4 tauf0 = atCore(x.t0) + dt0h * (cratio - 1) + tbvl * (1 / cratio - 1);
   const C4 ick = criticalCurrent(Vciei, atCore(x.vces), VT, atCore(x.vlim), atCore(x.grci0), ovpt);

@@ -20,6 +20,9 @@
 //  - a grading exponent of exactly 1 takes the limit c0 vd (-ln(1 - v / vd)) of the charge;
 //  - shot and flicker noise are formed of the magnitudes of the currents, |ijbei + ijbep| under
 //    the flicker power, so a reverse-biased junction is not a negative noise source.
+// The conductivity modulation of the internal base resistance, (1 + fdqr0) qp0 over itself plus
+// qjei + qmf, keeps its pole: with fdqr0 below 1 it lies at a small reverse V(bi, ei), where a
+// hard-driven circuit can find a solution with bi cut off behind an unbounded rbi.
 // Refused at set-up (cannotWork): tnom at or below -273.15 Celsius; a punch-through junction
 // (vpt below 100, with a zero-bias capacitance) whose vpt is not above its built-in voltage;
 // tunnelling (ibets and cjep0 above 0) with vgb not above 0.000255 max(Tnom, 600 K). Anything
