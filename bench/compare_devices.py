@@ -454,6 +454,48 @@ def hicum_chain(stages=50, stop=2e-3, points=201):
     return DeviceCase('transient', name, f'{stages} stages', tevo, spice, stop, check, runs=3)
 
 
+# HICUM level 2 v2.1: its 100 parameters, with their defaults, from its parameter table.
+HICUM2_TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'src', 'models',
+                            'hicum', 'hicumL2V2p1_parameters.cpp')
+
+
+def hicum2_defaults():
+    with open(HICUM2_TABLE) as f:
+        return dict(re.findall(r'p\("(\w+)", &M::\w+, ([-+0-9.e]+),', f.read()))
+
+
+def hicum2_chain(stages=100, stop=2e-3, points=201):
+    """Transient: the common-emitter chain of bjt_chain of HICUM level 2 transistors: tevosim's
+    "hicumL2V2p1" (substrate and thermal node at ground) against ngspice's HICUM level 2 (level
+    8), both given every parameter of the v2.1 table at its default, except fdqr0 = 0 (the table's
+    200 lies outside its range) and rth = 0 (no self-heating on either side); krbi, which ngspice
+    does not know, goes to tevosim alone. The versions differ, so the case compares the cost per
+    device evaluation, not the answers."""
+    params = hicum2_defaults()
+    params.update({'fdqr0': '0', 'rth': '0'})
+    tevo_line = ' '.join(f'{name}="{value}"' for name, value in params.items())
+    spice_line = ' '.join(f'{name}={value}' for name, value in params.items() if name != 'krbi')
+    tevo = ['Vdc:VCC vcc gnd U="12"', 'Vac:VIN c0 gnd U="10m" f="1 kHz"']
+    spice = ['* HICUM L2 chain', SPICE_HEAD, 'VCC vcc 0 12', 'VIN c0 0 SIN(0 10m 1k)',
+             f'.model qh npn (level=8 {spice_line})']
+    for i in range(1, stages + 1):
+        b, c, e = f'b{i}', f'c{i}', f'e{i}'
+        tevo += [f'C:CC{i} c{i - 1} {b} C="1u"', f'R:RB{i} vcc {b} R="47k"',
+                 f'R:RG{i} {b} gnd R="10k"', f'R:RC{i} vcc {c} R="2.2k"',
+                 f'R:RE{i} {e} gnd R="1k"',
+                 f'hicumL2V2p1:Q{i} {c} {b} {e} gnd gnd Temp="26.85" {tevo_line}']
+        spice += [f'CC{i} c{i - 1} {b} 1u', f'RB{i} vcc {b} 47k', f'RG{i} {b} 0 10k',
+                  f'RC{i} vcc {c} 2.2k', f'RE{i} {e} 0 1k', f'Q{i} {c} {b} {e} 0 qh']
+    lines = tran(stop, points)
+    tevo.append(lines[0])
+    spice += [lines[1], '.end']
+
+    def check(_tevo, _spice):
+        return True, 'not compared (other model versions)', []
+    name = f'HICUM L2 v2.1 chain, {points} pts'
+    return DeviceCase('transient', name, f'{stages} stages', tevo, spice, stop, check, runs=3)
+
+
 def diode_bridges(bridges=100, stop=60e-3, points=201):
     """Transient: full-wave diode bridges in parallel, each fed through its own 100 Ohm from one
     10 V, 50 Hz source (its other input at ground), all into one 1k || 100 uF load between p and m.
@@ -512,6 +554,7 @@ def cases():
     yield bsim3_ring()
     yield ekv_ring()
     yield hicum_chain()
+    yield hicum2_chain()
     yield diode_bridges()
     yield diode_sweep()
     yield bjt_array()
