@@ -209,12 +209,26 @@ void nigbt::calcVerilog() {
   // base resistance, avalanche and the currents
   real Rb = Ql < 0 ? W / (q * mun * Area * Nb) : W / (q * mueff * Area * Neff);
   real Mm1 = avalanche(Vds, NB), M = 1 + Mm1;
+  // A base depleted through has no length left: its resistance W / (q mu A N) goes to 0 with W
+  // (N tends to Nb as the stored charge does), so C and e are one node. A resistance of a
+  // stand-in size would not do: the few nA that leave e need a voltage across it far below the
+  // rounding of V(C, e) at the collector's voltage, and the current through it would jump by a
+  // rounding step at each iteration. Instead the currents that leave e are drawn from C, and e
+  // follows V(C) through a term of its own row alone, with no current of the circuit in it.
+  const bool shorted = !(W > 0);
   real It = Rb > 0 ? Vr / Rb : Vr / 1e-6;
   real Icss = 0.0, Ibss = 0.0, Imos, Igen = 0.0;
   if (Veb > 0) {
-    Icss = It / (1 + muRatio) + (muRatio / (1 + muRatio)) * 4 * Dp * Ql / (W * W + 1e-20);
+    real diffusion = (muRatio / (1 + muRatio)) * 4 * Dp * Ql / (W * W + 1e-20);
     Ibss = Ql / Tau;
     if (QB > 0) Ibss += (Ql * Ql / (QB * QB)) * 4 * (NB * NB) / (ni * ni) * Isne;
+    // through the short the whole current It leaves e again: the holes' share It / (1 +
+    // muRatio) with the diffusion current to E, the rest as the base current and the leakages
+    if (shorted)
+      It = (diffusion + Ibss + 1e-12 * Vec + 1e-12 * Veb) * ((1 + muRatio) / muRatio);
+    Icss = It / (1 + muRatio) + diffusion;
+  } else if (shorted) {
+    It = 1e-12 * Vec + 1e-12 * Veb;
   }
   real Ic = Icss + Ccer * dVecdt;
   Imos = channelCurrent(Vgs, Vds);
@@ -231,11 +245,17 @@ void nigbt::calcVerilog() {
   current(b, E, Imos + Imult + 1e-12 * Vds);
   charge(b, E, Qds);
   charge(b, E, Qmult);
-  current(e, E, Icss + 1e-12 * Vec);
+  // the inner emitter's currents enter at C where the base is depleted through (its charges
+  // are 0 there: nothing is stored and W = 0)
+  const int inner = shorted ? C : e;
+  current(inner, E, Icss + 1e-12 * Vec);
   charge(e, E, Qcer);
-  current(e, b, Ibss + 1e-12 * Veb);
+  current(inner, b, Ibss + 1e-12 * Veb);
   charge(e, b, Qeb);
-  current(C, e, It);
+  if (shorted)
+    current(e, gnd, -Vr / 1e-6);
+  else
+    current(C, e, It);
   current(var_Ql, gnd, QlNode - Qj / Qunit);
   current(var_Mucinv, gnd, Mucinv - fmu);
   current(var_Nsat, gnd, NsatNode - fN / Nb);
