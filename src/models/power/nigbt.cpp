@@ -232,7 +232,8 @@ void nigbt::calcVerilog() {
   }
   real Ic = Icss + Ccer * dVecdt;
   Imos = channelCurrent(Vgs, Vds);
-  if (Vds > 0) Igen = q * ni * Area * sqrt(twoEps * Vds / q / NB) / Tau;
+  // thermal generation in the base-collector depletion region, which is no wider than the base
+  if (Vds > 0) Igen = q * ni * Area * depletionWidth(Vds, NB, Wb) / Tau;
   real Imult = Mm1 * (Imos + Ic) + M * Igen;
   real Qgd = Cgd * Vdg, Qcer = Ccer * Vec, Qmult = Mm1 * Qcer, Qeb = q * Area * W * N0 / 2;
   real fmu = Nl > 0 ? scattering(Nl) : real(0.0);
