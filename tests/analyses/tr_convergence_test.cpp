@@ -1,6 +1,7 @@
 // Transient runs whose Newton iterations and step control once failed, looped or crawled where
 // the circuit has a solution: long amplifier chains coupled by large capacitors, a source current
-// that a coupling capacitor sets at tiny steps, an IGBT at rest, a first step that does not
+// that a coupling capacitor sets at tiny steps, an IGBT at rest and one switched on against a
+// resistive load, a first step that does not
 // converge and an operating point that only the DC analysis's aids find. Each must run, with
 // results that agree with the circuit's physics or with another analysis of it.
 // Units: seconds, volts, amperes, ohms.
@@ -102,16 +103,19 @@ TEST(TrConvergence, SourceCurrentThroughACouplingCapacitorAtTinySteps) {
     EXPECT_NEAR(vin[k] - vin[0], b1[k] - b1[0], 1e-9) << "at t = " << 1e-9 * k;
 }
 
+// Every parameter of the IGBT at its default.
+const std::string igbtDefaults =
+    "Agd=\"5e-06\" Area=\"1e-05\" Kp=\"0.38\" Tau=\"7.1e-06\" Wb=\"9e-05\" BVf=\"1.0\" "
+    "BVn=\"4.0\" Cgs=\"1.24e-08\" Coxd=\"3.5e-08\" Jsne=\"6.5e-13\" Kf=\"1.0\" Mun=\"0.0015\" "
+    "Mup=\"0.045\" Nb=\"2e14\" Theta=\"0.02\" Vt=\"4.7\" Vtd=\"0.001\" Tnom=\"26.85\"";
+
 // An IGBT (every parameter at its default) held off by its gate and emitter resistors, with 1 V
 // on the collector through 1 kOhm: nothing moves, under every integration method, and the
 // transient keeps the operating point it starts from.
 TEST(TrConvergence, AnIgbtAtRestStaysAtRest) {
   const std::string circuit =
       "Vdc:V1 in gnd U=\"1\"\nR:R1 in C R=\"1k\"\nR:R2 G gnd R=\"1k\"\nR:R3 E gnd R=\"1k\"\n"
-      "nigbt:Z1 C G E Agd=\"5e-06\" Area=\"1e-05\" Kp=\"0.38\" Tau=\"7.1e-06\" Wb=\"9e-05\" "
-      "BVf=\"1.0\" BVn=\"4.0\" Cgs=\"1.24e-08\" Coxd=\"3.5e-08\" Jsne=\"6.5e-13\" Kf=\"1.0\" "
-      "Mun=\"0.0015\" Mup=\"0.045\" Nb=\"2e14\" Theta=\"0.02\" Vt=\"4.7\" Vtd=\"0.001\" "
-      "Tnom=\"26.85\"\n.DC:DC1\n";
+      "nigbt:Z1 C G E " + igbtDefaults + "\n.DC:DC1\n";
   for (const char* method : {"Euler", "Trapezoidal", "Gear", "AdamsMoulton"}) {
     SCOPED_TRACE(method);
     netlist_run n;
@@ -124,6 +128,54 @@ TEST(TrConvergence, AnIgbtAtRestStaysAtRest) {
       std::vector<double> v = n.real(std::string(node) + ".Vt");
       ASSERT_EQ(11u, v.size());
       for (double x : v) EXPECT_NEAR(dc, x, 1e-9 + 1e-9 * std::fabs(dc)) << node;
+    }
+  }
+}
+
+// The IGBT at its defaults switching 100 V through 10 Ohm, the gate driven from 0 to 15 V in
+// 100 ns, under the default method: the operating point and the run through the gate's rise and
+// the on-state converge. With the default doping the base is depleted through at every voltage
+// the circuit reaches, so C and the inner emitter e are one node, and the collector current is
+// what leaves e: its leakages of 1e-12 S to E and to the inner base b, of which they are the
+// electrons' share Mun / (Mun + Mup). At rest b sits where its leakages to e, G and E and the
+// generation current of the whole base, q ni Area Wb / Tau, balance; once the channel is on it
+// holds b at E. (The avalanche multiplication at V(b, E) = 33 V adds about 1e-5 of the current at
+// rest.)
+TEST(TrConvergence, AnIgbtSwitchedOnAgainstAResistiveLoad) {
+  const std::string circuit =
+      "Vdc:V1 vcc gnd U=\"100\"\nR:RL vcc C R=\"10\"\n"
+      "Vpulse:VG G gnd U1=\"0\" U2=\"15\" T1=\"10u\" T2=\"60u\" Tr=\"100n\" Tf=\"100n\"\n"
+      "nigbt:Z1 C G gnd " + igbtDefaults + "\n";
+  const double q = 1.602176462e-19, ni = 14824351247.892445;
+  const double generation = q * ni * 1e-5 * 9e-5 / 7.1e-6, gain = 1 + 0.045 / 0.0015;
+  // the collector current at V(C) with the inner base at Vb
+  auto leakage = [&](double VC, double Vb) { return gain * 1e-12 * (VC + (VC - Vb)); };
+  auto atRest = [&](double VC) { return leakage(VC, (VC - generation / 1e-12) / 3); };
+
+  netlist_run dc;
+  ASSERT_TRUE(dc.run(circuit + ".DC:DC1\n")) << dc.error();
+  ASSERT_EQ(0, dc.status()) << dc.error().substr(0, 2000);
+  const double C0 = dc.real("C.V").at(0);
+  EXPECT_NEAR(atRest(C0), -dc.real("V1.I").at(0), 1e-4 * atRest(C0));
+  EXPECT_NEAR(100 - 10 * atRest(C0), C0, 1e-12);
+
+  netlist_run tr;
+  ASSERT_TRUE(tr.run(circuit + ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"58u\" Points=\"59\"\n"))
+      << tr.error();
+  ASSERT_EQ(0, tr.status()) << tr.error().substr(0, 2000);
+  std::vector<double> t = tr.real("time"), G = tr.real("G.Vt"), C = tr.real("C.Vt"),
+                      I = tr.real("V1.It");
+  ASSERT_EQ(59u, t.size());
+  ASSERT_EQ(t.size(), C.size());
+  for (std::size_t k = 0; k < t.size(); k++) {
+    SCOPED_TRACE(t[k]);
+    if (t[k] < 9.99e-6) {
+      EXPECT_NEAR(C0, C[k], 1e-12);
+      EXPECT_NEAR(atRest(C[k]), -I[k], 1e-4 * atRest(C[k]));
+    } else if (t[k] > 19.99e-6) {
+      EXPECT_NEAR(15, G[k], 1e-12);
+      EXPECT_NEAR(leakage(C[k], 0), -I[k], 1e-6 * leakage(C[k], 0));
+      EXPECT_NEAR(100 - 10 * leakage(C[k], 0), C[k], 1e-12);
     }
   }
 }

@@ -16,7 +16,9 @@
 // junction relation (depletion form below 0, the smaller of it and the injection form up to
 // Qbi, the injection form above) gives the inner emitter-base voltage V(e, b); across the
 // voltages the relation skips at Qbi the charge rises from Qbi by Qbi per volt until the
-// injection form takes over. A base depleted through (W = 0) stores nothing, Ql = 0.
+// injection form takes over. A base depleted through (W = 0) stores nothing, Ql = 0, and
+// has no resistance left: C and e are one node. The thermal generation current comes from a
+// base-collector depletion region no wider than the base.
 //
 // Avalanche multiplication acts only on a reverse-biased base-collector junction, V(b, E) > 0.
 // Newton steps limit V(G, E) and V(b, E) as a FET's and V(e, b) as a pn junction's. In
