@@ -61,12 +61,23 @@ TEST(Igbt, OutputCharacteristic) {
 }
 
 // With the default doping the base is depleted through at every V(b, E) above -0.6 V: no charge
-// is stored and the collector does not conduct, whatever the gate drive.
+// is stored and the collector does not conduct, whatever the gate drive. C and the inner emitter
+// are one node, and the collector current is what leaves it, the leakages of 1e-12 S to E and to
+// the inner base b, of which they are the electrons' share Mun / (Mun + Mup). With the gate off
+// b sits where its leakages to C, G and E and the generation current of the whole base, q ni
+// Area Wb / Tau, balance; with it on the channel holds b at E.
 TEST(Igbt, DefaultBaseIsDepletedThrough) {
-  for (const char* vg : {"0", "15"}) {
-    SCOPED_TRACE(vg);
+  const double generation = 1.602176462e-19 * 14824351247.892445 * 1e-5 * 9e-5 / 7.1e-6;
+  const struct {
+    const char* vg;
+    double Vbe;
+  } rows[] = {{"0", (10 - generation / 1e-12) / 3}, {"15", 0}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.vg);
     netlist_run n;
-    expectRun(n, drive(vg, "10") + igbt({}) + ".DC:DC1\n");
+    expectRun(n, drive(r.vg, "10") + igbt({}) + ".DC:DC1\n");
+    const double I = (1 + 0.045 / 0.0015) * 1e-12 * (10 + (10 - r.Vbe));
+    EXPECT_NEAR(I, std::fabs(first(n, "VC.I")), 1e-4 * I);
     EXPECT_LT(std::fabs(first(n, "VC.I")), 1e-9);
   }
 }
