@@ -1,7 +1,9 @@
 // Functions shared by the HICUM level 2 versions, each on any number type (double or a dual):
 // the depletion charge with punch-through and its closed-form capacitance, the solution of the
-// hole charge by a bounded Newton iteration over a version's minority-charge function, and the
-// two-branch avalanche factor. Units: volts, farads, coulombs, amperes, seconds.
+// hole charge by a bounded Newton iteration over a version's minority-charge function, the
+// two-branch avalanche factor, the two temperature sets that flcomp chooses, the splits of the
+// parasitic capacitances and the emitter, injection-width and base parts of the forward minority
+// charge. Units: volts, farads, coulombs, amperes, seconds.
 #ifndef TEVO_MODELS_HICUM_HICUML2_FUNCTIONS_H
 #define TEVO_MODELS_HICUM_HICUML2_FUNCTIONS_H
 
@@ -154,6 +156,133 @@ holeChargeSolution<R> solveHoleCharge(const R& i0f, const R& i0r, double oich, d
   out.iterated = true;
   out.passes = nit;
   return out;
+}
+
+// ---- temperature forms shared from v2.22 on -------------------------------------------------
+
+// Whether flcomp selects the compatibility forms of the temperature scaling and of the collector
+// charge: exactly 0 or exactly 2.1 (a flcomp that is not a number selects neither).
+inline bool compatibilityForm(double flcomp) { return flcomp == 0 || flcomp == 2.1; }
+
+// The parameters of the temperature set that flcomp chooses; mg, zetabci, zetabcxt, zetasct,
+// vgbe0 and avs as the nominal quantities derive them.
+struct temperatureSetParameters {
+  double flcomp, ibeis, mbei, ireis, mrei, ibeps, mbep, ireps, mrep, mcf, ibcis, mbci, ibcxs,
+      mbcx, itss, msf, iscs, msc, qp0, zei, vdei, vlim, alvs, zetaci, tef0, zetabet, zetact, alb,
+      vgb, vge, vgc, vgs, mg, zetabci, zetabcxt, zetasct, vgbe0, avs;
+};
+
+// The saturation currents, the zero-bias hole charge, the limiting voltage and the emitter
+// storage time at the device temperature.
+template <class R> struct temperatureSet {
+  R ibeis, ireis, ibeps, ireps, ibcis, ibcxs, itss, iscs, qp0, vlim, tef0;
+};
+
+// The set of flcomp at the thermal voltage VT, qtt0 = Tdev / Tnom, its logarithm lnq, dT = Tdev -
+// Tnom and the mapped built-in voltage vdei_t: the compatibility forms (band gap vgb, mcf and alb)
+// for flcomp 0 or 2.1, the zetabet forms otherwise.
+template <class R>
+temperatureSet<R> scaledByFlcomp(const temperatureSetParameters& p, const R& VT, const R& qtt0,
+                                 const R& lnq, const R& dT, const R& vdei_t) {
+  using std::exp;
+  using std::log;
+  using std::sqrt;
+  temperatureSet<R> s;
+  const R q1 = qtt0 - 1;
+  if (!compatibilityForm(p.flcomp)) {
+    auto zeta = [&](double is, double z, double vg) { return is * exp(z * lnq + vg / VT * q1); };
+    auto half = [&](double is) { return is * exp(p.mg * 0.5 * lnq + p.vgbe0 * 0.5 / VT * q1); };
+    s.ibeis = zeta(p.ibeis, p.zetabet, p.vge);
+    s.ireis = half(p.ireis);
+    s.ibeps = zeta(p.ibeps, p.zetabet, p.vge);
+    s.ireps = half(p.ireps);
+    s.ibcis = zeta(p.ibcis, p.zetabci, p.vgc);
+    s.ibcxs = zeta(p.ibcxs, p.zetabcxt, p.vgc);
+    s.itss = zeta(p.itss, p.zetasct, p.vgc);
+    s.iscs = zeta(p.iscs, p.zetasct, p.vgs);
+    s.qp0 = p.qp0 * (2 - exp(p.zei * log(vdei_t / p.vdei)));
+    s.vlim = p.vlim * exp((p.zetaci - p.avs) * lnq);
+    const double zetatef = p.zetabet - p.zetact - 0.5, dvg0 = p.vgb - p.vge;
+    s.tef0 = p.tef0 * exp(zetatef * lnq - dvg0 / VT * q1);
+    return s;
+  }
+  const R isat = (3 * VT * lnq + p.vgb * q1) / VT;
+  auto emitter = [&](double is, double m) { return is * exp(p.mcf * isat / m - p.alb * dT); };
+  s.ibeis = emitter(p.ibeis, p.mbei);
+  s.ireis = emitter(p.ireis, p.mrei);
+  s.ibeps = emitter(p.ibeps, p.mbep);
+  s.ireps = emitter(p.ireps, p.mrep);
+  s.ibcis = p.ibcis * exp(isat / p.mbci);
+  s.ibcxs = p.ibcxs * exp(isat / p.mbcx);
+  s.itss = p.itss * exp(isat / p.msf);
+  s.iscs = p.iscs * exp(isat / p.msc);
+  s.qp0 = p.qp0 * (0.5 * p.zei * (1 - vdei_t / p.vdei) + 1);
+  const R a = p.vlim * (1 - p.alvs * dT) * exp(p.zetaci * lnq);
+  const R x = (a - VT) / VT;
+  s.vlim = x < 11 ? VT + VT * log(exp(x) + 1) : a;
+  const R b = p.alb * dT + 1;
+  s.tef0 = p.tef0 * qtt0 / ((b + sqrt(b * b + 0.01)) * 0.5);
+  return s;
+}
+
+// The external base-collector capacitance cjcx0 + cbcpar split by fbcpar: the parasitic and
+// depletion parts on the b side (cbcpar1, cjcx01) and on the bp side (cbcpar2, cjcx02).
+struct baseCollectorSplit {
+  double cbcpar1, cbcpar2, cjcx01, cjcx02;
+};
+inline baseCollectorSplit splitBaseCollector(double fbcpar, double cjcx0, double cbcpar) {
+  double cbcx1 = (1 - fbcpar) * (cjcx0 + cbcpar);
+  if (cbcx1 >= cbcpar) return {cbcpar, 0, cbcx1 - cbcpar, cjcx0 - (cbcx1 - cbcpar)};
+  return {cbcx1, cbcpar - cbcx1, 0, cjcx0};
+}
+
+// The parasitic base-emitter capacitance split by fbepar: cbepar1 on bp-e, cbepar2 on b-e.
+struct baseEmitterSplit {
+  double cbepar1, cbepar2;
+};
+inline baseEmitterSplit splitBaseEmitter(double fbepar, double cbepar) {
+  double cbepar1 = fbepar * cbepar;
+  return {cbepar1, cbepar - cbepar1};
+}
+
+// ---- parts of the forward minority charge shared from v2.22 on ------------------------------
+
+// The emitter part at the forward transfer current itf, a_ck = ick / itf: the transit time
+// tef0 a_ck^(-gtfe) and the charge it stores.
+template <class R> struct emitterCharge {
+  R dT_fE, dQ_fE;
+};
+template <class R>
+emitterCharge<R> emitterPart(const R& itf, const R& a_ck, const R& tef0, double gtfe) {
+  using std::exp;
+  using std::log;
+  R dT = tef0 * exp(-gtfe * log(a_ck));
+  return {dT, dT * itf / (gtfe + 1)};
+}
+
+// The normalised width of the current-induced injection zone at a_ck = ick / itf: the excess
+// current i_ex = 1 - a_ck, its smoothing root s_hc and the width w_hc (smoothing constant ahc).
+template <class R> struct injectionWidth {
+  R i_ex, s_hc, w_hc;
+};
+template <class R> injectionWidth<R> injectionWidthAt(const R& a_ck, double ahc) {
+  using std::sqrt;
+  R i_ex = 1 - a_ck;
+  R s_hc = sqrt(i_ex * i_ex + ahc);
+  return {i_ex, s_hc, (i_ex + s_hc) / (std::sqrt(ahc + 1) + 1)};
+}
+
+// The base part stored in the injection zone, thcs_B itf w_hc^2, with g_w, the slope of itf
+// w_hc^2 by itf, and the transit time thcs_B g_w.
+template <class R> struct baseCharge {
+  R dQ_fB, g_w, dT_fB;
+};
+template <class R>
+baseCharge<R> basePart(const R& itf, const R& a_ck, const R& thcs_B,
+                       const injectionWidth<R>& w) {
+  R w2 = w.w_hc * w.w_hc;
+  R g_w = w2 * (1 + 2 * a_ck / w.s_hc);
+  return {thcs_B * itf * w2, g_w, thcs_B * g_w};
 }
 
 } // namespace tevo::hicum

@@ -1,0 +1,494 @@
+// The set-up, temperature mapping, evaluation and loading of "hic2_full" (conventions in
+// hic2_full.h).
+#include "models/hicum/hic2_full.h"
+
+#include <cmath>
+
+#include "models/frame/dual2.h"
+#include "models/hicum/hicumL2V2p22_functions.h"
+#include "models/hicum/hicumL2_functions.h"
+#include "models/hicum/hicum_functions.h"
+
+namespace tevo {
+
+using namespace hicum::v2p22;
+using hicum::diodeCurrent;
+using hicum::hyperbolicCapacitance;
+using hicum::lift;
+
+namespace {
+
+using T1 = hic2_fullTemperature::T1;
+using C4 = autodiff::dual<4>;   // over V(bi, ei), V(bi, ci), V(ci, ei), V(tnode)
+using Q4 = autodiff::dual2<4>;  // the same with second derivatives
+using J2 = autodiff::dual2<2>;  // a junction: its voltage and V(tnode)
+using S2 = autodiff::dual<2>;
+
+// kB / q and the short that stands for a missing series resistance
+constexpr double kB = 1.3806503e-23, qe = 1.602176462e-19;
+constexpr double shortResistance = 1e-6, shortConductance = 1e6;
+
+// A temperature value as a junction quantity (its slope by V(tnode) at place at).
+J2 junctionLift(const T1& x, int at) {
+  J2 r(x.value);
+  r.partial[at] = x.partial[0];
+  return r;
+}
+
+// A temperature value in the core: its slope at V(tnode).
+template <class R> R coreLift(const T1& x);
+template <> C4 coreLift<C4>(const T1& x) { return lift<4>(x, 3); }
+template <> Q4 coreLift<Q4>(const T1& x) {
+  Q4 r(x.value);
+  r.partial[3] = x.partial[0];
+  return r;
+}
+
+// A junction quantity over (V, V(tnode)) in the core, V at place at.
+template <class R> R coreJunction(const J2& x, int at);
+template <> C4 coreJunction<C4>(const J2& x, int at) {
+  C4 r(x.value);
+  r.partial[at] = x.partial[0];
+  r.partial[3] = x.partial[1];
+  return r;
+}
+template <> Q4 coreJunction<Q4>(const J2& x, int at) {
+  const int k[2] = {at, 3};
+  Q4 r(x.value);
+  for (int i = 0; i < 2; i++) {
+    r.partial[k[i]] = x.partial[i];
+    for (int j = 0; j < 2; j++) r.second[k[i]][k[j]] = x.second[i][j];
+  }
+  return r;
+}
+
+template <class R> R coreVariable(double v, int k) {
+  R r(v);
+  r.partial[k] = 1;
+  return r;
+}
+
+// A junction slope over (V, V(tnode)) as a core quantity, V at place at.
+C4 coreSlope(const S2& x, int at) {
+  C4 r(x.value);
+  r.partial[at] = x.partial[0];
+  r.partial[3] = x.partial[1];
+  return r;
+}
+
+C4 firstOrderOf(const C4& x) { return x; }
+C4 firstOrderOf(const Q4& x) { return autodiff::firstOrder(x); }
+
+// What the transfer core leaves.
+template <class R> struct coreResult {
+  R itf, itr, Qf, Qr;
+  C4 Qbf;
+  bool iterated;
+  int passes;
+};
+
+// The transfer current with the hole-charge iteration and the minority charges, from the
+// internal junction charges and the transit-time capacitance Cjcit.
+template <class R>
+coreResult<R> transferCore(const hic2_full& m, const hic2_fullTemperature& x, const R& Vbiei,
+                           const R& Vbici, const R& Vciei, const R& Qjei, const R& Qjci,
+                           const R& Cjcit) {
+  const R VT = coreLift<R>(x.VT), c10t = coreLift<R>(x.c10);
+  const R i0f = c10t * limexp(Vbiei / (m.mcf * coreLift<R>(x.VT)));
+  const R i0r = c10t * limexp(Vbici / VT);
+  const R Q0 = zeroBiasHoleCharge(coreLift<R>(x.qp0), m.hjei, Qjei, m.hjci, Qjci);
+  const R cc = Cjcit > 0 ? coreLift<R>(x.cjci0) / Cjcit : R(1.0);
+  const R Tf0 = coreLift<R>(x.t0) + m.dt0h * (cc - 1) + m.tbvl * (1 / cc - 1);
+  const double inv_vpt = m.vpt != 0 ? 1 / m.vpt : 0, inv_ich = m.ich != 0 ? 1 / m.ich : 0;
+  const R ick = criticalCurrent(Vciei, coreLift<R>(x.vces), VT, coreLift<R>(x.vlim),
+                                1 / coreLift<R>(x.rci0), inv_vpt);
+  R Qp = Q0;
+  if (Tf0 > 0 || m.tr > 0) {
+    const R A = 0.5 * Q0;
+    const R root = A * A + Tf0 * i0f + m.tr * i0r;
+    Qp = A + (root > 0 ? sqrt(root) : R(0.0));
+  }
+  const minorityParameters mp{m.gtfe, m.ahc, m.fthc, m.hfe, m.hfc, m.latb, m.latl, m.flcomp};
+  const R tef0t = coreLift<R>(x.tef0), thcst = coreLift<R>(x.thcs);
+  // reset once: a low-current run keeps what an earlier run of this evaluation left
+  R Qbf(0.0);
+  auto minority = [&](const R& i) {
+    forwardCharge<R> f = forwardMinorityCharge(i, ick, tef0t, thcst, R(Tf0 * i), Tf0, Qbf, mp);
+    return hicum::minorityCharge<R>{f.Q_f, f.Q_fT, f.T_fT};
+  };
+  const hicum::holeChargeSolution<R> h =
+      hicum::solveHoleCharge(i0f, i0r, inv_ich, m.tr, Q0, Tf0, Qp, minority);
+  return {h.itf, h.itr, h.qmf, h.qmr, firstOrderOf(Qbf), h.iterated, h.passes};
+}
+
+} // namespace
+
+void hic2_full::initializeModel() {
+  if (tnom <= -273.15)
+    cannotWork("tnom = %g Celsius (%g K) leaves the temperature mapping without a value", tnom,
+               tnom + 273.15);
+  auto punch = [this](double c0, const char* vptName, double vptValue, const char* vdName,
+                      double vd) {
+    if (c0 > 0 && vptValue < 100 && vptValue <= vd)
+      cannotWork("%s = %g is not above %s = %g: the punch-through depletion charge has no value",
+                 vptName, vptValue, vdName, vd);
+  };
+  punch(cjci0, "vptci", vptci, "vdci", vdci);
+  punch(cjcx0, "vptcx", vptcx, "vdcx", vdcx);
+  punch(cjs0, "vpts", vpts, "vds", vds);
+  if (flsh < 0 || flsh > 2)
+    cannotWork("flsh = %d is not 0, 1 or 2: the dissipated power has no form", flsh);
+}
+
+hic2_fullTemperature hic2_full::temperature(double Temp, double Vt, bool tunnelling) const {
+  hic2_fullTemperature x;
+  const double Tnom = tnom + 273.15, Tamb = Temp + 273.15;
+  x.Tnom = Tnom;
+  const double VT0 = Tnom * kB / qe;
+  const double dvg1_0 = f1vg * Tnom * std::log(Tnom), dvg2_0 = f2vg * Tnom, avs = alvs * Tnom;
+  const double vgb_t0 = vgb + dvg1_0 + dvg2_0, vge_t0 = vge + dvg1_0 + dvg2_0;
+  const double vgbe_t0 = (vgb_t0 + vge_t0) * 0.5;
+  const double vgbe0 = (vgb + vge) * 0.5, vgbc0 = (vgb + vgc) * 0.5, vgsc0 = (vgs + vgc) * 0.5;
+  const double mg = 3 - f1vg * qe / kB;
+  const double zetabci = mg + 1 - zetaci, zetabcxt = mg + 1 - zetacx, zetasct = mg - 1.5;
+
+  T1 Tdev(Tamb + dt);
+  if (selfHeating()) {
+    Tdev = T1((Tamb + dt) + Vt);
+    Tdev.partial[0] = 1;
+  }
+  if (Tdev.value < hicum::lowestTemperature)
+    Tdev = T1(hicum::lowestTemperature);
+  else if (Tdev.value > hicum::highestTemperature)
+    Tdev = T1(hicum::highestTemperature);
+  x.Tdev = Tdev;
+  const T1 VT = Tdev * kB / qe;
+  x.VT = VT;
+  const T1 dT = Tdev - Tnom, qtt0 = Tdev / Tnom, lnq = log(qtt0);
+  const T1 dvg1 = f1vg * Tdev * log(Tdev), dvg2 = f2vg * Tdev;
+  const T1 vgb_t = vgb + dvg1 + dvg2, vge_t = vge + dvg1 + dvg2;
+  const T1 vgbe_t = (vgb_t + vge_t) * 0.5;
+  auto junction = [&](double c0, double vd, double z, double vg, T1& vdT, T1& c0T) {
+    if (c0 > 0) {
+      hicum::scaleJunction(vd, hicum::nominalPotential(vd, VT0), z, c0, vg, VT, qtt0, lnq, mg,
+                           vdT, c0T);
+    } else {
+      vdT = T1(vd);
+      c0T = T1(c0);
+    }
+  };
+  junction(cjei0, vdei, zei, vgbe0, x.vdei, x.cjei0);
+  x.ajei = cjei0 > 0 ? ajei * x.vdei / vdei : T1(ajei);
+
+  const hicum::temperatureSetParameters sp{
+      flcomp, ibeis, mbei, ireis, mrei, ibeps, mbep, ireps, mrep, mcf, ibcis, mbci, ibcxs,
+      mbcx,   itss,  msf,  iscs,  msc,  qp0,   zei,  vdei,  vlim, alvs, zetaci, tef0, zetabet,
+      zetact, alb,   vgb,  vge,   vgc,  vgs,   mg,   zetabci, zetabcxt, zetasct, vgbe0, avs};
+  const hicum::temperatureSet<T1> set = hicum::scaledByFlcomp(sp, VT, qtt0, lnq, dT, x.vdei);
+  x.ibeis = set.ibeis;
+  x.ireis = set.ireis;
+  x.ibeps = set.ibeps;
+  x.ireps = set.ireps;
+  x.ibcis = set.ibcis;
+  x.ibcxs = set.ibcxs;
+  x.itss = set.itss;
+  x.iscs = set.iscs;
+  x.qp0 = set.qp0;
+  x.vlim = set.vlim;
+  x.tef0 = set.tef0;
+
+  x.c10 = c10 * exp(zetact * lnq + vgb / VT * (qtt0 - 1));
+  x.rci0 = rci0 * exp(zetaci * lnq);
+  x.vces = vces * (alces * dT + 1);
+  junction(cjci0, vdci, zci, vgbc0, x.vdci, x.cjci0);
+  x.t0 = t0 * (alt0 * dT + 1 + kt0 * dT * dT);
+  x.thcs = thcs * exp((zetaci - 1) * lnq);
+  x.favl = favl * exp(alfav * dT);
+  x.qavl = qavl * exp(alqav * dT);
+  x.rbi0 = rbi0 * exp(zetarbi * lnq);
+  junction(cjep0, vdep, zep, vgbe0, x.vdep, x.cjep0);
+  x.ajep = cjep0 > 0 ? ajep * x.vdep / vdep : T1(ajep);
+
+  x.ibets = T1(ibets);
+  x.abet = T1(abet);
+  if (tunnelling) {
+    const T1 a_eg = vgbe_t0 / vgbe_t;
+    auto factors = [&](const T1& c0T, double c0, const T1& vdT, double vd) {
+      x.ibets = ibets * (c0T / c0 * sqrt(a_eg) * vdT * vdT / (vd * vd));
+      x.abet = abet * (vd / vdT * (c0 / c0T) * pow(a_eg, -1.5));
+    };
+    if (tunode == 1 && cjep0 > 0 && vdep > 0)
+      factors(x.cjep0, cjep0, x.vdep, vdep);
+    else if (tunode == 0 && cjei0 > 0 && vdei > 0)
+      factors(x.cjei0, cjei0, x.vdei, vdei);
+  }
+
+  // the external base-collector junction is always mapped: its ratio scales both parts
+  T1 vdcxT, fcjcx;
+  hicum::scaleJunction(vdcx, hicum::nominalPotential(vdcx, VT0), zcx, 1.0, vgbc0, VT, qtt0, lnq,
+                       mg, vdcxT, fcjcx);
+  x.vdcx = vdcxT;
+  const hicum::baseCollectorSplit split = hicum::splitBaseCollector(fbcpar, cjcx0, cbcpar);
+  x.cjcx01 = fcjcx * split.cjcx01;
+  x.cjcx02 = fcjcx * split.cjcx02;
+
+  x.rcx = rcx * exp(zetarcx * lnq);
+  x.rbx = rbx * exp(zetarbx * lnq);
+  x.re = re * exp(zetare * lnq);
+  x.tsf = tsf * exp((zetacx - 1) * lnq);
+  junction(cjs0, vds, zs, vgsc0, x.vds, x.cjs0);
+  return x;
+}
+
+void hic2_full::calcVerilog() {
+  static constexpr probeset<4> core{P::biei, P::bici, P::ciei, P::t};
+  static constexpr probeset<5> base{P::biei, P::bici, P::ciei, P::t, P::bpbi};
+  static constexpr probeset<3> tunnel{P::biei, P::t, P::bpei};
+  static constexpr probeset<2> bpeiSet{P::t, P::bpei}, bpciSet{P::t, P::bpci},
+      siciSet{P::t, P::sici}, bciSet{P::t, P::bci};
+  static constexpr probeset<3> substrate{P::t, P::bpci, P::sici};
+  auto pv = [this](int k) { return probeVoltage(k).value; };
+  const bool heated = selfHeating();
+  const double Vt = heated ? pv(P::t) : 0.0;
+  const double Vbpei0 = pv(P::bpei), Vbiei0 = pv(P::biei);
+  const bool tunnelling = Vbpei0 < 0 || Vbiei0 < 0;
+  const hic2_fullTemperature x = temperature(getPropertyDouble("Temp"), Vt, tunnelling);
+  auto atCore = [](const T1& y) { return lift<4>(y, 3); };
+  auto atSide = [](const T1& y) { return lift<2>(y, 0); };
+
+  // ---- the internal junctions, with their slopes' derivatives ----
+  const J2 VTj = junctionLift(x.VT, 1);
+  const J2 Vbiej = autodiff::variable2<2>(Vbiei0, 0), Vbicj = autodiff::variable2<2>(pv(P::bici), 0);
+  const J2 qjei2 = depletionChargeAj(junctionLift(x.cjei0, 1), junctionLift(x.vdei, 1), zei,
+                                     junctionLift(x.ajei, 1), Vbiej, VTj);
+  const J2 cjci0j = junctionLift(x.cjci0, 1), vdcij = junctionLift(x.vdci, 1);
+  const J2 qjci2 = depletionChargeByVpt(cjci0j, vdcij, zci, vptci, Vbicj, VTj);
+  const J2 cjcit2 =
+      cjci0j > 0 ? hyperbolicCapacitance(cjci0j, vdcij, zci, Vbicj, VTj) : J2(0.0);
+
+  // ---- the transistor core: second order where the charge of rbi is loaded ----
+  const C4 Vbiei = probeVoltage(core, 0), Vbici = probeVoltage(core, 1);
+  const C4 Vciei = probeVoltage(core, 2);
+  const C4 qjeiC = coreJunction<C4>(qjei2, 0), qjciC = coreJunction<C4>(qjci2, 1);
+  const bool rbiPresent = rbi0 >= 1e-3;
+  coreResult<C4> tc;
+  C4 crbi(0.0);
+  if (rbiPresent && fcrbi > 0) {
+    const Q4 qjei4 = coreJunction<Q4>(qjei2, 0), qjci4 = coreJunction<Q4>(qjci2, 1);
+    const coreResult<Q4> k2 = transferCore<Q4>(
+        *this, x, coreVariable<Q4>(Vbiei.value, 0), coreVariable<Q4>(Vbici.value, 1),
+        coreVariable<Q4>(Vciei.value, 2), qjei4, qjci4, coreJunction<Q4>(cjcit2, 1));
+    tc = {autodiff::firstOrder(k2.itf), autodiff::firstOrder(k2.itr), autodiff::firstOrder(k2.Qf),
+         autodiff::firstOrder(k2.Qr),  k2.Qbf, k2.iterated, k2.passes};
+    // Cdei, Cdci: the slopes of the diffusion charges by V(bi)
+    const C4 Cjei = autodiff::partialOf(qjei4, 0), Cjci = autodiff::partialOf(qjci4, 1);
+    const C4 Cdei = autodiff::partialOf(k2.Qf, 0) + autodiff::partialOf(k2.Qf, 1);
+    const C4 Cdci = autodiff::partialOf(k2.Qr, 0) + autodiff::partialOf(k2.Qr, 1);
+    crbi = fcrbi * (Cjei + Cjci + Cdei + Cdci);
+  } else {
+    tc = transferCore<C4>(*this, x, Vbiei, Vbici, Vciei, qjeiC, qjciC,
+                         coreJunction<C4>(cjcit2, 1));
+  }
+  const C4 itC = tc.itf - tc.itr;
+  const C4 VT = atCore(x.VT);
+  const C4 ibeiC = diodeCurrent(ibeis, atCore(x.ibeis), mbei, Vbiei, VT);
+  const C4 ireiC = diodeCurrent(ireis, atCore(x.ireis), mrei, Vbiei, VT);
+
+  // internal base-collector current, avalanche and recombination in the base
+  const C4 ibciC = diodeCurrent(ibcis, atCore(x.ibcis), mbci, Vbici, VT);
+  C4 iavlC(0.0);
+  const C4 favlt = atCore(x.favl), cjci0t = atCore(x.cjci0), vdcit = atCore(x.vdci);
+  if (Vbici < 0 && favlt > 0 && cjci0t > 0) {
+    const C4 Cjci = coreSlope(autodiff::partialOf(qjci2, 0), 1);
+    iavlC = tc.itf * hicum::avalancheFactor(favlt, atCore(x.qavl), cjci0t, Cjci, vdcit - Vbici);
+  }
+  const double inv_tbhrec = tbhrec != 0 ? 1 / tbhrec : 0;
+  const C4 ibhrecC = tc.Qbf * inv_tbhrec;
+
+  // internal base resistance
+  C4 rbiC(0.0);
+  if (x.rbi0 > 0)
+    rbiC = internalBaseResistance(atCore(x.rbi0), atCore(x.qp0), qjeiC, qjciC, tc.Qf, ibeiC, VT,
+                                  {fdqr0, fgeo, fqi});
+
+  // ---- peripheral base-emitter junction, on V(tnode) and V(bp, ei) ----
+  const S2 VTs = atSide(x.VT);
+  const S2 Vbpei = probeVoltage(bpeiSet, 1);
+  const S2 ibepS = diodeCurrent(ibeps, atSide(x.ibeps), mbep, Vbpei, VTs);
+  const S2 irepS = diodeCurrent(ireps, atSide(x.ireps), mrep, Vbpei, VTs);
+  const J2 qjep2 = depletionChargeAj(junctionLift(x.cjep0, 0), junctionLift(x.vdep, 0), zep,
+                                     junctionLift(x.ajep, 0), autodiff::variable2<2>(Vbpei0, 1),
+                                     junctionLift(x.VT, 0));
+  const S2 qjepS = autodiff::firstOrder(qjep2);
+  // tunnelling, on V(bi, ei), V(tnode), V(bp, ei)
+  using S3 = autodiff::dual<3>;
+  S3 ibetS(0.0);
+  if (tunnelling) {
+    auto at3 = [](const T1& y) { return lift<3>(y, 1); };
+    auto widen3 = [](const S2& y, int v, int t) {
+      S3 r(y.value);
+      r.partial[v] = y.partial[0];
+      r.partial[t] = y.partial[1];
+      return r;
+    };
+    if (tunode == 1 && x.cjep0 > 0 && x.vdep > 0) {
+      const S2 Cjep = autodiff::partialOf(qjep2, 1);
+      S3 C(Cjep.value);
+      C.partial[1] = Cjep.partial[0];
+      C.partial[2] = Cjep.partial[1];
+      ibetS = tunnellingCurrent(C, at3(x.cjep0), zep, probeVoltage(tunnel, 2), at3(x.vdep),
+                                at3(x.ibets), at3(x.abet));
+    } else if (tunode == 0 && x.cjei0 > 0 && x.vdei > 0) {
+      ibetS = tunnellingCurrent(widen3(autodiff::partialOf(qjei2, 0), 0, 1), at3(x.cjei0), zei,
+                                probeVoltage(tunnel, 0), at3(x.vdei), at3(x.ibets), at3(x.abet));
+    }
+  }
+
+  // ---- external base-collector and substrate junctions, substrate transistor ----
+  const S2 Vbpci = probeVoltage(bpciSet, 1), Vbci = probeVoltage(bciSet, 1);
+  const S2 Vsici = probeVoltage(siciSet, 1);
+  const S2 vdcxt = atSide(x.vdcx);
+  const S2 qjcxBp = depletionChargeByVpt(atSide(x.cjcx02), vdcxt, zcx, vptcx, Vbpci, VTs);
+  const S2 ibcxS = diodeCurrent(ibcxs, atSide(x.ibcxs), mbcx, Vbpci, VTs);
+  const S2 qjcxB = depletionChargeByVpt(atSide(x.cjcx01), vdcxt, zcx, vptcx, Vbci, VTs);
+  const S2 qjsS = depletionChargeByVpt(atSide(x.cjs0), atSide(x.vds), zs, vpts, Vsici, VTs);
+  autodiff::dual<3> itsuS(0.0);
+  S2 qdsuS(0.0);
+  if (itss > 0) {
+    const auto VTsf = msf * lift<3>(x.VT, 0);
+    const auto e_fs = limexp(probeVoltage(substrate, 1) / VTsf);
+    const auto e_rs = limexp(probeVoltage(substrate, 2) / VTsf);
+    itsuS = lift<3>(x.itss, 0) * (e_fs - e_rs);
+    if (tsf > 0) qdsuS = atSide(x.tsf) * atSide(x.itss) * limexp(Vbpci / (msf * VTs));
+  }
+  const S2 ijscS = diodeCurrent(iscs, atSide(x.iscs), msc, Vsici, VTs);
+
+  // ---- the dissipated power ----
+  real pt(0.0);
+  if (heated) {
+    pt = widen(Vciei * itC + (vdcit - Vbici) * iavlC, core);
+    if (flsh == 2) {
+      pt = pt + widen(ibeiC * Vbiei + ibciC * Vbici, core) + widen(ibepS * Vbpei, bpeiSet) +
+           widen(ibcxS * Vbpci, bpciSet) + widen(ijscS * Vsici, siciSet);
+      if (rbiC >= 1e-3) {
+        const real Vbpbi = probeVoltage(P::bpbi);
+        pt = pt + Vbpbi * Vbpbi / widen(rbiC, core);
+      }
+      auto joule = [&](int probe, const T1& R) {
+        if (R.value < 1e-3) return;
+        const real u = probeVoltage(probe);
+        pt = pt + u * u / linear(R.value, {{P::t, R.partial[0]}});
+      };
+      joule(P::eie, x.re);
+      joule(P::cic, x.rcx);
+      joule(P::bbp, x.rbx);
+    }
+  }
+
+  // ---- loading ----
+  const double Vbpbi = pv(P::bpbi);
+  current(bi, ei, 1e-12 * Vbiei.value, {{P::biei, 1e-12}});
+  current(bi, ci, 1e-12 * Vbici.value, {{P::bici, 1e-12}});
+  const hicum::baseCollectorSplit split = hicum::splitBaseCollector(fbcpar, cjcx0, cbcpar);
+  charge(b, ci, qjcxB, bciSet);
+  charge(b, ci, split.cbcpar1 * Vbci.value, {{P::bci, split.cbcpar1}});
+  charge(bp, ci, split.cbcpar2 * Vbpci.value, {{P::bpci, split.cbcpar2}});
+  auto resistor = [&](int from, int to, int k, bool present, const T1& R) {
+    double u = pv(k);
+    if (present)
+      current(from, to, u / R.value,
+              {{P::t, ((-u) * R.partial[0]) / R.value / R.value}, {k, 1 / R.value}});
+    else
+      current(from, to, u / shortResistance, {{k, shortConductance}});
+  };
+  resistor(b, bp, P::bbp, rbx >= 1e-3, x.rbx);
+  if (rbiPresent) {
+    autodiff::dual<5> rb(rbiC.value), cr(crbi.value), u(Vbpbi);
+    for (int i = 0; i < 4; i++) {
+      rb.partial[i] = rbiC.partial[i];
+      cr.partial[i] = crbi.partial[i];
+    }
+    u.partial[4] = 1;
+    current(bp, bi, u / rb, base);
+    charge(bp, bi, cr * u, base);
+  } else {
+    current(bp, bi, Vbpbi / shortResistance, {{P::bpbi, shortConductance}});
+  }
+  current(tunode == 1 ? bp : bi, ei, -ibetS, tunnel);
+  current(bp, ei, ibepS + irepS, bpeiSet);
+  charge(bp, ei, qjepS, bpeiSet);
+  current(bi, ei, ibeiC + ireiC + ibhrecC, core);
+  charge(bi, ei, tc.Qf + qjeiC, core);
+  current(bp, si, itsuS, substrate);
+  current(bp, ci, ibcxS, bpciSet);
+  charge(bp, ci, qjcxBp + qdsuS, bpciSet);
+  const hicum::baseEmitterSplit bepar = hicum::splitBaseEmitter(fbepar, cbepar);
+  charge(b, e, bepar.cbepar2 * pv(P::be), {{P::be, bepar.cbepar2}});
+  charge(bp, e, bepar.cbepar1 * pv(P::bpe), {{P::bpe, bepar.cbepar1}});
+  current(bi, ci, ibciC - iavlC, core);
+  charge(bi, ci, tc.Qr + qjciC, core);
+  current(si, ci, ijscS, siciSet);
+  charge(si, ci, qjsS, siciSet);
+  current(ci, ei, itC, core);
+  resistor(ci, c, P::cic, rcx >= 1e-3, x.rcx);
+  resistor(ei, e, P::eie, re >= 1e-3, x.re);
+  const double Vsis = pv(P::sis);
+  if (rsu >= 1e-3) {
+    current(si, s, Vsis / rsu, {{P::sis, 1 / rsu}});
+    charge(si, s, csu * Vsis, {{P::sis, csu}});
+  } else {
+    current(si, s, Vsis / shortResistance, {{P::sis, shortConductance}});
+  }
+  const double Vtn = pv(P::t);
+  if (heated) {
+    current(tnode, gnd, linear(Vtn / rth, {{P::t, 1 / rth}}) - pt);
+    charge(tnode, gnd, cth * Vtn, {{P::t, cth}});
+  } else {
+    current(tnode, gnd, Vtn / 1e-3, {{P::t, 1e3}});
+  }
+
+  // ---- noise: the resistances at the device temperature, shot and flicker noise of the
+  // magnitudes of the currents ----
+  const double fourkT = fourKB * x.Tdev.value;
+  if (rbx >= 1e-3) whiteNoiseSource(b, bp, fourkT / x.rbx.value);
+  if (rbiPresent) whiteNoiseSource(bp, bi, fourkT / rbiC.value);
+  if (rcx >= 1e-3) whiteNoiseSource(ci, c, fourkT / x.rcx.value);
+  if (re >= 1e-3) whiteNoiseSource(ei, e, fourkT / x.re.value);
+  if (rsu >= 1e-3) whiteNoiseSource(si, s, fourkT / rsu);
+  const double flicker = kf * std::pow(std::fabs(ibeiC.value + ibepS.value), af);
+  if (cfbe == -1)
+    flickerNoiseSource(bi, ei, flicker, 1.0);
+  else
+    flickerNoiseSource(bp, ei, flicker, 1.0);
+  whiteNoiseSource(ci, ei, twoQ * std::fabs(itC.value));
+  whiteNoiseSource(ci, bi, twoQ * std::fabs(iavlC.value));
+  whiteNoiseSource(bi, ei, twoQ * std::fabs(ibeiC.value));
+  whiteNoiseSource(bi, ci, twoQ * std::fabs(ibciC.value));
+  whiteNoiseSource(bp, ei, twoQ * std::fabs(ibepS.value));
+  whiteNoiseSource(bp, ci, twoQ * std::fabs(ibcxS.value));
+  whiteNoiseSource(si, ci, twoQ * std::fabs(ijscS.value));
+
+  it = itC.value;
+  itf = tc.itf.value;
+  itr = tc.itr.value;
+  Qf = tc.Qf.value;
+  Qr = tc.Qr.value;
+  Qbf = tc.Qbf.value;
+  ibei = ibeiC.value;
+  ibci = ibciC.value;
+  iavl = iavlC.value;
+  ibep = ibepS.value;
+  ibet = ibetS.value;
+  ibcx = ibcxS.value;
+  ijsc = ijscS.value;
+  itsu = itsuS.value;
+  Qjei = qjeiC.value;
+  Qjci = qjciC.value;
+  rbi = rbiC.value;
+  Crbi = crbi.value;
+  pterm = pt.value;
+  iterated = tc.iterated;
+  passes = tc.passes;
+}
+
+} // namespace tevo
