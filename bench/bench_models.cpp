@@ -38,6 +38,14 @@
 // object and its own arrays), "array_bytes" (storageSize) and "passes" (of the iteration, at the
 // last evaluation).
 //
+// "hic2_full": the cost of one evaluation (initVerilog and calcVerilog) at low injection
+// (V(bi, ei) about 0.5 V: the hole charge from its first estimate) and at high injection (about
+// 0.95 V, ich 1e-2 A: the hole-charge iteration running), each with the core on first-order
+// duals (fcrbi 0) and on second-order ones (fcrbi 0.3 with rbi0 20 Ohm, the charge of rbi
+// loaded), V(ci, ei) = 1.5 V, V(tnode) = 3 K, t0 1 ps, every other property at its default, the
+// base-emitter voltage changing every time, with the counters "bytes" (the object and its own
+// arrays), "array_bytes" (storageSize) and "passes" (of the iteration, at the last evaluation).
+//
 // The BSIM3v3.4 set-up and report: initModel of one "bsim3v34nMOS" (its 407 properties read and
 // the initial step), with the counters "bytes" (the object, its own arrays and the kept report
 // entries; not its property map) and "report_bytes" (the kept entries and the operating-point
@@ -105,6 +113,7 @@
 #include "models/hbt/HBT_X.h"
 #include "models/hicum/hic0_full.h"
 #include "models/hicum/hicumL0V1p2.h"
+#include "models/hicum/hic2_full.h"
 #include "models/hicum/hicumL2V2p1.h"
 #include "models/mesfet/MESFET.h"
 #include "models/opto/phototransistor.h"
@@ -348,6 +357,40 @@ void BM_HicumL2Evaluation(benchmark::State& state) {
   state.counters["passes"] = (double)m.passes;
 }
 BENCHMARK(BM_HicumL2Evaluation)->Arg(0)->Arg(1);
+
+// range(0): high injection; range(1): the second-order core
+void BM_Hic2FullEvaluation(benchmark::State& state) {
+  using M = tevo::hic2_full;
+  M m;
+  const define_t* def = M::definition();
+  const bool high = state.range(0) != 0, second = state.range(1) != 0;
+  const std::pair<const char*, double> given[] = {
+      {"ich", high ? 1e-2 : 0.0}, {"t0", 1e-12}, {"rbi0", 20}, {"fcrbi", second ? 0.3 : 0.0}};
+  for (const property_t* p = def->required; p->key; p++) {
+    double value = p->defaultNumber;
+    for (const auto& g : given)
+      if (std::strcmp(p->key, g.first) == 0) value = g.second;
+    m.addProperty(p->key, value);
+  }
+  m.addProperty("Temp", 27.0);
+  m.initTR();
+  const double Vbe = high ? 0.95 : 0.5;
+  // c, b, e, s, tnode, ci, ei, bp, bi, si
+  const double v[] = {1.5, Vbe, 0.0, -1.0, 3.0, 1.5, 0.0, Vbe + 0.01, Vbe, -1.0};
+  for (int i = 0; i < 10; i++) m.setV(i, v[i]);
+  m.calcDC();
+  int i = 0;
+  for (auto _ : state) {
+    m.setV(M::bi, Vbe + 1e-5 * (i++ & 1023));
+    m.initVerilog();
+    m.calcVerilog();
+    benchmark::DoNotOptimize(m.nodeCurrent[M::ci]);
+  }
+  state.counters["bytes"] = (double)(sizeof(M) + m.storageSize());
+  state.counters["array_bytes"] = (double)m.storageSize();
+  state.counters["passes"] = (double)m.passes;
+}
+BENCHMARK(BM_Hic2FullEvaluation)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1});
 
 template <class M = tevo::bsim3v34nMOS> std::unique_ptr<M> bsim3Instance() {
   std::unique_ptr<M> m(new M());
