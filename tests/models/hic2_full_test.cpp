@@ -350,6 +350,17 @@ TEST(Hic2Full, KeptAsSpecified) {
          EXPECT_GT(at->whiteNoise[M::b][M::bp], 0.0);
          EXPECT_EQ(0.0, below->whiteNoise[M::b][M::bp]);
        }},
+      {"the power tests the scaled resistance, the branch its parameter",
+       [] {
+         values v = bias(0.8, -1, 1);
+         v[M::e] -= 1e-4;
+         // re_t = 1.2e-3 (374.15 / 300.15)^-5, about 4e-4 Ohm
+         auto m = evaluated({{"re", 1.2e-3}, {"zetare", -5}, {"Temp", 100}, {"flsh", 2},
+                             {"rth", 100}},
+                            v);
+         EXPECT_GT(m->staticJacobian[M::ei][M::ei], 1e3);
+         EXPECT_EQ(0.0, m->staticJacobian[M::tnode][M::e]);
+       }},
       {"the second-order path changes no current",
        [] {
          auto first = evaluated({{"rbi0", 20}, {"ich", 1e-2}, {"t0", 1e-12}}, bias(1.0, -1));
