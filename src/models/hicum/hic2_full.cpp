@@ -94,7 +94,7 @@ coreResult<R> transferCore(const hic2_full& m, const hic2_fullTemperature& x, co
                            const R& Vbici, const R& Vciei, const R& Qjei, const R& Qjci,
                            const R& Cjcit) {
   const R VT = coreLift<R>(x.VT), c10t = coreLift<R>(x.c10);
-  const R i0f = c10t * limexp(Vbiei / (m.mcf * coreLift<R>(x.VT)));
+  const R i0f = c10t * limexp(Vbiei / (m.mcf * VT));
   const R i0r = c10t * limexp(Vbici / VT);
   const R Q0 = zeroBiasHoleCharge(coreLift<R>(x.qp0), m.hjei, Qjei, m.hjci, Qjci);
   const R cc = Cjcit > 0 ? coreLift<R>(x.cjci0) / Cjcit : R(1.0);
