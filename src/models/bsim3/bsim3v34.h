@@ -243,15 +243,28 @@ private:
   // its numbers: duals over V(gate, sourcep), V(drainp, sourcep), V(bulk, sourcep)
   using core = dual<3>;
   static constexpr probeset<3> channelProbes{0, 1, 2};
+  // A quantity of one voltage alone (the effective bulk voltage and what follows from it, a
+  // junction, an overlap): its slope by that voltage, taken onto the channel probes once where it
+  // meets the other voltages. The voltages' slopes by the probes are 0 or +-1, so the slopes
+  // come out as those of the same arithmetic on core.
+  using one = dual<1>;
+  static one seed(double v) {
+    one x(v);
+    x.partial[0] = 1;
+    return x;
+  }
+  static core along(const one& f, const core& v) {
+    return autodiff::chain(v, f.value, f.partial[0]);
+  }
   // x stored into the scratch field m, handed on
-  static const core& put(double& m, const core& x) {
+  template <int L> static const dual<L>& put(double& m, const dual<L>& x) {
     m = x.value;
     return x;
   }
   static double put(double& m, double x) { return m = x; }
   void limitSteps(core& Pg, core& Pd, core& Pb);
-  core junctionCurrent(const core& v, double Is, double vjm, double IsEvjm);
-  core junctionCharge(const core& v, double cz, double czsw, double czswg);
+  one junctionCurrent(const one& v, double Is, double vjm, double IsEvjm);
+  one junctionCharge(const one& v, double cz, double czsw, double czswg);
   bool finite(const core& x, const char* quantity);
 
   // zero-bias junction capacitances of the initial step (bottom, sidewall, gate-edge sidewall)

@@ -49,7 +49,7 @@ void bsim3v34::limitSteps(core& Pg, core& Pd, core& Pb) {
 }
 
 // A bulk junction's current at the oriented voltage v, linear above vjm where IJTH is given.
-bsim3v34::core bsim3v34::junctionCurrent(const core& v, double Is, double vjm, double IsEvjm) {
+bsim3v34::one bsim3v34::junctionCurrent(const one& v, double Is, double vjm, double IsEvjm) {
   if (Is <= 0) return GMIN * v;
   if (IJTH == 0 || v < vjm) return Is * (exp(v / Nvtm) - 1) + GMIN * v;
   if (VERSION == 3.24) {
@@ -62,7 +62,7 @@ bsim3v34::core bsim3v34::junctionCurrent(const core& v, double Is, double vjm, d
 
 // A bulk junction's depletion charge at the oriented voltage v from the zero-bias capacitances
 // of its bottom, sidewall and gate-edge parts.
-bsim3v34::core bsim3v34::junctionCharge(const core& v, double cz, double czsw, double czswg) {
+bsim3v34::one bsim3v34::junctionCharge(const one& v, double cz, double czsw, double czswg) {
   if (v == 0) return (cz + czsw + czswg) * v;
   if (v < 0) {
     struct part {
@@ -71,17 +71,17 @@ bsim3v34::core bsim3v34::junctionCharge(const core& v, double cz, double czsw, d
     const part parts[] = {{cz, PhiB, bulkJctBotGradingCoeff},
                           {czsw, PhiBSW, bulkJctSideGradingCoeff},
                           {czswg, PhiBSWG, bulkJctGateSideGradingCoeff}};
-    core q = 0.0;
+    one q = 0.0;
     for (const part& p : parts) {
       if (!(p.cz > 0)) continue;
-      core arg = 1 - v / p.Phi;
-      core sarg = p.M == 0.5 ? 1 / sqrt(arg) : exp(-p.M * log(arg));
+      one arg = 1 - v / p.Phi;
+      one sarg = p.M == 0.5 ? 1 / sqrt(arg) : exp(-p.M * log(arg));
       q += p.Phi * p.cz * (1 - arg * sarg) / (1 - p.M);
     }
     return q;
   }
   put(T_0, cz + czsw + czswg);
-  core t1 = put(T1, v * (cz * bulkJctBotGradingCoeff / PhiB +
+  one t1 = put(T1, v * (cz * bulkJctBotGradingCoeff / PhiB +
                          czsw * bulkJctSideGradingCoeff / PhiBSW +
                          czswg * bulkJctGateSideGradingCoeff / PhiBSWG));
   return v * (T_0 + 0.5 * t1);
@@ -107,68 +107,74 @@ void bsim3v34::calcVerilog() {
   lastVbd = vbd.value;
   // the device temperature the initial step took from "Temp", in kelvin
   const double T = Temp;
-  const core cbs = junctionCurrent(vbs, SourceSatCurrent, vjsm, IsEvjsm);
-  const core cbd = junctionCurrent(vbd, DrainSatCurrent, vjdm, IsEvjdm);
+  const one cbsOf = junctionCurrent(seed(vbs.value), SourceSatCurrent, vjsm, IsEvjsm);
+  const one cbdOf = junctionCurrent(seed(vbd.value), DrainSatCurrent, vjdm, IsEvjdm);
+  const core cbs = along(cbsOf, vbs), cbd = along(cbdOf, vbd);
   const int mode = vds >= 0 ? 1 : -1;
   const core Vds = mode > 0 ? vds : -vds, Vgs = mode > 0 ? vgs : vgd, Vbs = mode > 0 ? vbs : vbd;
 
-  core t0 = put(T_0, Vbs - vbsc - 0.001);
-  core t1 = put(T1, sqrt(t0 * t0 - 0.004 * vbsc));
-  core Vbseff = vbsc + 0.5 * (t0 + t1);
-  if (Vbs > Vbseff) Vbseff = Vbs;
-  core Phis, sqrtPhis;
+  // the stages of Vbs alone: effective bulk voltage, depletion, threshold terms but DIBL
+  const one Vb = seed(Vbs.value);
+  one u0 = put(T_0, Vb - vbsc - 0.001);
+  one u1 = put(T1, sqrt(u0 * u0 - 0.004 * vbsc));
+  one Vbseff = vbsc + 0.5 * (u0 + u1);
+  if (Vb > Vbseff) Vbseff = Vb;
+  one Phis, sqrtPhis;
   if (Vbseff > 0) {
-    t0 = put(T_0, phi / (phi + Vbseff));
-    Phis = phi * t0;
+    u0 = put(T_0, phi / (phi + Vbseff));
+    Phis = phi * u0;
     sqrtPhis = phis3 / (phi + 0.5 * Vbseff);
   } else {
     Phis = phi - Vbseff;
     sqrtPhis = sqrt(Phis);
   }
-  const core Xdep = Xdep0 * sqrtPhis / sqrtPhi;
+  const one Xdep = Xdep0 * sqrtPhis / sqrtPhi;
 
   // ---- threshold voltage ----
-  core t2, t3, t4, t5;
-  t3 = put(T3, sqrt(Xdep));
+  one u2, u3;
+  u3 = put(T3, sqrt(Xdep));
   const double V0 = vbi - phi;
   // characteristic lengths of the short-channel and narrow-width effects
   auto length = [&](double dvt2x) {
-    t0 = put(T_0, dvt2x * Vbseff);
-    t1 = put(T1, lowerLimited(t0, T4));
-    return factor1 * t3 * t1;
+    u0 = put(T_0, dvt2x * Vbseff);
+    u1 = put(T1, lowerLimited(u0, T4));
+    return factor1 * u3 * u1;
   };
-  const core lt1 = length(dvt2);
-  const core ltw = length(dvt2w);
-  t0 = put(T_0, -0.5 * dvt1 * leff / lt1);
-  t1 = put(T1, t0 > -34 ? exp(t0) : core(expMin));
-  const core Theta0 = t1 * (1 + 2 * t1);
-  const core thetavth = dvt0 * Theta0;
-  const core Delt_vth = thetavth * V0;
-  t0 = put(T_0, -0.5 * dvt1w * weff * leff / ltw);
-  t1 = put(T1, t0 > -34 ? exp(t0) : core(expMin));
-  t2 = put(T2, t1 * (1 + 2 * t1));
-  t0 = put(T_0, dvt0w * t2);
-  t2 = put(T2, t0 * V0);  // the narrow-width shift
+  const one lt1 = length(dvt2);
+  const one ltw = length(dvt2w);
+  u0 = put(T_0, -0.5 * dvt1 * leff / lt1);
+  u1 = put(T1, u0 > -34 ? exp(u0) : one(expMin));
+  const one Theta0 = u1 * (1 + 2 * u1);
+  const one thetavth = dvt0 * Theta0;
+  const one Delt_vth = thetavth * V0;
+  u0 = put(T_0, -0.5 * dvt1w * weff * leff / ltw);
+  u1 = put(T1, u0 > -34 ? exp(u0) : one(expMin));
+  u2 = put(T2, u1 * (1 + 2 * u1));
+  u0 = put(T_0, dvt0w * u2);
+  u2 = put(T2, u0 * V0);  // the narrow-width shift
   const double TempRatio = T / tnom - 1;
   put(T_0, std::sqrt(1 + nlx / leff));
-  t1 = put(T1, k1ox * (T_0 - 1) * sqrtPhi + (kt1 + kt1l / leff + kt2 * Vbseff) * TempRatio);
+  u1 = put(T1, k1ox * (T_0 - 1) * sqrtPhi + (kt1 + kt1l / leff + kt2 * Vbseff) * TempRatio);
   put(tmp2, tox * phi / (weff + w0));
-  t3 = put(T3, eta0 + etab * Vbseff);
+  u3 = put(T3, eta0 + etab * Vbseff);
   double T9d = 1;
-  t3 = put(T3, diblLimited(t3, T9d));
+  u3 = put(T3, diblLimited(u3, T9d));
   put(T4, T9d * T9d);
-  const core dDIBL_Sft_dVd = t3 * theta0vb0;
-  const core DIBL_Sft = dDIBL_Sft_dVd * Vds;
-  const core Vth = TYPE * vth0 - k1 * sqrtPhi + k1ox * sqrtPhis - k2ox * Vbseff - Delt_vth - t2 +
-                   (k3 + k3b * Vbseff) * tmp2 + t1 - DIBL_Sft;
+  const one dDIBL_Sft_dVd = u3 * theta0vb0;
+  const core DIBL_Sft = along(dDIBL_Sft_dVd, Vbs) * Vds;
+  const core Vth = along(TYPE * vth0 - k1 * sqrtPhi + k1ox * sqrtPhis - k2ox * Vbseff - Delt_vth -
+                             u2 + (k3 + k3b * Vbseff) * tmp2 + u1,
+                         Vbs) -
+                   DIBL_Sft;
   lastVon = Vth.value;
 
   // ---- subthreshold swing, poly depletion, effective gate overdrive ----
   const double Vtm = vtm;
-  const core ctmp2 = put(tmp2, nfactor * 1.03594e-10 / Xdep);
-  const core ctmp3 = put(tmp3, cdsc + cdscb * Vbseff + cdscd * Vds);
-  const core tmp4 = (ctmp2 + ctmp3 * Theta0 + cit) / cox;
+  const one ctmp2 = put(tmp2, nfactor * 1.03594e-10 / Xdep);
+  const core ctmp3 = put(tmp3, along(cdsc + cdscb * Vbseff, Vbs) + cdscd * Vds);
+  const core tmp4 = (along(ctmp2, Vbs) + ctmp3 * along(Theta0, Vbs) + cit) / cox;
   const core n = lowerLimited(tmp4, T_0);
+  core t0, t1, t2, t3, t4, t5;
   const double vfbPhi = put(T_0, vfb + phi);
   core Vgs_eff = Vgs;
   if (ngate > 1e18 && ngate < 1e25 && Vgs > vfbPhi) {
@@ -199,44 +205,45 @@ void bsim3v34::calcVerilog() {
   }
 
   // ---- effective width, series resistance, bulk charge factor ----
-  core T9 = sqrtPhis - sqrtPhi;
-  core Weff = weff - 2 * (dwg * Vgsteff + dwb * T9);
+  const one T9b = sqrtPhis - sqrtPhi;
+  core Weff = weff - 2 * (dwg * Vgsteff + along(dwb * T9b, Vbs));
   Weff = widthLimited(Weff, T_0);
-  t0 = put(T_0, prwg * Vgsteff + prwb * T9);
+  t0 = put(T_0, prwg * Vgsteff + along(prwb * T9b, Vbs));
   const core Rds = rds0 * resistanceFactor(t0, T1);
-  t1 = put(T1, 0.5 * k1ox / sqrtPhis);
-  T9 = sqrt(xj * Xdep);
-  const core ctmp1 = put(tmp1, leff + 2 * T9);
-  t5 = put(T5, leff / ctmp1);
-  const core atmp2 = put(tmp2, a0 * t5);
+  u1 = put(T1, 0.5 * k1ox / sqrtPhis);
+  const one T9x = sqrt(xj * Xdep);
+  const one ctmp1 = put(tmp1, leff + 2 * T9x);
+  const one u5 = put(T5, leff / ctmp1);
+  const one atmp2 = put(tmp2, a0 * u5);
   put(tmp3, weff + b1);
-  t2 = put(T2, atmp2 + b0 / tmp3);
-  const core T6 = t5 * t5;
-  const core T7 = t5 * T6;
-  core Abulk0 = 1 + t1 * t2;
-  const core T8 = ags * a0 * T7;
-  core Abulk = Abulk0 - t1 * T8 * Vgsteff;
+  u2 = put(T2, atmp2 + b0 / tmp3);
+  const one T6 = u5 * u5;
+  const one T7 = u5 * T6;
+  one Abulk0 = 1 + u1 * u2;
+  const one T8 = ags * a0 * T7;
+  core Abulk = along(Abulk0, Vbs) - along(u1 * T8, Vbs) * Vgsteff;
   Abulk0 = bulkLimited(Abulk0);
   Abulk = bulkLimited(Abulk);
-  t2 = put(T2, keta * Vbseff);
-  t0 = put(T_0, ketaFactor(t2, T1));
-  Abulk = t0 * Abulk;
-  Abulk0 = t0 * Abulk0;
+  u2 = put(T2, keta * Vbseff);
+  u0 = put(T_0, ketaFactor(u2, T1));
+  Abulk = along(u0, Vbs) * Abulk;
+  Abulk0 = u0 * Abulk0;
+  core T9;
 
   // ---- mobility, saturation voltage, effective drain voltage ----
   if (MOBMOD == 1) {
     t0 = put(T_0, Vgsteff + Vth + Vth);
-    t2 = put(T2, ua + uc * Vbseff);
+    u2 = put(T2, ua + uc * Vbseff);
     t3 = put(T3, t0 / tox);
-    t5 = put(T5, t3 * (t2 + ub * t3));
+    t5 = put(T5, t3 * (along(u2, Vbs) + ub * t3));
   } else if (MOBMOD == 2) {
-    t5 = put(T5, (Vgsteff / tox) * (ua + uc * Vbseff + ub * Vgsteff / tox));
+    t5 = put(T5, (Vgsteff / tox) * (along(ua + uc * Vbseff, Vbs) + ub * Vgsteff / tox));
   } else {
     t0 = put(T_0, Vgsteff + Vth + Vth);
-    t2 = put(T2, 1 + uc * Vbseff);
+    u2 = put(T2, 1 + uc * Vbseff);
     t3 = put(T3, t0 / tox);
     t4 = put(T4, t3 * (ua + ub * t3));
-    t5 = put(T5, t4 * t2);
+    t5 = put(T5, t4 * along(u2, Vbs));
   }
   const core Denomi = mobilityDenominator(t5);
   const core ueff = u0temp / Denomi;
@@ -303,14 +310,14 @@ void bsim3v34::calcVerilog() {
     t0 = put(T_0, Vgst2Vtm * Abulk * Vdsat);
     t1 = put(T1, Vgst2Vtm + Abulk * Vdsat);
     VADIBL = (Vgst2Vtm - t0 / t1) / thetaRout;
-    const core T7d = pdiblb * Vbseff;
+    const one T7d = pdiblb * Vbseff;
     if (T7d >= -0.9) {
-      t3 = put(T3, 1 / (1 + T7d));
+      u3 = put(T3, 1 / (1 + T7d));
     } else {
-      t4 = put(T4, 1 / (0.8 + T7d));
-      t3 = put(T3, (17 + 20 * T7d) * t4);
+      const one u4 = put(T4, 1 / (0.8 + T7d));
+      u3 = put(T3, (17 + 20 * T7d) * u4);
     }
-    VADIBL = t3 * VADIBL;
+    VADIBL = along(u3, Vbs) * VADIBL;
   }
   T9 = (pvag / EsatL) * Vgsteff;
   t0 = put(T_0, T9 > -0.9 ? 1 + T9 : (0.8 + T9) / (17 + 20 * T9));
@@ -343,8 +350,8 @@ void bsim3v34::calcVerilog() {
   }
 
   // ---- junction charges, on the physical sides ----
-  const core qbs = junctionCharge(vbs, czbs, czbssw, czbsswg);
-  const core qbd = junctionCharge(vbd, czbd, czbdsw, czbdswg);
+  const core qbs = along(junctionCharge(seed(vbs.value), czbs, czbssw, czbsswg), vbs);
+  const core qbd = along(junctionCharge(seed(vbd.value), czbd, czbdsw, czbdswg), vbd);
 
   // ---- intrinsic charges ----
   core qgate = 0.0, qbulk = 0.0, qdrn = 0.0, qsrc = 0.0;
@@ -353,9 +360,9 @@ void bsim3v34::calcVerilog() {
   if (!(XPART < 0)) {
     const double CoxWL = cox * weffCV * leffCV;
     if (CAPMOD == 0) {
-      const core VbseffCV = Vbseff < 0 ? Vbs : phi - Phis;
+      const core VbseffCV = along(Vbseff < 0 ? Vb : phi - Phis, Vbs);
       const double Vfb = vfbcv;
-      const core VthCV = Vfb + phi + k1ox * sqrtPhis;
+      const core VthCV = along(Vfb + phi + k1ox * sqrtPhis, Vbs);
       const core VgstCV = Vgs_eff - VthCV;
       const core Arg1 = Vgs_eff - VbseffCV - Vfb;
       if (Arg1 <= 0) {
@@ -368,7 +375,7 @@ void bsim3v34::calcVerilog() {
         qbulk = -qgate;
       } else {
         const double OneThirdCoxWL = CoxWL / 3, TwoThirdCoxWL = 2 * OneThirdCoxWL;
-        const core AbulkCV = Abulk0 * abulkCVfactor;
+        const core AbulkCV = along(Abulk0 * abulkCVfactor, Vbs);
         const core VdsatCV = VgstCV / AbulkCV;
         if (Vds >= VdsatCV) {
           t1 = put(T1, VdsatCV / 3);
@@ -411,7 +418,7 @@ void bsim3v34::calcVerilog() {
         Qinv = -(qgate + qbulk).value;
       }
     } else {
-      const core VbseffCV = Vbseff < 0 ? Vbseff : phi - Phis;
+      const core VbseffCV = along(Vbseff < 0 ? Vbseff : phi - Phis, Vbs);
       const core noff = n * noff_param;
       t0 = put(T_0, Vtm * noff);
       const core VgstNVtCV = (Vgst - voffcv_param) / t0;
@@ -435,7 +442,7 @@ void bsim3v34::calcVerilog() {
       };
 
       if (CAPMOD == 1 || CAPMOD == 2) {
-        const core Vfb = VERSION < 3.2 ? Vth - phi - k1ox * sqrtPhis : core(vfbzb);
+        const core Vfb = VERSION < 3.2 ? Vth - phi - along(k1ox * sqrtPhis, Vbs) : core(vfbzb);
         if (CAPMOD == 1) {
           const core Arg1 = Vgs_eff - VbseffCV - Vfb - VgsteffCV;
           if (Arg1 <= 0) {
@@ -447,7 +454,7 @@ void bsim3v34::calcVerilog() {
           }
           qbulk = -qgate;
           const double OneThirdCoxWL = CoxWL / 3, TwoThirdCoxWL = 2 * OneThirdCoxWL;
-          const core AbulkCV = Abulk0 * abulkCVfactor;
+          const core AbulkCV = along(Abulk0 * abulkCVfactor, Vbs);
           const core VdsatCV = VgsteffCV / AbulkCV;
           if (Vds > VdsatCV) {
             t0 = put(T_0, VgsteffCV - VdsatCV / 3);
@@ -483,7 +490,7 @@ void bsim3v34::calcVerilog() {
           else
             t1 = put(T1, sqrt(T_0 * T_0 + t3));
           const core Qsub0 = CoxWL * k1ox * (t1 - T_0);
-          const core AbulkCV = Abulk0 * abulkCVfactor;
+          const core AbulkCV = along(Abulk0 * abulkCVfactor, Vbs);
           const core VdsatCV = VgsteffCV / AbulkCV;
           const core V4 = VdsatCV - Vds - 0.02;
           t0 = put(T_0, sqrt(V4 * V4 + 0.08 * VdsatCV));
@@ -555,7 +562,7 @@ void bsim3v34::calcVerilog() {
         t0 = put(T_0, Cox / (Cox + Ccen));
         Coxeff = t0 * Ccen;
         CoxWLcen = CoxWL * Coxeff / Cox;
-        const core AbulkCV = Abulk0 * abulkCVfactor;
+        const core AbulkCV = along(Abulk0 * abulkCVfactor, Vbs);
         const core VdsatCV = (VgsteffCV - DeltaPhi) / AbulkCV;
         const core V4 = VdsatCV - Vds - 0.02;
         t0 = put(T_0, sqrt(V4 * V4 + 0.08 * VdsatCV));
@@ -594,23 +601,25 @@ void bsim3v34::calcVerilog() {
     qgdo = cgdo_param * vgd;
     qgso = cgso_param * vgs;
   } else if (CAPMOD == 1) {
-    auto overlap = [&](const core& v, double cgxl, double cgxo) -> core {
+    auto overlap = [&](const core& vc, double cgxl, double cgxo) -> core {
+      const one v = seed(vc.value);
       if (v < 0) {
-        t1 = put(T1, sqrt(1 - 4 * v / ckappa));
-        return cgxo * v - 0.5 * weffCV * cgxl * ckappa * (t1 - 1);
+        const one s1 = put(T1, sqrt(1 - 4 * v / ckappa));
+        return along(cgxo * v - 0.5 * weffCV * cgxl * ckappa * (s1 - 1), vc);
       }
-      return (weffCV * cgxl + cgxo) * v;
+      return along((weffCV * cgxl + cgxo) * v, vc);
     };
     qgdo = overlap(vgd, cgdl, cgdo_param);
     qgso = overlap(vgs, cgsl, cgso_param);
   } else {
-    auto overlap = [&](const core& v, double cgxl, double cgxo) -> core {
-      t0 = put(T_0, v + 0.02);
-      t1 = put(T1, sqrt(t0 * t0 + 0.08));
-      t2 = put(T2, 0.5 * (t0 - t1));
+    auto overlap = [&](const core& vc, double cgxl, double cgxo) -> core {
+      const one v = seed(vc.value);
+      const one s0 = put(T_0, v + 0.02);
+      const one s1 = put(T1, sqrt(s0 * s0 + 0.08));
+      const one s2 = put(T2, 0.5 * (s0 - s1));
       put(T3, weffCV * cgxl);
-      t4 = put(T4, sqrt(1 - 4 * t2 / ckappa));
-      return (cgxo + T3) * v - T3 * (t2 + 0.5 * ckappa * (t4 - 1));
+      const one s4 = put(T4, sqrt(1 - 4 * s2 / ckappa));
+      return along((cgxo + T3) * v - T3 * (s2 + 0.5 * ckappa * (s4 - 1)), vc);
     };
     qgdo = overlap(vgd, cgdl, cgdo_param);
     qgso = overlap(vgs, cgsl, cgso_param);
@@ -653,8 +662,9 @@ void bsim3v34::calcVerilog() {
 
   if (NOIMOD == 4) {
     // |Ids|^AF: the same where Ids >= 0, and a value where rounding leaves Ids below 0
-    flickerNoiseSource(drainp, sourcep, KF * std::pow(fabs(Ids.value), AF) / (cox * leff * leff),
-                       EF);
+    // x^1 is x itself: no power for the usual AF = 1
+    const double absIds = fabs(Ids.value), powIds = AF == 1 ? absIds : std::pow(absIds, AF);
+    flickerNoiseSource(drainp, sourcep, KF * powIds / (cox * leff * leff), EF);
     whiteNoiseSource(sourcep, source, fabs(fourKB * Temp * sourceConductance));
     whiteNoiseSource(drain, drainp, fabs(fourKB * Temp * drainConductance));
     whiteNoiseSource(drainp, sourcep, fourKB * Temp * ueff.value * fabs(Qinv) / (leff * leff));
