@@ -71,11 +71,17 @@ bsim3v34::one bsim3v34::junctionCharge(const one& v, double cz, double czsw, dou
     const part parts[] = {{cz, PhiB, bulkJctBotGradingCoeff},
                           {czsw, PhiBSW, bulkJctSideGradingCoeff},
                           {czswg, PhiBSWG, bulkJctGateSideGradingCoeff}};
-    one q = 0.0;
+    one q = 0.0, arg, sarg;
+    // a part with the built-in potential and grading of the one before it (the two sidewalls at
+    // the defaults) takes that part's power
+    const part* last = nullptr;
     for (const part& p : parts) {
       if (!(p.cz > 0)) continue;
-      one arg = 1 - v / p.Phi;
-      one sarg = p.M == 0.5 ? 1 / sqrt(arg) : exp(-p.M * log(arg));
+      if (!last || !(p.Phi == last->Phi && p.M == last->M)) {
+        arg = 1 - v / p.Phi;
+        sarg = p.M == 0.5 ? 1 / sqrt(arg) : exp(-p.M * log(arg));
+        last = &p;
+      }
       q += p.Phi * p.cz * (1 - arg * sarg) / (1 - p.M);
     }
     return q;
