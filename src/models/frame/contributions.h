@@ -14,35 +14,42 @@ namespace tevo {
 
 // ---- contributions (templates: P is the model's probe count) --------------------------------
 
-inline void modelframe::stampProbe(square& J, int a, int b, int k, double d) {
-  const probe& p = layout.probes[k];
-  if (a != gnd) {
-    J[a][p.x] += d;
-    if (p.y != gnd) J[a][p.y] -= d;
-  }
-  if (b != gnd) {
-    J[b][p.x] -= d;
-    if (p.y != gnd) J[b][p.y] += d;
-  }
-}
-
 inline void modelframe::addProduct(double* product, int a, int b, double term) {
   if (a != gnd) product[a] += term;
   if (b != gnd) product[b] -= term;
 }
 
+// The rows of a and b and the flags are taken once per contribution; every entry still takes
+// its terms in the order of the partials, so the sums are those of one stamp after the other.
 template <class Each, class By>
 void modelframe::addCurrent(int a, int b, double I, int count, Each each, By by) {
-  current(a, b, atTrueProbes(I, by));
+  checkNodes(a, b);
+  I = atTrueProbes(I, by);
+  if (!std::isfinite(I)) nonFinite("current", a, b, -1, I);
+  if (a != gnd) nodeCurrent[a] -= I;
+  if (b != gnd) nodeCurrent[b] += I;
   double* product = hbActive ? currentProduct : nodeCurrent;
+  double* Ja = a != gnd ? staticJacobian[a] : nullptr;
+  double* Jb = b != gnd ? staticJacobian[b] : nullptr;
+  const probe* probes = layout.probes;
   for (int i = 0; i < count; i++) {
     int k;
     double d;
     each(i, k, d);
     if (d == 0.0) continue;
     if (!std::isfinite(d)) nonFinite("current", a, b, k, d);
-    stampProbe(staticJacobian, a, b, k, d);
-    addProduct(product, a, b, d * probeV[k]);
+    const probe& p = probes[k];
+    double term = d * probeV[k];
+    if (Ja) {
+      Ja[p.x] += d;
+      if (p.y != gnd) Ja[p.y] -= d;
+      product[a] += term;
+    }
+    if (Jb) {
+      Jb[p.x] -= d;
+      if (p.y != gnd) Jb[p.y] += d;
+      product[b] -= term;
+    }
   }
 }
 
@@ -55,17 +62,30 @@ void modelframe::addCharge(int a, int b, double Q, int count, Each each, By by) 
   TEVO_PRECONDITION(s >= 0);
   Q = atTrueProbes(Q, by);
   if (!std::isfinite(Q)) nonFinite("charge", a, b, -1, Q);
-  if (trActive) branchCharge.data[pair] += Q;
-  if (hbActive) addProduct(nodeCharge, a, b, -Q);
+  const bool tr = trActive, hb = hbActive, ac = acActive;
+  if (tr) branchCharge.data[pair] += Q;
+  if (hb) addProduct(nodeCharge, a, b, -Q);
+  double* Ja = dynamicJacobian[a];
+  double* Jb = b != gnd ? dynamicJacobian[b] : nullptr;
+  double* capacitances = branchCapacitance + s * layout.nprobes;
+  const probe* probes = layout.probes;
   for (int i = 0; i < count; i++) {
     int k;
     double c;
     each(i, k, c);
     if (c == 0.0) continue;
     if (!std::isfinite(c)) nonFinite("charge", a, b, k, c);
-    if (acActive) stampProbe(dynamicJacobian, a, b, k, c);
-    if (trActive) branchCapacitance[s * layout.nprobes + k] += c;
-    if (hbActive) addProduct(chargeProduct, a, b, c * probeV[k]);
+    if (ac) {
+      const probe& p = probes[k];
+      Ja[p.x] += c;
+      if (p.y != gnd) Ja[p.y] -= c;
+      if (Jb) {
+        Jb[p.x] -= c;
+        if (p.y != gnd) Jb[p.y] += c;
+      }
+    }
+    if (tr) capacitances[k] += c;
+    if (hb) addProduct(chargeProduct, a, b, c * probeV[k]);
   }
 }
 

@@ -310,9 +310,7 @@ private:
   void checkNodes(int a, int b) const {
     TEVO_PRECONDITION(a >= gnd && a < n && b >= gnd && b < n && a != b);
   }
-  // The Jacobian entries of the derivative d by probe k of a quantity that flows from a to b,
-  // and a term added at a and subtracted at b.
-  void stampProbe(square& J, int a, int b, int k, double d);
+  // A term added at a and subtracted at b.
   static void addProduct(double* product, int a, int b, double term);
   void stampCharges();
   // Stamps a current or a charge given as its value and count partials: each(i, k, d) yields
