@@ -79,21 +79,32 @@ std::array optional = optionalProperties(EKV26MOS::options);
 
 using channelReal = EKV26MOS::channelReal;
 
+// A quantity of one other quantity alone (of VG, VS, VD, VP, one normalised current, ...): its
+// value and its slope by that quantity, taken onto the channel probes once, by the chain rule,
+// where it meets the others. The values are those of the same arithmetic on channelReal.
+using one = autodiff::dual<1>;
+one seed(double x) {
+  one r(x);
+  r.partial[0] = 1;
+  return r;
+}
+channelReal along(const one& f, const channelReal& x) {
+  return autodiff::chain(x, f.value, f.partial[0]);
+}
+
 // sqrt(IF) of a normalised current, ln(1 + limexp(y)) with y = x / 2. log1p keeps it above 0
 // far into cut-off, where 1 + e^y rounds to 1.
-channelReal rootCurrent(const channelReal& y) {
+template <class X> X rootCurrent(const X& y) {
   double u = autodiff::limexp(y.value);
   double slope = y.value < 80 ? u : std::exp(80.0);
   return autodiff::chain(y, std::log1p(u), slope / (1 + u));
 }
 // ln sqrt(IF) for the root r of y: far below 0, ln(ln(1 + e^y)) is y to double precision (the
 // next term, -e^y / 2, is below its rounding), which stays finite where r underflows.
-channelReal logRoot(const channelReal& r, const channelReal& y) {
-  return y.value < -40 ? y : log(r);
-}
+template <class X> X logRoot(const X& r, const X& y) { return y.value < -40 ? y : log(r); }
 // 1 / b: one division for the value and its slopes, where the channel divides by a dual
 // (a / b as a * reciprocal(b)).
-channelReal reciprocal(const channelReal& b) {
+template <class X> X reciprocal(const X& b) {
   double r = 1 / b.value;
   return autodiff::chain(b, r, -r * r);
 }
@@ -101,10 +112,18 @@ channelReal reciprocal(const channelReal& b) {
 // 0.5 (s + sqrt(s^2 + 16 Vt^2)) of the smoothed source and drain potentials; for s below 0 as
 // 8 Vt^2 / (sqrt(s^2 + 16 Vt^2) - s), the same number without the cancellation that makes it 0
 // (and its square root's slope infinite) far below.
-channelReal smoothPotential(const channelReal& s, double sixteenVt2) {
-  channelReal r = sqrt(s * s + sixteenVt2);
+one smoothPotential(const one& s, double sixteenVt2) {
+  one r = sqrt(s * s + sixteenVt2);
   return s < 0 ? (0.5 * sixteenVt2) * reciprocal(r - s) : 0.5 * (s + r);
 }
+
+// A normalised current of its argument y = (VP - V) / (2 Vt): its root, itself, and
+// sqrt(0.25 + I) of the charges.
+struct normalised {
+  one root, I, x;
+  explicit normalised(const one& y)
+      : root(rootCurrent(y)), I(root * root), x(sqrt(0.25 + I)) {}
+};
 } // namespace
 
 define_t EKV26MOS::cirdef = {"EKV26MOS", terminals, 0, 0, 1, required.data(), optional.data()};
@@ -246,76 +265,98 @@ EKV26MOS::channel EKV26MOS::evaluateChannel(const channelReal& VS, const channel
   const double gamma = two ? GAMMAa : Gamma;
   const double invVt = 1 / Vt, halfInvVt = 0.5 / Vt;
   // effective gate and pinch-off voltages
+  const one g = seed(VG.value);
   if (!two) {
-    c.VGp = VG + PHImVTO + Gamma * std::sqrt(PHI_T);
-    if (c.VGp > 0)
-      c.VP = c.VGp - PHI_T - Gamma * (sqrt(c.VGp + Gamma_2sq) - Gamma_2);
+    const one VGp = g + PHImVTO + Gamma * std::sqrt(PHI_T);
+    c.VGp = along(VGp, VG);
+    if (VGp > 0)
+      c.VP = along(VGp - PHI_T - Gamma * (sqrt(VGp + Gamma_2sq) - Gamma_2), VG);
     else
       c.VP = C(-PHI_T);
   } else {
-    c.VGp = VG + PHImVTOmRSCE + GAMMAa * std::sqrt(PHI_T);
+    const one VGp = g + PHImVTOmRSCE + GAMMAa * std::sqrt(PHI_T);
+    c.VGp = along(VGp, VG);
     // sqrt(VP0 + PHI_T) is 0 with no slope where VP0 is -PHI_T
-    C rootVP0(0.0);
-    if (c.VGp > 0) {
-      C VP0 = c.VGp - PHI_T - GAMMAa * (sqrt(c.VGp + GAMMAa_2sq) - GAMMAa_2);
+    one rootVP0(0.0);
+    if (VGp > 0) {
+      one VP0 = VGp - PHI_T - GAMMAa * (sqrt(VGp + GAMMAa_2sq) - GAMMAa_2);
       rootVP0 = sqrt(VP0 + PHI_T);
     }
-    C VSp = smoothPotential(VS + PHI_T, SIXTEEN_VT2),
-      VDp = smoothPotential(VD + PHI_T, SIXTEEN_VT2);
-    C gamma0 = GAMMAa - EPSSI_COX * (LETA_LEFF * (sqrt(VSp) + sqrt(VDp)) - WETA3_WEFF * rootVP0);
-    C gammap = 0.5 * (gamma0 + sqrt(gamma0 * gamma0 + VT01));
+    const C rootVSp = along(sqrt(smoothPotential(seed(VS.value) + PHI_T, SIXTEEN_VT2)), VS),
+            rootVDp = along(sqrt(smoothPotential(seed(VD.value) + PHI_T, SIXTEEN_VT2)), VD);
+    C gamma0 = GAMMAa - EPSSI_COX * (LETA_LEFF * (rootVSp + rootVDp) - WETA3_WEFF * along(rootVP0, VG));
+    const one g0 = seed(gamma0.value);
+    C gammap = along(0.5 * (g0 + sqrt(g0 * g0 + VT01)), gamma0);
     if (c.VGp > 0)
       c.VP = c.VGp - PHI_T - gammap * (sqrt(c.VGp + 0.25 * (gammap * gammap)) - 0.5 * gammap);
     else
       c.VP = C(-PHI_T);
   }
-  c.n = 1 + (0.5 * gamma) * reciprocal(sqrt(c.VP + PHI_T + VT4));
+  // the quantities of VP alone
+  const one vp = seed(c.VP.value);
+  const one n = 1 + (0.5 * gamma) * reciprocal(sqrt(vp + PHI_T + VT4));
+  c.n = along(n, c.VP);
+  const one root = sqrt(vp + PHI_T + 1e-06);
+  const one invRoot = reciprocal(root);
+  const one nq = 1 + (0.5 * gamma) * invRoot;
   // normalised currents, through their roots
   C yF = (c.VP - VS) * halfInvVt, yR = (c.VP - VD) * halfInvVt;
-  C rootIF = rootCurrent(yF), rootIR = rootCurrent(yR);
-  c.IF = rootIF * rootIF;
-  c.IR = rootIR * rootIR;
+  const one yf = seed(yF.value);
+  const normalised F(yf), R(seed(yR.value));
+  c.IF = along(F.I, yF);
+  c.IR = along(R.I, yR);
   C VDSS(0.0);
   if (two) {
-    VDSS = Vc * (sqrt(0.25 + Vt / Vc * rootIF) - 0.5);
-    C lnIF = 2 * logRoot(rootIF, yF);
-    C VDSSp = Vc * (sqrt(0.25 + Vt / Vc * (rootIF - 0.75 * lnIF)) - 0.5) + VT_LOGVC;
-    double smoothing = Lambda * (rootIF > VDSS.value * invVt ? 1.0 : 0.0);
+    // the saturation voltages and the smoothing of yF alone
+    const one rootIF = F.root;
+    const one VDSSf = Vc * (sqrt(0.25 + Vt / Vc * rootIF) - 0.5);
+    VDSS = along(VDSSf, yF);
+    const one lnIF = 2 * logRoot(rootIF, yf);
+    const one VDSSp = Vc * (sqrt(0.25 + Vt / Vc * (rootIF - 0.75 * lnIF)) - 0.5) + VT_LOGVC;
+    double smoothing = Lambda * (rootIF > VDSSf.value * invVt ? 1.0 : 0.0);
+    one dV;
     if (!(smoothing == 0))
-      c.dV = VT4 * sqrt(Lambda * (rootIF - VDSS * invVt) + ONE_64);
+      dV = VT4 * sqrt(Lambda * (rootIF - VDSSf * invVt) + ONE_64);
     else
-      c.dV = C(ONE_64);
-    C dV2 = c.dV * c.dV;
+      dV = one(ONE_64);
+    c.dV = along(dV, yF);
+    const one dV2f = dV * dV;
+    const C dV2 = along(dV2f, yF);
     C Vds = (VD - VS) * 0.5;
-    C Vip = sqrt(VDSS * VDSS + dV2) - sqrt((Vds - VDSS) * (Vds - VDSS) + dV2);
+    C Vip = along(sqrt(VDSSf * VDSSf + dV2f), yF) - sqrt((Vds - VDSS) * (Vds - VDSS) + dV2);
     C dL = LAMBDA_LC * log(1 + (Vds - Vip) * INV_LC_UCRIT);
     C Lp = NsLeff - dL + (Vds + Vip) * (1 / UCRIT_T);
-    C Leq = 0.5 * (Lp + sqrt(Lp * Lp + NsLeff_10 * NsLeff_10));
-    C halfZ = (c.VP - Vds - VS - sqrt(VDSSp * VDSSp + dV2) +
-               sqrt((Vds - VDSSp) * (Vds - VDSSp) + dV2)) *
+    C VDSSpc = along(VDSSp, yF);
+    C halfZ = (c.VP - Vds - VS - along(sqrt(VDSSp * VDSSp + dV2f), yF) +
+               sqrt((Vds - VDSSpc) * (Vds - VDSSpc) + dV2)) *
               halfInvVt;
-    C rootIRp = rootCurrent(halfZ);
-    c.IRp = rootIRp * rootIRp;
-    C beta0 = (KP_T * Np * Weff) * reciprocal(Leq);
-    c.beta = beta0 * ETA_MOB;  // beta0' until the mobility factor below
+    const one z = seed(halfZ.value);
+    const one rootIRp = rootCurrent(z);
+    c.IRp = along(rootIRp * rootIRp, halfZ);
+    // the length and the mobility's first factor of Lp alone
+    const one lp = seed(Lp.value);
+    const one Leq = 0.5 * (lp + sqrt(lp * lp + NsLeff_10 * NsLeff_10));
+    const one beta0 = (KP_T * Np * Weff) * reciprocal(Leq);
+    c.beta = along(beta0 * ETA_MOB, Lp);  // beta0' until the mobility factor below
   }
   c.VDSS = VDSS;
   // normalised charges
-  C root = sqrt(c.VP + PHI_T + 1e-06);
-  C invRoot = reciprocal(root);
-  C nq = 1 + (0.5 * gamma) * invRoot;
-  C xf = sqrt(0.25 + c.IF), xr = sqrt(0.25 + c.IR);
-  c.qI = -nq * (FOUR3 * (xf * xf + xf * xr + xr * xr) * reciprocal(xf + xr) - 1);
+  const C xf = along(F.x, yF), xr = along(R.x, yR);
+  const C nqc = along(nq, c.VP);
+  c.qI = -nqc * (FOUR3 * (xf * xf + xf * xr + xr * xr) * reciprocal(xf + xr) - 1);
   if (c.VGp > 0)
-    c.qB = (-gamma * invVt) * root - (nq - 1) * reciprocal(nq) * c.qI;
+    c.qB = along((-gamma * invVt) * root, c.VP) - along((nq - 1) * reciprocal(nq), c.VP) * c.qI;
   else
     c.qB = -c.VGp * invVt;
   // mobility, specific current, drain and substrate currents
-  if (two)
+  if (two) {
     c.beta = c.beta * reciprocal(1 + COX_EOEPS_VT * fabs(c.qB + ETA * c.qI));
-  else
-    c.beta = BETA0 * reciprocal(1 + Theta * c.VP);
-  c.Is = 2 * c.n * c.beta * Vt * Vt;
+    c.Is = 2 * c.n * c.beta * Vt * Vt;
+  } else {
+    const one beta = BETA0 * reciprocal(1 + Theta * vp);
+    c.beta = along(beta, c.VP);
+    c.Is = along(2 * n * beta * Vt * Vt, c.VP);
+  }
   c.Ids = c.Is * (c.IF - (two ? c.IRp : c.IR));
   c.Iib = C(0.0);
   if (two) {
@@ -336,9 +377,10 @@ EKV26MOS::channel EKV26MOS::evaluateChannel(const channelReal& VS, const channel
 // Where VJ_T lies below Fc Vj the depletion form is reached with 1 - U / VJ_T of 0 or below,
 // where its power has no real value: the linear continuation takes over there.
 namespace {
-// b^y of a positive base with one call of pow: its slope y b^y / b.
+// b^y of a positive base with one call of pow: its slope y b^y / b. At y = 0.5 (the default
+// grading) a square root, the same to rounding and several times cheaper.
 EKV26MOS::junctionReal power(const EKV26MOS::junctionReal& b, double y) {
-  double p = std::pow(b.value, y);
+  double p = y == 0.5 ? std::sqrt(b.value) : std::pow(b.value, y);
   return autodiff::chain(b, p, y * p / b.value);
 }
 } // namespace
