@@ -204,8 +204,7 @@ void bsim3v34::calcVerilog() {
     t0 = put(T_0, (Vgst - voff) / (n * Vtm));
     Vgsteff = Vtm * cdep0 / cox * exp(t0);
   } else {
-    const core ExpVgst = exp(VgstNVt);
-    t1 = put(T1, T10 * log(1 + ExpVgst));
+    t1 = put(T1, T10 * along(log(1 + exp(seed(VgstNVt.value))), VgstNVt));
     t2 = put(T2, 1 - T10 * (-cox / (Vtm * cdep0)) * exp(ExpArg));
     Vgsteff = t1 / t2;
   }
@@ -434,7 +433,7 @@ void bsim3v34::calcVerilog() {
       else if (VgstNVtCV < -34)
         VgsteffCV = t0 * std::log(1.0000000000000018);
       else
-        VgsteffCV = t0 * log(1 + exp(VgstNVtCV));
+        VgsteffCV = t0 * along(log(1 + exp(seed(VgstNVtCV.value))), VgstNVtCV);
 
       // the source charge of the smooth models by XPART, from T_0 = AbulkCV VdseffCV, T1
       auto sourceCharge = [&](const core& Vgt, const core& a, const core& b) -> core {
@@ -523,21 +522,23 @@ void bsim3v34::calcVerilog() {
         const core Vfbeff = vfbzb - 0.5 * (V3 + t0);
         const double Cox = cox, Tox = 100000000 * tox;
         t0 = put(T_0, (Vgs_eff - VbseffCV - vfbzb) / Tox);
-        const core ctmp = put(tmp, t0 * acde);
-        core Tcen;
+        // the charge centroid and its capacitance, of T_0 alone
+        const one tc = seed(t0.value);
+        const one ctmp = put(tmp, tc * acde);
+        one Tcen;
         if (-34 < ctmp && ctmp < 34)
           Tcen = ldeb * exp(ctmp);
         else if (ctmp <= -34)
           Tcen = ldeb * expMin;
         else
           Tcen = ldeb * expMax;
-        V3 = ldeb - Tcen - 0.001 * tox;
-        const core V4a = sqrt(V3 * V3 + 4 * (0.001 * tox) * ldeb);
-        Tcen = ldeb - 0.5 * (V3 + V4a);
-        core Ccen = 1.03594e-10 / Tcen;
-        t2 = put(T2, Cox / (Cox + Ccen));
-        core Coxeff = t2 * Ccen;
-        core CoxWLcen = CoxWL * Coxeff / Cox;
+        const one V3c = ldeb - Tcen - 0.001 * tox;
+        const one V4a = sqrt(V3c * V3c + 4 * (0.001 * tox) * ldeb);
+        Tcen = ldeb - 0.5 * (V3c + V4a);
+        one Ccen = 1.03594e-10 / Tcen;
+        const one c2 = put(T2, Cox / (Cox + Ccen));
+        one Coxeff = c2 * Ccen;
+        core CoxWLcen = along(CoxWL * Coxeff / Cox, t0);
         const core Qac0 = CoxWLcen * (Vfbeff - vfbzb);
         put(T_0, 0.5 * k1ox);
         t3 = put(T3, Vgs_eff - Vfbeff - VbseffCV - VgsteffCV);
@@ -556,18 +557,21 @@ void bsim3v34::calcVerilog() {
           DenomiCV = moin * Vtm * k1ox * k1ox;
           put(T_0, k1ox * sqrtPhi);
         }
-        t1 = put(T1, 2 * T_0 + VgsteffCV);
-        const core DeltaPhi = Vtm * log(1 + t1 * VgsteffCV / DenomiCV);
+        const one vg = seed(VgsteffCV.value);
+        const one d1 = put(T1, 2 * T_0 + vg);
+        const core DeltaPhi = along(Vtm * log(1 + d1 * vg / DenomiCV), VgsteffCV);
         t3 = put(T3, 4 * (Vth - vfbzb - phi));
         const double Tox2 = Tox + Tox;
         t0 = put(T_0, t3 >= 0 ? (VgsteffCV + t3) / Tox2 : (1e-20 + VgsteffCV) / Tox2);
-        const core ctmpi = put(tmp, exp(0.7 * log(t0)));
-        t1 = put(T1, 1 + ctmpi);
-        Tcen = 1.9e-9 / t1;
+        // the centroid again, of this T_0 alone
+        const one ti = seed(t0.value);
+        const one ctmpi = put(tmp, exp(0.7 * log(ti)));
+        const one c1 = put(T1, 1 + ctmpi);
+        Tcen = 1.9e-9 / c1;
         Ccen = 1.03594e-10 / Tcen;
-        t0 = put(T_0, Cox / (Cox + Ccen));
-        Coxeff = t0 * Ccen;
-        CoxWLcen = CoxWL * Coxeff / Cox;
+        const one c0 = put(T_0, Cox / (Cox + Ccen));
+        Coxeff = c0 * Ccen;
+        CoxWLcen = along(CoxWL * Coxeff / Cox, t0);
         const core AbulkCV = along(Abulk0 * abulkCVfactor, Vbs);
         const core VdsatCV = (VgsteffCV - DeltaPhi) / AbulkCV;
         const core V4 = VdsatCV - Vds - 0.02;
@@ -643,8 +647,17 @@ void bsim3v34::calcVerilog() {
   const core qg = qgate, qd = qdrn - qbd, qb = qbulk + qbd + qbs;
 
   // ---- contributions ----
-  if (!finite(Ids, "Ids") || !finite(Isub, "Isub") || !finite(cbs, "cbs") ||
-      !finite(cbd, "cbd") || !finite(qg, "qg") || !finite(qd, "qd") || !finite(qb, "qb"))
+  // x * 0 is 0 for every finite x and NaN else: one sum tells whether all are finite, and only
+  // then are they looked at one by one for the first without a value
+  double zero = 0;
+  const core* const checked[] = {&Ids, &Isub, &cbs, &cbd, &qg, &qd, &qb};
+  for (const core* x : checked) {
+    zero += x->value * 0;
+    for (double d : x->partial) zero += d * 0;
+  }
+  if (!(zero == 0) &&
+      (!finite(Ids, "Ids") || !finite(Isub, "Isub") || !finite(cbs, "cbs") ||
+       !finite(cbd, "cbd") || !finite(qg, "qg") || !finite(qd, "qd") || !finite(qb, "qb")))
     return;
   if (mode > 0) {
     current(drainp, sourcep, TYPE * Ids, channelProbes);
