@@ -71,20 +71,22 @@ bsim3v34::one bsim3v34::junctionCharge(const one& v, double cz, double czsw, dou
     const part parts[] = {{cz, PhiB, bulkJctBotGradingCoeff},
                           {czsw, PhiBSW, bulkJctSideGradingCoeff},
                           {czswg, PhiBSWG, bulkJctGateSideGradingCoeff}};
-    one q = 0.0, arg, sarg;
-    // a part with the built-in potential and grading of the one before it (the two sidewalls at
-    // the defaults) takes that part's power
+    // each part's charge Phi cz (1 - arg^(1 - M)) / (1 - M) with arg = 1 - v / Phi, and its
+    // capacitance cz arg^-M = cz sarg; a part with the built-in potential and grading of the one
+    // before it (the two sidewalls at the defaults) takes that part's power
+    double q = 0.0, c = 0.0, arg = 0, sarg = 0;
     const part* last = nullptr;
     for (const part& p : parts) {
       if (!(p.cz > 0)) continue;
       if (!last || !(p.Phi == last->Phi && p.M == last->M)) {
-        arg = 1 - v / p.Phi;
-        sarg = p.M == 0.5 ? 1 / sqrt(arg) : exp(-p.M * log(arg));
+        arg = 1 - v.value / p.Phi;
+        sarg = p.M == 0.5 ? 1 / std::sqrt(arg) : std::exp(-p.M * std::log(arg));
         last = &p;
       }
       q += p.Phi * p.cz * (1 - arg * sarg) / (1 - p.M);
+      c += p.cz * sarg;
     }
-    return q;
+    return autodiff::chain(v, q, c);
   }
   put(T_0, cz + czsw + czswg);
   one t1 = put(T1, v * (cz * bulkJctBotGradingCoeff / PhiB +

@@ -307,8 +307,11 @@ private:
   // The column of the entry [a][b] of a charge, probe or noise source from a to b: b, or a for
   // one to ground, whose entry is on the diagonal.
   static int column(int a, int b) { return b == gnd ? a : b; }
+  // gnd <= x < n as one unsigned comparison
   void checkNodes(int a, int b) const {
-    TEVO_PRECONDITION(a >= gnd && a < n && b >= gnd && b < n && a != b);
+    TEVO_PRECONDITION_AS((unsigned)a + 1 < (unsigned)n + 1 && (unsigned)b + 1 < (unsigned)n + 1 &&
+                             a != b,
+                         "a >= gnd && a < n && b >= gnd && b < n && a != b");
   }
   // A term added at a and subtracted at b.
   static void addProduct(double* product, int a, int b, double term);
