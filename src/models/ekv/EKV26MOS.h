@@ -20,8 +20,10 @@
 // Parameters that leave the set-up without a value (M = 1, Cox = 0, W + Dw or L + Dl not
 // positive, Fc of 1 or more, Tnom or Temp at 0 K or below) fail the analysis with cannotWork.
 //
-// Evaluation cost: the channel depends on three probes and computes on duals over them; each
-// diode on a dual over its own junction voltage; the series resistances are linear.
+// Evaluation cost: the channel depends on three probes and computes on duals over them, the
+// quantities of one other quantity alone (of VG, VS, VD, VP, a normalised current, Lp) on duals
+// with one slope, taken onto the probes by the chain rule where they meet; each diode on a dual
+// over its own junction voltage; the series resistances are linear.
 #ifndef TEVO_MODELS_EKV26MOS_H
 #define TEVO_MODELS_EKV26MOS_H
 
