@@ -284,7 +284,8 @@ EKV26MOS::channel EKV26MOS::evaluateChannel(const channelReal& VS, const channel
     }
     const C rootVSp = along(sqrt(smoothPotential(seed(VS.value) + PHI_T, SIXTEEN_VT2)), VS),
             rootVDp = along(sqrt(smoothPotential(seed(VD.value) + PHI_T, SIXTEEN_VT2)), VD);
-    C gamma0 = GAMMAa - EPSSI_COX * (LETA_LEFF * (rootVSp + rootVDp) - WETA3_WEFF * along(rootVP0, VG));
+    C gamma0 = GAMMAa - EPSSI_COX * (LETA_LEFF * (rootVSp + rootVDp) -
+                                     WETA3_WEFF * along(rootVP0, VG));
     const one g0 = seed(gamma0.value);
     C gammap = along(0.5 * (g0 + sqrt(g0 * g0 + VT01)), gamma0);
     if (c.VGp > 0)

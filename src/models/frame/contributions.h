@@ -14,6 +14,10 @@ namespace tevo {
 
 // ---- contributions (templates: P is the model's probe count) --------------------------------
 
+// Inlined into the model's evaluation, where its probe set, and often its nodes, are constants
+// that fold its loops and tests away.
+#define TEVO_CONTRIBUTION inline __attribute__((always_inline))
+
 inline void modelframe::addProduct(double* product, int a, int b, double term) {
   if (a != gnd) product[a] += term;
   if (b != gnd) product[b] -= term;
@@ -22,7 +26,8 @@ inline void modelframe::addProduct(double* product, int a, int b, double term) {
 // The rows of a and b and the flags are taken once per contribution; every entry still takes
 // its terms in the order of the partials, so the sums are those of one stamp after the other.
 template <class Each, class By>
-void modelframe::addCurrent(int a, int b, double I, int count, Each each, By by) {
+TEVO_CONTRIBUTION void modelframe::addCurrent(int a, int b, double I, int count, Each each,
+                                              By by) {
   checkNodes(a, b);
   I = atTrueProbes(I, by);
   if (!std::isfinite(I)) nonFinite("current", a, b, -1, I);
@@ -54,7 +59,8 @@ void modelframe::addCurrent(int a, int b, double I, int count, Each each, By by)
 }
 
 template <class Each, class By>
-void modelframe::addCharge(int a, int b, double Q, int count, Each each, By by) {
+TEVO_CONTRIBUTION void modelframe::addCharge(int a, int b, double Q, int count, Each each,
+                                             By by) {
   checkNodes(a, b);
   TEVO_PRECONDITION(a != gnd);
   int pair = a * n + column(a, b);
@@ -89,7 +95,7 @@ void modelframe::addCharge(int a, int b, double Q, int count, Each each, By by) 
   }
 }
 
-template <int P> void modelframe::current(int a, int b, const dual<P>& I) {
+template <int P> TEVO_CONTRIBUTION void modelframe::current(int a, int b, const dual<P>& I) {
   TEVO_PRECONDITION(P == layout.nprobes);
   addCurrent(
       a, b, I.value, P,
@@ -100,7 +106,7 @@ template <int P> void modelframe::current(int a, int b, const dual<P>& I) {
       [&I](int k) { return I.partial[k]; });
 }
 
-template <int P> void modelframe::charge(int a, int b, const dual<P>& Q) {
+template <int P> TEVO_CONTRIBUTION void modelframe::charge(int a, int b, const dual<P>& Q) {
   TEVO_PRECONDITION(P == layout.nprobes);
   addCharge(
       a, b, Q.value, P,
@@ -120,7 +126,8 @@ template <int L> double partialBy(const autodiff::dual<L>& x, const modelframe::
 }
 
 template <int L>
-void modelframe::current(int a, int b, const dual<L>& I, const probeset<L>& over) {
+TEVO_CONTRIBUTION void modelframe::current(int a, int b, const dual<L>& I,
+                                           const probeset<L>& over) {
   TEVO_PRECONDITION(over.index[L - 1] < layout.nprobes);
   addCurrent(
       a, b, I.value, L,
@@ -132,7 +139,8 @@ void modelframe::current(int a, int b, const dual<L>& I, const probeset<L>& over
 }
 
 template <int L>
-void modelframe::charge(int a, int b, const dual<L>& Q, const probeset<L>& over) {
+TEVO_CONTRIBUTION void modelframe::charge(int a, int b, const dual<L>& Q,
+                                          const probeset<L>& over) {
   TEVO_PRECONDITION(over.index[L - 1] < layout.nprobes);
   addCharge(
       a, b, Q.value, L,
@@ -171,7 +179,8 @@ double modelframe::slopeOf(const probeslope (&sorted)[L], int count, int k) {
 }
 
 template <std::size_t L>
-void modelframe::current(int a, int b, double I, const probeslope (&slopes)[L]) {
+TEVO_CONTRIBUTION void modelframe::current(int a, int b, double I,
+                                           const probeslope (&slopes)[L]) {
   probeslope sorted[L];
   int m = sortedSlopes(slopes, sorted);
   TEVO_PRECONDITION(sorted[0].probe >= 0 && sorted[m - 1].probe < layout.nprobes);
@@ -185,7 +194,8 @@ void modelframe::current(int a, int b, double I, const probeslope (&slopes)[L]) 
 }
 
 template <std::size_t L>
-void modelframe::charge(int a, int b, double Q, const probeslope (&slopes)[L]) {
+TEVO_CONTRIBUTION void modelframe::charge(int a, int b, double Q,
+                                          const probeslope (&slopes)[L]) {
   probeslope sorted[L];
   int m = sortedSlopes(slopes, sorted);
   TEVO_PRECONDITION(sorted[0].probe >= 0 && sorted[m - 1].probe < layout.nprobes);
