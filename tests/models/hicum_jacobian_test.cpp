@@ -1,5 +1,6 @@
-// The finite-difference harness on both HICUM level 0 versions: every Jacobian they stamp (DC,
-// harmonic balance, transient charges) against differences of their own currents and charges at
+// The finite-difference harness on the four HICUM level 0 versions (1.3 with either hole
+// charge, 1.2g also below its nominal temperature): every Jacobian they stamp (DC, harmonic
+// balance, transient charges) against differences of their own currents and charges at
 // random forward-active bias points with every node off ground and the thermal node risen, for
 // both polarities and each self-heating mode. Bias points keep V(bi, ci) clear of 0, where the
 // avalanche current starts, and the base current clear of the switch of the current-crowding
@@ -11,6 +12,8 @@
 
 #include "models/hicum/hic0_full.h"
 #include "models/hicum/hicumL0V1p2.h"
+#include "models/hicum/hicumL0V1p2g.h"
+#include "models/hicum/hicumL0V1p3.h"
 #include "models_support.h"
 
 namespace models_test {
@@ -18,6 +21,8 @@ namespace {
 
 using tevo::hic0_full;
 using tevo::hicumL0V1p2;
+using tevo::hicumL0V1p2g;
+using tevo::hicumL0V1p3;
 
 // every branch of the model carrying something
 std::vector<prop> busy(int flsh, bool pnp) {
@@ -74,6 +79,29 @@ TEST(HicumJacobians, Version112) { checkVersion<hic0_full>({}); }
 TEST(HicumJacobians, Version12) {
   checkVersion<hicumL0V1p2>({{"tfh", 2}, {"ahq", 0.3}, {"ver", 5}, {"fiqf", 1}, {"zetarth", 0.7},
                              {"zetaiqf", 0.4}, {"vdedc", 0.8}, {"zedc", 0.4}, {"ajedc", 2}});
+}
+
+TEST(HicumJacobians, Version12g) {
+  const std::vector<prop> own = {{"iqfe", 0.02}, {"ibhrec", 0.4}, {"ahq", 0.3},  {"ver", 5},
+                                 {"fiqf", 1},    {"zetarth", 0.7}, {"zetaiqf", 0.4},
+                                 {"zetaver", 0.3}, {"zetavef", 0.2}, {"delte", 0.2},
+                                 {"deltc", 0.1}, {"vdedc", 0.8},  {"zedc", 0.4}, {"ajedc", 2}};
+  checkVersion<hicumL0V1p2g>(own);
+  // below the nominal temperature, where the DC base-emitter voltage is floored
+  std::vector<prop> cold = own;
+  cold.push_back({"Temp", -30});
+  checkVersion<hicumL0V1p2g>(cold);
+}
+
+TEST(HicumJacobians, Version13) {
+  for (int mode : {0, 1}) {
+    SCOPED_TRACE("it_mod " + std::to_string(mode));
+    checkVersion<hicumL0V1p3>({{"it_mod", mode}, {"tfh", 2},     {"ahq", 0.3},   {"ver", 5},
+                               {"fiqf", 1},      {"zetarth", 0.7}, {"zetaiqf", 0.4},
+                               {"aver", 0.6},    {"zetaver", -0.5}, {"dvgbe", 0.03},
+                               {"zetavgbe", 1.2}, {"aliqfh", 2e-3}, {"kiqfh", 1e-5},
+                               {"vdedc", 0.8},   {"zedc", 0.4},  {"ajedc", 2}});
+  }
 }
 
 } // namespace

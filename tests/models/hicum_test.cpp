@@ -1,4 +1,4 @@
-// Behaviour of both HICUM level 0 versions: polarity and refused parameters at set-up, the
+// Behaviour of the HICUM level 0 versions: polarity and refused parameters at set-up, the
 // temperature scaling and its clamp, the edges of the junction currents, the loading of the
 // series resistances, the thermal branch and the noise sources, and the pnp mirror of an npn
 // transistor, the cases where a value is chosen included.
@@ -11,6 +11,8 @@
 
 #include "models/hicum/hic0_full.h"
 #include "models/hicum/hicumL0V1p2.h"
+#include "models/hicum/hicumL0V1p2g.h"
+#include "models/hicum/hicumL0V1p3.h"
 #include "models_support.h"
 
 namespace models_test {
@@ -18,6 +20,8 @@ namespace {
 
 using tevo::hic0_full;
 using tevo::hicumL0V1p2;
+using tevo::hicumL0V1p2g;
+using tevo::hicumL0V1p3;
 
 // Node voltages for V(bi, ei) = Vbe and V(ci, ei) = Vce in the model's own sign, every node off
 // ground (t at the rise Vt), the series resistors' nodes at the inner ones.
@@ -49,10 +53,15 @@ TEST(Hicum, Polarity) {
   for (const row& r : rows) {
     auto a = make<hic0_full>(r.given);
     auto b = make<hicumL0V1p2>(r.given);
-    a->initDC();
-    b->initDC();
+    auto c = make<hicumL0V1p2g>(r.given);
+    auto d = make<hicumL0V1p3>(r.given);
+    for (tevo::modelframe* m : {(tevo::modelframe*)a.get(), (tevo::modelframe*)b.get(),
+                                (tevo::modelframe*)c.get(), (tevo::modelframe*)d.get()})
+      m->initDC();
     EXPECT_EQ(r.polarity, a->polarity) << r.given.size();
     EXPECT_EQ(r.polarity, b->polarity) << r.given.size();
+    EXPECT_EQ(r.polarity, c->polarity) << r.given.size();
+    EXPECT_EQ(r.polarity, d->polarity) << r.given.size();
   }
   // "Temp" left out reads 27 Celsius
   auto m = make<hic0_full>();
@@ -106,6 +115,16 @@ TEST(Hicum, RefusedParameters) {
        "vptci = 0.7 is not above vdci = 0.7: the punch-through depletion charge has no value"},
       {hicumL0V1p2::definition(), {{"vpts", 0.2}},
        "vpts = 0.2 is not above vds = 0.3: the punch-through depletion charge has no value"},
+      {hicumL0V1p2g::definition(), {{"fiqf", 1}, {"t0", 0}},
+       "fiqf = 1 with t0 = 0 leaves the knee current iqf without a value"},
+      {hicumL0V1p3::definition(), {{"fiqf", 1}, {"t0", 0}},
+       "fiqf = 1 with t0 = 0 leaves the knee current iqf without a value"},
+      {hicumL0V1p3::definition(), {{"tnom", -274}},
+       "tnom = -274 Celsius (-0.85 K) leaves the temperature scaling without a value"},
+      {hicumL0V1p2g::definition(), {{"vptcx", 0.5}, {"cjcx0", 1e-15}},
+       "vptcx = 0.5 is not above vdcx = 0.7: the punch-through depletion charge has no value"},
+      {hicumL0V1p3::definition(), {{"vptci", 0.6}},
+       "vptci = 0.6 is not above vdci = 0.7: the punch-through depletion charge has no value"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.message);
@@ -340,7 +359,30 @@ TEST(Hicum, PnpMirrorsNpn) {
     given.insert(given.end(), r.given.begin(), r.given.end());
     checkMirror<hic0_full>(given);
     checkMirror<hicumL0V1p2>(given);
+    checkMirror<hicumL0V1p2g>(given);
+    checkMirror<hicumL0V1p3>(given);
   }
+  // what the later versions add, and where they take a value of their own
+  struct later {
+    const char* what;
+    std::vector<prop> given;
+  } laterRows[] = {
+      {"1.3 it_mod 1 with tfh", {{"it_mod", 1}, {"tfh", 3}, {"iqfh", 0.02}}},
+      {"1.3 aver, dvgbe, aliqfh", {{"aver", 0.7}, {"dvgbe", 0.02}, {"aliqfh", 1e-3}, {"tfh", 1}}},
+      {"1.3 zedc = 1", {{"zedc", 1}, {"ver", 3}}},
+      {"1.3 rth scaled below 0.001", {{"rth", 0.001}, {"zetarth", -3}, {"Temp", 150}}},
+  };
+  for (const later& r : laterRows) {
+    SCOPED_TRACE(r.what);
+    std::vector<prop> given = both;
+    given.insert(given.end(), r.given.begin(), r.given.end());
+    checkMirror<hicumL0V1p3>(given);
+  }
+  const std::vector<prop> g = {{"iqfe", 0.02}, {"ibhrec", 0.3}, {"delte", 0.2}, {"deltc", 0.1},
+                               {"iqfh", 0.01}, {"zetavef", 0.4}, {"Temp", -20}};
+  std::vector<prop> given = both;
+  given.insert(given.end(), g.begin(), g.end());
+  checkMirror<hicumL0V1p2g>(given);
   checkMirror<hic0_full>([&] { auto g = both; g.push_back({"ze", 1}); return g; }());
   // version 1.2 without forward current, and with rth scaled below 0.001
   checkMirror<hicumL0V1p2>([&] { auto g = both; g.push_back({"is", 0}); return g; }());

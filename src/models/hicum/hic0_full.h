@@ -10,6 +10,7 @@ namespace tevo {
 class hic0_full : public hicumL0<hic0_full> {
 public:
   static constexpr bool version112 = true;
+  static constexpr hicumL0Version version = hicumL0Version::v1p12;
   using real = dual<probes.size()>;
 
   static const parameter<hic0_full> parameters[84];

@@ -6,6 +6,8 @@
 
 #include "models/hicum/hic0_full.h"
 #include "models/hicum/hicumL0V1p2.h"
+#include "models/hicum/hicumL0V1p2g.h"
+#include "models/hicum/hicumL0V1p3.h"
 #include "models/hicum/hicum_functions.h"
 
 namespace tevo {
@@ -23,7 +25,8 @@ template <class M> void hicumL0<M>::initializeModel() {
   if (tnom <= -273.15)
     this->cannotWork("tnom = %g Celsius (%g K) leaves the temperature scaling without a value",
                      tnom, tnom + 273.15);
-  if (!M::version112 && fiqf == 1 && t0 == 0)
+  // version 1.2g holds fiqf as an integer of its own
+  if (!M::version112 && static_cast<const M&>(*this).fiqf == 1 && t0 == 0)
     this->cannotWork("fiqf = 1 with t0 = 0 leaves the knee current iqf without a value");
   auto punch = [this](const char* vptName, double vptValue, const char* vdName, double vd) {
     if (vptValue < 100 && vptValue <= vd)
@@ -102,7 +105,83 @@ template <class M> hicumL0Temperature hicumL0<M>::temperature(double Temp, doubl
     x.Rth = T1(rth);
   else
     x.Rth = rth * exp(zetarth * log(T / Tnom));
+  if constexpr (laterVersion)
+    static_cast<const M&>(*this).scaleVersion(x, hicumL0Scaling{T, VT, r, L, dT, Tnom,
+                                                                (kB * Tnom) / qe});
   return x;
+}
+
+template <class M>
+hicumL0Transfer hicumL0<M>::transfer(const hicumL0Bias& in, const hicumL0Temperature& x) const {
+  constexpr bool v112 = M::version112;
+  auto atCore = [](const T1& y) { return lift<4>(y, 3); };
+  const C4 &branchBiCi = in.Vbici, &branchBiEi = in.Vbiei, &VT = in.VT, &Vdci = in.Vdci;
+  const C4 &cjciShare = in.cjciShare, &qjciC = in.qjci, &ick = in.ick;
+  // capacitance ratio and the normalised internal charge; without a share their limits
+  C4 cjciBias = cjciShare > 0 ? hyperbolicCapacitance(cjciShare, Vdci, zci, branchBiCi, VT)
+                              : C4(0.0);
+  C4 cjciRatio, qjciN;
+  if (cjciShare.value == 0) {
+    C4 unit(1.0);
+    cjciRatio = 1 / hyperbolicCapacitance(unit, Vdci, zci, branchBiCi, VT);
+    qjciN = collectorJunctionCharge(unit, Vdci, zci, vptci, branchBiCi, VT);
+  } else {
+    cjciRatio = cjciShare / cjciBias;
+    qjciN = qjciC / cjciShare;
+  }
+
+  C4 normalizedQjei(0.0);
+  if (!v112) {
+    C4 dc(0.0);
+    if (x.Cje0Dc.value > 0)
+      dc = hyperbolicCharge(atCore(x.Cje0Dc), atCore(x.Vdedc), zedc, atCore(x.Ajedc), branchBiEi,
+                            VT);
+    normalizedQjei = dc / atCore(x.Cje0);
+  }
+
+  // Early factor, low-current transit time, knee current, ideal transfer currents
+  C4 earlyFactor = v112 ? (1 + qjciN / vef) / 2 : (1 + qjciN / vef + normalizedQjei / ver) / 2;
+  C4 tf0 = atCore(x.T0) + dt0h * (cjciRatio - 1) + tbvl * (1 / cjciRatio - 1);
+  C4 effectiveIqf = atCore(x.Iqf);
+  if (!v112 && fiqf == 1) effectiveIqf = atCore(x.Iqf) / (1 + fiqf * (tf0 / t0 - 1));
+  const C4 Is = atCore(x.Is);
+  C4 iF = Is * limexp(branchBiEi / (mcf * VT));
+  C4 iR = Is * limexp(branchBiCi / (mcr * VT));
+
+  C4 qpT, iTf, iTr;
+  if (v112) {
+    qpT = floorAt(earlyFactor + sqrt(earlyFactor * earlyFactor + iF / effectiveIqf + iR / iqr),
+                  1e-20);
+    C4 lowF = floorAt(iF / qpT, 1e-20), lowR = iR / qpT;
+    C4 w = 1 - ick / lowF;
+    C4 width = (w + sqrt(w * w + ahc)) / (1 + std::sqrt(1 + ahc));
+    C4 qhc = (width * width + tfh * lowF / ick) * lowF / iqfh;
+    C4 f = 1 / (1 + qhc / qpT);
+    iTf = floorAt(lowF * f, 1e-20);
+    iTr = lowR * f;
+  } else {
+    C4 iFk = floorAt(iF, 1e-20);
+    C4 s1 = iFk / effectiveIqf + iR / iqr;
+    C4 s2 = s1 + iFk / iqfh;
+    C4 tfhTerm(0.0);
+    if (tfh != 0) {
+      tfhTerm = exp(0.6666 * log(iFk * (iFk / ick) * (tfh / iqfh)));
+      s1 = s1 + tfhTerm;
+      s2 = s2 + tfhTerm;
+    }
+    C4 e2 = earlyFactor * earlyFactor;
+    C4 qLow = earlyFactor + sqrt(e2 + s1), qHigh = earlyFactor + sqrt(e2 + s2);
+    C4 k = ick / (1 + ahq) / iFk;
+    C4 r = (1 - k * qLow) / (1 + k * (qHigh - qLow));
+    C4 width = (sqrt(r * r + 0.01) + r) / (1 + std::sqrt(1.01));
+    C4 s3 = iFk / effectiveIqf + iR / iqr + iFk / iqfh * width * width;
+    if (tfh != 0) s3 = s3 + tfhTerm;
+    qpT = floorAt(earlyFactor + sqrt(e2 + s3), 1e-20);
+    iTf = floorAt(iFk / qpT, 1e-20);
+    iTr = iR / qpT;
+  }
+  return hicumL0Transfer{cjciRatio, qjciN,        tf0,   effectiveIqf, iTf,
+                         iTr,       iTf - iTr,    C4(0.0), C4(0.0),    normalizedQjei};
 }
 
 template <class M> void hicumL0<M>::calcVerilog() {
@@ -149,18 +228,17 @@ template <class M> void hicumL0<M>::calcVerilog() {
   S3 qjcxOuter(0.0);
   if (x.Cjcx0.value == 0) {
     cjciShare = atCore(x.Cjci0) * fbc;
-    qjcxOuter = junctionCharge(atSub(x.Cjci0) * (1 - fbc), atSub(x.Vdci), zci, vptci, branchBCi,
-                               VTs);
+    qjcxOuter = collectorJunctionCharge(atSub(x.Cjci0) * (1 - fbc), atSub(x.Vdci), zci, vptci,
+                                        branchBCi, VTs);
   } else {
     cjciShare = atCore(x.Cjci0);
-    qjcxInner = junctionCharge(atCore(x.Cjcx0) * fbc, atCore(x.Vdcx), zcx, vptcx, branchBiCi, VT);
-    qjcxOuter = junctionCharge(atSub(x.Cjcx0) * (1 - fbc), atSub(x.Vdcx), zcx, vptcx, branchBCi,
-                               VTs);
+    qjcxInner = collectorJunctionCharge(atCore(x.Cjcx0) * fbc, atCore(x.Vdcx), zcx, vptcx,
+                                        branchBiCi, VT);
+    qjcxOuter = collectorJunctionCharge(atSub(x.Cjcx0) * (1 - fbc), atSub(x.Vdcx), zcx, vptcx,
+                                        branchBCi, VTs);
   }
-  C4 qjciC = junctionCharge(cjciShare, Vdci, zci, vptci, branchBiCi, VT);
+  C4 qjciC = collectorJunctionCharge(cjciShare, Vdci, zci, vptci, branchBiCi, VT);
   C4 qjciTotal = qjciC + qjcxInner;
-  C4 cjciBias = cjciShare > 0 ? hyperbolicCapacitance(cjciShare, Vdci, zci, branchBiCi, VT)
-                              : C4(0.0);
   C4 qjeiC(0.0);
   if (v12) {
     if (x.Cje0.value > 0)
@@ -178,69 +256,12 @@ template <class M> void hicumL0<M>::calcVerilog() {
   C4 ick = vceff * (1 + 0.5 * (y + sqrt(y * y + 0.001))) / atCore(x.Rci0) /
            sqrt(1 + vceff * vceff / Vlim / Vlim);
 
-  // capacitance ratio and the normalised internal charge; without a share their limits
-  C4 cjciRatio, qjciN;
-  if (cjciShare.value == 0) {
-    C4 unit(1.0);
-    cjciRatio = 1 / hyperbolicCapacitance(unit, Vdci, zci, branchBiCi, VT);
-    qjciN = junctionCharge(unit, Vdci, zci, vptci, branchBiCi, VT);
-  } else {
-    cjciRatio = cjciShare / cjciBias;
-    qjciN = qjciC / cjciShare;
-  }
+  // the transfer current, by the version
+  hicumL0Transfer xfer = static_cast<const M&>(*this).transfer(
+      hicumL0Bias{branchBiCi, branchBiEi, branchCiEi, VT, Vdci, cjciShare, qjciC, ick}, x);
+  const C4 &cjciRatio = xfer.cjciRatio, &qjciN = xfer.qjciNorm, &tf0 = xfer.tf0;
+  const C4 &effectiveIqf = xfer.iqf, &iTf = xfer.itf, &iTr = xfer.itr, &iT = xfer.it;
   qjci = qjciN.value;
-
-  C4 normalizedQjei(0.0);
-  if (!v12) {
-    C4 dc(0.0);
-    if (x.Cje0Dc.value > 0)
-      dc = hyperbolicCharge(atCore(x.Cje0Dc), atCore(x.Vdedc), zedc, atCore(x.Ajedc), branchBiEi,
-                            VT);
-    normalizedQjei = dc / atCore(x.Cje0);
-  }
-
-  // Early factor, low-current transit time, knee current, ideal transfer currents
-  C4 earlyFactor = v12 ? (1 + qjciN / vef) / 2 : (1 + qjciN / vef + normalizedQjei / ver) / 2;
-  C4 tf0 = atCore(x.T0) + dt0h * (cjciRatio - 1) + tbvl * (1 / cjciRatio - 1);
-  C4 effectiveIqf = atCore(x.Iqf);
-  if (!v12 && fiqf == 1) effectiveIqf = atCore(x.Iqf) / (1 + fiqf * (tf0 / t0 - 1));
-  const C4 Is = atCore(x.Is);
-  C4 iF = Is * limexp(branchBiEi / (mcf * VT));
-  C4 iR = Is * limexp(branchBiCi / (mcr * VT));
-
-  C4 qpT, iTf, iTr;
-  if (v12) {
-    qpT = floorAt(earlyFactor + sqrt(earlyFactor * earlyFactor + iF / effectiveIqf + iR / iqr),
-                  1e-20);
-    C4 lowF = floorAt(iF / qpT, 1e-20), lowR = iR / qpT;
-    C4 w = 1 - ick / lowF;
-    C4 width = (w + sqrt(w * w + ahc)) / (1 + std::sqrt(1 + ahc));
-    C4 qhc = (width * width + tfh * lowF / ick) * lowF / iqfh;
-    C4 f = 1 / (1 + qhc / qpT);
-    iTf = floorAt(lowF * f, 1e-20);
-    iTr = lowR * f;
-  } else {
-    C4 iFk = floorAt(iF, 1e-20);
-    C4 s1 = iFk / effectiveIqf + iR / iqr;
-    C4 s2 = s1 + iFk / iqfh;
-    C4 tfhTerm(0.0);
-    if (tfh != 0) {
-      tfhTerm = exp(0.6666 * log(iFk * (iFk / ick) * (tfh / iqfh)));
-      s1 = s1 + tfhTerm;
-      s2 = s2 + tfhTerm;
-    }
-    C4 e2 = earlyFactor * earlyFactor;
-    C4 qLow = earlyFactor + sqrt(e2 + s1), qHigh = earlyFactor + sqrt(e2 + s2);
-    C4 k = ick / (1 + ahq) / iFk;
-    C4 r = (1 - k * qLow) / (1 + k * (qHigh - qLow));
-    C4 width = (sqrt(r * r + 0.01) + r) / (1 + std::sqrt(1.01));
-    C4 s3 = iFk / effectiveIqf + iR / iqr + iFk / iqfh * width * width;
-    if (tfh != 0) s3 = s3 + tfhTerm;
-    qpT = floorAt(earlyFactor + sqrt(e2 + s3), 1e-20);
-    iTf = floorAt(iFk / qpT, 1e-20);
-    iTr = iR / qpT;
-  }
-  C4 iT = iTf - iTr;
 
   // transit times and minority charges
   C4 w = 1 - ick / iTf;
@@ -253,6 +274,7 @@ template <class M> void hicumL0<M>::calcVerilog() {
   // junction currents and avalanche
   C4 ijbeC = diodeCurrent(ibes, atCore(x.Ibes), mbe, branchBiEi, VT) +
              diodeCurrent(ires, atCore(x.Ires), mre, branchBiEi, VT);
+  if constexpr (M::version == hicumL0Version::v1p2g) ijbeC = ijbeC + xfer.ibhrec;
   C4 ijbcC = diodeCurrent(ibcs, atCore(x.Ibcs), mbc, branchBiCi, VT);
   C4 ibi = ijbeC + ijbcC;
   C4 iavlC(0.0);
@@ -268,11 +290,22 @@ template <class M> void hicumL0<M>::calcVerilog() {
     }
   }
 
+  // the stored base-emitter charge, which the later versions' base resistance uses
+  if constexpr (laterVersion) {
+    if (x.Cje0.value > 0)
+      qjeiC = hyperbolicCharge(atCore(x.Cje0), atCore(x.Vde), ze, atCore(x.Aje), branchBiEi, VT);
+    qjei = qjeiC.value;
+  }
+
   // base resistance with current crowding
   C4 rbi(0.0);
   if (x.Rbi0.value > 0) {
-    C4 E = v12 ? qjeiC / atCore(x.Cje0) : normalizedQjei;
-    C4 fQ = 1 + E / vr0e + qjciN / vr0c + iTf / effectiveIqf + iTr / iqr;
+    C4 E = v12 || laterVersion ? qjeiC / atCore(x.Cje0) : xfer.qjeiDcNorm;
+    C4 fQ;
+    if constexpr (M::version == hicumL0Version::v1p2g)
+      fQ = 1 + E / vr0e + qjciN / vr0c + xfer.knee;
+    else
+      fQ = 1 + E / vr0e + qjciN / vr0c + iTf / effectiveIqf + iTr / iqr;
     C4 fs = 0.5 * (fQ + sqrt(fQ * fQ + 0.01));
     rbi = atCore(x.Rbi0) / fs;
     if (ibi > 0) {
@@ -289,12 +322,15 @@ template <class M> void hicumL0<M>::calcVerilog() {
     iTs = atSub(x.Itss) * (limexp(branchBCi / us) - limexp(branchSCi / us));
   }
   S3 ijscS = diodeCurrent(iscs, atSub(x.Iscs), msc, branchSCi, VTs);
-  S3 qjscS = junctionCharge(atSub(x.Cjs0), atSub(x.Vds), zs, vpts, branchSCi, VTs);
+  S3 qjscS = collectorJunctionCharge(atSub(x.Cjs0), atSub(x.Vds), zs, vpts, branchSCi, VTs);
 
   // dissipated power, of the model's own currents: the same for both polarities
   const bool heated = flsh != 0 && rth >= smallResistance;
+  const bool powered = laterVersion ? heated && (flsh == 1 || flsh == 2) &&
+                                          x.Rth.value >= smallResistance
+                                    : heated;
   real power(0.0);
-  if (heated) {
+  if (powered) {
     // the inner transistor's part on its own probes, widened once
     C4 inner = iT * branchCiEi + iavlC * (Vdci - branchBiCi);
     if (flsh == 2) {
@@ -324,7 +360,7 @@ template <class M> void hicumL0<M>::calcVerilog() {
 
   C4 ibiciC = ijbcC - iavlC;
   C4 qbci = qjciTotal + qr;
-  if (!v12) {
+  if (!v12 && !laterVersion) {
     if (x.Cje0.value > 0)
       qjeiC = hyperbolicCharge(atCore(x.Cje0), atCore(x.Vde), ze, atCore(x.Aje), branchBiEi, VT);
     else
@@ -347,6 +383,8 @@ template <class M> void hicumL0<M>::calcVerilog() {
   // loading
   this->current(bi, ei, junctionLeak * pv(P::biei), {{P::biei, junctionLeak}});
   this->current(bi, ci, junctionLeak * pv(P::bici), {{P::bici, junctionLeak}});
+  if constexpr (M::version == hicumL0Version::v1p3)
+    this->current(ci, ei, junctionLeak * pv(P::ciei), {{P::ciei, junctionLeak}});
   this->current(b, s, iTs, substrate);
   this->current(s, ci, pick(ijscN, 2), sc);
   this->charge(s, ci, pick(qjscN, 2), sc);
@@ -398,5 +436,7 @@ template <class M> void hicumL0<M>::calcVerilog() {
 
 template class hicumL0<hic0_full>;
 template class hicumL0<hicumL0V1p2>;
+template class hicumL0<hicumL0V1p2g>;
+template class hicumL0<hicumL0V1p3>;
 
 } // namespace tevo

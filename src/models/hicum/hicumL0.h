@@ -1,6 +1,11 @@
-// The HICUM level 0 bipolar transistor, shared by its two versions: 1.12 (netlist type
-// "hic0_full", hic0_full.h) and 1.2 (netlist type "hicumL0V1p2", hicumL0V1p2.h). One set-up,
-// temperature scaling, evaluation and loading serve both; `v12` selects the version's steps.
+// The HICUM level 0 bipolar transistor, shared by its four versions: 1.12 (netlist type
+// "hic0_full", hic0_full.h), 1.2 ("hicumL0V1p2", hicumL0V1p2.h), 1.2g ("hicumL0V1p2g",
+// hicumL0V1p2g.h) and 1.3 ("hicumL0V1p3", hicumL0V1p3.h). One set-up, temperature scaling,
+// evaluation and loading serve all; M::version selects a version's steps. Versions 1.12 and 1.2
+// form their transfer current here; 1.2g and 1.3 in their own files (transfer and scaleVersion),
+// on the junction voltages, charges and critical current formed here, and the steps after the
+// transfer current (transit times, base currents, avalanche, base resistance, substrate, power,
+// loading, noise) are shared again.
 //
 // Terminals: 0 c, 1 b, 2 e, 3 s, 4 t (thermal: its voltage is the temperature rise in kelvin, a
 // current into it a power in watts). Internal nodes: 5 ci, 6 bi, 7 ei.
@@ -21,10 +26,13 @@
 //    rth at least 0.001), also where the scaled rth falls below 0.001;
 //  - shot and flicker noise are formed of the magnitudes of the model's own currents, so a pnp
 //    transistor and its npn mirror are equally noisy;
-//  - `Ieei`, `Icci` and `Ibbi` (and `cjei` of version 1.2) are computed by no step: they report 0.
-// Refused at set-up (cannotWork): tnom at or below -273.15 Celsius; version 1.2 with fiqf = 1
-// and t0 = 0; a punch-through junction (vpt below 100) whose vpt is not above its built-in
-// voltage.
+//  - `Ieei`, `Icci` and `Ibbi` (and `cjei` but in version 1.12) are computed by no step: they
+//    report 0.
+// Versions 1.2g and 1.3 form the dissipated power only where the scaled rth is at least 0.001,
+// and only for flsh 1 or 2; the thermal branch is on by rth itself.
+// Refused at set-up (cannotWork): tnom at or below -273.15 Celsius; versions from 1.2 on with
+// fiqf = 1 and t0 = 0; a punch-through junction (vpt below 100) whose vpt is not above its
+// built-in voltage.
 //
 // Newton steps limit V(bi, ei), V(bi, ci) and V(s, ci) as pn junctions at the device
 // temperature.
@@ -41,7 +49,9 @@
 
 namespace tevo {
 
-// The parameters of both versions (version 1.12 leaves the eight of 1.2 alone unread).
+enum class hicumL0Version { v1p12, v1p2, v1p2g, v1p3 };
+
+// The parameters of all versions (each reads those of its own table).
 struct hicumL0Parameters {
   double is = 0, mcf = 0, mcr = 0, vef = 0, ver = 0, iqf = 0, fiqf = 0, iqr = 0, iqfh = 0,
          tfh = 0, ahq = 0, ibes = 0, mbe = 0, ires = 0, mre = 0, ibcs = 0, mbc = 0, cje0 = 0,
@@ -54,7 +64,10 @@ struct hicumL0Parameters {
          f2vg = 0, alt0 = 0, kt0 = 0, zetact = 0, zetabet = 0, zetaci = 0, alvs = 0, alces = 0,
          zetarbi = 0, zetarbx = 0, zetarcx = 0, zetare = 0, zetaiqf = 0, alkav = 0, aleav = 0,
          zetarth = 0, rth = 0, cth = 0, tnom = 0, dt = 0;
-  int flsh = 0, npn = 0, pnp = 0;
+  // versions 1.2g and 1.3
+  double aver = 0, zetaver = 0, zetavgbe = 0, dvgbe = 0, aliqfh = 0, kiqfh = 0, iqfe = 0,
+         delte = 0, deltc = 0, zetavef = 0, ibhrec = 0;
+  int flsh = 0, npn = 0, pnp = 0, it_mod = 0, tef_temp = 0;
 };
 
 // The temperature-scaled values of one evaluation, each with its slope by V(t).
@@ -63,6 +76,36 @@ struct hicumL0Temperature {
   T1 T, VT, Is, Ibes, Ires, Ibcs, Itss, Iscs, Vde, Cje0, Aje, Vdedc, Cje0Dc, Ajedc, Vdci, Cjci0,
       Vdcx, Cjcx0, Vds, Cjs0, Iqf, Rci0, Vlim, Vces, T0, Thcs, Tef0, Rbx, Rcx, Rbi0, Re, Eavl,
       Kavl, Rth;
+  // versions 1.2g and 1.3 only
+  T1 Aver, Ver, Vef, Iqr, Iqfh, Iqfe, Tfh;
+};
+
+// What a version's own temperature scaling starts from: the device temperature, the thermal
+// voltage, T / Tnom, its logarithm and T - Tnom (each with its slope by V(t)), Tnom and the
+// nominal thermal voltage.
+struct hicumL0Scaling {
+  using T1 = autodiff::dual<1>;
+  T1 T, VT, r, L, dT;
+  double Tnom, VT0;
+};
+
+// The inner transistor's quantities on duals over V(bi, ci), V(bi, ei), V(ci, ei), V(t): what
+// the shared steps hand to a version's transfer current, and what it hands back.
+struct hicumL0Bias {
+  using C4 = autodiff::dual<4>;
+  // the junction voltages in the model's own sign, the thermal voltage, the scaled vdci
+  C4 Vbici, Vbiei, Vciei, VT, Vdci;
+  // the internal base-collector zero-bias capacitance after the split by fbc, its charge, the
+  // critical current
+  C4 cjciShare, qjci, ick;
+};
+struct hicumL0Transfer {
+  using C4 = autodiff::dual<4>;
+  C4 cjciRatio, qjciNorm, tf0, iqf, itf, itr, it;
+  // the current terms of the base resistance's conductivity modulation (version 1.2g), the
+  // high-current recombination current of the base-emitter junction (version 1.2g), the
+  // normalised base-emitter charge of the DC set (version 1.2's base resistance)
+  C4 knee, ibhrec, qjeiDcNorm;
 };
 
 template <class M> class hicumL0 : public model<M>, public hicumL0Parameters {
@@ -90,6 +133,9 @@ public:
       noisesource{modelframe::white, ei, e},    noisesource{modelframe::white, bi, ei}};
   static constexpr std::array<int, 3> limited = {P::bici, P::biei, P::sci};
 
+  static constexpr bool laterVersion =
+      M::version == hicumL0Version::v1p2g || M::version == hicumL0Version::v1p3;
+
   double polarity = 1;
   double qjci = 0, qjei = 0, cjei = 0, it = 0, ijbc = 0, iavl = 0, ijsc = 0, Ieei = 0, Icci = 0,
          Ibbi = 0, Ibici = 0, ijbe = 0;
@@ -107,9 +153,12 @@ public:
 protected:
   hicumL0() = default;
 
-private:
   // the nominal junction potentials of vde, vdedc, vdci, vdcx and vds, from the set-up
   double u0[5] = {};
+
+private:
+  // the transfer current of versions 1.12 and 1.2 (the later ones have their own)
+  hicumL0Transfer transfer(const hicumL0Bias& in, const hicumL0Temperature& x) const;
 };
 
 } // namespace tevo

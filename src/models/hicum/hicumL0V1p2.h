@@ -12,6 +12,7 @@ namespace tevo {
 class hicumL0V1p2 : public hicumL0<hicumL0V1p2> {
 public:
   static constexpr bool version112 = false;
+  static constexpr hicumL0Version version = hicumL0Version::v1p2;
   using real = dual<probes.size()>;
 
   static const parameter<hicumL0V1p2> parameters[92];

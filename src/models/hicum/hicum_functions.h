@@ -136,6 +136,51 @@ inline double junctionLimit(double U, double Uold, double Vt, double Vcrit) {
   return U;
 }
 
+// The depletion charge with punch-through at vpt: as punchThroughCharge, with the c0 term of the
+// sum (c0 (1 - (1 - vj2 / vd)^(1 - z)) / (1 - z)) taken whole before the sum is scaled by vd.
+template <class R>
+R depletionChargePT(const R& c0, const R& vd, double z, double vpt, const R& v, const R& VT) {
+  double zr = z / 4;
+  R vp = vpt - vd;
+  R vf = vd * (1 - std::exp(-std::log(peak) / z));
+  R cmax = peak * c0;
+  R cr = c0 * exp((z - zr) * log(vd / vpt));
+  R e1 = (vf - v) / VT;
+  R vj1 = e1 > 80 ? v : vf - VT * log(1 + exp(e1));
+  R a2 = 0.1 * vp + 4 * VT;
+  R e2 = (vp + vj1) / a2;
+  R vj2 = e2 > 80 ? vj1 : -vp + a2 * log(1 + exp(e2));
+  R q1 = gradedCharge(c0, vd, z, vj2);
+  R q2 = cr * (1 - exp((1 - zr) * log(1 - vj1 / vd))) / (1 - zr);
+  R q3 = cr * (1 - exp((1 - zr) * log(1 - vj2 / vd))) / (1 - zr);
+  return (q1 + q2 - q3) * vd + cmax * (v - vj1);
+}
+
+// The charge of a junction at the collector: with punch-through below vpt = 100, the hyperbolic
+// form of peak factor 2.4 from 100 on; 0 without a zero-bias capacitance.
+template <class R>
+R collectorJunctionCharge(const R& c0, const R& vd, double z, double vpt, const R& v,
+                          const R& VT) {
+  if (c0 <= 0) return R(0.0);
+  if (vpt >= 100)
+    return hyperbolicCharge(c0, vd, z, peak, R(1 - std::exp(-std::log(peak) / z)), v, VT);
+  return depletionChargePT(c0, vd, z, vpt, v, VT);
+}
+
+// 0.5 (x + sqrt(x^2 + c)): a smooth max(x, 0), positive for every x.
+template <class R> R smoothMax(const R& x, double c) { return 0.5 * (x + sqrt(x * x + c)); }
+
+// The high-current weight (x + sqrt(x^2 + 0.01)) / (1 + sqrt(1.01)). Below 0 the equal
+// 0.01 / (sqrt(x^2 + 0.01) - x) takes its place, which neither cancels nor overflows however
+// negative x is; its slope is the weight over sqrt(x^2 + 0.01).
+template <int P> autodiff::dual<P> highCurrentWeight(const autodiff::dual<P>& x) {
+  const double norm = 1 + std::sqrt(1.01);
+  if (x.value >= 0) return (x + sqrt(x * x + 0.01)) / norm;
+  double root = std::hypot(x.value, 0.1);
+  double w = 0.01 / (root - x.value) / norm;
+  return autodiff::chain(x, w, w / root);
+}
+
 } // namespace tevo::hicum
 
 #endif
