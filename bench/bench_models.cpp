@@ -29,7 +29,8 @@
 // "hic0_full" and "hicumL0V1p2": the cost of one evaluation (initVerilog and calcVerilog)
 // forward active with self-heating (flsh 2, V(t) = 3 K), series and base resistances, every
 // other property at its default, the base-emitter voltage changing every time, with the counters
-// "bytes" (the object and its own arrays) and "array_bytes" (storageSize).
+// "bytes" (the object and its own arrays) and "array_bytes" (storageSize). "hicumL0V1p2g" and
+// "hicumL0V1p3" the same without self-heating (flsh 0) and with it (flsh 1).
 //
 // "hicumL2V2p1": the cost of one evaluation (initVerilog and calcVerilog) at low injection
 // (V(bi, ei) about 0.5 V: the hole charge from its first estimate) and at high injection (about
@@ -113,6 +114,8 @@
 #include "models/hbt/HBT_X.h"
 #include "models/hicum/hic0_full.h"
 #include "models/hicum/hicumL0V1p2.h"
+#include "models/hicum/hicumL0V1p2g.h"
+#include "models/hicum/hicumL0V1p3.h"
 #include "models/hicum/hic2_full.h"
 #include "models/hicum/hicumL2V2p1.h"
 #include "models/mesfet/MESFET.h"
@@ -306,8 +309,9 @@ BENCHMARK(BM_EkvEvaluation)->Arg(1)->Arg(2);
 template <class M> void BM_HicumEvaluation(benchmark::State& state) {
   M m;
   const define_t* def = M::definition();
-  const std::pair<const char*, double> given[] = {
-      {"flsh", 2}, {"rth", 300}, {"rbi0", 40}, {"rbx", 8}, {"re", 2}, {"rcx", 6}};
+  const std::pair<const char*, double> given[] = {{"flsh", (double)state.range(0)},
+                                                  {"rth", 300}, {"rbi0", 40}, {"rbx", 8},
+                                                  {"re", 2},    {"rcx", 6}};
   for (const property_t* p = def->required; p->key; p++) {
     double value = p->defaultNumber;
     for (const auto& g : given)
@@ -330,8 +334,10 @@ template <class M> void BM_HicumEvaluation(benchmark::State& state) {
   state.counters["bytes"] = (double)(sizeof(M) + m.storageSize());
   state.counters["array_bytes"] = (double)m.storageSize();
 }
-BENCHMARK_TEMPLATE(BM_HicumEvaluation, tevo::hic0_full);
-BENCHMARK_TEMPLATE(BM_HicumEvaluation, tevo::hicumL0V1p2);
+BENCHMARK_TEMPLATE(BM_HicumEvaluation, tevo::hic0_full)->Arg(2);
+BENCHMARK_TEMPLATE(BM_HicumEvaluation, tevo::hicumL0V1p2)->Arg(2);
+BENCHMARK_TEMPLATE(BM_HicumEvaluation, tevo::hicumL0V1p2g)->Arg(0)->Arg(1);
+BENCHMARK_TEMPLATE(BM_HicumEvaluation, tevo::hicumL0V1p3)->Arg(0)->Arg(1);
 
 void BM_HicumL2Evaluation(benchmark::State& state) {
   using M = tevo::hicumL2V2p1;

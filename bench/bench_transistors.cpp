@@ -1,7 +1,9 @@
 // Circuits of 50 transistors, read as netlists: a DC-coupled chain of 50 common-emitter stages
 // (bipolar transistors with split-off base and emitter resistances, depletion and transit
-// charges; 256 unknowns) and a ring of 25 CMOS inverters (50 MOSFETs with Meyer capacitances and
-// bulk junctions; 27 unknowns), in DC and in transient.
+// charges; 256 unknowns), the same chain of "hicumL0V1p3" transistors (the built-in's junction
+// capacitances, transit time, base and emitter resistances, knee current and Early voltage;
+// substrate and thermal node at ground), and a ring of 25 CMOS inverters (50 MOSFETs with Meyer
+// capacitances and bulk junctions; 27 unknowns), in DC and in transient.
 //
 //   BM_TransistorDC        the whole DC analysis; "newton" its Newton iterations, "per_newton"
 //                          the wall time per iteration.
@@ -16,10 +18,12 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "analysis_bench.h"
 #include "analyses/dcsolver.h"
 #include "data/logging.h"
+#include "models/hicum/hicumL0V1p3.h"
 
 namespace {
 
@@ -38,15 +42,36 @@ std::string mosModel(bool p) {
          (p ? "pfet" : "nfet") + "\"";
 }
 
+// Every parameter of the "hicumL0V1p3" record, at its default unless the chain gives it.
+std::string hicumModel() {
+  const std::pair<const char*, const char*> given[] = {
+      {"cje0", "2e-12"}, {"cjci0", "1e-12"}, {"cjs0", "5e-13"}, {"t0", "3e-10"},
+      {"rbx", "50"},     {"re", "1"},        {"iqf", "0.05"},   {"vef", "80"}};
+  std::string t;
+  for (const property_t* p = tevo::hicumL0V1p3::definition()->required; p->key; p++) {
+    char value[32];
+    std::snprintf(value, sizeof value, "%.17g", p->defaultNumber);
+    for (const auto& g : given)
+      if (std::string(g.first) == p->key) std::snprintf(value, sizeof value, "%s", g.second);
+    t += std::string(t.empty() ? "" : " ") + p->key + "=\"" + value + "\"";
+  }
+  return t;
+}
+
 // 50 stages, each base fed from the previous collector through a divider; a sine at the first.
-std::string bjtChain() {
+// The transistors as the built-in BJT or as "hicumL0V1p3".
+std::string bjtChain(bool hicum = false) {
+  const std::string hicumParameters = hicum ? hicumModel() : "";
   std::string t = "Vdc:VCC vcc gnd U=\"12\"\nVdc:VB bias gnd U=\"0.75\"\n"
                   "Vac:VIN c0 bias U=\"10m\" f=\"1M\"\n";
   for (int i = 1; i <= 50; i++) {
     std::string n = std::to_string(i), prev = "c" + std::to_string(i - 1);
     t += "R:RB" + n + " " + prev + " b" + n + " R=\"47k\"\nR:RG" + n + " b" + n +
          " gnd R=\"10k\"\nR:RC" + n + " vcc c" + n + " R=\"4.7k\"\nR:RE" + n + " e" + n +
-         " gnd R=\"470\"\nBJT:Q" + n + " b" + n + " c" + n + " e" + n + " gnd " + bjtModel + "\n";
+         " gnd R=\"470\"\n";
+    t += hicum ? "hicumL0V1p3:Q" + n + " c" + n + " b" + n + " e" + n + " gnd gnd " +
+                     hicumParameters + "\n"
+               : "BJT:Q" + n + " b" + n + " c" + n + " e" + n + " gnd " + bjtModel + "\n";
   }
   return t;
 }
@@ -65,9 +90,11 @@ std::string mosRing() {
   return t;
 }
 
-std::string circuit(int which) { return which == 0 ? bjtChain() : mosRing(); }
+std::string circuit(int which) {
+  return which == 0 ? bjtChain() : which == 1 ? mosRing() : bjtChain(true);
+}
 
-const char* names[] = {"BJT chain", "MOSFET ring"};
+const char* names[] = {"BJT chain", "MOSFET ring", "HICUM L0 v1.3 chain"};
 
 void BM_TransistorDC(benchmark::State& state) {
   int which = (int)state.range(0);
@@ -112,9 +139,9 @@ void BM_TransistorDCPhases(benchmark::State& state) {
 
 void BM_TransistorTR(benchmark::State& state) {
   int which = (int)state.range(0);
-  const char* span = which == 0 ? ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1u\" Points=\"101\"\n"
+  const char* span = which != 1 ? ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1u\" Points=\"101\"\n"
                                 : ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"20n\" Points=\"201\"\n";
-  double stop = which == 0 ? 1e-6 : 20e-9;
+  double stop = which != 1 ? 1e-6 : 20e-9;
   tevo_bench::analysis_bench b(circuit(which) + span, "TR1");
   // One run logged, for the analysis's own count of steps and iterations.
   FILE* log = std::tmpfile();
@@ -139,11 +166,11 @@ void BM_TransistorTR(benchmark::State& state) {
   state.SetLabel(names[which]);
 }
 
-BENCHMARK(BM_TransistorDC)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TransistorDC)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TransistorDCPhases)
     ->ArgsProduct({{0, 1}, {0, 1, 2}})
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TransistorTR)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TransistorTR)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -177,6 +177,7 @@ template <class M> void checkTemperature() {
 TEST(Hicum, Temperature) {
   checkTemperature<hic0_full>();
   checkTemperature<hicumL0V1p2>();
+  checkTemperature<hicumL0V1p3>();
   // the DC base-emitter scaling with the parameters of the charge is that charge's scaling
   auto m = make<hicumL0V1p2>({{"vdedc", 0.9}, {"zedc", 0.5}, {"ajedc", 2.5}});
   m->initDC();
@@ -222,6 +223,8 @@ template <class M> void checkEdges() {
 TEST(Hicum, JunctionEdges) {
   checkEdges<hic0_full>();
   checkEdges<hicumL0V1p2>();
+  checkEdges<hicumL0V1p2g>();
+  checkEdges<hicumL0V1p3>();
 }
 
 template <class M> void checkLoading() {
@@ -273,12 +276,20 @@ template <class M> void checkLoading() {
 TEST(Hicum, Loading) {
   checkLoading<hic0_full>();
   checkLoading<hicumL0V1p2>();
+  checkLoading<hicumL0V1p2g>();
+  checkLoading<hicumL0V1p3>();
+  // version 1.3 alone ties ci to ei by 1e-12 S (here without a transfer current)
+  values v = bias<hicumL0V1p3>(1, 0.75, 1.5);
+  const int ci = hicumL0V1p3::ci, ei = hicumL0V1p3::ei;
+  EXPECT_EQ(-1e-12, evaluated<hicumL0V1p3>({{"is", 0}}, v)->staticJacobian[ci][ei]);
+  EXPECT_EQ(0.0, evaluated<hicumL0V1p2g>({{"is", 0}}, v)->staticJacobian[ci][ei]);
 }
 
 // Self-heating with t open: in DC the thermal node settles at rth times the power of the
 // transfer current.
 TEST(Hicum, SelfHeatingInDc) {
-  for (const define_t* def : {hic0_full::definition(), hicumL0V1p2::definition()}) {
+  for (const define_t* def : {hic0_full::definition(), hicumL0V1p2::definition(),
+                              hicumL0V1p2g::definition(), hicumL0V1p3::definition()}) {
     SCOPED_TRACE(def->type);
     tevo_test::netlist_run n;
     std::string text = "Vdc:V1 c gnd U=\"1.5\"\nVdc:V2 b gnd U=\"0.75\"\n" +

@@ -21,6 +21,7 @@ using C4 = autodiff::dual<4>;  // over V(bi, ci), V(bi, ei), V(ci, ei), V(t)
 } // namespace
 
 template <class M> void hicumL0<M>::initializeModel() {
+  scaled.valid = false;
   polarity = this->isPropertyGiven("npn") ? 1 : this->isPropertyGiven("pnp") ? -1 : 1;
   if (tnom <= -273.15)
     this->cannotWork("tnom = %g Celsius (%g K) leaves the temperature scaling without a value",
@@ -180,8 +181,8 @@ hicumL0Transfer hicumL0<M>::transfer(const hicumL0Bias& in, const hicumL0Tempera
     iTf = floorAt(iFk / qpT, 1e-20);
     iTr = iR / qpT;
   }
-  return hicumL0Transfer{cjciRatio, qjciN,        tf0,   effectiveIqf, iTf,
-                         iTr,       iTf - iTr,    C4(0.0), C4(0.0),    normalizedQjei};
+  return hicumL0Transfer{cjciRatio, qjciN,   tf0,     effectiveIqf, iTf,
+                         iTr,       iTf - iTr, C4(0.0), C4(0.0),     normalizedQjei};
 }
 
 template <class M> void hicumL0<M>::calcVerilog() {
@@ -194,7 +195,11 @@ template <class M> void hicumL0<M>::calcVerilog() {
 
   auto pv = [this](int k) { return this->probeVoltage(k).value; };
   double Vt = pv(P::t);
-  hicumL0Temperature x = temperature(this->getPropertyDouble("Temp"), Vt);
+  // the scaling is a function of "Temp" and V(t) alone: kept while both stay the same
+  const double Temp = this->getPropertyDouble("Temp");
+  if (!scaled.valid || Temp != scaled.Temp || Vt != scaled.Vt)
+    scaled = {true, Temp, Vt, temperature(Temp, Vt)};
+  const hicumL0Temperature& x = scaled.x;
   const double VTv = x.VT.value;
 
   // branch voltages; the junctions limited as pn junctions, in the model's own sign
@@ -263,12 +268,20 @@ template <class M> void hicumL0<M>::calcVerilog() {
   const C4 &effectiveIqf = xfer.iqf, &iTf = xfer.itf, &iTr = xfer.itr, &iT = xfer.it;
   qjci = qjciN.value;
 
-  // transit times and minority charges
-  C4 w = 1 - ick / iTf;
-  C4 width = (w + sqrt(w * w + ahc)) / (1 + std::sqrt(1 + ahc));
-  C4 tHc = atCore(x.Thcs) * width * width;
-  C4 tEf = atCore(x.Tef0) * exp(gte * log(iTf / ick));
-  C4 qf = tf0 * iTf + tEf * iTf / (1 + gte) + tHc * iTf;
+  // transit times and minority charges; a term whose factor is exactly 0 (with its slope) adds
+  // nothing and is left out
+  auto zero = [](const T1& y) { return y.value == 0 && y.partial[0] == 0; };
+  C4 qf = tf0 * iTf;
+  if (!zero(x.Tef0)) {
+    C4 tEf = atCore(x.Tef0) * exp(gte * log(iTf / ick));
+    qf = qf + tEf * iTf / (1 + gte);
+  }
+  if (!zero(x.Thcs)) {
+    C4 w = 1 - ick / iTf;
+    C4 width = (w + sqrt(w * w + ahc)) / (1 + std::sqrt(1 + ahc));
+    C4 tHc = atCore(x.Thcs) * width * width;
+    qf = qf + tHc * iTf;
+  }
   C4 qr = tr * iTr;
 
   // junction currents and avalanche
@@ -278,7 +291,7 @@ template <class M> void hicumL0<M>::calcVerilog() {
   C4 ijbcC = diodeCurrent(ibcs, atCore(x.Ibcs), mbc, branchBiCi, VT);
   C4 ibi = ijbeC + ijbcC;
   C4 iavlC(0.0);
-  if (branchBiCi < 0) {
+  if (branchBiCi < 0 && !zero(x.Kavl)) {
     C4 Eavl = atCore(x.Eavl), Kavl = atCore(x.Kavl);
     C4 border = Eavl * Vdci;
     C4 rv = Vdci - branchBiCi;

@@ -157,6 +157,13 @@ protected:
   double u0[5] = {};
 
 private:
+  // the last evaluation's temperature scaling and what it was formed for; invalid until the
+  // parameters are read
+  struct {
+    bool valid = false;
+    double Temp = 0, Vt = 0;
+    hicumL0Temperature x;
+  } scaled;
   // the transfer current of versions 1.12 and 1.2 (the later ones have their own)
   hicumL0Transfer transfer(const hicumL0Bias& in, const hicumL0Temperature& x) const;
 };
