@@ -168,7 +168,7 @@ void BM_TransistorTR(benchmark::State& state) {
 
 BENCHMARK(BM_TransistorDC)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TransistorDCPhases)
-    ->ArgsProduct({{0, 1}, {0, 1, 2}})
+    ->ArgsProduct({{0, 1, 2}, {0, 1, 2}})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TransistorTR)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 

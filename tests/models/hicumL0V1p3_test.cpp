@@ -258,5 +258,54 @@ TEST(HicumLater, ChosenValues) {
   EXPECT_NE(evaluated<hicumL0V1p2g>({{"Temp", 80}}, v)->it, g1->it);
 }
 
+// A common-emitter stage of each class in every analysis, npn and its pnp mirror (supplies
+// negated): finite results, the same gain and the same output noise for both polarities.
+TEST(HicumLater, EveryAnalysis) {
+  const std::vector<prop> device = {{"cje0", 1e-14}, {"cjci0", 5e-15}, {"cjcx0", 5e-15},
+                                    {"cjs0", 5e-15}, {"t0", 5e-12},    {"rbx", 10},
+                                    {"re", 1},       {"rcx", 5},       {"kf", 1e-12},
+                                    {"af", 1.3},     {"flsh", 1},      {"rth", 200},
+                                    {"cth", 1e-12}};
+  for (const define_t* def : {hicumL0V1p2g::definition(), hicumL0V1p3::definition()}) {
+    double gain[2] = {}, noise[2] = {};
+    for (int pnp = 0; pnp < 2; pnp++) {
+      SCOPED_TRACE(std::string(def->type) + (pnp ? " pnp" : " npn"));
+      double s = pnp ? -1 : 1;
+      std::vector<prop> given = device;
+      if (pnp) given.push_back({"pnp", 1});
+      std::string q = line(def, "Q1", {"c", "b", "gnd", "gnd", "t"}, given);
+      std::string supplies = "Vdc:VCC vcc gnd U=\"" + number(3 * s) + "\"\nVdc:VB bb gnd U=\"" +
+                             number(0.78 * s) + "\"\nR:RC vcc c R=\"1k\"\nR:RT t gnd R=\"1e9\"\n";
+      tevo_test::netlist_run ac;
+      expectRun(ac, supplies + "Vac:VIN b bb U=\"1m\" f=\"1k\"\n" + q +
+                        ".DC:DC1\n.AC:AC1 Type=\"list\" Values=\"[1e3; 1e8]\" Noise=\"yes\"\n");
+      EXPECT_TRUE(allFinite(ac));
+      gain[pnp] = std::abs(ac.values("c.v")[0]);
+      noise[pnp] = ac.real("c.vn")[1];
+      EXPECT_GT(gain[pnp], 1e-2);
+      EXPECT_GT(noise[pnp], 0.0);
+
+      tevo_test::netlist_run sp;
+      expectRun(sp, supplies + "R:RB bb b R=\"10k\"\nPac:P1 b gnd Num=\"1\" Z=\"50\" f=\"1G\"\n"
+                               "Pac:P2 c gnd Num=\"2\" Z=\"50\" f=\"1G\"\n" + q +
+                        ".DC:DC1\n.SP:SP1 Type=\"list\" Values=\"[1e6; 1e9]\" Noise=\"yes\"\n");
+      EXPECT_TRUE(allFinite(sp));
+
+      tevo_test::netlist_run tr;
+      expectRun(tr, supplies + "Vac:VIN b bb U=\"" + number(0.02 * s) + "\" f=\"10M\"\n" + q +
+                        ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"200n\" Points=\"21\"\n");
+      EXPECT_TRUE(allFinite(tr));
+      EXPECT_EQ(21u, tr.real("c.Vt").size());
+
+      tevo_test::netlist_run hb;
+      expectRun(hb, supplies + "Vac:VIN b bb U=\"" + number(0.01 * s) + "\" f=\"1M\"\n" + q +
+                        ".HB:HB1 n=\"3\" f=\"1M\"\n");
+      EXPECT_TRUE(allFinite(hb));
+    }
+    EXPECT_NEAR(gain[0], gain[1], 1e-9 * gain[0]) << def->type;
+    EXPECT_NEAR(noise[0], noise[1], 1e-9 * noise[0]) << def->type;
+  }
+}
+
 } // namespace
 } // namespace models_test

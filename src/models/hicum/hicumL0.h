@@ -40,6 +40,9 @@
 // Evaluation cost: the transistor core depends on V(bi, ci), V(bi, ei), V(ci, ei) and V(t) and
 // computes on duals over these four; the temperature scaling on duals over V(t) alone; the
 // substrate junction over V(t), V(b, ci) and V(s, ci); everything linear is stamped with slopes.
+// The temperature scaling, a function of "Temp" and V(t) alone, is formed again only when one of
+// them changes (and after the parameters are read); transit-time and avalanche terms whose
+// factor is exactly 0 are left out, as they would add exact zeros.
 #ifndef TEVO_MODELS_HICUML0_H
 #define TEVO_MODELS_HICUML0_H
 
