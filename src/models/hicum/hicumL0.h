@@ -18,8 +18,10 @@
 //
 // Choices where the equations leave a value open:
 //  - a grading exponent of exactly 1 takes the limit c0 vd (-ln(1 - vj / vd)) of the charge;
-//  - cjcx0 = 0 with fbc = 0 leaves no internal base-collector capacitance: the ratio of
-//    capacitances and the normalised charge are their limits, from a unit capacitance;
+//  - cjcx0 = 0 with fbc = 0 leaves no internal base-collector capacitance: in versions 1.12 and
+//    1.2 the ratio of capacitances and the normalised charge are their limits, from a unit
+//    capacitance (version 1.3 takes the ratio 1 and the charge 0 as its equations say, version
+//    1.2g always forms the ratio of a unit capacitance);
 //  - version 1.2 floors its ideal forward current at 1e-20 (no derivatives) in the hole charge,
 //    as version 1.12 floors its forward current, so the knee terms stay finite;
 //  - version 1.2 forms the dissipated power whenever the thermal branch uses it (flsh not 0 and
