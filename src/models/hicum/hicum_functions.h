@@ -78,33 +78,6 @@ R hyperbolicCapacitance(const R& c0, const R& vd, double z, const R& v, const R&
   return c0 * exp(-z * log(1 - vj / vd)) * g + peak * c0 * (1 - g);
 }
 
-template <class R>
-R punchThroughCharge(const R& c0, const R& vd, double z, double vpt, const R& v, const R& VT) {
-  double zr = z / 4;
-  R vp = vpt - vd;
-  R vf = vd * (1 - std::exp(-std::log(peak) / z));
-  R cmax = peak * c0;
-  R cr = c0 * exp((z - zr) * log(vd / vpt));
-  R a1 = VT;
-  R e1 = (vf - v) / a1;
-  R vj1 = e1 > 80 ? v : vf - a1 * log(1 + exp(e1));
-  R a2 = 0.1 * vp + 4 * VT;
-  R e2 = (vp + vj1) / a2;
-  R vj2 = e2 > 80 ? vj1 : -vp + a2 * log(1 + exp(e2));
-  R q1 = gradedCharge(c0, vd, z, vj2) / vd;
-  R q2 = cr * (1 - exp((1 - zr) * log(1 - vj1 / vd))) / (1 - zr);
-  R q3 = cr * (1 - exp((1 - zr) * log(1 - vj2 / vd))) / (1 - zr);
-  return (q1 + q2 - q3) * vd + cmax * (v - vj1);
-}
-
-template <class R>
-R junctionCharge(const R& c0, const R& vd, double z, double vpt, const R& v, const R& VT) {
-  if (c0 <= 0) return R(0.0);
-  if (vpt >= 100)
-    return hyperbolicCharge(c0, vd, z, peak, R(1 - std::exp(-std::log(peak) / z)), v, VT);
-  return punchThroughCharge(c0, vd, z, vpt, v, VT);
-}
-
 // is0 (limexp(v / (m VT)) - 1) where the parameter i0 is positive; -is0 at x = -14 and below,
 // with the thermal slope of is0 alone.
 template <class R> R diodeCurrent(double i0, const R& is0, double m, const R& v, const R& VT) {
@@ -136,8 +109,9 @@ inline double junctionLimit(double U, double Uold, double Vt, double Vcrit) {
   return U;
 }
 
-// The depletion charge with punch-through at vpt: as punchThroughCharge, with the c0 term of the
-// sum (c0 (1 - (1 - vj2 / vd)^(1 - z)) / (1 - z)) taken whole before the sum is scaled by vd.
+// The depletion charge with punch-through at vpt: the junction's own graded charge up to vj2 and
+// the reach-through part of capacitance cr between vj2 and vj1 (each term of the sum scaled by
+// vd), and the peak capacitance beyond vj1.
 template <class R>
 R depletionChargePT(const R& c0, const R& vd, double z, double vpt, const R& v, const R& VT) {
   double zr = z / 4;
