@@ -454,24 +454,23 @@ def hicum_chain(stages=50, stop=2e-3, points=201):
     return DeviceCase('transient', name, f'{stages} stages', tevo, spice, stop, check, runs=3)
 
 
-# HICUM level 2 v2.1: its 100 parameters, with their defaults, from its parameter table.
-HICUM2_TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'src', 'models',
-                            'hicum', 'hicumL2V2p1_parameters.cpp')
+# The HICUM level 2 models' parameters, with their defaults, from their parameter tables.
+def hicum2_defaults(table):
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'src', 'models',
+                        'hicum', table)
+    with open(path) as f:
+        return dict(re.findall(r'[pi]\("(\w+)", &M::\w+, ([-+0-9.e]+),', f.read()))
 
 
-def hicum2_defaults():
-    with open(HICUM2_TABLE) as f:
-        return dict(re.findall(r'p\("(\w+)", &M::\w+, ([-+0-9.e]+),', f.read()))
-
-
-def hicum2_chain(stages=100, stop=2e-3, points=201):
+def hicum2_chain(model, table, version, given=None, stages=100, stop=2e-3, points=201):
     """Transient: the common-emitter chain of bjt_chain of HICUM level 2 transistors: tevosim's
-    "hicumL2V2p1" (substrate and thermal node at ground) against ngspice's HICUM level 2 (level
-    8), both given every parameter of the v2.1 table at its default, except fdqr0 = 0 (the table's
-    200 lies outside its range) and rth = 0 (no self-heating on either side); krbi, which ngspice
-    does not know, goes to tevosim alone. The versions differ, so the case compares the cost per
-    device evaluation, not the answers."""
-    params = hicum2_defaults()
+    `model` (substrate and thermal node at ground) against ngspice's HICUM level 2 (level 8),
+    both given every parameter of the model's table at its default, except fdqr0 = 0 (v2.1's
+    table has 200, outside its range) and rth = 0 (no self-heating on either side); parameters
+    that ngspice does not know go to tevosim alone. The versions differ, so the case compares the
+    cost per device evaluation, not the answers. `given` replaces defaults on both sides."""
+    params = hicum2_defaults(table)
+    params.update(given or {})
     params.update({'fdqr0': '0', 'rth': '0'})
     tevo_line = ' '.join(f'{name}="{value}"' for name, value in params.items())
     spice_line = ' '.join(f'{name}={value}' for name, value in params.items() if name != 'krbi')
@@ -483,7 +482,7 @@ def hicum2_chain(stages=100, stop=2e-3, points=201):
         tevo += [f'C:CC{i} c{i - 1} {b} C="1u"', f'R:RB{i} vcc {b} R="47k"',
                  f'R:RG{i} {b} gnd R="10k"', f'R:RC{i} vcc {c} R="2.2k"',
                  f'R:RE{i} {e} gnd R="1k"',
-                 f'hicumL2V2p1:Q{i} {c} {b} {e} gnd gnd Temp="26.85" {tevo_line}']
+                 f'{model}:Q{i} {c} {b} {e} gnd gnd Temp="26.85" {tevo_line}']
         spice += [f'CC{i} c{i - 1} {b} 1u', f'RB{i} vcc {b} 47k', f'RG{i} {b} 0 10k',
                   f'RC{i} vcc {c} 2.2k', f'RE{i} {e} 0 1k', f'Q{i} {c} {b} {e} 0 qh']
     lines = tran(stop, points)
@@ -492,7 +491,7 @@ def hicum2_chain(stages=100, stop=2e-3, points=201):
 
     def check(_tevo, _spice):
         return True, 'not compared (other model versions)', []
-    name = f'HICUM L2 v2.1 chain, {points} pts'
+    name = f'HICUM L2 {version} chain, {points} pts'
     return DeviceCase('transient', name, f'{stages} stages', tevo, spice, stop, check, runs=3)
 
 
@@ -554,7 +553,15 @@ def cases():
     yield bsim3_ring()
     yield ekv_ring()
     yield hicum_chain()
-    yield hicum2_chain()
+    yield hicum2_chain('hicumL2V2p1', 'hicumL2V2p1_parameters.cpp', 'v2.1')
+    # v2.22's defaults have junction capacitances of 1e-20 F and no series resistances (with them
+    # neither program gets the chain's first point): the v2.1 table's values of the parameters the
+    # two share, but for vpts, whose 1000 lies outside v2.22's range
+    v21, v22 = (hicum2_defaults(table)
+                for table in ('hicumL2V2p1_parameters.cpp', 'hic2_full_parameters.cpp'))
+    yield hicum2_chain('hic2_full', 'hic2_full_parameters.cpp', 'v2.22',
+                       {name: value for name, value in v21.items()
+                        if name in v22 and name not in ('vpts', 'fdqr0')})
     yield diode_bridges()
     yield diode_sweep()
     yield bjt_array()
