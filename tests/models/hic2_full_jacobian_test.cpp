@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "models/hicum/hic2_full.h"
+#include "hicumL2_support.h"
 #include "models_support.h"
 
 namespace models_test {
@@ -35,47 +36,10 @@ std::vector<prop> busy() {
           {"tbvl", 1e-13},  {"c10", 3e-30},   {"qp0", 2e-14},  {"Temp", 40}};
 }
 
-// V(bi, ei) in [lo, hi], V(bi, ci) reverse or slightly forward, away from 0; V(bp, bi) of
-// either sign.
 drawer transistorBias(double lo, double hi, double tmax) {
-  return [=](std::mt19937& gen) {
-    values v(10);
-    double Vbe = uniform(gen, lo, hi), Vbc;
-    do {
-      Vbc = Vbe - uniform(gen, 0.3, 2.5);
-    } while (std::fabs(Vbc) < 0.03);
-    v[M::ei] = uniform(gen, -1, 1);
-    v[M::bi] = v[M::ei] + Vbe;
-    v[M::ci] = v[M::bi] - Vbc;
-    double dbp;
-    do {
-      dbp = uniform(gen, -0.05, 0.05);
-    } while (std::fabs(dbp) < 0.01);
-    v[M::bp] = v[M::bi] + dbp;
-    v[M::b] = v[M::bp] + uniform(gen, 0, 0.05);
-    v[M::e] = v[M::ei] - uniform(gen, 0, 0.02);
-    v[M::c] = v[M::ci] + uniform(gen, 0, 0.1);
-    v[M::si] = v[M::ci] - uniform(gen, 0.6, 2);
-    v[M::s] = v[M::si] - uniform(gen, 0, 0.05);
-    v[M::tnode] = uniform(gen, 0.5, tmax);
-    return v;
-  };
+  return hicumL2::transistorBias<M>(lo, hi, tmax);
 }
-
-// The bias points of draw where the iteration runs as wanted.
-drawer regime(M& m, drawer draw, bool iterating) {
-  return [&m, draw, iterating](std::mt19937& gen) {
-    values v;
-    for (int tries = 0; tries < 1000; tries++) {
-      v = draw(gen);
-      tevo_test::setVoltages(m, v);
-      m.calcDC();
-      if (m.iterated == iterating) return v;
-    }
-    ADD_FAILURE() << "no bias point " << (iterating ? "with" : "without") << " the iteration";
-    return v;
-  };
-}
+using hicumL2::regime;
 
 TEST(Hic2FullJacobians, HighAndLowInjection) {
   struct row {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "models/hicum/hicumL2V2p1.h"
+#include "hicumL2_support.h"
 #include "models_support.h"
 
 namespace models_test {
@@ -27,42 +28,10 @@ std::vector<prop> busy() {
           {"ceox", 1e-15}, {"ich", 5e-3},   {"Temp", 40}};
 }
 
-// V(bi, ei) in [lo, hi], V(bi, ci) reverse or slightly forward, away from 0 and the floor.
 drawer transistorBias(double lo, double hi, double tmax) {
-  return [=](std::mt19937& gen) {
-    values v(10);
-    double Vbe = uniform(gen, lo, hi), Vbc;
-    do {
-      Vbc = Vbe - uniform(gen, 0.3, 2.5);
-    } while (std::fabs(Vbc) < 0.03 || (Vbc > -0.46 && Vbc < -0.32));
-    v[M::ei] = uniform(gen, -1, 1);
-    v[M::bi] = v[M::ei] + Vbe;
-    v[M::ci] = v[M::bi] - Vbc;
-    v[M::bp] = v[M::bi] + uniform(gen, 0, 0.02);
-    v[M::b] = v[M::bp] + uniform(gen, 0, 0.05);
-    v[M::e] = v[M::ei] - uniform(gen, 0, 0.02);
-    v[M::c] = v[M::ci] + uniform(gen, 0, 0.1);
-    v[M::si] = v[M::ci] - uniform(gen, 0.6, 2);
-    v[M::s] = v[M::si] - uniform(gen, 0, 0.05);
-    v[M::t] = uniform(gen, 0.5, tmax);
-    return v;
-  };
+  return hicumL2::transistorBias<M>(lo, hi, tmax);
 }
-
-// The bias points of draw where the iteration runs as wanted.
-drawer regime(M& m, drawer draw, bool iterating) {
-  return [&m, draw, iterating](std::mt19937& gen) {
-    values v;
-    for (int tries = 0; tries < 1000; tries++) {
-      v = draw(gen);
-      tevo_test::setVoltages(m, v);
-      m.calcDC();
-      if (m.iterated == iterating) return v;
-    }
-    ADD_FAILURE() << "no bias point " << (iterating ? "with" : "without") << " the iteration";
-    return v;
-  };
-}
+using hicumL2::regime;
 
 TEST(HicumL2V2p1Jacobians, HighAndLowInjection) {
   struct row {

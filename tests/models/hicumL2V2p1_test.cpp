@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "models/hicum/hicumL2V2p1.h"
+#include "hicumL2_support.h"
 #include "models_support.h"
 
 namespace models_test {
@@ -19,38 +20,15 @@ namespace {
 using tevo::hicumL2V2p1;
 using M = hicumL2V2p1;
 
-// Node voltages for V(bi, ei) = Vbe and V(bi, ci) = Vbc, V(bp, ei) = Vbe + dbp, every node off
-// ground, the series resistors' outer nodes at their inner ones, the substrate reverse.
 values bias(double Vbe, double Vbc, double Vt = 0, double dbp = 0) {
-  values v(10);
-  v[M::ei] = v[M::e] = 0.3;
-  v[M::bi] = 0.3 + Vbe;
-  v[M::bp] = v[M::b] = v[M::bi] + dbp;
-  v[M::ci] = v[M::c] = v[M::bi] - Vbc;
-  v[M::si] = v[M::s] = v[M::ci] - 1.0;
-  v[M::t] = Vt;
-  return v;
+  return hicumL2::bias<M>(Vbe, Vbc, Vt, dbp);
 }
-
 std::unique_ptr<M> evaluated(const std::vector<prop>& given, const values& v) {
-  auto m = make<M>(given);
-  m->initDC();
-  tevo_test::setVoltages(*m, v);
-  m->calcDC();
-  return m;
+  return hicumL2::evaluated<M>(given, v);
 }
+using hicumL2::expectSameStamps;
+using hicumL2::finiteStamps;
 
-bool finiteStamps(const M& m) {
-  for (int i = 0; i < 10; i++) {
-    if (!std::isfinite(m.nodeCurrent[i])) return false;
-    for (int j = 0; j < 10; j++)
-      if (!std::isfinite(m.staticJacobian[i][j]) || !std::isfinite(m.dynamicJacobian[i][j]))
-        return false;
-  }
-  return true;
-}
-
-// A netlist line of Q1 between c, b, e, s, t with fdqr0 inside its range.
 std::string device(const std::vector<std::string>& nodes, std::vector<prop> given = {}) {
   given.insert(given.begin(), {"fdqr0", 0.5});
   return line(M::definition(), "Q1", nodes, given);

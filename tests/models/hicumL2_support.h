@@ -1,0 +1,100 @@
+// Instances of the HICUM level 2 transistors at a chosen bias, for their tests: every node off
+// ground, and the checks on their stamps.
+#ifndef TEVO_TEST_HICUML2_SUPPORT_H
+#define TEVO_TEST_HICUML2_SUPPORT_H
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "models_support.h"
+
+namespace models_test::hicumL2 {
+
+// Node voltages for V(bi, ei) = Vbe and V(bi, ci) = Vbc, V(bp, ei) = Vbe + dbp, every node off
+// ground, the series resistors' outer nodes at their inner ones, the substrate reverse, the
+// thermal node (terminal 4) at Vt.
+template <class M> values bias(double Vbe, double Vbc, double Vt = 0, double dbp = 0) {
+  values v(10);
+  v[M::ei] = v[M::e] = 0.3;
+  v[M::bi] = 0.3 + Vbe;
+  v[M::bp] = v[M::b] = v[M::bi] + dbp;
+  v[M::ci] = v[M::c] = v[M::bi] - Vbc;
+  v[M::si] = v[M::s] = v[M::ci] - 1.0;
+  v[4] = Vt;
+  return v;
+}
+
+template <class M> std::unique_ptr<M> evaluated(const std::vector<prop>& given, const values& v) {
+  auto m = make<M>(given);
+  m->initDC();
+  tevo_test::setVoltages(*m, v);
+  m->calcDC();
+  return m;
+}
+
+template <class M> bool finiteStamps(const M& m) {
+  for (int i = 0; i < 10; i++) {
+    if (!std::isfinite(m.nodeCurrent[i])) return false;
+    for (int j = 0; j < 10; j++)
+      if (!std::isfinite(m.staticJacobian[i][j]) || !std::isfinite(m.dynamicJacobian[i][j]))
+        return false;
+  }
+  return true;
+}
+
+// Every stamp of two evaluations the same, bit for bit.
+template <class M> void expectSameStamps(const M& a, const M& b) {
+  for (int i = 0; i < 10; i++) {
+    EXPECT_EQ(a.nodeCurrent[i], b.nodeCurrent[i]) << i;
+    for (int j = 0; j < 10; j++) {
+      EXPECT_EQ(a.staticJacobian[i][j], b.staticJacobian[i][j]) << i << " " << j;
+      EXPECT_EQ(a.dynamicJacobian[i][j], b.dynamicJacobian[i][j]) << i << " " << j;
+    }
+  }
+}
+
+// Random forward-active bias points: V(bi, ei) in [lo, hi], V(bi, ci) reverse or slightly
+// forward, away from 0 and the floor, every node off ground, the thermal node up to tmax.
+template <class M> drawer transistorBias(double lo, double hi, double tmax) {
+  return [=](std::mt19937& gen) {
+    values v(10);
+    double Vbe = uniform(gen, lo, hi), Vbc;
+    do {
+      Vbc = Vbe - uniform(gen, 0.3, 2.5);
+    } while (std::fabs(Vbc) < 0.03 || (Vbc > -0.46 && Vbc < -0.32));
+    v[M::ei] = uniform(gen, -1, 1);
+    v[M::bi] = v[M::ei] + Vbe;
+    v[M::ci] = v[M::bi] - Vbc;
+    v[M::bp] = v[M::bi] + uniform(gen, 0, 0.02);
+    v[M::b] = v[M::bp] + uniform(gen, 0, 0.05);
+    v[M::e] = v[M::ei] - uniform(gen, 0, 0.02);
+    v[M::c] = v[M::ci] + uniform(gen, 0, 0.1);
+    v[M::si] = v[M::ci] - uniform(gen, 0.6, 2);
+    v[M::s] = v[M::si] - uniform(gen, 0, 0.05);
+    v[4] = uniform(gen, 0.5, tmax);
+    return v;
+  };
+}
+
+// The bias points of draw where the hole-charge iteration runs as wanted.
+template <class M> drawer regime(M& m, drawer draw, bool iterating) {
+  return [&m, draw, iterating](std::mt19937& gen) {
+    values v;
+    for (int tries = 0; tries < 1000; tries++) {
+      v = draw(gen);
+      tevo_test::setVoltages(m, v);
+      m.calcDC();
+      if (m.iterated == iterating) return v;
+    }
+    ADD_FAILURE() << "no bias point " << (iterating ? "with" : "without") << " the iteration";
+    return v;
+  };
+}
+
+} // namespace models_test::hicumL2
+
+#endif
