@@ -93,25 +93,23 @@ void bjt::initModel() {
   double xti = getPropertyDouble("Xti");
 
   double IsT = pnCurrent_T(T1, T2, is, eg, 1, xti);
-  setScaledProperty("Is", IsT * A);
+  Is = IsT * A;
   double vje = getPropertyDouble("Vje"), vjc = getPropertyDouble("Vjc");
   double vjs = getPropertyDouble("Vjs");
   double VjeT = pnPotential_T(T1, T2, vje, 1.16), VjcT = pnPotential_T(T1, T2, vjc, 1.16);
   double VjsT = pnPotential_T(T1, T2, vjs, 1.16);
-  setScaledProperty("Vje", VjeT);
-  setScaledProperty("Vjc", VjcT);
-  setScaledProperty("Vjs", VjsT);
+  Vje = VjeT;
+  Vjc = VjcT;
+  Vjs = VjsT;
 
   double F = std::exp(getPropertyDouble("Xtb") * std::log(T2 / T1));
-  setScaledProperty("Bf", getPropertyDouble("Bf") * F);
-  setScaledProperty("Br", getPropertyDouble("Br") * F);
+  Bf = getPropertyDouble("Bf") * F;
+  Br = getPropertyDouble("Br") * F;
   // ln(IsT / Is), taken from the temperature law itself where Is = 0 leaves the quotient 0 / 0.
   double L = is > 0 ? std::log(IsT / is)
                     : xti * std::log(T2 / T1) - eg / (kBoverQ * T2) * (1 - T2 / T1);
-  setScaledProperty("Ise",
-                    getPropertyDouble("Ise") / F * std::exp(L / getPropertyDouble("Ne")) * A);
-  setScaledProperty("Isc",
-                    getPropertyDouble("Isc") / F * std::exp(L / getPropertyDouble("Nc")) * A);
+  Ise = getPropertyDouble("Ise") / F * std::exp(L / getPropertyDouble("Ne")) * A;
+  Isc = getPropertyDouble("Isc") / F * std::exp(L / getPropertyDouble("Nc")) * A;
 
   for (const char* n : {"Nf", "Nr", "Ne", "Nc"}) {
     double v = getPropertyDouble(n);
@@ -122,31 +120,29 @@ void bjt::initModel() {
     logprint(0, "WARNING: Unphysical model parameter Vtf = %g in BJT `%s'\n",
              getPropertyDouble("Vtf"), getName());
 
-  setScaledProperty("Cje", pnCapacitance_T(T1, T2, getPropertyDouble("Mje"), VjeT / vje,
-                                           getPropertyDouble("Cje")) * A);
-  setScaledProperty("Cjc", pnCapacitance_T(T1, T2, getPropertyDouble("Mjc"), VjcT / vjc,
-                                           getPropertyDouble("Cjc")) * A);
-  setScaledProperty("Cjs", pnCapacitance_T(T1, T2, getPropertyDouble("Mjs"), VjsT / vjs,
-                                           getPropertyDouble("Cjs")) * A);
-  for (const char* r : {"Rb", "Re", "Rc", "Rbm"}) setScaledProperty(r, getPropertyDouble(r) / A);
-  for (const char* i : {"Ikf", "Ikr", "Irb", "Itf"}) setScaledProperty(i, getPropertyDouble(i) * A);
+  Cje = pnCapacitance_T(T1, T2, getPropertyDouble("Mje"), VjeT / vje,
+                        getPropertyDouble("Cje")) * A;
+  Cjc = pnCapacitance_T(T1, T2, getPropertyDouble("Mjc"), VjcT / vjc,
+                        getPropertyDouble("Cjc")) * A;
+  Cjs = pnCapacitance_T(T1, T2, getPropertyDouble("Mjs"), VjsT / vjs,
+                        getPropertyDouble("Cjs")) * A;
+  Rb = getPropertyDouble("Rb") / A;
+  Re = getPropertyDouble("Re") / A;
+  Rc = getPropertyDouble("Rc") / A;
+  Rbm = getPropertyDouble("Rbm") / A;
+  IKF = inverse(getPropertyDouble("Ikf") * A);
+  IKR = inverse(getPropertyDouble("Ikr") * A);
+  Irb = getPropertyDouble("Irb") * A;
+  Itf = getPropertyDouble("Itf") * A;
 
   if (usableTemperatures(this, cirdef.type, T1, T2) &&
-      usablePotential(this, cirdef.type, "Vje", VjeT, T2, getScaledProperty("Cje")) &&
-      usablePotential(this, cirdef.type, "Vjc", VjcT, T2, getScaledProperty("Cjc")))
-    usablePotential(this, cirdef.type, "Vjs", VjsT, T2, getScaledProperty("Cjs"));
+      usablePotential(this, cirdef.type, "Vje", VjeT, T2, Cje) &&
+      usablePotential(this, cirdef.type, "Vjc", VjcT, T2, Cjc))
+    usablePotential(this, cirdef.type, "Vjs", VjsT, T2, Cjs);
 }
 
 // The values every later stage uses, in members: no stage after this looks a name up.
 void bjt::readParameters() {
-  Is = getScaledProperty("Is");
-  IKF = inverse(getScaledProperty("Ikf"));
-  IKR = inverse(getScaledProperty("Ikr"));
-  Bf = getScaledProperty("Bf");
-  Br = getScaledProperty("Br");
-  Ise = getScaledProperty("Ise");
-  Isc = getScaledProperty("Isc");
-  Irb = getScaledProperty("Irb");
   Nf = getPropertyDouble("Nf");
   Nr = getPropertyDouble("Nr");
   VAF = inverse(getPropertyDouble("Vaf"));
@@ -158,21 +154,14 @@ void bjt::readParameters() {
   VcritBE = pnCriticalVoltage(Is, Nf * Ut);
   VcritBC = pnCriticalVoltage(Is, Nr * Ut);
 
-  Cje = getScaledProperty("Cje");
-  Vje = getScaledProperty("Vje");
   Mje = getPropertyDouble("Mje");
-  Cjc = getScaledProperty("Cjc");
-  Vjc = getScaledProperty("Vjc");
   Mjc = getPropertyDouble("Mjc");
   Xcjc = getPropertyDouble("Xcjc");
-  Cjs = getScaledProperty("Cjs");
-  Vjs = getScaledProperty("Vjs");
   Mjs = getPropertyDouble("Mjs");
   Fc = getPropertyDouble("Fc");
   VTF = inverse(getPropertyDouble("Vtf"));
   Tf = getPropertyDouble("Tf");
   Xtf = getPropertyDouble("Xtf");
-  Itf = getScaledProperty("Itf");
   Tr = getPropertyDouble("Tr");
   td = deg2rad(getPropertyDouble("Ptf")) * Tf;
   Kf = getPropertyDouble("Kf");
@@ -196,14 +185,11 @@ void bjt::prepareDC() {
   if (deviceStates() > 0) deviceState(0);
   if (deviceEnabled(cbcx.get())) cbcx.disableCapacitor(this);
 
-  re.seriesResistor(this, "Re", "emitter", 2, getScaledProperty("Re"));
-  rc.seriesResistor(this, "Rc", "collector", 1, getScaledProperty("Rc"));
+  re.seriesResistor(this, "Re", "emitter", 2, Re);
+  rc.seriesResistor(this, "Rc", "collector", 1, Rc);
 
-  Rb = getScaledProperty("Rb");
-  Rbm = getScaledProperty("Rbm");
   if (!(Rbm > 0)) Rbm = Rb;
   if (Rbm > Rb) Rbm = Rb;
-  setScaledProperty("Rbm", Rbm);
   if (Rbm != 0) {
     rb.seriesResistor(this, "Rbb", "base", 0, Rb);  // its scaled value follows Rbb later
   } else {

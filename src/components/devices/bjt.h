@@ -58,7 +58,7 @@ public:
   using circuit::calcHB;
   using circuit::initHB;
 
-  // Temperature and area scaling (each result a scaled property) and the parameter warnings.
+  // Temperature and area scaling into the parameter members, and the parameter warnings.
   void initModel();
   void loadOperatingPoints();
   // Links the split-off capacitor sized at the operating point, or unlinks it.
@@ -94,6 +94,7 @@ private:
   // Parameters of the present initialisation (scaled where the model scales them).
   double Is = 0, Nf = 1, Nr = 1, IKF = 0, IKR = 0, VAF = 0, VAR = 0, Ise = 0, Ne = 1.5;
   double Isc = 0, Nc = 2, Bf = 100, Br = 1, Rb = 0, Rbm = 0, Irb = 0, T = 0, Ut = 0;
+  double Re = 0, Rc = 0;
   double VcritBE = 0, VcritBC = 0;
   double Cje = 0, Vje = 0.75, Mje = 0, Cjc = 0, Vjc = 0.75, Mjc = 0, Xcjc = 1, Cjs = 0;
   double Vjs = 0.75, Mjs = 0, Fc = 0, VTF = 0, Tf = 0, Xtf = 0, Itf = 0, Tr = 0, td = 0;
