@@ -1,8 +1,9 @@
 // The parse records of a netlist: one definition_t per line, with its node names (node_t), its
 // properties (pair_t) and their values (value_t). The netlist parser makes them, the netlist
 // checker completes them, the factory and the equation checker's property look-ups read them.
-// All records are allocated zero-filled (calloc) and every text they hold is an owned copy
-// (strdup); check_netlist.h has the functions that free them.
+// All records are allocated zero-filled and every text they hold is an owned copy: the parser's
+// from the record storage (netlist_record_alloc), the checker's copies from calloc and strdup;
+// check_netlist.h has the functions that free both.
 #ifndef TEVO_NETDEFS_H
 #define TEVO_NETDEFS_H
 
@@ -21,8 +22,8 @@ struct value_t {
   char* scale;    // the first scale-or-unit word following the number, before it is applied
   double value;   // the number (scaled by the checker)
   int var;        // 0 plain value, 1 names a real variable, 4 a list
-  int subst;      // 1 when the identifier names the line's substrate
-  int listed;     // 1 when the identifier is one of the property's allowed words
+  short subst;    // 1 when the identifier names the line's substrate
+  short listed;   // 1 when the identifier is one of the property's allowed words
   value_t* next;  // next number of a list
 };
 

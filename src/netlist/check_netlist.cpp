@@ -314,10 +314,10 @@ static int checker_evaluate_scale(value_t* value) {
   double factor = scale_factor(value->scale, number, used);
   value->value = number * factor;
   if (value->scale[used] != '\0') {
-    free(value->unit);
+    netlist_record_free(value->unit);
     value->unit = strdup(value->scale + used);
   }
-  free(value->scale);
+  netlist_record_free(value->scale);
   value->scale = nullptr;
   return 1;
 }
@@ -467,7 +467,7 @@ static bool make_property_reference(definition_t* line, value_t* val, environmen
     return false;
   std::string target = std::string(str(line->instance)) + "." + val->ident;
   std::string ref = target + ".ref";
-  free(val->ident);
+  netlist_record_free(val->ident);
   val->ident = strdup(ref.c_str());
   val->var = 1;
   if (env_names.findVariable(env, ref.c_str()) == nullptr) {
@@ -1371,7 +1371,7 @@ static void checker_xlat_subcircuit_nodes(const port_map& ports, definition_t* b
   for (node_t* n = body->nodes; n; n = n->next) {
     auto port = n->node ? ports.find(n->node) : ports.end();
     if (port == ports.end()) continue;
-    free(n->xlate);
+    netlist_record_free(n->xlate);
     n->xlate = strdup(port->second.first);
     n->xlatenr = port->second.second;
   }
@@ -1379,7 +1379,7 @@ static void checker_xlat_subcircuit_nodes(const port_map& ports, definition_t* b
 
 static void checker_cleanup_xlat_nodes(definition_t* body) {
   for (node_t* n = body->nodes; n; n = n->next) {
-    free(n->xlate);
+    netlist_record_free(n->xlate);
     n->xlate = nullptr;
     n->xlatenr = 0;
   }

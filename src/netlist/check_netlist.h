@@ -16,6 +16,7 @@
 #ifndef TEVO_CHECK_NETLIST_H
 #define TEVO_CHECK_NETLIST_H
 
+#include <cstddef>
 #include <cstdio>
 
 #include "equations/netdefs.h"
@@ -43,6 +44,14 @@ void netlist_reader_start(FILE* input);
 void netlist_reader_finish(void);
 // The error number of a failed read of netlist_in since the last netlist_reader_start, else 0.
 int netlist_read_error(void);
+
+// Storage of parse records. netlist_record_alloc gives a zero-filled piece; netlist_record_text
+// moves a text of the scanner (malloc'd) beside the records and returns the copy;
+// netlist_record_free frees a piece of either, or anything of malloc, calloc or strdup, which a
+// record may also hold.
+void* netlist_record_alloc(std::size_t size);
+char* netlist_record_text(char* text);
+void netlist_record_free(void* piece);
 
 // Freeing parse records. A value frees its three texts; nodes and pairs free their whole chain
 // (a pair with its value chain). A definition frees its nodes, its pairs unless `copy` is set,

@@ -132,14 +132,14 @@ InputLine:
 
 ActionLine:
   '.' Identifier ':' InstanceIdentifier PairList Eol {
-    $$ = new_definition($2, $4, 1, @1.first_line);
+    $$ = new_definition(netlist_record_text($2), netlist_record_text($4), 1, @1.first_line);
     $$->pairs = $5;
   }
 ;
 
 DefinitionLine:
   Identifier ':' InstanceIdentifier NodeList PairList Eol {
-    $$ = new_definition($1, $3, 0, @1.first_line);
+    $$ = new_definition(netlist_record_text($1), netlist_record_text($3), 0, @1.first_line);
     $$->nodes = $4;
     $$->pairs = $5;
   }
@@ -158,8 +158,8 @@ NodeIdentifier:
 NodeList:
   /* none */ { $$ = nullptr; }
   | NodeIdentifier NodeList {
-    $$ = static_cast<node_t*>(calloc(1, sizeof(node_t)));
-    $$->node = $1;
+    $$ = static_cast<node_t*>(netlist_record_alloc(sizeof(node_t)));
+    $$->node = netlist_record_text($1);
     $$->next = $2;
   }
 ;
@@ -167,8 +167,8 @@ NodeList:
 PairList:
   /* none */ { $$ = nullptr; }
   | Assign Value PairList {
-    $$ = static_cast<pair_t*>(calloc(1, sizeof(pair_t)));
-    $$->key = $1;
+    $$ = static_cast<pair_t*>(netlist_record_alloc(sizeof(pair_t)));
+    $$->key = netlist_record_text($1);
     $$->value = $2;
     $$->next = $3;
   }
@@ -421,7 +421,7 @@ int netlist_error(const char* text) {
 
 // line: where the definition's first token stands.
 static definition_t* new_definition(char* type, char* instance, int action, int line) {
-  definition_t* d = static_cast<definition_t*>(calloc(1, sizeof(definition_t)));
+  definition_t* d = static_cast<definition_t*>(netlist_record_alloc(sizeof(definition_t)));
   d->type = type;
   d->instance = instance;
   d->action = action;
@@ -430,16 +430,16 @@ static definition_t* new_definition(char* type, char* instance, int action, int 
 }
 
 static value_t* new_value(double number, char* scale, char* unit) {
-  value_t* v = static_cast<value_t*>(calloc(1, sizeof(value_t)));
+  value_t* v = static_cast<value_t*>(netlist_record_alloc(sizeof(value_t)));
   v->value = number;
-  v->scale = scale;
-  v->unit = unit;
+  v->scale = netlist_record_text(scale);
+  v->unit = netlist_record_text(unit);
   return v;
 }
 
 static value_t* new_ident(char* ident) {
-  value_t* v = static_cast<value_t*>(calloc(1, sizeof(value_t)));
-  v->ident = ident;
+  value_t* v = static_cast<value_t*>(netlist_record_alloc(sizeof(value_t)));
+  v->ident = netlist_record_text(ident);
   return v;
 }
 
@@ -490,10 +490,10 @@ static void delete_nodes(node* list) {
 
 void netlist_free_value(value_t* value) {
   if (value == nullptr) return;
-  free(value->ident);
-  free(value->unit);
-  free(value->scale);
-  free(value);
+  netlist_record_free(value->ident);
+  netlist_record_free(value->unit);
+  netlist_record_free(value->scale);
+  netlist_record_free(value);
 }
 
 static void free_values(value_t* values) {
@@ -507,9 +507,9 @@ static void free_values(value_t* values) {
 void netlist_free_nodes(node_t* nodes) {
   while (nodes) {
     node_t* next = nodes->next;
-    free(nodes->node);
-    free(nodes->xlate);
-    free(nodes);
+    netlist_record_free(nodes->node);
+    netlist_record_free(nodes->xlate);
+    netlist_record_free(nodes);
     nodes = next;
   }
 }
@@ -518,8 +518,8 @@ void netlist_free_pairs(pair_t* pairs) {
   while (pairs) {
     pair_t* next = pairs->next;
     free_values(pairs->value);
-    free(pairs->key);
-    free(pairs);
+    netlist_record_free(pairs->key);
+    netlist_record_free(pairs);
     pairs = next;
   }
 }
@@ -528,10 +528,10 @@ void netlist_free_definition(definition_t* definition) {
   if (definition == nullptr) return;
   netlist_free_nodes(definition->nodes);
   if (!definition->copy) netlist_free_pairs(definition->pairs);
-  free(definition->subcircuit);
-  free(definition->type);
-  free(definition->instance);
-  free(definition);
+  netlist_record_free(definition->subcircuit);
+  netlist_record_free(definition->type);
+  netlist_record_free(definition->instance);
+  netlist_record_free(definition);
 }
 
 // Bodies are spliced into the walk instead of recursed into, so deep nesting needs no stack.
