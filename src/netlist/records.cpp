@@ -70,14 +70,23 @@ void* take(std::size_t n, std::size_t align) {
 
 } // namespace
 
+// Under the address sanitizer every piece is a block of its own, so that overruns and uses after
+// freeing stay visible.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool pieces_apart = true;
+#else
+constexpr bool pieces_apart = false;
+#endif
+
 void* netlist_record_alloc(std::size_t size) {
+  if (pieces_apart) return calloc(1, size);
   // Mapped memory is zero-filled and never reused, so a piece needs no clearing.
   if (void* p = take(size, 8)) return p;
   return calloc(1, size);
 }
 
 char* netlist_record_text(char* text) {
-  if (text == nullptr) return nullptr;
+  if (text == nullptr || pieces_apart) return text;
   const std::size_t n = std::strlen(text) + 1;
   char* kept = static_cast<char*>(take(n, 1));
   if (kept == nullptr) return text;
