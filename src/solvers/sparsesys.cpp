@@ -54,8 +54,9 @@ double klu_pivots(klu_symbolic* s, klu_numeric* f, klu_common* c, double*) {
   for (int k = 0; k < n; k++) {
     const double m = std::fabs(d[k]);
     if (!(m > 0.0)) return 0.0;
-    lo = std::fmin(lo, m);
-    hi = std::fmax(hi, m);
+    // m is a number here, so plain comparisons take the library's minimum and maximum
+    lo = m < lo ? m : lo;
+    hi = m > hi ? m : hi;
   }
   if (n == 0 || !(hi < HUGE_VAL)) return klu_rcond(s, f, c) ? c->rcond : 0.0;
   return lo / hi;
@@ -111,6 +112,8 @@ struct sparsesys<T>::klu {
     klu_defaults(&common);
     // Zero pivots are met here, not inside the factorisation.
     common.halt_if_singular = 0;
+    // Real rows are scaled here (see scaleRows), with the same factors the library would use.
+    if (ownScaling) common.scale = -1;
   }
   void releaseNumeric() {
     if (numeric) klu_release(&numeric, &common, (T*)nullptr);
@@ -228,6 +231,41 @@ T* sparsesys<T>::factorValues(const T* a, bool patched) {
   return work.data();
 }
 
+// Each row of the values v to be factorised over its largest magnitude (1 for a row of zeros),
+// as the library scales them: the factors and the solutions come out the same to the last bit.
+// Done here for real systems, in one pass that the library's own scaling (with its checks of
+// the pattern) would take three times as long for; the factors of complex ones stay the
+// library's.
+template <class T>
+T* sparsesys<T>::scaleRows(T* v) {
+  if (!ownScaling) return v;
+  const int* start = columns();
+  const int* row = rows();
+  const std::size_t count = (std::size_t)start[n];
+  rowScale.assign((std::size_t)n, 0.0);
+  double* rs = rowScale.data();
+  for (std::size_t k = 0; k < count; k++) {
+    const double m = std::fabs(std::real(v[k]));
+    double& r = rs[row[k]];
+    r = r > m ? r : m;  // a row with a NaN keeps the NaN unless a later entry is larger
+  }
+  for (int i = 0; i < n; i++)
+    if (rs[i] == 0.0) rs[i] = 1.0;
+  scaled.resize(count);
+  for (std::size_t k = 0; k < count; k++) scaled[k] = v[k] / rs[row[k]];
+  return scaled.data();
+}
+
+// x = A^-1 x or (A^T)^-1 x with the present factors, undoing the row scaling made here.
+template <class T>
+void sparsesys<T>::substitute(T* x, bool transposed) {
+  if (ownScaling && !transposed)
+    for (int i = 0; i < n; i++) x[i] = x[i] / rowScale[(std::size_t)i];
+  klu_substitute(solver->symbolic, solver->numeric, n, x, transposed, &solver->common);
+  if (ownScaling && transposed)
+    for (int i = 0; i < n; i++) x[i] = x[i] / rowScale[(std::size_t)i];
+}
+
 template <class T>
 std::ptrdiff_t sparsesys<T>::find(int r, int c) const {
   if (c < 0 || c >= n) return -1;
@@ -287,11 +325,13 @@ bool sparsesys<T>::factorize() {
     if (reused == refactor_grown) {
       klu_numeric* grown = solver->numeric;
       solver->numeric = nullptr;
+      std::vector<double> grownScale = rowScale;
       runFresh(factoredValue.data());
       if (patches.empty() && !singular && unmended < 0 && solver->numeric &&
           fill(solver->numeric) > fill_limit * sparsestFill) {
         solver->releaseNumeric();
         solver->numeric = grown;
+        rowScale.swap(grownScale);
         refining = true;
         refactored++;
       } else {
@@ -309,7 +349,7 @@ bool sparsesys<T>::factorize() {
 template <class T>
 int sparsesys<T>::runRefactor(const T* a) {
   if (!patches.empty() || singular || unmended >= 0) return refactor_refused;
-  if (!klu_refactorize(columns(), rows(), factorValues(a, false), solver->symbolic,
+  if (!klu_refactorize(columns(), rows(), scaleRows(factorValues(a, false)), solver->symbolic,
                        solver->numeric, &solver->common))
     return refactor_refused;
   if (firstZeroPivot(0) >= 0) return refactor_refused;
@@ -322,10 +362,13 @@ int sparsesys<T>::runRefactor(const T* a) {
 
 
 
+// Right after the factorisation of a: where the rows are scaled here, the library reads the
+// scaled values it factorised.
 template <class T>
 double sparsesys<T>::growth(const T* a, bool patched) {
-  return klu_growth(columns(), rows(), factorValues(a, patched), solver->symbolic,
-                    solver->numeric, &solver->common);
+  T* values = ownScaling ? scaled.data() : factorValues(a, patched);
+  return klu_growth(columns(), rows(), values, solver->symbolic, solver->numeric,
+                    &solver->common);
 }
 
 // A node without any equation in this matrix (its row and column all zero: one that only
@@ -345,8 +388,8 @@ bool sparsesys<T>::runFresh(const T* a) {
   patchEmptyNodes(a);
   for (int pass = 0;; pass++) {
     if (solver->symbolic)
-      solver->numeric = klu_factorize(columns(), rows(), factorValues(a, true), solver->symbolic,
-                                      &solver->common);
+      solver->numeric = klu_factorize(columns(), rows(), scaleRows(factorValues(a, true)),
+                                      solver->symbolic, &solver->common);
     if (!solver->numeric) {  // out of memory: nothing to solve with
       singular = true;
       return false;
@@ -460,7 +503,7 @@ void sparsesys<T>::solve(const T* b, T* x, bool transposed) {
   if (n == 0) return;
   std::copy(b, b + n, x);
   if (!solver->numeric) return;
-  klu_substitute(solver->symbolic, solver->numeric, n, x, transposed, &solver->common);
+  substitute(x, transposed);
   if (refining) refine(b, x, transposed);
   // The signs of the factors can make a zero component -0, which would be printed as "-0".
   for (int i = 0; i < n; i++) x[i] += T(0.0);
@@ -480,8 +523,7 @@ void sparsesys<T>::refine(const T* b, T* x, bool transposed) {
       if (transposed) residual[(std::size_t)c] -= a[k] * x[r];
       else residual[(std::size_t)r] -= a[k] * x[c];
     }
-  klu_substitute(solver->symbolic, solver->numeric, n, residual.data(), transposed,
-                 &solver->common);
+  substitute(residual.data(), transposed);
   for (int i = 0; i < n; i++) x[i] += residual[(std::size_t)i];
 }
 

@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <limits>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -73,6 +74,8 @@ private:
   int* columns();
   int* rows();
   T* factorValues(const T* a, bool patched);
+  T* scaleRows(T* v);
+  void substitute(T* x, bool transposed);
   bool sameValues() const;
   bool runFresh(const T* a);
   // How runRefactor left the factors: taken, grown beyond a fresh choice's, or unusable.
@@ -106,6 +109,11 @@ private:
   std::vector<int> factorStart, factorRow;
   std::vector<std::size_t> toFactor;
   std::vector<T> work;  // values in the factorised pattern
+  // Real rows are scaled before the library sees them: the factors of the present factorisation
+  // and the values it was given.
+  static constexpr bool ownScaling = std::is_same<T, double>::value;
+  std::vector<double> rowScale;
+  std::vector<T> scaled;
   bool factorsValid = false;
   bool singular = false;
   int singularRow = -1;

@@ -1,7 +1,7 @@
 // The sparse system's own bookkeeping, apart from the nodal solver: a pattern replaced by another
 // of the same size and column counts is analysed again, a reused pivot order is given up when a
 // pivot falls far below its size at the last fresh choice, and zero components of a solution are
-// handed out as +0.
+// handed out as +0, and rows of very different sizes solve in both directions.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -123,6 +123,37 @@ TEST(SparseSystem, ZeroComponentsOfASolutionArePositiveZero) {
       EXPECT_FALSE(std::signbit(x[i].imag())) << "imaginary part of x" << i;
     }
   }
+}
+
+// Rows scaled by 2^40, 1 and 2^-40, with a pivot order that has to leave the diagonal: a solve
+// that forgot to undo the scaling of the rows would miss by those factors, in the plain and in
+// the transposed direction, after the fresh factorisation and after one with the same pivots.
+// The plain right-hand sides are exact; the transposed ones lose only their small terms.
+TEST(SparseSystem, RowsOfVeryDifferentSizesSolveInBothDirections) {
+  const double big = std::ldexp(1.0, 40), small = std::ldexp(1.0, -40);
+  sparsesys<double> s;
+  s.setPattern(3, {{0, 1}, {1, 0}, {1, 2}, {2, 1}, {2, 0}});
+  // A = [big 2big 0; 4 1 2; small 2small 4small] times the factor f of the last row's diagonal.
+  for (double f : {1.0, 2.0}) {
+    SCOPED_TRACE(f);
+    setValues(s, {{0, 0, big}, {0, 1, 2 * big}, {1, 0, 4}, {1, 1, 1}, {1, 2, 2},
+                  {2, 0, small}, {2, 1, 2 * small}, {2, 2, 4 * f * small}});
+    ASSERT_TRUE(s.factorize());
+    // x = (1, 2, 3): A x = (5 big, 12, (5 + 12 f) small); A^T x = (big + 8 + 3 small,
+    // 2 big + 2 + 6 small, 4 + 12 f small).
+    const std::vector<double> want = {1, 2, 3};
+    const std::vector<double> b[2] = {{5 * big, 12, (5 + 12 * f) * small},
+                                      {big + 8 + 3 * small, 2 * big + 2 + 6 * small,
+                                       4 + 12 * f * small}};
+    for (bool transposed : {false, true}) {
+      std::vector<double> x(3);
+      s.solve(b[transposed].data(), x.data(), transposed);
+      for (int i = 0; i < 3; i++)
+        EXPECT_NEAR(want[i], x[i], 1e-9) << (transposed ? "transposed, " : "") << "x" << i;
+    }
+  }
+  EXPECT_EQ(1, s.freshFactorizations());
+  EXPECT_EQ(1, s.refactorizations());
 }
 
 } // namespace
