@@ -151,7 +151,45 @@ valuetable::value valuetable::at(const std::string& name) {
 
 namespace {
 const char* const SCALED = "Scaled:";
+
+// The blocks of properties offered for sharing, by a hash of their names and values; each entry
+// holds its block.
+using share_register = std::unordered_multimap<std::size_t, keyslots<property>>;
+
+share_register& shared_blocks() {
+  static share_register* r = new share_register();  // outlives every object that may go late
+  return *r;
 }
+
+std::size_t content_hash(const keyslots<property>& p) {
+  std::size_t h = std::hash<const void*>()(p.names());
+  for (int s = 0; s < p.size(); s++) h = h * 1000003u ^ p.at(s).hashCode();
+  return h;
+}
+
+// The same names (one keyset: the same names in the same order) and the same values.
+bool same_content(const keyslots<property>& a, const keyslots<property>& b) {
+  if (a.names() != b.names()) return false;
+  for (int s = a.size() - 1; s >= 0; s--)
+    if (!a.at(s).same(b.at(s))) return false;
+  return true;
+}
+} // namespace
+
+void object::shareProperties() {
+  if (props.size() == 0) return;
+  share_register& r = shared_blocks();
+  const std::size_t h = content_hash(props);
+  auto range = r.equal_range(h);
+  for (auto it = range.first; it != range.second; ++it)
+    if (same_content(it->second, props)) {
+      props.share(it->second);
+      return;
+    }
+  r.emplace(h, keyslots<property>())->second.share(props);
+}
+
+void object::endPropertySharing() { shared_blocks().clear(); }
 
 object& object::operator=(object&& o) noexcept {
   if (this != &o) {

@@ -79,7 +79,8 @@ private:
 };
 
 // Values of type T by name, in one block: the keyset of the names, the room for values, the
-// values in slot order. An empty table has no block.
+// values in slot order. An empty table has no block. Tables may share one block (see share):
+// the first change to a shared block gives the table a copy of its own.
 template <class T>
 class keyslots {
 public:
@@ -108,7 +109,9 @@ public:
   }
   T* find(const std::string& name) {
     int s = slot(name);
-    return s < 0 ? nullptr : &data()[s];
+    if (s < 0) return nullptr;
+    own();
+    return &data()[s];
   }
   const T* find(const std::string& name) const {
     int s = slot(name);
@@ -117,30 +120,51 @@ public:
   // The value of the name; an absent name is added first, with the value T().
   T& insert(const std::string& name, bool* added = nullptr);
   const std::string& name(int slot) const { return b->names->name(slot); }
-  T& at(int slot) { return data()[slot]; }
+  T& at(int slot) {
+    own();
+    return data()[slot];
+  }
   const T& at(int slot) const { return data()[slot]; }
   const std::vector<int>& walk() const { return (b ? b->names : keyset::none())->walk(); }
   void clear();
+
+  // Sharing: this table's block in place of its own (o not empty), and the block itself, which
+  // tells tables that share one apart from tables that merely hold the same values.
+  void share(const keyslots& o) {
+    if (o.b == b) return;
+    clear();
+    b = o.b;
+    b->refs++;
+  }
+  const void* identity() const { return b; }
+  const keyset* names() const { return b ? b->names : nullptr; }
 
 private:
   struct block {
     keyset* names;
     int capacity;
+    int refs;  // the tables that hold the block
   };
   static_assert(sizeof(block) % alignof(T) == 0, "values follow the block head");
 
   static block* allocate(keyset* names, int capacity) {
     void* raw = ::operator new(sizeof(block) + (std::size_t)capacity * sizeof(T));
-    return new (raw) block{names, capacity};
+    return new (raw) block{names, capacity, 1};
   }
   T* data() const { return reinterpret_cast<T*>(b + 1); }
   void regrow(int capacity);
+  // A copy of a shared block, before anything changes in it.
+  void own() {
+    if (b && b->refs > 1) *this = keyslots(*this);
+  }
+
 
   block* b = nullptr;
 };
 
 template <class T>
 T& keyslots<T>::insert(const std::string& name, bool* added) {
+  own();
   const std::size_t h = keyset::hash(name);
   keyset* from = b ? b->names : keyset::none();
   const int s = from->find(name, h);
@@ -176,6 +200,11 @@ void keyslots<T>::regrow(int capacity) {
 template <class T>
 void keyslots<T>::clear() {
   if (!b) return;
+  if (b->refs > 1) {
+    b->refs--;
+    b = nullptr;
+    return;
+  }
   for (int i = 0; i < size(); i++) data()[i].~T();
   b->names->release();
   ::operator delete(b);
@@ -274,6 +303,12 @@ public:
   bool hasProperty(const std::string& name) const;
   bool isPropertyGiven(const std::string& name) const;
   int countProperties() const { return props.size(); }
+  // Takes the block of properties of an earlier object given the same names, values, kinds and
+  // bindings in the same order since the last endPropertySharing, if there is one (10,000
+  // instances of a component with one set of parameters keep it once); a later change gives this
+  // object its own copy again. endPropertySharing forgets the blocks offered so far.
+  void shareProperties();
+  static void endPropertySharing();
   std::string propertyList() const;
 
 private:

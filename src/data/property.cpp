@@ -2,6 +2,8 @@
 
 #include <climits>
 #include <cmath>
+#include <cstring>
+#include <functional>
 
 #include "equations/equation.h"
 #include "util/cnumber.h"
@@ -47,6 +49,24 @@ property& property::operator=(property&& o) noexcept {
     o.word = 0;
   }
   return *this;
+}
+
+bool property::same(const property& o) const {
+  if ((word & FLAGS) != (o.word & FLAGS) || std::memcmp(&value, &o.value, sizeof value) != 0)
+    return false;
+  const extra* x = side();
+  const extra* y = o.side();
+  const std::string none;
+  return (x ? x->text : none) == (y ? y->text : none) &&
+         (x ? x->var : nullptr) == (y ? y->var : nullptr);
+}
+
+std::size_t property::hashCode() const {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  std::size_t h = std::hash<std::uint64_t>()(bits) ^ (std::size_t)(word & FLAGS) * 0x9e3779b97f4a7c15u;
+  if (const extra* x = side()) h ^= std::hash<std::string>()(x->text) + (std::size_t)x->var;
+  return h;
 }
 
 property::extra& property::makeSide() {

@@ -9,6 +9,7 @@
 #ifndef TEVO_PROPERTY_H
 #define TEVO_PROPERTY_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -48,6 +49,11 @@ public:
   const char* getReference() const;
   vector* getVector() const;
   std::string toString() const;
+
+  // Whether o holds the same: kind, default flag, the number to the bit, text and binding.
+  bool same(const property& o) const;
+  // A hash of what same() compares.
+  std::size_t hashCode() const;
 
 private:
   // Aligned so that the pointer leaves the four bits below free.

@@ -86,6 +86,7 @@ void input::factory() {
   factoryAnalyses();
   factorySubstrates();
   factoryCircuits();
+  object::endPropertySharing();
   scopes.clear();
 }
 
@@ -192,6 +193,7 @@ void input::makeCircuit(definition_t* def) {
   for (pair_t* p = def->pairs; p; p = p->next) circuitProperty(c, def, p);
   c->setEnv(def->env);
   assignDefaultProperties(c, def->define);
+  c->shareProperties();
   subnet->insertCircuit(c);
 }
 

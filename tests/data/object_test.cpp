@@ -326,3 +326,49 @@ TEST(Object, ObjectsOfTheSameNamesKeepTheirOwnValues) {
   EXPECT_FALSE(all[0].hasProperty("Scaled:R"));
   EXPECT_EQ(all[0].countProperties(), 2);
 }
+
+// Objects that share one block of properties each read it as their own: a change to any of them
+// (setting, adding, scaling) leaves the others as they were, whichever of them goes first, and
+// objects whose values, default flags or names differ in anything never share.
+TEST(Object, SharedPropertiesChangeForOneObjectOnly) {
+  auto make = [](double r, bool temperatureGiven) {
+    object* o = new object();
+    o->addProperty("R", r, false);
+    o->addProperty("Temp", 26.85, !temperatureGiven);
+    o->addProperty("Type", "npn", true);
+    o->shareProperties();
+    return o;
+  };
+  object* a = make(1.0, false);
+  object* b = make(1.0, false);
+  object* c = make(1.0, false);
+  object* differentValue = make(2.0, false);
+  object* differentFlag = make(1.0, true);
+
+  b->setProperty("R", 5.0);
+  c->addProperty("Tc1", 0.1, false);
+  c->setScaledProperty("R", 3.0);
+  EXPECT_EQ(a->getPropertyDouble("R"), 1.0);
+  EXPECT_EQ(b->getPropertyDouble("R"), 5.0);
+  EXPECT_EQ(c->getPropertyDouble("R"), 1.0);
+  EXPECT_EQ(c->getScaledProperty("R"), 3.0);
+  EXPECT_EQ(a->getScaledProperty("R"), 1.0);
+  EXPECT_FALSE(a->hasProperty("Tc1"));
+  EXPECT_EQ(a->countProperties(), 3);
+  EXPECT_EQ(c->countProperties(), 5);
+  EXPECT_EQ(differentValue->getPropertyDouble("R"), 2.0);
+  EXPECT_FALSE(a->isPropertyGiven("Temp"));
+  EXPECT_TRUE(differentFlag->isPropertyGiven("Temp"));
+
+  delete a;
+  object* d = make(1.0, false);
+  object::endPropertySharing();
+  EXPECT_STREQ(d->getPropertyString("Type"), "npn");
+  d->setProperty("Type", "pnp");
+  EXPECT_STREQ(b->getPropertyString("Type"), "npn");
+  EXPECT_STREQ(d->getPropertyString("Type"), "pnp");
+  object copy(*b);
+  delete b;
+  EXPECT_EQ(copy.getPropertyDouble("R"), 5.0);
+  for (object* o : {c, d, differentValue, differentFlag}) delete o;
+}
