@@ -2,6 +2,7 @@
 // syntax-error texts, the stack limit and the reader's state between parses.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "netparse_support.h"
@@ -208,6 +209,51 @@ TEST(NetparseGrammar, TwoParsesInARowStartAfresh) {
   EXPECT_EQ(netparse_test::describe_records(taken.list), "L:L1 @1 nodes(m)");
   netlist_reader_finish();
   std::fclose(f);
+}
+
+// A large netlist's records fill many blocks of the record storage. Freed from the front, as the
+// factory frees them, each block goes once all its records have gone: the records after it stay
+// as they were parsed, also beside texts that the checker's way of replacing them put in (of
+// the ordinary allocator, freed as the records are).
+TEST(NetparseGrammar, RecordsFreedFromTheFrontLeaveTheOthersIntact) {
+  const int lines = 6000;
+  auto line = [](int k) {
+    return "BJT:Q" + std::to_string(k) + " b c" + std::to_string(k) +
+           " gnd gnd Is=\"1e-14\" Bf=\"" + std::to_string(100 + k) +
+           "\" Cje=\"10 pF\" Type=\"npn\" Vaf=\"100\" Ikf=\"0.05\" Tf=\"0.3n\"\n";
+  };
+  auto expected = [](int k) {
+    return "BJT:Q" + std::to_string(k) + " @" + std::to_string(k + 1) + " nodes(b c" +
+           std::to_string(k) + " gnd gnd) pairs(Is=1e-14, Bf=" + std::to_string(100 + k) +
+           ", Cje=10/pF, Type=npn, Vaf=100, Ikf=0.05, Tf=0.3/n)";
+  };
+  std::string text;
+  for (int k = 0; k < lines; k++) text += line(k);
+  parsed p = parse_text(text);
+  ASSERT_EQ(p.result, 0) << p.log;
+  // every tenth record's type text replaced the way the checker replaces a value's text
+  int k = 0;
+  for (definition_t* d = p.root.list; d; d = d->next, k++)
+    if (k % 10 == 0) {
+      value_t* type = d->pairs->next->next->next->value;
+      netlist_record_free(type->ident);
+      type->ident = strdup("npn");
+    }
+  for (k = 0; k < lines; k++) {
+    definition_t* first = p.root.list;
+    if (k % 250 == 0) {
+      ASSERT_EQ(netparse_test::describe_records(first).substr(0, expected(k).size()), expected(k));
+    }
+    p.root.list = first->next;
+    first->next = nullptr;
+    netlist_free_definitions(first);
+    if (p.root.list && k % 250 == 0) {
+      const definition_t* last = p.root.list;
+      while (last->next) last = last->next;
+      ASSERT_EQ(netparse_test::describe_records(last), expected(lines - 1));
+    }
+  }
+  EXPECT_EQ(p.root.list, nullptr);
 }
 
 TEST(NetparseGrammar, StackGrowsToItsLimit) {
