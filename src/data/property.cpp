@@ -64,7 +64,7 @@ bool property::same(const property& o) const {
 std::size_t property::hashCode() const {
   std::uint64_t bits;
   std::memcpy(&bits, &value, sizeof bits);
-  std::size_t h = std::hash<std::uint64_t>()(bits) ^ (std::size_t)(word & FLAGS) * 0x9e3779b97f4a7c15u;
+  std::size_t h = std::hash<std::uint64_t>()(bits) ^ (std::size_t)(word & FLAGS) * 0x9e3779b9u;
   if (const extra* x = side()) h ^= std::hash<std::string>()(x->text) + (std::size_t)x->var;
   return h;
 }
