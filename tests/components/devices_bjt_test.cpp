@@ -57,6 +57,28 @@ TEST(Bjt, GummelCurrents) {
     }
 }
 
+// Transistors with the same junction parameters share their depletion laws; one whose Cje and
+// Cjc differ has its own: with Tf = 0 its capacitances are those of the others scaled by its
+// parameters, at the same bias.
+TEST(Bjt, JunctionCapacitancesFollowEachTransistorsOwnParameters) {
+  netlist_run n;
+  const std::vector<text_prop> one = {{"Cje", "1p"}, {"Cjc", "0.5p"}, {"Mje", "0.4"}};
+  const std::vector<text_prop> other = {{"Cje", "3p"}, {"Cjc", "2p"}, {"Mje", "0.4"}};
+  ASSERT_TRUE(n.run("Vdc:VE e gnd U=\"1\"\nVdc:VB b gnd U=\"1.6\"\nVdc:VC c gnd U=\"4\"\n"
+                    "Vdc:VS s gnd U=\"-2\"\n" +
+                    deviceLine<tevo::bjt>("Q1", "b c e s", one) +
+                    deviceLine<tevo::bjt>("Q2", "b c e s", other) +
+                    deviceLine<tevo::bjt>("Q3", "b c e s", one) + ".DC:DC1 saveOPs=\"yes\"\n"))
+      << n.error();
+  ASSERT_EQ(0, n.status()) << n.error();
+  const double Cbe = first(n, "Q1.Cbe"), Cbc = first(n, "Q1.Cbci");
+  ASSERT_GT(Cbe, 1e-12);
+  EXPECT_EQ(Cbe, first(n, "Q3.Cbe"));
+  EXPECT_EQ(Cbc, first(n, "Q3.Cbci"));
+  EXPECT_NEAR(3 * Cbe, first(n, "Q2.Cbe"), 1e-12 * Cbe);
+  EXPECT_NEAR(4 * Cbc, first(n, "Q2.Cbci"), 1e-12 * Cbc);
+}
+
 // The forward Early voltage: the collector current grows linearly with Vce, If / Vaf per volt,
 // and "go" says so.
 TEST(Bjt, OutputConductanceFromVaf) {

@@ -3,8 +3,12 @@
 #include "components/devices/bjt.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <map>
 
 #include "components/devices/transistor.h"
 #include "components/lumped/twoterminal.h"
@@ -81,6 +85,35 @@ define_t bjt::cirdef = {"BJT", 4, 0, 0, 1, required, optional};
 bjt::bjt() : circuit(4) {
   type = kind::bjt;
   setNonLinear(true);
+  static const std::shared_ptr<const junctionLaws> none(new junctionLaws());  // no capacitance
+  laws = none;
+}
+
+// The laws of these parameters, made once for every transistor that has them: a register keeps
+// each set while a transistor holds it (parameters compared to the bit).
+std::shared_ptr<const bjt::junctionLaws> bjt::lawsFor(double cje, double vje, double mje,
+                                                      double cjci, double cjcx, double vjc,
+                                                      double mjc, double fc, double cjs,
+                                                      double vjs, double mjs) {
+  using key = std::array<std::uint64_t, 11>;
+  static auto* known = new std::map<key, std::weak_ptr<const junctionLaws>>();
+  static std::size_t pruned = 0;  // the register's size after its last pruning
+  const double values[11] = {cje, vje, mje, cjci, cjcx, vjc, mjc, fc, cjs, vjs, mjs};
+  key k;
+  std::memcpy(k.data(), values, sizeof values);
+  std::weak_ptr<const junctionLaws>& entry = (*known)[k];
+  if (std::shared_ptr<const junctionLaws> held = entry.lock()) return held;
+  std::shared_ptr<const junctionLaws> made(new junctionLaws{
+      depletionLaw(cje, vje, mje, fc), depletionLaw(cjci, vjc, mjc, fc),
+      depletionLaw(cjcx, vjc, mjc, fc), depletionLaw::linearForward(cjs, vjs, mjs)});
+  entry = made;
+  // Sets nobody holds any more go once the register has doubled.
+  if (known->size() > 2 * pruned + 64) {
+    for (auto it = known->begin(); it != known->end();)
+      it = it->second.expired() ? known->erase(it) : std::next(it);
+    pruned = known->size();
+  }
+  return made;
 }
 
 // ---- initialisation ---------------------------------------------------------------------------
@@ -199,10 +232,7 @@ void bjt::prepareDC() {
 
   // Without a base resistance the whole of Cjc sits at the base.
   double xcjc = Rbm != 0 ? Xcjc : 1;
-  baseEmitter = depletionLaw(Cje, Vje, Mje, Fc);
-  baseCollector = depletionLaw(Cjc * xcjc, Vjc, Mjc, Fc);
-  outerBaseCollector = depletionLaw(Cjc * (1 - xcjc), Vjc, Mjc, Fc);
-  collectorSubstrate = depletionLaw::linearForward(Cjs, Vjs, Mjs);
+  laws = lawsFor(Cje, Vje, Mje, Cjc * xcjc, Cjc * (1 - xcjc), Vjc, Mjc, Fc, Cjs, Vjs, Mjs);
 }
 
 void bjt::initDC() {
@@ -368,14 +398,14 @@ void bjt::transitTime() {
 }
 
 void bjt::calcCharges() {
-  depletion(Ube, baseEmitter, Cbe, Qbe);
+  depletion(Ube, laws->baseEmitter, Cbe, Qbe);
   dQbedUbc = 0;
   if (If != 0) transitTime();
-  depletion(Ubc, baseCollector, Cbci, Qbci);
+  depletion(Ubc, laws->baseCollector, Cbci, Qbci);
   Cbci += Tr * gir;
   Qbci += Tr * Ir;
-  depletion(Ubx, outerBaseCollector, Cbcx, Qbcx);
-  depletion(Ucs, collectorSubstrate, Ccs, Qcs);
+  depletion(Ubx, laws->outerBaseCollector, Cbcx, Qbcx);
+  depletion(Ucs, laws->collectorSubstrate, Ccs, Qcs);
 }
 
 void bjt::calcOperatingPoints() {

@@ -25,6 +25,8 @@
 #ifndef TEVO_COMPONENTS_BJT_H
 #define TEVO_COMPONENTS_BJT_H
 
+#include <memory>
+
 #include "circuit/circuit.h"
 #include "circuit/module.h"
 #include "components/devices/device.h"
@@ -100,7 +102,16 @@ private:
   double Vjs = 0.75, Mjs = 0, Fc = 0, VTF = 0, Tf = 0, Xtf = 0, Itf = 0, Tr = 0, td = 0;
   double Kf = 0, Af = 1, Ffe = 1, Kb = 0, Ab = 1, Fb = 1;
   // The junctions' depletion laws; the base-collector one split by Xcjc at the base resistor.
-  device::depletionLaw baseEmitter, baseCollector, outerBaseCollector, collectorSubstrate;
+  // Transistors whose junctions have the same parameters share one set (they never change after
+  // the initialisation that made them).
+  struct junctionLaws {
+    device::depletionLaw baseEmitter, baseCollector, outerBaseCollector, collectorSubstrate;
+  };
+  std::shared_ptr<const junctionLaws> laws;
+  static std::shared_ptr<const junctionLaws> lawsFor(double cje, double vje, double mje,
+                                                     double cjci, double cjcx, double vjc,
+                                                     double mjc, double fc, double cjs,
+                                                     double vjs, double mjs);
 
   static define_t cirdef;
 };

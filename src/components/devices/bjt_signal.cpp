@@ -162,7 +162,7 @@ void bjt::initHB(int n) {
     r->setScaledProperty("R", rbb);
   }
   double Q;
-  depletion(Ubx, outerBaseCollector, Cbcx, Q);
+  depletion(Ubx, laws->outerBaseCollector, Cbcx, Q);
   processCbcx();
   allocMatrixHB();
 }
