@@ -87,6 +87,30 @@ bjt::bjt() : circuit(4) {
   setNonLinear(true);
   static const std::shared_ptr<const junctionLaws> none(new junctionLaws());  // no capacitance
   laws = none;
+  static const std::shared_ptr<const parameters> defaults(new parameters());
+  par = defaults;
+}
+
+// One set of parameters for every transistor that has the same, to the bit: a register keeps
+// each while a transistor holds it.
+std::shared_ptr<const bjt::parameters> bjt::shared(const parameters& p) {
+  static_assert(sizeof(parameters) % sizeof(double) == 0, "numbers only, without padding");
+  using key = std::array<std::uint64_t, sizeof(parameters) / sizeof(double)>;
+  static auto* known = new std::map<key, std::weak_ptr<const parameters>>();
+  static std::size_t pruned = 0;  // the register's size after its last pruning
+  key k;
+  std::memcpy(k.data(), &p, sizeof p);
+  std::weak_ptr<const parameters>& entry = (*known)[k];
+  if (std::shared_ptr<const parameters> held = entry.lock()) return held;
+  std::shared_ptr<const parameters> made(new parameters(p));
+  entry = made;
+  // Sets nobody holds any more go once the register has doubled.
+  if (known->size() > 2 * pruned + 64) {
+    for (auto it = known->begin(); it != known->end();)
+      it = it->second.expired() ? known->erase(it) : std::next(it);
+    pruned = known->size();
+  }
+  return made;
 }
 
 // The laws of these parameters, made once for every transistor that has them: a register keeps
@@ -118,7 +142,7 @@ std::shared_ptr<const bjt::junctionLaws> bjt::lawsFor(double cje, double vje, do
 
 // ---- initialisation ---------------------------------------------------------------------------
 
-void bjt::initModel() {
+void bjt::initModel(parameters& p) {
   double T1 = celsius2kelvin(getPropertyDouble("Tnom"));
   double T2 = celsius2kelvin(getPropertyDouble("Temp"));
   double A = getPropertyDouble("Area");
@@ -126,23 +150,23 @@ void bjt::initModel() {
   double xti = getPropertyDouble("Xti");
 
   double IsT = pnCurrent_T(T1, T2, is, eg, 1, xti);
-  Is = IsT * A;
+  p.Is = IsT * A;
   double vje = getPropertyDouble("Vje"), vjc = getPropertyDouble("Vjc");
   double vjs = getPropertyDouble("Vjs");
   double VjeT = pnPotential_T(T1, T2, vje, 1.16), VjcT = pnPotential_T(T1, T2, vjc, 1.16);
   double VjsT = pnPotential_T(T1, T2, vjs, 1.16);
-  Vje = VjeT;
-  Vjc = VjcT;
-  Vjs = VjsT;
+  p.Vje = VjeT;
+  p.Vjc = VjcT;
+  p.Vjs = VjsT;
 
   double F = std::exp(getPropertyDouble("Xtb") * std::log(T2 / T1));
-  Bf = getPropertyDouble("Bf") * F;
-  Br = getPropertyDouble("Br") * F;
+  p.Bf = getPropertyDouble("Bf") * F;
+  p.Br = getPropertyDouble("Br") * F;
   // ln(IsT / Is), taken from the temperature law itself where Is = 0 leaves the quotient 0 / 0.
   double L = is > 0 ? std::log(IsT / is)
                     : xti * std::log(T2 / T1) - eg / (kBoverQ * T2) * (1 - T2 / T1);
-  Ise = getPropertyDouble("Ise") / F * std::exp(L / getPropertyDouble("Ne")) * A;
-  Isc = getPropertyDouble("Isc") / F * std::exp(L / getPropertyDouble("Nc")) * A;
+  p.Ise = getPropertyDouble("Ise") / F * std::exp(L / getPropertyDouble("Ne")) * A;
+  p.Isc = getPropertyDouble("Isc") / F * std::exp(L / getPropertyDouble("Nc")) * A;
 
   for (const char* n : {"Nf", "Nr", "Ne", "Nc"}) {
     double v = getPropertyDouble(n);
@@ -153,62 +177,63 @@ void bjt::initModel() {
     logprint(0, "WARNING: Unphysical model parameter Vtf = %g in BJT `%s'\n",
              getPropertyDouble("Vtf"), getName());
 
-  Cje = pnCapacitance_T(T1, T2, getPropertyDouble("Mje"), VjeT / vje,
+  p.Cje = pnCapacitance_T(T1, T2, getPropertyDouble("Mje"), VjeT / vje,
                         getPropertyDouble("Cje")) * A;
-  Cjc = pnCapacitance_T(T1, T2, getPropertyDouble("Mjc"), VjcT / vjc,
+  p.Cjc = pnCapacitance_T(T1, T2, getPropertyDouble("Mjc"), VjcT / vjc,
                         getPropertyDouble("Cjc")) * A;
-  Cjs = pnCapacitance_T(T1, T2, getPropertyDouble("Mjs"), VjsT / vjs,
+  p.Cjs = pnCapacitance_T(T1, T2, getPropertyDouble("Mjs"), VjsT / vjs,
                         getPropertyDouble("Cjs")) * A;
-  Rb = getPropertyDouble("Rb") / A;
-  Re = getPropertyDouble("Re") / A;
-  Rc = getPropertyDouble("Rc") / A;
-  Rbm = getPropertyDouble("Rbm") / A;
-  IKF = inverse(getPropertyDouble("Ikf") * A);
-  IKR = inverse(getPropertyDouble("Ikr") * A);
-  Irb = getPropertyDouble("Irb") * A;
-  Itf = getPropertyDouble("Itf") * A;
+  p.Rb = getPropertyDouble("Rb") / A;
+  p.Re = getPropertyDouble("Re") / A;
+  p.Rc = getPropertyDouble("Rc") / A;
+  p.Rbm = getPropertyDouble("Rbm") / A;
+  p.IKF = inverse(getPropertyDouble("Ikf") * A);
+  p.IKR = inverse(getPropertyDouble("Ikr") * A);
+  p.Irb = getPropertyDouble("Irb") * A;
+  p.Itf = getPropertyDouble("Itf") * A;
 
   if (usableTemperatures(this, cirdef.type, T1, T2) &&
-      usablePotential(this, cirdef.type, "Vje", VjeT, T2, Cje) &&
-      usablePotential(this, cirdef.type, "Vjc", VjcT, T2, Cjc))
-    usablePotential(this, cirdef.type, "Vjs", VjsT, T2, Cjs);
+      usablePotential(this, cirdef.type, "Vje", VjeT, T2, p.Cje) &&
+      usablePotential(this, cirdef.type, "Vjc", VjcT, T2, p.Cjc))
+    usablePotential(this, cirdef.type, "Vjs", VjsT, T2, p.Cjs);
 }
 
-// The values every later stage uses, in members: no stage after this looks a name up.
-void bjt::readParameters() {
-  Nf = getPropertyDouble("Nf");
-  Nr = getPropertyDouble("Nr");
-  VAF = inverse(getPropertyDouble("Vaf"));
-  VAR = inverse(getPropertyDouble("Var"));
-  Ne = getPropertyDouble("Ne");
-  Nc = getPropertyDouble("Nc");
-  T = celsius2kelvin(getPropertyDouble("Temp"));
-  Ut = T * kBoverQ;
-  VcritBE = pnCriticalVoltage(Is, Nf * Ut);
-  VcritBC = pnCriticalVoltage(Is, Nr * Ut);
+// The values every later stage uses, in the parameters: no stage after this looks a name up.
+void bjt::readParameters(parameters& p) {
+  p.Nf = getPropertyDouble("Nf");
+  p.Nr = getPropertyDouble("Nr");
+  p.VAF = inverse(getPropertyDouble("Vaf"));
+  p.VAR = inverse(getPropertyDouble("Var"));
+  p.Ne = getPropertyDouble("Ne");
+  p.Nc = getPropertyDouble("Nc");
+  p.T = celsius2kelvin(getPropertyDouble("Temp"));
+  p.Ut = p.T * kBoverQ;
+  p.VcritBE = pnCriticalVoltage(p.Is, p.Nf * p.Ut);
+  p.VcritBC = pnCriticalVoltage(p.Is, p.Nr * p.Ut);
 
-  Mje = getPropertyDouble("Mje");
-  Mjc = getPropertyDouble("Mjc");
-  Xcjc = getPropertyDouble("Xcjc");
-  Mjs = getPropertyDouble("Mjs");
-  Fc = getPropertyDouble("Fc");
-  VTF = inverse(getPropertyDouble("Vtf"));
-  Tf = getPropertyDouble("Tf");
-  Xtf = getPropertyDouble("Xtf");
-  Tr = getPropertyDouble("Tr");
-  td = deg2rad(getPropertyDouble("Ptf")) * Tf;
-  Kf = getPropertyDouble("Kf");
-  Af = getPropertyDouble("Af");
-  Ffe = getPropertyDouble("Ffe");
-  Kb = getPropertyDouble("Kb");
-  Ab = getPropertyDouble("Ab");
-  Fb = getPropertyDouble("Fb");
+  p.Mje = getPropertyDouble("Mje");
+  p.Mjc = getPropertyDouble("Mjc");
+  p.Xcjc = getPropertyDouble("Xcjc");
+  p.Mjs = getPropertyDouble("Mjs");
+  p.Fc = getPropertyDouble("Fc");
+  p.VTF = inverse(getPropertyDouble("Vtf"));
+  p.Tf = getPropertyDouble("Tf");
+  p.Xtf = getPropertyDouble("Xtf");
+  p.Tr = getPropertyDouble("Tr");
+  p.td = deg2rad(getPropertyDouble("Ptf")) * p.Tf;
+  p.Kf = getPropertyDouble("Kf");
+  p.Af = getPropertyDouble("Af");
+  p.Ffe = getPropertyDouble("Ffe");
+  p.Kb = getPropertyDouble("Kb");
+  p.Ab = getPropertyDouble("Ab");
+  p.Fb = getPropertyDouble("Fb");
 }
 
 void bjt::prepareDC() {
   allocMatrixMNA();
-  initModel();
-  readParameters();
+  parameters p = *par;
+  initModel(p);
+  readParameters(p);
   const char* type = getPropertyString("Type");
   polarity = type && std::strcmp(type, "pnp") == 0 ? -1 : 1;
   for (int s = 0; s < deviceStates(); s++) {
@@ -218,21 +243,23 @@ void bjt::prepareDC() {
   if (deviceStates() > 0) deviceState(0);
   if (deviceEnabled(cbcx.get())) cbcx.disableCapacitor(this);
 
-  re.seriesResistor(this, "Re", "emitter", 2, Re);
-  rc.seriesResistor(this, "Rc", "collector", 1, Rc);
+  re.seriesResistor(this, "Re", "emitter", 2, p.Re);
+  rc.seriesResistor(this, "Rc", "collector", 1, p.Rc);
 
-  if (!(Rbm > 0)) Rbm = Rb;
-  if (Rbm > Rb) Rbm = Rb;
-  if (Rbm != 0) {
-    rb.seriesResistor(this, "Rbb", "base", 0, Rb);  // its scaled value follows Rbb later
+  if (!(p.Rbm > 0)) p.Rbm = p.Rb;
+  if (p.Rbm > p.Rb) p.Rbm = p.Rb;
+  par = shared(p);
+  if (par->Rbm != 0) {
+    rb.seriesResistor(this, "Rbb", "base", 0, par->Rb);  // its scaled value follows Rbb later
   } else {
     rb.disableResistor(this, 0);
     Rbb = 0;
   }
 
   // Without a base resistance the whole of Cjc sits at the base.
-  double xcjc = Rbm != 0 ? Xcjc : 1;
-  laws = lawsFor(Cje, Vje, Mje, Cjc * xcjc, Cjc * (1 - xcjc), Vjc, Mjc, Fc, Cjs, Vjs, Mjs);
+  double xcjc = par->Rbm != 0 ? par->Xcjc : 1;
+  laws = lawsFor(par->Cje, par->Vje, par->Mje, par->Cjc * xcjc, par->Cjc * (1 - xcjc), par->Vjc,
+                 par->Mjc, par->Fc, par->Cjs, par->Vjs, par->Mjs);
 }
 
 void bjt::initDC() {
@@ -251,34 +278,34 @@ void bjt::restartDC() {
 
 // Both junctions: the ideal and leakage base currents and the diffusion currents If and Ir.
 void bjt::junctions() {
-  double gtiny = Ube < -10 * Ut * Nf ? Is + Ise : 0;
+  double gtiny = Ube < -10 * par->Ut * par->Nf ? par->Is + par->Ise : 0;
   double IBEn;
-  pnJunctionBIP(Ube, Is, Ut * Nf, If, gif);
-  pnJunctionBIP(Ube, Ise, Ut * Ne, IBEn, gben);
-  gbei = gif / Bf;
+  pnJunctionBIP(Ube, par->Is, par->Ut * par->Nf, If, gif);
+  pnJunctionBIP(Ube, par->Ise, par->Ut * par->Ne, IBEn, gben);
+  gbei = gif / par->Bf;
   IBEn += gtiny * Ube;
   gben += gtiny;
-  Ibe = If / Bf + IBEn;
+  Ibe = If / par->Bf + IBEn;
 
-  gtiny = Ubc < -10 * Ut * Nr ? Is + Isc : 0;
+  gtiny = Ubc < -10 * par->Ut * par->Nr ? par->Is + par->Isc : 0;
   double IBCn;
-  pnJunctionBIP(Ubc, Is, Ut * Nr, Ir, gir);
-  pnJunctionBIP(Ubc, Isc, Ut * Nc, IBCn, gbcn);
-  gbci = gir / Br;
+  pnJunctionBIP(Ubc, par->Is, par->Ut * par->Nr, Ir, gir);
+  pnJunctionBIP(Ubc, par->Isc, par->Ut * par->Nc, IBCn, gbcn);
+  gbci = gir / par->Br;
   IBCn += gtiny * Ubc;
   gbcn += gtiny;
-  Ibc = Ir / Br + IBCn;
+  Ibc = Ir / par->Br + IBCn;
 }
 
 // Rbb from the base current Ib (without the excess phase), stamped into the base resistor.
 void bjt::baseResistance(double Ib) {
-  if (Irb != 0) {
-    double x = std::max(Ib / Irb, 1e-12);
+  if (par->Irb != 0) {
+    double x = std::max(Ib / par->Irb, 1e-12);
     double z = (std::sqrt(1 + 144 / (pi * pi) * x) - 1) / 24 * pi * pi / std::sqrt(x);
     double tz = std::tan(z);
-    Rbb = Rbm + 3 * (Rb - Rbm) * (tz - z) / z / (tz * tz);
+    Rbb = par->Rbm + 3 * (par->Rb - par->Rbm) * (tz - z) / z / (tz * tz);
   } else {
-    Rbb = Rbm + (Rb - Rbm) / Qb;
+    Rbb = par->Rbm + (par->Rb - par->Rbm) / Qb;
   }
   // The base resistor comes before the transistor in the net, so this overwrites its own stamp.
   if (circuit* r = rb.get(); r && !doHB)
@@ -288,9 +315,9 @@ void bjt::baseResistance(double Ib) {
 void bjt::calcDC() {
   const double ube = polarity * (getV(0) - getV(2)).real();
   const double ubc = polarity * (getV(0) - getV(1)).real();
-  Ube = pnVoltage(ube, deviceVar(0), Ut * Nf, VcritBE);
+  Ube = pnVoltage(ube, deviceVar(0), par->Ut * par->Nf, par->VcritBE);
   deviceVar(0) = Ube;
-  Ubc = pnVoltage(ubc, deviceVar(1), Ut * Nr, VcritBC);
+  Ubc = pnVoltage(ubc, deviceVar(1), par->Ut * par->Nr, par->VcritBC);
   deviceVar(1) = Ubc;
   setLimited(Ube != ube || Ubc != ubc);
   Uce = Ube - Ubc;
@@ -299,12 +326,12 @@ void bjt::calcDC() {
   double gbe = gbei + gben, gbc = gbci + gbcn;
   double Ib = Ibe + Ibc;
 
-  double Q1 = 1 / (1 - Ubc * VAF - Ube * VAR);
-  double Q2 = If * IKF + Ir * IKR;
+  double Q1 = 1 / (1 - Ubc * par->VAF - Ube * par->VAR);
+  double Q2 = If * par->IKF + Ir * par->IKR;
   double S = 1 + 4 * Q2, Sq = S > 0 ? std::sqrt(S) : 1;
   Qb = Q1 * (1 + Sq) / 2;
-  dQbdUbe = Q1 * (Qb * VAR + gif * IKF / Sq);
-  dQbdUbc = Q1 * (Qb * VAF + gir * IKR / Sq);
+  dQbdUbe = Q1 * (Qb * par->VAR + gif * par->IKF / Sq);
+  dQbdUbc = Q1 * (Qb * par->VAF + gir * par->IKR / Sq);
 
   if (doTR) {
     If /= Qb;
@@ -318,7 +345,7 @@ void bjt::calcDC() {
   gm = gitf + gitr;
   go = -gitr;
 
-  if (Rbm != 0) baseResistance(Ib);
+  if (par->Rbm != 0) baseResistance(Ib);
 
   if (doHB) {
     setI(0, -polarity * (Ibe + Ibc));
@@ -387,13 +414,13 @@ void bjt::presentVoltages() {
 // Itf), and its derivatives. A reverse If with Itf > 0 takes e = 0 (the Itf term is a
 // high-injection effect): If / (If + Itf) has a pole where If meets -Itf.
 void bjt::transitTime() {
-  double e = (If > 0 || Itf == 0) ? 1 / (1 + Itf / If) : 0;
-  double Ex = 2 * std::exp(std::min(Ubc * VTF, maxExponent));
-  double Tff = Tf * (1 + Xtf * e * e * Ex);
-  double dTffdUbe = Tf * Xtf * 2 * gif * Itf * e * e * e / (If * If) * Ex;
+  double e = (If > 0 || par->Itf == 0) ? 1 / (1 + par->Itf / If) : 0;
+  double Ex = 2 * std::exp(std::min(Ubc * par->VTF, maxExponent));
+  double Tff = par->Tf * (1 + par->Xtf * e * e * Ex);
+  double dTffdUbe = par->Tf * par->Xtf * 2 * gif * par->Itf * e * e * e / (If * If) * Ex;
   Cbe += (If * dTffdUbe + Tff * (gif - If / Qb * dQbdUbe)) / Qb;
   Qbe += If * Tff / Qb;
-  double dTffdUbc = Tf * Xtf * VTF * e * e * Ex;
+  double dTffdUbc = par->Tf * par->Xtf * par->VTF * e * e * Ex;
   dQbedUbc = If / Qb * (dTffdUbc - Tff / Qb * dQbdUbc);
 }
 
@@ -402,8 +429,8 @@ void bjt::calcCharges() {
   dQbedUbc = 0;
   if (If != 0) transitTime();
   depletion(Ubc, laws->baseCollector, Cbci, Qbci);
-  Cbci += Tr * gir;
-  Qbci += Tr * Ir;
+  Cbci += par->Tr * gir;
+  Qbci += par->Tr * Ir;
   depletion(Ubx, laws->outerBaseCollector, Cbcx, Qbcx);
   depletion(Ucs, laws->collectorSubstrate, Ccs, Qcs);
 }

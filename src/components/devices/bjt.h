@@ -15,8 +15,9 @@
 // and harmonic-balance stages; its voltage Ubx is saved with the operating point. Without a base
 // resistance the whole of "Cjc" acts at the base ("Xcjc" itself is left as given).
 //
-// The parameters are read and scaled once per initialisation (initDC, initTR, initHB) into
-// members, so the Newton stages only evaluate. Each state of the device-state table (one for DC
+// The parameters are read and scaled once per initialisation (initDC, initTR, initHB) into a
+// parameter set and its junctions' depletion laws, each shared by the transistors that have the
+// same, so the Newton stages only evaluate. Each state of the device-state table (one for DC
 // and transient, one per harmonic-balance sample) keeps the limited Ube and Ubc of its previous
 // iteration. Transient states: 0 Qbe, 1 its current, 2 Qbci, 3 its current, 4 Qcs, 5 its
 // current, 6 the excess-phase history of the forward current. Noise matrices are normalised to
@@ -60,8 +61,6 @@ public:
   using circuit::calcHB;
   using circuit::initHB;
 
-  // Temperature and area scaling into the parameter members, and the parameter warnings.
-  void initModel();
   void loadOperatingPoints();
   // Links the split-off capacitor sized at the operating point, or unlinks it.
   void processCbcx();
@@ -71,8 +70,11 @@ public:
   matrix calcMatrixCy(double f) const;
 
 private:
+  struct parameters;
   void prepareDC();
-  void readParameters();
+  // Temperature and area scaling into p, and the parameter warnings.
+  void initModel(parameters& p);
+  void readParameters(parameters& p);
   void junctions();
   void baseResistance(double Ib);
   // The voltages of the present solution, not limited: Vbe, Vbc of the operating point that is
@@ -93,14 +95,19 @@ private:
   device::splitoff re, rc, rb, cbcx;
   bool doTR = false, doHB = false;
 
-  // Parameters of the present initialisation (scaled where the model scales them).
-  double Is = 0, Nf = 1, Nr = 1, IKF = 0, IKR = 0, VAF = 0, VAR = 0, Ise = 0, Ne = 1.5;
-  double Isc = 0, Nc = 2, Bf = 100, Br = 1, Rb = 0, Rbm = 0, Irb = 0, T = 0, Ut = 0;
-  double Re = 0, Rc = 0;
-  double VcritBE = 0, VcritBC = 0;
-  double Cje = 0, Vje = 0.75, Mje = 0, Cjc = 0, Vjc = 0.75, Mjc = 0, Xcjc = 1, Cjs = 0;
-  double Vjs = 0.75, Mjs = 0, Fc = 0, VTF = 0, Tf = 0, Xtf = 0, Itf = 0, Tr = 0, td = 0;
-  double Kf = 0, Af = 1, Ffe = 1, Kb = 0, Ab = 1, Fb = 1;
+  // Parameters of the present initialisation (scaled where the model scales them), shared by
+  // the transistors that have the same (they change only by being made anew).
+  struct parameters {
+    double Is = 0, Nf = 1, Nr = 1, IKF = 0, IKR = 0, VAF = 0, VAR = 0, Ise = 0, Ne = 1.5;
+    double Isc = 0, Nc = 2, Bf = 100, Br = 1, Rb = 0, Rbm = 0, Irb = 0, T = 0, Ut = 0;
+    double Re = 0, Rc = 0;
+    double VcritBE = 0, VcritBC = 0;
+    double Cje = 0, Vje = 0.75, Mje = 0, Cjc = 0, Vjc = 0.75, Mjc = 0, Xcjc = 1, Cjs = 0;
+    double Vjs = 0.75, Mjs = 0, Fc = 0, VTF = 0, Tf = 0, Xtf = 0, Itf = 0, Tr = 0, td = 0;
+    double Kf = 0, Af = 1, Ffe = 1, Kb = 0, Ab = 1, Fb = 1;
+  };
+  std::shared_ptr<const parameters> par;
+  static std::shared_ptr<const parameters> shared(const parameters& p);
   // The junctions' depletion laws; the base-collector one split by Xcjc at the base resistor.
   // Transistors whose junctions have the same parameters share one set (they never change after
   // the initialisation that made them).

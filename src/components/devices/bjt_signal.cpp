@@ -14,7 +14,7 @@ using namespace device;
 // ---- the split-off capacitor ------------------------------------------------------------------
 
 void bjt::processCbcx() {
-  if (Rbm != 0 && Cjc != 0 && Xcjc != 1 && rb.get()) {
+  if (par->Rbm != 0 && par->Cjc != 0 && par->Xcjc != 1 && rb.get()) {
     if (!deviceEnabled(cbcx.get())) cbcx.capacitor(this, "Cbcx", rb.get()->getNode(0), getNode(1));
     if (circuit* c = cbcx.get()) c->setProperty("C", Cbcx);
   } else if (deviceEnabled(cbcx.get())) {
@@ -47,7 +47,7 @@ matrix bjt::calcMatrixY(double f) const {
   double w = two_pi * f;
   complex Ybe(gbei + gben, w * Cbe), Ybc(gbci + gbcn, w * Cbci), Ycs(0, w * Ccs);
   complex Ybebc(0, w * dQbedUbc);
-  complex gmf = std::polar(gm + go, -2 * td * pi * f) - go;
+  complex gmf = std::polar(gm + go, -2 * par->td * pi * f) - go;
   matrix y(4);
   y.set(0, 0, Ybc + Ybe + Ybebc);
   y.set(0, 1, -Ybc - Ybebc);
@@ -68,10 +68,10 @@ matrix bjt::calcMatrixY(double f) const {
 matrix bjt::calcMatrixCy(double f) const {
   double ib = std::fabs(Ibe), ic = std::fabs(It);
   // The burst corner: a zero corner leaves no burst band above 0 Hz.
-  double corner = f == 0 ? 0 : f / Fb;
-  double burst = Kb == 0 ? 0 : Kb * std::pow(ib, Ab) / (1 + corner * corner);
-  if (!usableExcessNoise(this, cirdef.type, "burst", "Kb", Kb, burst / kB / T0, f)) burst = 0;
-  double flickerI = usableFlicker(this, cirdef.type, Kf, ib, Af, f, Ffe);
+  double corner = f == 0 ? 0 : f / par->Fb;
+  double burst = par->Kb == 0 ? 0 : par->Kb * std::pow(ib, par->Ab) / (1 + corner * corner);
+  if (!usableExcessNoise(this, cirdef.type, "burst", "Kb", par->Kb, burst / kB / T0, f)) burst = 0;
+  double flickerI = usableFlicker(this, cirdef.type, par->Kf, ib, par->Af, f, par->Ffe);
   double ibe = 2 * ib * QoverkB / T0 + (flickerI + burst) / kB / T0;
   double ice = 2 * ic * QoverkB / T0;
   matrix cy(4);
@@ -106,10 +106,10 @@ void bjt::calcNoiseAC(double f) { setMatrixN(calcMatrixCy(f)); }
 // A second-order filter of delay td over the present and the previous step.
 void bjt::excessPhase(int state, double& current, double& conductance) {
   const double* d = getDelta();
-  if (td == 0 || !d) return;
+  if (par->td == 0 || !d) return;
   if (getMode() & 1) fillState(state, current);
   double dt = d[0], dt1 = d[1];
-  double a = dt / td, b = 3 * a, c = b * a;
+  double a = dt / par->td, b = 3 * a, c = b * a;
   double n = 1 + c + b;
   double c1 = c / n, c2 = (1 + dt / dt1 + b) / n, c3 = (dt / dt1) / n;
   current = current * c1 + getState(state, 1) * c2 - getState(state, 2) * c3;
@@ -157,7 +157,7 @@ void bjt::initHB(int n) {
   deviceStates(2, n);
   prepareDC();
   doHB = true;
-  if (circuit* r = rb.get(); r && Rbm != 0 && rbb > 0) {
+  if (circuit* r = rb.get(); r && par->Rbm != 0 && rbb > 0) {
     Rbb = rbb;
     r->setScaledProperty("R", rbb);
   }
