@@ -79,6 +79,25 @@ TEST(Bjt, JunctionCapacitancesFollowEachTransistorsOwnParameters) {
   EXPECT_NEAR(4 * Cbc, first(n, "Q2.Cbci"), 1e-12 * Cbc);
 }
 
+// The same for the other parameters: of three transistors at one bias, the one with half the
+// current gain draws twice the base current, the others the same.
+TEST(Bjt, CurrentsFollowEachTransistorsOwnParameters) {
+  netlist_run n;
+  const std::vector<text_prop> one = {{"Bf", "100"}}, other = {{"Bf", "50"}};
+  ASSERT_TRUE(n.run("Vdc:VE e gnd U=\"1\"\nVdc:VB b gnd U=\"1.65\"\nVdc:VC c gnd U=\"4\"\n"
+                    "Vdc:VS s gnd U=\"-2\"\n" +
+                    deviceLine<tevo::bjt>("Q1", "b c e s", one) +
+                    deviceLine<tevo::bjt>("Q2", "b c e s", other) +
+                    deviceLine<tevo::bjt>("Q3", "b c e s", one) + ".DC:DC1 saveOPs=\"yes\"\n"))
+      << n.error();
+  ASSERT_EQ(0, n.status()) << n.error();
+  const double Ibe = first(n, "Q1.Ibe");
+  ASSERT_GT(Ibe, 1e-9);
+  EXPECT_EQ(Ibe, first(n, "Q3.Ibe"));
+  EXPECT_NEAR(2 * Ibe, first(n, "Q2.Ibe"), 1e-12 * Ibe);
+  EXPECT_EQ(first(n, "Q1.Ice"), first(n, "Q2.Ice"));
+}
+
 // The forward Early voltage: the collector current grows linearly with Vce, If / Vaf per volt,
 // and "go" says so.
 TEST(Bjt, OutputConductanceFromVaf) {
