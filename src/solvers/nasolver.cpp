@@ -213,6 +213,14 @@ void nasolver<T>::indexNodeList() {
     if (e->number == 0)
       for (node* t : *e)
         if (t->getCircuit()) ground.emplace_back(t->getCircuit(), t->getPort());
+  // They stay for the whole run: no room beyond what they hold (a large net's index would keep
+  // up to as much again unused).
+  attached.shrink_to_fit();
+  attachedTerminals.shrink_to_fit();
+  currents.shrink_to_fit();
+  attachedStart.shrink_to_fit();
+  currentStart.shrink_to_fit();
+  ground.shrink_to_fit();
 }
 
 template <class T>
@@ -1258,6 +1266,7 @@ nasolver<T>::circuitsWithTerminals() const {
       auto found = terminals.find(s);
       if (found != terminals.end()) inNetOrder.push_back({s, &found->second});
     }
+  if (inNetOrder.capacity() > inNetOrder.size()) inNetOrder.shrink_to_fit();
   return inNetOrder;
 }
 
