@@ -52,8 +52,9 @@ circuit::circuit(const circuit& c)
     : object(c), integrator(c), type(c.type), polarity(c.polarity), next(c.next), prev(c.prev),
       size(c.size), port(c.port), vsource(c.vsource), vsources(c.vsources),
       nsources(c.nsources), inserted(c.inserted), flags(c.flags), nalloc(c.nalloc),
-      mnasources(c.mnasources), deltas(c.deltas), subcircuit(c.subcircuit), subst(c.subst),
-      oper(c.oper), subnet(c.subnet) {
+      mnasources(c.mnasources), deltas(c.deltas),
+      subcircuit(c.subcircuit ? std::make_unique<const std::string>(*c.subcircuit) : nullptr),
+      subst(c.subst), oper(c.oper), subnet(c.subnet) {
   if (size > 0) {
     nodes = c.nodes;
     for (node& n : nodes) n.setCircuit(this);

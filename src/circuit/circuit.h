@@ -219,8 +219,10 @@ public:
   void setDelta(double* d) { deltas = d; }
   substrate* getSubstrate() const { return subst; }
   void setSubstrate(substrate* s) { subst = s; }
-  std::string getSubcircuit() const { return subcircuit; }
-  void setSubcircuit(const std::string& s) { subcircuit = s; }
+  std::string getSubcircuit() const { return subcircuit ? *subcircuit : std::string(); }
+  void setSubcircuit(const std::string& s) {
+    subcircuit = s.empty() ? nullptr : std::make_unique<const std::string>(s);
+  }
 
   // Flags.
   bool isEnabled() const { return flag(ENABLED); }
@@ -326,7 +328,7 @@ private:
   array mna;
   array MatrixS, MatrixN;
   array VectorQ, MatrixQV, VectorGV, VectorCV;
-  std::string subcircuit;
+  std::unique_ptr<const std::string> subcircuit;  // none at the top level
   std::vector<node> nodes;
   substrate* subst = nullptr;
   valuetable oper;

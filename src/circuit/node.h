@@ -1,5 +1,5 @@
-// A terminal or internal node of a circuit: its name (the object's), the net-wide node number the
-// node list gives it (0 is ground), its index in the circuit's node array and its owner.
+// A terminal or internal node of a circuit: its name, the net-wide node number the node list
+// gives it (0 is ground), its index in the circuit's node array and its owner.
 #ifndef TEVO_NODE_H
 #define TEVO_NODE_H
 
@@ -11,13 +11,16 @@ namespace tevo {
 
 class circuit;
 
-class node : public object {
+class node {
 public:
   node() = default;
-  explicit node(const std::string& name) : object(name) {}
+  explicit node(const std::string& name) : name(name) {}
   node(const node&) = default;
   node& operator=(const node&) = default;
   ~node() = default;
+
+  const char* getName() const { return name.c_str(); }
+  void setName(const std::string& n) { name = n; }
 
   void setNode(int n) { nNode = n; }
   int getNode() const { return nNode; }
@@ -30,6 +33,7 @@ public:
   circuit* getCircuit() const { return owner; }
 
 private:
+  std::string name;
   int nNode = 0;
   int port = 0;
   int internal = 0;
