@@ -363,9 +363,11 @@ int dataset::printReplacing(const char* path) {
     logprint(0, "cannot create file `%s': %s\n", file, std::strerror(err));
     return -1;
   }
-  // A large result goes out in few large writes.
-  std::vector<char> buffer(std::size_t(1) << 20);
-  setvbuf(f, buffer.data(), _IOFBF, buffer.size());
+  // A large result goes out in few large writes. Left unfilled, the buffer takes memory only as
+  // far as a small result reaches into it.
+  const std::size_t buffer_size = std::size_t(1) << 20;
+  std::unique_ptr<char[]> buffer(new char[buffer_size]);
+  setvbuf(f, buffer.get(), _IOFBF, buffer_size);
   bool failed = !printAll(f);
   int err = errno;
   auto step = [&](bool ok) {

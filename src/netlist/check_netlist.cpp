@@ -1781,6 +1781,7 @@ void netlist_destroy(void) {
   subgraph.clear();
   clear_check_state();
   netlist_reader_finish();
+  netlist_record_trim();
 }
 
 void netlist_destroy_env(void) {

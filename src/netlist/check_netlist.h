@@ -52,6 +52,8 @@ int netlist_read_error(void);
 void* netlist_record_alloc(std::size_t size);
 char* netlist_record_text(char* text);
 void netlist_record_free(void* piece);
+// Hands the storage's last block back when it holds no record any more.
+void netlist_record_trim();
 
 // Freeing parse records. A value frees its three texts; nodes and pairs free their whole chain
 // (a pair with its value chain). A definition frees its nodes, its pairs unless `copy` is set,

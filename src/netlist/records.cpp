@@ -95,6 +95,15 @@ char* netlist_record_text(char* text) {
   return kept;
 }
 
+void netlist_record_trim() {
+  arena& a = records();
+  if (a.current && a.current->live == 0) {
+    unmap_block(a.current);
+    a.current = nullptr;
+    a.used = 0;
+  }
+}
+
 void netlist_record_free(void* piece) {
   if (piece == nullptr) return;
   arena& a = records();
