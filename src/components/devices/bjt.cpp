@@ -178,11 +178,11 @@ void bjt::initModel(parameters& p) {
              getPropertyDouble("Vtf"), getName());
 
   p.Cje = pnCapacitance_T(T1, T2, getPropertyDouble("Mje"), VjeT / vje,
-                        getPropertyDouble("Cje")) * A;
+                          getPropertyDouble("Cje")) * A;
   p.Cjc = pnCapacitance_T(T1, T2, getPropertyDouble("Mjc"), VjcT / vjc,
-                        getPropertyDouble("Cjc")) * A;
+                          getPropertyDouble("Cjc")) * A;
   p.Cjs = pnCapacitance_T(T1, T2, getPropertyDouble("Mjs"), VjsT / vjs,
-                        getPropertyDouble("Cjs")) * A;
+                          getPropertyDouble("Cjs")) * A;
   p.Rb = getPropertyDouble("Rb") / A;
   p.Re = getPropertyDouble("Re") / A;
   p.Rc = getPropertyDouble("Rc") / A;
