@@ -61,7 +61,9 @@
 // The BSIM4v3.0 preparation: initModel of one "bsim4v30nMOS" (its 278 properties read and the
 // 33 steps, with the perimeters, areas, diffusion resistances and diode limits taken from the
 // layout functions and no message), with the counter "bytes" (the object and its own arrays, not
-// its property map).
+// its property map); one evaluation (initVerilog and calcVerilog) as a transient step makes it,
+// n- and p-channel, in saturation, every property at its default (capMod 2, rgateMod 2, the 1000 S
+// ties of rdsMod 0 and rbodyMod 0, noise), with "bytes" and "array_bytes" (storageSize).
 //
 // The memory of 10,000 instances, each with its properties at their defaults and set up for a
 // transient (initTR), of the largest model by bytes per instance ("dmux4to16": 53 nodes) and of
@@ -585,6 +587,37 @@ void BM_Bsim4InitModel(benchmark::State& state) {
   state.counters["bytes"] = (double)(sizeof(tevo::bsim4v30nMOS) + m->storageSize());
 }
 BENCHMARK(BM_Bsim4InitModel);
+
+// One evaluation (initVerilog and calcVerilog) as a transient step makes it, of an n- or
+// p-channel device in saturation (V(gate, sourcep) 1.5 V, V(drainp, sourcep) about 1.5 V, bulk
+// 0.5 V below the source, all oriented by the channel type), the drain voltage changing every
+// time; the internal nodes on their terminals.
+template <class M> void BM_Bsim4TransientEvaluation(benchmark::State& state) {
+  std::unique_ptr<M> m(new M());
+  const define_t* def = M::definition();
+  for (const property_t* p = def->required; p->key; p++) m->addProperty(p->key, p->defaultNumber);
+  m->setName("M1");
+  m->initTR();
+  m->trActive = 1;
+  const double t = m->TYPE;
+  using b = tevo::bsim4v30;
+  // drain, gate, source, bulk, drainp, sourcep, gatep, gatem, drainb, sourceb, bulkp
+  const double v[] = {1.5, 1.5, 0.0, -0.5, 1.5, 0.0, 1.5, 1.5, -0.5, -0.5, -0.5};
+  for (int i = 0; i < 11; i++) m->setV(i, t * v[i] + 0.3);
+  int i = 0;
+  for (auto _ : state) {
+    const double vd = t * (1.5 + 1e-3 * (i++ & 1023)) + 0.3;
+    m->setV(b::drain, vd);
+    m->setV(b::drainp, vd);
+    m->initVerilog();
+    m->calcVerilog();
+    benchmark::DoNotOptimize(m->nodeCurrent[b::drainp]);
+  }
+  state.counters["bytes"] = (double)(sizeof(M) + m->storageSize());
+  state.counters["array_bytes"] = (double)m->storageSize();
+}
+BENCHMARK_TEMPLATE(BM_Bsim4TransientEvaluation, tevo::bsim4v30nMOS);
+BENCHMARK_TEMPLATE(BM_Bsim4TransientEvaluation, tevo::bsim4v30pMOS);
 
 } // namespace
 

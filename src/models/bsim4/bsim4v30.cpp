@@ -1,6 +1,6 @@
-// The BSIM4v3.0 records, parameter table, loading and the provisional evaluation (conventions
-// in bsim4v30.h); the preparation is in bsim4v30_setup.cpp, the layout functions in
-// bsim4v30_layout.cpp.
+// The BSIM4v3.0 records, parameter table and loading (conventions in bsim4v30.h); the preparation
+// is in bsim4v30_setup.cpp, the layout functions in bsim4v30_layout.cpp, the evaluation in
+// bsim4v30_eval.cpp and the files it names.
 #include "models/bsim4/bsim4v30.h"
 
 #include <cstring>
@@ -158,7 +158,9 @@ template <class M> const modelframe::shape& shapeOf() {
   static const modelframe::shape s(M::cirdef.type, bsim4v30::terminals,
                                    bsim4v30::internals.data(), (int)bsim4v30::internals.size(),
                                    bsim4v30::probes.data(), (int)bsim4v30::probes.size(),
-                                   nullptr, 0, nullptr, 0, nullptr, 0);
+                                   bsim4v30::charges.data(), (int)bsim4v30::charges.size(),
+                                   bsim4v30::noise.data(), (int)bsim4v30::noise.size(),
+                                   bsim4v30::limited.data(), (int)bsim4v30::limited.size());
   return s;
 }
 
@@ -187,25 +189,6 @@ bsim4v30::bsim4v30(const shape& s, double channel, const layoutfunctions& functi
 
 void bsim4v30::loadVariables() {
   for (const parameter<bsim4v30>& q : parameters) this->*q.real = getPropertyDouble(q.name);
-}
-
-// The linear network that holds the internal nodes until the evaluation exists; a conductance
-// that a failed preparation left at 0 is taken as 1000 S, so the system stays regular.
-void bsim4v30::calcVerilog() {
-  // V(node, sourcep): probe node, sourcep itself having none
-  auto at = [&](int node) {
-    return node == sourcep ? real(0.0)
-                           : probeDual<probes.size()>(node < sourcep ? node : node - 1);
-  };
-  auto conductance = [](double g) { return g > 0 ? g : 1000.0; };
-  auto join = [&](int a, int b, double g) { current(a, b, conductance(g) * (at(a) - at(b))); };
-  join(drain, drainp, drainConductance);
-  join(source, sourcep, sourceConductance);
-  join(gate, gatep, grgeltd);
-  join(gatep, gatem, 1000);
-  join(bulk, bulkp, 1000);
-  join(drainb, bulkp, 1000);
-  join(sourceb, bulkp, 1000);
 }
 
 } // namespace tevo

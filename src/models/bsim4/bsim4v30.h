@@ -5,7 +5,8 @@
 //
 // Terminals: 0 drain, 1 gate, 2 source, 3 bulk; internal nodes 4 drainp, 5 sourcep, 6 gatep,
 // 7 gatem, 8 drainb, 9 sourceb, 10 bulkp. Probes: the voltage of every other node over sourcep,
-// in node order.
+// in the order of the evaluation: drainp, gatep, bulkp, gate, gatem, sourceb, drainb, source,
+// drain, bulk.
 //
 // Every one of the 278 parameters is required and real, without a range, and the record has no
 // optional property: the device temperature is TEMP, in degrees Celsius. The value -99 marks a
@@ -22,14 +23,40 @@
 // of 1 with a positive capacitance of its part, NOFF = 0 with XPART >= 0 and CAPMOD 1 or 2,
 // MOIN = 0 with XPART >= 0 and CAPMOD 2. A refusal ends the preparation there.
 //
-// Until the evaluation exists, calcVerilog loads only the linear network that holds the internal
-// nodes: the drain and source diffusion conductances, the gate electrode conductance and 1000 S
-// from gatep to gatem and among bulk, bulkp, drainb and sourceb.
+// The evaluation (calcVerilog: bsim4v30_eval.cpp, bsim4v30_channel.cpp, bsim4v30_leakage.cpp,
+// bsim4v30_charges.cpp) runs its stages in this order: entry and
+// biases, junction currents and threshold, channel current, conductances and leakage, tunnelling,
+// finger scaling and intrinsic charges, junction and overlap charges, then the loading and the
+// noise; its quantities stay readable in point (bsim4v30_eval.h). The channel computes on duals
+// over V(drainp), V(gatep), V(bulkp), the junctions and node charges on duals over the inner
+// nodes' six probes, the resistive branches to a terminal on the channel's and the terminal's.
+// As the Parts specify, the charges are those of gatep, drainp and bulkp against sourcep alone:
+// with rgateMod 3 the mid-gate overlap charge, with rbodyMod 1 the junction charges have no node
+// of their own, and neutrality leaves their counterparts on sourcep (mode +1) or drainp (mode
+// -1). Where the evaluation departs from the Parts:
+//  - reverse mode loads the substrate current on the acting drain, sourcep -> bulkp, with Igisl,
+//    and Igidl on drainp -> bulkp, the sides on which both are formed, so that exchanging drain
+//    and source mirrors the device;
+//  - the channel thermal noise takes the inversion charge -(Qg + Qb) of the intrinsic charge
+//    model (0 without one, XPART < 0), not the node charges that hold the overlap and junction
+//    charges;
+//  - the saturation voltage of the general branch is 2 T2 / (T1 + T3), the root (T1 - T3) / T0
+//    without its cancellation, finite where T0 is 0;
+//  - rgateMod values other than 0, 1 and 2 (those below 1 included) all take the gate network of
+//    rgateMod 3, with its gcrg;
+//  - a quantity of the channel, leakage, tunnelling or charge stages without a finite value (D = 0
+//    of charge model 2 included) fails the analysis, naming model, instance and quantity.
+// Newton steps limit V(gatep) (and V(gate), V(gatem) where a gate resistance separates them) as a
+// FET's gate against the last threshold, V(drainp) as its drain, and the forward one of the two
+// junctions through bulkp (rbodyMod 0) or both through sourceb and drainb (rbodyMod 1) as pn
+// junctions.
 #ifndef TEVO_MODELS_BSIM4V30_H
 #define TEVO_MODELS_BSIM4V30_H
 
 #include <array>
+#include <initializer_list>
 
+#include "models/bsim4/bsim4v30_eval.h"
 #include "models/frame/modelframe.h"
 #include "models/frame/parameters.h"
 
@@ -79,11 +106,22 @@ public:
                                            "drainb", "sourceb", "bulkp"};
   enum node { drain, gate, source, bulk, drainp, sourcep, gatep, gatem, drainb, sourceb, bulkp };
   static constexpr std::array probes = {
-      probe{drain, sourcep},  probe{gate, sourcep},    probe{source, sourcep},
-      probe{bulk, sourcep},   probe{drainp, sourcep},  probe{gatep, sourcep},
-      probe{gatem, sourcep},  probe{drainb, sourcep},  probe{sourceb, sourcep},
-      probe{bulkp, sourcep}};
+      probe{drainp, sourcep}, probe{gatep, sourcep},   probe{bulkp, sourcep},
+      probe{gate, sourcep},   probe{gatem, sourcep},   probe{sourceb, sourcep},
+      probe{drainb, sourcep}, probe{source, sourcep},  probe{drain, sourcep},
+      probe{bulk, sourcep}};
+  // the probe of each node (sourcep has none)
+  enum probeindex { pDrainp, pGatep, pBulkp, pGate, pGatem, pSourceb, pDrainb, pSource, pDrain,
+                    pBulk };
+  static constexpr std::array charges = {branch{gatep, sourcep}, branch{drainp, sourcep},
+                                         branch{bulkp, sourcep}};
+  static constexpr std::array noise = {
+      noisesource{flicker, drainp, sourcep}, noisesource{white, sourcep, source},
+      noisesource{white, drain, drainp}, noisesource{white, drainp, sourcep}};
+  // the probes a Newton step may limit: drainp, gatep, bulkp, gate, gatem, sourceb, drainb
+  static constexpr std::array limited = {0, 1, 2, 3, 4, 5, 6};
   using real = dual<probes.size()>;
+  using core = dual<3>;
 
   // The parameters, in definition order; loadVariables fills them, nothing else writes them.
   double GMIN = 0, PS = 0, PD = 0, AS = 0, AD = 0, CGBO = 0, CGDO = 0, CGSO = 0, L = 0, W = 0,
@@ -137,7 +175,11 @@ public:
 
   void loadVariables() override;
   void initializeModel() override;
+  void initialStep() override;
   void calcVerilog() override;
+
+  // The quantities of the last evaluation.
+  bsim4v30point point;
 
 protected:
   bsim4v30(const shape& s, double channel, const layoutfunctions& functions);
@@ -168,6 +210,56 @@ private:
   bool refuseUnworkable(const working& w);
   void bodyBiasLimit(double K2, double VBM);
   void thresholdTerms();
+
+  // ---- the evaluation, its stages in their order ----
+  // the channel's probes V(drainp), V(gatep), V(bulkp); the inner nodes' probes (all but the
+  // terminals'), on which the junctions and node charges depend
+  static constexpr probeset<3> channelProbes{0, 1, 2};
+  static constexpr probeset<6> innerProbes{0, 1, 2, 4, 5, 6};
+  using inner = dual<6>;
+  // a probe's value, as the Newton limiting leaves it
+  struct probevalue {
+    double value;
+  };
+  struct junction;
+  static dual<1> junctionCurrent(const dual<1>& v, double dioMod, double gmin, const junction& j);
+  // A quantity and its derivatives as one number: 0 where all are finite, NaN where one is not.
+  struct named {
+    double check;
+    const char* quantity;
+  };
+  template <int P> static named check(const dual<P>& x, const char* quantity) {
+    double s = x.value - x.value;
+    for (double d : x.partial) s += d - d;
+    return {s, quantity};
+  }
+  // Whether every quantity of the list is finite; if not, the evaluation fails naming the first
+  // that is not.
+  bool finite(std::initializer_list<named> quantities);
+
+  void limitSteps(probevalue (&P)[10]);
+  void entry(const probevalue (&P)[10]);
+  void polyDepletion();
+  void junctionCurrents();
+  void threshold();
+  void overdrive();
+  bool channelCurrent();
+  bool conductancesAndLeakage();
+  bool tunnelling();
+  void fingerScaling();
+  bool chargeModel0();
+  bool chargeModels1And2();
+  void junctionAndOverlapCharges();
+  void loadCurrents();
+  void loadNetworks(const probevalue (&P)[10]);
+  void loadCharges();
+  void noiseSources();
+  // A current from a to b of s g (V(x) - V(y)) over the probes of x and y; the 1000 S ties with
+  // s = 1, g = 1000, x = a, y = b.
+  void conductance(int a, int b, double s, double g, int x, int y, const probevalue (&P)[10]);
+
+  // the Newton limiting: critical voltages of the junctions, and what the last evaluation took
+  double vcritS = 0, vcritD = 0, lastVon = 0, lastVbd = 0;
 };
 
 class bsim4v30nMOS : public bsim4v30 {

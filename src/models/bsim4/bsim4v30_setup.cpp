@@ -67,7 +67,7 @@ void bsim4v30::initializeModel() {
   refuseUnworkable(w);
 }
 
-// Steps 1 to 6: working values and copies, polarity, mode selectors (checks 1 to 9), TOXREF
+// Working values and copies, polarity, mode selectors (checks 1 to 9), TOXREF
 // (check 10), oxide thicknesses (checks 11 to 15) and EPSROX (check 16).
 bool bsim4v30::modesAndOxide(working& w) {
   w.EPSROX = EPSROX, w.TOXM = TOXM, w.XN = XN, w.WLOD = WLOD, w.KVSAT = KVSAT;
@@ -174,7 +174,7 @@ bool bsim4v30::modesAndOxide(working& w) {
   return true;
 }
 
-// Steps 7 and 8: Tnom (check 17) and checks 18 to 44; the effective dimensions are formed before
+// Tnom (check 17) and checks 18 to 44; the effective dimensions are formed before
 // check 37, which needs them.
 bool bsim4v30::temperaturesAndGeometryChecks(working& w) {
   if (TNOM < -273.15) {
@@ -240,7 +240,7 @@ bool bsim4v30::temperaturesAndGeometryChecks(working& w) {
   return true;
 }
 
-// Steps 9 and 10: mobility defaults and checks 45 to 70.
+// Mobility defaults and checks 45 to 70.
 void bsim4v30::channelChecks(working& w) {
   if (!given(U0)) w.U0 = TYPE == 1 ? 0.067 : 0.025;
   ua = given(UA) ? UA : mobMod == 2 ? 1e-15 : 1e-9;
@@ -304,7 +304,7 @@ void bsim4v30::channelChecks(working& w) {
   }
 }
 
-// Steps 11 and 12: tunnelling defaults and checks 71 to 96.
+// Tunnelling defaults and checks 71 to 96.
 void bsim4v30::junctionChecks(working& w) {
   const bool n = TYPE == 1;
   aigc = given(AIGC) ? AIGC : n ? 0.43 : 0.31;
@@ -378,7 +378,7 @@ void bsim4v30::junctionChecks(working& w) {
   }
 }
 
-// Steps 13 to 16: oxide capacitances and overlap defaults, temperatures and silicon values,
+// Oxide capacitances and overlap defaults, temperatures and silicon values,
 // saturation current densities, junction capacitances and potentials (checks 97 to 108).
 bool bsim4v30::junctionsAtTemperature(working& w) {
   coxe = 8.85418e-12 * w.EPSROX / toxe;
@@ -482,7 +482,7 @@ bool bsim4v30::junctionsAtTemperature(working& w) {
   return true;
 }
 
-// Step 17: the checks of the effective dimensions (109 to 115); a length or width that is not
+// The checks of the effective dimensions (109 to 115); a length or width that is not
 // positive has no channel at all and is refused.
 bool bsim4v30::effectiveDimensions(working& w) {
   leffCV = w.Ldrn - 2 * w.dlc;
@@ -507,7 +507,7 @@ bool bsim4v30::effectiveDimensions(working& w) {
   return true;
 }
 
-// Steps 19 to 23: temperature dependence of mobility, velocity and resistances (checks 116 to
+// Temperature dependence of mobility, velocity and resistances (checks 116 to
 // 126), B1 (checks 127, 128), the thermal-velocity factor and the overlap capacitances.
 void bsim4v30::temperatureDependence(working& w) {
   const double T0 = TRatio - 1, delTemp = w.delTemp;
@@ -607,7 +607,7 @@ void bsim4v30::bodyBiasLimit(double K2, double VBM) {
   if (vbsc > VBM) vbsc = VBM;
 }
 
-// Steps 24 to 26: doping (checks 129 to 133), body effect (checks 134, 135), flat band,
+// Doping (checks 129 to 133), body effect (checks 134, 135), flat band,
 // threshold and its precomputed short-channel terms.
 void bsim4v30::dopingAndThreshold(working& w) {
   const bool ndepGiven = given(NDEP), gamma1Given = given(GAMMA1);
@@ -700,7 +700,7 @@ void bsim4v30::thresholdTerms() {
   if (vtfbphi2 < 0) vtfbphi2 = 0;
 }
 
-// Step 27: the layout stress effect on mobility, velocity, threshold, K2 and eta0.
+// The layout stress effect on mobility, velocity, threshold, K2 and eta0.
 void bsim4v30::layoutStress(working& w) {
   const double Lf = L, Wt = w.Wdrn + w.WLOD;
   double T0 = std::pow(w.Ldrn, LLODKU0), T1 = std::pow(Wt, WLODKU0);
@@ -738,7 +738,7 @@ void bsim4v30::layoutStress(working& w) {
   eta0 = eta0 + deta0_lod;
 }
 
-// Steps 28 to 32: body network, gate electrode (check 136), diffusion perimeters and areas,
+// Body network, gate electrode (check 136), diffusion perimeters and areas,
 // diffusion conductances (checks 137, 138) and gate tunnelling prefactors.
 void bsim4v30::resistancesAndLayout(working& w) {
   if (rbodyMod == 1) {
@@ -790,7 +790,7 @@ void bsim4v30::resistancesAndLayout(working& w) {
   Bechvb = -B * toxe;
 }
 
-// Step 33: saturation currents and the limits of the junction diode model, source then drain
+// Saturation currents and the limits of the junction diode model, source then drain
 // (checks 139, 140).
 void bsim4v30::junctionLimits(working& w) {
   struct junction {

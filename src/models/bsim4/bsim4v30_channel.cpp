@@ -1,0 +1,303 @@
+// The BSIM4v3.0 channel (conventions in bsim4v30.h): depletion, threshold voltage and swing factor,
+// gate overdrive, width, series resistance, bulk charge factor, mobility, saturation field and
+// Lambda, and the channel and substrate currents of one finger. Every quantity is a dual over the
+// channel's probes V(drainp), V(gatep), V(bulkp), in the frame of the mode.
+#include <cmath>
+
+#include "models/bsim4/bsim4v30.h"
+
+namespace tevo {
+
+using bsim4::MAX_EXP;
+using bsim4::MIN_EXP;
+
+// Depletion, threshold voltage and swing factor.
+void bsim4v30::threshold() {
+  bsim4v30point& p = point;
+  const core& Vbseff = p.Vbseff;
+  p.Phis = phi - Vbseff;
+  p.sqrtPhis = sqrt(p.Phis);
+  p.Xdep = Xdep0 * p.sqrtPhis / sqrtPhi;
+  const core sqrtXdep = sqrt(p.Xdep);
+
+  // characteristic lengths of the short-channel and narrow-width effects
+  const core lt1 = factor1 * sqrtXdep * bsim4::lowerLimited(dvt2 * Vbseff);
+  const core ltw = factor1 * sqrtXdep * bsim4::lowerLimited(dvt2w * Vbseff);
+  p.Theta0 = bsim4::theta(dvt1 * leff / lt1);
+  const core thetavth = dvt0 * p.Theta0;
+  const core Delt_vth = thetavth * (vbi - phi);
+  const core Delt_vthw = dvt0w * bsim4::theta(dvt1w * weff * leff / ltw) * (vbi - phi);
+
+  const double TempRatio = T / Tnom - 1;
+  const core dVthTemp = k1ox * (std::sqrt(1 + lpe0 / leff) - 1) * sqrtPhi +
+                        (kt1 + kt1l / leff + kt2 * Vbseff) * TempRatio;
+  const double toxPhiW = toxe * phi / (weff + w0);
+  const core DIBL_Sft = bsim4::diblLimited(eta0 + etab * Vbseff) * theta0vb0 * p.Vds;
+  const double lpe_vb = std::sqrt(1 + lpeb / leff);
+
+  p.Vth = TYPE * vth0 + (k1ox * p.sqrtPhis - k1 * sqrtPhi) * lpe_vb - k2ox * Vbseff - Delt_vth -
+          Delt_vthw + (k3 + k3b * Vbseff) * toxPhiW + dVthTemp - DIBL_Sft;
+
+  const core tmp1 = 1.03594e-10 / p.Xdep;
+  const core tmp2 = nfactor * tmp1;
+  const core tmp3 = cdsc + cdscb * Vbseff + cdscd * p.Vds;
+  const core tmp4 = (tmp2 + tmp3 * p.Theta0 + cit) / coxe;
+  p.n = bsim4::lowerLimited(tmp4);
+
+  // the pocket implant
+  if (dvtp0 > 0) {
+    const core T0 = -dvtp1 * p.Vds;
+    const core T2 = T0 < -34 ? core(MIN_EXP) : exp(T0);
+    const core T3 = leff + dvtp0 * (1 + T2);
+    p.Vth = p.Vth - p.n * Vtm * log(leff / T3);
+  }
+  lastVon = p.Vth.value;
+}
+
+// Gate overdrive, width, series resistance, bulk charge factor, mobility, saturation field and
+// Lambda.
+void bsim4v30::overdrive() {
+  bsim4v30point& p = point;
+  const core& Vbseff = p.Vbseff;
+  p.Vgst = p.Vgs_eff - p.Vth;
+  const core T10 = p.n * Vtm;
+  const core T11 = mstar * p.Vgst / T10;
+  core Tnum;
+  if (T11 > 34)
+    Tnum = mstar * p.Vgst;
+  else if (T11 < -34)
+    Tnum = p.n * (Vtm * std::log(1 + MIN_EXP));
+  else
+    Tnum = p.n * (Vtm * log(1 + exp(T11)));
+  const core ExpArg = (voffcbn - (1 - mstar) * p.Vgst) / T10;
+  core Tden;
+  if (ExpArg < -34)
+    Tden = mstar + (MIN_EXP * coxe / cdep0) * p.n;
+  else if (ExpArg > 34)
+    Tden = mstar + (MAX_EXP * coxe / cdep0) * p.n;
+  else
+    Tden = mstar + p.n * ((coxe / cdep0) * exp(ExpArg));
+  p.Vgsteff = Tnum / Tden;
+
+  // effective width and series resistance
+  const core T9 = p.sqrtPhis - sqrtPhi;
+  p.Weff = bsim4::widthLimited(weff - 2 * (dwg * p.Vgsteff + dwb * T9));
+  if (rdsMod == 1) {
+    p.Rds = 0.0;
+  } else {
+    const core T0 = 1 + prwg * p.Vgsteff;
+    const core T1 = prwb * T9;
+    const core T2 = 1 / T0 + T1;
+    const core T3 = T2 + sqrt(T2 * T2 + 0.01);
+    p.Rds = rdswmin + T3 * (0.5 * rds0);
+  }
+
+  // bulk charge factor
+  const double lpe_vb = std::sqrt(1 + lpeb / leff), toxPhiW = toxe * phi / (weff + w0);
+  const core T9b = 0.5 * k1ox * lpe_vb / p.sqrtPhis;
+  const core T1 = T9b + k2ox - k3b * toxPhiW;
+  const core T5 = leff / (leff + 2 * sqrt(xj * p.Xdep));
+  const core T2 = a0 * T5 + b0 / (weff + b1);
+  const core T7 = T5 * (T5 * T5);
+  core Abulk0 = 1 + T1 * T2;
+  core Abulk = Abulk0 - T1 * (ags * a0 * T7) * p.Vgsteff;
+  Abulk0 = bsim4::bulkLimited(Abulk0);
+  Abulk = bsim4::bulkLimited(Abulk);
+  const core Kfac = bsim4::ketaFactor(keta * Vbseff);
+  p.Abulk = Abulk * Kfac;
+  p.Abulk0 = Abulk0 * Kfac;
+
+  // effective mobility
+  core T5m;
+  if (mobMod == 0) {
+    const core T3 = (p.Vgsteff + p.Vth + p.Vth) / toxe;
+    T5m = T3 * ((ua + uc * Vbseff) + ub * T3);
+  } else if (mobMod == 1) {
+    const core T3 = (p.Vgsteff + p.Vth + p.Vth) / toxe;
+    T5m = (T3 * (ua + ub * T3)) * (1 + uc * Vbseff);
+  } else {
+    const core T0 = (p.Vgsteff + vtfbphi1) / toxe;
+    T5m = exp(eu * log(T0)) * (ua + uc * Vbseff);
+  }
+  p.ueff = u0temp / bsim4::mobilityDenominator(T5m);
+
+  // saturation field and Lambda
+  p.WVCox = p.Weff * vsattemp * coxe;
+  p.WVCoxRds = p.WVCox * p.Rds;
+  p.Esat = 2 * vsattemp / p.ueff;
+  p.EsatL = p.Esat * leff;
+  if (a1 == 0) {
+    p.Lambda = a2;
+  } else if (a1 > 0) {
+    const double T0 = 1 - a2;
+    const core T1l = T0 - a1 * p.Vgsteff - 0.0001;
+    const core T2l = sqrt(T1l * T1l + 0.0004 * T0);
+    p.Lambda = a2 + T0 - 0.5 * (T1l + T2l);
+  } else {
+    const core T1l = a2 + a1 * p.Vgsteff - 0.0001;
+    const core T2l = sqrt(T1l * T1l + 0.0004 * a2);
+    p.Lambda = 0.5 * (T1l + T2l);
+  }
+  p.Vgst2Vtm = p.Vgsteff + 2 * Vtm;
+}
+
+// The saturation voltage, the effective drain bias, velocity overshoot, the linear
+// current, the four Early voltages, the substrate current and the source-end velocity limit.
+bool bsim4v30::channelCurrent() {
+  bsim4v30point& p = point;
+  const core &Vds = p.Vds, &Abulk = p.Abulk, &Vgst2Vtm = p.Vgst2Vtm, &Vgsteff = p.Vgsteff;
+  const core &Rds = p.Rds, &Lambda = p.Lambda, &WVCoxRds = p.WVCoxRds, &Esat = p.Esat;
+  core EsatL = p.EsatL;
+
+  // 1: the saturation voltage
+  if (Rds == 0 && Lambda == 1) {
+    const core T0 = 1 / (Abulk * EsatL + Vgst2Vtm);
+    p.Vdsat = EsatL * Vgst2Vtm * T0;
+  } else {
+    const core T9 = Abulk * WVCoxRds;
+    const core T7 = Vgst2Vtm * T9;
+    const core T6 = Vgst2Vtm * WVCoxRds;
+    const core T0 = 2 * Abulk * (T9 - 1 + 1 / Lambda);
+    const core T1 = Vgst2Vtm * (2 / Lambda - 1) + Abulk * EsatL + 3 * T7;
+    const core T2 = Vgst2Vtm * (EsatL + 2 * T6);
+    const core T3 = sqrt(T1 * T1 - 2 * T0 * T2);
+    p.Vdsat = bsim4::saturationRoot(T1, T2, T3);
+  }
+  const core& Vdsat = p.Vdsat;
+
+  // 2: the effective drain bias
+  {
+    const core T1 = Vdsat - Vds - delta;
+    const core T2 = sqrt(T1 * T1 + 4 * delta * Vdsat);
+    if (T1 >= 0) {
+      p.Vdseff = Vdsat - 0.5 * (T1 + T2);
+    } else {
+      const core T4 = 2 * delta / (T2 - T1);
+      p.Vdseff = Vdsat * (1 - T4);
+    }
+    if (Vds == 0) p.Vdseff = Vds;
+    if (p.Vdseff > Vds) p.Vdseff = Vds;
+  }
+  const core& Vdseff = p.Vdseff;
+  p.diffVds = Vds - Vdseff;
+  const core& diffVds = p.diffVds;
+
+  // 3: velocity overshoot
+  if (lambda != -99.0 && lambda > 0) {
+    const core T1 = leff * p.ueff;
+    const core T2 = lambda / T1;
+    const core T5 = 1 / (Esat * litl);
+    const core T6 = 1 + diffVds * T5;
+    const core T7 = 2 / (T6 * T6 + 1);
+    const core T8 = 1 - T7;
+    const core T10 = 1 + T2 * T8;
+    EsatL = EsatL * T10;
+  }
+
+  // 4: the Early voltage at saturation
+  {
+    const core tmp4 = 1 - 0.5 * Abulk * Vdsat / Vgst2Vtm;
+    const core T9 = WVCoxRds * Vgsteff;
+    const core T0 = EsatL + Vdsat + 2 * T9 * tmp4;
+    const core T1 = 2 / Lambda - 1 + WVCoxRds * Abulk;
+    p.Vasat = T0 / T1;
+  }
+
+  // 5: the linear current with the centroid correction of the oxide capacitance
+  {
+    const core T0 = (Vgsteff + vtfbphi2) * (1 / (2.0e8 * toxp));
+    const core T3 = exp(0.7 * log(T0));
+    const core Tcen = 1.9e-9 / (1 + T3);
+    const core Coxeff = 1.03594e-10 * coxp / (1.03594e-10 + coxp * Tcen);
+    p.CoxeffWovL = Coxeff * p.Weff / leff;
+    p.beta = p.ueff * p.CoxeffWovL;
+    const core T0l = 1 - 0.5 * Vdseff * (Abulk / Vgst2Vtm);
+    const core fgche1 = Vgsteff * T0l;
+    const core fgche2 = 1 + Vdseff / EsatL;
+    const core gche = p.beta * fgche1 / fgche2;
+    p.Idl = gche / (1 + gche * Rds);
+  }
+
+  // 6, 7: the pocket-implant factor and the gate-bias factor of the Early voltages
+  p.FP = fprout > 0 ? 1 / (1 + fprout * std::sqrt(leff) / Vgst2Vtm) : core(1.0);
+  p.PvagTerm = bsim4::pvagFactor((pvag / EsatL) * Vgsteff);
+
+  // 8: channel-length modulation
+  if (pclm > 0 && diffVds > 1e-10) {
+    const core T0 = 1 + Rds * p.Idl;
+    const core T1 = leff + Vdsat / Esat;
+    p.Cclm = p.FP * p.PvagTerm * T0 * T1 / (pclm * litl);
+    p.VACLM = p.Cclm * diffVds;
+  } else {
+    p.Cclm = MAX_EXP;
+    p.VACLM = MAX_EXP;
+  }
+
+  // 9: drain-induced barrier lowering
+  if (thetaRout > 0) {
+    const core T8 = Abulk * Vdsat;
+    const core T0 = Vgst2Vtm * T8;
+    const core T1 = Vgst2Vtm + T8;
+    p.VADIBL = (Vgst2Vtm - T0 / T1) / thetaRout;
+    p.VADIBL = p.VADIBL * bsim4::ketaFactor(pdiblb * p.Vbseff);
+    p.VADIBL = p.VADIBL * p.PvagTerm;
+  } else {
+    p.VADIBL = MAX_EXP;
+  }
+
+  // 10: drain-induced threshold shift (T1 only where PDITS uses it)
+  if (pdits > 0) {
+    const core T0 = pditsd * Vds;
+    const core T1 = T0 > 34 ? core(MAX_EXP) : exp(T0);
+    p.VADITS = ((1 + (1 + pditsl * leff) * T1) / pdits) * p.FP;
+  } else {
+    p.VADITS = MAX_EXP;
+  }
+
+  // 11: substrate current induced body effect
+  if (pscbe2 > 0) {
+    if (diffVds > pscbe1 * litl / 34)
+      p.VASCBE = leff * exp(pscbe1 * litl / diffVds) / pscbe2;
+    else
+      p.VASCBE = MAX_EXP * leff / pscbe2;
+  } else {
+    p.VASCBE = MAX_EXP;
+  }
+
+  // 12: DIBL, DITS and channel-length modulation on the linear current
+  p.Idsa = p.Idl * (1 + diffVds / p.VADIBL);
+  p.Idsa = p.Idsa * (1 + diffVds / p.VADITS);
+  p.Idsa = p.Idsa * (1 + log((p.Vasat + p.VACLM) / p.Vasat) / p.Cclm);
+
+  // 13: the substrate current
+  const double tmp = alpha0 + alpha1 * leff;
+  if (tmp <= 0 || beta0 <= 0) {
+    p.Isub = 0.0;
+  } else {
+    const double T2 = tmp / leff;
+    const core T1 = diffVds > beta0 / 34 ? T2 * diffVds * exp(-beta0 / diffVds)
+                                          : (T2 * MIN_EXP) * diffVds;
+    p.Isub = T1 * (p.Idsa * Vdseff);
+  }
+
+  // 14, 15: the body effect of the substrate current, the source-end velocity limit
+  p.IdovVds = p.Idsa * (1 + diffVds / p.VASCBE);
+  p.Ids = p.IdovVds * Vdseff;
+  if (vtl != -99.0 && vtl > 0) {
+    const core T12 = (1 / leff) / p.CoxeffWovL;
+    const core T11 = T12 / Vgsteff;
+    const core vs = p.Ids * T11;
+    const core T1 = vs / (vtl * tconst);
+    const core T2 = T1 > 0 ? 1 + exp(6 * log(T1)) : core(1.0);
+    const core Fsevl = 1 / exp(log(T2) / 6);
+    p.Ids = p.Ids * Fsevl;
+  }
+  p.EsatL = EsatL;
+
+  return finite({check(p.Vdsat, "Vdsat"), check(p.Vdseff, "Vdseff"), check(p.Vasat, "Vasat"),
+                 check(p.Idl, "Idl"), check(p.VACLM, "VACLM"), check(p.VADIBL, "VADIBL"),
+                 check(p.VADITS, "VADITS"), check(p.VASCBE, "VASCBE"), check(p.Idsa, "Idsa"),
+                 check(p.Isub, "Isub"), check(p.Ids, "Ids")});
+}
+
+} // namespace tevo

@@ -1,0 +1,321 @@
+// The BSIM4v3.0 finger scaling and intrinsic charges and the junction, overlap and node charges;
+// conventions in bsim4v30.h. The intrinsic charges are
+// in the frame of the mode; the assembly gives the inner source the intrinsic drain charge in
+// reverse mode.
+#include <cmath>
+
+#include "models/bsim4/bsim4v30.h"
+
+namespace tevo {
+
+using bsim4::MIN_EXP;
+
+// The nine currents of one finger times nf.
+void bsim4v30::fingerScaling() {
+  if (nf == 1.0) return;
+  bsim4v30point& p = point;
+  for (core* I : {&p.Ids, &p.Isub, &p.Igidl, &p.Igisl, &p.Igcs, &p.Igcd, &p.Igs, &p.Igd, &p.Igb})
+    *I = *I * nf;
+}
+
+// Charge model 0: accumulation, depletion, and inversion in saturation or in the linear
+// region with its three partitions.
+bool bsim4v30::chargeModel0() {
+  bsim4v30point& p = point;
+  const core &Vds = p.Vds, &Vgs_eff = p.Vgs_eff;
+  const core VbseffCV = p.Vbseff < 0 ? p.Vbs : phi - p.Phis;
+  const core VthCV = (vfbcv + phi) + k1ox * p.sqrtPhis;
+  const core VgstCV = Vgs_eff - VthCV;
+  const double CoxWL = ((coxe * weffCV) * leffCV) * nf;
+  const core Arg1 = (Vgs_eff - VbseffCV) - vfbcv;
+  core &Qg = p.Qg, &Qb = p.Qb, &Qd = p.Qd;
+  if (Arg1 <= 0) {
+    Qg = CoxWL * Arg1;
+    Qb = -Qg;
+    Qd = 0.0;
+  } else if (VgstCV <= 0) {
+    const double T1 = 0.5 * k1ox;
+    const core T2 = sqrt(T1 * T1 + Arg1);
+    Qg = (CoxWL * k1ox) * (T2 - T1);
+    Qb = -Qg;
+    Qd = 0.0;
+  } else {
+    const core AbulkCV = p.Abulk0 * abulkCVfactor;
+    const core VdsatCV = VgstCV / AbulkCV;
+    if (Vds >= VdsatCV) {
+      const core T1 = VdsatCV / 3;
+      Qg = CoxWL * (((Vgs_eff - vfbcv) - phi) - T1);
+      const core T2 = -((2 * CoxWL) / 3) * VgstCV;
+      Qb = -(Qg + T2);
+      Qd = xpart > 0.5 ? core(0.0) : xpart < 0.5 ? 0.4 * T2 : 0.5 * T2;
+    } else {
+      const core Alphaz = VgstCV / VdsatCV;
+      const core T1 = 2 * VdsatCV - Vds;
+      const core T2 = Vds / (3 * T1);
+      const core T3 = T2 * Vds;
+      const core T4 = (0.25 * CoxWL) * Alphaz;
+      Qg = CoxWL * (((Vgs_eff - vfbcv) - phi) - 0.5 * (Vds - T3));
+      if (xpart > 0.5) {
+        const core T7 = ((2 * Vds) - T1) - 3 * T3;
+        const core T8 = (T3 - T1) - 2 * Vds;
+        Qd = T4 * T7;
+        Qb = -((Qg + Qd) + T4 * T8);
+      } else if (xpart < 0.5) {
+        const core T6 = ((8 * VdsatCV) * VdsatCV - (6 * VdsatCV) * Vds) + (1.2 * Vds) * Vds;
+        const core T8 = T2 / T1;
+        const core T7 = (Vds - T1) - T8 * T6;
+        Qd = T4 * T7;
+        Qb = -(Qg - T4 * (2 * (T1 + T3)));
+      } else {
+        Qd = -T4 * (T1 + T3);
+        Qb = -((Qg + Qd) + Qd);
+      }
+    }
+  }
+  p.Qs = -((Qg + Qb) + Qd);
+  p.Qinv = -(Qg + Qb).value;
+  return finite({check(Qg, "Qg"), check(Qb, "Qb"), check(Qd, "Qd")});
+}
+
+// Charge model 1 on the oxide capacitance, 2 with the charge centroids.
+bool bsim4v30::chargeModels1And2() {
+  bsim4v30point& p = point;
+  const core &Vds = p.Vds, &Vgs_eff = p.Vgs_eff;
+  const bool centroid = capMod == 2;
+
+  // 1: the shared start
+  const core VbseffCV = p.Vbseff < 0 ? p.Vbseff : phi - p.Phis;
+  const double CoxWL = ((coxe * weffCV) * leffCV) * nf;
+  const core T0n = (Vtm * p.n) * noff;
+  const core VgstNVt = (p.Vgst - voffcv) / T0n;
+  core VgsteffCV;
+  if (VgstNVt > 34)
+    VgsteffCV = p.Vgst - voffcv;
+  else if (VgstNVt < -34)
+    VgsteffCV = T0n * std::log(1 + MIN_EXP);
+  else
+    VgsteffCV = T0n * log(1 + exp(VgstNVt));
+
+  // 2: the effective flat-band voltage
+  const core V3 = ((vfbzb - Vgs_eff) + VbseffCV) - 0.02;
+  const core T0f = vfbzb > 0 ? sqrt(V3 * V3 + 0.08 * vfbzb) : sqrt(V3 * V3 - 0.08 * vfbzb);
+  const core Vfbeff = vfbzb - 0.5 * (V3 + T0f);
+
+  // 3: the centroid of the accumulation and depletion charge (capMod 2)
+  core C = CoxWL;
+  double Tox = 1.0e8 * toxp;
+  if (centroid) {
+    const core T0 = ((Vgs_eff - VbseffCV) - vfbzb) / Tox;
+    const core tmp = T0 * acde;
+    core Tcen;
+    if (-34 < tmp && tmp < 34)
+      Tcen = ldeb * exp(tmp);
+    else if (tmp <= -34)
+      Tcen = 1.713908431e-15 * ldeb;
+    else
+      Tcen = 583461742500000.0 * ldeb;
+    const double LINK = 0.001 * toxp;
+    const core V3c = (ldeb - Tcen) - LINK;
+    const core V4 = sqrt(V3c * V3c + (4 * LINK) * ldeb);
+    Tcen = ldeb - 0.5 * (V3c + V4);
+    const core Ccen = 1.03594e-10 / Tcen;
+    const core Coxeff = (coxp / (coxp + Ccen)) * Ccen;
+    C = (CoxWL * Coxeff) / coxe;
+  }
+
+  // 4: the accumulation and depletion charges
+  const core Qac0 = C * (Vfbeff - vfbzb);
+  const double T0k = 0.5 * k1ox;
+  const core T3 = ((Vgs_eff - Vfbeff) - VbseffCV) - VgsteffCV;
+  core T1k;
+  if (k1ox == 0)
+    T1k = 0.0;
+  else if (T3 < 0)
+    T1k = T0k + T3 / k1ox;
+  else
+    T1k = sqrt(T0k * T0k + T3);
+  const core Qsub0 = (C * k1ox) * (T1k - T0k);
+
+  // 5: the surface potential increase and the centroid of the inversion charge (capMod 2)
+  core Vg = VgsteffCV;
+  if (centroid) {
+    double Denomi, T0d;
+    if (k1ox > 0) {
+      Denomi = ((moin * Vtm) * k1ox) * k1ox;
+      T0d = k1ox * sqrtPhi;
+    } else {
+      Denomi = (0.25 * moin) * Vtm;
+      T0d = 0.5 * sqrtPhi;
+    }
+    const core T1 = 2 * T0d + VgsteffCV;
+    const core DeltaPhi = Vtm * log(1 + (T1 * VgsteffCV) / Denomi);
+    Tox = Tox + Tox;
+    const core T0 = (VgsteffCV + vtfbphi2) / Tox;
+    const core tmp = exp(0.7 * log(T0));
+    const core Tcen = 1.9e-9 / (1 + tmp);
+    const core Ccen = 1.03594e-10 / Tcen;
+    const core Coxeff = (coxp / (coxp + Ccen)) * Ccen;
+    C = (CoxWL * Coxeff) / coxe;
+    Vg = VgsteffCV - DeltaPhi;
+  }
+
+  // 6: the effective drain bias
+  const core AbulkCV = p.Abulk0 * abulkCVfactor;
+  const core VdsatCV = Vg / AbulkCV;
+  core VdseffCV;
+  {
+    const core T0 = (VdsatCV - Vds) - 0.02;
+    const core T1 = sqrt(T0 * T0 + 0.08 * VdsatCV);
+    VdseffCV = T0 >= 0 ? VdsatCV - 0.5 * (T0 + T1) : VdsatCV * (1 - 0.04 / (T1 - T0));
+    if (Vds == 0) VdseffCV = 0.0;
+  }
+
+  // 7: the channel charges, D the denominator of each model
+  const core T0 = AbulkCV * VdseffCV;
+  core D, Qg_ch, Qb_ch;
+  if (!centroid) {
+    D = 12 * ((VgsteffCV - 0.5 * T0) + 1e-20);
+    const core T3c = T0 * (T0 / D);
+    Qg_ch = CoxWL * ((VgsteffCV - 0.5 * T0) + T3c);
+    Qb_ch = (CoxWL * (1 - AbulkCV)) * (0.5 * VdseffCV - T3c);
+  } else {
+    D = 12 * ((Vg - 0.5 * T0) + 1e-20);
+    if (D == 0) {
+      noValue("D of charge model 2");
+      return false;
+    }
+    const core T3c = T0 / D;
+    Qg_ch = C * (Vg - T0 * (0.5 - T3c));
+    Qb_ch = (C * (1 - AbulkCV)) * (0.5 * VdseffCV - (T0 * VdseffCV) / D);
+  }
+
+  // 8: the partition's source charge
+  core& Qs = p.Qs;
+  if (xpart > 0.5) {
+    Qs = -C * ((0.5 * Vg + 0.25 * T0) - (T0 * T0) / (2 * D));
+  } else if (xpart < 0.5) {
+    const core E = D / 12;
+    Qs = -((0.5 * C) / (E * E)) *
+         (Vg * ((2 * T0 * T0) / 3 + Vg * (Vg - (4 * T0) / 3)) - (2 * T0 * T0 * T0) / 15);
+  } else {
+    Qs = centroid ? -0.5 * Qg_ch : -0.5 * (Qg_ch + Qb_ch);
+  }
+
+  // 9: the assembly
+  p.Qg = centroid ? ((Qg_ch + Qac0) + Qsub0) - Qb_ch : (Qg_ch + Qac0) + Qsub0;
+  p.Qb = Qb_ch - (Qac0 + Qsub0);
+  p.Qd = -((p.Qg + p.Qb) + Qs);
+  p.Qinv = -(p.Qg + p.Qb).value;
+  return finite({check(p.Qg, "Qg"), check(p.Qb, "Qb"), check(Qs, "Qs"), check(p.Qd, "Qd")});
+}
+
+namespace {
+
+using single = autodiff::dual<1>;
+
+// The depletion charge of one junction at its bias v, from the zero-bias capacitances,
+// potentials and grading coefficients of its bottom, sidewall and gate-edge parts.
+single junctionCharge(const single& v, const double (&c)[3], const double (&Phi)[3],
+                      const double (&M)[3]) {
+  if (v == 0) return (c[0] + c[1] + c[2]) * v;
+  if (v < 0) {
+    // a part with the potential and grading of the one before it has its arg and sarg too
+    single q = 0.0, arg, sarg;
+    int last = -1;
+    for (int i = 0; i < 3; i++) {
+      if (!(c[i] > 0)) continue;
+      if (last < 0 || Phi[i] != Phi[last] || M[i] != M[last]) {
+        arg = 1 - v / Phi[i];
+        sarg = M[i] == 0.5 ? 1 / sqrt(arg) : exp(-M[i] * log(arg));
+        last = i;
+      }
+      q += Phi[i] * c[i] * (1 - arg * sarg) / (1 - M[i]);
+    }
+    return q;
+  }
+  const double T0 = c[0] + c[1] + c[2];
+  const single T1 = v * (c[0] * M[0] / Phi[0] + c[1] * M[1] / Phi[1] + c[2] * M[2] / Phi[2]);
+  return v * (T0 + 0.5 * T1);
+}
+
+// f of the bias v, chained onto v's derivatives
+template <class F> bsim4v30point::inner ofBias(const bsim4v30point::inner& v, F f) {
+  single u(v.value);
+  u.partial[0] = 1;
+  const single r = f(u);
+  return autodiff::chain(v, r.value, r.partial[0]);
+}
+
+} // namespace
+
+// The junction, overlap and node charges.
+void bsim4v30::junctionAndOverlapCharges() {
+  bsim4v30point& p = point;
+  auto wide = [](const core& x) { return bsim4::inward(x); };
+
+  // 1 to 3: the junction charges
+  const double gateEdge = weffCJ * nf;
+  const double cs[3] = {cjs_t * Aseff, cjsws_t * Pseff, cjswgs_t * gateEdge};
+  const double cd[3] = {cjd_t * Adeff, cjswd_t * Pdeff, cjswgd_t * gateEdge};
+  const double phis[3] = {PhiBS, PhiBSWS, PhiBSWGS}, phid[3] = {PhiBD, PhiBSWD, PhiBSWGD};
+  const double ms[3] = {mjs, mjsws, mjswgs}, md[3] = {mjd, mjswd, mjswgd};
+  p.Qbs = ofBias(p.vbs_jct, [&](const single& v) { return junctionCharge(v, cs, phis, ms); });
+  p.Qbd = ofBias(p.vbd_jct, [&](const single& v) { return junctionCharge(v, cd, phid, md); });
+
+  // 4: the overlap charges
+  core Qgdo, Qgso;
+  if (capMod == 0) {
+    Qgdo = cgdo * p.vgd;
+    Qgso = cgso * p.vgs;
+  } else {
+    auto overlap = [this](const core& vg, double cgxo, double cgxl, double ckappa) {
+      const core T0 = vg + 0.02;
+      const core T1 = sqrt(T0 * T0 + 0.08);
+      const core T2 = 0.5 * (T0 - T1);
+      const double T3 = weffCV * cgxl;
+      const core T4 = sqrt(1 - 4 * T2 / ckappa);
+      return (cgxo + T3) * vg - T3 * (T2 + 0.5 * ckappa * (T4 - 1));
+    };
+    Qgdo = overlap(p.vgd, cgdo, cgdl, ckappad);
+    Qgso = overlap(p.vgs, cgso, cgsl, ckappas);
+  }
+  if (nf != 1) {
+    Qgdo = Qgdo * nf;
+    Qgso = Qgso * nf;
+  }
+  p.Qgdo = wide(Qgdo);
+  p.Qgso = wide(Qgso);
+
+  // 5: the assembly; reverse mode gives the inner source the intrinsic drain charge
+  inner Qg = wide(p.Qg), Qb = wide(p.Qb), Qd, Qs;
+  const bool midGate = rgateMod == 3;
+  auto gateBulk = [&] {
+    if (midGate) {
+      const inner qgmb = cgbo * p.vgmb;
+      p.qgmid = p.Qgdo + p.Qgso + qgmb;
+      Qb = Qb - qgmb;
+    } else {
+      const inner qgb = cgbo * wide(p.vgb);
+      Qg = Qg + p.Qgdo + p.Qgso + qgb;
+      Qb = Qb - qgb;
+    }
+  };
+  p.qgmid = 0.0;
+  if (p.mode > 0) {
+    Qd = wide(p.Qd) - p.Qgdo;
+    gateBulk();
+    Qs = midGate ? -(Qg + p.qgmid + Qb + Qd) : -(Qg + Qb + Qd);
+  } else {
+    Qs = wide(p.Qd) - p.Qgso;
+    gateBulk();
+    Qd = midGate ? -(Qg + p.qgmid + Qb + Qs) : -(Qg + Qb + Qs);
+  }
+
+  // 6: the node charges
+  p.Qgate = Qg;
+  p.Qdrain = Qd - p.Qbd;
+  p.Qsource = Qs - p.Qbs;
+  p.Qbulk = rbodyMod == 0 ? Qb + p.Qbd + p.Qbs : Qb;
+}
+
+} // namespace tevo

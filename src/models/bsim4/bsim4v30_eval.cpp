@@ -1,0 +1,360 @@
+// The BSIM4v3.0 evaluation (conventions in bsim4v30.h): the order of its stages, the entry with its
+// probes, biases and Newton limiting, the junction diode currents, the loading of the currents,
+// resistance networks and charges, and the noise sources. The channel stages are in
+// bsim4v30_channel.cpp and bsim4v30_leakage.cpp, the charges in bsim4v30_charges.cpp.
+#include <cmath>
+
+#include "components/devices/device.h"
+#include "models/bsim4/bsim4v30.h"
+
+namespace tevo {
+
+using bsim4::MIN_EXP;
+
+void bsim4v30::calcVerilog() {
+  static constexpr probeset<10> all{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+  probevalue P[10];
+  for (int k = 0; k < 10; k++) P[k].value = probeVoltage(all, k).value;
+  limitSteps(P);
+  entry(P);
+  junctionCurrents();
+  threshold();
+  polyDepletion();
+  overdrive();
+  if (!finite({check(point.Ibs, "Ibs"), check(point.Ibd, "Ibd")}) || !channelCurrent() ||
+      !conductancesAndLeakage() || !tunnelling())
+    return;
+  fingerScaling();
+  if (xpart < 0) {
+    point.Qg = point.Qb = point.Qd = point.Qs = 0.0;
+    point.Qinv = 0;
+  } else if (capMod == 0 ? !chargeModel0() : !chargeModels1And2()) {
+    return;
+  }
+  junctionAndOverlapCharges();
+  if (!finite({check(point.Qgate, "Qg"), check(point.Qdrain, "Qd - Qbd"),
+               check(point.Qbulk, "the bulk node charge")}))
+    return;
+  loadCurrents();
+  loadNetworks(P);
+  loadCharges();
+  noiseSources();
+}
+
+bool bsim4v30::finite(std::initializer_list<named> quantities) {
+  for (const named& q : quantities)
+    if (q.check != 0) {
+      noValue(q.quantity);
+      return false;
+    }
+  return true;
+}
+
+// ---- Newton limiting ----------------------------------------------------------------------------
+
+// The values the first limited step starts from, once the preparation has its junctions.
+void bsim4v30::initialStep() {
+  vcritS = Isbs > 0 ? device::pnCriticalVoltage(Isbs, Nvtms) : 0.0;
+  vcritD = Isbd > 0 ? device::pnCriticalVoltage(Isbd, Nvtmd) : 0.0;
+  lastVon = TYPE * vth0;
+  lastVbd = 0;
+}
+
+// The gate biases as a FET's against the last threshold, the drain bias as its drain; the
+// junctions as pn junctions: with rbodyMod 0 the forward one of the two through bulkp (the
+// source junction where vds >= 0, the drain junction otherwise), with rbodyMod 1 the source
+// junction through sourceb and the drain junction through drainb.
+void bsim4v30::limitSteps(probevalue (&P)[10]) {
+  const double t = TYPE, von = lastVon;
+  auto gateStep = [t, von](double U, double Uold) {
+    return t * device::fetVoltage(t * U, t * Uold, von);
+  };
+  limitProbe(P[pGatep], pGatep, gateStep);
+  if (rgateMod != 0) limitProbe(P[pGate], pGate, gateStep);
+  if (rgateMod != 0 && rgateMod != 1 && rgateMod != 2) limitProbe(P[pGatem], pGatem, gateStep);
+  limitProbe(P[pDrainp], pDrainp, [t](double U, double Uold) {
+    double u = t * U, uold = t * Uold;
+    return t * (uold >= 0 ? device::fetVoltageDS(u, uold) : -device::fetVoltageDS(-u, -uold));
+  });
+  const double vds = P[pDrainp].value;
+  // a junction voltage t U as a pn junction's (none without a saturation current)
+  auto junctionStep = [t](double Nvt, double Vcrit, bool exponential) {
+    return [t, Nvt, Vcrit, exponential](double U, double Uold) {
+      return exponential ? t * device::pnVoltage(t * U, t * Uold, Nvt, Vcrit) : U;
+    };
+  };
+  // the drain junction t (U - vds), from the last value it took; U itself where it stands
+  auto drainStep = [t, vds, this](double U, double) {
+    if (!(Isbd > 0)) return U;
+    double vbd = t * (U - vds), taken = device::pnVoltage(vbd, lastVbd, Nvtmd, vcritD);
+    return taken == vbd ? U : vds + t * taken;
+  };
+  if (rbodyMod == 0) {
+    if (t * vds >= 0)
+      limitProbe(P[pBulkp], pBulkp, junctionStep(Nvtms, vcritS, Isbs > 0));
+    else
+      limitProbe(P[pBulkp], pBulkp, drainStep);
+  } else {
+    limitProbe(P[pSourceb], pSourceb, junctionStep(Nvtms, vcritS, Isbs > 0));
+    limitProbe(P[pDrainb], pDrainb, drainStep);
+  }
+}
+
+// ---- entry --------------------------------------------------------------------------------------
+
+void bsim4v30::entry(const probevalue (&P)[10]) {
+  bsim4v30point& p = point;
+  auto channelProbe = [&P](int i) {
+    core c(P[i].value);
+    c.partial[i] = 1;
+    return c;
+  };
+  auto innerProbe = [&P](int k, int i) {  // probe k, place i of the inner set
+    inner c(P[k].value);
+    c.partial[i] = 1;
+    return c;
+  };
+  // the biases of the channel, the junction biases
+  p.vds = TYPE * channelProbe(pDrainp);
+  p.vgs = TYPE * channelProbe(pGatep);
+  p.vbs = TYPE * channelProbe(pBulkp);
+  p.vgd = p.vgs - p.vds;
+  p.vbd = p.vbs - p.vds;
+  p.vgb = p.vgs - p.vbs;
+  if (rbodyMod == 0) {
+    p.vbs_jct = bsim4::inward(p.vbs);
+    p.vbd_jct = bsim4::inward(p.vbd);
+  } else {
+    p.vbs_jct = TYPE * innerProbe(pSourceb, 4);
+    p.vbd_jct = TYPE * innerProbe(pDrainb, 5) - bsim4::inward(p.vds);  // vdbd = Vdbs - vds
+  }
+  lastVbd = p.vbd_jct.value;
+  p.vgmb = TYPE * innerProbe(pGatem, 3) - bsim4::inward(p.vbs);  // Vgms - vbs
+
+  // the mode, then the effective bulk bias
+  p.mode = p.vds < 0 ? -1 : 1;
+  p.Vds = p.mode > 0 ? p.vds : -p.vds;
+  p.Vbs = p.mode > 0 ? p.vbs : p.vbd;
+  core T0 = p.Vbs - vbsc - 0.001;
+  core T1 = sqrt(T0 * T0 - 0.004 * vbsc);
+  core Vbseff1;
+  if (T0 >= 0) {
+    Vbseff1 = vbsc + 0.5 * (T0 + T1);
+  } else {
+    core T2 = -0.002 / (T1 - T0);
+    Vbseff1 = vbsc * (1 + T2);
+  }
+  const double T9 = 0.95 * phi;
+  T0 = T9 - Vbseff1 - 0.001;
+  T1 = sqrt(T0 * T0 + 0.004 * T9);
+  p.Vbseff = T9 - 0.5 * (T0 + T1);
+}
+
+// The poly-silicon depletion of vgs and vgd, and the one the mode selects.
+void bsim4v30::polyDepletion() {
+  bsim4v30point& p = point;
+  auto depleted = [this](const core& x) -> core {
+    if (!(ngate > 1e18 && ngate < 1e25 && x > vfb + phi)) return x;
+    const double T1 = 1.6597745732920003e-23 * ngate / (coxe * coxe);
+    core T8 = x - (vfb + phi);
+    core T4 = sqrt(1 + 2 * T8 / T1);
+    core T2 = 2 * T8 / (T4 + 1);
+    core T3 = 0.5 * T2 * T2 / T1;
+    core T7 = 1.12 - T3 - 0.05;
+    core T6 = sqrt(T7 * T7 + 0.224);
+    core T5 = 1.12 - 0.5 * (T7 + T6);
+    return x - T5;
+  };
+  p.vgs_eff = depleted(p.vgs);
+  p.vgd_eff = depleted(p.vgd);
+  p.Vgs_eff = p.mode > 0 ? p.vgs_eff : p.vgd_eff;
+}
+
+// ---- junction diode currents --------------------------------------------------------------------
+
+struct bsim4v30::junction {
+  double Nvtm, Isb, XExpBV, xjbv, bv, vjmFwd, IVjmFwd, slpFwd, vjmRev, IVjmRev, slpRev;
+};
+
+namespace {
+
+using single = autodiff::dual<1>;
+
+} // namespace
+
+// The current of one junction at its bias v, gmin's leakage included, by dioMod.
+single bsim4v30::junctionCurrent(const single& v, double dioMod, double gmin, const junction& j) {
+  if (!(j.Isb > 0)) return gmin * v;
+  if (dioMod == 0)
+    return j.Isb * (exp(v / j.Nvtm) + j.XExpBV - j.xjbv * exp(-(j.bv + v) / j.Nvtm) - 1) +
+           gmin * v;
+  if (dioMod == 1) {
+    single T2 = v / j.Nvtm;
+    if (T2 < -34) return j.Isb * (MIN_EXP - 1) + gmin * v;
+    if (v <= j.vjmFwd) return j.Isb * (exp(T2) - 1) + gmin * v;
+    return j.IVjmFwd - j.Isb + (j.IVjmFwd / j.Nvtm) * (v - j.vjmFwd) + gmin * v;
+  }
+  single ev = v / j.Nvtm < -34 ? single(MIN_EXP) : exp(v / j.Nvtm);
+  if (v < j.vjmRev) return (ev - 1) * (j.IVjmRev + j.slpRev * (v - j.vjmRev)) + gmin * v;
+  if (v <= j.vjmFwd) {
+    single Tbv = (j.bv + v) / j.Nvtm;
+    single Tb = Tbv > 34 ? single(MIN_EXP) : exp(-Tbv);
+    return j.Isb * (ev + j.XExpBV - 1 - j.xjbv * Tb) + gmin * v;
+  }
+  return j.IVjmFwd + j.slpFwd * (v - j.vjmFwd) + gmin * v;
+}
+
+// Nvtms and Isbs (and their drain twins) are the preparation's: the evaluation would form the
+// same values again. Each current is a function of its junction's bias alone.
+void bsim4v30::junctionCurrents() {
+  const junction source = {Nvtms, Isbs, XExpBVS, xjbvs, bvs, vjsmFwd,
+                           IVjsmFwd, SslpFwd, vjsmRev, IVjsmRev, SslpRev};
+  const junction drain = {Nvtmd, Isbd, XExpBVD, xjbvd, bvd, vjdmFwd,
+                          IVjdmFwd, DslpFwd, vjdmRev, IVjdmRev, DslpRev};
+  auto of = [this](const inner& v, const junction& j) {
+    single u(v.value);
+    u.partial[0] = 1;
+    const single I = junctionCurrent(u, dioMod, gmin, j);
+    return autodiff::chain(v, I.value, I.partial[0]);
+  };
+  point.Ibs = of(point.vbs_jct, source);
+  point.Ibd = of(point.vbd_jct, drain);
+}
+
+// ---- loading ------------------------------------------------------------------------------------
+
+namespace {
+
+// the probe of each node, by node number; sourcep (-1) has none
+constexpr int probeOf[11] = {bsim4v30::pDrain,   bsim4v30::pGate,    bsim4v30::pSource,
+                             bsim4v30::pBulk,    bsim4v30::pDrainp,  -1,
+                             bsim4v30::pGatep,   bsim4v30::pGatem,   bsim4v30::pDrainb,
+                             bsim4v30::pSourceb, bsim4v30::pBulkp};
+
+} // namespace
+
+// The currents. Reverse mode loads the substrate current on the acting drain, with Igisl; Igidl
+// stays on drainp, where it is formed.
+void bsim4v30::loadCurrents() {
+  const bsim4v30point& p = point;
+  current(sourceb, sourcep, TYPE * p.Ibs, innerProbes);
+  current(drainb, drainp, TYPE * p.Ibd, innerProbes);
+  if (igbMod == 1) current(bulk, gatep, -TYPE * p.Igb, channelProbes);
+  if (igcMod == 1) {
+    current(source, gatep, -TYPE * (p.Igs + p.Igcs), channelProbes);
+    current(drain, gatep, -TYPE * (p.Igd + p.Igcd), channelProbes);
+  }
+  if (p.mode > 0) {
+    current(drainp, sourcep, TYPE * p.Ids, channelProbes);
+    current(drainp, bulkp, TYPE * (p.Isub + p.Igidl), channelProbes);
+    current(sourcep, bulkp, TYPE * p.Igisl, channelProbes);
+  } else {
+    current(drainp, sourcep, -TYPE * p.Ids, channelProbes);
+    current(drainp, bulkp, TYPE * p.Igidl, channelProbes);
+    current(sourcep, bulkp, TYPE * (p.Isub + p.Igisl), channelProbes);
+  }
+}
+
+// s TYPE g TYPE (V(x) - V(y)) is s g (V(x) - V(y)) for both channel types: a row of a constant
+// conductance, as a tie of 1000 S, is the same for both.
+void bsim4v30::conductance(int a, int b, double s, double g, int x, int y,
+                           const probevalue (&P)[10]) {
+  const int kx = probeOf[x], ky = probeOf[y];
+  const double G = s * g;
+  if (ky < 0) {
+    current(a, b, G * P[kx].value, {{kx, G}});
+  } else if (kx < 0) {
+    current(a, b, -G * P[ky].value, {{ky, -G}});
+  } else {
+    current(a, b, G * (P[kx].value - P[ky].value), {{kx, G}, {ky, -G}});
+  }
+}
+
+namespace {
+
+// The channel's probes and one more: a bias-dependent conductance times the bias of a branch to
+// a terminal or to gatem.
+using four = autodiff::dual<4>;
+constexpr modelframe::probeset<4> withDrain{0, 1, 2, bsim4v30::pDrain},
+    withSource{0, 1, 2, bsim4v30::pSource}, withGate{0, 1, 2, bsim4v30::pGate},
+    withGatem{0, 1, 2, bsim4v30::pGatem};
+
+four widened(const bsim4v30point::core& x) {
+  four r(x.value);
+  for (int k = 0; k < 3; k++) r.partial[k] = x.partial[k];
+  return r;
+}
+
+} // namespace
+
+// The diffusion resistances by rdsMod, the gate network by rgateMod (0, 1, 2, and
+// every other value as 3), the substrate network by rbodyMod; 1000 S ties where one is off.
+void bsim4v30::loadNetworks(const probevalue (&P)[10]) {
+  const bsim4v30point& p = point;
+  auto tie = [&](int a, int b) { conductance(a, b, 1, 1000, a, b, P); };
+  // TYPE V(x, sourcep) of the fourth probe k of a set
+  auto bias = [&P, this](int k) {
+    four u(TYPE * P[k].value);
+    u.partial[3] = TYPE;
+    return u;
+  };
+  if (rdsMod == 0) {
+    tie(source, sourcep);
+    tie(drainp, drain);
+  } else {
+    const four vded = bias(pDrain) - widened(p.vds), Vses = bias(pSource);
+    current(drain, drainp, TYPE * widened(p.gdtot) * vded, withDrain);
+    current(source, sourcep, TYPE * widened(p.gstot) * Vses, withSource);
+  }
+  if (rgateMod == 0) {
+    tie(gate, gatem);
+    tie(gatem, gatep);
+  } else if (rgateMod == 1) {
+    tie(gatep, gatem);
+    conductance(gate, gatem, 1, grgeltd, gate, gatep, P);
+  } else if (rgateMod == 2) {
+    tie(gatep, gatem);
+    const four vgeg = bias(pGate) - widened(p.vgs);
+    current(gate, gatem, TYPE * widened(p.gcrg) * vgeg, withGate);
+  } else {
+    const four vgmg = bias(pGatem) - widened(p.vgs);
+    current(gatem, gatep, TYPE * widened(p.gcrg) * vgmg, withGatem);
+    conductance(gate, gatem, 1, grgeltd, gate, gatem, P);
+  }
+  if (rbodyMod == 0) {
+    tie(bulk, bulkp);
+    tie(bulkp, sourceb);
+    tie(bulkp, drainb);
+  } else {
+    conductance(sourceb, bulkp, -1, grbps, bulkp, sourceb, P);
+    conductance(drainb, bulkp, -1, grbpd, bulkp, drainb, P);
+    conductance(bulk, bulkp, 1, grbpb, bulk, bulkp, P);
+    conductance(bulk, sourceb, 1, grbsb, bulk, sourceb, P);
+    conductance(bulk, drainb, 1, grbdb, bulk, drainb, P);
+  }
+}
+
+// The three node charges against sourcep, which carries minus their sum.
+void bsim4v30::loadCharges() {
+  charge(gatep, sourcep, TYPE * point.Qgate, innerProbes);
+  charge(drainp, sourcep, TYPE * point.Qdrain, innerProbes);
+  charge(bulkp, sourcep, TYPE * point.Qbulk, innerProbes);
+}
+
+// ---- noise --------------------------------------------------------------------------------------
+
+// The channel's thermal noise from the inversion charge of the intrinsic charge model.
+void bsim4v30::noiseSources() {
+  bsim4v30point& p = point;
+  p.fourkT = fourKB * T;
+  if (TNOIMOD == 0)
+    whiteNoiseSource(drainp, sourcep,
+                     p.fourkT * NTNOI * p.ueff.value * std::fabs(p.Qinv) / (leff * leff));
+  if (FNOIMOD == 0)
+    flickerNoiseSource(drainp, sourcep,
+                       KF * std::pow(std::fabs(p.Ids.value), AF) / (cox * leff * leff), EF);
+  whiteNoiseSource(drain, drainp, std::fabs(p.fourkT * p.gdtot.value));
+  whiteNoiseSource(sourcep, source, std::fabs(p.fourkT * p.gstot.value));
+}
+
+} // namespace tevo
