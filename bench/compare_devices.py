@@ -356,6 +356,58 @@ def bsim3_ring(inverters=51, stop=30e-9, points=201):
                       crossing_times(probes, 1.65, step, 0.02))
 
 
+BSIM4_TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'src', 'models',
+                           'bsim4', 'bsim4v30.cpp')
+
+
+def bsim4_defaults():
+    with open(BSIM4_TABLE) as f:
+        return dict(re.findall(r'p\("(\w+)", &bsim4v30::\w+, ([-+0-9.e]+)\)', f.read()))
+
+
+def bsim4_ring(inverters=51, stop=30e-9, points=201):
+    """Transient: bsim3_ring's ring of CMOS inverters with BSIM4v3.0 transistors at their
+    defaults, but for the sizes and the p-channel threshold (ngspice: level 14, version 4.5, its
+    nearest release). Both start from the kick without an operating point (tevosim initialDC
+    "no", ngspice uic), as the ring's operating point needs source stepping in either. The
+    versions differ, so the case compares the cost per device evaluation, not the answers."""
+    defaults = bsim4_defaults()
+
+    def sizes(width):
+        return {'L': '1e-06', 'W': width, 'AS': f'{float(width) * 2e-6:g}',
+                'AD': f'{float(width) * 2e-6:g}', 'PS': f'{float(width) + 4e-6:g}',
+                'PD': f'{float(width) + 4e-6:g}'}
+    n, p = sizes('1e-05'), sizes('2e-05')
+
+    def tevo_line(name, kind, d, g, s, given):
+        values = ' '.join(f'{k}="{given.get(k, v)}"' for k, v in defaults.items())
+        return f'{kind}:{name} {d} {g} {s} {s} {values}'
+
+    def spice_size(v):
+        return f'l={v["L"]} w={v["W"]} as={v["AS"]} ad={v["AD"]} ps={v["PS"]} pd={v["PD"]}'
+
+    tevo = ['Vdc:VDD vdd gnd U="1.2"',
+            'Ipulse:IK n0 gnd I1="1m" I2="0" T1="1 ns" T2="1" Tr="0.1 ns" Tf="0.1 ns"']
+    spice = ['* BSIM4 CMOS ring', SPICE_HEAD, 'VDD vdd 0 1.2',
+             'IK 0 n0 PULSE(1m 0 1n 0.1n 0.1n 1 2)',
+             '.model n4 nmos (level=14 version=4.5)', '.model p4 pmos (level=14 version=4.5)']
+    for i in range(inverters):
+        a, y = f'n{i}', f'n{(i + 1) % inverters}'
+        tevo += [tevo_line(f'MN{i}', 'bsim4v30nMOS', y, a, 'gnd', n),
+                 tevo_line(f'MP{i}', 'bsim4v30pMOS', y, a, 'vdd', dict(p, VTH0='-0.6')),
+                 f'C:CL{i} {y} gnd C="20f"']
+        spice += [f'MN{i} {y} {a} 0 0 n4 {spice_size(n)}',
+                  f'MP{i} {y} {a} vdd vdd p4 {spice_size(p)}', f'CL{i} {y} 0 20f']
+    lines = tran(stop, points, ' initialDC="no"', ' uic')
+    tevo.append(lines[0])
+    spice += [lines[1], '.end']
+
+    def check(_tevo, _spice):
+        return True, 'not compared (other model versions)', []
+    return DeviceCase('transient', f'BSIM4 CMOS ring, {points} points', f'{inverters} inverters',
+                      tevo, spice, stop, check)
+
+
 # EKV 2.6 at its defaults: tevosim wants every parameter written (W and L on the instances).
 EKV = {'LEVEL': '1', 'Np': '1', 'Ns': '1', 'Cox': '0.00345', 'Xj': '1.5e-07', 'Dw': '-2e-08',
        'Dl': '-5e-08', 'Vto': '0.6', 'Gamma': '0.71', 'Phi': '0.97', 'Kp': '0.00015',
@@ -551,6 +603,7 @@ def cases():
     yield mos_ring(101, 45e-9)
     yield mos_ring(501, 120e-9)
     yield bsim3_ring()
+    yield bsim4_ring()
     yield ekv_ring()
     yield hicum_chain()
     yield hicum2_chain('hicumL2V2p1', 'hicumL2V2p1_parameters.cpp', 'v2.1')
