@@ -9,17 +9,17 @@ The two programs run in pairs, alternating which goes first; the ratio printed i
 the pairs. A run that fails stops the comparison. The ladders run at 10 to 10,000 nodes and the
 grids at 110 to 10,100 unknowns; the 1,000- and 10,000-node ladders with fewer points (see cases).
 
-The device circuits (compare_devices.py: a 100-stage BJT amplifier chain, rings of 101 and 501
-CMOS inverters, rings of 51 BSIM3v3.4, of 51 BSIM4v3.0 (against ngspice's BSIM4 4.5, for the
-cost per device evaluation) and of 51 EKV 2.6 inverters (the latter against ngspice's BSIM3), a 50-stage chain of HICUM level 0 transistors (against ngspice's HICUM level 2) and a
-100-stage chains of HICUM level 2 v2.1 and v2.22 transistors (these four for the cost per device evaluation
-only), 100 diode bridges, a 1,000-point diode sweep,
-10,000 BJTs at their operating point and the 101-inverter ring at matched accuracy) have a table
-of their own: beside the times each
-program's steps, rejected steps, Newton iterations, time per iteration and peak memory, and
-whether the two programs' answers agree (node values at chosen times or sweep points, crossing
-times of the rings). The script ends with a failure when they do not. The 100-stage chain and the
-10,000 BJTs run at most 3 pairs and the 501-inverter ring one pair (about 45 s per program).
+The device circuits (compare_devices.py: a 100-stage BJT amplifier chain, rings of 101 and 501 CMOS
+inverters, rings of 51 BSIM3v3.4, of 51 BSIM4v3.0 (against ngspice's BSIM4 4.5) and of 51 EKV 2.6
+inverters (the latter against ngspice's BSIM3), a 50-stage chain of HICUM level 0 transistors
+(against ngspice's HICUM level 2) and 100-stage chains of HICUM level 2 v2.1 and v2.22 transistors
+(the BSIM4 ring and the HICUM chains for the cost per device evaluation only), 100 diode bridges, a
+1,000-point diode sweep, 10,000 BJTs at their operating point and the 101-inverter ring at matched
+accuracy) have a table of their own: beside the times each program's steps, rejected steps, Newton
+iterations, time per iteration and peak memory, and whether the two programs' answers agree (node
+values at chosen times or sweep points, crossing times of the rings). The script ends with a
+failure when they do not. The 100-stage chain and the 10,000 BJTs run at most 3 pairs and the
+501-inverter ring one pair (about 45 s per program).
 
 Duration, on one core of the machine it was written on: at the default 5 runs about 1.5 minutes
 for the linear table and 2.5 minutes for the device table (1.5 of them the 501-inverter ring); at
