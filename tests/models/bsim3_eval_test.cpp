@@ -43,20 +43,7 @@ values bias(double vgs, double vds, double vbs, double offset = 0.4) {
   return v;
 }
 
-// One evaluation at v in the harmonic-balance state: nodeCurrent holds minus the currents the
-// device draws, nodeCharge minus its node charges; the static Jacobian the conductances.
-void evaluate(bsim3v34& m, const values& v) {
-  tevo_test::setVoltages(m, v);
-  m.restartDC();
-  m.hbActive = 1;
-  m.acActive = 1;
-  m.trActive = 0;
-  m.calcDC();
-}
-
-// The current the device draws from node i and the charge it holds there.
-double drawn(const bsim3v34& m, int i) { return -m.nodeCurrent[i]; }
-double held(const bsim3v34& m, int i) { return -m.nodeCharge[i]; }
+void evaluate(bsim3v34& m, const values& v) { evaluateAsHB(m, v); }
 
 // ---- the smooth limits ----------------------------------------------------------------------
 

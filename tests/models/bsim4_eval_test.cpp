@@ -52,19 +52,7 @@ values bias(double vgs, double vds, double vbs, double offset = 0.4) {
   return v;
 }
 
-// One evaluation at v in the harmonic-balance state, without limiting: nodeCurrent holds minus
-// the currents the device draws, nodeCharge minus its node charges.
-void evaluate(bsim4v30& m, const values& v) {
-  tevo_test::setVoltages(m, v);
-  m.restartDC();
-  m.hbActive = 1;
-  m.acActive = 1;
-  m.trActive = 0;
-  m.calcDC();
-}
-
-double drawn(const bsim4v30& m, int i) { return -m.nodeCurrent[i]; }
-double held(const bsim4v30& m, int i) { return -m.nodeCharge[i]; }
+void evaluate(bsim4v30& m, const values& v) { evaluateAsHB(m, v); }
 const bsim4v30point& at(const bsim4v30& m) { return m.point; }
 
 // The place of probe k among the partials of a dual over P probes: the channel's three

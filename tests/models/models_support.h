@@ -105,6 +105,22 @@ template <class M> struct setup {
   std::string messages;
 };
 
+// One evaluation of a MOS model at node voltages v in the harmonic-balance state, without
+// limiting: nodeCurrent holds minus the currents the device draws, nodeCharge minus its node
+// charges, the static Jacobian the conductances.
+template <class M> void evaluateAsHB(M& m, const values& v) {
+  tevo_test::setVoltages(m, v);
+  m.restartDC();
+  m.hbActive = 1;
+  m.acActive = 1;
+  m.trActive = 0;
+  m.calcDC();
+}
+
+// The current such an evaluation draws from node i and the charge it holds there.
+template <class M> double drawn(const M& m, int i) { return -m.nodeCurrent[i]; }
+template <class M> double held(const M& m, int i) { return -m.nodeCharge[i]; }
+
 // The declared branch charges of an evaluation with trActive set, and their derivatives by the
 // node voltages from the capacitances against the model's probes.
 inline tevo_test::fd_model branchCharges(tevo::modelframe& m) {
