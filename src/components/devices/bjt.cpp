@@ -91,20 +91,21 @@ bjt::bjt() : circuit(4) {
   par = defaults;
 }
 
-// One set of parameters for every transistor that has the same, to the bit: a register keeps
-// each while a transistor holds it.
-std::shared_ptr<const bjt::parameters> bjt::shared(const parameters& p) {
-  static_assert(sizeof(parameters) % sizeof(double) == 0, "numbers only, without padding");
-  using key = std::array<std::uint64_t, sizeof(parameters) / sizeof(double)>;
-  static auto* known = new std::map<key, std::weak_ptr<const parameters>>();
+namespace {
+
+// The one value of T for every key made of the same numbers, to the bit: a register keeps each
+// while a transistor holds it, and lets go of those nobody holds once it has doubled.
+template <class T, std::size_t N, class Make>
+std::shared_ptr<const T> registered(const double (&numbers)[N], Make make) {
+  using key = std::array<std::uint64_t, N>;
+  static auto* known = new std::map<key, std::weak_ptr<const T>>();
   static std::size_t pruned = 0;  // the register's size after its last pruning
   key k;
-  std::memcpy(k.data(), &p, sizeof p);
-  std::weak_ptr<const parameters>& entry = (*known)[k];
-  if (std::shared_ptr<const parameters> held = entry.lock()) return held;
-  std::shared_ptr<const parameters> made(new parameters(p));
+  std::memcpy(k.data(), numbers, sizeof numbers);
+  std::weak_ptr<const T>& entry = (*known)[k];
+  if (std::shared_ptr<const T> held = entry.lock()) return held;
+  std::shared_ptr<const T> made(make());
   entry = made;
-  // Sets nobody holds any more go once the register has doubled.
   if (known->size() > 2 * pruned + 64) {
     for (auto it = known->begin(); it != known->end();)
       it = it->second.expired() ? known->erase(it) : std::next(it);
@@ -113,31 +114,27 @@ std::shared_ptr<const bjt::parameters> bjt::shared(const parameters& p) {
   return made;
 }
 
-// The laws of these parameters, made once for every transistor that has them: a register keeps
-// each set while a transistor holds it (parameters compared to the bit).
+} // namespace
+
+// One set of parameters for every transistor that has the same, to the bit.
+std::shared_ptr<const bjt::parameters> bjt::shared(const parameters& p) {
+  static_assert(sizeof(parameters) % sizeof(double) == 0, "numbers only, without padding");
+  double numbers[sizeof(parameters) / sizeof(double)];
+  std::memcpy(numbers, &p, sizeof p);
+  return registered<parameters>(numbers, [&p] { return new parameters(p); });
+}
+
+// The laws of these parameters, made once for every transistor that has them.
 std::shared_ptr<const bjt::junctionLaws> bjt::lawsFor(double cje, double vje, double mje,
                                                       double cjci, double cjcx, double vjc,
                                                       double mjc, double fc, double cjs,
                                                       double vjs, double mjs) {
-  using key = std::array<std::uint64_t, 11>;
-  static auto* known = new std::map<key, std::weak_ptr<const junctionLaws>>();
-  static std::size_t pruned = 0;  // the register's size after its last pruning
-  const double values[11] = {cje, vje, mje, cjci, cjcx, vjc, mjc, fc, cjs, vjs, mjs};
-  key k;
-  std::memcpy(k.data(), values, sizeof values);
-  std::weak_ptr<const junctionLaws>& entry = (*known)[k];
-  if (std::shared_ptr<const junctionLaws> held = entry.lock()) return held;
-  std::shared_ptr<const junctionLaws> made(new junctionLaws{
-      depletionLaw(cje, vje, mje, fc), depletionLaw(cjci, vjc, mjc, fc),
-      depletionLaw(cjcx, vjc, mjc, fc), depletionLaw::linearForward(cjs, vjs, mjs)});
-  entry = made;
-  // Sets nobody holds any more go once the register has doubled.
-  if (known->size() > 2 * pruned + 64) {
-    for (auto it = known->begin(); it != known->end();)
-      it = it->second.expired() ? known->erase(it) : std::next(it);
-    pruned = known->size();
-  }
-  return made;
+  const double numbers[11] = {cje, vje, mje, cjci, cjcx, vjc, mjc, fc, cjs, vjs, mjs};
+  return registered<junctionLaws>(numbers, [&] {
+    return new junctionLaws{depletionLaw(cje, vje, mje, fc), depletionLaw(cjci, vjc, mjc, fc),
+                            depletionLaw(cjcx, vjc, mjc, fc),
+                            depletionLaw::linearForward(cjs, vjs, mjs)};
+  });
 }
 
 // ---- initialisation ---------------------------------------------------------------------------
