@@ -369,7 +369,7 @@ def bsim4_ring(inverters=51, stop=30e-9, points=201):
     """Transient: bsim3_ring's ring of CMOS inverters with BSIM4v3.0 transistors at their
     defaults, but for the sizes and the p-channel threshold (ngspice: level 14, version 4.5, its
     nearest release). Both start from the kick without an operating point (tevosim initialDC
-    "no", ngspice uic), as the ring's operating point needs source stepping in either. The
+    "no", ngspice uic): ngspice finds the ring's operating point only by source stepping. The
     versions differ, so the case compares the cost per device evaluation, not the answers."""
     defaults = bsim4_defaults()
 
