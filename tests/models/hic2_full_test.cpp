@@ -94,7 +94,8 @@ TEST(Hic2Full, Temperature) {
   for (double flcomp : {0.0, 2.1}) {
     auto f = make<M>({{"tef0", 1e-12}, {"flcomp", flcomp}});
     f->initDC();
-    EXPECT_DOUBLE_EQ(1e-12 / ((1 + std::sqrt(1.01)) * 0.5), f->temperature(27, 0, false).tef0.value);
+    EXPECT_DOUBLE_EQ(1e-12 / ((1 + std::sqrt(1.01)) * 0.5),
+                     f->temperature(27, 0, false).tef0.value);
   }
   auto near21 = make<M>({{"flcomp", 2.1000000001}});
   near21->initDC();
@@ -421,35 +422,11 @@ TEST(Hic2Full, Loading) {
 // A common-emitter stage with an open thermal node and the charge of rbi in every analysis:
 // finite results, and in DC the thermal node at rth times the dissipated power.
 TEST(Hic2Full, EveryAnalysis) {
-  std::string circuit =
-      "Vdc:V1 vcc gnd U=\"3\"\nVdc:V2 bb gnd U=\"0.95\"\n"
-      "R:RC vcc c R=\"500\"\nR:RB bb b R=\"2k\"\n"
-      "Vac:V3 in gnd U=\"10m\" f=\"1 MHz\"\nC:C1 in b C=\"1n\"\n" +
+  hicumL2::expectStageInEveryAnalysis(
       device({"c", "b", "gnd", "gnd", "t"},
              {{"flsh", 1}, {"rth", 200}, {"kf", 1e-10}, {"rbi0", 20}, {"fcrbi", 0.3},
               {"t0", 2e-12}, {"ich", 2e-2}, {"cjei0", 2e-14}, {"cjci0", 5e-15}, {"c10", 3e-30},
-              {"qp0", 2e-14}, {"rbx", 5}, {"re", 1}, {"rcx", 5}, {"cth", 1e-11}}) +
-      "Pac:P1 out gnd Num=\"1\" Z=\"50\" f=\"1 MHz\"\nC:C2 c out C=\"1n\"\n"
-      "Pac:P2 in2 gnd Num=\"2\" Z=\"50\" f=\"1 MHz\"\nC:C3 in2 b C=\"1n\"\n";
-  const char* analyses[] = {
-      ".DC:DC1\n",
-      ".DC:DC1\n.AC:AC1 Type=\"log\" Start=\"1 kHz\" Stop=\"1 GHz\" Points=\"7\" Noise=\"yes\"\n",
-      ".DC:DC1\n.SP:SP1 Type=\"log\" Start=\"1 MHz\" Stop=\"1 GHz\" Points=\"4\" Noise=\"yes\"\n",
-      ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"2 us\" Points=\"41\"\n",
-      ".HB:HB1 f=\"1 MHz\" n=\"3\"\n",
-  };
-  for (const char* a : analyses) {
-    SCOPED_TRACE(a);
-    tevo_test::netlist_run n;
-    expectRun(n, circuit + a);
-    EXPECT_TRUE(allFinite(n));
-  }
-  tevo_test::netlist_run n;
-  expectRun(n, circuit + ".DC:DC1\n");
-  double Vc = first(n, "c.V"), Vt = first(n, "t.V");
-  double Ic = (3 - Vc) / 500;
-  EXPECT_GT(Vt, 0.01);
-  EXPECT_NEAR(200 * Ic * Vc, Vt, 0.1 * Vt);
+              {"qp0", 2e-14}, {"rbx", 5}, {"re", 1}, {"rcx", 5}, {"cth", 1e-11}}));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -93,6 +94,39 @@ template <class M> drawer regime(M& m, drawer draw, bool iterating) {
     ADD_FAILURE() << "no bias point " << (iterating ? "with" : "without") << " the iteration";
     return v;
   };
+}
+
+// A common-emitter stage of the transistor line (nodes c, b, gnd, gnd, t, rth 200 among its
+// values) in DC, AC and S-parameters with noise, transient and harmonic balance: every result a
+// number, and the thermal node at rth times the power of the transfer current, within the drops
+// on the resistors.
+inline void expectStageInEveryAnalysis(const std::string& transistor) {
+  const std::string circuit =
+      "Vdc:V1 vcc gnd U=\"3\"\nVdc:V2 bb gnd U=\"0.95\"\n"
+      "R:RC vcc c R=\"500\"\nR:RB bb b R=\"2k\"\n"
+      "Vac:V3 in gnd U=\"10m\" f=\"1 MHz\"\nC:C1 in b C=\"1n\"\n" +
+      transistor +
+      "Pac:P1 out gnd Num=\"1\" Z=\"50\" f=\"1 MHz\"\nC:C2 c out C=\"1n\"\n"
+      "Pac:P2 in2 gnd Num=\"2\" Z=\"50\" f=\"1 MHz\"\nC:C3 in2 b C=\"1n\"\n";
+  const char* analyses[] = {
+      ".DC:DC1\n",
+      ".DC:DC1\n.AC:AC1 Type=\"log\" Start=\"1 kHz\" Stop=\"1 GHz\" Points=\"7\" Noise=\"yes\"\n",
+      ".DC:DC1\n.SP:SP1 Type=\"log\" Start=\"1 MHz\" Stop=\"1 GHz\" Points=\"4\" Noise=\"yes\"\n",
+      ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"2 us\" Points=\"41\"\n",
+      ".HB:HB1 f=\"1 MHz\" n=\"3\"\n",
+  };
+  for (const char* a : analyses) {
+    SCOPED_TRACE(a);
+    tevo_test::netlist_run n;
+    expectRun(n, circuit + a);
+    EXPECT_TRUE(allFinite(n));
+  }
+  tevo_test::netlist_run n;
+  expectRun(n, circuit + ".DC:DC1\n");
+  double Vc = first(n, "c.V"), Vt = first(n, "t.V");
+  double Ic = (3 - Vc) / 500;
+  EXPECT_GT(Vt, 0.01);
+  EXPECT_NEAR(200 * Ic * Vc, Vt, 0.1 * Vt);
 }
 
 } // namespace models_test::hicumL2
