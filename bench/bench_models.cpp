@@ -341,16 +341,24 @@ BENCHMARK_TEMPLATE(BM_HicumEvaluation, tevo::hicumL0V1p2)->Arg(2);
 BENCHMARK_TEMPLATE(BM_HicumEvaluation, tevo::hicumL0V1p2g)->Arg(0)->Arg(1);
 BENCHMARK_TEMPLATE(BM_HicumEvaluation, tevo::hicumL0V1p3)->Arg(0)->Arg(1);
 
-void BM_HicumL2Evaluation(benchmark::State& state) {
-  using M = tevo::hicumL2V2p1;
+// One evaluation of a HICUM level 2 transistor at V(b, e) = Vbe, its required parameters at
+// their defaults but for those given, V(bp, bi) = dbp.
+template <class M>
+void hicumL2Evaluation(benchmark::State& state,
+                       const std::vector<std::pair<const char*, double>>& given, double Vbe,
+                       double dbp) {
   M m;
   const define_t* def = M::definition();
-  for (const property_t* p = def->required; p->key; p++) m.addProperty(p->key, p->defaultNumber);
+  for (const property_t* p = def->required; p->key; p++) {
+    double value = p->defaultNumber;
+    for (const auto& g : given)
+      if (std::strcmp(p->key, g.first) == 0) value = g.second;
+    m.addProperty(p->key, value);
+  }
   m.addProperty("Temp", 27.0);
   m.initTR();
-  const double Vbe = state.range(0) ? 0.95 : 0.5;
   // c, b, e, s, t, ci, ei, bp, bi, si
-  const double v[] = {1.5, Vbe, 0.0, -1.0, 3.0, 1.5, 0.0, Vbe, Vbe, -1.0};
+  const double v[] = {1.5, Vbe, 0.0, -1.0, 3.0, 1.5, 0.0, Vbe + dbp, Vbe, -1.0};
   for (int i = 0; i < 10; i++) m.setV(i, v[i]);
   m.calcDC();
   int i = 0;
@@ -364,39 +372,20 @@ void BM_HicumL2Evaluation(benchmark::State& state) {
   state.counters["array_bytes"] = (double)m.storageSize();
   state.counters["passes"] = (double)m.passes;
 }
+
+// range(0): high injection
+void BM_HicumL2Evaluation(benchmark::State& state) {
+  hicumL2Evaluation<tevo::hicumL2V2p1>(state, {}, state.range(0) ? 0.95 : 0.5, 0.0);
+}
 BENCHMARK(BM_HicumL2Evaluation)->Arg(0)->Arg(1);
 
 // range(0): high injection; range(1): the second-order core
 void BM_Hic2FullEvaluation(benchmark::State& state) {
-  using M = tevo::hic2_full;
-  M m;
-  const define_t* def = M::definition();
   const bool high = state.range(0) != 0, second = state.range(1) != 0;
-  const std::pair<const char*, double> given[] = {
-      {"ich", high ? 1e-2 : 0.0}, {"t0", 1e-12}, {"rbi0", 20}, {"fcrbi", second ? 0.3 : 0.0}};
-  for (const property_t* p = def->required; p->key; p++) {
-    double value = p->defaultNumber;
-    for (const auto& g : given)
-      if (std::strcmp(p->key, g.first) == 0) value = g.second;
-    m.addProperty(p->key, value);
-  }
-  m.addProperty("Temp", 27.0);
-  m.initTR();
-  const double Vbe = high ? 0.95 : 0.5;
-  // c, b, e, s, tnode, ci, ei, bp, bi, si
-  const double v[] = {1.5, Vbe, 0.0, -1.0, 3.0, 1.5, 0.0, Vbe + 0.01, Vbe, -1.0};
-  for (int i = 0; i < 10; i++) m.setV(i, v[i]);
-  m.calcDC();
-  int i = 0;
-  for (auto _ : state) {
-    m.setV(M::bi, Vbe + 1e-5 * (i++ & 1023));
-    m.initVerilog();
-    m.calcVerilog();
-    benchmark::DoNotOptimize(m.nodeCurrent[M::ci]);
-  }
-  state.counters["bytes"] = (double)(sizeof(M) + m.storageSize());
-  state.counters["array_bytes"] = (double)m.storageSize();
-  state.counters["passes"] = (double)m.passes;
+  hicumL2Evaluation<tevo::hic2_full>(
+      state,
+      {{"ich", high ? 1e-2 : 0.0}, {"t0", 1e-12}, {"rbi0", 20}, {"fcrbi", second ? 0.3 : 0.0}},
+      high ? 0.95 : 0.5, 0.01);
 }
 BENCHMARK(BM_Hic2FullEvaluation)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1});
 
