@@ -233,24 +233,34 @@ def spice_counts(text, transient):
 
 # ---- circuits ----------------------------------------------------------------------------------
 
+def ce_chain(title, spice_model, stages, stop, points, tevo_transistor, spice_transistor):
+    """Both programs' netlists of bjt_chain's common-emitter chain: 12 V, 10 mV at 1 kHz into
+    the first stage, each stage a 47k / 10k divider, 2.2k at the collector, 1k at the emitter,
+    coupled by 1 uF. tevo_transistor(i, b, c, e) and spice_transistor(i, b, c, e) give stage i's
+    transistor line."""
+    tevo = ['Vdc:VCC vcc gnd U="12"', 'Vac:VIN c0 gnd U="10m" f="1 kHz"']
+    spice = [f'* {title}', SPICE_HEAD, 'VCC vcc 0 12', 'VIN c0 0 SIN(0 10m 1k)', spice_model]
+    for i in range(1, stages + 1):
+        b, c, e = f'b{i}', f'c{i}', f'e{i}'
+        tevo += [f'C:CC{i} c{i - 1} {b} C="1u"', f'R:RB{i} vcc {b} R="47k"',
+                 f'R:RG{i} {b} gnd R="10k"', f'R:RC{i} vcc {c} R="2.2k"',
+                 f'R:RE{i} {e} gnd R="1k"', tevo_transistor(i, b, c, e)]
+        spice += [f'CC{i} c{i - 1} {b} 1u', f'RB{i} vcc {b} 47k', f'RG{i} {b} 0 10k',
+                  f'RC{i} vcc {c} 2.2k', f'RE{i} {e} 0 1k', spice_transistor(i, b, c, e)]
+    lines = tran(stop, points)
+    tevo.append(lines[0])
+    spice += [lines[1], '.end']
+    return tevo, spice
+
+
 def bjt_chain(stages=100, stop=2e-3, points=201):
     """Transient: common-emitter stages, each a 47k / 10k divider from 12 V, 2.2k at the collector,
     1k at the emitter, coupled by 1 uF; 10 mV at 1 kHz into the first. The stages gain about 2.2
     each, so the later ones switch hard; the answers are read at the peaks of the input, where
     those sit on their plateaus."""
-    tevo = ['Vdc:VCC vcc gnd U="12"', 'Vac:VIN c0 gnd U="10m" f="1 kHz"']
-    spice = ['* BJT amplifier chain', SPICE_HEAD, 'VCC vcc 0 12', 'VIN c0 0 SIN(0 10m 1k)',
-             NPN_SPICE]
-    for i in range(1, stages + 1):
-        b, c, e = f'b{i}', f'c{i}', f'e{i}'
-        tevo += [f'C:CC{i} c{i - 1} {b} C="1u"', f'R:RB{i} vcc {b} R="47k"',
-                 f'R:RG{i} {b} gnd R="10k"', f'R:RC{i} vcc {c} R="2.2k"',
-                 f'R:RE{i} {e} gnd R="1k"', f'BJT:Q{i} {b} {c} {e} gnd {NPN_TEVO}']
-        spice += [f'CC{i} c{i - 1} {b} 1u', f'RB{i} vcc {b} 47k', f'RG{i} {b} 0 10k',
-                  f'RC{i} vcc {c} 2.2k', f'RE{i} {e} 0 1k', f'Q{i} {c} {b} {e} qn']
-    lines = tran(stop, points)
-    tevo.append(lines[0])
-    spice += [lines[1], '.end']
+    tevo, spice = ce_chain('BJT amplifier chain', NPN_SPICE, stages, stop, points,
+                           lambda i, b, c, e: f'BJT:Q{i} {b} {c} {e} gnd {NPN_TEVO}',
+                           lambda i, b, c, e: f'Q{i} {c} {b} {e} qn')
     probes = [(f'c{i}', t) for i in (1, 2, 5, stages // 2, stages)
               for t in (0.25e-3, 0.75e-3, 1.25e-3, 1.75e-3)]
     return DeviceCase('transient', f'BJT amplifier chain, {points} points', f'{stages} stages',
@@ -486,19 +496,10 @@ def hicum_chain(stages=50, stop=2e-3, points=201):
     given = {name: value for name, (value, _) in HICUM_GIVEN.items()}
     params = ' '.join(f'{name}="{given.get(name, value)}"'
                       for name, value in hicum_defaults().items())
-    tevo = ['Vdc:VCC vcc gnd U="12"', 'Vac:VIN c0 gnd U="10m" f="1 kHz"']
-    spice = ['* HICUM L0 chain against HICUM L2', SPICE_HEAD, 'VCC vcc 0 12',
-             'VIN c0 0 SIN(0 10m 1k)', f'.model qh npn (level=8 {spice_params(HICUM_GIVEN)})']
-    for i in range(1, stages + 1):
-        b, c, e = f'b{i}', f'c{i}', f'e{i}'
-        tevo += [f'C:CC{i} c{i - 1} {b} C="1u"', f'R:RB{i} vcc {b} R="47k"',
-                 f'R:RG{i} {b} gnd R="10k"', f'R:RC{i} vcc {c} R="2.2k"',
-                 f'R:RE{i} {e} gnd R="1k"', f'hic0_full:Q{i} {c} {b} {e} gnd gnd {params}']
-        spice += [f'CC{i} c{i - 1} {b} 1u', f'RB{i} vcc {b} 47k', f'RG{i} {b} 0 10k',
-                  f'RC{i} vcc {c} 2.2k', f'RE{i} {e} 0 1k', f'Q{i} {c} {b} {e} 0 qh']
-    lines = tran(stop, points)
-    tevo.append(lines[0])
-    spice += [lines[1], '.end']
+    tevo, spice = ce_chain(
+        'HICUM L0 chain against HICUM L2', f'.model qh npn (level=8 {spice_params(HICUM_GIVEN)})',
+        stages, stop, points, lambda i, b, c, e: f'hic0_full:Q{i} {c} {b} {e} gnd gnd {params}',
+        lambda i, b, c, e: f'Q{i} {c} {b} {e} 0 qh')
 
     def check(_tevo, _spice):
         return True, 'not compared (other models)', []
@@ -526,20 +527,10 @@ def hicum2_chain(model, table, version, given=None, stages=100, stop=2e-3, point
     params.update({'fdqr0': '0', 'rth': '0'})
     tevo_line = ' '.join(f'{name}="{value}"' for name, value in params.items())
     spice_line = ' '.join(f'{name}={value}' for name, value in params.items() if name != 'krbi')
-    tevo = ['Vdc:VCC vcc gnd U="12"', 'Vac:VIN c0 gnd U="10m" f="1 kHz"']
-    spice = ['* HICUM L2 chain', SPICE_HEAD, 'VCC vcc 0 12', 'VIN c0 0 SIN(0 10m 1k)',
-             f'.model qh npn (level=8 {spice_line})']
-    for i in range(1, stages + 1):
-        b, c, e = f'b{i}', f'c{i}', f'e{i}'
-        tevo += [f'C:CC{i} c{i - 1} {b} C="1u"', f'R:RB{i} vcc {b} R="47k"',
-                 f'R:RG{i} {b} gnd R="10k"', f'R:RC{i} vcc {c} R="2.2k"',
-                 f'R:RE{i} {e} gnd R="1k"',
-                 f'{model}:Q{i} {c} {b} {e} gnd gnd Temp="26.85" {tevo_line}']
-        spice += [f'CC{i} c{i - 1} {b} 1u', f'RB{i} vcc {b} 47k', f'RG{i} {b} 0 10k',
-                  f'RC{i} vcc {c} 2.2k', f'RE{i} {e} 0 1k', f'Q{i} {c} {b} {e} 0 qh']
-    lines = tran(stop, points)
-    tevo.append(lines[0])
-    spice += [lines[1], '.end']
+    tevo, spice = ce_chain(
+        'HICUM L2 chain', f'.model qh npn (level=8 {spice_line})', stages, stop, points,
+        lambda i, b, c, e: f'{model}:Q{i} {c} {b} {e} gnd gnd Temp="26.85" {tevo_line}',
+        lambda i, b, c, e: f'Q{i} {c} {b} {e} 0 qh')
 
     def check(_tevo, _spice):
         return True, 'not compared (other model versions)', []
