@@ -124,6 +124,7 @@ coreResult<R> transferCore(const hic2_full& m, const hic2_fullTemperature& x, co
 } // namespace
 
 void hic2_full::initializeModel() {
+  mapped.valid = false;
   if (tnom <= -273.15)
     cannotWork("tnom = %g Celsius (%g K) leaves the temperature mapping without a value", tnom,
                tnom + 273.15);
@@ -252,7 +253,10 @@ void hic2_full::calcVerilog() {
   const double Vt = heated ? pv(P::t) : 0.0;
   const double Vbpei0 = pv(P::bpei), Vbiei0 = pv(P::biei);
   const bool tunnelling = Vbpei0 < 0 || Vbiei0 < 0;
-  const hic2_fullTemperature x = temperature(getPropertyDouble("Temp"), Vt, tunnelling);
+  const double Temp = getPropertyDouble("Temp");
+  if (!mapped.valid || Temp != mapped.Temp || Vt != mapped.Vt || tunnelling != mapped.tunnelling)
+    mapped = {true, Temp, Vt, tunnelling, temperature(Temp, Vt, tunnelling)};
+  const hic2_fullTemperature& x = mapped.x;
   auto atCore = [](const T1& y) { return lift<4>(y, 3); };
   auto atSide = [](const T1& y) { return lift<2>(y, 0); };
 

@@ -122,6 +122,16 @@ public:
   // The temperature mapping at the ambient temperature Temp (Celsius) and the thermal node's
   // rise Vt (read only with self-heating); the tunnelling factors only where wanted.
   hic2_fullTemperature temperature(double Temp, double Vt, bool tunnelling) const;
+
+private:
+  // the last evaluation's temperature mapping and what it was formed for (a function of these
+  // alone); invalid until the parameters are read
+  struct {
+    bool valid = false;
+    double Temp = 0, Vt = 0;
+    bool tunnelling = false;
+    hic2_fullTemperature x;
+  } mapped;
 };
 
 } // namespace tevo

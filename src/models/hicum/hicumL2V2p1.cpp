@@ -27,6 +27,7 @@ constexpr double kBoverQ = 8.617343326041431e-5, shortResistance = 1e-6, shortCo
 } // namespace
 
 void hicumL2V2p1::initializeModel() {
+  mapped.valid = false;
   if (tnom <= -273.15)
     cannotWork("tnom = %g Celsius (%g K) leaves the temperature mapping without a value", tnom,
                tnom + 273.15);
@@ -125,7 +126,10 @@ void hicumL2V2p1::calcVerilog() {
   static constexpr probeset<3> substrate{P::t, P::bpci, P::sici};
   auto pv = [this](int k) { return probeVoltage(k).value; };
   const double Vt = pv(P::t);
-  const hicumL2V2p1Temperature x = temperature(getPropertyDouble("Temp"), Vt);
+  const double Temp = getPropertyDouble("Temp");
+  if (!mapped.valid || Temp != mapped.Temp || Vt != mapped.Vt)
+    mapped = {true, Temp, Vt, temperature(Temp, Vt)};
+  const hicumL2V2p1Temperature& x = mapped.x;
   auto atCore = [](const T1& y) { return lift<4>(y, 3); };
   auto atSide = [](const T1& y) { return lift<2>(y, 0); };
 

@@ -117,6 +117,15 @@ public:
     double ccoxB, ccoxBp, cjcx0B, cjcx0Bp;
   };
   externalSplit splitExternal() const;
+
+private:
+  // the last evaluation's temperature mapping and what it was formed for (a function of these
+  // alone); invalid until the parameters are read
+  struct {
+    bool valid = false;
+    double Temp = 0, Vt = 0;
+    hicumL2V2p1Temperature x;
+  } mapped;
 };
 
 } // namespace tevo
