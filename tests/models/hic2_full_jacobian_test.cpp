@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "models/hicum/hic2_full.h"
-#include "hicumL2_support.h"
+#include "hicum_support.h"
 #include "models_support.h"
 
 namespace models_test {

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "models/hicum/hic2_full.h"
-#include "hicumL2_support.h"
+#include "hicum_support.h"
 #include "models_support.h"
 
 namespace models_test {
@@ -26,7 +26,7 @@ values bias(double Vbe, double Vbc, double Vt = 0, double dbp = 0) {
   return hicumL2::bias<M>(Vbe, Vbc, Vt, dbp);
 }
 std::unique_ptr<M> evaluated(const std::vector<prop>& given, const values& v) {
-  return hicumL2::evaluated<M>(given, v);
+  return models_test::evaluated<M>(given, v);
 }
 using hicumL2::expectSameStamps;
 using hicumL2::finiteStamps;

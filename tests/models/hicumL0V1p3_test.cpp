@@ -13,6 +13,7 @@
 #include "models/hicum/hicumL0V1p2g.h"
 #include "models/hicum/hicumL0V1p3.h"
 #include "models/hicum/hicum_functions.h"
+#include "hicum_support.h"
 #include "models_support.h"
 
 namespace models_test {
@@ -22,23 +23,9 @@ using tevo::hicumL0V1p2g;
 using tevo::hicumL0V1p3;
 using C4 = tevo::hicumL0Bias::C4;
 
-// Node voltages for V(bi, ei) = Vbe and V(ci, ei) = Vce, every node off ground, t at Vt.
+// Node voltages of an npn for V(bi, ei) = Vbe and V(ci, ei) = Vce, every node off ground.
 values bias(double Vbe, double Vce, double Vt = 0) {
-  values v(8);
-  v[hicumL0V1p3::ei] = v[hicumL0V1p3::e] = 0.3;
-  v[hicumL0V1p3::bi] = v[hicumL0V1p3::b] = 0.3 + Vbe;
-  v[hicumL0V1p3::ci] = v[hicumL0V1p3::c] = 0.3 + Vce;
-  v[hicumL0V1p3::s] = 0.3 - 1.0;
-  v[hicumL0V1p3::t] = Vt;
-  return v;
-}
-
-template <class M> std::unique_ptr<M> evaluated(const std::vector<prop>& given, const values& v) {
-  auto m = make<M>(given);
-  m->initDC();
-  tevo_test::setVoltages(*m, v);
-  m->calcDC();
-  return m;
+  return hicumL0::bias<hicumL0V1p3>(1, Vbe, Vce, Vt);
 }
 
 TEST(HicumLater, Checker) {

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "models/hicum/hicumL2V2p1.h"
-#include "hicumL2_support.h"
+#include "hicum_support.h"
 #include "models_support.h"
 
 namespace models_test {

@@ -13,6 +13,7 @@
 #include "models/hicum/hicumL0V1p2.h"
 #include "models/hicum/hicumL0V1p2g.h"
 #include "models/hicum/hicumL0V1p3.h"
+#include "hicum_support.h"
 #include "models_support.h"
 
 namespace models_test {
@@ -23,23 +24,11 @@ using tevo::hicumL0V1p2;
 using tevo::hicumL0V1p2g;
 using tevo::hicumL0V1p3;
 
-// Node voltages for V(bi, ei) = Vbe and V(ci, ei) = Vce in the model's own sign, every node off
-// ground (t at the rise Vt), the series resistors' nodes at the inner ones.
-template <class M> values bias(double pol, double Vbe, double Vce, double Vt = 0) {
-  values v(8);
-  v[M::ei] = v[M::e] = 0.3;
-  v[M::bi] = v[M::b] = 0.3 + pol * Vbe;
-  v[M::ci] = v[M::c] = 0.3 + pol * Vce;
-  v[M::s] = 0.3 - pol * 1.0;
-  v[M::t] = Vt;
-  return v;
-}
+using hicumL0::bias;
 
+// An evaluation that must not fail.
 template <class M> std::unique_ptr<M> evaluated(const std::vector<prop>& given, const values& v) {
-  auto m = make<M>(given);
-  m->initDC();
-  tevo_test::setVoltages(*m, v);
-  m->calcDC();
+  auto m = models_test::evaluated<M>(given, v);
   EXPECT_FALSE(m->evaluationFailed());
   return m;
 }

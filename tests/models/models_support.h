@@ -94,6 +94,15 @@ std::unique_ptr<M> make(const std::vector<prop>& given = {}, const std::string& 
   return m;
 }
 
+// An instance of M with the given properties, evaluated once in DC at node voltages v.
+template <class M> std::unique_ptr<M> evaluated(const std::vector<prop>& given, const values& v) {
+  auto m = make<M>(given);
+  m->initDC();
+  tevo_test::setVoltages(*m, v);
+  m->calcDC();
+  return m;
+}
+
 // An instance M1 of M prepared by initDC, with what its preparation logged.
 template <class M> struct setup {
   explicit setup(const std::vector<prop>& given = {}) : m(make<M>(given, "M1")) {

@@ -1,7 +1,7 @@
-// Instances of the HICUM level 2 transistors at a chosen bias, for their tests: every node off
-// ground, and the checks on their stamps.
-#ifndef TEVO_TEST_HICUML2_SUPPORT_H
-#define TEVO_TEST_HICUML2_SUPPORT_H
+// The HICUM transistors at a chosen bias, for their tests: every node off ground, and the checks
+// on the level-2 versions' stamps.
+#ifndef TEVO_TEST_HICUM_SUPPORT_H
+#define TEVO_TEST_HICUM_SUPPORT_H
 
 #include <cmath>
 #include <memory>
@@ -12,6 +12,23 @@
 #include <gtest/gtest.h>
 
 #include "models_support.h"
+
+namespace models_test::hicumL0 {
+
+// Node voltages of a level-0 transistor for V(bi, ei) = Vbe and V(ci, ei) = Vce in the model's
+// own sign pol, every node off ground (t at the rise Vt), the series resistors' nodes at the inner
+// ones.
+template <class M> values bias(double pol, double Vbe, double Vce, double Vt = 0) {
+  values v(8);
+  v[M::ei] = v[M::e] = 0.3;
+  v[M::bi] = v[M::b] = 0.3 + pol * Vbe;
+  v[M::ci] = v[M::c] = 0.3 + pol * Vce;
+  v[M::s] = 0.3 - pol * 1.0;
+  v[M::t] = Vt;
+  return v;
+}
+
+} // namespace models_test::hicumL0
 
 namespace models_test::hicumL2 {
 
@@ -27,14 +44,6 @@ template <class M> values bias(double Vbe, double Vbc, double Vt = 0, double dbp
   v[M::si] = v[M::s] = v[M::ci] - 1.0;
   v[4] = Vt;
   return v;
-}
-
-template <class M> std::unique_ptr<M> evaluated(const std::vector<prop>& given, const values& v) {
-  auto m = make<M>(given);
-  m->initDC();
-  tevo_test::setVoltages(*m, v);
-  m->calcDC();
-  return m;
 }
 
 template <class M> bool finiteStamps(const M& m) {
