@@ -443,9 +443,16 @@ void trsolver::useCalculation(bool steps) {
   reportsCircuits = steps;
 }
 
+// From an operating point the first step refines that point: the histories follow the iterate,
+// so the capacitances stay open. Without one the run starts from the state it holds: the histories
+// are taken from the first evaluation alone, and the iterations that follow solve a step from
+// that state, their equations agreeing with their Jacobian. Histories taken anew at every
+// iteration would move the start with each one, so a nonlinear circuit would drift towards its
+// operating point by as many small steps as the iteration takes, and mostly fail to converge.
 void trsolver::calcTR(trsolver* self) {
   const double t = self->current;
   self->eachCircuit([t](circuit* c) { c->calcTR(t); });
+  if (self->modeSet == 1 && !self->initialDC) self->setMode(0);
 }
 
 void trsolver::initMethods() {

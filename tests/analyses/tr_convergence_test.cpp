@@ -236,4 +236,27 @@ TEST(TrConvergence, TheInitialOperatingPointTakesTheDcAnalysisAids) {
   }
 }
 
+// Without an operating point the run starts from rest: a diode from 0.8 V charges 1 nF from 0 V.
+// The first step solves a step from that state, which converges like any other, and the
+// capacitor follows C dv/dt = Is exp((0.8 V - v) / Vt), whose solution from v = 0 is
+// v = 0.8 V + Vt ln(exp(-0.8 V / Vt) + t Is / (C Vt)).
+TEST(TrConvergence, AStartWithoutOperatingPointConverges) {
+  netlist_run n;
+  ASSERT_TRUE(n.run("Vdc:V1 a gnd U=\"0.8\"\n"
+                    "Diode:D1 b a Is=\"1e-14\" N=\"1\" Cj0=\"0\" M=\"0.5\" Vj=\"0.7\"\n"
+                    "C:C1 b gnd C=\"1n\"\n"
+                    ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1u\" Points=\"11\" "
+                    "initialDC=\"no\"\n"))
+      << n.error();
+  ASSERT_EQ(0, n.status()) << n.error().substr(0, 2000);
+  EXPECT_EQ(std::string::npos, n.error().find("no convergence")) << n.error().substr(0, 2000);
+  const double Vt = 1.380649e-23 * 300.0 / 1.602176634e-19, Is = 1e-14, C = 1e-9;
+  std::vector<double> t = n.real("time"), b = n.real("b.Vt");
+  ASSERT_EQ(11u, b.size());
+  EXPECT_LT(b[0], 0.05);  // one first step away from rest
+  for (std::size_t i = 1; i < b.size(); i++)
+    EXPECT_NEAR(0.8 + Vt * std::log(std::exp(-0.8 / Vt) + t[i] * Is / (C * Vt)), b[i], 2e-3)
+        << t[i];
+}
+
 } // namespace
