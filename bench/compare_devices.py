@@ -388,6 +388,8 @@ def bsim4_ring(inverters=51, stop=30e-9, points=201):
                 'AD': f'{float(width) * 2e-6:g}', 'PS': f'{float(width) + 4e-6:g}',
                 'PD': f'{float(width) + 4e-6:g}'}
     n, p = sizes('1e-05'), sizes('2e-05')
+    # the gate network of tevosim's defaults (ngspice's default has none)
+    gate = 'rgatemod=2 xrcrg1=12 xrcrg2=1'
 
     def tevo_line(name, kind, d, g, s, given):
         values = ' '.join(f'{k}="{given.get(k, v)}"' for k, v in defaults.items())
@@ -400,7 +402,8 @@ def bsim4_ring(inverters=51, stop=30e-9, points=201):
             'Ipulse:IK n0 gnd I1="1m" I2="0" T1="1 ns" T2="1" Tr="0.1 ns" Tf="0.1 ns"']
     spice = ['* BSIM4 CMOS ring', SPICE_HEAD, 'VDD vdd 0 1.2',
              'IK 0 n0 PULSE(1m 0 1n 0.1n 0.1n 1 2)',
-             '.model n4 nmos (level=14 version=4.5)', '.model p4 pmos (level=14 version=4.5)']
+             f'.model n4 nmos (level=14 version=4.5 {gate})',
+             f'.model p4 pmos (level=14 version=4.5 {gate})']
     for i in range(inverters):
         a, y = f'n{i}', f'n{(i + 1) % inverters}'
         tevo += [tevo_line(f'MN{i}', 'bsim4v30nMOS', y, a, 'gnd', n),
