@@ -67,6 +67,17 @@ void expectClose(double ref, double value, double rel, const std::string& what) 
   EXPECT_NEAR(ref, value, rel * std::fabs(ref) + 1e-300) << what;
 }
 
+// a with the properties of b, those that a has already taking b's values
+std::vector<prop> with(std::vector<prop> a, const std::vector<prop>& b) {
+  for (const prop& q : b) {
+    bool found = false;
+    for (prop& r : a)
+      if (r.first == q.first) r.second = q.second, found = true;
+    if (!found) a.push_back(q);
+  }
+  return a;
+}
+
 // ---- entry and junctions ---------------------------------------------------------------------
 
 // vds = 0 is mode +1 with Vds = 0 and Vbs = vbs; vds < 0 exchanges, Vbs = vbd.
@@ -301,9 +312,11 @@ TEST(Bsim4Charges, Neutral) {
           if (rgate == 0) {
             EXPECT_EQ(0, p.qgmid.value);
           }
-          // the loaded charges: sourcep holds minus the three others
-          EXPECT_NEAR(-(held(*m, GP) + held(*m, DP) + held(*m, BP)), held(*m, SP), 1e-14 * size);
-          for (int i : {D, G, S, B, GM, DB, SB}) EXPECT_EQ(0, held(*m, i)) << i;
+          // the loaded charges: gatem holds qgmid, sourcep minus the others
+          EXPECT_EQ(p.qgmid.value, held(*m, GM));
+          EXPECT_NEAR(-(held(*m, GP) + held(*m, DP) + held(*m, BP) + held(*m, GM)), held(*m, SP),
+                      1e-14 * size);
+          for (int i : {D, G, S, B, DB, SB}) EXPECT_EQ(0, held(*m, i)) << i;
         }
       }
 }
@@ -372,6 +385,66 @@ TEST(Bsim4Charges, WithoutIntrinsicCharges) {
   expectClose(qg, p.Qgate.value, 1e-13, "Qgate");
 }
 
+// With rgateMod 3 the gate keeps its overlap capacitance: the mid gate holds it (cgso + cgdo +
+// cgbo in charge model 0), and the capacitance of all gate nodes together is rgateMod 2's,
+// where gatep holds the overlap charges.
+TEST(Bsim4Charges, MidGateHoldsTheOverlap) {
+  for (double capmod : {0, 2}) {
+    const std::vector<prop> base = {{"CAPMOD", capmod}, {"RSHG", 15}, {"XRCRG1", 10},
+                                    {"CGDL", 1e-10},    {"CGSL", 1e-10}, {"CGBO", 1e-10}};
+    auto two = device<bsim4v30nMOS>(with(base, {{"RGATEMOD", 2}}));
+    auto three = device<bsim4v30nMOS>(with(base, {{"RGATEMOD", 3}}));
+    for (const values& v : {bias(1.5, 0.8, -0.3), bias(0.2, 1.5, -0.6), bias(-0.8, 0.3, 0)}) {
+      evaluate(*two, v);
+      evaluate(*three, v);
+      auto gateCapacitance = [](const bsim4v30& m, std::initializer_list<int> rows) {
+        double c = 0;
+        for (int i : rows)
+          for (int j : {G, GM, GP}) c += m.dynamicJacobian[i][j];
+        return c;
+      };
+      const double C2 = gateCapacitance(*two, {G, GM, GP});
+      ASSERT_GT(C2, 0);
+      expectClose(C2, gateCapacitance(*three, {G, GM, GP}), 1e-12, "gate " + number(capmod));
+      if (capmod == 0) {
+        const bsim4v30& m = *three;
+        expectClose(m.cgso + m.cgdo + m.cgbo, gateCapacitance(m, {GM}), 1e-12, "mid gate");
+      }
+      double sum = 0;
+      for (int i = 0; i < nodes; i++) sum += held(*three, i);
+      EXPECT_NEAR(0, sum, 1e-14 * std::fabs(held(*three, GP)));
+    }
+  }
+}
+
+// With rbodyMod 1 and large body resistances each junction capacitance lies between its inner
+// node and its body node: at zero junction bias the sum of its bottom, sidewall and gate-edge
+// capacitances, in drainb's row and column with drainp's counterpart, none on sourcep; the
+// node charges sum to zero.
+TEST(Bsim4Charges, BodyNodesHoldTheJunctions) {
+  for (double rgate : {0, 3}) {
+    auto m = device<bsim4v30nMOS>(
+        {{"RBODYMOD", 1}, {"RBPD", 1e6}, {"RBPS", 1e6}, {"RBDB", 1e6}, {"RBSB", 1e6},
+         {"RBPB", 1e6}, {"AD", 1e-12}, {"PD", 4e-6}, {"AS", 1e-12}, {"PS", 4e-6},
+         {"RGATEMOD", rgate}, {"RSHG", 15}});
+    values v = bias(1.2, 0.8, -0.3);
+    v[DB] = v[DP];  // the drain junction at zero bias
+    evaluate(*m, v);
+    const bsim4v30point& p = at(*m);
+    const double Cbd = m->cjd_t * m->Adeff + m->cjswd_t * m->Pdeff + m->cjswgd_t * m->weffCJ;
+    ASSERT_GT(Cbd, 0);
+    expectClose(Cbd, m->dynamicJacobian[DB][DB], 1e-12, "drainb");
+    expectClose(-Cbd, m->dynamicJacobian[DP][DB], 1e-12, "drainp by drainb");
+    EXPECT_EQ(0, m->dynamicJacobian[SP][DB]);
+    EXPECT_EQ(p.Qbd.value, held(*m, DB));
+    EXPECT_EQ(p.Qbs.value, held(*m, SB));
+    EXPECT_LT(p.Qbs.value, 0);
+    double sum = 0, size = 0;
+    for (int i = 0; i < nodes; i++) sum += held(*m, i), size += std::fabs(held(*m, i));
+    EXPECT_NEAR(0, sum, 1e-14 * size);
+  }
+}
+
 // ---- loading -------------------------------------------------------------------------------
 
 // The selectors and parameters of one configuration of the device.
@@ -397,17 +470,6 @@ const std::vector<prop> leaky = {{"IGCMOD", 1}, {"IGBMOD", 1}, {"AIGC", 1.36e-2}
                                  {"CGDL", 1e-10}, {"CGSL", 1e-10}, {"PVAG", 0.5},
                                  {"A1", 0.2}, {"A2", 0.8}, {"PDITS", 0.1}, {"PDITSD", 0.2},
                                  {"FPROUT", 0.1}, {"DVTP0", 1e-8}, {"DVTP1", 0.1}};
-
-// a with the properties of b, those that a has already taking b's values
-std::vector<prop> with(std::vector<prop> a, const std::vector<prop>& b) {
-  for (const prop& q : b) {
-    bool found = false;
-    for (prop& r : a)
-      if (r.first == q.first) r.second = q.second, found = true;
-    if (!found) a.push_back(q);
-  }
-  return a;
-}
 
 std::vector<configuration> configurations() {
   std::vector<configuration> c = {
@@ -635,19 +697,24 @@ TEST(Bsim4Loading, TiesOfSwitchedOffNetworks) {
 // ---- modes and channel types ---------------------------------------------------------------
 
 // Exchanging drain and source of a symmetric device with substrate current and GIDL mirrors
-// every terminal current and node charge (the mended reverse mode), in every charge model, with
-// and without the diffusion resistances and the gate resistance. (Not the charges with rgateMod 3
-// or rbodyMod 1: as specified, the mid-gate charge and the junction charges of rbodyMod 1 are not
-// loaded on their nodes, and their counterparts stay on the node that neutrality balances,
-// sourcep in mode +1, drainp in mode -1.)
+// every terminal current and node charge (the mended reverse mode), in every charge model,
+// without networks, with the diffusion resistances and the gate resistance of rgateMod 2, and
+// with the mid gate of rgateMod 3, the substrate network and gate tunnelling (the split of Igc
+// between source and drain, the mid-gate and junction charges on their own nodes).
 TEST(Bsim4Modes, ExchangeMirrors) {
   const std::vector<prop> base = {{"ALPHA0", 1e-6}, {"ALPHA1", 0.1}, {"AGIDL", 1e-3},
                                   {"BGIDL", 1e9},   {"CGDL", 1e-10}, {"CGSL", 1e-10}};
+  const configuration sets[] = {
+      {"no networks", {}},
+      {"rdsMod 1, rgateMod 2", with(untied, {{"RGATEMOD", 2}, {"XRCRG1", 10}, {"RBODYMOD", 0}})},
+      {"rgateMod 3, rbodyMod 1, tunnelling",
+       with(with(untied, leaky), {{"AIGC", 8e-3}, {"AIGSD", 8e-3}, {"DLCIG", 1e-8}, {"RBPS", 500}, {"RBPD", 500}, {"RBSB", 2000},
+                                  {"RBDB", 2000}})},
+  };
   for (double capmod : {0, 1, 2})
-    for (bool networks : {false, true}) {
-      std::vector<prop> given = with(base, {{"CAPMOD", capmod}});
-      if (networks)
-        given = with(with(given, untied), {{"RGATEMOD", 2}, {"XRCRG1", 10}, {"RBODYMOD", 0}});
+    for (const configuration& set : sets) {
+      SCOPED_TRACE(std::string(set.what) + ", capMod " + number(capmod));
+      const std::vector<prop> given = with(with(base, set.given), {{"CAPMOD", capmod}});
       auto a = device<bsim4v30nMOS>(given), b = device<bsim4v30nMOS>(given);
       for (const values& va : {bias(2.4, 1.2, -0.3), bias(0.3, 2.5, -0.8), bias(-1, 2.5, -0.5)}) {
         values vb = va;
@@ -661,15 +728,30 @@ TEST(Bsim4Modes, ExchangeMirrors) {
         const int mirror[nodes] = {S, G, D, B, SP, DP, GP, GM, SB, DB, BP};
         for (int i = 0; i < nodes; i++) {
           double x = drawn(*a, i), y = drawn(*b, mirror[i]);
-          EXPECT_NEAR(x, y, 1e-12 * std::fabs(x) + 1e-24) << "current at " << i << " " << capmod;
+          EXPECT_NEAR(x, y, 1e-12 * std::fabs(x) + 1e-24) << "current at " << i;
           double q = held(*a, i), r = held(*b, mirror[i]);
-          EXPECT_NEAR(q, r, 1e-12 * std::fabs(q) + 1e-30) << "charge at " << i << " " << capmod;
+          EXPECT_NEAR(q, r, 1e-12 * std::fabs(q) + 1e-30) << "charge at " << i;
         }
         if (va[G] - va[S] > 0) {
           EXPECT_GT(at(*a).Isub.value, 0);
         } else {
           EXPECT_GT(at(*a).Igidl.value, 0);
           EXPECT_EQ(at(*a).Igidl.value, at(*b).Igisl.value);
+        }
+        if (va[G] - va[S] < 2) continue;
+        if (a->igcMod == 1) {
+          // a gate current of microamperes, split unevenly between source and drain, and edge
+          // currents as large, the source's far above the drain's
+          const bsim4v30point& p = at(*a);
+          EXPECT_GT(p.Igc.value, 1e-7);
+          EXPECT_GT(std::fabs(p.Igcs.value - p.Igcd.value), 0.05 * p.Igc.value);
+          EXPECT_GT(p.Igs.value, 1e2 * p.Igd.value);
+        }
+        if (a->rgateMod == 3) {
+          EXPECT_NE(0, held(*a, GM));
+        }
+        if (a->rbodyMod == 1) {
+          EXPECT_NE(0, held(*a, DB));
         }
       }
     }

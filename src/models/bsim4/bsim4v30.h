@@ -30,13 +30,19 @@
 // noise; its quantities stay readable in point (bsim4v30_eval.h). The channel computes on duals
 // over V(drainp), V(gatep), V(bulkp), the junctions and node charges on duals over the inner
 // nodes' six probes, the resistive branches to a terminal on the channel's and the terminal's.
-// As the Parts specify, the charges are those of gatep, drainp and bulkp against sourcep alone:
-// with rgateMod 3 the mid-gate overlap charge, with rbodyMod 1 the junction charges have no node
-// of their own, and neutrality leaves their counterparts on sourcep (mode +1) or drainp (mode
-// -1). Where the evaluation departs from the Parts:
+// The charges are loaded against sourcep, which takes minus their sum: those of gatep, drainp and
+// bulkp, the mid-gate overlap charge on gatem with rgateMod 3, and the junction charges on drainb
+// and sourceb with rbodyMod 1. Where the evaluation departs from the model's equations as written:
 //  - reverse mode loads the substrate current on the acting drain, sourcep -> bulkp, with Igisl,
 //    and Igidl on drainp -> bulkp, the sides on which both are formed, so that exchanging drain
 //    and source mirrors the device;
+//  - reverse mode loads the channel tunnelling share Igcs of the acting source on the drain
+//    terminal and Igcd on the source terminal (Igs and Igd stay on the sides whose biases form
+//    them), so that the gate current's split mirrors too;
+//  - with rgateMod 3 the mid-gate charge qgmid is loaded on gatem, which would otherwise lose its
+//    overlap capacitance;
+//  - with rbodyMod 1 the junction charges Qbd and Qbs are loaded on drainb and sourceb, where
+//    their currents are, not left to neutrality on sourcep;
 //  - the channel thermal noise takes the inversion charge -(Qg + Qb) of the intrinsic charge
 //    model (0 without one, XPART < 0), not the node charges that hold the overlap and junction
 //    charges;
@@ -113,8 +119,9 @@ public:
   // the probe of each node (sourcep has none)
   enum probeindex { pDrainp, pGatep, pBulkp, pGate, pGatem, pSourceb, pDrainb, pSource, pDrain,
                     pBulk };
-  static constexpr std::array charges = {branch{gatep, sourcep}, branch{drainp, sourcep},
-                                         branch{bulkp, sourcep}};
+  static constexpr std::array charges = {branch{gatep, sourcep},  branch{drainp, sourcep},
+                                         branch{bulkp, sourcep},  branch{gatem, sourcep},
+                                         branch{drainb, sourcep}, branch{sourceb, sourcep}};
   static constexpr std::array noise = {
       noisesource{flicker, drainp, sourcep}, noisesource{white, sourcep, source},
       noisesource{white, drain, drainp}, noisesource{white, drainp, sourcep}};

@@ -241,8 +241,11 @@ void bsim4v30::loadCurrents() {
   current(drainb, drainp, TYPE * p.Ibd, innerProbes);
   if (igbMod == 1) current(bulk, gatep, -TYPE * p.Igb, channelProbes);
   if (igcMod == 1) {
-    current(source, gatep, -TYPE * (p.Igs + p.Igcs), channelProbes);
-    current(drain, gatep, -TYPE * (p.Igd + p.Igcd), channelProbes);
+    // Igcs and Igcd are the acting source's and drain's shares of Igc; Igs and Igd come from
+    // the physical sides' gate biases
+    const core &Igcs = p.mode > 0 ? p.Igcs : p.Igcd, &Igcd = p.mode > 0 ? p.Igcd : p.Igcs;
+    current(source, gatep, -TYPE * (p.Igs + Igcs), channelProbes);
+    current(drain, gatep, -TYPE * (p.Igd + Igcd), channelProbes);
   }
   if (p.mode > 0) {
     current(drainp, sourcep, TYPE * p.Ids, channelProbes);
@@ -334,11 +337,19 @@ void bsim4v30::loadNetworks(const probevalue (&P)[10]) {
   }
 }
 
-// The three node charges against sourcep, which carries minus their sum.
+// The node charges against sourcep, which carries minus their sum: the mid-gate charge on gatem
+// with rgateMod 3, and with rbodyMod 1 the junction charges on drainb and sourceb, where the
+// junction currents are.
 void bsim4v30::loadCharges() {
-  charge(gatep, sourcep, TYPE * point.Qgate, innerProbes);
-  charge(drainp, sourcep, TYPE * point.Qdrain, innerProbes);
-  charge(bulkp, sourcep, TYPE * point.Qbulk, innerProbes);
+  const bsim4v30point& p = point;
+  charge(gatep, sourcep, TYPE * p.Qgate, innerProbes);
+  charge(drainp, sourcep, TYPE * p.Qdrain, innerProbes);
+  charge(bulkp, sourcep, TYPE * p.Qbulk, innerProbes);
+  if (rgateMod == 3) charge(gatem, sourcep, TYPE * p.qgmid, innerProbes);
+  if (rbodyMod != 0) {
+    charge(drainb, sourcep, TYPE * p.Qbd, innerProbes);
+    charge(sourceb, sourcep, TYPE * p.Qbs, innerProbes);
+  }
 }
 
 // ---- noise --------------------------------------------------------------------------------------
