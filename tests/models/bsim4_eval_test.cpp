@@ -385,9 +385,9 @@ TEST(Bsim4Charges, WithoutIntrinsicCharges) {
   expectClose(qg, p.Qgate.value, 1e-13, "Qgate");
 }
 
-// With rgateMod 3 the gate keeps its overlap capacitance: the mid gate holds it (cgso + cgdo +
-// cgbo in charge model 0), and the capacitance of all gate nodes together is rgateMod 2's,
-// where gatep holds the overlap charges.
+// With rgateMod 3 the gate keeps its overlap capacitance: the mid gate holds it, as a function
+// of its own bias (cgso + cgdo + cgbo in charge model 0), and the capacitance of all gate nodes
+// together is rgateMod 2's, where gatep holds the overlap charges.
 TEST(Bsim4Charges, MidGateHoldsTheOverlap) {
   for (double capmod : {0, 2}) {
     const std::vector<prop> base = {{"CAPMOD", capmod}, {"RSHG", 15}, {"XRCRG1", 10},
@@ -407,8 +407,10 @@ TEST(Bsim4Charges, MidGateHoldsTheOverlap) {
       ASSERT_GT(C2, 0);
       expectClose(C2, gateCapacitance(*three, {G, GM, GP}), 1e-12, "gate " + number(capmod));
       if (capmod == 0) {
+        // of the mid gate's own bias: a capacitance of gatem, none by gatep
         const bsim4v30& m = *three;
-        expectClose(m.cgso + m.cgdo + m.cgbo, gateCapacitance(m, {GM}), 1e-12, "mid gate");
+        expectClose(m.cgso + m.cgdo + m.cgbo, m.dynamicJacobian[GM][GM], 1e-12, "mid gate");
+        EXPECT_EQ(0, m.dynamicJacobian[GM][GP]);
       }
       double sum = 0;
       for (int i = 0; i < nodes; i++) sum += held(*three, i);

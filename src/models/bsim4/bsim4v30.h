@@ -40,7 +40,8 @@
 //    terminal and Igcd on the source terminal (Igs and Igd stay on the sides whose biases form
 //    them), so that the gate current's split mirrors too;
 //  - with rgateMod 3 the mid-gate charge qgmid is loaded on gatem, which would otherwise lose its
-//    overlap capacitance;
+//    overlap capacitance, and its overlap charges Qgso, Qgdo are those of the mid gate's biases
+//    V(gatem, sourcep) and V(gatem, drainp), so that the capacitance is gatem's own;
 //  - with rbodyMod 1 the junction charges Qbd and Qbs are loaded on drainb and sourceb, where
 //    their currents are, not left to neutrality on sourcep;
 //  - the channel thermal noise takes the inversion charge -(Qg + Qb) of the intrinsic charge

@@ -3,6 +3,7 @@
 // in the frame of the mode; the assembly gives the inner source the intrinsic drain charge in
 // reverse mode.
 #include <cmath>
+#include <type_traits>
 
 #include "models/bsim4/bsim4v30.h"
 
@@ -262,33 +263,47 @@ void bsim4v30::junctionAndOverlapCharges() {
   p.Qbs = ofBias(p.vbs_jct, [&](const single& v) { return junctionCharge(v, cs, phis, ms); });
   p.Qbd = ofBias(p.vbd_jct, [&](const single& v) { return junctionCharge(v, cd, phid, md); });
 
-  // 4: the overlap charges
-  core Qgdo, Qgso;
-  if (capMod == 0) {
-    Qgdo = cgdo * p.vgd;
-    Qgso = cgso * p.vgs;
+  // 4: the overlap charges; with rgateMod 3 those of the mid gate, of its own biases, so that
+  // its capacitance lies between gatem and the source and drain
+  const bool midGate = rgateMod == 3;
+  auto overlaps = [this, &wide](const auto& vgd, const auto& vgs, inner& Qgdo, inner& Qgso) {
+    using X = std::decay_t<decltype(vgd)>;
+    X qgdo, qgso;
+    if (capMod == 0) {
+      qgdo = cgdo * vgd;
+      qgso = cgso * vgs;
+    } else {
+      auto overlap = [this](const X& vg, double cgxo, double cgxl, double ckappa) {
+        const X T0 = vg + 0.02;
+        const X T1 = sqrt(T0 * T0 + 0.08);
+        const X T2 = 0.5 * (T0 - T1);
+        const double T3 = weffCV * cgxl;
+        const X T4 = sqrt(1 - 4 * T2 / ckappa);
+        return (cgxo + T3) * vg - T3 * (T2 + 0.5 * ckappa * (T4 - 1));
+      };
+      qgdo = overlap(vgd, cgdo, cgdl, ckappad);
+      qgso = overlap(vgs, cgso, cgsl, ckappas);
+    }
+    if (nf != 1) {
+      qgdo = qgdo * nf;
+      qgso = qgso * nf;
+    }
+    if constexpr (std::is_same_v<X, inner>) {
+      Qgdo = qgdo;
+      Qgso = qgso;
+    } else {
+      Qgdo = wide(qgdo);
+      Qgso = wide(qgso);
+    }
+  };
+  if (midGate) {
+    overlaps(p.vgms - wide(p.vds), p.vgms, p.Qgdo, p.Qgso);
   } else {
-    auto overlap = [this](const core& vg, double cgxo, double cgxl, double ckappa) {
-      const core T0 = vg + 0.02;
-      const core T1 = sqrt(T0 * T0 + 0.08);
-      const core T2 = 0.5 * (T0 - T1);
-      const double T3 = weffCV * cgxl;
-      const core T4 = sqrt(1 - 4 * T2 / ckappa);
-      return (cgxo + T3) * vg - T3 * (T2 + 0.5 * ckappa * (T4 - 1));
-    };
-    Qgdo = overlap(p.vgd, cgdo, cgdl, ckappad);
-    Qgso = overlap(p.vgs, cgso, cgsl, ckappas);
+    overlaps(p.vgd, p.vgs, p.Qgdo, p.Qgso);
   }
-  if (nf != 1) {
-    Qgdo = Qgdo * nf;
-    Qgso = Qgso * nf;
-  }
-  p.Qgdo = wide(Qgdo);
-  p.Qgso = wide(Qgso);
 
   // 5: the assembly; reverse mode gives the inner source the intrinsic drain charge
   inner Qg = wide(p.Qg), Qb = wide(p.Qb), Qd, Qs;
-  const bool midGate = rgateMod == 3;
   auto gateBulk = [&] {
     if (midGate) {
       const inner qgmb = cgbo * p.vgmb;

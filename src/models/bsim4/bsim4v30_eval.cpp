@@ -129,7 +129,8 @@ void bsim4v30::entry(const probevalue (&P)[10]) {
     p.vbd_jct = TYPE * innerProbe(pDrainb, 5) - bsim4::inward(p.vds);  // vdbd = Vdbs - vds
   }
   lastVbd = p.vbd_jct.value;
-  p.vgmb = TYPE * innerProbe(pGatem, 3) - bsim4::inward(p.vbs);  // Vgms - vbs
+  p.vgms = TYPE * innerProbe(pGatem, 3);
+  p.vgmb = p.vgms - bsim4::inward(p.vbs);
 
   // the mode, then the effective bulk bias
   p.mode = p.vds < 0 ? -1 : 1;
@@ -234,11 +235,17 @@ constexpr int probeOf[11] = {bsim4v30::pDrain,   bsim4v30::pGate,    bsim4v30::p
 } // namespace
 
 // The currents. Reverse mode loads the substrate current on the acting drain, with Igisl; Igidl
-// stays on drainp, where it is formed.
+// stays on drainp, where it is formed. With rbodyMod 0 the junction currents depend on the
+// channel's probes alone and are loaded over those (the frame skips the other partials, all 0).
 void bsim4v30::loadCurrents() {
   const bsim4v30point& p = point;
-  current(sourceb, sourcep, TYPE * p.Ibs, innerProbes);
-  current(drainb, drainp, TYPE * p.Ibd, innerProbes);
+  if (rbodyMod == 0) {
+    current(sourceb, sourcep, TYPE * bsim4::outward(p.Ibs), channelProbes);
+    current(drainb, drainp, TYPE * bsim4::outward(p.Ibd), channelProbes);
+  } else {
+    current(sourceb, sourcep, TYPE * p.Ibs, innerProbes);
+    current(drainb, drainp, TYPE * p.Ibd, innerProbes);
+  }
   if (igbMod == 1) current(bulk, gatep, -TYPE * p.Igb, channelProbes);
   if (igcMod == 1) {
     // Igcs and Igcd are the acting source's and drain's shares of Igc; Igs and Igd come from
@@ -259,8 +266,9 @@ void bsim4v30::loadCurrents() {
 }
 
 // s TYPE g TYPE (V(x) - V(y)) is s g (V(x) - V(y)) for both channel types: a row of a constant
-// conductance, as a tie of 1000 S, is the same for both.
-void bsim4v30::conductance(int a, int b, double s, double g, int x, int y,
+// conductance, as a tie of 1000 S, is the same for both. Inlined, so that its nodes and probes
+// are constants and the choice of its form folds away.
+inline __attribute__((always_inline)) void bsim4v30::conductance(int a, int b, double s, double g, int x, int y,
                            const probevalue (&P)[10]) {
   const int kx = probeOf[x], ky = probeOf[y];
   const double G = s * g;
@@ -294,7 +302,9 @@ four widened(const bsim4v30point::core& x) {
 // every other value as 3), the substrate network by rbodyMod; 1000 S ties where one is off.
 void bsim4v30::loadNetworks(const probevalue (&P)[10]) {
   const bsim4v30point& p = point;
-  auto tie = [&](int a, int b) { conductance(a, b, 1, 1000, a, b, P); };
+  auto tie = [&](int a, int b) __attribute__((always_inline)) {
+    conductance(a, b, 1, 1000, a, b, P);
+  };
   // TYPE V(x, sourcep) of the fourth probe k of a set
   auto bias = [&P, this](int k) {
     four u(TYPE * P[k].value);
@@ -339,9 +349,16 @@ void bsim4v30::loadNetworks(const probevalue (&P)[10]) {
 
 // The node charges against sourcep, which carries minus their sum: the mid-gate charge on gatem
 // with rgateMod 3, and with rbodyMod 1 the junction charges on drainb and sourceb, where the
-// junction currents are.
+// junction currents are. Without either, the charges depend on the channel's probes alone and
+// are loaded over those.
 void bsim4v30::loadCharges() {
   const bsim4v30point& p = point;
+  if (rgateMod != 3 && rbodyMod == 0) {
+    charge(gatep, sourcep, TYPE * bsim4::outward(p.Qgate), channelProbes);
+    charge(drainp, sourcep, TYPE * bsim4::outward(p.Qdrain), channelProbes);
+    charge(bulkp, sourcep, TYPE * bsim4::outward(p.Qbulk), channelProbes);
+    return;
+  }
   charge(gatep, sourcep, TYPE * p.Qgate, innerProbes);
   charge(drainp, sourcep, TYPE * p.Qdrain, innerProbes);
   charge(bulkp, sourcep, TYPE * p.Qbulk, innerProbes);

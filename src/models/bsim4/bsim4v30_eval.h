@@ -2,10 +2,11 @@
 // limits its equations join at their switch points (conventions in bsim4v30.h).
 //
 // Voltages are oriented (TYPE times the probe voltages). The channel (threshold, overdrive,
-// currents, gate and diffusion conductances, tunnelling currents, intrinsic and overlap charges)
-// depends on V(drainp), V(gatep), V(bulkp) against sourcep alone and computes on core, a dual over
-// those three probes; the junctions, whose biases rbodyMod takes from bulkp or from sourceb and
-// drainb, and the node charges, which hold the mid-gate charge of rgateMod 3, are inner, duals over
+// currents, gate and diffusion conductances, tunnelling currents, intrinsic charges) depends on
+// V(drainp), V(gatep), V(bulkp) against sourcep alone and computes on core, a dual over those
+// three probes; the junctions, whose biases rbodyMod takes from bulkp or from sourceb and drainb,
+// the overlap charges, of gatem's biases with rgateMod 3, and the node charges, which hold the
+// mid-gate charge of rgateMod 3, are inner, duals over
 // the probes of the inner nodes drainp, gatep, bulkp, gatem, sourceb, drainb (in this order; core's
 // three come first). Currents are those of the whole device after the finger scaling, in amperes;
 // charges in coulombs.
@@ -24,7 +25,7 @@ struct bsim4v30point {
 
   // entry: the oriented biases before the exchange, the mode and the biases after it
   core vds, vgs, vbs, vgd, vbd, vgb;
-  inner vbs_jct, vbd_jct, vgmb;
+  inner vbs_jct, vbd_jct, vgms, vgmb;
   int mode = 1;
   core Vds, Vbs, Vbseff, vgs_eff, vgd_eff, Vgs_eff;
   // junction currents, threshold, overdrive, mobility
@@ -130,6 +131,13 @@ template <class X> X softplus(const X& T1, double T0) {
 // A core quantity as an inner one: the channel's three probes are the inner set's first.
 inline autodiff::dual<6> inward(const autodiff::dual<3>& x) {
   autodiff::dual<6> r(x.value);
+  for (int k = 0; k < 3; k++) r.partial[k] = x.partial[k];
+  return r;
+}
+
+// An inner quantity that depends on the channel's probes alone, as a core one.
+inline autodiff::dual<3> outward(const autodiff::dual<6>& x) {
+  autodiff::dual<3> r(x.value);
   for (int k = 0; k < 3; k++) r.partial[k] = x.partial[k];
   return r;
 }
