@@ -104,6 +104,11 @@ struct bsim4v30values {
          cigbacc = 0, nigbacc = 0, aigbinv = 0, bigbinv = 0, cigbinv = 0, nigbinv = 0, eigbinv = 0,
          nigc = 0, pigcd = 0, njs = 0, njd = 0, cgdl = 0, cgsl = 0, xpart = 0, vfbcv = 0, noff = 0,
          voffcv = 0, moin = 0, mjs = 0, mjd = 0, mjsws = 0, mjswd = 0, mjswgs = 0, mjswgd = 0;
+  // bias-free factors of the evaluation's equations, formed once as the evaluation wrote them
+  double lpeVth = 0, kt1Leff = 0, TempRatio = 0, toxPhiW = 0, lpe_vb = 0, dvt1Leff = 0,
+         dvt1wWeffLeff = 0, vbiPhi = 0, k1SqrtPhi = 0, k1oxLpe = 0, k3bToxPhiW = 0, b0Weff = 0,
+         coxeCdep0 = 0, fproutSqrtLeff = 0, centroidScale = 0, pscbe1Litl = 0, pditslLeff = 0,
+         isubScale = 0;
 };
 
 class bsim4v30 : public modelframe, public bsim4v30values {
@@ -218,6 +223,7 @@ private:
   bool refuseUnworkable(const working& w);
   void bodyBiasLimit(double K2, double VBM);
   void thresholdTerms();
+  void evaluationFactors();
 
   // ---- the evaluation, its stages in their order ----
   // the channel's probes V(drainp), V(gatep), V(bulkp); the inner nodes' probes (all but the

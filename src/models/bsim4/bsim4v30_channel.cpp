@@ -23,19 +23,15 @@ void bsim4v30::threshold() {
   // characteristic lengths of the short-channel and narrow-width effects
   const core lt1 = factor1 * sqrtXdep * bsim4::lowerLimited(dvt2 * Vbseff);
   const core ltw = factor1 * sqrtXdep * bsim4::lowerLimited(dvt2w * Vbseff);
-  p.Theta0 = bsim4::theta(dvt1 * leff / lt1);
+  p.Theta0 = bsim4::theta(dvt1Leff / lt1);
   const core thetavth = dvt0 * p.Theta0;
-  const core Delt_vth = thetavth * (vbi - phi);
-  const core Delt_vthw = dvt0w * bsim4::theta(dvt1w * weff * leff / ltw) * (vbi - phi);
+  const core Delt_vth = thetavth * vbiPhi;
+  const core Delt_vthw = dvt0w * bsim4::theta(dvt1wWeffLeff / ltw) * vbiPhi;
 
-  const double TempRatio = T / Tnom - 1;
-  const core dVthTemp = k1ox * (std::sqrt(1 + lpe0 / leff) - 1) * sqrtPhi +
-                        (kt1 + kt1l / leff + kt2 * Vbseff) * TempRatio;
-  const double toxPhiW = toxe * phi / (weff + w0);
+  const core dVthTemp = lpeVth + (kt1Leff + kt2 * Vbseff) * TempRatio;
   const core DIBL_Sft = bsim4::diblLimited(eta0 + etab * Vbseff) * theta0vb0 * p.Vds;
-  const double lpe_vb = std::sqrt(1 + lpeb / leff);
 
-  p.Vth = TYPE * vth0 + (k1ox * p.sqrtPhis - k1 * sqrtPhi) * lpe_vb - k2ox * Vbseff - Delt_vth -
+  p.Vth = TYPE * vth0 + (k1ox * p.sqrtPhis - k1SqrtPhi) * lpe_vb - k2ox * Vbseff - Delt_vth -
           Delt_vthw + (k3 + k3b * Vbseff) * toxPhiW + dVthTemp - DIBL_Sft;
 
   const core tmp1 = 1.03594e-10 / p.Xdep;
@@ -76,7 +72,7 @@ void bsim4v30::overdrive() {
   else if (ExpArg > 34)
     Tden = mstar + (MAX_EXP * coxe / cdep0) * p.n;
   else
-    Tden = mstar + p.n * ((coxe / cdep0) * exp(ExpArg));
+    Tden = mstar + p.n * (coxeCdep0 * exp(ExpArg));
   p.Vgsteff = Tnum / Tden;
 
   // effective width and series resistance
@@ -93,11 +89,10 @@ void bsim4v30::overdrive() {
   }
 
   // bulk charge factor
-  const double lpe_vb = std::sqrt(1 + lpeb / leff), toxPhiW = toxe * phi / (weff + w0);
-  const core T9b = 0.5 * k1ox * lpe_vb / p.sqrtPhis;
-  const core T1 = T9b + k2ox - k3b * toxPhiW;
+  const core T9b = k1oxLpe / p.sqrtPhis;
+  const core T1 = T9b + k2ox - k3bToxPhiW;
   const core T5 = leff / (leff + 2 * sqrt(xj * p.Xdep));
-  const core T2 = a0 * T5 + b0 / (weff + b1);
+  const core T2 = a0 * T5 + b0Weff;
   const core T7 = T5 * (T5 * T5);
   core Abulk0 = 1 + T1 * T2;
   core Abulk = Abulk0 - T1 * (ags * a0 * T7) * p.Vgsteff;
@@ -205,7 +200,7 @@ bool bsim4v30::channelCurrent() {
 
   // 5: the linear current with the centroid correction of the oxide capacitance
   {
-    const core T0 = (Vgsteff + vtfbphi2) * (1 / (2.0e8 * toxp));
+    const core T0 = (Vgsteff + vtfbphi2) * centroidScale;
     const core T3 = exp(0.7 * log(T0));
     const core Tcen = 1.9e-9 / (1 + T3);
     const core Coxeff = 1.03594e-10 * coxp / (1.03594e-10 + coxp * Tcen);
@@ -219,7 +214,7 @@ bool bsim4v30::channelCurrent() {
   }
 
   // 6, 7: the pocket-implant factor and the gate-bias factor of the Early voltages
-  p.FP = fprout > 0 ? 1 / (1 + fprout * std::sqrt(leff) / Vgst2Vtm) : core(1.0);
+  p.FP = fprout > 0 ? 1 / (1 + fproutSqrtLeff / Vgst2Vtm) : core(1.0);
   p.PvagTerm = bsim4::pvagFactor((pvag / EsatL) * Vgsteff);
 
   // 8: channel-length modulation
@@ -249,15 +244,15 @@ bool bsim4v30::channelCurrent() {
   if (pdits > 0) {
     const core T0 = pditsd * Vds;
     const core T1 = T0 > 34 ? core(MAX_EXP) : exp(T0);
-    p.VADITS = ((1 + (1 + pditsl * leff) * T1) / pdits) * p.FP;
+    p.VADITS = ((1 + pditslLeff * T1) / pdits) * p.FP;
   } else {
     p.VADITS = MAX_EXP;
   }
 
   // 11: substrate current induced body effect
   if (pscbe2 > 0) {
-    if (diffVds > pscbe1 * litl / 34)
-      p.VASCBE = leff * exp(pscbe1 * litl / diffVds) / pscbe2;
+    if (diffVds > pscbe1Litl / 34)
+      p.VASCBE = leff * exp(pscbe1Litl / diffVds) / pscbe2;
     else
       p.VASCBE = MAX_EXP * leff / pscbe2;
   } else {
@@ -274,7 +269,7 @@ bool bsim4v30::channelCurrent() {
   if (tmp <= 0 || beta0 <= 0) {
     p.Isub = 0.0;
   } else {
-    const double T2 = tmp / leff;
+    const double T2 = isubScale;
     const core T1 = diffVds > beta0 / 34 ? T2 * diffVds * exp(-beta0 / diffVds)
                                           : (T2 * MIN_EXP) * diffVds;
     p.Isub = T1 * (p.Idsa * Vdseff);

@@ -65,6 +65,29 @@ void bsim4v30::initializeModel() {
   resistancesAndLayout(w);
   junctionLimits(w);
   refuseUnworkable(w);
+  evaluationFactors();
+}
+
+// The factors of the evaluation that no bias changes.
+void bsim4v30::evaluationFactors() {
+  lpeVth = k1ox * (std::sqrt(1 + lpe0 / leff) - 1) * sqrtPhi;
+  kt1Leff = kt1 + kt1l / leff;
+  TempRatio = T / Tnom - 1;
+  toxPhiW = toxe * phi / (weff + w0);
+  lpe_vb = std::sqrt(1 + lpeb / leff);
+  dvt1Leff = dvt1 * leff;
+  dvt1wWeffLeff = dvt1w * weff * leff;
+  vbiPhi = vbi - phi;
+  k1SqrtPhi = k1 * sqrtPhi;
+  k1oxLpe = 0.5 * k1ox * lpe_vb;
+  k3bToxPhiW = k3b * toxPhiW;
+  b0Weff = b0 / (weff + b1);
+  coxeCdep0 = coxe / cdep0;
+  fproutSqrtLeff = fprout * std::sqrt(leff);
+  centroidScale = 1 / (2.0e8 * toxp);
+  pscbe1Litl = pscbe1 * litl;
+  pditslLeff = 1 + pditsl * leff;
+  isubScale = (alpha0 + alpha1 * leff) / leff;
 }
 
 // Working values and copies, polarity, mode selectors (checks 1 to 9), TOXREF
