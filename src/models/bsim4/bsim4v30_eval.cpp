@@ -267,17 +267,29 @@ void bsim4v30::loadCurrents() {
 
 // s TYPE g TYPE (V(x) - V(y)) is s g (V(x) - V(y)) for both channel types: a row of a constant
 // conductance, as a tie of 1000 S, is the same for both. Inlined, so that its nodes and probes
-// are constants and the choice of its form folds away.
-inline __attribute__((always_inline)) void bsim4v30::conductance(int a, int b, double s, double g, int x, int y,
-                           const probevalue (&P)[10]) {
+// are constants and the choice of its form folds away; the probes go in ascending order, as
+// sorted slopes would.
+inline __attribute__((always_inline)) void bsim4v30::conductance(int a, int b, double s, double g,
+                                                                 int x, int y,
+                                                                 const probevalue (&P)[10]) {
   const int kx = probeOf[x], ky = probeOf[y];
   const double G = s * g;
+  dual<1> I1;
+  dual<2> I2;
   if (ky < 0) {
-    current(a, b, G * P[kx].value, {{kx, G}});
+    I1.value = G * P[kx].value;
+    I1.partial[0] = G;
+    current(a, b, I1, probeset<1>{kx});
   } else if (kx < 0) {
-    current(a, b, -G * P[ky].value, {{ky, -G}});
+    I1.value = -G * P[ky].value;
+    I1.partial[0] = -G;
+    current(a, b, I1, probeset<1>{ky});
   } else {
-    current(a, b, G * (P[kx].value - P[ky].value), {{kx, G}, {ky, -G}});
+    I2.value = G * (P[kx].value - P[ky].value);
+    const bool ascending = kx < ky;
+    I2.partial[0] = ascending ? G : -G;
+    I2.partial[1] = ascending ? -G : G;
+    current(a, b, I2, ascending ? probeset<2>{kx, ky} : probeset<2>{ky, kx});
   }
 }
 
