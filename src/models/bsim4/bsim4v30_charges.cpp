@@ -3,7 +3,9 @@
 // in the frame of the mode; the assembly gives the inner source the intrinsic drain charge in
 // reverse mode.
 #include <cmath>
+#include <tuple>
 #include <type_traits>
+#include <utility>
 
 #include "models/bsim4/bsim4v30.h"
 
@@ -266,7 +268,8 @@ void bsim4v30::junctionAndOverlapCharges() {
   // 4: the overlap charges; with rgateMod 3 those of the mid gate, of its own biases, so that
   // its capacitance lies between gatem and the source and drain
   const bool midGate = rgateMod == 3;
-  auto overlaps = [this, &wide](const auto& vgd, const auto& vgs, inner& Qgdo, inner& Qgso) {
+  // the drain and source overlap charges at the gate biases vgd, vgs (core or inner)
+  auto overlaps = [this](const auto& vgd, const auto& vgs) {
     using X = std::decay_t<decltype(vgd)>;
     X qgdo, qgso;
     if (capMod == 0) {
@@ -288,18 +291,14 @@ void bsim4v30::junctionAndOverlapCharges() {
       qgdo = qgdo * nf;
       qgso = qgso * nf;
     }
-    if constexpr (std::is_same_v<X, inner>) {
-      Qgdo = qgdo;
-      Qgso = qgso;
-    } else {
-      Qgdo = wide(qgdo);
-      Qgso = wide(qgso);
-    }
+    return std::pair<X, X>(qgdo, qgso);
   };
   if (midGate) {
-    overlaps(p.vgms - wide(p.vds), p.vgms, p.Qgdo, p.Qgso);
+    std::tie(p.Qgdo, p.Qgso) = overlaps(p.vgms - wide(p.vds), p.vgms);
   } else {
-    overlaps(p.vgd, p.vgs, p.Qgdo, p.Qgso);
+    const auto [Qgdo, Qgso] = overlaps(p.vgd, p.vgs);
+    p.Qgdo = wide(Qgdo);
+    p.Qgso = wide(Qgso);
   }
 
   // 5: the assembly; reverse mode gives the inner source the intrinsic drain charge
