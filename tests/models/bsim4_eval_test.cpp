@@ -710,8 +710,8 @@ TEST(Bsim4Modes, ExchangeMirrors) {
       {"no networks", {}},
       {"rdsMod 1, rgateMod 2", with(untied, {{"RGATEMOD", 2}, {"XRCRG1", 10}, {"RBODYMOD", 0}})},
       {"rgateMod 3, rbodyMod 1, tunnelling",
-       with(with(untied, leaky), {{"AIGC", 8e-3}, {"AIGSD", 8e-3}, {"DLCIG", 1e-8}, {"RBPS", 500}, {"RBPD", 500}, {"RBSB", 2000},
-                                  {"RBDB", 2000}})},
+       with(with(untied, leaky), {{"AIGC", 8e-3}, {"AIGSD", 8e-3}, {"DLCIG", 1e-8},
+                                  {"RBPS", 500}, {"RBPD", 500}, {"RBSB", 2000}, {"RBDB", 2000}})},
   };
   for (double capmod : {0, 1, 2})
     for (const configuration& set : sets) {
