@@ -18,66 +18,21 @@ using hicum::lift;
 
 namespace {
 
-using T1 = hic2_fullTemperature::T1;
-using C4 = autodiff::dual<4>;   // over V(bi, ei), V(bi, ci), V(ci, ei), V(tnode)
-using Q4 = autodiff::dual2<4>;  // the same with second derivatives
-using J2 = autodiff::dual2<2>;  // a junction: its voltage and V(tnode)
+using T1 = autodiff::dual<1>;
+using hicum::C4;
+using hicum::Q4;
+using hicum::J2;
 using S2 = autodiff::dual<2>;
+using hicum::coreJunction;
+using hicum::coreLift;
+using hicum::coreSlope;
+using hicum::coreVariable;
+using hicum::firstOrderOf;
+using hicum::junctionLift;
 
 // kB / q and the short that stands for a missing series resistance
 constexpr double kB = 1.3806503e-23, qe = 1.602176462e-19;
 constexpr double shortResistance = 1e-6, shortConductance = 1e6;
-
-// A temperature value as a junction quantity (its slope by V(tnode) at place at).
-J2 junctionLift(const T1& x, int at) {
-  J2 r(x.value);
-  r.partial[at] = x.partial[0];
-  return r;
-}
-
-// A temperature value in the core: its slope at V(tnode).
-template <class R> R coreLift(const T1& x);
-template <> C4 coreLift<C4>(const T1& x) { return lift<4>(x, 3); }
-template <> Q4 coreLift<Q4>(const T1& x) {
-  Q4 r(x.value);
-  r.partial[3] = x.partial[0];
-  return r;
-}
-
-// A junction quantity over (V, V(tnode)) in the core, V at place at.
-template <class R> R coreJunction(const J2& x, int at);
-template <> C4 coreJunction<C4>(const J2& x, int at) {
-  C4 r(x.value);
-  r.partial[at] = x.partial[0];
-  r.partial[3] = x.partial[1];
-  return r;
-}
-template <> Q4 coreJunction<Q4>(const J2& x, int at) {
-  const int k[2] = {at, 3};
-  Q4 r(x.value);
-  for (int i = 0; i < 2; i++) {
-    r.partial[k[i]] = x.partial[i];
-    for (int j = 0; j < 2; j++) r.second[k[i]][k[j]] = x.second[i][j];
-  }
-  return r;
-}
-
-template <class R> R coreVariable(double v, int k) {
-  R r(v);
-  r.partial[k] = 1;
-  return r;
-}
-
-// A junction slope over (V, V(tnode)) as a core quantity, V at place at.
-C4 coreSlope(const S2& x, int at) {
-  C4 r(x.value);
-  r.partial[at] = x.partial[0];
-  r.partial[3] = x.partial[1];
-  return r;
-}
-
-C4 firstOrderOf(const C4& x) { return x; }
-C4 firstOrderOf(const Q4& x) { return autodiff::firstOrder(x); }
 
 // What the transfer core leaves.
 template <class R> struct coreResult {
@@ -142,103 +97,7 @@ void hic2_full::initializeModel() {
 }
 
 hic2_fullTemperature hic2_full::temperature(double Temp, double Vt, bool tunnelling) const {
-  hic2_fullTemperature x;
-  const double Tnom = tnom + 273.15, Tamb = Temp + 273.15;
-  x.Tnom = Tnom;
-  const double VT0 = Tnom * kB / qe;
-  const double dvg1_0 = f1vg * Tnom * std::log(Tnom), dvg2_0 = f2vg * Tnom, avs = alvs * Tnom;
-  const double vgb_t0 = vgb + dvg1_0 + dvg2_0, vge_t0 = vge + dvg1_0 + dvg2_0;
-  const double vgbe_t0 = (vgb_t0 + vge_t0) * 0.5;
-  const double vgbe0 = (vgb + vge) * 0.5, vgbc0 = (vgb + vgc) * 0.5, vgsc0 = (vgs + vgc) * 0.5;
-  const double mg = 3 - f1vg * qe / kB;
-  const double zetabci = mg + 1 - zetaci, zetabcxt = mg + 1 - zetacx, zetasct = mg - 1.5;
-
-  T1 Tdev(Tamb + dt);
-  if (selfHeating()) {
-    Tdev = T1((Tamb + dt) + Vt);
-    Tdev.partial[0] = 1;
-  }
-  if (Tdev.value < hicum::lowestTemperature)
-    Tdev = T1(hicum::lowestTemperature);
-  else if (Tdev.value > hicum::highestTemperature)
-    Tdev = T1(hicum::highestTemperature);
-  x.Tdev = Tdev;
-  const T1 VT = Tdev * kB / qe;
-  x.VT = VT;
-  const T1 dT = Tdev - Tnom, qtt0 = Tdev / Tnom, lnq = log(qtt0);
-  const T1 dvg1 = f1vg * Tdev * log(Tdev), dvg2 = f2vg * Tdev;
-  const T1 vgb_t = vgb + dvg1 + dvg2, vge_t = vge + dvg1 + dvg2;
-  const T1 vgbe_t = (vgb_t + vge_t) * 0.5;
-  auto junction = [&](double c0, double vd, double z, double vg, T1& vdT, T1& c0T) {
-    if (c0 > 0) {
-      hicum::scaleJunction(vd, hicum::nominalPotential(vd, VT0), z, c0, vg, VT, qtt0, lnq, mg,
-                           vdT, c0T);
-    } else {
-      vdT = T1(vd);
-      c0T = T1(c0);
-    }
-  };
-  junction(cjei0, vdei, zei, vgbe0, x.vdei, x.cjei0);
-  x.ajei = cjei0 > 0 ? ajei * x.vdei / vdei : T1(ajei);
-
-  const hicum::temperatureSetParameters sp{
-      flcomp, ibeis, mbei, ireis, mrei, ibeps, mbep, ireps, mrep, mcf, ibcis, mbci, ibcxs,
-      mbcx,   itss,  msf,  iscs,  msc,  qp0,   zei,  vdei,  vlim, alvs, zetaci, tef0, zetabet,
-      zetact, alb,   vgb,  vge,   vgc,  vgs,   mg,   zetabci, zetabcxt, zetasct, vgbe0, avs};
-  const hicum::temperatureSet<T1> set = hicum::scaledByFlcomp(sp, VT, qtt0, lnq, dT, x.vdei);
-  x.ibeis = set.ibeis;
-  x.ireis = set.ireis;
-  x.ibeps = set.ibeps;
-  x.ireps = set.ireps;
-  x.ibcis = set.ibcis;
-  x.ibcxs = set.ibcxs;
-  x.itss = set.itss;
-  x.iscs = set.iscs;
-  x.qp0 = set.qp0;
-  x.vlim = set.vlim;
-  x.tef0 = set.tef0;
-
-  x.c10 = c10 * exp(zetact * lnq + vgb / VT * (qtt0 - 1));
-  x.rci0 = rci0 * exp(zetaci * lnq);
-  x.vces = vces * (alces * dT + 1);
-  junction(cjci0, vdci, zci, vgbc0, x.vdci, x.cjci0);
-  x.t0 = t0 * (alt0 * dT + 1 + kt0 * dT * dT);
-  x.thcs = thcs * exp((zetaci - 1) * lnq);
-  x.favl = favl * exp(alfav * dT);
-  x.qavl = qavl * exp(alqav * dT);
-  x.rbi0 = rbi0 * exp(zetarbi * lnq);
-  junction(cjep0, vdep, zep, vgbe0, x.vdep, x.cjep0);
-  x.ajep = cjep0 > 0 ? ajep * x.vdep / vdep : T1(ajep);
-
-  x.ibets = T1(ibets);
-  x.abet = T1(abet);
-  if (tunnelling) {
-    const T1 a_eg = vgbe_t0 / vgbe_t;
-    auto factors = [&](const T1& c0T, double c0, const T1& vdT, double vd) {
-      x.ibets = ibets * (c0T / c0 * sqrt(a_eg) * vdT * vdT / (vd * vd));
-      x.abet = abet * (vd / vdT * (c0 / c0T) * pow(a_eg, -1.5));
-    };
-    if (tunode == 1 && cjep0 > 0 && vdep > 0)
-      factors(x.cjep0, cjep0, x.vdep, vdep);
-    else if (tunode == 0 && cjei0 > 0 && vdei > 0)
-      factors(x.cjei0, cjei0, x.vdei, vdei);
-  }
-
-  // the external base-collector junction is always mapped: its ratio scales both parts
-  T1 vdcxT, fcjcx;
-  hicum::scaleJunction(vdcx, hicum::nominalPotential(vdcx, VT0), zcx, 1.0, vgbc0, VT, qtt0, lnq,
-                       mg, vdcxT, fcjcx);
-  x.vdcx = vdcxT;
-  const hicum::baseCollectorSplit split = hicum::splitBaseCollector(fbcpar, cjcx0, cbcpar);
-  x.cjcx01 = fcjcx * split.cjcx01;
-  x.cjcx02 = fcjcx * split.cjcx02;
-
-  x.rcx = rcx * exp(zetarcx * lnq);
-  x.rbx = rbx * exp(zetarbx * lnq);
-  x.re = re * exp(zetare * lnq);
-  x.tsf = tsf * exp((zetacx - 1) * lnq);
-  junction(cjs0, vds, zs, vgsc0, x.vds, x.cjs0);
-  return x;
+  return hicum::mapTemperature<T1>(*this, Temp, Vt, selfHeating(), tunnelling);
 }
 
 void hic2_full::calcVerilog() {

@@ -37,18 +37,13 @@
 #include <array>
 
 #include "models/frame/model.h"
+#include "models/hicum/hicumL2_functions.h"
 
 namespace tevo {
 
 // The temperature-mapped values of one evaluation, each with its slope by V(tnode) (0 without
 // self-heating).
-struct hic2_fullTemperature {
-  using T1 = autodiff::dual<1>;
-  double Tnom = 0;
-  T1 Tdev, VT, vdei, cjei0, ajei, ibeis, ireis, ibeps, ireps, ibcis, ibcxs, itss, iscs, qp0, vlim,
-      tef0, c10, rci0, vces, vdci, cjci0, t0, thcs, favl, qavl, rbi0, vdep, cjep0, ajep, ibets,
-      abet, vdcx, cjcx01, cjcx02, rcx, rbx, re, tsf, vds, cjs0;
-};
+using hic2_fullTemperature = hicum::mappedTemperature<autodiff::dual<1>>;
 
 class hic2_full : public model<hic2_full> {
 public:

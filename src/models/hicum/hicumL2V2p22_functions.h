@@ -201,13 +201,28 @@ template <class R> struct forwardCharge {
   R Q_f, T_f, Q_fT, T_fT;
 };
 
+// The spreading factors of v2.22 at the injection width w (a_ck = ick / itf).
+struct spreadingV2p22 {
+  template <class R>
+  detail::spreading<R> operator()(const injectionWidth<R>& w, const R& a_ck, const R& itf,
+                                  const minorityParameters& p) const {
+    (void)a_ck;
+    const bool compatible = compatibilityForm(p.flcomp);
+    const R u_hc = 1 - w.w_hc;
+    const R du_hc = (u_hc - 1) * (1 - w.i_ex) / (w.s_hc * itf);
+    return p.latb > p.latl ? detail::spreadWider(p.latb, p.latl, compatible, u_hc, du_hc)
+                           : detail::spreadLonger(p.latb, compatible, u_hc, du_hc);
+  }
+};
+
 // The forward minority charge at the forward transfer current itf from Q_f = T_f0 itf and
-// T_f = T_f0 (ick the critical current, tef0 and thcs at the device temperature). Below
-// itf = 1e-6 ick the low-current values stand and Q_bf keeps what it holds.
-template <class R>
-forwardCharge<R> forwardMinorityCharge(const R& itf, const R& ick, const R& tef0, const R& thcs,
-                                       const R& Q_f, const R& T_f, R& Q_bf,
-                                       const minorityParameters& p) {
+// T_f = T_f0 (ick the critical current, tef0 and thcs at the device temperature), with a
+// version's spreading factors. Below itf = 1e-6 ick the low-current values stand and Q_bf keeps
+// what it holds.
+template <class R, class Spread>
+forwardCharge<R> forwardMinorityChargeWith(const R& itf, const R& ick, const R& tef0,
+                                           const R& thcs, const R& Q_f, const R& T_f, R& Q_bf,
+                                           const minorityParameters& p, Spread spread) {
   if (itf < 1e-6 * ick) return {Q_f, T_f, Q_f, T_f};
   const R a_ck = ick / itf;
   const emitterCharge<R> e = emitterPart(itf, a_ck, tef0, p.gtfe);
@@ -223,12 +238,7 @@ forwardCharge<R> forwardMinorityCharge(const R& itf, const R& ick, const R& tef0
     Q_cT = Q_fC;
     T_cT = T_fC;
   } else {
-    const bool compatible = compatibilityForm(p.flcomp);
-    const R u_hc = 1 - w.w_hc;
-    const R du_hc = (u_hc - 1) * (1 - w.i_ex) / (w.s_hc * itf);
-    const detail::spreading<R> s =
-        p.latb > p.latl ? detail::spreadWider(p.latb, p.latl, compatible, u_hc, du_hc)
-                        : detail::spreadLonger(p.latb, compatible, u_hc, du_hc);
+    const detail::spreading<R> s = spread(w, a_ck, itf, p);
     Q_cT = thcs_C * itf * s.g_C;
     Q_fC = thcs_C * itf * s.f_C;
     T_fC = thcs_C * (s.f_C + itf * s.df_Ci);
@@ -237,6 +247,14 @@ forwardCharge<R> forwardMinorityCharge(const R& itf, const R& ick, const R& tef0
   const R Qf = Q_f + b.dQ_fB, Tf = T_f + b.dT_fB;
   return {Qf + e.dQ_fE + Q_fC, Tf + e.dT_fE + T_fC, Qf + p.hfe * e.dQ_fE + p.hfc * Q_cT,
           Tf + p.hfe * e.dT_fE + p.hfc * T_cT};
+}
+
+// The v2.22 forward minority charge.
+template <class R>
+forwardCharge<R> forwardMinorityCharge(const R& itf, const R& ick, const R& tef0, const R& thcs,
+                                       const R& Q_f, const R& T_f, R& Q_bf,
+                                       const minorityParameters& p) {
+  return forwardMinorityChargeWith(itf, ick, tef0, thcs, Q_f, T_f, Q_bf, p, spreadingV2p22{});
 }
 
 // The tunnelling current across a reverse-biased base-emitter junction of capacitance C at the

@@ -8,8 +8,11 @@
 #define TEVO_MODELS_HICUM_HICUML2_FUNCTIONS_H
 
 #include <cmath>
+#include <type_traits>
 
 #include "models/frame/dual.h"
+#include "models/frame/dual2.h"
+#include "models/hicum/hicum_functions.h"
 
 namespace tevo::hicum {
 
@@ -243,6 +246,191 @@ struct baseEmitterSplit {
 inline baseEmitterSplit splitBaseEmitter(double fbepar, double cbepar) {
   double cbepar1 = fbepar * cbepar;
   return {cbepar1, cbepar - cbepar1};
+}
+
+// ---- the number types of the level-2 evaluations from v2.22 on -----------------------------
+
+// The transistor core over V(bi, ei), V(bi, ci), V(ci, ei), V(t); the same with second
+// derivatives; a junction over its voltage and V(t).
+using C4 = autodiff::dual<4>;
+using Q4 = autodiff::dual2<4>;
+using J2 = autodiff::dual2<2>;
+
+// A temperature value as a junction quantity (its slope by V(tnode) at place at).
+inline J2 junctionLift(const T1& x, int at) {
+  J2 r(x.value);
+  r.partial[at] = x.partial[0];
+  return r;
+}
+
+// A temperature value in the core: its slope at V(tnode).
+template <class R> R coreLift(const T1& x);
+template <> inline C4 coreLift<C4>(const T1& x) { return lift<4>(x, 3); }
+template <> inline Q4 coreLift<Q4>(const T1& x) {
+  Q4 r(x.value);
+  r.partial[3] = x.partial[0];
+  return r;
+}
+
+// A junction quantity over (V, V(tnode)) in the core, V at place at.
+template <class R> R coreJunction(const J2& x, int at);
+template <> inline C4 coreJunction<C4>(const J2& x, int at) {
+  C4 r(x.value);
+  r.partial[at] = x.partial[0];
+  r.partial[3] = x.partial[1];
+  return r;
+}
+template <> inline Q4 coreJunction<Q4>(const J2& x, int at) {
+  const int k[2] = {at, 3};
+  Q4 r(x.value);
+  for (int i = 0; i < 2; i++) {
+    r.partial[k[i]] = x.partial[i];
+    for (int j = 0; j < 2; j++) r.second[k[i]][k[j]] = x.second[i][j];
+  }
+  return r;
+}
+
+template <class R> R coreVariable(double v, int k) {
+  R r(v);
+  r.partial[k] = 1;
+  return r;
+}
+
+// A junction slope over (V, V(tnode)) as a core quantity, V at place at.
+inline C4 coreSlope(const S2& x, int at) {
+  C4 r(x.value);
+  r.partial[at] = x.partial[0];
+  r.partial[3] = x.partial[1];
+  return r;
+}
+
+inline C4 firstOrderOf(const C4& x) { return x; }
+inline C4 firstOrderOf(const Q4& x) { return autodiff::firstOrder(x); }
+
+// ---- the temperature mapping shared from v2.22 on --------------------------------------------
+
+// The temperature-mapped values of a level-2 device on R: a double where the device temperature
+// is fixed for an analysis, a dual by V(t) where self-heating moves it.
+template <class R> struct mappedTemperature {
+  double Tnom = 0;
+  R Tdev, VT, vdei, cjei0, ajei, ibeis, ireis, ibeps, ireps, ibcis, ibcxs, itss, iscs, qp0, vlim,
+      tef0, c10, rci0, vces, vdci, cjci0, t0, thcs, favl, qavl, rbi0, vdep, cjep0, ajep, ibets,
+      abet, vdcx, cjcx01, cjcx02, rcx, rbx, re, tsf, vds, cjs0;
+};
+
+// v as a device temperature that follows V(t) with slope 1 (a double has no slope).
+template <class R> R risingTemperature(double v) {
+  R r(v);
+  if constexpr (!std::is_same<R, double>::value) r.partial[0] = 1;
+  return r;
+}
+
+// The mapping of m's parameters (the level-2 parameter names) at the ambient temperature Temp
+// (Celsius) plus dt, and with self-heating (heated) the rise Vt of the thermal node. The
+// tunnelling factors only where wanted; otherwise ibets and abet stay as given.
+template <class R, class M>
+mappedTemperature<R> mapTemperature(const M& m, double Temp, double Vt, bool heated,
+                                    bool tunnelling) {
+  using std::exp;
+  using std::log;
+  using std::pow;
+  using std::sqrt;
+  mappedTemperature<R> x;
+  const double Tnom = m.tnom + 273.15, Tamb = Temp + 273.15;
+  x.Tnom = Tnom;
+  const double VT0 = Tnom * kB / qe;
+  const double dvg1_0 = m.f1vg * Tnom * std::log(Tnom), dvg2_0 = m.f2vg * Tnom;
+  const double avs = m.alvs * Tnom;
+  const double vgb_t0 = m.vgb + dvg1_0 + dvg2_0, vge_t0 = m.vge + dvg1_0 + dvg2_0;
+  const double vgbe_t0 = (vgb_t0 + vge_t0) * 0.5;
+  const double vgbe0 = (m.vgb + m.vge) * 0.5, vgbc0 = (m.vgb + m.vgc) * 0.5;
+  const double vgsc0 = (m.vgs + m.vgc) * 0.5;
+  const double mg = 3 - m.f1vg * qe / kB;
+  const double zetabci = mg + 1 - m.zetaci, zetabcxt = mg + 1 - m.zetacx, zetasct = mg - 1.5;
+
+  R Tdev(Tamb + m.dt);
+  if (heated) Tdev = risingTemperature<R>((Tamb + m.dt) + Vt);
+  if (autodiff::valueOf(Tdev) < lowestTemperature)
+    Tdev = R(lowestTemperature);
+  else if (autodiff::valueOf(Tdev) > highestTemperature)
+    Tdev = R(highestTemperature);
+  x.Tdev = Tdev;
+  const R VT = Tdev * kB / qe;
+  x.VT = VT;
+  const R dT = Tdev - Tnom, qtt0 = Tdev / Tnom, lnq = log(qtt0);
+  const R dvg1 = m.f1vg * Tdev * log(Tdev), dvg2 = m.f2vg * Tdev;
+  const R vgb_t = m.vgb + dvg1 + dvg2, vge_t = m.vge + dvg1 + dvg2;
+  const R vgbe_t = (vgb_t + vge_t) * 0.5;
+  auto junction = [&](double c0, double vd, double z, double vg, R& vdT, R& c0T) {
+    if (c0 > 0) {
+      scaleJunction(vd, nominalPotential(vd, VT0), z, c0, vg, VT, qtt0, lnq, mg, vdT, c0T);
+    } else {
+      vdT = R(vd);
+      c0T = R(c0);
+    }
+  };
+  junction(m.cjei0, m.vdei, m.zei, vgbe0, x.vdei, x.cjei0);
+  x.ajei = m.cjei0 > 0 ? m.ajei * x.vdei / m.vdei : R(m.ajei);
+
+  const temperatureSetParameters sp{
+      m.flcomp, m.ibeis, m.mbei,  m.ireis, m.mrei, m.ibeps, m.mbep,   m.ireps,  m.mrep,  m.mcf,
+      m.ibcis,  m.mbci,  m.ibcxs, m.mbcx,  m.itss, m.msf,   m.iscs,   m.msc,    m.qp0,   m.zei,
+      m.vdei,   m.vlim,  m.alvs,  m.zetaci, m.tef0, m.zetabet, m.zetact, m.alb,   m.vgb,   m.vge,
+      m.vgc,    m.vgs,   mg,      zetabci, zetabcxt, zetasct, vgbe0,   avs};
+  const temperatureSet<R> set = scaledByFlcomp(sp, VT, qtt0, lnq, dT, x.vdei);
+  x.ibeis = set.ibeis;
+  x.ireis = set.ireis;
+  x.ibeps = set.ibeps;
+  x.ireps = set.ireps;
+  x.ibcis = set.ibcis;
+  x.ibcxs = set.ibcxs;
+  x.itss = set.itss;
+  x.iscs = set.iscs;
+  x.qp0 = set.qp0;
+  x.vlim = set.vlim;
+  x.tef0 = set.tef0;
+
+  x.c10 = m.c10 * exp(m.zetact * lnq + m.vgb / VT * (qtt0 - 1));
+  x.rci0 = m.rci0 * exp(m.zetaci * lnq);
+  x.vces = m.vces * (m.alces * dT + 1);
+  junction(m.cjci0, m.vdci, m.zci, vgbc0, x.vdci, x.cjci0);
+  x.t0 = m.t0 * (m.alt0 * dT + 1 + m.kt0 * dT * dT);
+  x.thcs = m.thcs * exp((m.zetaci - 1) * lnq);
+  x.favl = m.favl * exp(m.alfav * dT);
+  x.qavl = m.qavl * exp(m.alqav * dT);
+  x.rbi0 = m.rbi0 * exp(m.zetarbi * lnq);
+  junction(m.cjep0, m.vdep, m.zep, vgbe0, x.vdep, x.cjep0);
+  x.ajep = m.cjep0 > 0 ? m.ajep * x.vdep / m.vdep : R(m.ajep);
+
+  x.ibets = R(m.ibets);
+  x.abet = R(m.abet);
+  if (tunnelling) {
+    const R a_eg = vgbe_t0 / vgbe_t;
+    auto factors = [&](const R& c0T, double c0, const R& vdT, double vd) {
+      x.ibets = m.ibets * (c0T / c0 * sqrt(a_eg) * vdT * vdT / (vd * vd));
+      x.abet = m.abet * (vd / vdT * (c0 / c0T) * pow(a_eg, -1.5));
+    };
+    if (m.tunode == 1 && m.cjep0 > 0 && m.vdep > 0)
+      factors(x.cjep0, m.cjep0, x.vdep, m.vdep);
+    else if (m.tunode == 0 && m.cjei0 > 0 && m.vdei > 0)
+      factors(x.cjei0, m.cjei0, x.vdei, m.vdei);
+  }
+
+  // the external base-collector junction is always mapped: its ratio scales both parts
+  R vdcxT, fcjcx;
+  scaleJunction(m.vdcx, nominalPotential(m.vdcx, VT0), m.zcx, 1.0, vgbc0, VT, qtt0, lnq, mg,
+                vdcxT, fcjcx);
+  x.vdcx = vdcxT;
+  const baseCollectorSplit split = splitBaseCollector(m.fbcpar, m.cjcx0, m.cbcpar);
+  x.cjcx01 = fcjcx * split.cjcx01;
+  x.cjcx02 = fcjcx * split.cjcx02;
+
+  x.rcx = m.rcx * exp(m.zetarcx * lnq);
+  x.rbx = m.rbx * exp(m.zetarbx * lnq);
+  x.re = m.re * exp(m.zetare * lnq);
+  x.tsf = m.tsf * exp((m.zetacx - 1) * lnq);
+  junction(m.cjs0, m.vds, m.zs, vgsc0, x.vds, x.cjs0);
+  return x;
 }
 
 // ---- parts of the forward minority charge shared from v2.22 on ------------------------------

@@ -38,10 +38,14 @@ inline double nominalPotential(double vd, double VT0) {
   return (2 * VT0) * std::log(std::exp(a) - std::exp(-a));
 }
 
-// u0 is the junction's nominal potential.
-inline void scaleJunction(double vd, double u0, double z, double c0, double vg, const T1& VT,
-                   const T1& r, const T1& L, double mg, T1& vdT, T1& c0T) {
-  T1 u1 = (u0 * r + vg * (1 - r)) - (mg * VT) * L;
+// u0 is the junction's nominal potential; on a double or a dual by V(t).
+template <class R>
+void scaleJunction(double vd, double u0, double z, double c0, double vg, const R& VT, const R& r,
+                   const R& L, double mg, R& vdT, R& c0T) {
+  using std::exp;
+  using std::log;
+  using std::sqrt;
+  R u1 = (u0 * r + vg * (1 - r)) - (mg * VT) * L;
   vdT = u1 + (2 * VT) * log(0.5 * (1 + sqrt(1 + 4 * exp(-u1 / VT))));
   c0T = c0 * exp(z * log(vd / vdT));
 }

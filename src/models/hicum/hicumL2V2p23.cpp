@@ -1,0 +1,454 @@
+// The set-up, evaluation and loading of "hicumL2V2p23" (conventions in hicumL2V2p23.h).
+#include "models/hicum/hicumL2V2p23.h"
+
+#include <cmath>
+
+#include "models/frame/dual2.h"
+#include "models/hicum/hicumL2V2p22_functions.h"
+#include "models/hicum/hicumL2V2p23_functions.h"
+#include "models/hicum/hicumL2_functions.h"
+#include "models/hicum/hicum_functions.h"
+
+namespace tevo {
+
+using namespace hicum::v2p22;
+using hicum::C4;
+using hicum::coreJunction;
+using hicum::coreLift;
+using hicum::coreSlope;
+using hicum::coreVariable;
+using hicum::diodeCurrent;
+using hicum::firstOrderOf;
+using hicum::hyperbolicCapacitance;
+using hicum::J2;
+using hicum::junctionLift;
+using hicum::lift;
+using hicum::Q4;
+
+namespace {
+
+using T1 = autodiff::dual<1>;
+using S2 = autodiff::dual<2>;
+using S3 = autodiff::dual<3>;
+using X5 = autodiff::dual<5>;  // the core and one more probe
+using X6 = autodiff::dual<6>;  // the core and two more
+using Mapped = hicum::mappedTemperature<T1>;
+
+constexpr double shortResistance = hicum::shortResistance;
+constexpr double shortConductance = hicum::shortConductance;
+
+// A core quantity over the core and n more probes, the extra slopes 0.
+template <int L> autodiff::dual<L> extended(const C4& x) {
+  autodiff::dual<L> r(x.value);
+  for (int i = 0; i < 4; i++) r.partial[i] = x.partial[i];
+  return r;
+}
+// A probe voltage placed after the core, at place 4 + k.
+template <int L> autodiff::dual<L> extraProbe(double v, int k) {
+  autodiff::dual<L> r(v);
+  r.partial[4 + k] = 1;
+  return r;
+}
+
+// The values of one evaluation's mapping without slopes as duals.
+Mapped asDuals(const hicum::mappedTemperature<double>& d) {
+  Mapped x;
+  x.Tnom = d.Tnom;
+  const double* from[] = {
+      &d.Tdev,  &d.VT,    &d.vdei,  &d.cjei0, &d.ajei,   &d.ibeis,  &d.ireis, &d.ibeps,
+      &d.ireps, &d.ibcis, &d.ibcxs, &d.itss,  &d.iscs,   &d.qp0,    &d.vlim,  &d.tef0,
+      &d.c10,   &d.rci0,  &d.vces,  &d.vdci,  &d.cjci0,  &d.t0,     &d.thcs,  &d.favl,
+      &d.qavl,  &d.rbi0,  &d.vdep,  &d.cjep0, &d.ajep,   &d.ibets,  &d.abet,  &d.vdcx,
+      &d.cjcx01, &d.cjcx02, &d.rcx, &d.rbx,   &d.re,     &d.tsf,    &d.vds,   &d.cjs0};
+  T1* to[] = {&x.Tdev,  &x.VT,    &x.vdei,  &x.cjei0, &x.ajei,   &x.ibeis,  &x.ireis, &x.ibeps,
+              &x.ireps, &x.ibcis, &x.ibcxs, &x.itss,  &x.iscs,   &x.qp0,    &x.vlim,  &x.tef0,
+              &x.c10,   &x.rci0,  &x.vces,  &x.vdci,  &x.cjci0,  &x.t0,     &x.thcs,  &x.favl,
+              &x.qavl,  &x.rbi0,  &x.vdep,  &x.cjep0, &x.ajep,   &x.ibets,  &x.abet,  &x.vdcx,
+              &x.cjcx01, &x.cjcx02, &x.rcx, &x.rbx,   &x.re,     &x.tsf,    &x.vds,   &x.cjs0};
+  static_assert(sizeof from / sizeof *from == sizeof to / sizeof *to, "every value once");
+  for (std::size_t i = 0; i < sizeof to / sizeof *to; i++) *to[i] = T1(*from[i]);
+  return x;
+}
+
+// What the transfer core leaves: the final currents and charges and the transit time of the
+// last run of the minority charge.
+template <class R> struct coreResult {
+  R itf, itr, qdf, qr, Tf;
+  C4 qhcb;
+  bool iterated;
+  int passes;
+};
+
+// The transfer current with the hole-charge iteration and the minority charges, from the
+// internal junction charges and the capacitance cjcv of the transit time.
+template <class R>
+coreResult<R> transferCore(const hicumL2V2p23& m, const Mapped& x, const R& Vbiei,
+                           const R& Vbici, const R& Vciei, const R& qjei, const R& qjci,
+                           const R& cjcv) {
+  const R VT = coreLift<R>(x.VT), c10t = coreLift<R>(x.c10);
+  const R itfnum = c10t * limexp(Vbiei / (m.mcf * VT));
+  const R itrnum = c10t * limexp(Vbici / VT);
+  const R q0 = zeroBiasHoleCharge(coreLift<R>(x.qp0), m.hjei, qjei, m.hjci, qjci);
+  const R cjratio = cjcv > 0 ? coreLift<R>(x.cjci0) / cjcv : R(1.0);
+  const R tf0 = coreLift<R>(x.t0) + m.dt0h * (cjratio - 1) + m.tbvl * (1 / cjratio - 1);
+  const double vptInv = m.vpt != 0 ? 1 / m.vpt : 0, ichInv = m.ich != 0 ? 1 / m.ich : 0;
+  const R ick = criticalCurrent(Vciei, coreLift<R>(x.vces), VT, coreLift<R>(x.vlim),
+                                1 / coreLift<R>(x.rci0), vptInv);
+  R qpt = q0;
+  if (tf0 > 0 || m.tr > 0) {
+    const R a = 0.5 * q0;
+    const R root = a * a + tf0 * itfnum + m.tr * itrnum;
+    qpt = a + (root > 0 ? sqrt(root) : R(0.0));
+  }
+  const minorityParameters mp{m.gtfe, m.ahc, m.fthc, m.hfe, m.hfc, m.latb, m.latl, m.flcomp};
+  const R tef0t = coreLift<R>(x.tef0), thcst = coreLift<R>(x.thcs);
+  // reset once: a low-current run keeps what an earlier run of this evaluation left
+  R qhcb(0.0), Tf = tf0;
+  auto minority = [&](const R& itf) {
+    forwardCharge<R> f = hicum::v2p23::forwardMinorityCharge(itf, ick, tef0t, thcst,
+                                                            R(tf0 * itf), tf0, qhcb, mp);
+    Tf = f.T_f;
+    return hicum::minorityCharge<R>{f.Q_f, f.Q_fT, f.T_fT};
+  };
+  const hicum::holeChargeSolution<R> h =
+      hicum::solveHoleCharge(itfnum, itrnum, ichInv, m.tr, q0, tf0, qpt, minority);
+  return {h.itf, h.itr, h.qmf, h.qmr, Tf, firstOrderOf(qhcb), h.iterated, h.passes};
+}
+
+template <class R> C4 first(const R& x) { return firstOrderOf(x); }
+
+} // namespace
+
+void hicumL2V2p23::initializeModel() {
+  if (tnom <= -273.15)
+    cannotWork("tnom = %g Celsius (%g K) leaves the temperature mapping without a value", tnom,
+               tnom + 273.15);
+  auto punch = [this](double c0, const char* vptName, double vptValue, const char* vdName,
+                      double vd) {
+    if (c0 > 0 && vptValue < 100 && vptValue <= vd)
+      cannotWork("%s = %g is not above %s = %g: the punch-through depletion charge has no value",
+                 vptName, vptValue, vdName, vd);
+  };
+  punch(cjci0, "vptci", vptci, "vdci", vdci);
+  punch(cjcx0, "vptcx", vptcx, "vdcx", vdcx);
+  punch(cjs0, "vpts", vpts, "vds", vds);
+  if (flsh < 0 || flsh > 2)
+    cannotWork("flsh = %d is not 0, 1 or 2: the dissipated power has no form", flsh);
+  // every row of the delay networks carries t0: without it their matrix is singular
+  if (flnqs != 0 && !(t0 > 0)) cannotWork("flnqs ≠ 0 needs t0 > 0");
+  Temp = getPropertyDouble("Temp");
+  if (selfHeating()) return;
+  fixed = hicum::mapTemperature<double>(*this, Temp, 0, false, true);
+  fixedDual = asDuals(fixed);
+}
+
+void hicumL2V2p23::calcVerilog() {
+  static constexpr probeset<4> core{P::biei, P::bici, P::ciei, P::t};
+  static constexpr probeset<5> base{P::biei, P::bici, P::ciei, P::t, P::bpbi};
+  static constexpr probeset<3> tunnel{P::biei, P::t, P::bpei};
+  static constexpr probeset<2> bpeiSet{P::t, P::bpei}, bpciSet{P::t, P::bpci},
+      siciSet{P::t, P::sici}, bciSet{P::t, P::bci};
+  static constexpr probeset<3> substrate{P::t, P::bpci, P::sici};
+  static constexpr probeset<5> withXf2{P::biei, P::bici, P::ciei, P::t, P::vxf2},
+      withXf4{P::biei, P::bici, P::ciei, P::t, P::vxf4},
+      withN1{P::biei, P::bici, P::ciei, P::t, P::vn1},
+      withN2{P::biei, P::bici, P::ciei, P::t, P::vn2};
+  static constexpr probeset<6> xf12{P::biei, P::bici, P::ciei, P::t, P::vxf1, P::vxf2},
+      xf34{P::biei, P::bici, P::ciei, P::t, P::vxf3, P::vxf4};
+  auto pv = [this](int k) { return probeVoltage(k).value; };
+  const bool heated = selfHeating();
+  const double Vbpei0 = pv(P::bpei), Vbiei0 = pv(P::biei);
+  const bool tunnelling = Vbpei0 < 0 || Vbiei0 < 0;
+  Mapped moving;
+  if (heated) moving = temperature(Temp, pv(P::t), tunnelling);
+  const Mapped& x = heated ? moving : fixedDual;
+  auto atCore = [](const T1& y) { return lift<4>(y, 3); };
+  auto atSide = [](const T1& y) { return lift<2>(y, 0); };
+
+  // ---- the internal junctions, with their slopes' derivatives ----
+  const J2 VTj = junctionLift(x.VT, 1);
+  const J2 Vbiej = autodiff::variable2<2>(Vbiei0, 0);
+  const J2 Vbicj = autodiff::variable2<2>(pv(P::bici), 0);
+  const J2 qjei2 = depletionChargeAj(junctionLift(x.cjei0, 1), junctionLift(x.vdei, 1), zei,
+                                     junctionLift(x.ajei, 1), Vbiej, VTj);
+  const J2 cjci0j = junctionLift(x.cjci0, 1), vdcij = junctionLift(x.vdci, 1);
+  const J2 qjci2 = depletionChargeByVpt(cjci0j, vdcij, zci, vptci, Vbicj, VTj);
+  const J2 cjcv2 = cjci0j > 0 ? hyperbolicCapacitance(cjci0j, vdcij, zci, Vbicj, VTj) : J2(0.0);
+
+  // ---- the transistor core: second order where the charge of rbi is loaded ----
+  const C4 Vbiei = probeVoltage(core, 0), Vbici = probeVoltage(core, 1);
+  const C4 Vciei = probeVoltage(core, 2);
+  const C4 qjeiC = coreJunction<C4>(qjei2, 0), qjciC = coreJunction<C4>(qjci2, 1);
+  const bool rbiPresent = rbi0 >= 1e-3;
+  coreResult<C4> tc;
+  C4 crbiC(0.0);
+  if (rbiPresent && fcrbi > 0) {
+    const Q4 qjei4 = coreJunction<Q4>(qjei2, 0), qjci4 = coreJunction<Q4>(qjci2, 1);
+    const coreResult<Q4> k2 = transferCore<Q4>(
+        *this, x, coreVariable<Q4>(Vbiei.value, 0), coreVariable<Q4>(Vbici.value, 1),
+        coreVariable<Q4>(Vciei.value, 2), qjei4, qjci4, coreJunction<Q4>(cjcv2, 1));
+    tc = {first(k2.itf), first(k2.itr), first(k2.qdf), first(k2.qr), first(k2.Tf), k2.qhcb,
+          k2.iterated, k2.passes};
+    // the slopes by the potentials of ei and ci: cdei by V(bi, ei) and V(ci, ei), cdci by
+    // V(bi, ci) less V(ci, ei)
+    const C4 cjei = autodiff::partialOf(qjei4, 0), cjci = autodiff::partialOf(qjci4, 1);
+    const C4 cdei = autodiff::partialOf(k2.qdf, 0) + autodiff::partialOf(k2.qdf, 2);
+    const C4 cdci = autodiff::partialOf(k2.qr, 1) - autodiff::partialOf(k2.qr, 2);
+    crbiC = fcrbi * (cjei + cjci + cdei + cdci);
+  } else {
+    tc = transferCore<C4>(*this, x, Vbiei, Vbici, Vciei, qjeiC, qjciC,
+                          coreJunction<C4>(cjcv2, 1));
+  }
+  const C4 itC = tc.itf - tc.itr;
+  const C4 VT = atCore(x.VT);
+  const C4 ibeiC = diodeCurrent(ibeis, atCore(x.ibeis), mbei, Vbiei, VT);
+  const C4 ireiC = diodeCurrent(ireis, atCore(x.ireis), mrei, Vbiei, VT);
+
+  // internal base-collector current, avalanche and recombination in the base
+  const C4 ibciC = diodeCurrent(ibcis, atCore(x.ibcis), mbci, Vbici, VT);
+  C4 iavlC(0.0);
+  const C4 favlt = atCore(x.favl), cjci0t = atCore(x.cjci0), vdcit = atCore(x.vdci);
+  if (Vbici < 0 && favlt > 0 && cjci0t > 0) {
+    const C4 cjci = coreSlope(autodiff::partialOf(qjci2, 0), 1);
+    iavlC = tc.itf * hicum::avalancheFactor(favlt, atCore(x.qavl), cjci0t, cjci, vdcit - Vbici);
+  }
+  const double tbhrecInv = tbhrec != 0 ? 1 / tbhrec : 0;
+  const C4 ibhrecC = tc.qhcb * tbhrecInv;
+
+  // internal base resistance
+  C4 rbiC(0.0);
+  if (x.rbi0 > 0)
+    rbiC = internalBaseResistance(atCore(x.rbi0), atCore(x.qp0), qjeiC, qjciC, tc.qdf, ibeiC, VT,
+                                  {fdqr0, fgeo, fqi});
+
+  // ---- peripheral base-emitter junction, on V(t) and V(bp, ei) ----
+  const S2 VTs = atSide(x.VT);
+  const S2 Vbpei = probeVoltage(bpeiSet, 1);
+  const S2 ibepS = diodeCurrent(ibeps, atSide(x.ibeps), mbep, Vbpei, VTs);
+  const S2 irepS = diodeCurrent(ireps, atSide(x.ireps), mrep, Vbpei, VTs);
+  const J2 qjep2 = depletionChargeAj(junctionLift(x.cjep0, 0), junctionLift(x.vdep, 0), zep,
+                                     junctionLift(x.ajep, 0), autodiff::variable2<2>(Vbpei0, 1),
+                                     junctionLift(x.VT, 0));
+  const S2 qjepS = autodiff::firstOrder(qjep2);
+  // tunnelling, on V(bi, ei), V(t), V(bp, ei)
+  S3 ibetS(0.0);
+  if (tunnelling) {
+    auto at3 = [](const T1& y) { return lift<3>(y, 1); };
+    auto widen3 = [](const S2& y, int v, int t) {
+      S3 r(y.value);
+      r.partial[v] = y.partial[0];
+      r.partial[t] = y.partial[1];
+      return r;
+    };
+    if (tunode == 1 && x.cjep0 > 0 && x.vdep > 0) {
+      const S2 cjep = autodiff::partialOf(qjep2, 1);
+      S3 C(cjep.value);
+      C.partial[1] = cjep.partial[0];
+      C.partial[2] = cjep.partial[1];
+      ibetS = tunnellingCurrent(C, at3(x.cjep0), zep, probeVoltage(tunnel, 2), at3(x.vdep),
+                                at3(x.ibets), at3(x.abet));
+    } else if (tunode == 0 && x.cjei0 > 0 && x.vdei > 0) {
+      ibetS = tunnellingCurrent(widen3(autodiff::partialOf(qjei2, 0), 0, 1), at3(x.cjei0), zei,
+                                probeVoltage(tunnel, 0), at3(x.vdei), at3(x.ibets), at3(x.abet));
+    }
+  }
+
+  // ---- external base-collector junction, substrate branches, current gain ----
+  const S2 Vbpci = probeVoltage(bpciSet, 1), Vbci = probeVoltage(bciSet, 1);
+  const S2 Vsici = probeVoltage(siciSet, 1);
+  const S2 vdcxt = atSide(x.vdcx);
+  const S2 qjcxB = depletionChargeByVpt(atSide(x.cjcx02), vdcxt, zcx, vptcx, Vbpci, VTs);
+  const S2 ijbcxS = diodeCurrent(ibcxs, atSide(x.ibcxs), mbcx, Vbpci, VTs);
+  const S2 qjcxA = depletionChargeByVpt(atSide(x.cjcx01), vdcxt, zcx, vptcx, Vbci, VTs);
+  const S2 qjsS = depletionChargeByVpt(atSide(x.cjs0), atSide(x.vds), zs, vpts, Vsici, VTs);
+  S3 itsuS(0.0);
+  S2 qdsuS(0.0);
+  if (itss > 0) {
+    const S3 VTsf = msf * lift<3>(x.VT, 0);
+    const S3 ef = limexp(probeVoltage(substrate, 1) / VTsf);
+    const S3 er = limexp(probeVoltage(substrate, 2) / VTsf);
+    itsuS = lift<3>(x.itss, 0) * (ef - er);
+    if (tsf > 0) qdsuS = atSide(x.tsf) * atSide(x.itss) * limexp(Vbpci / (msf * VTs));
+  }
+  const C4 betadcC = ibeiC > 0 ? itC / ibeiC : C4(0.0);
+  const S2 ijscS = diodeCurrent(iscs, atSide(x.iscs), msc, Vsici, VTs);
+
+  // ---- the dissipated power ----
+  real pd(0.0);
+  if (heated) {
+    pd = widen(itC * Vciei + iavlC * (vdcit - Vbici), core);
+    if (flsh == 2) {
+      pd = pd + widen(ibeiC * Vbiei + ibciC * Vbici, core) + widen(ibepS * Vbpei, bpeiSet) +
+           widen(ijbcxS * Vbpci, bpciSet) + widen(ijscS * Vsici, siciSet);
+      if (rbiC >= 1e-3) {
+        const real Vbpbi = probeVoltage(P::bpbi);
+        pd = pd + Vbpbi * Vbpbi / widen(rbiC, core);
+      }
+      auto joule = [&](int probe, const T1& R) {
+        if (!(R.value >= 1e-3)) return;
+        const real u = probeVoltage(probe);
+        pd = pd + u * u / linear(R.value, {{P::t, R.partial[0]}});
+      };
+      joule(P::eie, x.re);
+      joule(P::cic, x.rcx);
+      joule(P::bbp, x.rbx);
+    }
+  }
+
+  // ---- the excess-phase selection: the delayed transfer current and minority charge ----
+  const double vxf1 = pv(P::vxf1), vxf2 = pv(P::vxf2), vxf3 = pv(P::vxf3), vxf4 = pv(P::vxf4);
+  const X5 itStamp = flnqs != 0 ? extraProbe<5>(vxf2, 0) : extended<5>(tc.itf);
+  const X5 qdfStamp = flnqs != 0 ? extraProbe<5>(vxf4, 0) : extended<5>(tc.qdf);
+
+  // ---- loading: the intrinsic and base branches ----
+  const double Vbpbi = pv(P::bpbi);
+  current(bi, ei, 1e-12 * Vbiei.value, {{P::biei, 1e-12}});
+  current(bi, ci, 1e-12 * Vbici.value, {{P::bici, 1e-12}});
+  const hicum::baseCollectorSplit split = hicum::splitBaseCollector(fbcpar, cjcx0, cbcpar);
+  charge(b, ci, qjcxA, bciSet);
+  charge(b, ci, split.cbcpar1 * Vbci.value, {{P::bci, split.cbcpar1}});
+  charge(bp, ci, split.cbcpar2 * Vbpci.value, {{P::bpci, split.cbcpar2}});
+  auto resistor = [&](int from, int to, int k, bool present, const T1& R) {
+    double u = pv(k);
+    if (present)
+      current(from, to, u / R.value,
+              {{P::t, ((-u) * R.partial[0]) / R.value / R.value}, {k, 1 / R.value}});
+    else
+      current(from, to, u / shortResistance, {{k, shortConductance}});
+  };
+  resistor(b, bp, P::bbp, rbx >= 1e-3, x.rbx);
+  if (rbiPresent) {
+    autodiff::dual<5> rb(rbiC.value), cr(crbiC.value), u(Vbpbi);
+    for (int i = 0; i < 4; i++) {
+      rb.partial[i] = rbiC.partial[i];
+      cr.partial[i] = crbiC.partial[i];
+    }
+    u.partial[4] = 1;
+    current(bp, bi, u / rb, base);
+    charge(bp, bi, cr * u, base);
+  } else {
+    current(bp, bi, Vbpbi / shortResistance, {{P::bpbi, shortConductance}});
+  }
+  current(tunode == 1 ? bp : bi, ei, -ibetS, tunnel);
+  current(bp, ei, ibepS, bpeiSet);
+  current(bp, ei, irepS, bpeiSet);
+  charge(bp, ei, qjepS, bpeiSet);
+  current(bi, ei, ibeiC, core);
+  current(bi, ei, ireiC, core);
+  current(bi, ei, ibhrecC, core);
+  charge(bi, ei, qdfStamp + extended<5>(qjeiC), withXf4);
+  current(bp, si, itsuS, substrate);
+  current(bp, ci, ijbcxS, bpciSet);
+  charge(bp, ci, qjcxB + qdsuS, bpciSet);
+  const hicum::baseEmitterSplit bepar = hicum::splitBaseEmitter(fbepar, cbepar);
+  charge(b, e, bepar.cbepar2 * pv(P::be), {{P::be, bepar.cbepar2}});
+  charge(bp, e, bepar.cbepar1 * pv(P::bpe), {{P::bpe, bepar.cbepar1}});
+  current(bi, ci, ibciC - iavlC, core);
+  charge(bi, ci, tc.qr + qjciC, core);
+  current(si, ci, ijscS, siciSet);
+  charge(si, ci, qjsS, siciSet);
+  current(ci, ei, itStamp, withXf2);
+  current(ei, ci, tc.itr, core);
+
+  // ---- series resistances, thermal node, delay networks ----
+  resistor(ci, c, P::cic, rcx >= 1e-3, x.rcx);
+  resistor(ei, e, P::eie, re >= 1e-3, x.re);
+  const double Vsis = pv(P::sis);
+  if (rsu >= 1e-3) {
+    current(si, s, Vsis / rsu, {{P::sis, 1 / rsu}});
+    charge(si, s, csu * Vsis, {{P::sis, csu}});
+  } else {
+    current(si, s, Vsis / shortResistance, {{P::sis, shortConductance}});
+  }
+  const double Vtn = pv(P::t);
+  if (heated) {
+    current(t, gnd, linear(Vtn / rth, {{P::t, 1 / rth}}) - pd);
+    charge(t, gnd, cth * Vtn, {{P::t, cth}});
+  } else {
+    current(t, gnd, Vtn / 1e-3, {{P::t, 1e3}});
+  }
+  if (flnqs != 0) {
+    // each pair a second-order low-pass of time constant alit Tf (alqf Tf); t0 scales the rows
+    const X5 Tf5 = extended<5>(tc.Tf);
+    const X6 Tf6 = extended<6>(tc.Tf);
+    current(xf1, gnd, (extraProbe<5>(vxf2, 0) - extended<5>(tc.itf)) / Tf5 * t0, withXf2);
+    charge(xf1, gnd, alit * vxf1 * t0, {{P::vxf1, alit * t0}});
+    current(xf2, gnd, (extraProbe<6>(vxf2, 1) - extraProbe<6>(vxf1, 0)) / Tf6 * t0, xf12);
+    charge(xf2, gnd, alit * vxf2 / 3 * t0, {{P::vxf2, alit / 3 * t0}});
+    current(xf3, gnd, (extraProbe<5>(vxf4, 0) - extended<5>(tc.qdf)) / Tf5 * t0, withXf4);
+    charge(xf3, gnd, alqf * vxf3 * t0, {{P::vxf3, alqf * t0}});
+    current(xf4, gnd, (extraProbe<6>(vxf4, 1) - extraProbe<6>(vxf3, 0)) / Tf6 * t0, xf34);
+    charge(xf4, gnd, alqf * vxf4 / 3 * t0, {{P::vxf4, alqf / 3 * t0}});
+  } else {
+    current(xf1, gnd, vxf1, {{P::vxf1, 1.0}});
+    current(xf2, gnd, vxf2, {{P::vxf2, 1.0}});
+    current(xf3, gnd, vxf3, {{P::vxf3, 1.0}});
+    current(xf4, gnd, vxf4, {{P::vxf4, 1.0}});
+  }
+
+  // ---- noise: the resistances at the device temperature, shot and flicker noise of the
+  // magnitudes of the currents, the correlation network on n1 and n2 ----
+  const double fourkT = fourKB * x.Tdev.value;
+  if (rbx >= 1e-3) whiteNoiseSource(b, bp, fourkT / x.rbx.value);
+  if (rbiPresent) whiteNoiseSource(bp, bi, fourkT / rbiC.value);
+  if (rcx >= 1e-3) whiteNoiseSource(ci, c, fourkT / x.rcx.value);
+  if (re >= 1e-3) whiteNoiseSource(ei, e, fourkT / x.re.value);
+  if (rsu >= 1e-3) whiteNoiseSource(si, s, fourkT / rsu);
+  const double flicker = kf * std::pow(std::fabs(ibeiC.value + ibepS.value), af);
+  if (cfbe == -1)
+    flickerNoiseSource(bi, ei, flicker, 1.0);
+  else
+    flickerNoiseSource(bp, ei, flicker, 1.0);
+  whiteNoiseSource(ci, bi, twoQ * std::fabs(iavlC.value));
+  whiteNoiseSource(bi, ci, twoQ * std::fabs(ibciC.value));
+  whiteNoiseSource(bp, ei, twoQ * std::fabs(ibepS.value));
+  whiteNoiseSource(bp, ci, twoQ * std::fabs(ijbcxS.value));
+  whiteNoiseSource(si, ci, twoQ * std::fabs(ijscS.value));
+  whiteNoiseSource(n1, gnd, twoQ * std::fabs(ibeiC.value));
+  const double Vn1 = pv(P::vn1), Vn2 = pv(P::vn2);
+  current(n1, gnd, Vn1, {{P::vn1, 1.0}});
+  whiteNoiseSource(n2, gnd, twoQ * std::fabs(itC.value));
+  current(n2, gnd, Vn2, {{P::vn2, 1.0}});
+  current(bi, ei, Vn1, {{P::vn1, 1.0}});
+  const C4 K = betadcC / 2 * alit * tc.Tf * alit * tc.Tf;
+  charge(ci, ei, (1 + extended<5>(K)) * extraProbe<5>(Vn2, 0), withN2);
+  charge(ci, ei, -extended<5>(betadcC * alit * tc.Tf) * extraProbe<5>(Vn1, 0), withN1);
+
+  it = itC.value;
+  ibei = ibeiC.value;
+  ibci = ibciC.value;
+  ibep = ibepS.value;
+  iavl = iavlC.value;
+  ijbcx = ijbcxS.value;
+  ijsc = ijscS.value;
+  rbi = rbiC.value;
+  Tf = tc.Tf.value;
+  betadc = betadcC.value;
+  itf = tc.itf.value;
+  itr = tc.itr.value;
+  qdf = tc.qdf.value;
+  qr = tc.qr.value;
+  qhcb = tc.qhcb.value;
+  qjei = qjeiC.value;
+  qjci = qjciC.value;
+  ibet = ibetS.value;
+  crbi = crbiC.value;
+  pdiss = pd.value;
+  iterated = tc.iterated;
+  passes = tc.passes;
+}
+
+void hicumL2V2p23::saveOperatingPoints() {
+  setOperatingPoints({{"it", it},
+                      {"ibei", ibei},
+                      {"ibci", ibci},
+                      {"ibep", ibep},
+                      {"iavl", iavl},
+                      {"ijbcx", ijbcx},
+                      {"ijsc", ijsc},
+                      {"rbi", rbi},
+                      {"Tf", Tf},
+                      {"betadc", betadc}});
+}
+
+} // namespace tevo
