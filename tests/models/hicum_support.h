@@ -32,11 +32,14 @@ template <class M> values bias(double pol, double Vbe, double Vce, double Vt = 0
 
 namespace models_test::hicumL2 {
 
+// The node count of a level-2 transistor class.
+template <class M> constexpr int nodeCount() { return M::terminals + (int)M::internals.size(); }
+
 // Node voltages for V(bi, ei) = Vbe and V(bi, ci) = Vbc, V(bp, ei) = Vbe + dbp, every node off
 // ground, the series resistors' outer nodes at their inner ones, the substrate reverse, the
-// thermal node (terminal 4) at Vt.
+// thermal node (terminal 4) at Vt; nodes beyond si (delay and noise networks) at 0.
 template <class M> values bias(double Vbe, double Vbc, double Vt = 0, double dbp = 0) {
-  values v(10);
+  values v(nodeCount<M>());
   v[M::ei] = v[M::e] = 0.3;
   v[M::bi] = 0.3 + Vbe;
   v[M::bp] = v[M::b] = v[M::bi] + dbp;
@@ -47,9 +50,9 @@ template <class M> values bias(double Vbe, double Vbc, double Vt = 0, double dbp
 }
 
 template <class M> bool finiteStamps(const M& m) {
-  for (int i = 0; i < 10; i++) {
+  for (int i = 0; i < nodeCount<M>(); i++) {
     if (!std::isfinite(m.nodeCurrent[i])) return false;
-    for (int j = 0; j < 10; j++)
+    for (int j = 0; j < nodeCount<M>(); j++)
       if (!std::isfinite(m.staticJacobian[i][j]) || !std::isfinite(m.dynamicJacobian[i][j]))
         return false;
   }
@@ -58,9 +61,9 @@ template <class M> bool finiteStamps(const M& m) {
 
 // Every stamp of two evaluations the same, bit for bit.
 template <class M> void expectSameStamps(const M& a, const M& b) {
-  for (int i = 0; i < 10; i++) {
+  for (int i = 0; i < nodeCount<M>(); i++) {
     EXPECT_EQ(a.nodeCurrent[i], b.nodeCurrent[i]) << i;
-    for (int j = 0; j < 10; j++) {
+    for (int j = 0; j < nodeCount<M>(); j++) {
       EXPECT_EQ(a.staticJacobian[i][j], b.staticJacobian[i][j]) << i << " " << j;
       EXPECT_EQ(a.dynamicJacobian[i][j], b.dynamicJacobian[i][j]) << i << " " << j;
     }
@@ -68,10 +71,11 @@ template <class M> void expectSameStamps(const M& a, const M& b) {
 }
 
 // Random forward-active bias points: V(bi, ei) in [lo, hi], V(bi, ci) reverse or slightly
-// forward, away from 0 and the floor, every node off ground, the thermal node up to tmax.
+// forward, away from 0 and the floor, every node off ground, the thermal node up to tmax; the
+// nodes beyond si (delay and noise networks) anywhere within 1 V.
 template <class M> drawer transistorBias(double lo, double hi, double tmax) {
   return [=](std::mt19937& gen) {
-    values v(10);
+    values v(nodeCount<M>());
     double Vbe = uniform(gen, lo, hi), Vbc;
     do {
       Vbc = Vbe - uniform(gen, 0.3, 2.5);
@@ -86,6 +90,7 @@ template <class M> drawer transistorBias(double lo, double hi, double tmax) {
     v[M::si] = v[M::ci] - uniform(gen, 0.6, 2);
     v[M::s] = v[M::si] - uniform(gen, 0, 0.05);
     v[4] = uniform(gen, 0.5, tmax);
+    for (int k = M::si + 1; k < nodeCount<M>(); k++) v[k] = uniform(gen, -1, 1);
     return v;
   };
 }

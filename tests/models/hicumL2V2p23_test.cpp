@@ -1,0 +1,411 @@
+// Behaviour of the HICUM level 2 v2.23 transistor "hicumL2V2p23": its definition record, nodes
+// and operating points, the parameters refused at set-up, the values chosen where the equations
+// have none (one table), the behaviours kept as specified (one table), the delay networks in DC
+// and AC, the noise sources and the correlation network, and runs of every analysis.
+#include <cmath>
+#include <complex>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "models/hicum/hicumL2V2p23.h"
+#include "hicum_support.h"
+#include "models_support.h"
+
+namespace models_test {
+namespace {
+
+using M = tevo::hicumL2V2p23;
+
+values bias(double Vbe, double Vbc, double Vt = 0, double dbp = 0) {
+  return hicumL2::bias<M>(Vbe, Vbc, Vt, dbp);
+}
+std::unique_ptr<M> evaluated(const std::vector<prop>& given, const values& v) {
+  return models_test::evaluated<M>(given, v);
+}
+using hicumL2::finiteStamps;
+
+std::string device(const std::vector<std::string>& nodes, const std::vector<prop>& given = {}) {
+  return line(M::definition(), "Q1", nodes, given);
+}
+
+// A point where the delay networks rest: V(xf1) = V(xf2) = itf, V(xf3) = V(xf4) = qdf.
+values restingDelays(const std::vector<prop>& given, values v) {
+  auto at = evaluated(given, v);
+  v[M::xf1] = v[M::xf2] = at->itf;
+  v[M::xf3] = v[M::xf4] = at->qdf;
+  return v;
+}
+
+TEST(HicumL2V2p23, RecordAndNodes) {
+  const define_t* def = M::definition();
+  EXPECT_STREQ("hicumL2V2p23", def->type);
+  EXPECT_EQ(5, def->nodes);
+  int count = 0;
+  for (const property_t* p = def->required; p->key; p++) count++;
+  EXPECT_EQ(113, count);
+  EXPECT_STREQ("c10", def->required[0].key);
+  EXPECT_STREQ("dt", def->required[112].key);
+  for (const char* key : {"tunode", "flnqs", "cfbe", "flsh"})
+    EXPECT_EQ(PROP_INT, findProperty(def->required, key)->type) << key;
+  EXPECT_EQ(27.0, findProperty(def->optional, "Temp")->defaultNumber);
+  EXPECT_EQ(nullptr, def->optional[1].key);
+
+  auto m = make<M>({}, "Q7");
+  EXPECT_EQ(16, m->getSize());
+  m->initDC();
+  m->initDC();
+  const char* names[] = {"ci", "ei", "bp", "bi", "si", "xf1", "xf2", "xf3", "xf4", "n1", "n2"};
+  for (int i = 0; i < 11; i++) EXPECT_EQ(std::string("_Q7#") + names[i], m->getNode(5 + i)->getName());
+  EXPECT_EQ(1, m->acActive);
+  EXPECT_EQ(0, m->trActive);
+  EXPECT_EQ(0, m->hbActive);
+
+  // the checker's ranges where they differ from v2.22's
+  struct row {
+    prop given;
+    bool accepted;
+  } rows[] = {
+      {{"fgeo", 2}, true},      {{"fdqr0", -0.5}, true}, {{"fdqr0", -0.6}, false},
+      {{"fdqr0", 100}, true},   {{"flnqs", 2}, false},   {{"cfbe", -2}, true},
+      {{"flsh", 1.5}, false},   {{"rci0", 0}, false},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.given.first + " = " + number(r.given.second));
+    tevo_test::netlist_run n;
+    std::string text = "Vdc:V1 c gnd U=\"1\"\nVdc:V2 b gnd U=\"0.7\"\n" +
+                       device({"c", "b", "gnd", "gnd", "gnd"}, {r.given}) + ".DC:DC1\n";
+    EXPECT_EQ(r.accepted, n.run(text)) << n.error();
+  }
+}
+
+// The ten operating points, published under their names; betadc is it / ibei.
+TEST(HicumL2V2p23, OperatingPoints) {
+  auto m = evaluated({{"rbi0", 10}, {"favl", 2}, {"qavl", 1e-14}, {"cjci0", 5e-15},
+                      {"ibeps", 1e-19}, {"ibcxs", 1e-17}, {"iscs", 1e-16}, {"t0", 1e-12}},
+                     bias(0.8, -1));
+  m->calcMatrixY(1e6);
+  const struct {
+    const char* name;
+    double value;
+  } points[] = {{"it", m->it},     {"ibei", m->ibei}, {"ibci", m->ibci},  {"ibep", m->ibep},
+                {"iavl", m->iavl}, {"ijbcx", m->ijbcx}, {"ijsc", m->ijsc}, {"rbi", m->rbi},
+                {"Tf", m->Tf},     {"betadc", m->betadc}};
+  for (const auto& p : points) {
+    EXPECT_EQ(p.value, m->getOperatingPoint(p.name)) << p.name;
+    EXPECT_NE(0.0, p.value) << p.name;
+  }
+  EXPECT_DOUBLE_EQ(m->it / m->ibei, m->betadc);
+  EXPECT_EQ(0.0, evaluated({}, bias(-0.2, -1))->betadc);
+}
+
+TEST(HicumL2V2p23, RefusedParameters) {
+  struct row {
+    std::vector<prop> given;
+    const char* variable;  // a parameter given through the netlist variable nn
+    double nn;
+    const char* message;
+  } rows[] = {
+      {{{"flnqs", 1}}, "", 0, "flnqs ≠ 0 needs t0 > 0"},
+      {{{"tnom", -273.15}}, "", 0,
+       "tnom = -273.15 Celsius (0 K) leaves the temperature mapping without a value"},
+      {{{"vptci", 0.7}}, "", 0,
+       "vptci = 0.7 is not above vdci = 0.7: the punch-through depletion charge has no value"},
+      {{{"vptcx", 0.5}}, "", 0,
+       "vptcx = 0.5 is not above vdcx = 0.7: the punch-through depletion charge has no value"},
+      {{}, "flsh", 3, "flsh = 3 is not 0, 1 or 2: the dissipated power has no form"},
+      {{}, "flsh", -1, "flsh = -1 is not 0, 1 or 2: the dissipated power has no form"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.message);
+    std::string text = device({"c", "b", "gnd", "gnd", "gnd"}, r.given);
+    if (*r.variable) {
+      std::string key = std::string(" ") + r.variable + "=\"";
+      std::size_t at = text.find(key) + key.size();
+      text.replace(at, text.find('"', at) - at, "nn");
+    }
+    tevo_test::netlist_run n;
+    expectFailure(n,
+                  "Vdc:V1 c gnd U=\"1\"\nVdc:V2 b gnd U=\"0.7\"\nEqn:E1 nn=\"" + number(r.nn) +
+                      "\" Export=\"no\"\n" + text + ".DC:DC1\n",
+                  {std::string("ERROR: hicumL2V2p23 `Q1': ") + r.message,
+                   "ERROR: DC1: DC analysis failed"});
+  }
+  tevo_test::netlist_run n;
+  expectRun(n, "Vdc:V1 c gnd U=\"1\"\nVdc:V2 b gnd U=\"0.7\"\n" +
+                   device({"c", "b", "gnd", "gnd", "gnd"}, {{"flnqs", 1}, {"t0", 1e-12}}) +
+                   ".DC:DC1\n");
+}
+
+// Where the equations have no value, the value chosen, and that it is the limit of its
+// neighbours.
+TEST(HicumL2V2p23, Mends) {
+  struct row {
+    const char* what;
+    std::vector<prop> given;
+    values v;
+    std::function<void(const M&)> check;
+  } rows[] = {
+      {"qavl = 0 with favl > 0", {{"favl", 2}, {"cjci0", 5e-15}}, bias(0.85, -2),
+       [](const M& m) {
+         auto near = evaluated({{"favl", 2}, {"cjci0", 5e-15}, {"qavl", 1e-40}}, bias(0.85, -2));
+         EXPECT_GT(m.iavl, 0.0);
+         EXPECT_NEAR(near->iavl, m.iavl, 1e-12 * near->iavl);
+       }},
+      {"conductivity factor below qjei = 0",
+       {{"fqi", 0.3}, {"rbi0", 20}, {"t0", 1e-12}, {"cjei0", 1e-14}}, bias(-0.3, -1),
+       [](const M& m) {
+         auto one = evaluated({{"fqi", 1}, {"rbi0", 20}, {"t0", 1e-12}, {"cjei0", 1e-14}},
+                              bias(-0.3, -1));
+         EXPECT_GT(m.qdf, 0.0);
+         EXPECT_LT(m.qjei, 0.0);
+         EXPECT_NEAR(0.3, m.rbi / one->rbi, 1e-14);
+       }},
+      {"negative tf0 under the first root", {{"t0", 1e-13}, {"tbvl", 5e-12}, {"cjci0", 1e-14}},
+       bias(1.0, -5), [](const M& m) { EXPECT_GT(m.it, 0.0); }},
+      {"negative tf0 from dt0h, iterating",
+       {{"t0", 1e-13}, {"dt0h", -1e-11}, {"cjci0", 1e-14}, {"ich", 1e-3}}, bias(0.95, -5),
+       [](const M& m) {
+         EXPECT_TRUE(m.iterated);
+         EXPECT_GT(m.it, 0.0);
+       }},
+      {"grading exponent 1",
+       {{"zei", 1}, {"zci", 1}, {"zcx", 1}, {"zs", 1}, {"zep", 1}, {"cjs0", 1e-15}},
+       bias(0.8, -1.5),
+       [](const M& m) {
+         const double z = 1 - 1e-9;
+         auto near = evaluated({{"zei", z}, {"zci", z}, {"zcx", z}, {"zs", z}, {"zep", z},
+                                {"cjs0", 1e-15}},
+                               bias(0.8, -1.5));
+         EXPECT_NEAR(near->qjei, m.qjei, 1e-7 * std::fabs(near->qjei));
+         EXPECT_NEAR(near->qjci, m.qjci, 1e-7 * std::fabs(near->qjci));
+       }},
+      {"noise of reversed currents", {{"kf", 1e-9}, {"af", 1.5}, {"ibeps", 1e-18}},
+       bias(-0.5, -0.3, 0, -0.1),
+       [](const M& m) {
+         EXPECT_LT(m.ibei + m.ibep, 0.0);
+         EXPECT_LT(m.it, 0.0);
+         EXPECT_LT(m.ibep, 0.0);
+         EXPECT_GT(m.flickerNoise[M::bi][M::ei], 0.0);
+         EXPECT_EQ(3.204352924e-19 * -m.ibep, m.whiteNoise[M::bp][M::ei]);
+         EXPECT_EQ(3.204352924e-19 * -m.ibei, m.whiteNoise[M::n1][M::n1]);
+         EXPECT_EQ(3.204352924e-19 * -m.it, m.whiteNoise[M::n2][M::n2]);
+       }},
+      {"rth not a number: no self-heating", {{"flsh", 1}, {"rth", NAN}}, bias(0.8, -1, 5),
+       [](const M& m) {
+         EXPECT_FALSE(m.selfHeating());
+         EXPECT_EQ(1e3, m.staticJacobian[M::t][M::t]);
+         EXPECT_EQ(0.0, m.staticJacobian[M::ci][M::t]);
+         EXPECT_EQ(300.15, m.fixedTemperature().Tdev);
+       }},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    auto m = evaluated(r.given, r.v);
+    ASSERT_FALSE(m->evaluationFailed());
+    EXPECT_TRUE(finiteStamps(*m));
+    r.check(*m);
+  }
+  // Tf = 0 with the delay networks on divides by zero: the evaluation fails. t0_t is exactly 0
+  // 4 K above tnom with alt0 = -0.25.
+  tevo_test::log_capture log;
+  auto zero = evaluated({{"flnqs", 1}, {"t0", 1e-12}, {"alt0", -0.25}, {"dt", 4}},
+                        bias(0.7, -1));
+  EXPECT_EQ(0.0, zero->Tf);
+  EXPECT_TRUE(zero->evaluationFailed());
+}
+
+// What the equations fix, kept although another choice looks natural.
+TEST(HicumL2V2p23, KeptAsSpecified) {
+  const values rev = bias(-0.4, -1, 0, -0.2);
+  struct row {
+    const char* what;
+    std::function<void()> check;
+  } rows[] = {
+      {"tunode 1 without cjep0: no tunnelling, no fall-back to the internal junction",
+       [&] {
+         EXPECT_EQ(0.0, evaluated({{"ibets", 1e-12}, {"cjep0", 0}, {"cjei0", 1e-14}}, rev)->ibet);
+         EXPECT_GT(evaluated({{"ibets", 1e-12}, {"cjep0", 1e-14}}, rev)->ibet, 0.0);
+         EXPECT_GT(evaluated({{"ibets", 1e-12}, {"tunode", 0}, {"cjei0", 1e-14}}, rev)->ibet,
+                   0.0);
+       }},
+      {"cfbe -1 puts flicker noise on bi-ei, -2 on bp-ei",
+       [] {
+         auto one = evaluated({{"kf", 1e-9}}, bias(0.8, -1));
+         auto two = evaluated({{"kf", 1e-9}, {"cfbe", -2}}, bias(0.8, -1));
+         EXPECT_GT(one->flickerNoise[M::bi][M::ei], 0.0);
+         EXPECT_EQ(0.0, one->flickerNoise[M::bp][M::ei]);
+         EXPECT_EQ(1.0, one->flickerExponent[M::bi][M::ei]);
+         EXPECT_EQ(one->flickerNoise[M::bi][M::ei], two->flickerNoise[M::bp][M::ei]);
+         EXPECT_EQ(0.0, two->flickerExponent[M::bi][M::ei]);
+       }},
+      {"a resistance is present from its parameter 1e-3 on",
+       [] {
+         values v = bias(0.8, -1);
+         v[M::b] += 1e-4;
+         auto at = evaluated({{"rbx", 1e-3}}, v);
+         auto below = evaluated({{"rbx", 0.999e-3}}, v);
+         EXPECT_NEAR(-1e3, at->staticJacobian[M::b][M::bp], 1e-9);
+         EXPECT_EQ(-1e6, below->staticJacobian[M::b][M::bp]);
+         EXPECT_GT(at->whiteNoise[M::b][M::bp], 0.0);
+         EXPECT_EQ(0.0, below->whiteNoise[M::b][M::bp]);
+       }},
+      {"the power tests the scaled resistance, the branch its parameter",
+       [] {
+         values v = bias(0.8, -1, 1);
+         v[M::e] -= 1e-4;
+         auto m = evaluated({{"re", 1.2e-3}, {"zetare", -5}, {"Temp", 100}, {"flsh", 2},
+                             {"rth", 100}},
+                            v);
+         EXPECT_GT(m->staticJacobian[M::ei][M::ei], 1e3);
+         EXPECT_EQ(0.0, m->staticJacobian[M::t][M::e]);
+       }},
+      {"flnqs stamps V(xf2) for itf and V(xf4) for qdf",
+       [] {
+         auto m = evaluated({{"flnqs", 1}, {"t0", 1e-12}, {"alit", 0.3}, {"alqf", 0.2}},
+                            bias(0.8, -1));
+         EXPECT_EQ(1.0, m->staticJacobian[M::ci][M::xf2]);
+         EXPECT_EQ(-1.0, m->staticJacobian[M::ei][M::xf2]);
+         EXPECT_EQ(1.0, m->dynamicJacobian[M::bi][M::xf4]);
+         EXPECT_NEAR(0.3e-12, m->dynamicJacobian[M::xf1][M::xf1], 1e-27);
+         EXPECT_NEAR(0.1e-12, m->dynamicJacobian[M::xf2][M::xf2], 1e-27);
+         auto off = evaluated({{"t0", 1e-12}}, bias(0.8, -1));
+         for (int k : {M::xf1, M::xf2, M::xf3, M::xf4}) {
+           EXPECT_EQ(1.0, off->staticJacobian[k][k]);
+           EXPECT_EQ(0.0, off->staticJacobian[M::ci][k]);
+         }
+       }},
+      {"flcomp 2.1 is flcomp 0",
+       [] {
+         const std::vector<prop> p = {{"latb", 3.5}, {"latl", 1.2}, {"thcs", 3e-11},
+                                      {"fthc", 0.6}, {"t0", 1e-12}, {"hfc", 0.5}, {"ich", 1e-2}};
+         std::vector<prop> a = p, b = p;
+         a.push_back({"flcomp", 0});
+         b.push_back({"flcomp", 2.1});
+         hicumL2::expectSameStamps(*evaluated(a, bias(1.0, -1)), *evaluated(b, bias(1.0, -1)));
+       }},
+      {"the second-order path changes no current",
+       [] {
+         auto first = evaluated({{"rbi0", 20}, {"ich", 1e-2}, {"t0", 1e-12}}, bias(1.0, -1));
+         auto second = evaluated({{"rbi0", 20}, {"ich", 1e-2}, {"t0", 1e-12}, {"fcrbi", 0.5}},
+                                 bias(1.0, -1));
+         EXPECT_TRUE(second->iterated);
+         EXPECT_GT(second->crbi, 0.0);
+         for (int i = 0; i < 16; i++) {
+           EXPECT_EQ(first->nodeCurrent[i], second->nodeCurrent[i]) << i;
+           for (int j = 0; j < 16; j++)
+             EXPECT_EQ(first->staticJacobian[i][j], second->staticJacobian[i][j]) << i << j;
+         }
+       }},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    r.check();
+  }
+}
+
+// The delay networks: a DC point with flnqs 1 is that of flnqs 0; in AC the transfer current is
+// the change of itf through 1 / (1 + j w tau + (j w tau)^2 / 3), tau = alit Tf.
+TEST(HicumL2V2p23, ExcessPhase) {
+  const std::vector<prop> common = {{"t0", 2e-12}, {"ich", 2e-2}, {"rbi0", 20}, {"rbx", 5},
+                                    {"re", 1},     {"rcx", 5},    {"cjei0", 2e-14},
+                                    {"cjci0", 5e-15}, {"c10", 3e-30}, {"alit", 0.4},
+                                    {"alqf", 0.3}};
+  auto run = [&](double flnqs) {
+    std::vector<prop> given = common;
+    given.push_back({"flnqs", flnqs});
+    tevo_test::netlist_run n;
+    expectRun(n, "Vdc:V1 vcc gnd U=\"3\"\nVdc:V2 bb gnd U=\"0.9\"\nR:RC vcc c R=\"500\"\n"
+                 "R:RB bb b R=\"2k\"\n" + device({"c", "b", "gnd", "gnd", "gnd"}, given) +
+                     ".DC:DC1\n");
+    return std::make_pair(first(n, "c.V"), first(n, "b.V"));
+  };
+  const auto on = run(1), off = run(0);
+  EXPECT_NEAR(off.first, on.first, 1e-9);
+  EXPECT_NEAR(off.second, on.second, 1e-9);
+
+  std::vector<prop> given = common;
+  given.push_back({"flnqs", 1});
+  given.push_back({"alqf", 0});
+  const values v = restingDelays(given, bias(0.85, -1));
+  auto m = evaluated(given, v);
+  auto plain = evaluated(common, v);
+  // the change of itf by V(bi), from the row of ci without the network
+  const double ditf = plain->staticJacobian[M::ci][M::bi] - m->staticJacobian[M::ci][M::bi];
+  ASSERT_GT(ditf, 0.0);
+  const double tau = 0.4 * m->Tf;
+  for (double f : {1e8, 1e10, 1e11}) {
+    SCOPED_TRACE(f);
+    tevo::matrix Y = m->calcMatrixY(f);
+    // the two nodes of the pair at a unit change of V(bi), everything else fixed
+    using cplx = std::complex<double>;
+    const int a = M::xf1, b = M::xf2;
+    cplx A[2][2] = {{Y(a, a), Y(a, b)}, {Y(b, a), Y(b, b)}};
+    cplx r[2] = {-Y(a, M::bi), -Y(b, M::bi)};
+    cplx det = A[0][0] * A[1][1] - A[0][1] * A[1][0];
+    cplx vxf2 = (A[0][0] * r[1] - A[1][0] * r[0]) / det;
+    cplx jwt(0, 2 * M_PI * f * tau);
+    cplx expected = ditf / (1.0 + jwt + jwt * jwt / 3.0);
+    EXPECT_NEAR(expected.real(), vxf2.real(), 1e-9 * std::abs(expected));
+    EXPECT_NEAR(expected.imag(), vxf2.imag(), 1e-9 * std::abs(expected));
+  }
+}
+
+TEST(HicumL2V2p23, Noise) {
+  // ibci of either sign: the same density
+  const double VT = 1.3806503e-23 / 1.602176462e-19 * 300.15;
+  auto reverse = evaluated({{"ibcis", 2e-3}}, bias(0.7, -1));
+  auto forward = evaluated({{"ibcis", 2e-3}}, bias(0.7, VT * std::log(2.0)));
+  EXPECT_EQ(-2e-3, reverse->ibci);
+  EXPECT_NEAR(2e-3, forward->ibci, 1e-15);
+  EXPECT_EQ(3.204352924e-19 * 2e-3, reverse->whiteNoise[M::bi][M::ci]);
+  EXPECT_NEAR(reverse->whiteNoise[M::bi][M::ci], forward->whiteNoise[M::bi][M::ci], 1e-30);
+
+  // the correlation network: ibei's shot noise at n1 and into bi-ei, it's at n2 and into ci-ei
+  // through the charge alone
+  values v = bias(0.85, -1);
+  auto m = evaluated({{"alit", 0.4}, {"t0", 1e-12}}, v);
+  tevo::matrix cy = m->calcMatrixCy(1e6);
+  const double norm = 1.380650524e-23 * 290;
+  EXPECT_DOUBLE_EQ(3.204352924e-19 * m->ibei / norm, cy(M::n1, M::n1).real());
+  EXPECT_DOUBLE_EQ(3.204352924e-19 * m->it / norm, cy(M::n2, M::n2).real());
+  EXPECT_EQ(-1.0, m->staticJacobian[M::ei][M::n1]);
+  EXPECT_EQ(1.0, m->staticJacobian[M::bi][M::n1]);
+  EXPECT_EQ(0.0, m->staticJacobian[M::ci][M::n2]);
+  const double K = m->betadc / 2 * 0.4 * m->Tf * 0.4 * m->Tf;
+  EXPECT_DOUBLE_EQ(1 + K, m->dynamicJacobian[M::ci][M::n2]);
+  EXPECT_DOUBLE_EQ(-m->betadc * 0.4 * m->Tf, m->dynamicJacobian[M::ci][M::n1]);
+
+  // n1 and n2 change no DC or transient result
+  auto runTR = [](double alit) {
+    tevo_test::netlist_run n;
+    expectRun(n, "Vdc:V1 vcc gnd U=\"3\"\nVpulse:V2 bb gnd U1=\"0.8\" U2=\"0.9\" T1=\"0.2 ns\" "
+                 "T2=\"1 ns\"\nR:RC vcc c R=\"500\"\n"
+                 "R:RB bb b R=\"2k\"\n" +
+                     device({"c", "b", "gnd", "gnd", "gnd"},
+                            {{"alit", alit}, {"t0", 2e-12}, {"cjei0", 2e-14}, {"kf", 1e-9}}) +
+                     ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"2 ns\" Points=\"41\"\n");
+    return n.real("c.Vt");
+  };
+  EXPECT_EQ(runTR(0), runTR(0.5));
+}
+
+// A common-emitter stage with an open thermal node, the charge of rbi and the delay networks in
+// every analysis.
+TEST(HicumL2V2p23, EveryAnalysis) {
+  for (double flnqs : {0.0, 1.0}) {
+    SCOPED_TRACE(flnqs);
+    hicumL2::expectStageInEveryAnalysis(
+        device({"c", "b", "gnd", "gnd", "t"},
+               {{"flsh", 1}, {"rth", 200}, {"kf", 1e-10}, {"rbi0", 20}, {"fcrbi", 0.3},
+                {"t0", 2e-12}, {"ich", 2e-2}, {"cjei0", 2e-14}, {"cjci0", 5e-15},
+                {"c10", 3e-30}, {"qp0", 2e-14}, {"rbx", 5}, {"re", 1}, {"rcx", 5},
+                {"cth", 1e-11}, {"flnqs", flnqs}, {"alit", 0.3}, {"alqf", 0.2}}));
+  }
+}
+
+} // namespace
+} // namespace models_test
