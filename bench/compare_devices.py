@@ -609,6 +609,11 @@ def cases():
     yield hicum2_chain('hic2_full', 'hic2_full_parameters.cpp', 'v2.22',
                        {name: value for name, value in v21.items()
                         if name in v22 and name not in ('vpts', 'fdqr0')})
+    # v2.23 has v2.22's parameters and defaults: the same values
+    v23 = hicum2_defaults('hicumL2V2p23_parameters.cpp')
+    yield hicum2_chain('hicumL2V2p23', 'hicumL2V2p23_parameters.cpp', 'v2.23',
+                       {name: value for name, value in v21.items()
+                        if name in v23 and name not in ('vpts', 'fdqr0')})
     yield diode_bridges()
     yield diode_sweep()
     yield bjt_array()
