@@ -379,6 +379,13 @@ TEST(HicumL2V2p23, Noise) {
   EXPECT_DOUBLE_EQ(1 + K, m->dynamicJacobian[M::ci][M::n2]);
   EXPECT_DOUBLE_EQ(-m->betadc * 0.4 * m->Tf, m->dynamicJacobian[M::ci][M::n1]);
 
+  // a transient evaluation leaves the network's charges out: n1 and n2 stay at 0 V there
+  m->trActive = 1;
+  m->calcDC();
+  EXPECT_EQ(0.0, m->capacitance(M::ci, M::ei, M::n2, M::n2));
+  EXPECT_EQ(0.0, m->capacitance(M::ci, M::ei, M::n1, M::n1));
+  EXPECT_NE(0.0, m->capacitance(M::bi, M::ei, M::bi, M::ei));
+
   // n1 and n2 change no DC or transient result
   auto runTR = [](double alit) {
     tevo_test::netlist_run n;

@@ -411,8 +411,13 @@ void hicumL2V2p23::calcVerilog() {
   current(n2, gnd, Vn2, {{P::vn2, 1.0}});
   current(bi, ei, Vn1, {{P::vn1, 1.0}});
   const C4 K = betadcC / 2 * alit * tc.Tf * alit * tc.Tf;
-  charge(ci, ei, (1 + extended<5>(K)) * extraProbe<5>(Vn2, 0), withN2);
-  charge(ci, ei, -extended<5>(betadcC * alit * tc.Tf) * extraProbe<5>(Vn1, 0), withN1);
+  // The network's charges matter where n1 and n2 carry noise: small-signal and harmonic balance.
+  // A transient holds n1 and n2 at 0 V and the charges at 0, but their 1 F slope by V(n2) in the
+  // transient matrix would pull V(n2) off 0 by rounding and the step control after that charge.
+  if (!trActive) {
+    charge(ci, ei, (1 + extended<5>(K)) * extraProbe<5>(Vn2, 0), withN2);
+    charge(ci, ei, -extended<5>(betadcC * alit * tc.Tf) * extraProbe<5>(Vn1, 0), withN1);
+  }
 
   it = itC.value;
   ibei = ibeiC.value;
