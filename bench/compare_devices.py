@@ -537,7 +537,7 @@ def hicum2_chain(model, table, version, given=None, stages=100, stop=2e-3, point
 
     def check(_tevo, _spice):
         return True, 'not compared (other model versions)', []
-    name = f'HICUM L2 {version} chain, {points} pts'
+    name = f'HICUM L2 {version} chain ({model}), {points} pts'
     return DeviceCase('transient', name, f'{stages} stages', tevo, spice, stop, check, runs=3)
 
 
