@@ -59,7 +59,8 @@ TEST(HicumL2V2p23, RecordAndNodes) {
   m->initDC();
   m->initDC();
   const char* names[] = {"ci", "ei", "bp", "bi", "si", "xf1", "xf2", "xf3", "xf4", "n1", "n2"};
-  for (int i = 0; i < 11; i++) EXPECT_EQ(std::string("_Q7#") + names[i], m->getNode(5 + i)->getName());
+  for (int i = 0; i < 11; i++)
+    EXPECT_EQ(std::string("_Q7#") + names[i], m->getNode(5 + i)->getName());
   EXPECT_EQ(1, m->acActive);
   EXPECT_EQ(0, m->trActive);
   EXPECT_EQ(0, m->hbActive);
