@@ -103,6 +103,21 @@ TEST(HicumL2V2p23, OperatingPoints) {
   EXPECT_EQ(0.0, evaluated({}, bias(-0.2, -1))->betadc);
 }
 
+// "Temp" and the parameters are read at set-up: a change takes effect at the next initDC.
+TEST(HicumL2V2p23, ReadAtSetUp) {
+  auto m = evaluated({}, bias(0.8, -1));
+  const double before = m->it;
+  m->setProperty("Temp", 60.0);
+  m->setProperty("c10", 4e-30);
+  m->calcDC();
+  EXPECT_EQ(before, m->it);
+  m->initDC();
+  tevo_test::setVoltages(*m, bias(0.8, -1));
+  m->calcDC();
+  EXPECT_GT(m->it, 2 * before);
+  EXPECT_EQ(4e-30, m->c10);
+}
+
 TEST(HicumL2V2p23, RefusedParameters) {
   struct row {
     std::vector<prop> given;
