@@ -22,7 +22,12 @@ using hicum::firstOrderOf;
 using hicum::hyperbolicCapacitance;
 using hicum::J2;
 using hicum::junctionLift;
+using hicum::extended;
+using hicum::extraProbe;
 using hicum::lift;
+using hicum::withoutSlopes;
+using hicum::v2p23::coreResult;
+using hicum::v2p23::transferCore;
 using hicum::Q4;
 
 namespace {
@@ -36,84 +41,6 @@ using Mapped = hicum::mappedTemperature<T1>;
 
 constexpr double shortResistance = hicum::shortResistance;
 constexpr double shortConductance = hicum::shortConductance;
-
-// A core quantity over the core and n more probes, the extra slopes 0.
-template <int L> autodiff::dual<L> extended(const C4& x) {
-  autodiff::dual<L> r(x.value);
-  for (int i = 0; i < 4; i++) r.partial[i] = x.partial[i];
-  return r;
-}
-// A probe voltage placed after the core, at place 4 + k.
-template <int L> autodiff::dual<L> extraProbe(double v, int k) {
-  autodiff::dual<L> r(v);
-  r.partial[4 + k] = 1;
-  return r;
-}
-
-// The values of one evaluation's mapping without slopes as duals.
-Mapped asDuals(const hicum::mappedTemperature<double>& d) {
-  Mapped x;
-  x.Tnom = d.Tnom;
-  const double* from[] = {
-      &d.Tdev,  &d.VT,    &d.vdei,  &d.cjei0, &d.ajei,   &d.ibeis,  &d.ireis, &d.ibeps,
-      &d.ireps, &d.ibcis, &d.ibcxs, &d.itss,  &d.iscs,   &d.qp0,    &d.vlim,  &d.tef0,
-      &d.c10,   &d.rci0,  &d.vces,  &d.vdci,  &d.cjci0,  &d.t0,     &d.thcs,  &d.favl,
-      &d.qavl,  &d.rbi0,  &d.vdep,  &d.cjep0, &d.ajep,   &d.ibets,  &d.abet,  &d.vdcx,
-      &d.cjcx01, &d.cjcx02, &d.rcx, &d.rbx,   &d.re,     &d.tsf,    &d.vds,   &d.cjs0};
-  T1* to[] = {&x.Tdev,  &x.VT,    &x.vdei,  &x.cjei0, &x.ajei,   &x.ibeis,  &x.ireis, &x.ibeps,
-              &x.ireps, &x.ibcis, &x.ibcxs, &x.itss,  &x.iscs,   &x.qp0,    &x.vlim,  &x.tef0,
-              &x.c10,   &x.rci0,  &x.vces,  &x.vdci,  &x.cjci0,  &x.t0,     &x.thcs,  &x.favl,
-              &x.qavl,  &x.rbi0,  &x.vdep,  &x.cjep0, &x.ajep,   &x.ibets,  &x.abet,  &x.vdcx,
-              &x.cjcx01, &x.cjcx02, &x.rcx, &x.rbx,   &x.re,     &x.tsf,    &x.vds,   &x.cjs0};
-  static_assert(sizeof from / sizeof *from == sizeof to / sizeof *to, "every value once");
-  for (std::size_t i = 0; i < sizeof to / sizeof *to; i++) *to[i] = T1(*from[i]);
-  return x;
-}
-
-// What the transfer core leaves: the final currents and charges and the transit time of the
-// last run of the minority charge.
-template <class R> struct coreResult {
-  R itf, itr, qdf, qr, Tf;
-  C4 qhcb;
-  bool iterated;
-  int passes;
-};
-
-// The transfer current with the hole-charge iteration and the minority charges, from the
-// internal junction charges and the capacitance cjcv of the transit time.
-template <class R>
-coreResult<R> transferCore(const hicumL2V2p23& m, const Mapped& x, const R& Vbiei,
-                           const R& Vbici, const R& Vciei, const R& qjei, const R& qjci,
-                           const R& cjcv) {
-  const R VT = coreLift<R>(x.VT), c10t = coreLift<R>(x.c10);
-  const R itfnum = c10t * limexp(Vbiei / (m.mcf * VT));
-  const R itrnum = c10t * limexp(Vbici / VT);
-  const R q0 = zeroBiasHoleCharge(coreLift<R>(x.qp0), m.hjei, qjei, m.hjci, qjci);
-  const R cjratio = cjcv > 0 ? coreLift<R>(x.cjci0) / cjcv : R(1.0);
-  const R tf0 = coreLift<R>(x.t0) + m.dt0h * (cjratio - 1) + m.tbvl * (1 / cjratio - 1);
-  const double vptInv = m.vpt != 0 ? 1 / m.vpt : 0, ichInv = m.ich != 0 ? 1 / m.ich : 0;
-  const R ick = criticalCurrent(Vciei, coreLift<R>(x.vces), VT, coreLift<R>(x.vlim),
-                                1 / coreLift<R>(x.rci0), vptInv);
-  R qpt = q0;
-  if (tf0 > 0 || m.tr > 0) {
-    const R a = 0.5 * q0;
-    const R root = a * a + tf0 * itfnum + m.tr * itrnum;
-    qpt = a + (root > 0 ? sqrt(root) : R(0.0));
-  }
-  const minorityParameters mp{m.gtfe, m.ahc, m.fthc, m.hfe, m.hfc, m.latb, m.latl, m.flcomp};
-  const R tef0t = coreLift<R>(x.tef0), thcst = coreLift<R>(x.thcs);
-  // reset once: a low-current run keeps what an earlier run of this evaluation left
-  R qhcb(0.0), Tf = tf0;
-  auto minority = [&](const R& itf) {
-    forwardCharge<R> f = hicum::v2p23::forwardMinorityCharge(itf, ick, tef0t, thcst,
-                                                            R(tf0 * itf), tf0, qhcb, mp);
-    Tf = f.T_f;
-    return hicum::minorityCharge<R>{f.Q_f, f.Q_fT, f.T_fT};
-  };
-  const hicum::holeChargeSolution<R> h =
-      hicum::solveHoleCharge(itfnum, itrnum, ichInv, m.tr, q0, tf0, qpt, minority);
-  return {h.itf, h.itr, h.qmf, h.qmr, Tf, firstOrderOf(qhcb), h.iterated, h.passes};
-}
 
 template <class R> C4 first(const R& x) { return firstOrderOf(x); }
 
@@ -139,7 +66,7 @@ void hicumL2V2p23::initializeModel() {
   Temp = getPropertyDouble("Temp");
   if (selfHeating()) return;
   fixed = hicum::mapTemperature<double>(*this, Temp, 0, false, true);
-  fixedDual = asDuals(fixed);
+  fixedDual = withoutSlopes(fixed);
 }
 
 void hicumL2V2p23::calcVerilog() {
@@ -186,7 +113,8 @@ void hicumL2V2p23::calcVerilog() {
     const Q4 qjei4 = coreJunction<Q4>(qjei2, 0), qjci4 = coreJunction<Q4>(qjci2, 1);
     const coreResult<Q4> k2 = transferCore<Q4>(
         *this, x, coreVariable<Q4>(Vbiei.value, 0), coreVariable<Q4>(Vbici.value, 1),
-        coreVariable<Q4>(Vciei.value, 2), qjei4, qjci4, coreJunction<Q4>(cjcv2, 1));
+        coreVariable<Q4>(Vciei.value, 2), qjei4, qjci4, coreJunction<Q4>(cjcv2, 1),
+        hicum::v2p23::forwardV2p23{});
     tc = {first(k2.itf), first(k2.itr), first(k2.qdf), first(k2.qr), first(k2.Tf), k2.qhcb,
           k2.iterated, k2.passes};
     // the slopes by the potentials of ei and ci: cdei by V(bi, ei) and V(ci, ei), cdci by
@@ -197,7 +125,7 @@ void hicumL2V2p23::calcVerilog() {
     crbiC = fcrbi * (cjei + cjci + cdei + cdci);
   } else {
     tc = transferCore<C4>(*this, x, Vbiei, Vbici, Vciei, qjeiC, qjciC,
-                          coreJunction<C4>(cjcv2, 1));
+                          coreJunction<C4>(cjcv2, 1), hicum::v2p23::forwardV2p23{});
   }
   const C4 itC = tc.itf - tc.itr;
   const C4 VT = atCore(x.VT);

@@ -1,7 +1,8 @@
 // The pieces of HICUM level 2 that version 2.23 has of its own, on any number type (double, a
 // dual or a second-order dual): the lateral spreading factors of the collector minority charge,
 // whose integrals carry their own series forms and whose charge-balance factor keeps the factor
-// 2 / (latb - latl) in its slope. The rest of the minority charge is v2.22's.
+// 2 / (latb - latl) in its slope (the rest of the minority charge is v2.22's), and the transfer
+// core around a version's minority charge, which v2.24 shares.
 #ifndef TEVO_MODELS_HICUM_HICUML2V2P23_FUNCTIONS_H
 #define TEVO_MODELS_HICUM_HICUML2V2P23_FUNCTIONS_H
 
@@ -120,6 +121,64 @@ v2p22::forwardCharge<R> forwardMinorityCharge(const R& itf, const R& ick, const 
   return v2p22::forwardMinorityChargeWith(itf, ick, tef0, thcs, Q_f, T_f, Q_bf, p,
                                           spreadingV2p23{});
 }
+
+// What the transfer core leaves: the final currents and charges, the base charge qhcb and the
+// transit time of the last run of the minority charge.
+template <class R> struct coreResult {
+  R itf, itr, qdf, qr, Tf;
+  C4 qhcb;
+  bool iterated;
+  int passes;
+};
+
+// The transfer current with the hole-charge iteration and the minority charges of a v2.23-like
+// model m at its mapping x, from the internal junction charges and the capacitance cjcv of the
+// transit time; forward(itf, ick, tef0, thcs, Q_f, T_f, Q_bf, p) is the version's forward
+// minority charge.
+template <class R, class M, class Forward>
+coreResult<R> transferCore(const M& m, const mappedTemperature<T1>& x, const R& Vbiei,
+                           const R& Vbici, const R& Vciei, const R& qjei, const R& qjci,
+                           const R& cjcv, Forward forward) {
+  using v2p22::criticalCurrent;
+  using v2p22::zeroBiasHoleCharge;
+  const R VT = coreLift<R>(x.VT), c10t = coreLift<R>(x.c10);
+  const R itfnum = c10t * limexp(Vbiei / (m.mcf * VT));
+  const R itrnum = c10t * limexp(Vbici / VT);
+  const R q0 = zeroBiasHoleCharge(coreLift<R>(x.qp0), m.hjei, qjei, m.hjci, qjci);
+  const R cjratio = cjcv > 0 ? coreLift<R>(x.cjci0) / cjcv : R(1.0);
+  const R tf0 = coreLift<R>(x.t0) + m.dt0h * (cjratio - 1) + m.tbvl * (1 / cjratio - 1);
+  const double vptInv = m.vpt != 0 ? 1 / m.vpt : 0, ichInv = m.ich != 0 ? 1 / m.ich : 0;
+  const R ick = criticalCurrent(Vciei, coreLift<R>(x.vces), VT, coreLift<R>(x.vlim),
+                                1 / coreLift<R>(x.rci0), vptInv);
+  R qpt = q0;
+  if (tf0 > 0 || m.tr > 0) {
+    const R a = 0.5 * q0;
+    const R root = a * a + tf0 * itfnum + m.tr * itrnum;
+    qpt = a + (root > 0 ? sqrt(root) : R(0.0));
+  }
+  const minorityParameters mp{m.gtfe, m.ahc, m.fthc, m.hfe, m.hfc, m.latb, m.latl, m.flcomp};
+  const R tef0t = coreLift<R>(x.tef0), thcst = coreLift<R>(x.thcs);
+  // reset once: a low-current run keeps what an earlier run of this evaluation left
+  R qhcb(0.0), Tf = tf0;
+  auto minority = [&](const R& itf) {
+    v2p22::forwardCharge<R> f = forward(itf, ick, tef0t, thcst, R(tf0 * itf), tf0, qhcb, mp);
+    Tf = f.T_f;
+    return minorityCharge<R>{f.Q_f, f.Q_fT, f.T_fT};
+  };
+  const holeChargeSolution<R> h = solveHoleCharge(itfnum, itrnum, ichInv, m.tr, q0, tf0, qpt,
+                                                  minority);
+  return {h.itf, h.itr, h.qmf, h.qmr, Tf, firstOrderOf(qhcb), h.iterated, h.passes};
+}
+
+// The v2.23 forward minority charge as transferCore takes it.
+struct forwardV2p23 {
+  template <class R>
+  v2p22::forwardCharge<R> operator()(const R& itf, const R& ick, const R& tef0, const R& thcs,
+                                     const R& Q_f, const R& T_f, R& Q_bf,
+                                     const minorityParameters& p) const {
+    return v2p23::forwardMinorityCharge(itf, ick, tef0, thcs, Q_f, T_f, Q_bf, p);
+  }
+};
 
 } // namespace tevo::hicum::v2p23
 

@@ -433,6 +433,39 @@ mappedTemperature<R> mapTemperature(const M& m, double Temp, double Vt, bool hea
   return x;
 }
 
+// A core quantity over the core and n more probes, the extra slopes 0.
+template <int L> autodiff::dual<L> extended(const C4& x) {
+  autodiff::dual<L> r(x.value);
+  for (int i = 0; i < 4; i++) r.partial[i] = x.partial[i];
+  return r;
+}
+// A probe voltage placed after the core, at place 4 + k.
+template <int L> autodiff::dual<L> extraProbe(double v, int k) {
+  autodiff::dual<L> r(v);
+  r.partial[4 + k] = 1;
+  return r;
+}
+
+// A mapping formed on doubles as duals with zero slopes.
+inline mappedTemperature<T1> withoutSlopes(const mappedTemperature<double>& d) {
+  mappedTemperature<T1> x;
+  x.Tnom = d.Tnom;
+  const double* from[] = {
+      &d.Tdev,  &d.VT,    &d.vdei,  &d.cjei0, &d.ajei,   &d.ibeis,  &d.ireis, &d.ibeps,
+      &d.ireps, &d.ibcis, &d.ibcxs, &d.itss,  &d.iscs,   &d.qp0,    &d.vlim,  &d.tef0,
+      &d.c10,   &d.rci0,  &d.vces,  &d.vdci,  &d.cjci0,  &d.t0,     &d.thcs,  &d.favl,
+      &d.qavl,  &d.rbi0,  &d.vdep,  &d.cjep0, &d.ajep,   &d.ibets,  &d.abet,  &d.vdcx,
+      &d.cjcx01, &d.cjcx02, &d.rcx, &d.rbx,   &d.re,     &d.tsf,    &d.vds,   &d.cjs0};
+  T1* to[] = {&x.Tdev,  &x.VT,    &x.vdei,  &x.cjei0, &x.ajei,   &x.ibeis,  &x.ireis, &x.ibeps,
+              &x.ireps, &x.ibcis, &x.ibcxs, &x.itss,  &x.iscs,   &x.qp0,    &x.vlim,  &x.tef0,
+              &x.c10,   &x.rci0,  &x.vces,  &x.vdci,  &x.cjci0,  &x.t0,     &x.thcs,  &x.favl,
+              &x.qavl,  &x.rbi0,  &x.vdep,  &x.cjep0, &x.ajep,   &x.ibets,  &x.abet,  &x.vdcx,
+              &x.cjcx01, &x.cjcx02, &x.rcx, &x.rbx,   &x.re,     &x.tsf,    &x.vds,   &x.cjs0};
+  static_assert(sizeof from / sizeof *from == sizeof to / sizeof *to, "every value once");
+  for (std::size_t i = 0; i < sizeof to / sizeof *to; i++) *to[i] = T1(*from[i]);
+  return x;
+}
+
 // ---- parts of the forward minority charge shared from v2.22 on ------------------------------
 
 // The emitter part at the forward transfer current itf, a_ck = ick / itf: the transit time
