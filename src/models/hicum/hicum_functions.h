@@ -72,6 +72,20 @@ R hyperbolicCharge(const R& c0, const R& vd, double z, const R& aj, const R& v, 
   return hyperbolicCharge(c0, vd, z, aj, R(1 - exp(-log(aj) / z)), v, VT);
 }
 
+// The closed-form capacitance of the hyperbolic charge with the peak factor aj.
+template <class R, class A>
+R hyperbolicCapacitance(const R& c0, const R& vd, double z, const A& aj, const R& v,
+                        const R& VT) {
+  using std::exp;
+  using std::log;
+  R vf = vd * (1 - exp(-log(aj) / z));
+  R x = (vf - v) / VT;
+  R sq = sqrt(x * x + smoothing);
+  R vj = vf - VT * (x + sq) * 0.5;
+  R g = 0.5 * (x + sq) / sq;
+  return c0 * exp(-z * log(1 - vj / vd)) * g + aj * c0 * (1 - g);
+}
+
 template <class R>
 R hyperbolicCapacitance(const R& c0, const R& vd, double z, const R& v, const R& VT) {
   R vf = vd * (1 - std::exp(-std::log(peak) / z));
