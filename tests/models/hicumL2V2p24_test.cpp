@@ -1,0 +1,488 @@
+// Behaviour of the HICUM level 2 v2.24 transistor "hicumL2V2p24": its definition record and nodes,
+// the checker's ranges against v2.22 and v2.23, the parameters refused at set-up, the operating
+// points, the values chosen where the equations have none (one table), the behaviours kept as
+// specified (one table), self-heating and the delay network in DC and AC, the noise sources and
+// the correlation network, and runs of every analysis.
+#include <cmath>
+#include <complex>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "models/hicum/hic2_full.h"
+#include "models/hicum/hicumL2V2p23.h"
+#include "models/hicum/hicumL2V2p24.h"
+#include "hicum_support.h"
+#include "models_support.h"
+
+namespace models_test {
+namespace {
+
+using M = tevo::hicumL2V2p24;
+using cplx = std::complex<double>;
+
+values bias(double Vbe, double Vbc, double Vt = 0, double dbp = 0) {
+  return hicumL2::bias<M>(Vbe, Vbc, Vt, dbp);
+}
+std::unique_ptr<M> evaluated(const std::vector<prop>& given, const values& v) {
+  return models_test::evaluated<M>(given, v);
+}
+using hicumL2::finiteStamps;
+
+std::string device(const std::vector<std::string>& nodes, const std::vector<prop>& given = {}) {
+  return line(M::definition(), "Q1", nodes, given);
+}
+
+// A point where the delay network rests: V(xf1) = V(xf2) = itf, V(xf) = qdf.
+values restingDelays(const std::vector<prop>& given, values v) {
+  auto at = evaluated(given, v);
+  v[M::xf1] = v[M::xf2] = at->itf;
+  v[M::xf] = at->qdf;
+  return v;
+}
+
+TEST(HicumL2V2p24, RecordAndNodes) {
+  const define_t* def = M::definition();
+  EXPECT_STREQ("hicumL2V2p24", def->type);
+  EXPECT_EQ(5, def->nodes);
+  int count = 0;
+  for (const property_t* p = def->required; p->key; p++) count++;
+  EXPECT_EQ(113, count);
+  // v2.23's names in v2.23's order
+  for (int i = 0; i < 113; i++)
+    EXPECT_STREQ(tevo::hicumL2V2p23::definition()->required[i].key, def->required[i].key) << i;
+  for (const char* key : {"tunode", "flnqs", "cfbe", "flsh"})
+    EXPECT_EQ(PROP_INT, findProperty(def->required, key)->type) << key;
+  EXPECT_EQ(100.0, findProperty(def->required, "vpt")->defaultNumber);
+  EXPECT_EQ(27.0, findProperty(def->optional, "Temp")->defaultNumber);
+  EXPECT_EQ(nullptr, def->optional[1].key);
+
+  auto m = make<M>({}, "T1");
+  EXPECT_EQ(15, m->getSize());
+  m->initDC();
+  m->initDC();
+  const char* names[] = {"ci", "ei", "bp", "bi", "si", "xf1", "xf2", "xf", "n1", "n2"};
+  for (int i = 0; i < 10; i++)
+    EXPECT_EQ(std::string("_T1#") + names[i], m->getNode(5 + i)->getName());
+  EXPECT_EQ(1, m->acActive);
+  EXPECT_EQ(0, m->trActive);
+  EXPECT_EQ(0, m->hbActive);
+}
+
+// The ranges where the three records differ: v2.22 ("hic2_full"), v2.23 and v2.24.
+TEST(HicumL2V2p24, CheckerAcrossVersions) {
+  struct row {
+    prop given;
+    bool v22, v23, v24;
+  } rows[] = {
+      {{"fdqr0", -0.5}, false, true, true}, {{"fgeo", 2}, false, true, true},
+      {{"vpt", 0}, true, true, false},      {{"zetaci", 11}, true, true, false},
+      {{"zetabet", -10}, true, true, true}, {{"zetare", -10.5}, true, true, false},
+      {{"vpt", 1e-3}, true, true, true},
+  };
+  const define_t* defs[] = {tevo::hic2_full::definition(), tevo::hicumL2V2p23::definition(),
+                            M::definition()};
+  for (const row& r : rows) {
+    const bool accepted[] = {r.v22, r.v23, r.v24};
+    for (int k = 0; k < 3; k++) {
+      SCOPED_TRACE(std::string(defs[k]->type) + ": " + r.given.first + " = " +
+                   number(r.given.second));
+      tevo_test::netlist_run n;
+      std::string text = "Vdc:V1 c gnd U=\"1\"\nVdc:V2 b gnd U=\"0.7\"\n" +
+                         line(defs[k], "Q1", {"c", "b", "gnd", "gnd", "gnd"}, {r.given}) +
+                         ".DC:DC1\n";
+      EXPECT_EQ(accepted[k], n.run(text)) << n.error();
+    }
+  }
+}
+
+TEST(HicumL2V2p24, RefusedParameters) {
+  struct row {
+    std::vector<prop> given;
+    const char* variable;  // a parameter given through the netlist variable nn
+    double nn;
+    const char* message;
+  } rows[] = {
+      {{{"flnqs", 1}, {"t0", 0}}, "", 0, "flnqs ≠ 0 needs t0 > 0"},
+      {{{"tnom", -273.15}}, "", 0,
+       "tnom = -273.15 Celsius (0 K) leaves the temperature mapping without a value"},
+      {{{"vptci", 0.7}}, "", 0,
+       "vptci = 0.7 is not above vdci = 0.7: the punch-through depletion charge has no value"},
+      {{{"vpts", 0.3}, {"cjs0", 1e-15}}, "", 0,
+       "vpts = 0.3 is not above vds = 0.6: the punch-through depletion charge has no value"},
+      {{}, "flsh", 3, "flsh = 3 is not 0, 1 or 2: the dissipated power has no form"},
+      {{}, "flsh", -1, "flsh = -1 is not 0, 1 or 2: the dissipated power has no form"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.message);
+    std::string text = device({"c", "b", "gnd", "gnd", "gnd"}, r.given);
+    if (*r.variable) {
+      std::string key = std::string(" ") + r.variable + "=\"";
+      std::size_t at = text.find(key) + key.size();
+      text.replace(at, text.find('"', at) - at, "nn");
+    }
+    tevo_test::netlist_run n;
+    expectFailure(n,
+                  "Vdc:V1 c gnd U=\"1\"\nVdc:V2 b gnd U=\"0.7\"\nEqn:E1 nn=\"" + number(r.nn) +
+                      "\" Export=\"no\"\n" + text + ".DC:DC1\n",
+                  {std::string("ERROR: hicumL2V2p24 `Q1': ") + r.message,
+                   "ERROR: DC1: DC analysis failed"});
+  }
+  // tunode, cfbe and flnqs have a meaning for every value a variable gives them
+  for (const char* variable : {"tunode", "cfbe", "flnqs"}) {
+    SCOPED_TRACE(variable);
+    std::string text = device({"c", "b", "gnd", "gnd", "gnd"}, {{"t0", 1e-12}});
+    std::string key = std::string(" ") + variable + "=\"";
+    std::size_t at = text.find(key) + key.size();
+    text.replace(at, text.find('"', at) - at, "nn");
+    tevo_test::netlist_run n;
+    expectRun(n, "Vdc:V1 c gnd U=\"1\"\nVdc:V2 b gnd U=\"0.7\"\nEqn:E1 nn=\"5\" Export=\"no\"\n" +
+                     text + ".DC:DC1\n");
+  }
+}
+
+// The ten operating points, published under their names; betadc is it / ibei.
+TEST(HicumL2V2p24, OperatingPoints) {
+  auto m = evaluated({{"rbi0", 10}, {"favl", 2}, {"qavl", 1e-14}, {"cjci0", 5e-15},
+                      {"ibeps", 1e-19}, {"ibcxs", 1e-17}, {"iscs", 1e-16}, {"t0", 1e-12}},
+                     bias(0.8, -1));
+  m->calcMatrixY(1e6);
+  const struct {
+    const char* name;
+    double value;
+  } points[] = {{"it", m->it},     {"ibei", m->ibei},   {"ibci", m->ibci}, {"ibep", m->ibep},
+                {"iavl", m->iavl}, {"ijbcx", m->ijbcx}, {"ijsc", m->ijsc}, {"rbi", m->rbi},
+                {"Tf", m->Tf},     {"betadc", m->betadc}};
+  for (const auto& p : points) {
+    EXPECT_EQ(p.value, m->getOperatingPoint(p.name)) << p.name;
+    EXPECT_NE(0.0, p.value) << p.name;
+  }
+  EXPECT_DOUBLE_EQ(m->it / m->ibei, m->betadc);
+  EXPECT_EQ(m->itf - m->itr, m->it);
+  EXPECT_EQ(0.0, evaluated({}, bias(-0.2, -1))->betadc);
+}
+
+// Where the equations have no value, the value chosen, and that it is the limit of its
+// neighbours.
+TEST(HicumL2V2p24, Mends) {
+  struct row {
+    const char* what;
+    std::vector<prop> given;
+    values v;
+    std::function<void(const M&)> check;
+  } rows[] = {
+      {"qavl = 0 with favl > 0", {{"favl", 2}, {"cjci0", 5e-15}}, bias(0.85, -2),
+       [](const M& m) {
+         auto near = evaluated({{"favl", 2}, {"cjci0", 5e-15}, {"qavl", 1e-40}}, bias(0.85, -2));
+         EXPECT_GT(m.iavl, 0.0);
+         EXPECT_NEAR(near->iavl, m.iavl, 1e-12 * near->iavl);
+       }},
+      {"conductivity factor below qjei = 0",
+       {{"fqi", 0.3}, {"rbi0", 20}, {"t0", 1e-12}, {"cjei0", 1e-14}}, bias(-0.3, -1),
+       [](const M& m) {
+         auto one = evaluated({{"fqi", 1}, {"rbi0", 20}, {"t0", 1e-12}, {"cjei0", 1e-14}},
+                              bias(-0.3, -1));
+         EXPECT_GT(m.qdf, 0.0);
+         EXPECT_LT(m.qjei, 0.0);
+         EXPECT_NEAR(0.3, m.rbi / one->rbi, 1e-14);
+       }},
+      {"negative tf0 under the first root", {{"t0", 1e-13}, {"tbvl", 5e-12}, {"cjci0", 1e-14}},
+       bias(1.0, -5), [](const M& m) { EXPECT_GT(m.it, 0.0); }},
+      {"negative tf0 from dt0h, iterating",
+       {{"t0", 1e-13}, {"dt0h", -1e-11}, {"cjci0", 1e-14}, {"ich", 1e-3}}, bias(0.95, -5),
+       [](const M& m) {
+         EXPECT_TRUE(m.iterated);
+         EXPECT_GT(m.it, 0.0);
+       }},
+      {"grading exponent 1",
+       {{"zei", 1}, {"zci", 1}, {"zcx", 1}, {"zs", 1}, {"zep", 1}, {"cjs0", 1e-15},
+        {"vptci", 5}},
+       bias(0.8, -1.5),
+       [](const M& m) {
+         const double z = 1 - 1e-9;
+         auto near = evaluated({{"zei", z}, {"zci", z}, {"zcx", z}, {"zs", z}, {"zep", z},
+                                {"cjs0", 1e-15}, {"vptci", 5}},
+                               bias(0.8, -1.5));
+         EXPECT_NEAR(near->qjei, m.qjei, 1e-7 * std::fabs(near->qjei));
+         EXPECT_NEAR(near->qjci, m.qjci, 1e-7 * std::fabs(near->qjci));
+         EXPECT_NEAR(near->cjei, m.cjei, 1e-7 * near->cjei);
+       }},
+      {"noise of reversed currents", {{"kf", 1e-9}, {"af", 1.5}, {"ibeps", 1e-18}},
+       bias(-0.5, -0.3, 0, -0.1),
+       [](const M& m) {
+         EXPECT_LT(m.ibei + m.ibep, 0.0);
+         EXPECT_LT(m.it, 0.0);
+         EXPECT_LT(m.ibep, 0.0);
+         EXPECT_GT(m.flickerNoise[M::bi][M::ei], 0.0);
+         EXPECT_EQ(3.204352924e-19 * -m.ibep, m.whiteNoise[M::bp][M::ei]);
+         EXPECT_EQ(3.204352924e-19 * -m.ibei, m.whiteNoise[M::n1][M::n1]);
+         EXPECT_EQ(3.204352924e-19 * -m.it, m.whiteNoise[M::n2][M::n2]);
+       }},
+      {"rth not a number: no self-heating", {{"flsh", 1}, {"rth", NAN}}, bias(0.8, -1, 5),
+       [](const M& m) {
+         EXPECT_FALSE(m.selfHeating());
+         EXPECT_EQ(1e3, m.staticJacobian[M::t][M::t]);
+         EXPECT_EQ(0.0, m.staticJacobian[M::ci][M::t]);
+         EXPECT_EQ(300.15, m.fixedTemperature().Tdev);
+       }},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    auto m = evaluated(r.given, r.v);
+    ASSERT_FALSE(m->evaluationFailed());
+    EXPECT_TRUE(finiteStamps(*m));
+    r.check(*m);
+  }
+}
+
+// What the equations fix, kept although another choice looks natural.
+TEST(HicumL2V2p24, KeptAsSpecified) {
+  const values rev = bias(-0.4, -1, 0, -0.2);
+  struct row {
+    const char* what;
+    std::function<void()> check;
+  } rows[] = {
+      {"Tf exactly 0 switches the delay network off",
+       [] {
+         // t0_t is exactly 0 4 K above tnom with alt0 = -0.25
+         auto zero = evaluated({{"flnqs", 1}, {"t0", 1e-12}, {"alt0", -0.25}, {"dt", 4},
+                                {"alit", 0.3}, {"alqf", 0.2}},
+                               bias(0.7, -1));
+         ASSERT_FALSE(zero->evaluationFailed());
+         EXPECT_EQ(0.0, zero->Tf);
+         EXPECT_FALSE(zero->delayed);
+         for (int k : {M::xf1, M::xf2, M::xf}) EXPECT_EQ(1.0, zero->staticJacobian[k][k]);
+         EXPECT_EQ(0.0, zero->staticJacobian[M::ci][M::xf2]);
+         auto on = evaluated({{"flnqs", 1}, {"t0", 1e-12}}, bias(0.7, -1));
+         EXPECT_TRUE(on->delayed);
+         EXPECT_EQ(1.0, on->staticJacobian[M::ci][M::xf2]);
+         EXPECT_EQ(1.0, on->dynamicJacobian[M::bi][M::xf]);
+       }},
+      {"the avalanche current takes the punch-through charge's closed capacitance",
+       [] {
+         const std::vector<prop> p = {{"favl", 2}, {"qavl", 1e-14}, {"cjci0", 5e-15},
+                                      {"vptci", 3}};
+         const values v = bias(0.85, -2);
+         auto m = evaluated(p, v);
+         const tevo::hicum::mappedTemperature<double>& x = m->fixedTemperature();
+         const double F =
+             tevo::hicum::avalancheFactor(x.favl, x.qavl, x.cjci0, m->cjci, x.vdci + 2);
+         EXPECT_NEAR(m->itf * F, m->iavl, 1e-12 * m->iavl);
+         // which is not the slope of the charge, the slope the matrices take
+         const double h = 1e-5;
+         values up = v, down = v;
+         up[M::ci] -= h;
+         down[M::ci] += h;
+         const double slope = (evaluated(p, up)->qjci - evaluated(p, down)->qjci) / (2 * h);
+         EXPECT_NEAR(slope, m->cjci, 0.05 * slope);
+         EXPECT_GT(std::fabs(slope - m->cjci), 1e-4 * slope);
+       }},
+      {"tunode 1 without cjep0: no tunnelling, no fall-back to the internal junction",
+       [&] {
+         EXPECT_EQ(0.0, evaluated({{"ibets", 1e-12}, {"cjep0", 0}, {"cjei0", 1e-14}}, rev)->ibet);
+         EXPECT_GT(evaluated({{"ibets", 1e-12}, {"cjep0", 1e-14}}, rev)->ibet, 0.0);
+         EXPECT_GT(evaluated({{"ibets", 1e-12}, {"tunode", 0}, {"cjei0", 1e-14}}, rev)->ibet,
+                   0.0);
+       }},
+      {"the charge of rbi is fcrbi times the sum of the four charges, loaded with rbi0",
+       [] {
+         const std::vector<prop> p = {{"rbi0", 20}, {"fcrbi", 0.4}, {"t0", 1e-12},
+                                      {"tr", 1e-10}, {"cjci0", 5e-15}};
+         values v = bias(0.85, -1);
+         auto m = evaluated(p, v);
+         EXPECT_DOUBLE_EQ(0.4 * (m->qjei + m->qjci + m->qdf + m->qr), m->qrbi);
+         m->trActive = 1;
+         m->calcDC();
+         EXPECT_NE(0.0, m->capacitance(M::bp, M::bi, M::bi, M::ei));
+         EXPECT_EQ(0.0, m->capacitance(M::bp, M::bi, M::bp, M::bi));
+         auto shorted = make<M>({{"fcrbi", 0.4}, {"t0", 1e-12}});
+         shorted->initDC();
+         shorted->trActive = 1;
+         tevo_test::setVoltages(*shorted, v);
+         shorted->calcDC();
+         EXPECT_EQ(0.0, shorted->capacitance(M::bp, M::bi, M::bi, M::ei));
+       }},
+      {"a resistance is present from its parameter 1e-3 on",
+       [] {
+         values v = bias(0.8, -1);
+         v[M::b] += 1e-4;
+         auto at = evaluated({{"rbx", 1e-3}}, v);
+         auto below = evaluated({{"rbx", 0.999e-3}}, v);
+         EXPECT_NEAR(-1e3, at->staticJacobian[M::b][M::bp], 1e-9);
+         EXPECT_EQ(-1e6, below->staticJacobian[M::b][M::bp]);
+         EXPECT_GT(at->whiteNoise[M::b][M::bp], 0.0);
+         EXPECT_EQ(0.0, below->whiteNoise[M::b][M::bp]);
+       }},
+      {"the power tests the scaled resistance, the branch its parameter",
+       [] {
+         values v = bias(0.8, -1, 1);
+         v[M::e] -= 1e-4;
+         auto m = evaluated({{"re", 1.2e-3}, {"zetare", -5}, {"Temp", 100}, {"flsh", 2},
+                             {"rth", 100}},
+                            v);
+         EXPECT_GT(m->staticJacobian[M::ei][M::ei], 1e3);
+         EXPECT_EQ(0.0, m->staticJacobian[M::t][M::e]);
+       }},
+      {"flcomp 2.1 is flcomp 0",
+       [] {
+         const std::vector<prop> p = {{"latb", 3.5}, {"latl", 1.2}, {"thcs", 3e-11},
+                                      {"fthc", 0.6}, {"t0", 1e-12}, {"hfc", 0.5}, {"ich", 1e-2}};
+         std::vector<prop> a = p, b = p, c = p;
+         a.push_back({"flcomp", 0});
+         b.push_back({"flcomp", 2.1});
+         c.push_back({"flcomp", 2.1000000001});
+         auto ma = evaluated(a, bias(1.0, -1));
+         hicumL2::expectSameStamps(*ma, *evaluated(b, bias(1.0, -1)));
+         EXPECT_NE(ma->it, evaluated(c, bias(1.0, -1))->it);
+       }},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    r.check();
+  }
+}
+
+// Self-heating: the thermal row is 1 / rth less the power's slope by V(t).
+TEST(HicumL2V2p24, Thermal) {
+  const std::vector<prop> p = {{"flsh", 1}, {"rth", 100}, {"rbi0", 10}, {"t0", 1e-12},
+                               {"favl", 2}, {"qavl", 1e-14}, {"cjci0", 5e-15}};
+  const values v = bias(0.85, -1.5, 2);
+  auto m = evaluated(p, v);
+  const double h = 1e-4;
+  values up = v, down = v;
+  up[M::t] += h;
+  down[M::t] -= h;
+  const double dP = (evaluated(p, up)->pdiss - evaluated(p, down)->pdiss) / (2 * h);
+  EXPECT_NEAR(0.01 - dP, m->staticJacobian[M::t][M::t], 1e-6 * std::fabs(dP) + 1e-15);
+  EXPECT_NEAR(m->it * (v[M::ci] - v[M::ei]) + m->iavl * (m->temperature(27, 2, false).vdci.value + 1.5),
+              m->pdiss, 1e-12 * m->pdiss);
+  // flsh 1 leaves the base and resistive terms out of the power: no slope by V(bp, bi)
+  EXPECT_EQ(0.0, m->staticJacobian[M::t][M::bp]);
+}
+
+// The delay network: a DC point with flnqs 1 is that of flnqs 0; in AC the transfer current
+// follows 1 / (1 + j w tau1 + (j w tau1)^2 / 3), tau1 = alit Tf, and V(xf) follows the minority
+// charge through 1 / (1 + j w tau2), tau2 = alqf Tf.
+TEST(HicumL2V2p24, ExcessPhase) {
+  const std::vector<prop> common = {{"t0", 2e-12},    {"ich", 2e-2},     {"rbi0", 20},
+                                    {"rbx", 5},       {"re", 1},         {"rcx", 5},
+                                    {"cjei0", 2e-14}, {"cjci0", 5e-15},  {"c10", 3e-30},
+                                    {"alit", 0.4},    {"alqf", 0.3},     {"fcrbi", 0.3}};
+  auto run = [&](double flnqs) {
+    std::vector<prop> given = common;
+    given.push_back({"flnqs", flnqs});
+    tevo_test::netlist_run n;
+    expectRun(n, "Vdc:V1 vcc gnd U=\"3\"\nVdc:V2 bb gnd U=\"0.9\"\nR:RC vcc c R=\"500\"\n"
+                 "R:RB bb b R=\"2k\"\n" + device({"c", "b", "gnd", "gnd", "gnd"}, given) +
+                     ".DC:DC1\n");
+    return std::make_pair(first(n, "c.V"), first(n, "b.V"));
+  };
+  const auto on = run(1), off = run(0);
+  EXPECT_NEAR(off.first, on.first, 1e-9);
+  EXPECT_NEAR(off.second, on.second, 1e-9);
+
+  std::vector<prop> given = common;
+  given.push_back({"flnqs", 1});
+  const values v = restingDelays(given, bias(0.85, -1));
+  auto m = evaluated(given, v);
+  auto plain = evaluated(common, v);
+  ASSERT_TRUE(m->delayed);
+  // the changes of itf and qdf by V(bi), from the rows of ci and bi without the network
+  const double ditf = plain->staticJacobian[M::ci][M::bi] - m->staticJacobian[M::ci][M::bi];
+  const double dqdf = plain->dynamicJacobian[M::bi][M::bi] - m->dynamicJacobian[M::bi][M::bi];
+  ASSERT_GT(ditf, 0.0);
+  ASSERT_GT(dqdf, 0.0);
+  const double tau1 = 0.4 * m->Tf, tau2 = 0.3 * m->Tf;
+  for (double f : {1e8, 1e10, 1e11}) {
+    SCOPED_TRACE(f);
+    tevo::matrix Y = m->calcMatrixY(f);
+    // the pair's nodes at a unit change of V(bi), everything else fixed
+    const int a = M::xf1, b = M::xf2;
+    cplx A[2][2] = {{Y(a, a), Y(a, b)}, {Y(b, a), Y(b, b)}};
+    cplx r[2] = {-Y(a, M::bi), -Y(b, M::bi)};
+    cplx det = A[0][0] * A[1][1] - A[0][1] * A[1][0];
+    cplx vxf2 = (A[0][0] * r[1] - A[1][0] * r[0]) / det;
+    cplx jwt1(0, 2 * M_PI * f * tau1), jwt2(0, 2 * M_PI * f * tau2);
+    cplx expected = ditf / (1.0 + jwt1 + jwt1 * jwt1 / 3.0);
+    EXPECT_NEAR(expected.real(), vxf2.real(), 1e-9 * std::abs(expected));
+    EXPECT_NEAR(expected.imag(), vxf2.imag(), 1e-9 * std::abs(expected));
+    cplx vxf = -Y(M::xf, M::bi) / Y(M::xf, M::xf);
+    cplx charge = dqdf / (1.0 + jwt2);
+    EXPECT_NEAR(charge.real(), vxf.real(), 1e-9 * std::abs(charge));
+    EXPECT_NEAR(charge.imag(), vxf.imag(), 1e-9 * std::abs(charge));
+  }
+}
+
+TEST(HicumL2V2p24, Noise) {
+  // the internal base resistance at its bias-dependent value and the device temperature
+  auto r = evaluated({{"rbi0", 10}, {"t0", 1e-12}, {"Temp", 60}}, bias(0.85, -1));
+  EXPECT_LT(r->rbi, 10.0);
+  EXPECT_DOUBLE_EQ(5.5226012e-23 * r->fixedTemperature().Tdev / r->rbi,
+                   r->whiteNoise[M::bp][M::bi]);
+  // ibci at its floor -ibcis: the density of its magnitude
+  auto reverse = evaluated({{"ibcis", 3e-4}}, bias(0.7, -1));
+  EXPECT_EQ(-3e-4, reverse->ibci);
+  EXPECT_EQ(3.204352924e-19 * 3e-4, reverse->whiteNoise[M::bi][M::ci]);
+
+  // the correlation network: ibei's shot noise at n1 and into bi-ei, it's at n2 and into ci-ei
+  // through the charge alone
+  auto m = evaluated({{"alit", 0.4}, {"t0", 1e-12}, {"rbi0", 10}, {"re", 1}, {"rcx", 5},
+                      {"rbx", 5}, {"rsu", 30}, {"kf", 1e-9}, {"ibeps", 1e-19}, {"favl", 2},
+                      {"cjci0", 5e-15}, {"ibcxs", 1e-17}, {"iscs", 1e-16}},
+                     bias(0.85, -1));
+  EXPECT_EQ(1.0, m->staticJacobian[M::bi][M::n1]);
+  EXPECT_EQ(-1.0, m->staticJacobian[M::ei][M::n1]);
+  EXPECT_EQ(0.0, m->staticJacobian[M::ci][M::n2]);
+  EXPECT_DOUBLE_EQ(1 + m->betadc * 0.4 * 0.4 * m->Tf * m->Tf / 2,
+                   m->dynamicJacobian[M::ci][M::n2]);
+  EXPECT_DOUBLE_EQ(-m->betadc * 0.4 * m->Tf, m->dynamicJacobian[M::ci][M::n1]);
+  // the noise matrix: nothing on t and the delay nodes, every source between two nodes but the
+  // two to ground at n1 and n2
+  tevo::matrix cy = m->calcMatrixCy(1e6);
+  const double norm = 1.380650524e-23 * 290;
+  EXPECT_DOUBLE_EQ(3.204352924e-19 * m->ibei / norm, cy(M::n1, M::n1).real());
+  EXPECT_DOUBLE_EQ(3.204352924e-19 * m->it / norm, cy(M::n2, M::n2).real());
+  for (int i = 0; i < 15; i++) {
+    for (int k : {4, 10, 11, 12}) {
+      EXPECT_EQ(0.0, std::abs(cy(i, k))) << i << " " << k;
+      EXPECT_EQ(0.0, std::abs(cy(k, i))) << k << " " << i;
+    }
+    cplx sum = 0;
+    double scale = 0;
+    for (int j = 0; j < 15; j++) {
+      sum += cy(i, j);
+      scale += std::abs(cy(i, j));
+    }
+    if (i == M::n1 || i == M::n2)
+      EXPECT_GT(std::abs(sum), 0.5 * scale) << i;
+    else
+      EXPECT_LE(std::abs(sum), 1e-12 * scale) << i;
+  }
+
+  // a transient evaluation leaves the network's charges out: n1 and n2 stay at 0 V there
+  m->trActive = 1;
+  m->calcDC();
+  EXPECT_EQ(0.0, m->capacitance(M::ci, M::ei, M::n2, M::n2));
+  EXPECT_EQ(0.0, m->capacitance(M::ci, M::ei, M::n1, M::n1));
+  EXPECT_NE(0.0, m->capacitance(M::bi, M::ei, M::bi, M::ei));
+}
+
+// A common-emitter stage with an open thermal node, the charge of rbi and the delay network in
+// every analysis.
+TEST(HicumL2V2p24, EveryAnalysis) {
+  for (double flnqs : {0.0, 1.0}) {
+    SCOPED_TRACE(flnqs);
+    hicumL2::expectStageInEveryAnalysis(
+        device({"c", "b", "gnd", "gnd", "t"},
+               {{"flsh", 1}, {"rth", 200}, {"kf", 1e-10}, {"rbi0", 20}, {"fcrbi", 0.3},
+                {"t0", 2e-12}, {"ich", 2e-2}, {"cjei0", 2e-14}, {"cjci0", 5e-15},
+                {"c10", 3e-30}, {"qp0", 2e-14}, {"rbx", 5}, {"re", 1}, {"rcx", 5},
+                {"cth", 1e-11}, {"flnqs", flnqs}, {"alit", 0.3}, {"alqf", 0.2}}));
+  }
+}
+
+} // namespace
+} // namespace models_test
