@@ -12,7 +12,7 @@ grids at 110 to 10,100 unknowns; the 1,000- and 10,000-node ladders with fewer p
 The device circuits (compare_devices.py: a 100-stage BJT amplifier chain, rings of 101 and 501 CMOS
 inverters, rings of 51 BSIM3v3.4, of 51 BSIM4v3.0 (against ngspice's BSIM4 4.5) and of 51 EKV 2.6
 inverters (the latter against ngspice's BSIM3), a 50-stage chain of HICUM level 0 transistors
-(against ngspice's HICUM level 2) and 100-stage chains of HICUM level 2 v2.1 and v2.22 transistors
+(against ngspice's HICUM level 2) and 100-stage chains of HICUM level 2 v2.1 to v2.24 transistors
 (the BSIM4 ring and the HICUM chains for the cost per device evaluation only), 100 diode bridges, a
 1,000-point diode sweep, 10,000 BJTs at their operating point and the 101-inverter ring at matched
 accuracy) have a table of their own: beside the times each program's steps, rejected steps, Newton

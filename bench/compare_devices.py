@@ -614,6 +614,11 @@ def cases():
     yield hicum2_chain('hicumL2V2p23', 'hicumL2V2p23_parameters.cpp', 'v2.23',
                        {name: value for name, value in v21.items()
                         if name in v23 and name not in ('vpts', 'fdqr0')})
+    # v2.24 has v2.23's parameters: the same values
+    v24 = hicum2_defaults('hicumL2V2p24_parameters.cpp')
+    yield hicum2_chain('hicumL2V2p24', 'hicumL2V2p24_parameters.cpp', 'v2.24',
+                       {name: value for name, value in v21.items()
+                        if name in v24 and name not in ('vpts', 'fdqr0')})
     yield diode_bridges()
     yield diode_sweep()
     yield bjt_array()
