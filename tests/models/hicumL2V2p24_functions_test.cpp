@@ -133,14 +133,16 @@ TEST(HicumL2V2p24Functions, TransitTimes) {
       const forwardCharge<double> down = chargeAt(itf - h, p, q2);
       const double sTf = (up.Q_f - down.Q_f) / (2 * h), sTfT = (up.Q_fT - down.Q_fT) / (2 * h);
       // the own slopes differ most near ick, where the collector part grows fastest
-      if (r.tfIsSlope)
+      if (r.tfIsSlope) {
         EXPECT_NEAR(f.T_f, sTf, 2e-6 * f.T_f);
-      else if (itf == 5e-3)
+      } else if (itf == 5e-3) {
         EXPECT_GT(std::fabs(f.T_f - sTf), 1e-4 * f.T_f);
-      if (r.tftIsSlope)
+      }
+      if (r.tftIsSlope) {
         EXPECT_NEAR(f.T_fT, sTfT, 2e-6 * f.T_fT);
-      else if (itf == 5e-3)
+      } else if (itf == 5e-3) {
         EXPECT_GT(std::fabs(f.T_fT - sTfT), 1e-4 * f.T_fT);
+      }
     }
   }
   // below 1e-6 ick the low-current values stand and the base charge keeps what it held
