@@ -5,6 +5,7 @@
 #include "models/ekv/EKV26MOS.h"
 
 #include <cmath>
+#include <string>
 #include <utility>
 
 #include "components/devices/device.h"
@@ -225,6 +226,7 @@ void EKV26MOS::initializeModel() {
   // Newton steps limit the junctions with the thermal voltage of their exponent
   junctionNVt = N * Vtkq;
   junctionVcrit = junctionNVt * std::log(junctionNVt / (std::sqrt(2.0) * AreaIsT));
+  GammaRootPhi = Gamma * std::sqrt(PHI_T);
   if (LEVEL == 2.0) levelTwoConstants(Tratio, sqrtA, VTO_T, Vt);
 }
 
@@ -253,6 +255,13 @@ void EKV26MOS::levelTwoConstants(double Tratio, double sqrtA, double VTO_T, doub
   INV_LC_UCRIT = 1 / (Lc * UCRIT_T);
   NsLeff = Ns * Leff;
   COX_EOEPS_VT = Cox / (EO * 1.0359e-10) * Vt;
+  GAMMAaRootPhi = GAMMAa * std::sqrt(PHI_T);
+  KpNpWeff = KP_T * Np * Weff;
+  NsLeff_10sq = NsLeff_10 * NsLeff_10;
+  INV_UCRIT = 1 / UCRIT_T;
+  TWO_IBN = 2 * Ibn;
+  IBA_IBB = Iba / IBB_T;
+  IBB_LC = -IBB_T * Lc;
 }
 
 // ---- the channel ----------------------------------------------------------------------------
@@ -267,14 +276,14 @@ EKV26MOS::channel EKV26MOS::evaluateChannel(const channelReal& VS, const channel
   // effective gate and pinch-off voltages
   const one g = seed(VG.value);
   if (!two) {
-    const one VGp = g + PHImVTO + Gamma * std::sqrt(PHI_T);
+    const one VGp = g + PHImVTO + GammaRootPhi;
     c.VGp = along(VGp, VG);
     if (VGp > 0)
       c.VP = along(VGp - PHI_T - Gamma * (sqrt(VGp + Gamma_2sq) - Gamma_2), VG);
     else
       c.VP = C(-PHI_T);
   } else {
-    const one VGp = g + PHImVTOmRSCE + GAMMAa * std::sqrt(PHI_T);
+    const one VGp = g + PHImVTOmRSCE + GAMMAaRootPhi;
     c.VGp = along(VGp, VG);
     // sqrt(VP0 + PHI_T) is 0 with no slope where VP0 is -PHI_T
     one rootVP0(0.0);
@@ -326,7 +335,7 @@ EKV26MOS::channel EKV26MOS::evaluateChannel(const channelReal& VS, const channel
     C Vds = (VD - VS) * 0.5;
     C Vip = along(sqrt(VDSSf * VDSSf + dV2f), yF) - sqrt((Vds - VDSS) * (Vds - VDSS) + dV2);
     C dL = LAMBDA_LC * log(1 + (Vds - Vip) * INV_LC_UCRIT);
-    C Lp = NsLeff - dL + (Vds + Vip) * (1 / UCRIT_T);
+    C Lp = NsLeff - dL + (Vds + Vip) * INV_UCRIT;
     C VDSSpc = along(VDSSp, yF);
     C halfZ = (c.VP - Vds - VS - along(sqrt(VDSSp * VDSSp + dV2f), yF) +
                sqrt((Vds - VDSSpc) * (Vds - VDSSpc) + dV2)) *
@@ -336,8 +345,8 @@ EKV26MOS::channel EKV26MOS::evaluateChannel(const channelReal& VS, const channel
     c.IRp = along(rootIRp * rootIRp, halfZ);
     // the length and the mobility's first factor of Lp alone
     const one lp = seed(Lp.value);
-    const one Leq = 0.5 * (lp + sqrt(lp * lp + NsLeff_10 * NsLeff_10));
-    const one beta0 = (KP_T * Np * Weff) * reciprocal(Leq);
+    const one Leq = 0.5 * (lp + sqrt(lp * lp + NsLeff_10sq));
+    const one beta0 = KpNpWeff * reciprocal(Leq);
     c.beta = along(beta0 * ETA_MOB, Lp);  // beta0' until the mobility factor below
   }
   c.VDSS = VDSS;
@@ -361,8 +370,8 @@ EKV26MOS::channel EKV26MOS::evaluateChannel(const channelReal& VS, const channel
   c.Ids = c.Is * (c.IF - (two ? c.IRp : c.IR));
   c.Iib = C(0.0);
   if (two) {
-    C Vib = VD - VS - 2 * Ibn * VDSS;
-    if (Vib > 0) c.Iib = c.Ids * (Iba / IBB_T) * Vib * exp((-IBB_T * Lc) * reciprocal(Vib));
+    C Vib = VD - VS - TWO_IBN * VDSS;
+    if (Vib > 0) c.Iib = c.Ids * IBA_IBB * Vib * exp(IBB_LC * reciprocal(Vib));
   }
   // charges in coulombs
   c.QB = COXAREA_VT * c.qB;
@@ -384,11 +393,17 @@ EKV26MOS::junctionReal power(const EKV26MOS::junctionReal& b, double y) {
   double p = y == 0.5 ? std::sqrt(b.value) : std::pow(b.value, y);
   return autodiff::chain(b, p, y * p / b.value);
 }
+// limexp with one exp for its value and its slope
+EKV26MOS::junctionReal limitedExp(const EKV26MOS::junctionReal& x) {
+  const bool below = x.value < 80;
+  const double e = below ? std::exp(x.value) : std::exp(80.0);
+  return autodiff::chain(x, below ? e : e * (x.value - 79), e);
+}
 } // namespace
 
 void EKV26MOS::diode(const junctionReal& U, junctionReal& I, junctionReal& Q) const {
   using D = junctionReal;
-  D e = limexp(U * INV_NVT);
+  D e = limitedExp(U * INV_NVT);
   D i1 = U > -FIVE_NVT ? AreaIsT * (e - 1) + GMIN12 * U : D(0.0);
   D i2 = U <= -FIVE_NVT ? -AreaIsT + GMIN12 * U : D(0.0);
   I = i1 + i2;
@@ -402,7 +417,9 @@ void EKV26MOS::diode(const junctionReal& U, junctionReal& I, junctionReal& Q) co
 // ---- evaluation -----------------------------------------------------------------------------
 
 void EKV26MOS::calcVerilog() {
-  double Vt = 8.617343326041431e-05 * (getPropertyDouble("Temp") + 273.15);
+  // read at every evaluation: a changed Temp takes effect without a new set-up
+  static const std::string temperature = "Temp";
+  double Vt = 8.617343326041431e-05 * (getPropertyDouble(temperature) + 273.15);
   static constexpr probeset<3> core = channelProbes;
   channelReal VS = type * probeVoltage(core, 0), VD = type * probeVoltage(core, 1),
               VG = type * probeVoltage(core, 2);

@@ -83,6 +83,11 @@ public:
   // The set-up's values that the constants above do not show: CJ0_T and IS_T of the junctions,
   // and the thermal voltage times N and critical voltage by which Newton steps limit them.
   double CJ0_T = 0, IS_T = 0, junctionNVt = 0, junctionVcrit = 0;
+  // Products of the constants that the channel would otherwise form at every evaluation:
+  // Gamma sqrt(PHI_T), and at LEVEL 2 GAMMAa sqrt(PHI_T), KP_T Np Weff, NsLeff_10^2,
+  // 1 / UCRIT_T, 2 Ibn, Iba / IBB_T and -IBB_T Lc.
+  double GammaRootPhi = 0, GAMMAaRootPhi = 0, KpNpWeff = 0, NsLeff_10sq = 0, INV_UCRIT = 0,
+         TWO_IBN = 0, IBA_IBB = 0, IBB_LC = 0;
 
   static const parameter<EKV26MOS> parameters[53];
   static const parameter<EKV26MOS> options[3];
