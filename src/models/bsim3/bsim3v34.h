@@ -241,6 +241,21 @@ private:
   void junctionCapacitances();
   void refuseUnworkable();
 
+  // One junction's depletion charge as the initial step leaves it: the sum of its zero-bias
+  // capacitances, the slope of its forward-bias form, and per part (bottom, sidewall, gate-edge
+  // sidewall) what the reverse-biased form takes; a part without capacitance is left out, and a
+  // part that takes the power of the one before it (the same built-in potential and grading) is
+  // marked shared.
+  struct junctionPart {
+    double cz, Phi, M, PhiCz, oneMinusM;
+    bool shared;
+  };
+  struct junctionCaps {
+    double sum = 0, slope = 0;
+    int parts = 0;
+    junctionPart part[3] = {};
+  };
+
   // ---- the evaluation (bsim3v34_eval.cpp) ----
   // its numbers: duals over V(gate, sourcep), V(drainp, sourcep), V(bulk, sourcep)
   using core = dual<3>;
@@ -266,11 +281,23 @@ private:
   static double put(double& m, double x) { return m = x; }
   void limitSteps(core& Pg, core& Pd, core& Pb);
   one junctionCurrent(const one& v, double Is, double vjm, double IsEvjm);
-  one junctionCharge(const one& v, double cz, double czsw, double czswg);
+  one junctionCharge(const one& v, const junctionCaps& j);
   bool finite(const core& x, const char* quantity);
 
   // zero-bias junction capacitances of the initial step (bottom, sidewall, gate-edge sidewall)
   double czbd = 0, czbs = 0, czbdsw = 0, czbdswg = 0, czbssw = 0, czbsswg = 0;
+  junctionCaps sourceCaps, drainCaps;
+  void junctionParts(junctionCaps& j, double cz, double czsw, double czswg) const;
+  // The products of initial-step fields that the evaluation takes, formed once there in the
+  // evaluation's own order of operations (evaluationConstants).
+  struct products {
+    double tempRatio = 0, sqrtNlx = 0, lateralShift = 0, kt1Leff = 0, narrowFactor = 0,
+           dvt1Leff = 0, dvt1wWeffLeff = 0, V0 = 0, vth0Shift = 0, nfactorEps = 0,
+           subthresholdScale = 0, overdriveScale = 0, depletion = 0, bWidth = 0, b0Width = 0,
+           agsA0 = 0, pscbeLitl = 0, pscbeOnset = 0, isubFactor = 0,
+           isubLeff = 0, isubOnset = 0, CoxWL = 0, flickerScale = 0, thermalScale = 0;
+  } k;
+  void evaluationConstants();
   // critical voltages of the junction limiting, and what the last evaluation took
   double vcritS = 0, vcritD = 0, lastVon = 0, lastVbd = 0;
 };

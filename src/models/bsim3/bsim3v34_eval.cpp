@@ -62,36 +62,25 @@ bsim3v34::one bsim3v34::junctionCurrent(const one& v, double Is, double vjm, dou
 
 // A bulk junction's depletion charge at the oriented voltage v from the zero-bias capacitances
 // of its bottom, sidewall and gate-edge parts.
-bsim3v34::one bsim3v34::junctionCharge(const one& v, double cz, double czsw, double czswg) {
-  if (v == 0) return (cz + czsw + czswg) * v;
+bsim3v34::one bsim3v34::junctionCharge(const one& v, const junctionCaps& j) {
+  if (v == 0) return j.sum * v;
   if (v < 0) {
-    struct part {
-      double cz, Phi, M;
-    };
-    const part parts[] = {{cz, PhiB, bulkJctBotGradingCoeff},
-                          {czsw, PhiBSW, bulkJctSideGradingCoeff},
-                          {czswg, PhiBSWG, bulkJctGateSideGradingCoeff}};
     // each part's charge Phi cz (1 - arg^(1 - M)) / (1 - M) with arg = 1 - v / Phi, and its
-    // capacitance cz arg^-M = cz sarg; a part with the built-in potential and grading of the one
-    // before it (the two sidewalls at the defaults) takes that part's power
+    // capacitance cz arg^-M = cz sarg; a shared part takes the power of the part before it
     double q = 0.0, c = 0.0, arg = 0, sarg = 0;
-    const part* last = nullptr;
-    for (const part& p : parts) {
-      if (!(p.cz > 0)) continue;
-      if (!last || !(p.Phi == last->Phi && p.M == last->M)) {
+    for (int i = 0; i < j.parts; i++) {
+      const junctionPart& p = j.part[i];
+      if (!p.shared) {
         arg = 1 - v.value / p.Phi;
         sarg = p.M == 0.5 ? 1 / std::sqrt(arg) : std::exp(-p.M * std::log(arg));
-        last = &p;
       }
-      q += p.Phi * p.cz * (1 - arg * sarg) / (1 - p.M);
+      q += p.PhiCz * (1 - arg * sarg) / p.oneMinusM;
       c += p.cz * sarg;
     }
     return autodiff::chain(v, q, c);
   }
-  put(T_0, cz + czsw + czswg);
-  one t1 = put(T1, v * (cz * bulkJctBotGradingCoeff / PhiB +
-                         czsw * bulkJctSideGradingCoeff / PhiBSW +
-                         czswg * bulkJctGateSideGradingCoeff / PhiBSWG));
+  put(T_0, j.sum);
+  one t1 = put(T1, v * j.slope);
   return v * (T_0 + 0.5 * t1);
 }
 
@@ -113,8 +102,6 @@ void bsim3v34::calcVerilog() {
   const core vbs = TYPE * Pb, vgs = TYPE * Pg, vds = TYPE * Pd;
   const core vbd = vbs - vds, vgd = vgs - vds, vgb = vgs - vbs;
   lastVbd = vbd.value;
-  // the device temperature the initial step took from "Temp", in kelvin
-  const double T = Temp;
   const one cbsOf = junctionCurrent(seed(vbs.value), SourceSatCurrent, vjsm, IsEvjsm);
   const one cbdOf = junctionCurrent(seed(vbd.value), DrainSatCurrent, vjdm, IsEvjdm);
   const core cbs = along(cbsOf, vbs), cbd = along(cbdOf, vbd);
@@ -141,7 +128,7 @@ void bsim3v34::calcVerilog() {
   // ---- threshold voltage ----
   one u2, u3;
   u3 = put(T3, sqrt(Xdep));
-  const double V0 = vbi - phi;
+  const double V0 = k.V0;
   // characteristic lengths of the short-channel and narrow-width effects
   auto length = [&](double dvt2x) {
     u0 = put(T_0, dvt2x * Vbseff);
@@ -150,27 +137,26 @@ void bsim3v34::calcVerilog() {
   };
   const one lt1 = length(dvt2);
   const one ltw = length(dvt2w);
-  u0 = put(T_0, -0.5 * dvt1 * leff / lt1);
+  u0 = put(T_0, k.dvt1Leff / lt1);
   u1 = put(T1, u0 > -34 ? exp(u0) : one(expMin));
   const one Theta0 = u1 * (1 + 2 * u1);
   const one thetavth = dvt0 * Theta0;
   const one Delt_vth = thetavth * V0;
-  u0 = put(T_0, -0.5 * dvt1w * weff * leff / ltw);
+  u0 = put(T_0, k.dvt1wWeffLeff / ltw);
   u1 = put(T1, u0 > -34 ? exp(u0) : one(expMin));
   u2 = put(T2, u1 * (1 + 2 * u1));
   u0 = put(T_0, dvt0w * u2);
   u2 = put(T2, u0 * V0);  // the narrow-width shift
-  const double TempRatio = T / tnom - 1;
-  put(T_0, std::sqrt(1 + nlx / leff));
-  u1 = put(T1, k1ox * (T_0 - 1) * sqrtPhi + (kt1 + kt1l / leff + kt2 * Vbseff) * TempRatio);
-  put(tmp2, tox * phi / (weff + w0));
+  put(T_0, k.sqrtNlx);
+  u1 = put(T1, k.lateralShift + (k.kt1Leff + kt2 * Vbseff) * k.tempRatio);
+  put(tmp2, k.narrowFactor);
   u3 = put(T3, eta0 + etab * Vbseff);
   double T9d = 1;
   u3 = put(T3, diblLimited(u3, T9d));
   put(T4, T9d * T9d);
   const one dDIBL_Sft_dVd = u3 * theta0vb0;
   const core DIBL_Sft = along(dDIBL_Sft_dVd, Vbs) * Vds;
-  const core Vth = along(TYPE * vth0 - k1 * sqrtPhi + k1ox * sqrtPhis - k2ox * Vbseff - Delt_vth -
+  const core Vth = along(k.vth0Shift + k1ox * sqrtPhis - k2ox * Vbseff - Delt_vth -
                              u2 + (k3 + k3b * Vbseff) * tmp2 + u1,
                          Vbs) -
                    DIBL_Sft;
@@ -178,7 +164,7 @@ void bsim3v34::calcVerilog() {
 
   // ---- subthreshold swing, poly depletion, effective gate overdrive ----
   const double Vtm = vtm;
-  const one ctmp2 = put(tmp2, nfactor * 1.03594e-10 / Xdep);
+  const one ctmp2 = put(tmp2, k.nfactorEps / Xdep);
   const core ctmp3 = put(tmp3, along(cdsc + cdscb * Vbseff, Vbs) + cdscd * Vds);
   const core tmp4 = (along(ctmp2, Vbs) + ctmp3 * along(Theta0, Vbs) + cit) / cox;
   const core n = lowerLimited(tmp4, T_0);
@@ -186,7 +172,7 @@ void bsim3v34::calcVerilog() {
   const double vfbPhi = put(T_0, vfb + phi);
   core Vgs_eff = Vgs;
   if (ngate > 1e18 && ngate < 1e25 && Vgs > vfbPhi) {
-    const double depletion = put(T1, 1.6597727086e-23 * ngate / (cox * cox));
+    const double depletion = put(T1, k.depletion);
     t4 = put(T4, sqrt(1 + 2 * (Vgs - vfbPhi) / depletion));
     t2 = put(T2, depletion * (t4 - 1));
     t3 = put(T3, 0.5 * t2 * t2 / depletion);
@@ -204,10 +190,10 @@ void bsim3v34::calcVerilog() {
     Vgsteff = Vgst;
   } else if (ExpArg > 34) {
     t0 = put(T_0, (Vgst - voff) / (n * Vtm));
-    Vgsteff = Vtm * cdep0 / cox * exp(t0);
+    Vgsteff = k.subthresholdScale * exp(t0);
   } else {
     t1 = put(T1, T10 * along(log(1 + exp(seed(VgstNVt.value))), VgstNVt));
-    t2 = put(T2, 1 - T10 * (-cox / (Vtm * cdep0)) * exp(ExpArg));
+    t2 = put(T2, 1 - T10 * k.overdriveScale * exp(ExpArg));
     Vgsteff = t1 / t2;
   }
 
@@ -222,12 +208,12 @@ void bsim3v34::calcVerilog() {
   const one ctmp1 = put(tmp1, leff + 2 * T9x);
   const one u5 = put(T5, leff / ctmp1);
   const one atmp2 = put(tmp2, a0 * u5);
-  put(tmp3, weff + b1);
-  u2 = put(T2, atmp2 + b0 / tmp3);
+  put(tmp3, k.bWidth);
+  u2 = put(T2, atmp2 + k.b0Width);
   const one T6 = u5 * u5;
   const one T7 = u5 * T6;
   one Abulk0 = 1 + u1 * u2;
-  const one T8 = ags * a0 * T7;
+  const one T8 = k.agsA0 * T7;
   core Abulk = along(Abulk0, Vbs) - along(u1 * T8, Vbs) * Vgsteff;
   Abulk0 = bulkLimited(Abulk0);
   Abulk = bulkLimited(Abulk);
@@ -332,8 +318,8 @@ void bsim3v34::calcVerilog() {
   const core Va = Vasat + t0 * t1;
   core VASCBE = expMax;
   if (pscbe2 > 0) {
-    if (diffVds > pscbe1 * litl / 34)
-      VASCBE = leff * exp(pscbe1 * litl / diffVds) / pscbe2;
+    if (diffVds > k.pscbeOnset)
+      VASCBE = leff * exp(k.pscbeLitl / diffVds) / pscbe2;
     else
       VASCBE = expMax * leff / pscbe2;
   }
@@ -345,11 +331,11 @@ void bsim3v34::calcVerilog() {
   const core Idl = gche * Vdseff / (1 + gche * Rds);
   const core Idsa = Idl * (1 + diffVds / Va);
   const core Ids = Idsa * (1 + diffVds / VASCBE);
-  put(tmp, alpha0 + alpha1 * leff);
+  put(tmp, k.isubFactor);
   core Isub = 0.0;
   if (!(tmp <= 0 || beta0 <= 0)) {
-    put(T2, tmp / leff);
-    if (diffVds > beta0 / 34)
+    put(T2, k.isubLeff);
+    if (diffVds > k.isubOnset)
       t1 = put(T1, T2 * diffVds * exp(-beta0 / diffVds));
     else
       t1 = put(T1, expMin * T2 * diffVds);
@@ -357,15 +343,15 @@ void bsim3v34::calcVerilog() {
   }
 
   // ---- junction charges, on the physical sides ----
-  const core qbs = along(junctionCharge(seed(vbs.value), czbs, czbssw, czbsswg), vbs);
-  const core qbd = along(junctionCharge(seed(vbd.value), czbd, czbdsw, czbdswg), vbd);
+  const core qbs = along(junctionCharge(seed(vbs.value), sourceCaps), vbs);
+  const core qbd = along(junctionCharge(seed(vbd.value), drainCaps), vbd);
 
   // ---- intrinsic charges ----
   core qgate = 0.0, qbulk = 0.0, qdrn = 0.0, qsrc = 0.0;
   // without a charge model the channel has no inversion charge, and no thermal noise
   double Qinv = 0;
   if (!(XPART < 0)) {
-    const double CoxWL = cox * weffCV * leffCV;
+    const double CoxWL = k.CoxWL;
     if (CAPMOD == 0) {
       const core VbseffCV = along(Vbseff < 0 ? Vb : phi - Phis, Vbs);
       const double Vfb = vfbcv;
@@ -685,10 +671,10 @@ void bsim3v34::calcVerilog() {
     // |Ids|^AF: the same where Ids >= 0, and a value where rounding leaves Ids below 0
     // x^1 is x itself: no power for the usual AF = 1
     const double absIds = fabs(Ids.value), powIds = AF == 1 ? absIds : std::pow(absIds, AF);
-    flickerNoiseSource(drainp, sourcep, KF * powIds / (cox * leff * leff), EF);
+    flickerNoiseSource(drainp, sourcep, KF * powIds / k.flickerScale, EF);
     whiteNoiseSource(sourcep, source, fabs(fourKB * Temp * sourceConductance));
     whiteNoiseSource(drain, drainp, fabs(fourKB * Temp * drainConductance));
-    whiteNoiseSource(drainp, sourcep, fourKB * Temp * ueff.value * fabs(Qinv) / (leff * leff));
+    whiteNoiseSource(drainp, sourcep, fourKB * Temp * ueff.value * fabs(Qinv) / k.thermalScale);
   }
 }
 

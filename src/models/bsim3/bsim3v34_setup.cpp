@@ -463,6 +463,36 @@ void bsim3v34::initialStep() {
                this->*none->value);
   junctionCapacitances();
   refuseUnworkable();
+  evaluationConstants();
+}
+
+// Each product as the evaluation writes it, so that its value is the one the evaluation would
+// form itself.
+void bsim3v34::evaluationConstants() {
+  k.tempRatio = Temp / tnom - 1;
+  k.sqrtNlx = std::sqrt(1 + nlx / leff);
+  k.lateralShift = k1ox * (k.sqrtNlx - 1) * sqrtPhi;
+  k.kt1Leff = kt1 + kt1l / leff;
+  k.narrowFactor = tox * phi / (weff + w0);
+  k.dvt1Leff = -0.5 * dvt1 * leff;
+  k.dvt1wWeffLeff = -0.5 * dvt1w * weff * leff;
+  k.V0 = vbi - phi;
+  k.vth0Shift = TYPE * vth0 - k1 * sqrtPhi;
+  k.nfactorEps = nfactor * 1.03594e-10;
+  k.subthresholdScale = vtm * cdep0 / cox;
+  k.overdriveScale = -cox / (vtm * cdep0);
+  k.depletion = 1.6597727086e-23 * ngate / (cox * cox);
+  k.bWidth = weff + b1;
+  k.b0Width = b0 / k.bWidth;
+  k.agsA0 = ags * a0;
+  k.pscbeLitl = pscbe1 * litl;
+  k.pscbeOnset = pscbe1 * litl / 34;
+  k.isubFactor = alpha0 + alpha1 * leff;
+  k.isubLeff = k.isubFactor / leff;
+  k.isubOnset = beta0 / 34;
+  k.CoxWL = cox * weffCV * leffCV;
+  k.flickerScale = cox * leff * leff;
+  k.thermalScale = leff * leff;
 }
 
 // Zero-bias capacitances of the bottom, sidewall and gate-edge parts of both junctions (the
@@ -491,10 +521,32 @@ void bsim3v34::junctionCapacitances() {
   auto critical = [this](double Is) {
     return Is > 0 ? Nvtm * std::log(Nvtm / (std::sqrt(2.0) * Is)) : 0.0;
   };
+  junctionParts(sourceCaps, czbs, czbssw, czbsswg);
+  junctionParts(drainCaps, czbd, czbdsw, czbdswg);
   vcritS = critical(SourceSatCurrent);
   vcritD = critical(DrainSatCurrent);
   lastVon = TYPE * vth0;
   lastVbd = 0;
+}
+
+void bsim3v34::junctionParts(junctionCaps& j, double cz, double czsw, double czswg) const {
+  j.sum = cz + czsw + czswg;
+  j.slope = cz * bulkJctBotGradingCoeff / PhiB + czsw * bulkJctSideGradingCoeff / PhiBSW +
+            czswg * bulkJctGateSideGradingCoeff / PhiBSWG;
+  const junctionPart all[] = {{cz, PhiB, bulkJctBotGradingCoeff, 0, 0, false},
+                              {czsw, PhiBSW, bulkJctSideGradingCoeff, 0, 0, false},
+                              {czswg, PhiBSWG, bulkJctGateSideGradingCoeff, 0, 0, false}};
+  j.parts = 0;
+  const junctionPart* last = nullptr;
+  for (const junctionPart& p : all) {
+    if (!(p.cz > 0)) continue;
+    junctionPart& q = j.part[j.parts++];
+    q = p;
+    q.PhiCz = p.Phi * p.cz;
+    q.oneMinusM = 1 - p.M;
+    q.shared = last && p.Phi == last->Phi && p.M == last->M;
+    if (!q.shared) last = &p;
+  }
 }
 
 // Parameters with which an equation of the evaluation has no value at any bias: the overlap
