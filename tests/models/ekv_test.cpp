@@ -117,6 +117,27 @@ TEST(Ekv, SetUp) {
   EXPECT_NE(1 / m->INV_NVT, m->FIVE_NVT / 5);
 }
 
+// A Temp changed after the set-up takes effect at the next evaluation: the channel takes the
+// thermal voltage of the new Temp, the model constants (FOURKT here) keep the set-up's. Its
+// thermal noise density FOURKT beta |qI| shows both.
+TEST(Ekv, ChangedTempTakesEffectWithoutANewSetUp) {
+  for (double level : {1.0, 2.0}) {
+    std::string at = "level " + std::to_string((int)level);
+    auto m = device({{"LEVEL", level}});
+    const values v = bias(0.3, 0.1, 1.2, 1.5);
+    evaluate(*m, v);
+    const double before = m->whiteNoise[EKV26MOS::Drain_int][EKV26MOS::Source_int];
+    m->setProperty("Temp", 80.0);
+    evaluate(*m, v);
+    const double after = m->whiteNoise[EKV26MOS::Drain_int][EKV26MOS::Source_int];
+    C VS = probe(0, 0.1), VD = probe(1, 1.2), VG = probe(2, 1.5);
+    EKV26MOS::channel hot = m->evaluateChannel(VS, VD, VG, 8.617343326041431e-05 * 353.15);
+    expectRel(m->FOURKT * hot.beta.value * std::fabs(hot.qI.value), after, 1e-14, at);
+    EXPECT_EQ((26.85 + 273.15) * 5.5226012e-23, m->FOURKT) << at;
+    EXPECT_NE(before, after) << at;
+  }
+}
+
 // ---- the channel ----------------------------------------------------------------------------
 
 TEST(Ekv, ReferencePoint) {

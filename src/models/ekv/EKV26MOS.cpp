@@ -227,6 +227,8 @@ void EKV26MOS::initializeModel() {
   junctionNVt = N * Vtkq;
   junctionVcrit = junctionNVt * std::log(junctionNVt / (std::sqrt(2.0) * AreaIsT));
   GammaRootPhi = Gamma * std::sqrt(PHI_T);
+  G_DS = 1 / RDs;
+  G_SS = 1 / RSs;
   if (LEVEL == 2.0) levelTwoConstants(Tratio, sqrtA, VTO_T, Vt);
 }
 
@@ -448,15 +450,26 @@ void EKV26MOS::calcVerilog() {
     limitProbe(Vbd, P::bd, mirrored);
     limitProbe(Vbs, P::bs, mirrored);
   }
-  dual<1> Idrain, Qdrain, Isource, Qsource;
-  diode(type * Vbd, Idrain, Qdrain);
-  diode(type * Vbs, Isource, Qsource);
+  diodes j;
+  diode(type * Vbd, j.Idrain, j.Qdrain);
+  diode(type * Vbs, j.Isource, j.Qsource);
 
-  // the loads, on the effective sides
-  const int D = normal ? Drain_int : Source_int, S = normal ? Source_int : Drain_int;
+  if (normal)
+    load<true>(c, Sth, Sfl, j);
+  else
+    load<false>(c, Sth, Sfl, j);
+}
+
+// The loads, on the effective sides: normal has D the internal drain, S the internal source.
+template <bool normal>
+void EKV26MOS::load(const channel& c, double Sth, double Sfl, const diodes& j) {
+  static constexpr probeset<3> core = channelProbes;
+  static constexpr probeset<1> atDrain{P::bd}, atSource{P::bs};
+  constexpr int D = normal ? Drain_int : Source_int, S = normal ? Source_int : Drain_int;
   const double Rd = normal ? RDs : RSs, Rs = normal ? RSs : RDs;
-  current(drain, Drain_int, (voltage(drain) - voltage(Drain_int)) / Rd, {{P::dd, 1 / Rd}});
-  current(source, Source_int, (voltage(source) - voltage(Source_int)) / Rs, {{P::ss, 1 / Rs}});
+  const double Gd = normal ? G_DS : G_SS, Gs = normal ? G_SS : G_DS;
+  current(drain, Drain_int, (voltage(drain) - voltage(Drain_int)) / Rd, {{P::dd, Gd}});
+  current(source, Source_int, (voltage(source) - voltage(Source_int)) / Rs, {{P::ss, Gs}});
   current(D, S, type * c.Ids, core);
   if (level2()) current(D, bulk, type * c.Iib, core);
   const double typeXpart = type * Xpart, typeOther = type * ONEmXPART;
@@ -466,13 +479,13 @@ void EKV26MOS::calcVerilog() {
   charge(D, bulk, typeXpart * c.QB, core);
   charge(S, bulk, typeOther * c.QB, core);
   charge(gate, bulk, type * c.Qgbo, core);
-  const bool drainFirst = D == Drain_int;
-  const probeset<1>& firstSet = drainFirst ? atDrain : atSource;
-  const probeset<1>& secondSet = drainFirst ? atSource : atDrain;
-  const dual<1>& I1 = drainFirst ? Idrain : Isource;
-  const dual<1>& Q1 = drainFirst ? Qdrain : Qsource;
-  const dual<1>& I2 = drainFirst ? Isource : Idrain;
-  const dual<1>& Q2 = drainFirst ? Qsource : Qdrain;
+  // the diodes stay on their nodes, loaded the effective drain's first
+  const probeset<1>& firstSet = normal ? atDrain : atSource;
+  const probeset<1>& secondSet = normal ? atSource : atDrain;
+  const dual<1>& I1 = normal ? j.Idrain : j.Isource;
+  const dual<1>& Q1 = normal ? j.Qdrain : j.Qsource;
+  const dual<1>& I2 = normal ? j.Isource : j.Idrain;
+  const dual<1>& Q2 = normal ? j.Qsource : j.Qdrain;
   current(bulk, D, type * I1, firstSet);
   charge(bulk, D, type * Q1, firstSet);
   current(bulk, S, type * I2, secondSet);

@@ -83,10 +83,10 @@ public:
   // The set-up's values that the constants above do not show: CJ0_T and IS_T of the junctions,
   // and the thermal voltage times N and critical voltage by which Newton steps limit them.
   double CJ0_T = 0, IS_T = 0, junctionNVt = 0, junctionVcrit = 0;
-  // Products of the constants that the channel would otherwise form at every evaluation:
-  // Gamma sqrt(PHI_T), and at LEVEL 2 GAMMAa sqrt(PHI_T), KP_T Np Weff, NsLeff_10^2,
-  // 1 / UCRIT_T, 2 Ibn, Iba / IBB_T and -IBB_T Lc.
-  double GammaRootPhi = 0, GAMMAaRootPhi = 0, KpNpWeff = 0, NsLeff_10sq = 0, INV_UCRIT = 0,
+  // Products of the constants that an evaluation would otherwise form itself: the series
+  // conductances 1 / RDs and 1 / RSs, Gamma sqrt(PHI_T), and at LEVEL 2 GAMMAa sqrt(PHI_T),
+  // KP_T Np Weff, NsLeff_10^2, 1 / UCRIT_T, 2 Ibn, Iba / IBB_T and -IBB_T Lc.
+  double G_DS = 0, G_SS = 0, GammaRootPhi = 0, GAMMAaRootPhi = 0, KpNpWeff = 0, NsLeff_10sq = 0, INV_UCRIT = 0,
          TWO_IBN = 0, IBA_IBB = 0, IBB_LC = 0;
 
   static const parameter<EKV26MOS> parameters[53];
@@ -113,6 +113,11 @@ private:
   // the set-up's steps: the checks, then the constants of both levels, then those of LEVEL 2
   bool usable(double Temp);
   void levelTwoConstants(double Tratio, double sqrtA, double VTO_T, double Vt);
+  // the evaluation's last step, its loads, for each assignment of the effective sides
+  struct diodes {
+    dual<1> Idrain, Qdrain, Isource, Qsource;
+  };
+  template <bool normal> void load(const channel& c, double Sth, double Sfl, const diodes& j);
 };
 
 } // namespace tevo
