@@ -372,7 +372,8 @@ drawer mosBias(double type) {
 TEST(Bsim3Derivatives, EveryStampAgainstFiniteDifferences) {
   const std::vector<prop> rich = {{"RDSW", 200}, {"A1", 0.2}, {"A2", 0.8}, {"PRWG", 0.1},
                                   {"ALPHA0", 1e-6}, {"NGATE", 5e19}, {"PVAG", 0.5},
-                                  {"CGDL", 1e-10}, {"CGSL", 1e-10}, {"RSH", 10}};
+                                  {"CGDL", 1e-10}, {"CGSL", 1e-10}, {"RSH", 10},
+                                  {"DVT0W", 0.5}};
   for (double capmod : {0, 1, 2, 3})
     for (double mobmod : {1, 2, 3}) {
       std::vector<prop> given = rich;

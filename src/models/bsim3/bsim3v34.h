@@ -296,6 +296,7 @@ private:
            subthresholdScale = 0, overdriveScale = 0, depletion = 0, bWidth = 0, b0Width = 0,
            agsA0 = 0, pscbeLitl = 0, pscbeOnset = 0, isubFactor = 0,
            isubLeff = 0, isubOnset = 0, CoxWL = 0, flickerScale = 0, thermalScale = 0;
+    bool noNarrowWidthShift = false;
   } k;
   void evaluationConstants();
   // critical voltages of the junction limiting, and what the last evaluation took

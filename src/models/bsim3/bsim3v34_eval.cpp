@@ -136,17 +136,23 @@ void bsim3v34::calcVerilog() {
     return factor1 * u3 * u1;
   };
   const one lt1 = length(dvt2);
-  const one ltw = length(dvt2w);
   u0 = put(T_0, k.dvt1Leff / lt1);
   u1 = put(T1, u0 > -34 ? exp(u0) : one(expMin));
   const one Theta0 = u1 * (1 + 2 * u1);
   const one thetavth = dvt0 * Theta0;
   const one Delt_vth = thetavth * V0;
-  u0 = put(T_0, k.dvt1wWeffLeff / ltw);
-  u1 = put(T1, u0 > -34 ? exp(u0) : one(expMin));
-  u2 = put(T2, u1 * (1 + 2 * u1));
-  u0 = put(T_0, dvt0w * u2);
-  u2 = put(T2, u0 * V0);  // the narrow-width shift
+  // the narrow-width shift: 0 where DVT0W is, its factor being finite there (the scratch
+  // fields it passes are written again below)
+  if (k.noNarrowWidthShift) {
+    u2 = one(0.0);
+  } else {
+    const one ltw = length(dvt2w);
+    u0 = put(T_0, k.dvt1wWeffLeff / ltw);
+    u1 = put(T1, u0 > -34 ? exp(u0) : one(expMin));
+    u2 = put(T2, u1 * (1 + 2 * u1));
+    u0 = put(T_0, dvt0w * u2);
+    u2 = put(T2, u0 * V0);
+  }
   put(T_0, k.sqrtNlx);
   u1 = put(T1, k.lateralShift + (k.kt1Leff + kt2 * Vbseff) * k.tempRatio);
   put(tmp2, k.narrowFactor);
@@ -312,8 +318,13 @@ void bsim3v34::calcVerilog() {
     }
     VADIBL = along(u3, Vbs) * VADIBL;
   }
-  T9 = (pvag / EsatL) * Vgsteff;
-  t0 = put(T_0, T9 > -0.9 ? 1 + T9 : (0.8 + T9) / (17 + 20 * T9));
+  // without PVAG the factor is 1
+  if (pvag == 0) {
+    t0 = put(T_0, core(1.0));
+  } else {
+    T9 = (pvag / EsatL) * Vgsteff;
+    t0 = put(T_0, T9 > -0.9 ? 1 + T9 : (0.8 + T9) / (17 + 20 * T9));
+  }
   t1 = put(T1, VACLM * VADIBL / (VACLM + VADIBL));
   const core Va = Vasat + t0 * t1;
   core VASCBE = expMax;

@@ -493,6 +493,8 @@ void bsim3v34::evaluationConstants() {
   k.CoxWL = cox * weffCV * leffCV;
   k.flickerScale = cox * leff * leff;
   k.thermalScale = leff * leff;
+  // DVT0W = 0 with a factor of at most 1 (-0.5 DVT1W weff leff / ltw <= 0) and a finite V0
+  k.noNarrowWidthShift = dvt0w == 0 && k.dvt1wWeffLeff <= 0 && std::isfinite(k.V0);
 }
 
 // Zero-bias capacitances of the bottom, sidewall and gate-edge parts of both junctions (the
