@@ -268,8 +268,9 @@ void bsim3v34::calcVerilog() {
   if (Rds == 0 && Lambda == 1) {
     t0 = put(T_0, 1 / (Abulk * EsatL + Vgst2Vtm));
     put(tmp1, 0.0);
-    t1 = put(T1, t0 * t0);
-    t2 = put(T2, Vgst2Vtm * t0);
+    // T1 and T2 are scratch values alone here
+    put(T1, t0.value * t0.value);
+    put(T2, Vgst2Vtm.value * t0.value);
     t3 = put(T3, EsatL * Vgst2Vtm);
     Vdsat = t3 * t0;
   } else {
@@ -504,7 +505,9 @@ void bsim3v34::calcVerilog() {
           t1 = put(T1, 12 * (VgsteffCV - 0.5 * t0 + 1e-20));
           t2 = put(T2, VdseffCV / t1);
           t3 = put(T3, t0 * t2);
-          t5 = put(T5, 6 * t0 * (4 * VgsteffCV - t0) / (t1 * t1) - 0.5);
+          // T5 is a scratch value alone
+          const double a = t0.value, b = t1.value;
+          put(T5, 6 * a * (4 * VgsteffCV.value - a) / (b * b) - 0.5);
           const core qinoi = -CoxWL * (VgsteffCV - 0.5 * t0 + AbulkCV * t3);
           qgate = CoxWL * (VgsteffCV - 0.5 * VdseffCV + t3);
           const core T7q = 1 - AbulkCV;
@@ -581,7 +584,9 @@ void bsim3v34::calcVerilog() {
         t1 = put(T1, VgsteffCV - DeltaPhi);
         t2 = put(T2, 12 * (t1 - 0.5 * t0 + 1e-20));
         t3 = put(T3, t0 / t2);
-        t5 = put(T5, AbulkCV * (6 * t0 * (4 * t1 - t0) / (t2 * t2) - 0.5));
+        // T5 is a scratch value alone
+        const double a = t0.value, b = t1.value, c = t2.value;
+        put(T5, AbulkCV.value * (6 * a * (4 * b - a) / (c * c) - 0.5));
         const core qinoi = CoxWLcen * (t1 - t0 * (0.5 - t3));
         qgate = qinoi;
         const core T7q = 1 - AbulkCV;
