@@ -1,0 +1,400 @@
+// The set-up, evaluation and loading of "hicumL2V2p31n" (conventions in hicumL2V2p31n.h).
+#include "models/hicum/hicumL2V2p31n.h"
+
+#include <cmath>
+
+#include "models/hicum/hicumL2V2p22_functions.h"
+#include "models/hicum/hicumL2V2p23_functions.h"
+#include "models/hicum/hicumL2V2p31n_functions.h"
+#include "models/hicum/hicumL2_functions.h"
+#include "models/hicum/hicum_functions.h"
+
+namespace tevo {
+
+using hicum::C4;
+using hicum::coreSlope;
+using hicum::diodeCurrent;
+using hicum::extended;
+using hicum::extraProbe;
+using hicum::hyperbolicCapacitance;
+using hicum::lift;
+using hicum::withoutSlopes;
+using hicum::v2p22::depletionChargeByVpt;
+using hicum::v2p22::internalBaseResistance;
+using hicum::v2p22::tunnellingCurrent;
+using hicum::v2p31n::coreResult;
+using hicum::v2p31n::transferCore;
+using hicum::v2p24::depletionCharge;
+using hicum::v2p24::punchThroughOrLimited;
+
+namespace {
+
+using T1 = autodiff::dual<1>;
+using S2 = autodiff::dual<2>;
+using S3 = autodiff::dual<3>;
+using X5 = autodiff::dual<5>;  // the core and one more probe
+using X6 = autodiff::dual<6>;  // the core and two more
+using Mapped = hicum::v2p31n::mapped<T1>;
+using Junction = hicum::chargeAndCapacitance<S2>;
+
+constexpr double shortResistance = hicum::shortResistance;
+constexpr double shortConductance = hicum::shortConductance;
+
+} // namespace
+
+void hicumL2V2p31n::initializeModel() {
+  if (tnom <= -273.15)
+    cannotWork("tnom = %g Celsius (%g K) leaves the temperature mapping without a value", tnom,
+               tnom + 273.15);
+  auto punch = [this](double c0, const char* vptName, double vptValue, const char* vdName,
+                      double vd) {
+    if (c0 > 0 && vptValue < 100 && vptValue <= vd)
+      cannotWork("%s = %g is not above %s = %g: the punch-through depletion charge has no value",
+                 vptName, vptValue, vdName, vd);
+  };
+  punch(cjci0, "vptci", vptci, "vdci", vdci);
+  punch(cjcx0, "vptcx", vptcx, "vdcx", vdcx);
+  punch(cjs0, "vpts", vpts, "vds", vds);
+  if (flsh < 0 || flsh > 2)
+    cannotWork("flsh = %d is not 0, 1 or 2: the dissipated power has no form", flsh);
+  // every row of the delay network carries t0: without it its matrix is singular
+  if (flnqs != 0 && !(t0 > 0)) cannotWork("flnqs ≠ 0 needs t0 > 0");
+  Temp = getPropertyDouble("Temp");
+  if (selfHeating()) {
+    // a thermal resistance that is not positive carries no heat away
+    const double tDiff = Temp + 273.15 + dt - (tnom + 273.15);
+    if (!(1 + alrth * tDiff > 0))
+      cannotWork("alrth = %g makes the thermal resistance %g at %g K, not positive", alrth,
+                 rth * (1 + alrth * tDiff), Temp + 273.15 + dt);
+    return;
+  }
+  fixed = hicum::v2p31n::mapTemperature<double>(*this, Temp, 0, false, true);
+  fixedDual = hicum::v2p31n::withoutSlopes(fixed);
+}
+
+void hicumL2V2p31n::calcVerilog() {
+  static constexpr probeset<4> core{P::biei, P::bici, P::ciei, P::t};
+  static constexpr probeset<3> tunnel{P::biei, P::t, P::bpei};
+  static constexpr probeset<2> bpeiSet{P::t, P::bpei}, bpciSet{P::t, P::bpci},
+      siciSet{P::t, P::sici}, bciSet{P::t, P::bci};
+  static constexpr probeset<3> substrate{P::t, P::bpci, P::sici};
+  static constexpr probeset<5> withXf2{P::biei, P::bici, P::ciei, P::t, P::vxf2},
+      withXf{P::biei, P::bici, P::ciei, P::t, P::vxf},
+      withN1{P::biei, P::bici, P::ciei, P::t, P::vn1},
+      withN2{P::biei, P::bici, P::ciei, P::t, P::vn2};
+  static constexpr probeset<6> xf12{P::biei, P::bici, P::ciei, P::t, P::vxf1, P::vxf2};
+  auto pv = [this](int k) { return probeVoltage(k).value; };
+  const bool heated = selfHeating();
+  const double Vbpei0 = pv(P::bpei), Vbiei0 = pv(P::biei);
+  const bool tunnelling = Vbpei0 < 0 || Vbiei0 < 0;
+  Mapped moving;
+  if (heated) {
+    moving = temperature(Temp, pv(P::t), tunnelling);
+    if (!(moving.rth.value > 0)) {
+      noValue("the thermal resistance at 1 + alrth (T - tnom) <= 0");
+      return;
+    }
+  }
+  const Mapped& y = heated ? moving : fixedDual;
+  const hicum::mappedTemperature<T1>& x = y.base;
+  auto atCore = [](const T1& y) { return lift<4>(y, 3); };
+  auto atSide = [](const T1& y) { return lift<2>(y, 0); };
+  // a junction quantity over its voltage (place 0) and V(t) (place 1)
+  auto atJunction = [](const T1& y) { return lift<2>(y, 1); };
+  auto junctionVoltage = [](double v) {
+    S2 r(v);
+    r.partial[0] = 1;
+    return r;
+  };
+
+  // ---- the internal junctions: charges and the closed capacitances ----
+  const S2 VTj = atJunction(x.VT);
+  const S2 Vbiej = junctionVoltage(Vbiei0), Vbicj = junctionVoltage(pv(P::bici));
+  const Junction jei = depletionCharge(atJunction(x.cjei0), atJunction(x.vdei), zei,
+                                       atJunction(x.ajei), Vbiej, VTj);
+  const S2 cjci0j = atJunction(x.cjci0), vdcij = atJunction(x.vdci);
+  const Junction jci = punchThroughOrLimited(cjci0j, vdcij, zci, vptci, Vbicj, VTj);
+  const S2 cjcit =
+      cjci0j > 0 ? hyperbolicCapacitance(cjci0j, vdcij, zci, Vbicj, VTj) : S2(0.0);
+
+  // ---- the transistor core ----
+  const C4 Vbiei = probeVoltage(core, 0), Vbici = probeVoltage(core, 1);
+  const C4 Vciei = probeVoltage(core, 2);
+  const C4 qjeiC = coreSlope(jei.Q, 0), qjciC = coreSlope(jci.Q, 1);
+  const C4 VT = atCore(x.VT);
+  const C4 hjeiB = hicum::v2p31n::hjeiBias(hjei, ahjei, rhjei, zei, atCore(y.hjei),
+                                           atCore(y.ahjei), atCore(x.vdei), Vbiei, VT);
+  const coreResult<C4> tc =
+      transferCore<C4>(*this, y, Vbiei, Vbici, Vciei, qjeiC, qjciC, coreSlope(cjcit, 1), hjeiB);
+  const C4 itC = tc.itf - tc.itr;
+  const C4 ibeiC = diodeCurrent(ibeis, atCore(x.ibeis), mbei, Vbiei, VT);
+  const C4 ireiC = diodeCurrent(ireis, atCore(x.ireis), mrei, Vbiei, VT);
+
+  // the charge across rbi, the internal base-collector current, avalanche, recombination
+  const C4 crbiC = fcrbi * (coreSlope(jei.C, 0) + coreSlope(jci.C, 1) + tc.tf0 * tc.itf / VT +
+                           tr * tc.itr / VT);
+  const C4 ibciC = diodeCurrent(ibcis, atCore(x.ibcis), mbci, Vbici, VT);
+  C4 iavlC(0.0);
+  const C4 favlt = atCore(x.favl), cjci0t = atCore(x.cjci0), vdcit = atCore(x.vdci);
+  if (Vbici < 0 && favlt > 0 && cjci0t > 0)
+    iavlC = tc.itf * hicum::avalancheFactor(favlt, atCore(x.qavl), cjci0t, coreSlope(jci.C, 1),
+                                            vdcit - Vbici);
+  const double tbhrecInv = tbhrec != 0 ? 1 / tbhrec : 0;
+  const C4 ibhrecC = tc.qbf * tbhrecInv;
+
+  // internal base resistance
+  C4 rbiC(0.0);
+  if (x.rbi0 > 0)
+    rbiC = internalBaseResistance(atCore(x.rbi0), atCore(x.qp0), qjeiC, qjciC, tc.qFwd, ibeiC, VT,
+                                  {fdqr0, fgeo, fqi});
+
+  // ---- peripheral base-emitter junction, on V(t) and V(bp, ei) ----
+  const S2 VTs = atSide(x.VT);
+  const S2 Vbpei = probeVoltage(bpeiSet, 1);
+  const S2 ibepS = diodeCurrent(ibeps, atSide(x.ibeps), mbep, Vbpei, VTs);
+  const S2 irepS = diodeCurrent(ireps, atSide(x.ireps), mrep, Vbpei, VTs);
+  const hicum::chargeAndCapacitance<S2> jep =
+      depletionCharge(atSide(x.cjep0), atSide(x.vdep), zep, atSide(x.ajep), Vbpei, VTs);
+  // tunnelling, on V(bi, ei), V(t), V(bp, ei)
+  S3 ibetS(0.0);
+  if (tunnelling) {
+    auto at3 = [](const T1& y) { return lift<3>(y, 1); };
+    // a slope over (V, V(t)) with V at place v and V(t) at place 1
+    auto widen3 = [](const S2& y, int v, int tAt, int vAt) {
+      S3 r(y.value);
+      r.partial[v] = y.partial[vAt];
+      r.partial[1] = y.partial[tAt];
+      return r;
+    };
+    if (tunode == 1 && x.cjep0 > 0 && x.vdep > 0)
+      ibetS = tunnellingCurrent(widen3(jep.C, 2, 0, 1), at3(x.cjep0), zep,
+                                probeVoltage(tunnel, 2), at3(x.vdep), at3(x.ibets), at3(x.abet));
+    else if (tunode == 0 && x.cjei0 > 0 && x.vdei > 0)
+      ibetS = tunnellingCurrent(widen3(jei.C, 0, 1, 0), at3(x.cjei0), zei,
+                                probeVoltage(tunnel, 0), at3(x.vdei), at3(x.ibets), at3(x.abet));
+  }
+
+  // ---- external base-collector junction, substrate branches, current gain ----
+  const S2 Vbpci = probeVoltage(bpciSet, 1), Vbci = probeVoltage(bciSet, 1);
+  const S2 Vsici = probeVoltage(siciSet, 1);
+  const S2 vdcxt = atSide(x.vdcx);
+  const S2 qjcxB = depletionChargeByVpt(atSide(x.cjcx02), vdcxt, zcx, vptcx, Vbpci, VTs);
+  const S2 ijbcxS = diodeCurrent(ibcxs, atSide(x.ibcxs), mbcx, Vbpci, VTs);
+  const S2 qjcxA = depletionChargeByVpt(atSide(x.cjcx01), vdcxt, zcx, vptcx, Vbci, VTs);
+  const S2 qjsS = depletionChargeByVpt(atSide(x.cjs0), atSide(x.vds), zs, vpts, Vsici, VTs);
+  S3 itsuS(0.0);
+  S2 qdsuS(0.0);
+  if (itss > 0) {
+    const S3 VTsf = msf * lift<3>(x.VT, 0);
+    const S3 ef = limexp(probeVoltage(substrate, 1) / VTsf);
+    const S3 er = limexp(probeVoltage(substrate, 2) / VTsf);
+    itsuS = lift<3>(x.itss, 0) * (ef - er);
+    if (tsf > 0) qdsuS = atSide(x.tsf) * atSide(x.itss) * limexp(Vbpci / (msf * VTs));
+  }
+  const C4 betadcC = ibeiC > 0 ? itC / ibeiC : C4(0.0);
+  const S2 ijscS = diodeCurrent(iscs, atSide(x.iscs), msc, Vsici, VTs);
+
+  // ---- the dissipated power ----
+  real pd(0.0);
+  if (heated) {
+    pd = widen(itC * Vciei + iavlC * (vdcit - Vbici), core);
+    if (flsh == 2) {
+      pd = pd + widen(ibeiC * Vbiei + ibciC * Vbici, core) + widen(ibepS * Vbpei, bpeiSet) +
+           widen(ijbcxS * Vbpci, bpciSet) + widen(ijscS * Vsici, siciSet);
+      if (rbiC >= 1e-3) {
+        const real Vbpbi = probeVoltage(P::bpbi);
+        pd = pd + Vbpbi * Vbpbi / widen(rbiC, core);
+      }
+      auto joule = [&](int probe, const T1& R) {
+        if (!(R.value >= 1e-3)) return;
+        const real u = probeVoltage(probe);
+        pd = pd + u * u / linear(R.value, {{P::t, R.partial[0]}});
+      };
+      joule(P::eie, x.re);
+      joule(P::cic, x.rcx);
+      joule(P::bbp, x.rbx);
+    }
+  }
+
+  // ---- the delay network: in use with flnqs on and a transit time other than 0 ----
+  const bool network = flnqs != 0 && tc.Tf.value != 0;
+  const double vxf1 = pv(P::vxf1), vxf2 = pv(P::vxf2), vxf = pv(P::vxf);
+  const X5 itStamp = network ? extraProbe<5>(vxf2, 0) : extended<5>(tc.itf);
+  const X5 qdeiStamp = network ? extraProbe<5>(vxf, 0) : extended<5>(tc.qFwd);
+
+  // ---- loading: the intrinsic and base branches ----
+  const double Vbpbi = pv(P::bpbi);
+  current(bi, ei, 1e-12 * Vbiei.value, {{P::biei, 1e-12}});
+  current(bi, ci, 1e-12 * Vbici.value, {{P::bici, 1e-12}});
+  current(ci, ei, 1e-12 * Vciei.value, {{P::ciei, 1e-12}});
+  const hicum::baseCollectorSplit split = hicum::splitBaseCollector(fbcpar, cjcx0, cbcpar);
+  charge(b, ci, qjcxA, bciSet);
+  charge(b, ci, split.cbcpar1 * Vbci.value, {{P::bci, split.cbcpar1}});
+  charge(bp, ci, split.cbcpar2 * Vbpci.value, {{P::bpci, split.cbcpar2}});
+  auto resistor = [&](int from, int to, int k, bool present, const T1& R) {
+    double u = pv(k);
+    if (present)
+      current(from, to, u / R.value,
+              {{P::t, ((-u) * R.partial[0]) / R.value / R.value}, {k, 1 / R.value}});
+    else
+      current(from, to, u / shortResistance, {{k, shortConductance}});
+  };
+  resistor(b, bp, P::bbp, rbx >= 1e-3, x.rbx);
+  if (rbi0 >= 1e-3) {
+    static constexpr probeset<5> base{P::biei, P::bici, P::ciei, P::t, P::bpbi};
+    autodiff::dual<5> rb(rbiC.value), u(Vbpbi);
+    for (int i = 0; i < 4; i++) rb.partial[i] = rbiC.partial[i];
+    u.partial[4] = 1;
+    current(bp, bi, u / rb, base);
+    autodiff::dual<5> cr(crbiC.value);
+    for (int i = 0; i < 4; i++) cr.partial[i] = crbiC.partial[i];
+    charge(bp, bi, cr * u, base);
+  } else {
+    current(bp, bi, Vbpbi / shortResistance, {{P::bpbi, shortConductance}});
+  }
+  current(tunode == 1 ? bp : bi, ei, -ibetS, tunnel);
+  current(bp, ei, ibepS, bpeiSet);
+  current(bp, ei, irepS, bpeiSet);
+  charge(bp, ei, jep.Q, bpeiSet);
+  current(bi, ei, ibeiC, core);
+  current(bi, ei, ireiC, core);
+  current(bi, ei, ibhrecC, core);
+  charge(bi, ei, qdeiStamp + extended<5>(qjeiC), withXf);
+  current(bp, si, itsuS, substrate);
+  current(bp, ci, ijbcxS, bpciSet);
+  charge(bp, ci, qjcxB + qdsuS, bpciSet);
+  const hicum::baseEmitterSplit bepar = hicum::splitBaseEmitter(fbepar, cbepar);
+  charge(b, e, bepar.cbepar2 * pv(P::be), {{P::be, bepar.cbepar2}});
+  charge(bp, e, bepar.cbepar1 * pv(P::bpe), {{P::bpe, bepar.cbepar1}});
+  current(bi, ci, ibciC - iavlC, core);
+  charge(bi, ci, tc.qr + qjciC, core);
+  current(si, ci, ijscS, siciSet);
+  charge(si, ci, qjsS, siciSet);
+  current(ci, ei, itStamp, withXf2);
+  current(ei, ci, tc.itr, core);
+
+  // ---- series resistances, thermal node, delay network ----
+  resistor(ci, c, P::cic, rcx >= 1e-3, x.rcx);
+  resistor(ei, e, P::eie, re >= 1e-3, x.re);
+  const double Vsis = pv(P::sis);
+  if (rsu >= 1e-3) {
+    current(si, s, Vsis / rsu, {{P::sis, 1 / rsu}});
+    charge(si, s, csu * Vsis, {{P::sis, csu}});
+  } else {
+    current(si, s, Vsis / shortResistance, {{P::sis, shortConductance}});
+  }
+  const double Vtn = pv(P::t);
+  if (heated) {
+    const real rthT = linear(y.rth.value, {{P::t, y.rth.partial[0]}});
+    current(t, gnd, linear(Vtn, {{P::t, 1.0}}) / rthT - pd);
+    charge(t, gnd, cth * Vtn, {{P::t, cth}});
+  } else {
+    current(t, gnd, Vtn / 1e-3, {{P::t, 1e3}});
+  }
+  if (network) {
+    // a second-order low-pass of time constant alit Tf on the transfer current, a first-order
+    // one of alqf Tf on the minority charge; t0 scales the rows
+    const X5 Tf5 = extended<5>(tc.Tf);
+    const X6 Tf6 = extended<6>(tc.Tf);
+    current(xf1, gnd, t0 * (extraProbe<5>(vxf2, 0) - extended<5>(tc.itf)) / Tf5, withXf2);
+    charge(xf1, gnd, alit * t0 * vxf1, {{P::vxf1, alit * t0}});
+    current(xf2, gnd, t0 * (extraProbe<6>(vxf2, 1) - extraProbe<6>(vxf1, 0)) / Tf6, xf12);
+    charge(xf2, gnd, alit * t0 * vxf2 / 3, {{P::vxf2, alit * t0 / 3}});
+    current(xf, gnd, (extraProbe<5>(vxf, 0) - extended<5>(tc.qFwd)) * t0 / Tf5, withXf);
+    charge(xf, gnd, alqf * t0 * vxf, {{P::vxf, alqf * t0}});
+  } else {
+    current(xf1, gnd, vxf1, {{P::vxf1, 1.0}});
+    current(xf2, gnd, vxf2, {{P::vxf2, 1.0}});
+    current(xf, gnd, vxf, {{P::vxf, 1.0}});
+  }
+
+  // ---- noise: the resistances at the device temperature, shot and flicker noise of the
+  // magnitudes of the currents, with flcono 1 the correlation network on n1 and n2 ----
+  const double fourkT = fourKB * x.Tdev.value;
+  if (rbx >= 1e-3) whiteNoiseSource(b, bp, fourkT / x.rbx.value);
+  if (rbi0 >= 1e-3) whiteNoiseSource(bp, bi, fourkT / rbiC.value);
+  if (rcx >= 1e-3) whiteNoiseSource(ci, c, fourkT / x.rcx.value);
+  if (re >= 1e-3) whiteNoiseSource(ei, e, fourkT / x.re.value);
+  if (rsu >= 1e-3) whiteNoiseSource(si, s, fourkT / rsu);
+  const double flicker = kf * std::pow(std::fabs(ibeiC.value + ibepS.value), af);
+  if (cfbe == -1)
+    flickerNoiseSource(bi, ei, flicker, 1.0);
+  else
+    flickerNoiseSource(bp, ei, flicker, 1.0);
+  if (re >= 1e-3)
+    flickerNoiseSource(ei, e, kfre * std::pow(std::fabs(pv(P::eie) / x.re.value), afre), 1.0);
+  whiteNoiseSource(ci, bi, twoQ * std::fabs(iavlC.value));
+  whiteNoiseSource(bi, ci, twoQ * std::fabs(ibciC.value));
+  whiteNoiseSource(bp, ei, twoQ * std::fabs(ibepS.value));
+  whiteNoiseSource(bp, ci, twoQ * std::fabs(ijbcxS.value));
+  whiteNoiseSource(si, ci, twoQ * std::fabs(ijscS.value));
+  const double Vn1 = pv(P::vn1), Vn2 = pv(P::vn2);
+  if (flcono != 1) {
+    whiteNoiseSource(ci, ei, twoQ * std::fabs(itC.value));
+    whiteNoiseSource(bi, ei, twoQ * std::fabs(ibeiC.value));
+    current(n1, gnd, Vn1, {{P::vn1, 1.0}});
+    current(n2, gnd, Vn2, {{P::vn2, 1.0}});
+  } else {
+    const C4 tauN2 = alit * tc.Tf;
+    const C4 r = betadcC * (2 * alqf - alit * alit);
+    const C4 tauN1 = r > 0 ? tc.Tf * sqrt(r) : C4(0.0);
+    whiteNoiseSource(n1, gnd, twoQ * std::fabs(ibeiC.value));
+    current(n1, gnd, -Vn1, {{P::vn1, -1.0}});
+    // The network's charges matter where n1 and n2 carry noise: small-signal and harmonic
+    // balance. A transient holds n1 and n2 at 0 V and the charges at 0, but their 1 F slope in
+    // the transient matrix would pull V(n1) off 0 by rounding and the step control after it.
+    if (!trActive) {
+      charge(bi, ei, (1 + extended<5>(tauN1)) * extraProbe<5>(Vn1, 0), withN1);
+      charge(bi, ei, extended<5>(tauN2) * extraProbe<5>(Vn2, 0), withN2);
+    }
+    whiteNoiseSource(n2, gnd, twoQ * std::fabs(itC.value));
+    current(n2, gnd, -Vn2, {{P::vn2, -1.0}});
+    current(ci, ei, Vn2, {{P::vn2, 1.0}});
+  }
+
+  it = itC.value;
+  ibei = ibeiC.value;
+  ibci = ibciC.value;
+  ibep = ibepS.value;
+  iavl = iavlC.value;
+  ijbcx = ijbcxS.value;
+  ijsc = ijscS.value;
+  rbi = rbiC.value;
+  Tf = tc.Tf.value;
+  betadc = betadcC.value;
+  itf = tc.itf.value;
+  itr = tc.itr.value;
+  qdf = tc.qFwd.value;
+  qr = tc.qr.value;
+  qhcb = tc.qbf.value;
+  qjei = qjeiC.value;
+  qjci = qjciC.value;
+  qrbi = crbiC.value * Vbpbi;
+  crbi = crbiC.value;
+  hjeiBias = hjeiB.value;
+  ick = tc.ick.value;
+  qp0Bias = tc.qp0Bias.value;
+  ibet = ibetS.value;
+  cjei = jei.C.value;
+  cjci = jci.C.value;
+  cjep = jep.C.value;
+  pdiss = pd.value;
+  delayed = network;
+  iterated = tc.iterated;
+  passes = tc.passes;
+}
+
+void hicumL2V2p31n::saveOperatingPoints() {
+  setOperatingPoints({{"it", it},
+                      {"ibei", ibei},
+                      {"ibci", ibci},
+                      {"ibep", ibep},
+                      {"iavl", iavl},
+                      {"ijbcx", ijbcx},
+                      {"ijsc", ijsc},
+                      {"rbi", rbi},
+                      {"Tf", Tf},
+                      {"betadc", betadc}});
+}
+
+} // namespace tevo

@@ -1,0 +1,153 @@
+// The HICUM level 2 bipolar transistor, version 2.31n, netlist type "hicumL2V2p31n": 128 required
+// parameters (v2.24's with the weights hf0, ahjei and rhjei, the barrier vcbar, icbar and acbar,
+// delck, flcono, the emitter-resistance flicker noise kfre and afre, the temperature coefficients
+// dvgbe, zetahjei, zetavgbe, zetarth and alrth) and the optional "Temp" (degrees Celsius, default
+// 27, read at set-up).
+//
+// Terminals: 0 c, 1 b, 2 e, 3 s, 4 t (thermal: its voltage is the temperature rise in kelvin, a
+// current into it a power in watts). Internal nodes: 5 ci, 6 ei, 7 bp, 8 bi, 9 si; 10 xf1 and
+// 11 xf2, the second-order delay of the transfer current, and 12 xf, the first-order delay of the
+// forward minority charge, in use only with flnqs on and a non-zero transit time (otherwise each
+// tied to ground by 1 S); 13 n1 and 14 n2, with flcono 1 the network that carries the shot noise
+// of ibei and it and correlates base and collector noise (both at 0 V outside noise analyses;
+// with flcono 0 tied to ground by 1 S). An npn transistor: branch voltages enter with their own
+// sign. After each evaluation the members below the parameters hold its operating points
+// (published under their names) and, for tests and reports, its main charges and capacitances.
+//
+// A first-order model throughout: the charge across the internal base resistance is V(bp, bi)
+// times fcrbi (cjei + cjci + tf0 itf / VT + tr itr / VT), and the capacitances that the equations
+// name (of the internal and peripheral base-emitter junctions for tunnelling and the base
+// resistance, of the internal base-collector junction for the transit time, the avalanche current
+// and the base resistance) are closed forms. The punch-through charge's closed capacitance is
+// close to, not equal to, the slope of its charge: the matrices always take the charge's slope.
+//
+// Choices where the equations leave a value open (those of v2.24, and):
+//  - far in forward bias the smoothed voltage of the weight of qjei passes vdei_t: its graded
+//    term has no value there and takes 0 (the weight is then hjei_t (exp(ahjei_t) - 1) / ahjei_t);
+//  - with self-heating, a thermal resistance that is not positive (1 + alrth (T - tnom) <= 0)
+//    has no heat flow: refused at set-up at Temp + dt, a failed evaluation where the thermal
+//    node's rise reaches it.
+// Refused at set-up (cannotWork): tnom at or below -273.15 Celsius; a punch-through junction
+// (vpt below 100, with a zero-bias capacitance) whose vpt is not above its built-in voltage;
+// flsh outside 0 to 2 (a value from a variable); flnqs on without a positive t0, which scales
+// every row of the delay network; the thermal resistance above. Anything else without a finite
+// value fails the evaluation through the frame.
+//
+// Evaluation cost: the temperature mapping is a double at set-up, and only with self-heating a
+// dual over V(t) in each evaluation; the internal junctions on duals over their voltage and V(t);
+// the transistor core, the hole-charge iteration included, on duals over V(bi, ei), V(bi, ci),
+// V(ci, ei) and V(t); the other junctions over V(t) and their own voltages; linear elements with
+// their slopes.
+#ifndef TEVO_MODELS_HICUML2V2P31N_H
+#define TEVO_MODELS_HICUML2V2P31N_H
+
+#include <array>
+
+#include "models/frame/model.h"
+#include "models/hicum/hicumL2V2p31n_functions.h"
+
+namespace tevo {
+
+class hicumL2V2p31n : public model<hicumL2V2p31n> {
+public:
+  static constexpr int terminals = 5;
+  static constexpr std::array internals = {"ci",  "ei",  "bp", "bi", "si",
+                                           "xf1", "xf2", "xf", "n1", "n2"};
+  enum node { c, b, e, s, t, ci, ei, bp, bi, si, xf1, xf2, xf, n1, n2 };
+  using probe = modelframe::probe;
+  using branch = modelframe::branch;
+  using noisesource = modelframe::noisesource;
+  // The probe indices: the core's four first.
+  struct P {
+    enum {
+      biei, bici, ciei, t, bpei, bpci, sici, bci, bpe, bbp, bpbi, cic, eie, sis, be,
+      vxf1, vxf2, vxf, vn1, vn2
+    };
+  };
+  static constexpr std::array probes = {
+      probe{bi, ei},   probe{bi, ci},   probe{ci, ei},   probe{t, gnd},   probe{bp, ei},
+      probe{bp, ci},   probe{si, ci},   probe{b, ci},    probe{bp, e},    probe{b, bp},
+      probe{bp, bi},   probe{ci, c},    probe{ei, e},    probe{si, s},    probe{b, e},
+      probe{xf1, gnd}, probe{xf2, gnd}, probe{xf, gnd},   probe{n1, gnd},  probe{n2, gnd}};
+  static constexpr std::array charges = {
+      branch{b, ci},    branch{bp, ci},   branch{b, e},     branch{bp, e},    branch{bp, bi},
+      branch{bp, ei},   branch{bi, ei},   branch{bi, ci},   branch{si, ci},   branch{si, s},
+      branch{t, gnd},   branch{xf1, gnd}, branch{xf2, gnd}, branch{xf, gnd},  branch{ci, ei}};
+  // in the order the noise matrix reads them: the three flicker pairs first
+  static constexpr std::array noise = {
+      noisesource{modelframe::flicker, ei, e},  noisesource{modelframe::flicker, bp, ei},
+      noisesource{modelframe::flicker, bi, ei}, noisesource{modelframe::white, n2, gnd},
+      noisesource{modelframe::white, n1, gnd},  noisesource{modelframe::white, ci, bi},
+      noisesource{modelframe::white, si, s},    noisesource{modelframe::white, ei, e},
+      noisesource{modelframe::white, ci, c},    noisesource{modelframe::white, si, ci},
+      noisesource{modelframe::white, bp, ei},   noisesource{modelframe::white, bp, bi},
+      noisesource{modelframe::white, b, bp},    noisesource{modelframe::white, bp, ci},
+      noisesource{modelframe::white, ci, ei},   noisesource{modelframe::white, bi, ci},
+      noisesource{modelframe::white, bi, ei}};
+  using real = dual<probes.size()>;
+
+  static const parameter<hicumL2V2p31n> parameters[128];
+  static const parameter<hicumL2V2p31n> options[1];
+  static define_t cirdef;
+
+  double c10 = 0, qp0 = 0, ich = 0, hf0 = 0, hfe = 0, hfc = 0, hjei = 0, ahjei = 0, rhjei = 0,
+         hjci = 0, ibeis = 0, mbei = 0, ireis = 0, mrei = 0, ibeps = 0, mbep = 0, ireps = 0,
+         mrep = 0, mcf = 0, tbhrec = 0, ibcis = 0, mbci = 0, ibcxs = 0, mbcx = 0, ibets = 0,
+         abet = 0;
+  int tunode = 0;
+  double favl = 0, qavl = 0, alfav = 0, alqav = 0, rbi0 = 0, rbx = 0, fgeo = 0, fdqr0 = 0,
+         fcrbi = 0, fqi = 0, re = 0, rcx = 0, itss = 0, msf = 0, iscs = 0, msc = 0, tsf = 0,
+         rsu = 0, csu = 0, cjei0 = 0, vdei = 0, zei = 0, ajei = 0, cjep0 = 0, vdep = 0, zep = 0,
+         ajep = 0, cjci0 = 0, vdci = 0, zci = 0, vptci = 0, cjcx0 = 0, vdcx = 0, zcx = 0,
+         vptcx = 0, fbcpar = 0, fbepar = 0, cjs0 = 0, vds = 0, zs = 0, vpts = 0, t0 = 0, dt0h = 0,
+         tbvl = 0, tef0 = 0, gtfe = 0, thcs = 0, ahc = 0, fthc = 0, rci0 = 0, vlim = 0, vces = 0,
+         vpt = 0, tr = 0, vcbar = 0, icbar = 0, acbar = 0, delck = 0, cbepar = 0, cbcpar = 0,
+         alqf = 0, alit = 0;
+  int flnqs = 0;
+  double kf = 0, af = 0;
+  int cfbe = 0, flcono = 0;
+  double kfre = 0, afre = 0, latb = 0, latl = 0, vgb = 0, alt0 = 0, kt0 = 0, zetaci = 0, alvs = 0,
+         alces = 0, zetarbi = 0, zetarbx = 0, zetarcx = 0, zetare = 0, zetacx = 0, vge = 0,
+         vgc = 0, vgs = 0, f1vg = 0, f2vg = 0, zetact = 0, zetabet = 0, alb = 0, dvgbe = 0,
+         zetahjei = 0, zetavgbe = 0;
+  int flsh = 0;
+  double rth = 0, zetarth = 0, alrth = 0, cth = 0, flcomp = 0, tnom = 0, dt = 0;
+
+  // the operating points of the last evaluation (amperes, ohms, seconds, a ratio)
+  double it = 0, ibei = 0, ibci = 0, ibep = 0, iavl = 0, ijbcx = 0, ijsc = 0, rbi = 0, Tf = 0,
+         betadc = 0;
+  // and its transfer currents, charges (coulombs), the capacitances of the internal junctions
+  // and across rbi (farads), the weight of qjei, the critical current, the power and whether
+  // the delay network was in use
+  double itf = 0, itr = 0, qdf = 0, qr = 0, qhcb = 0, qjei = 0, qjci = 0, qrbi = 0, ibet = 0,
+         cjei = 0, cjci = 0, cjep = 0, crbi = 0, hjeiBias = 0, ick = 0, qp0Bias = 0, pdiss = 0;
+  bool delayed = false;
+  // whether it solved the hole charge by iteration, and in how many passes
+  bool iterated = false;
+  int passes = 0;
+
+  void initializeModel() override;
+  void calcVerilog() override;
+  void saveOperatingPoints() override;
+
+  // Self-heating: flsh set and rth at least 1e-3 (not a number: none).
+  bool selfHeating() const { return flsh != 0 && rth >= 1e-3; }
+  // The mapping the evaluations use without self-heating, formed at set-up at "Temp".
+  const hicum::v2p31n::mapped<double>& fixedTemperature() const { return fixed; }
+  // The mapping at ambient Temp (Celsius) and the thermal node's rise Vt with its slope by V(t)
+  // (rise and slope only with self-heating); the tunnelling factors only where wanted.
+  hicum::v2p31n::mapped<autodiff::dual<1>> temperature(double Temp, double Vt,
+                                                       bool tunnelling) const {
+    return hicum::v2p31n::mapTemperature<autodiff::dual<1>>(*this, Temp, Vt, selfHeating(),
+                                                             tunnelling);
+  }
+
+private:
+  double Temp = 0;  // "Temp" as set-up read it
+  hicum::v2p31n::mapped<double> fixed;
+  hicum::v2p31n::mapped<autodiff::dual<1>> fixedDual;  // the same with zero slopes
+};
+
+} // namespace tevo
+
+#endif
