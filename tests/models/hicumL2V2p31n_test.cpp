@@ -114,6 +114,233 @@ TEST(HicumL2V2p31n, OperatingPoints) {
   EXPECT_EQ(0.0, evaluated({}, bias(-0.2, -1))->betadc);
 }
 
+TEST(HicumL2V2p31n, RefusedParameters) {
+  struct row {
+    std::vector<prop> given;
+    const char* message;
+  } rows[] = {
+      {{{"flnqs", 1}, {"t0", 0}}, "flnqs ≠ 0 needs t0 > 0"},
+      {{{"tnom", -273.15}},
+       "tnom = -273.15 Celsius (0 K) leaves the temperature mapping without a value"},
+      {{{"vptci", 0.7}},
+       "vptci = 0.7 is not above vdci = 0.7: the punch-through depletion charge has no value"},
+      {{{"flsh", 1}, {"rth", 100}, {"alrth", -5e-3}, {"dt", 250}},
+       "alrth = -0.005 makes the thermal resistance -25 at 550.15 K, not positive"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.message);
+    tevo_test::netlist_run n;
+    expectFailure(n,
+                  "Vdc:V1 c gnd U=\"1\"\nVdc:V2 b gnd U=\"0.7\"\n" +
+                      device({"c", "b", "gnd", "gnd", "gnd"}, r.given) + ".DC:DC1\n",
+                  {std::string("ERROR: hicumL2V2p31n `Q1': ") + r.message,
+                   "ERROR: DC1: DC analysis failed"});
+  }
+  // the same alrth without self-heating is no thermal resistance at all
+  tevo_test::netlist_run n;
+  expectRun(n, "Vdc:V1 c gnd U=\"1\"\nVdc:V2 b gnd U=\"0.7\"\n" +
+                   device({"c", "b", "gnd", "gnd", "gnd"}, {{"alrth", -5e-3}, {"dt", 250}}) +
+                   ".DC:DC1\n");
+}
+
+// Where the equations have no value, the value chosen; and what the equations fix although
+// another choice looks natural.
+TEST(HicumL2V2p31n, Mends) {
+  struct row {
+    const char* what;
+    std::vector<prop> given;
+    values v;
+    std::function<void(const M&)> check;
+  } rows[] = {
+      {"the weight of qjei past vdei_t + 0.9 V",
+       {{"ahjei", 2}, {"rhjei", 1}, {"cjei0", 1e-14}, {"vdei", 0.5}}, bias(1.6, -1),
+       [](const M& m) {
+         EXPECT_DOUBLE_EQ(m.fixedTemperature().hjei * std::expm1(2.0) / 2, m.hjeiBias);
+       }},
+      {"qavl = 0 with favl > 0", {{"favl", 2}, {"cjci0", 5e-15}}, bias(0.85, -2),
+       [](const M& m) {
+         auto near = evaluated({{"favl", 2}, {"cjci0", 5e-15}, {"qavl", 1e-40}}, bias(0.85, -2));
+         EXPECT_GT(m.iavl, 0.0);
+         EXPECT_NEAR(near->iavl, m.iavl, 1e-12 * near->iavl);
+       }},
+      {"conductivity factor below qjei = 0",
+       {{"fqi", 0.3}, {"rbi0", 20}, {"t0", 1e-12}, {"cjei0", 1e-14}}, bias(-0.3, -1),
+       [](const M& m) {
+         auto one = evaluated({{"fqi", 1}, {"rbi0", 20}, {"t0", 1e-12}, {"cjei0", 1e-14}},
+                              bias(-0.3, -1));
+         EXPECT_GT(m.qdf, 0.0);
+         EXPECT_LT(m.qjei, 0.0);
+         EXPECT_NEAR(0.3, m.rbi / one->rbi, 1e-14);
+       }},
+      {"negative tf0 under the first root", {{"t0", 1e-13}, {"tbvl", 5e-12}, {"cjci0", 1e-14}},
+       bias(1.0, -5), [](const M& m) { EXPECT_GT(m.it, 0.0); }},
+      {"grading exponent 1",
+       {{"zei", 1}, {"zci", 1}, {"zcx", 1}, {"zs", 1}, {"zep", 1}, {"cjs0", 1e-15},
+        {"vptci", 5}},
+       bias(0.8, -1.5),
+       [](const M& m) {
+         const double z = 1 - 1e-9;
+         auto near = evaluated({{"zei", z}, {"zci", z}, {"zcx", z}, {"zs", z}, {"zep", z},
+                                {"cjs0", 1e-15}, {"vptci", 5}},
+                               bias(0.8, -1.5));
+         EXPECT_NEAR(near->qjei, m.qjei, 1e-7 * std::fabs(near->qjei));
+         EXPECT_NEAR(near->qjci, m.qjci, 1e-7 * std::fabs(near->qjci));
+       }},
+      {"noise of reversed currents", {{"kf", 1e-9}, {"af", 1.5}, {"ibeps", 1e-18}},
+       bias(-0.5, -0.3, 0, -0.1),
+       [](const M& m) {
+         EXPECT_LT(m.ibei + m.ibep, 0.0);
+         EXPECT_LT(m.it, 0.0);
+         EXPECT_GT(m.flickerNoise[M::bi][M::ei], 0.0);
+         EXPECT_EQ(3.204352924e-19 * -m.ibep, m.whiteNoise[M::bp][M::ei]);
+         EXPECT_EQ(3.204352924e-19 * -m.ibei, m.whiteNoise[M::bi][M::ei]);
+         EXPECT_EQ(3.204352924e-19 * -m.it, m.whiteNoise[M::ci][M::ei]);
+       }},
+      {"the avalanche current and the charge of rbi take the closed capacitance of vptci < 100",
+       {{"favl", 2}, {"qavl", 1e-14}, {"cjci0", 5e-15}, {"vptci", 3}, {"rbi0", 20},
+        {"fcrbi", 0.4}, {"t0", 1e-12}, {"tr", 1e-10}},
+       bias(0.85, -2),
+       [](const M& m) {
+         const tevo::hicum::mappedTemperature<double>& x = m.fixedTemperature().base;
+         const double F =
+             tevo::hicum::avalancheFactor(x.favl, x.qavl, x.cjci0, m.cjci, x.vdci + 2);
+         EXPECT_NEAR(m.itf * F, m.iavl, 1e-12 * m.iavl);
+         // first order: tf0 = t0 here, and the transit terms over VT
+         EXPECT_NEAR(0.4 * (m.cjei + m.cjci + 1e-12 * m.itf / x.VT + 1e-10 * m.itr / x.VT),
+                     m.crbi, 1e-12 * m.crbi);
+       }},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    auto m = evaluated(r.given, r.v);
+    ASSERT_FALSE(m->evaluationFailed());
+    EXPECT_TRUE(finiteStamps(*m));
+    r.check(*m);
+  }
+}
+
+// An evaluation whose thermal node's rise makes 1 + alrth (T - tnom) not positive fails,
+// naming the thermal resistance; at a smaller rise it runs.
+TEST(HicumL2V2p31n, ThermalResistanceNotPositive) {
+  const std::vector<prop> p = {{"flsh", 1}, {"rth", 100}, {"alrth", -5e-3}};
+  auto ok = evaluated(p, bias(0.8, -1, 150));
+  EXPECT_FALSE(ok->evaluationFailed());
+  auto m = make<M>(p, "Q1");
+  m->initDC();
+  tevo_test::setVoltages(*m, bias(0.8, -1, 250));
+  m->calcDC();
+  EXPECT_TRUE(m->evaluationFailed());
+}
+
+// Self-heating: at a static point V(t) = rth_t pterm, rth_t with zetarth and alrth at the raised
+// temperature; the thermal row is 1 / rth_t less the slopes of rth_t and the power.
+TEST(HicumL2V2p31n, Thermal) {
+  const std::vector<prop> p = {{"flsh", 1},     {"rth", 100},   {"zetarth", 0.8},
+                               {"alrth", 3e-3}, {"rbi0", 10},   {"t0", 1e-12},
+                               {"favl", 2},     {"qavl", 1e-14}, {"cjci0", 5e-15}};
+  values v = bias(0.85, -1.5, 0);
+  for (int k = 0; k < 60; k++) {
+    auto m = evaluated(p, v);
+    v[4] = m->temperature(27, v[4], false).rth.value * m->pdiss;
+  }
+  // harmonic balance leaves the plain currents in nodeCurrent: the thermal row's residual
+  auto plain = [&](const values& at) {
+    auto d = make<M>(p);
+    d->initDC();
+    evaluateAsHB(*d, at);
+    return d;
+  };
+  auto m = plain(v);
+  const double rthT = m->temperature(27, v[4], false).rth.value;
+  EXPECT_GT(v[4], 1.0);
+  EXPECT_NE(100.0, rthT);
+  EXPECT_NEAR(rthT * m->pdiss, v[4], 1e-9 * v[4]);
+  EXPECT_NEAR(0.0, m->nodeCurrent[M::t], 1e-9 * m->pdiss);
+  const double h = 1e-4;
+  values up = v, down = v;
+  up[4] += h;
+  down[4] -= h;
+  EXPECT_NEAR(-(plain(up)->nodeCurrent[M::t] - plain(down)->nodeCurrent[M::t]) / (2 * h),
+              m->staticJacobian[M::t][M::t], 1e-6 * std::fabs(m->staticJacobian[M::t][M::t]));
+  // flsh 1 leaves the base and resistive terms out of the power: no slope by V(bp, bi)
+  EXPECT_EQ(0.0, m->staticJacobian[M::t][M::bp]);
+}
+
+// The delay network: a DC point with flnqs 1 is that of flnqs 0.
+TEST(HicumL2V2p31n, DelayNetworkAtDC) {
+  const std::vector<prop> common = {{"t0", 2e-12},    {"ich", 2e-2},    {"rbi0", 20},
+                                    {"rbx", 5},       {"re", 1},        {"rcx", 5},
+                                    {"cjei0", 2e-14}, {"cjci0", 5e-15}, {"c10", 3e-30},
+                                    {"thcs", 3e-11},  {"fthc", 0.5},    {"icbar", 1e-2},
+                                    {"vcbar", 0.03},  {"fcrbi", 0.3}};
+  auto run = [&](double flnqs) {
+    std::vector<prop> given = common;
+    given.push_back({"flnqs", flnqs});
+    tevo_test::netlist_run n;
+    expectRun(n, "Vdc:V1 vcc gnd U=\"3\"\nVdc:V2 bb gnd U=\"0.9\"\nR:RC vcc c R=\"500\"\n"
+                 "R:RB bb b R=\"2k\"\n" + device({"c", "b", "gnd", "gnd", "gnd"}, given) +
+                     ".DC:DC1\n");
+    return std::make_pair(first(n, "c.V"), first(n, "b.V"));
+  };
+  const auto on = run(1), off = run(0);
+  EXPECT_NEAR(off.first, on.first, 1e-9);
+  EXPECT_NEAR(off.second, on.second, 1e-9);
+}
+
+// The noise sources, and the correlation network of flcono 1 in the static and dynamic
+// Jacobians.
+TEST(HicumL2V2p31n, NoiseAndCorrelationNetwork) {
+  const std::vector<prop> p = {{"t0", 1e-12},   {"rbi0", 10},    {"re", 1},
+                               {"rcx", 5},      {"rbx", 5},      {"rsu", 30},
+                               {"kf", 1e-9},    {"ibeps", 1e-19}, {"favl", 2},
+                               {"cjci0", 5e-15}, {"ibcxs", 1e-17}, {"iscs", 1e-16},
+                               {"kfre", 1e-11}, {"afre", 1.5}};
+  values v = bias(0.85, -1);
+  v[M::e] -= 1e-3;
+  std::vector<prop> on = p;
+  on.push_back({"flcono", 1});
+  auto a = evaluated(p, v), b = evaluated(on, v);
+  EXPECT_EQ(1.0, a->staticJacobian[M::n1][M::n1]);
+  EXPECT_EQ(1.0, a->staticJacobian[M::n2][M::n2]);
+  EXPECT_EQ(0.0, a->staticJacobian[M::ci][M::n2]);
+  EXPECT_EQ(0.0, a->dynamicJacobian[M::bi][M::n1]);
+  EXPECT_EQ(3.204352924e-19 * a->it, a->whiteNoise[M::ci][M::ei]);
+  EXPECT_EQ(3.204352924e-19 * a->ibei, a->whiteNoise[M::bi][M::ei]);
+  EXPECT_EQ(0.0, a->whiteNoise[M::n1][M::n1]);
+
+  const double tauN2 = 0.333 * b->Tf;
+  const double tauN1 = b->Tf * std::sqrt(b->betadc * (2 * 0.167 - 0.333 * 0.333));
+  EXPECT_EQ(-1.0, b->staticJacobian[M::n1][M::n1]);
+  EXPECT_EQ(-1.0, b->staticJacobian[M::n2][M::n2]);
+  EXPECT_EQ(1.0, b->staticJacobian[M::ci][M::n2]);
+  EXPECT_EQ(-1.0, b->staticJacobian[M::ei][M::n2]);
+  EXPECT_DOUBLE_EQ(1 + tauN1, b->dynamicJacobian[M::bi][M::n1]);
+  EXPECT_DOUBLE_EQ(-(1 + tauN1), b->dynamicJacobian[M::ei][M::n1]);
+  EXPECT_DOUBLE_EQ(tauN2, b->dynamicJacobian[M::bi][M::n2]);
+  EXPECT_DOUBLE_EQ(-tauN2, b->dynamicJacobian[M::ei][M::n2]);
+  EXPECT_EQ(0.0, b->whiteNoise[M::ci][M::ei]);
+  EXPECT_EQ(0.0, b->whiteNoise[M::bi][M::ei]);
+  EXPECT_EQ(3.204352924e-19 * b->ibei, b->whiteNoise[M::n1][M::n1]);
+  EXPECT_EQ(3.204352924e-19 * b->it, b->whiteNoise[M::n2][M::n2]);
+
+  // the emitter resistance's flicker noise, and the rest at the device temperature
+  const double re = a->fixedTemperature().base.re;
+  EXPECT_NEAR(1e-11 * std::pow(1e-3 / re, 1.5), a->flickerNoise[M::ei][M::e], 1e-12 * 3.2e-16);
+  EXPECT_DOUBLE_EQ(5.5226012e-23 * a->fixedTemperature().base.Tdev / a->rbi,
+                   a->whiteNoise[M::bp][M::bi]);
+  tevo::matrix cy = b->calcMatrixCy(1e6);
+  const double norm = 1.380650524e-23 * 290;
+  EXPECT_DOUBLE_EQ(3.204352924e-19 * b->ibei / norm, cy(M::n1, M::n1).real());
+  for (int i = 0; i < 15; i++)
+    for (int k : {4, 10, 11, 12}) EXPECT_EQ(0.0, std::abs(cy(i, k))) << i << " " << k;
+
+  // a transient evaluation leaves the network's charges out: n1 and n2 stay at 0 V there
+  b->trActive = 1;
+  b->calcDC();
+  EXPECT_EQ(0.0, b->capacitance(M::bi, M::ei, M::n1, M::n1));
+  EXPECT_EQ(0.0, b->capacitance(M::bi, M::ei, M::n2, M::n2));
+}
+
 // A common-emitter stage with an open thermal node, the charge of rbi, the barrier charge, the
 // weight of qjei, the delay network and the correlation network in every analysis.
 TEST(HicumL2V2p31n, EveryAnalysis) {

@@ -2,8 +2,8 @@
 // dual): the temperature mapping with its bias-weight, transit-time weight and thermal-resistance
 // terms, the bias-dependent weight of the emitter depletion charge in the hole charge, the
 // critical current with its smoothing exponent delck, the forward minority charge with the
-// barrier charge and the transfer core around it. The junction charges, the spreading factors,
-// the hole-charge iteration, the base resistance and tunnelling are v2.24's. Units: volts,
+// barrier charge and the transfer core around it. The junction charges, the hole-charge
+// iteration, the base resistance and tunnelling are v2.24's, the spreading factors v2.23's. Units: volts,
 // farads, coulombs, amperes, seconds, kelvin.
 #ifndef TEVO_MODELS_HICUM_HICUML2V2P31N_FUNCTIONS_H
 #define TEVO_MODELS_HICUM_HICUML2V2P31N_FUNCTIONS_H
@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "models/hicum/hicumL2V2p22_functions.h"
+#include "models/hicum/hicumL2V2p23_functions.h"
 #include "models/hicum/hicumL2V2p24_functions.h"
 #include "models/hicum/hicumL2_functions.h"
 #include "models/hicum/hicum_functions.h"
@@ -168,11 +169,12 @@ forwardCharge<R> forwardMinorityCharge(const R& itf, const R& ick, const R& tf0,
   const R w2 = w.w_hc * w.w_hc;
   const R qHc = t.thcs * itf * w2 * eBar;
   const R tHc = qHc * ((1 + 2 / (itfRatio * w.s_hc)) / itf + dvBar / t.VT);
-  // the collector share, laterally spread where latb or latl asks for it
+  // the collector share, laterally spread where latb or latl asks for it: v2.23's factors, whose
+  // slopes are those of the factors (v2.24 keeps two slopes of its own)
   R fLat = w2, dfLat = 2 * w2 * ick / (w.s_hc * itf * itf), fSel = fLat, dfSel = dfLat;
   if (p.latb > 0 || p.latl > 0) {
     const v2p22::minorityParameters mp{p.gtfe, p.ahc, p.fthc, 1, 1, p.latb, p.latl, p.flcomp};
-    const v2p22::detail::spreading<R> s = v2p24::spreadingV2p24{}(w, a_ck, itf, mp);
+    const v2p22::detail::spreading<R> s = v2p23::spreadingV2p23{}(w, a_ck, itf, mp);
     fLat = s.f_C;
     dfLat = s.df_Ci;
     fSel = s.g_C;
