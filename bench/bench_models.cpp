@@ -54,6 +54,9 @@
 // "hicumL2V2p24": the same cases as "hicumL2V2p23" (its delay network on with flnqs 1), with the
 // same counters.
 //
+// "hicumL2V2p31n": the same at low and high injection, with the correlation network off and on
+// (flcono 1), rbi0 20 Ohm, t0 1 ps, the delay and noise nodes at 0 V, with the same counters.
+//
 // The BSIM3v3.4 set-up and report: initModel of one "bsim3v34nMOS" (its 407 properties read and
 // the initial step), with the counters "bytes" (the object, its own arrays and the kept report
 // entries; not its property map) and "report_bytes" (the kept entries and the operating-point
@@ -129,6 +132,7 @@
 #include "models/hicum/hicumL2V2p1.h"
 #include "models/hicum/hicumL2V2p23.h"
 #include "models/hicum/hicumL2V2p24.h"
+#include "models/hicum/hicumL2V2p31n.h"
 #include "models/mesfet/MESFET.h"
 #include "models/opto/phototransistor.h"
 #include "models/power/nigbt.h"
@@ -425,6 +429,16 @@ void BM_HicumL2V2p24Evaluation(benchmark::State& state) {
                                         high ? 0.95 : 0.5, 0.01);
 }
 BENCHMARK(BM_HicumL2V2p24Evaluation)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1});
+
+// range(0): high injection; range(1): the correlation network
+void BM_HicumL2V2p31nEvaluation(benchmark::State& state) {
+  const bool high = state.range(0) != 0, correlated = state.range(1) != 0;
+  hicumL2Evaluation<tevo::hicumL2V2p31n>(
+      state,
+      {{"ich", high ? 1e-2 : 0.0}, {"t0", 1e-12}, {"rbi0", 20}, {"flcono", correlated ? 1.0 : 0.0}},
+      high ? 0.95 : 0.5, 0.01);
+}
+BENCHMARK(BM_HicumL2V2p31nEvaluation)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1});
 
 template <class M = tevo::bsim3v34nMOS> std::unique_ptr<M> bsim3Instance() {
   std::unique_ptr<M> m(new M());

@@ -619,6 +619,11 @@ def cases():
     yield hicum2_chain('hicumL2V2p24', 'hicumL2V2p24_parameters.cpp', 'v2.24',
                        {name: value for name, value in v21.items()
                         if name in v24 and name not in ('vpts', 'fdqr0')})
+    # v2.31n has v2.24's parameters and fifteen more: the same values
+    v31 = hicum2_defaults('hicumL2V2p31n_parameters.cpp')
+    yield hicum2_chain('hicumL2V2p31n', 'hicumL2V2p31n_parameters.cpp', 'v2.31n',
+                       {name: value for name, value in v21.items()
+                        if name in v31 and name not in ('vpts', 'fdqr0')})
     yield diode_bridges()
     yield diode_sweep()
     yield bjt_array()
