@@ -136,6 +136,26 @@ TEST(HicumL2V2p31n, RefusedParameters) {
                   {std::string("ERROR: hicumL2V2p31n `Q1': ") + r.message,
                    "ERROR: DC1: DC analysis failed"});
   }
+  // flsh outside 0 to 2 through a variable
+  for (double flsh : {3.0, -1.0}) {
+    std::string text = device({"c", "b", "gnd", "gnd", "gnd"});
+    const std::string key = " flsh=\"";
+    const std::size_t at = text.find(key) + key.size();
+    text.replace(at, text.find('"', at) - at, "nn");
+    tevo_test::netlist_run n;
+    expectFailure(n,
+                  "Vdc:V1 c gnd U=\"1\"\nVdc:V2 b gnd U=\"0.7\"\nEqn:E1 nn=\"" + number(flsh) +
+                      "\" Export=\"no\"\n" + text + ".DC:DC1\n",
+                  {"ERROR: hicumL2V2p31n `Q1': flsh = " + number(flsh) +
+                       " is not 0, 1 or 2: the dissipated power has no form",
+                   "ERROR: DC1: DC analysis failed"});
+  }
+  // a punch-through junction of very small grading leaves its charge without a value in
+  // forward bias: the evaluation fails
+  auto flat = evaluated({{"zci", 1e-3}, {"vptci", 5}, {"cjci0", 5e-15}}, bias(0.5, 1.2));
+  EXPECT_TRUE(flat->evaluationFailed());
+  EXPECT_FALSE(evaluated({{"zci", 0.4}, {"vptci", 5}, {"cjci0", 5e-15}}, bias(0.5, 1.2))
+                   ->evaluationFailed());
   // the same alrth without self-heating is no thermal resistance at all
   tevo_test::netlist_run n;
   expectRun(n, "Vdc:V1 c gnd U=\"1\"\nVdc:V2 b gnd U=\"0.7\"\n" +
@@ -174,6 +194,12 @@ TEST(HicumL2V2p31n, Mends) {
        }},
       {"negative tf0 under the first root", {{"t0", 1e-13}, {"tbvl", 5e-12}, {"cjci0", 1e-14}},
        bias(1.0, -5), [](const M& m) { EXPECT_GT(m.it, 0.0); }},
+      {"negative tf0 from dt0h, iterating",
+       {{"t0", 1e-13}, {"dt0h", -1e-11}, {"cjci0", 1e-14}, {"ich", 1e-3}}, bias(0.95, -5),
+       [](const M& m) {
+         EXPECT_TRUE(m.iterated);
+         EXPECT_GT(m.it, 0.0);
+       }},
       {"grading exponent 1",
        {{"zei", 1}, {"zci", 1}, {"zcx", 1}, {"zs", 1}, {"zep", 1}, {"cjs0", 1e-15},
         {"vptci", 5}},
