@@ -7,6 +7,7 @@
 #include "models/frame/dual2.h"
 #include "models/hicum/hicumL2V2p22_functions.h"
 #include "models/hicum/hicumL2_functions.h"
+#include "models/hicum/hicumL2_shared.h"
 #include "models/hicum/hicum_functions.h"
 
 namespace tevo {
@@ -80,20 +81,7 @@ coreResult<R> transferCore(const hic2_full& m, const hic2_fullTemperature& x, co
 
 void hic2_full::initializeModel() {
   mapped.valid = false;
-  if (tnom <= -273.15)
-    cannotWork("tnom = %g Celsius (%g K) leaves the temperature mapping without a value", tnom,
-               tnom + 273.15);
-  auto punch = [this](double c0, const char* vptName, double vptValue, const char* vdName,
-                      double vd) {
-    if (c0 > 0 && vptValue < 100 && vptValue <= vd)
-      cannotWork("%s = %g is not above %s = %g: the punch-through depletion charge has no value",
-                 vptName, vptValue, vdName, vd);
-  };
-  punch(cjci0, "vptci", vptci, "vdci", vdci);
-  punch(cjcx0, "vptcx", vptcx, "vdcx", vdcx);
-  punch(cjs0, "vpts", vpts, "vds", vds);
-  if (flsh < 0 || flsh > 2)
-    cannotWork("flsh = %d is not 0, 1 or 2: the dissipated power has no form", flsh);
+  hicum::level2<hic2_full>::refuseAtSetUp(*this);
 }
 
 hic2_fullTemperature hic2_full::temperature(double Temp, double Vt, bool tunnelling) const {

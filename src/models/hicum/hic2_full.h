@@ -46,6 +46,8 @@ namespace tevo {
 using hic2_fullTemperature = hicum::mappedTemperature<autodiff::dual<1>>;
 
 class hic2_full : public model<hic2_full> {
+  friend struct hicum::level2<hic2_full>;  // the shared code paths
+
 public:
   static constexpr int terminals = 5;
   static constexpr std::array internals = {"ci", "ei", "bp", "bi", "si"};

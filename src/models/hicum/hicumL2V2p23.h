@@ -44,6 +44,8 @@
 namespace tevo {
 
 class hicumL2V2p23 : public model<hicumL2V2p23> {
+  friend struct hicum::level2<hicumL2V2p23>;  // the shared code paths
+
 public:
   static constexpr int terminals = 5;
   static constexpr std::array internals = {"ci", "ei", "bp",  "bi",  "si", "xf1",

@@ -7,6 +7,7 @@
 #include "models/hicum/hicumL2V2p23_functions.h"
 #include "models/hicum/hicumL2V2p24_functions.h"
 #include "models/hicum/hicumL2_functions.h"
+#include "models/hicum/hicumL2_shared.h"
 #include "models/hicum/hicum_functions.h"
 
 namespace tevo {
@@ -43,22 +44,8 @@ constexpr double shortConductance = hicum::shortConductance;
 } // namespace
 
 void hicumL2V2p24::initializeModel() {
-  if (tnom <= -273.15)
-    cannotWork("tnom = %g Celsius (%g K) leaves the temperature mapping without a value", tnom,
-               tnom + 273.15);
-  auto punch = [this](double c0, const char* vptName, double vptValue, const char* vdName,
-                      double vd) {
-    if (c0 > 0 && vptValue < 100 && vptValue <= vd)
-      cannotWork("%s = %g is not above %s = %g: the punch-through depletion charge has no value",
-                 vptName, vptValue, vdName, vd);
-  };
-  punch(cjci0, "vptci", vptci, "vdci", vdci);
-  punch(cjcx0, "vptcx", vptcx, "vdcx", vdcx);
-  punch(cjs0, "vpts", vpts, "vds", vds);
-  if (flsh < 0 || flsh > 2)
-    cannotWork("flsh = %d is not 0, 1 or 2: the dissipated power has no form", flsh);
-  // every row of the delay network carries t0: without it its matrix is singular
-  if (flnqs != 0 && !(t0 > 0)) cannotWork("flnqs ≠ 0 needs t0 > 0");
+  hicum::level2<hicumL2V2p24>::refuseAtSetUp(*this);
+  hicum::level2<hicumL2V2p24>::refuseDelayWithoutT0(*this);
   Temp = getPropertyDouble("Temp");
   if (selfHeating()) return;
   fixed = hicum::mapTemperature<double>(*this, Temp, 0, false, true);
@@ -349,16 +336,7 @@ void hicumL2V2p24::calcVerilog() {
 }
 
 void hicumL2V2p24::saveOperatingPoints() {
-  setOperatingPoints({{"it", it},
-                      {"ibei", ibei},
-                      {"ibci", ibci},
-                      {"ibep", ibep},
-                      {"iavl", iavl},
-                      {"ijbcx", ijbcx},
-                      {"ijsc", ijsc},
-                      {"rbi", rbi},
-                      {"Tf", Tf},
-                      {"betadc", betadc}});
+  hicum::level2<hicumL2V2p24>::publishOperatingPoints(*this);
 }
 
 } // namespace tevo

@@ -52,6 +52,8 @@
 namespace tevo {
 
 class hicumL2V2p24 : public model<hicumL2V2p24> {
+  friend struct hicum::level2<hicumL2V2p24>;  // the shared code paths
+
 public:
   static constexpr int terminals = 5;
   static constexpr std::array internals = {"ci",  "ei",  "bp", "bi", "si",

@@ -49,6 +49,8 @@
 namespace tevo {
 
 class hicumL2V2p31n : public model<hicumL2V2p31n> {
+  friend struct hicum::level2<hicumL2V2p31n>;  // the shared code paths
+
 public:
   static constexpr int terminals = 5;
   static constexpr std::array internals = {"ci",  "ei",  "bp", "bi", "si",

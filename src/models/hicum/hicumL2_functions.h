@@ -16,6 +16,9 @@
 
 namespace tevo::hicum {
 
+// The code paths the versions share on their model classes (hicumL2_shared.h).
+template <class M> struct level2;
+
 // A junction's charge Q and the capacitance C formed beside it. C is a result of its own: a
 // Jacobian always comes from the derivatives of Q.
 template <class R> struct chargeAndCapacitance {
