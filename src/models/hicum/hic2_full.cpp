@@ -77,11 +77,13 @@ coreResult<R> transferCore(const hic2_full& m, const hic2_fullTemperature& x, co
   return {h.itf, h.itr, h.qmf, h.qmr, firstOrderOf(Qbf), h.iterated, h.passes};
 }
 
+using shared = hicum::level2<hic2_full>;
+
 } // namespace
 
 void hic2_full::initializeModel() {
   mapped.valid = false;
-  hicum::level2<hic2_full>::refuseAtSetUp(*this);
+  shared::refuseAtSetUp(*this);
 }
 
 hic2_fullTemperature hic2_full::temperature(double Temp, double Vt, bool tunnelling) const {
@@ -300,24 +302,10 @@ void hic2_full::calcVerilog() {
 
   // ---- noise: the resistances at the device temperature, shot and flicker noise of the
   // magnitudes of the currents ----
-  const double fourkT = fourKB * x.Tdev.value;
-  if (rbx >= 1e-3) whiteNoiseSource(b, bp, fourkT / x.rbx.value);
-  if (rbiPresent) whiteNoiseSource(bp, bi, fourkT / rbiC.value);
-  if (rcx >= 1e-3) whiteNoiseSource(ci, c, fourkT / x.rcx.value);
-  if (re >= 1e-3) whiteNoiseSource(ei, e, fourkT / x.re.value);
-  if (rsu >= 1e-3) whiteNoiseSource(si, s, fourkT / rsu);
-  const double flicker = kf * std::pow(std::fabs(ibeiC.value + ibepS.value), af);
-  if (cfbe == -1)
-    flickerNoiseSource(bi, ei, flicker, 1.0);
-  else
-    flickerNoiseSource(bp, ei, flicker, 1.0);
+  shared::resistanceAndFlickerNoise(*this, x, rbiC.value, ibeiC.value, ibepS.value);
   whiteNoiseSource(ci, ei, twoQ * std::fabs(itC.value));
-  whiteNoiseSource(ci, bi, twoQ * std::fabs(iavlC.value));
   whiteNoiseSource(bi, ei, twoQ * std::fabs(ibeiC.value));
-  whiteNoiseSource(bi, ci, twoQ * std::fabs(ibciC.value));
-  whiteNoiseSource(bp, ei, twoQ * std::fabs(ibepS.value));
-  whiteNoiseSource(bp, ci, twoQ * std::fabs(ibcxS.value));
-  whiteNoiseSource(si, ci, twoQ * std::fabs(ijscS.value));
+  shared::shotNoise(*this, iavlC.value, ibciC.value, ibepS.value, ibcxS.value, ijscS.value);
 
   it = itC.value;
   itf = tc.itf.value;

@@ -45,11 +45,13 @@ constexpr double shortConductance = hicum::shortConductance;
 
 template <class R> C4 first(const R& x) { return firstOrderOf(x); }
 
+using shared = hicum::level2<hicumL2V2p23>;
+
 } // namespace
 
 void hicumL2V2p23::initializeModel() {
-  hicum::level2<hicumL2V2p23>::refuseAtSetUp(*this);
-  hicum::level2<hicumL2V2p23>::refuseDelayWithoutT0(*this);
+  shared::refuseAtSetUp(*this);
+  shared::refuseDelayWithoutT0(*this);
   Temp = getPropertyDouble("Temp");
   if (selfHeating()) return;
   fixed = hicum::mapTemperature<double>(*this, Temp, 0, false, true);
@@ -64,9 +66,7 @@ void hicumL2V2p23::calcVerilog() {
       siciSet{P::t, P::sici}, bciSet{P::t, P::bci};
   static constexpr probeset<3> substrate{P::t, P::bpci, P::sici};
   static constexpr probeset<5> withXf2{P::biei, P::bici, P::ciei, P::t, P::vxf2},
-      withXf4{P::biei, P::bici, P::ciei, P::t, P::vxf4},
-      withN1{P::biei, P::bici, P::ciei, P::t, P::vn1},
-      withN2{P::biei, P::bici, P::ciei, P::t, P::vn2};
+      withXf4{P::biei, P::bici, P::ciei, P::t, P::vxf4};
   static constexpr probeset<6> xf12{P::biei, P::bici, P::ciei, P::t, P::vxf1, P::vxf2},
       xf34{P::biei, P::bici, P::ciei, P::t, P::vxf3, P::vxf4};
   auto pv = [this](int k) { return probeVoltage(k).value; };
@@ -303,36 +303,9 @@ void hicumL2V2p23::calcVerilog() {
 
   // ---- noise: the resistances at the device temperature, shot and flicker noise of the
   // magnitudes of the currents, the correlation network on n1 and n2 ----
-  const double fourkT = fourKB * x.Tdev.value;
-  if (rbx >= 1e-3) whiteNoiseSource(b, bp, fourkT / x.rbx.value);
-  if (rbiPresent) whiteNoiseSource(bp, bi, fourkT / rbiC.value);
-  if (rcx >= 1e-3) whiteNoiseSource(ci, c, fourkT / x.rcx.value);
-  if (re >= 1e-3) whiteNoiseSource(ei, e, fourkT / x.re.value);
-  if (rsu >= 1e-3) whiteNoiseSource(si, s, fourkT / rsu);
-  const double flicker = kf * std::pow(std::fabs(ibeiC.value + ibepS.value), af);
-  if (cfbe == -1)
-    flickerNoiseSource(bi, ei, flicker, 1.0);
-  else
-    flickerNoiseSource(bp, ei, flicker, 1.0);
-  whiteNoiseSource(ci, bi, twoQ * std::fabs(iavlC.value));
-  whiteNoiseSource(bi, ci, twoQ * std::fabs(ibciC.value));
-  whiteNoiseSource(bp, ei, twoQ * std::fabs(ibepS.value));
-  whiteNoiseSource(bp, ci, twoQ * std::fabs(ijbcxS.value));
-  whiteNoiseSource(si, ci, twoQ * std::fabs(ijscS.value));
-  whiteNoiseSource(n1, gnd, twoQ * std::fabs(ibeiC.value));
-  const double Vn1 = pv(P::vn1), Vn2 = pv(P::vn2);
-  current(n1, gnd, Vn1, {{P::vn1, 1.0}});
-  whiteNoiseSource(n2, gnd, twoQ * std::fabs(itC.value));
-  current(n2, gnd, Vn2, {{P::vn2, 1.0}});
-  current(bi, ei, Vn1, {{P::vn1, 1.0}});
-  const C4 K = betadcC / 2 * alit * tc.Tf * alit * tc.Tf;
-  // The network's charges matter where n1 and n2 carry noise: small-signal and harmonic balance.
-  // A transient holds n1 and n2 at 0 V and the charges at 0, but their 1 F slope by V(n2) in the
-  // transient matrix would pull V(n2) off 0 by rounding and the step control after that charge.
-  if (!trActive) {
-    charge(ci, ei, (1 + extended<5>(K)) * extraProbe<5>(Vn2, 0), withN2);
-    charge(ci, ei, -extended<5>(betadcC * alit * tc.Tf) * extraProbe<5>(Vn1, 0), withN1);
-  }
+  shared::resistanceAndFlickerNoise(*this, x, rbiC.value, ibeiC.value, ibepS.value);
+  shared::shotNoise(*this, iavlC.value, ibciC.value, ibepS.value, ijbcxS.value, ijscS.value);
+  shared::correlationNetworkByAlit(*this, betadcC, tc.Tf, ibeiC.value, itC.value);
 
   it = itC.value;
   ibei = ibeiC.value;
@@ -359,7 +332,7 @@ void hicumL2V2p23::calcVerilog() {
 }
 
 void hicumL2V2p23::saveOperatingPoints() {
-  hicum::level2<hicumL2V2p23>::publishOperatingPoints(*this);
+  shared::publishOperatingPoints(*this);
 }
 
 } // namespace tevo

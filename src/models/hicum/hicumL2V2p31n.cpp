@@ -41,11 +41,13 @@ using Junction = hicum::chargeAndCapacitance<S2>;
 constexpr double shortResistance = hicum::shortResistance;
 constexpr double shortConductance = hicum::shortConductance;
 
+using shared = hicum::level2<hicumL2V2p31n>;
+
 } // namespace
 
 void hicumL2V2p31n::initializeModel() {
-  hicum::level2<hicumL2V2p31n>::refuseAtSetUp(*this);
-  hicum::level2<hicumL2V2p31n>::refuseDelayWithoutT0(*this);
+  shared::refuseAtSetUp(*this);
+  shared::refuseDelayWithoutT0(*this);
   Temp = getPropertyDouble("Temp");
   if (selfHeating()) {
     // a thermal resistance that is not positive carries no heat away
@@ -297,24 +299,10 @@ void hicumL2V2p31n::calcVerilog() {
 
   // ---- noise: the resistances at the device temperature, shot and flicker noise of the
   // magnitudes of the currents, with flcono 1 the correlation network on n1 and n2 ----
-  const double fourkT = fourKB * x.Tdev.value;
-  if (rbx >= 1e-3) whiteNoiseSource(b, bp, fourkT / x.rbx.value);
-  if (rbi0 >= 1e-3) whiteNoiseSource(bp, bi, fourkT / rbiC.value);
-  if (rcx >= 1e-3) whiteNoiseSource(ci, c, fourkT / x.rcx.value);
-  if (re >= 1e-3) whiteNoiseSource(ei, e, fourkT / x.re.value);
-  if (rsu >= 1e-3) whiteNoiseSource(si, s, fourkT / rsu);
-  const double flicker = kf * std::pow(std::fabs(ibeiC.value + ibepS.value), af);
-  if (cfbe == -1)
-    flickerNoiseSource(bi, ei, flicker, 1.0);
-  else
-    flickerNoiseSource(bp, ei, flicker, 1.0);
+  shared::resistanceAndFlickerNoise(*this, x, rbiC.value, ibeiC.value, ibepS.value);
   if (re >= 1e-3)
     flickerNoiseSource(ei, e, kfre * std::pow(std::fabs(pv(P::eie) / x.re.value), afre), 1.0);
-  whiteNoiseSource(ci, bi, twoQ * std::fabs(iavlC.value));
-  whiteNoiseSource(bi, ci, twoQ * std::fabs(ibciC.value));
-  whiteNoiseSource(bp, ei, twoQ * std::fabs(ibepS.value));
-  whiteNoiseSource(bp, ci, twoQ * std::fabs(ijbcxS.value));
-  whiteNoiseSource(si, ci, twoQ * std::fabs(ijscS.value));
+  shared::shotNoise(*this, iavlC.value, ibciC.value, ibepS.value, ijbcxS.value, ijscS.value);
   const double Vn1 = pv(P::vn1), Vn2 = pv(P::vn2);
   if (flcono != 1) {
     whiteNoiseSource(ci, ei, twoQ * std::fabs(itC.value));
@@ -372,7 +360,7 @@ void hicumL2V2p31n::calcVerilog() {
 }
 
 void hicumL2V2p31n::saveOperatingPoints() {
-  hicum::level2<hicumL2V2p31n>::publishOperatingPoints(*this);
+  shared::publishOperatingPoints(*this);
 }
 
 } // namespace tevo

@@ -5,6 +5,9 @@
 #ifndef TEVO_MODELS_HICUM_HICUML2_SHARED_H
 #define TEVO_MODELS_HICUM_HICUML2_SHARED_H
 
+#include <cmath>
+
+#include "models/frame/model.h"
 #include "models/hicum/hicumL2_functions.h"
 
 namespace tevo::hicum {
@@ -33,6 +36,57 @@ template <class M> struct level2 {
   // Every row of a delay network carries t0: without it the network's matrix is singular.
   static void refuseDelayWithoutT0(M& m) {
     if (m.flnqs != 0 && !(m.t0 > 0)) m.cannotWork("flnqs ≠ 0 needs t0 > 0");
+  }
+
+  // The thermal noise of the resistances at the device temperature of the mapping x, then the
+  // flicker noise of the magnitude of ibei + ibep: across bi-ei with cfbe = -1, else bp-ei.
+  template <class X>
+  static void resistanceAndFlickerNoise(M& m, const X& x, double rbi, double ibei, double ibep) {
+    const double fourkT = M::fourKB * x.Tdev.value;
+    if (m.rbx >= 1e-3) m.whiteNoiseSource(M::b, M::bp, fourkT / x.rbx.value);
+    if (m.rbi0 >= 1e-3) m.whiteNoiseSource(M::bp, M::bi, fourkT / rbi);
+    if (m.rcx >= 1e-3) m.whiteNoiseSource(M::ci, M::c, fourkT / x.rcx.value);
+    if (m.re >= 1e-3) m.whiteNoiseSource(M::ei, M::e, fourkT / x.re.value);
+    if (m.rsu >= 1e-3) m.whiteNoiseSource(M::si, M::s, fourkT / m.rsu);
+    const double flicker = m.kf * std::pow(std::fabs(ibei + ibep), m.af);
+    if (m.cfbe == -1)
+      m.flickerNoiseSource(M::bi, M::ei, flicker, 1.0);
+    else
+      m.flickerNoiseSource(M::bp, M::ei, flicker, 1.0);
+  }
+
+  // The shot noise of the magnitudes of the currents outside the transfer current and ibei: a
+  // reversed current is no negative source.
+  static void shotNoise(M& m, double iavl, double ibci, double ibep, double ijbcx, double ijsc) {
+    m.whiteNoiseSource(M::ci, M::bi, M::twoQ * std::fabs(iavl));
+    m.whiteNoiseSource(M::bi, M::ci, M::twoQ * std::fabs(ibci));
+    m.whiteNoiseSource(M::bp, M::ei, M::twoQ * std::fabs(ibep));
+    m.whiteNoiseSource(M::bp, M::ci, M::twoQ * std::fabs(ijbcx));
+    m.whiteNoiseSource(M::si, M::ci, M::twoQ * std::fabs(ijsc));
+  }
+
+  // The network on n1 and n2 that carries the shot noise of ibei and it and correlates base and
+  // collector noise through alit Tf, with the current gain betadc.
+  static void correlationNetworkByAlit(M& m, const C4& betadc, const C4& Tf, double ibei,
+                                       double it) {
+    using P = typename M::P;
+    static constexpr modelframe::probeset<5> withN1{P::biei, P::bici, P::ciei, P::t, P::vn1},
+        withN2{P::biei, P::bici, P::ciei, P::t, P::vn2};
+    m.whiteNoiseSource(M::n1, M::gnd, M::twoQ * std::fabs(ibei));
+    const double Vn1 = m.probeVoltage(P::vn1).value, Vn2 = m.probeVoltage(P::vn2).value;
+    m.current(M::n1, M::gnd, Vn1, {{P::vn1, 1.0}});
+    m.whiteNoiseSource(M::n2, M::gnd, M::twoQ * std::fabs(it));
+    m.current(M::n2, M::gnd, Vn2, {{P::vn2, 1.0}});
+    m.current(M::bi, M::ei, Vn1, {{P::vn1, 1.0}});
+    const C4 K = betadc / 2 * m.alit * Tf * m.alit * Tf;
+    // The network's charges matter where n1 and n2 carry noise: small-signal and harmonic
+    // balance. A transient holds n1 and n2 at 0 V and the charges at 0, but their 1 F slope by
+    // V(n2) in the transient matrix would pull V(n2) off 0 by rounding and the step control
+    // after that charge.
+    if (!m.trActive) {
+      m.charge(M::ci, M::ei, (1 + extended<5>(K)) * extraProbe<5>(Vn2, 0), withN2);
+      m.charge(M::ci, M::ei, -extended<5>(betadc * m.alit * Tf) * extraProbe<5>(Vn1, 0), withN1);
+    }
   }
 
   static void publishOperatingPoints(M& m) {
