@@ -198,23 +198,8 @@ void hic2_full::calcVerilog() {
   }
 
   // ---- external base-collector and substrate junctions, substrate transistor ----
-  const S2 Vbpci = probeVoltage(bpciSet, 1), Vbci = probeVoltage(bciSet, 1);
-  const S2 Vsici = probeVoltage(siciSet, 1);
-  const S2 vdcxt = atSide(x.vdcx);
-  const S2 qjcxBp = depletionChargeByVpt(atSide(x.cjcx02), vdcxt, zcx, vptcx, Vbpci, VTs);
-  const S2 ibcxS = diodeCurrent(ibcxs, atSide(x.ibcxs), mbcx, Vbpci, VTs);
-  const S2 qjcxB = depletionChargeByVpt(atSide(x.cjcx01), vdcxt, zcx, vptcx, Vbci, VTs);
-  const S2 qjsS = depletionChargeByVpt(atSide(x.cjs0), atSide(x.vds), zs, vpts, Vsici, VTs);
-  autodiff::dual<3> itsuS(0.0);
-  S2 qdsuS(0.0);
-  if (itss > 0) {
-    const auto VTsf = msf * lift<3>(x.VT, 0);
-    const auto e_fs = limexp(probeVoltage(substrate, 1) / VTsf);
-    const auto e_rs = limexp(probeVoltage(substrate, 2) / VTsf);
-    itsuS = lift<3>(x.itss, 0) * (e_fs - e_rs);
-    if (tsf > 0) qdsuS = atSide(x.tsf) * atSide(x.itss) * limexp(Vbpci / (msf * VTs));
-  }
-  const S2 ijscS = diodeCurrent(iscs, atSide(x.iscs), msc, Vsici, VTs);
+  const auto [Vbpci, Vbci, Vsici, qjcxBp, ibcxS, qjcxB, qjsS, itsuS, qdsuS, ijscS] =
+      shared::outer(*this, x, VTs);
 
   // ---- the dissipated power ----
   real pt(0.0);

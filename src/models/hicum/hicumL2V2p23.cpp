@@ -169,24 +169,9 @@ void hicumL2V2p23::calcVerilog() {
   }
 
   // ---- external base-collector junction, substrate branches, current gain ----
-  const S2 Vbpci = probeVoltage(bpciSet, 1), Vbci = probeVoltage(bciSet, 1);
-  const S2 Vsici = probeVoltage(siciSet, 1);
-  const S2 vdcxt = atSide(x.vdcx);
-  const S2 qjcxB = depletionChargeByVpt(atSide(x.cjcx02), vdcxt, zcx, vptcx, Vbpci, VTs);
-  const S2 ijbcxS = diodeCurrent(ibcxs, atSide(x.ibcxs), mbcx, Vbpci, VTs);
-  const S2 qjcxA = depletionChargeByVpt(atSide(x.cjcx01), vdcxt, zcx, vptcx, Vbci, VTs);
-  const S2 qjsS = depletionChargeByVpt(atSide(x.cjs0), atSide(x.vds), zs, vpts, Vsici, VTs);
-  S3 itsuS(0.0);
-  S2 qdsuS(0.0);
-  if (itss > 0) {
-    const S3 VTsf = msf * lift<3>(x.VT, 0);
-    const S3 ef = limexp(probeVoltage(substrate, 1) / VTsf);
-    const S3 er = limexp(probeVoltage(substrate, 2) / VTsf);
-    itsuS = lift<3>(x.itss, 0) * (ef - er);
-    if (tsf > 0) qdsuS = atSide(x.tsf) * atSide(x.itss) * limexp(Vbpci / (msf * VTs));
-  }
+  const auto [Vbpci, Vbci, Vsici, qjcxB, ijbcxS, qjcxA, qjsS, itsuS, qdsuS, ijscS] =
+      shared::outer(*this, x, VTs);
   const C4 betadcC = ibeiC > 0 ? itC / ibeiC : C4(0.0);
-  const S2 ijscS = diodeCurrent(iscs, atSide(x.iscs), msc, Vsici, VTs);
 
   // ---- the dissipated power ----
   real pd(0.0);

@@ -8,11 +8,15 @@
 #include <cmath>
 
 #include "models/frame/model.h"
+#include "models/hicum/hicumL2V2p22_functions.h"
 #include "models/hicum/hicumL2_functions.h"
 
 namespace tevo::hicum {
 
 template <class M> struct level2 {
+  using S2 = autodiff::dual<2>;
+  using S3 = autodiff::dual<3>;
+
   // A mapping at or below 0 K, a punch-through junction (vpt below 100 with a zero-bias
   // capacitance) whose vpt is not above its built-in voltage, a power form outside 0 to 2.
   static void refuseAtSetUp(M& m) {
@@ -36,6 +40,41 @@ template <class M> struct level2 {
   // Every row of a delay network carries t0: without it the network's matrix is singular.
   static void refuseDelayWithoutT0(M& m) {
     if (m.flnqs != 0 && !(m.t0 > 0)) m.cannotWork("flnqs ≠ 0 needs t0 > 0");
+  }
+
+  // The branches outside the core, each on V(t) and its own voltages: the two parts of the
+  // external base-collector junction, the substrate junction, the substrate transistor and its
+  // charge.
+  struct outerBranches {
+    S2 Vbpci, Vbci, Vsici, qjcxB, ijbcx, qjcxA, qjs;
+    S3 itsu;
+    S2 qdsu, ijsc;
+  };
+  template <class X> static outerBranches outer(const M& m, const X& x, const S2& VTs) {
+    using P = typename M::P;
+    using v2p22::depletionChargeByVpt;
+    static constexpr modelframe::probeset<2> bpciSet{P::t, P::bpci}, siciSet{P::t, P::sici},
+        bciSet{P::t, P::bci};
+    static constexpr modelframe::probeset<3> substrate{P::t, P::bpci, P::sici};
+    auto atSide = [](const T1& y) { return lift<2>(y, 0); };
+    const S2 Vbpci = m.probeVoltage(bpciSet, 1), Vbci = m.probeVoltage(bciSet, 1);
+    const S2 Vsici = m.probeVoltage(siciSet, 1);
+    const S2 vdcxt = atSide(x.vdcx);
+    const S2 qjcxB = depletionChargeByVpt(atSide(x.cjcx02), vdcxt, m.zcx, m.vptcx, Vbpci, VTs);
+    const S2 ijbcxS = diodeCurrent(m.ibcxs, atSide(x.ibcxs), m.mbcx, Vbpci, VTs);
+    const S2 qjcxA = depletionChargeByVpt(atSide(x.cjcx01), vdcxt, m.zcx, m.vptcx, Vbci, VTs);
+    const S2 qjsS = depletionChargeByVpt(atSide(x.cjs0), atSide(x.vds), m.zs, m.vpts, Vsici, VTs);
+    S3 itsuS(0.0);
+    S2 qdsuS(0.0);
+    if (m.itss > 0) {
+      const S3 VTsf = m.msf * lift<3>(x.VT, 0);
+      const S3 ef = limexp(m.probeVoltage(substrate, 1) / VTsf);
+      const S3 er = limexp(m.probeVoltage(substrate, 2) / VTsf);
+      itsuS = lift<3>(x.itss, 0) * (ef - er);
+      if (m.tsf > 0) qdsuS = atSide(x.tsf) * atSide(x.itss) * limexp(Vbpci / (m.msf * VTs));
+    }
+    const S2 ijscS = diodeCurrent(m.iscs, atSide(x.iscs), m.msc, Vsici, VTs);
+    return {Vbpci, Vbci, Vsici, qjcxB, ijbcxS, qjcxA, qjsS, itsuS, qdsuS, ijscS};
   }
 
   // The thermal noise of the resistances at the device temperature of the mapping x, then the
