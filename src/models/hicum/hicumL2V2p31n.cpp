@@ -170,25 +170,10 @@ void hicumL2V2p31n::calcVerilog() {
 
   // ---- the dissipated power ----
   real pd(0.0);
-  if (heated) {
-    pd = widen(itC * Vciei + iavlC * (vdcit - Vbici), core);
-    if (flsh == 2) {
-      pd = pd + widen(ibeiC * Vbiei + ibciC * Vbici, core) + widen(ibepS * Vbpei, bpeiSet) +
-           widen(ijbcxS * Vbpci, bpciSet) + widen(ijscS * Vsici, siciSet);
-      if (rbiC >= 1e-3) {
-        const real Vbpbi = probeVoltage(P::bpbi);
-        pd = pd + Vbpbi * Vbpbi / widen(rbiC, core);
-      }
-      auto joule = [&](int probe, const T1& R) {
-        if (!(R.value >= 1e-3)) return;
-        const real u = probeVoltage(probe);
-        pd = pd + u * u / linear(R.value, {{P::t, R.partial[0]}});
-      };
-      joule(P::eie, x.re);
-      joule(P::cic, x.rcx);
-      joule(P::bbp, x.rbx);
-    }
-  }
+  if (heated)
+    pd = shared::dissipatedPower(*this, x,
+                                 {itC, Vciei, iavlC, vdcit, Vbici, ibeiC, Vbiei, ibciC, rbiC, ibepS,
+                                  Vbpei, ijbcxS, Vbpci, ijscS, Vsici});
 
   // ---- the delay network: in use with flnqs on and a transit time other than 0 ----
   const bool network = flnqs != 0 && tc.Tf.value != 0;

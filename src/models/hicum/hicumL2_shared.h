@@ -77,6 +77,41 @@ template <class M> struct level2 {
     return {Vbpci, Vbci, Vsici, qjcxB, ijbcxS, qjcxA, qjsS, itsuS, qdsuS, ijscS};
   }
 
+  // The currents and voltages whose products make up the dissipated power.
+  struct powerTerms {
+    const C4 &it, &Vciei, &iavl, &vdci, &Vbici, &ibei, &Vbiei, &ibci, &rbi;
+    const S2 &ibep, &Vbpei, &ijbcx, &Vbpci, &ijsc, &Vsici;
+  };
+  // The power that heats the device: that of the transfer and avalanche currents, with flsh = 2
+  // also that of the junction currents and of the resistances of the mapping x.
+  template <class X>
+  static typename M::real dissipatedPower(const M& m, const X& x, const powerTerms& w) {
+    using P = typename M::P;
+    using real = typename M::real;
+    static constexpr modelframe::probeset<4> core{P::biei, P::bici, P::ciei, P::t};
+    static constexpr modelframe::probeset<2> bpeiSet{P::t, P::bpei}, bpciSet{P::t, P::bpci},
+        siciSet{P::t, P::sici};
+    real pd = m.widen(w.it * w.Vciei + w.iavl * (w.vdci - w.Vbici), core);
+    if (m.flsh == 2) {
+      pd = pd + m.widen(w.ibei * w.Vbiei + w.ibci * w.Vbici, core) +
+           m.widen(w.ibep * w.Vbpei, bpeiSet) + m.widen(w.ijbcx * w.Vbpci, bpciSet) +
+           m.widen(w.ijsc * w.Vsici, siciSet);
+      if (w.rbi >= 1e-3) {
+        const real Vbpbi = m.probeVoltage(P::bpbi);
+        pd = pd + Vbpbi * Vbpbi / m.widen(w.rbi, core);
+      }
+      auto joule = [&](int probe, const T1& R) {
+        if (!(R.value >= 1e-3)) return;
+        const real u = m.probeVoltage(probe);
+        pd = pd + u * u / m.linear(R.value, {{P::t, R.partial[0]}});
+      };
+      joule(P::eie, x.re);
+      joule(P::cic, x.rcx);
+      joule(P::bbp, x.rbx);
+    }
+    return pd;
+  }
+
   // The thermal noise of the resistances at the device temperature of the mapping x, then the
   // flicker noise of the magnitude of ibei + ibep: across bi-ei with cfbe = -1, else bp-ei.
   template <class X>
