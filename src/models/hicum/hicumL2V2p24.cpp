@@ -58,7 +58,7 @@ void hicumL2V2p24::calcVerilog() {
   static constexpr probeset<4> core{P::biei, P::bici, P::ciei, P::t};
   static constexpr probeset<3> tunnel{P::biei, P::t, P::bpei};
   static constexpr probeset<2> bpeiSet{P::t, P::bpei}, bpciSet{P::t, P::bpci},
-      siciSet{P::t, P::sici}, bciSet{P::t, P::bci};
+      siciSet{P::t, P::sici};
   static constexpr probeset<3> substrate{P::t, P::bpci, P::sici};
   static constexpr probeset<5> withXf2{P::biei, P::bici, P::ciei, P::t, P::vxf2},
       withXf{P::biei, P::bici, P::ciei, P::t, P::vxf};
@@ -166,19 +166,8 @@ void hicumL2V2p24::calcVerilog() {
   const double Vbpbi = pv(P::bpbi);
   current(bi, ei, 1e-12 * Vbiei.value, {{P::biei, 1e-12}});
   current(bi, ci, 1e-12 * Vbici.value, {{P::bici, 1e-12}});
-  const hicum::baseCollectorSplit split = hicum::splitBaseCollector(fbcpar, cjcx0, cbcpar);
-  charge(b, ci, qjcxA, bciSet);
-  charge(b, ci, split.cbcpar1 * Vbci.value, {{P::bci, split.cbcpar1}});
-  charge(bp, ci, split.cbcpar2 * Vbpci.value, {{P::bpci, split.cbcpar2}});
-  auto resistor = [&](int from, int to, int k, bool present, const T1& R) {
-    double u = pv(k);
-    if (present)
-      current(from, to, u / R.value,
-              {{P::t, ((-u) * R.partial[0]) / R.value / R.value}, {k, 1 / R.value}});
-    else
-      current(from, to, u / shortResistance, {{k, shortConductance}});
-  };
-  resistor(b, bp, P::bbp, rbx >= 1e-3, x.rbx);
+  shared::baseCollectorParasitics(*this, qjcxA, Vbci, Vbpci);
+  shared::resistor(*this, b, bp, P::bbp, rbx >= 1e-3, x.rbx);
   if (rbi0 >= 1e-3) {
     static constexpr probeset<5> base{P::biei, P::bici, P::ciei, P::t, P::bpbi};
     autodiff::dual<5> rb(rbiC.value), u(Vbpbi);
@@ -200,9 +189,7 @@ void hicumL2V2p24::calcVerilog() {
   current(bp, si, itsuS, substrate);
   current(bp, ci, ijbcxS, bpciSet);
   charge(bp, ci, qjcxB + qdsuS, bpciSet);
-  const hicum::baseEmitterSplit bepar = hicum::splitBaseEmitter(fbepar, cbepar);
-  charge(b, e, bepar.cbepar2 * pv(P::be), {{P::be, bepar.cbepar2}});
-  charge(bp, e, bepar.cbepar1 * pv(P::bpe), {{P::bpe, bepar.cbepar1}});
+  shared::baseEmitterParasitics(*this);
   current(bi, ci, ibciC - iavlC, core);
   charge(bi, ci, tc.qr + qjciC, core);
   current(si, ci, ijscS, siciSet);
@@ -211,15 +198,7 @@ void hicumL2V2p24::calcVerilog() {
   current(ei, ci, tc.itr, core);
 
   // ---- series resistances, thermal node, delay network ----
-  resistor(ci, c, P::cic, rcx >= 1e-3, x.rcx);
-  resistor(ei, e, P::eie, re >= 1e-3, x.re);
-  const double Vsis = pv(P::sis);
-  if (rsu >= 1e-3) {
-    current(si, s, Vsis / rsu, {{P::sis, 1 / rsu}});
-    charge(si, s, csu * Vsis, {{P::sis, csu}});
-  } else {
-    current(si, s, Vsis / shortResistance, {{P::sis, shortConductance}});
-  }
+  shared::seriesResistances(*this, x);
   const double Vtn = pv(P::t);
   if (heated) {
     current(t, gnd, linear(Vtn / rth, {{P::t, 1 / rth}}) - pd);

@@ -77,6 +77,51 @@ template <class M> struct level2 {
     return {Vbpci, Vbci, Vsici, qjcxB, ijbcxS, qjcxA, qjsS, itsuS, qdsuS, ijscS};
   }
 
+  // The external base-collector charge qjcxA (on V(b, ci)) and the parasitic capacitances
+  // between b and ci and between bp and ci.
+  static void baseCollectorParasitics(M& m, const S2& qjcxA, const S2& Vbci, const S2& Vbpci) {
+    using P = typename M::P;
+    static constexpr modelframe::probeset<2> bciSet{P::t, P::bci};
+    const baseCollectorSplit split = splitBaseCollector(m.fbcpar, m.cjcx0, m.cbcpar);
+    m.charge(M::b, M::ci, qjcxA, bciSet);
+    m.charge(M::b, M::ci, split.cbcpar1 * Vbci.value, {{P::bci, split.cbcpar1}});
+    m.charge(M::bp, M::ci, split.cbcpar2 * Vbpci.value, {{P::bpci, split.cbcpar2}});
+  }
+
+  // The parasitic base-emitter capacitance, split between b-e and bp-e.
+  static void baseEmitterParasitics(M& m) {
+    using P = typename M::P;
+    const baseEmitterSplit bepar = splitBaseEmitter(m.fbepar, m.cbepar);
+    m.charge(M::b, M::e, bepar.cbepar2 * m.probeVoltage(P::be).value, {{P::be, bepar.cbepar2}});
+    m.charge(M::bp, M::e, bepar.cbepar1 * m.probeVoltage(P::bpe).value, {{P::bpe, bepar.cbepar1}});
+  }
+
+  // A resistance R of the mapping (with its slope by V(t)) on probe k from one node to another;
+  // one that is not present a short.
+  static void resistor(M& m, int from, int to, int k, bool present, const T1& R) {
+    using P = typename M::P;
+    double u = m.probeVoltage(k).value;
+    if (present)
+      m.current(from, to, u / R.value,
+                {{P::t, ((-u) * R.partial[0]) / R.value / R.value}, {k, 1 / R.value}});
+    else
+      m.current(from, to, u / shortResistance, {{k, shortConductance}});
+  }
+
+  // The collector and emitter series resistances, the substrate resistance with csu across it.
+  template <class X> static void seriesResistances(M& m, const X& x) {
+    using P = typename M::P;
+    resistor(m, M::ci, M::c, P::cic, m.rcx >= 1e-3, x.rcx);
+    resistor(m, M::ei, M::e, P::eie, m.re >= 1e-3, x.re);
+    const double Vsis = m.probeVoltage(P::sis).value;
+    if (m.rsu >= 1e-3) {
+      m.current(M::si, M::s, Vsis / m.rsu, {{P::sis, 1 / m.rsu}});
+      m.charge(M::si, M::s, m.csu * Vsis, {{P::sis, m.csu}});
+    } else {
+      m.current(M::si, M::s, Vsis / shortResistance, {{P::sis, shortConductance}});
+    }
+  }
+
   // The currents and voltages whose products make up the dissipated power.
   struct powerTerms {
     const C4 &it, &Vciei, &iavl, &vdci, &Vbici, &ibei, &Vbiei, &ibci, &rbi;
