@@ -34,7 +34,6 @@ using T1 = autodiff::dual<1>;
 using S2 = autodiff::dual<2>;
 using S3 = autodiff::dual<3>;
 using X5 = autodiff::dual<5>;  // the core and one more probe
-using X6 = autodiff::dual<6>;  // the core and two more
 using Mapped = hicum::v2p31n::mapped<T1>;
 using Junction = hicum::chargeAndCapacitance<S2>;
 
@@ -71,7 +70,6 @@ void hicumL2V2p31n::calcVerilog() {
       withXf{P::biei, P::bici, P::ciei, P::t, P::vxf},
       withN1{P::biei, P::bici, P::ciei, P::t, P::vn1},
       withN2{P::biei, P::bici, P::ciei, P::t, P::vn2};
-  static constexpr probeset<6> xf12{P::biei, P::bici, P::ciei, P::t, P::vxf1, P::vxf2};
   auto pv = [this](int k) { return probeVoltage(k).value; };
   const bool heated = selfHeating();
   const double Vbpei0 = pv(P::bpei), Vbiei0 = pv(P::biei);
@@ -177,7 +175,7 @@ void hicumL2V2p31n::calcVerilog() {
 
   // ---- the delay network: in use with flnqs on and a transit time other than 0 ----
   const bool network = flnqs != 0 && tc.Tf.value != 0;
-  const double vxf1 = pv(P::vxf1), vxf2 = pv(P::vxf2), vxf = pv(P::vxf);
+  const double vxf2 = pv(P::vxf2), vxf = pv(P::vxf);
   const X5 itStamp = network ? extraProbe<5>(vxf2, 0) : extended<5>(tc.itf);
   const X5 qdeiStamp = network ? extraProbe<5>(vxf, 0) : extended<5>(tc.qFwd);
 
@@ -229,22 +227,7 @@ void hicumL2V2p31n::calcVerilog() {
   } else {
     current(t, gnd, Vtn / 1e-3, {{P::t, 1e3}});
   }
-  if (network) {
-    // a second-order low-pass of time constant alit Tf on the transfer current, a first-order
-    // one of alqf Tf on the minority charge; t0 scales the rows
-    const X5 Tf5 = extended<5>(tc.Tf);
-    const X6 Tf6 = extended<6>(tc.Tf);
-    current(xf1, gnd, t0 * (extraProbe<5>(vxf2, 0) - extended<5>(tc.itf)) / Tf5, withXf2);
-    charge(xf1, gnd, alit * t0 * vxf1, {{P::vxf1, alit * t0}});
-    current(xf2, gnd, t0 * (extraProbe<6>(vxf2, 1) - extraProbe<6>(vxf1, 0)) / Tf6, xf12);
-    charge(xf2, gnd, alit * t0 * vxf2 / 3, {{P::vxf2, alit * t0 / 3}});
-    current(xf, gnd, (extraProbe<5>(vxf, 0) - extended<5>(tc.qFwd)) * t0 / Tf5, withXf);
-    charge(xf, gnd, alqf * t0 * vxf, {{P::vxf, alqf * t0}});
-  } else {
-    current(xf1, gnd, vxf1, {{P::vxf1, 1.0}});
-    current(xf2, gnd, vxf2, {{P::vxf2, 1.0}});
-    current(xf, gnd, vxf, {{P::vxf, 1.0}});
-  }
+  shared::delayNetwork(*this, network, tc.Tf, tc.itf, tc.qFwd);
 
   // ---- noise: the resistances at the device temperature, shot and flicker noise of the
   // magnitudes of the currents, with flcono 1 the correlation network on n1 and n2 ----

@@ -122,6 +122,34 @@ template <class M> struct level2 {
     }
   }
 
+  // The rows of the delay network of v2.24 on: a second-order low-pass of time constant alit Tf
+  // on the transfer current itf (xf1, xf2), a first-order one of alqf Tf on the forward minority
+  // charge qf (xf); t0 scales the rows. Out of use, each node tied to ground by 1 S.
+  static void delayNetwork(M& m, bool network, const C4& Tf, const C4& itf, const C4& qf) {
+    using P = typename M::P;
+    static constexpr modelframe::probeset<5> withXf2{P::biei, P::bici, P::ciei, P::t, P::vxf2},
+        withXf{P::biei, P::bici, P::ciei, P::t, P::vxf};
+    static constexpr modelframe::probeset<6> xf12{P::biei, P::bici, P::ciei,
+                                                  P::t,    P::vxf1, P::vxf2};
+    const double vxf1 = m.probeVoltage(P::vxf1).value, vxf2 = m.probeVoltage(P::vxf2).value,
+                 vxf = m.probeVoltage(P::vxf).value;
+    const double t0 = m.t0, alit = m.alit, alqf = m.alqf;
+    if (network) {
+      const autodiff::dual<5> Tf5 = extended<5>(Tf);
+      const autodiff::dual<6> Tf6 = extended<6>(Tf);
+      m.current(M::xf1, M::gnd, t0 * (extraProbe<5>(vxf2, 0) - extended<5>(itf)) / Tf5, withXf2);
+      m.charge(M::xf1, M::gnd, alit * t0 * vxf1, {{P::vxf1, alit * t0}});
+      m.current(M::xf2, M::gnd, t0 * (extraProbe<6>(vxf2, 1) - extraProbe<6>(vxf1, 0)) / Tf6, xf12);
+      m.charge(M::xf2, M::gnd, alit * t0 * vxf2 / 3, {{P::vxf2, alit * t0 / 3}});
+      m.current(M::xf, M::gnd, (extraProbe<5>(vxf, 0) - extended<5>(qf)) * t0 / Tf5, withXf);
+      m.charge(M::xf, M::gnd, alqf * t0 * vxf, {{P::vxf, alqf * t0}});
+    } else {
+      m.current(M::xf1, M::gnd, vxf1, {{P::vxf1, 1.0}});
+      m.current(M::xf2, M::gnd, vxf2, {{P::vxf2, 1.0}});
+      m.current(M::xf, M::gnd, vxf, {{P::vxf, 1.0}});
+    }
+  }
+
   // The currents and voltages whose products make up the dissipated power.
   struct powerTerms {
     const C4 &it, &Vciei, &iavl, &vdci, &Vbici, &ibei, &Vbiei, &ibci, &rbi;
