@@ -17,25 +17,19 @@ using hicum::coreSlope;
 using hicum::diodeCurrent;
 using hicum::extended;
 using hicum::extraProbe;
-using hicum::hyperbolicCapacitance;
 using hicum::lift;
 using hicum::withoutSlopes;
 using hicum::v2p22::depletionChargeByVpt;
 using hicum::v2p22::internalBaseResistance;
-using hicum::v2p22::tunnellingCurrent;
 using hicum::v2p31n::coreResult;
 using hicum::v2p31n::transferCore;
-using hicum::v2p24::depletionCharge;
-using hicum::v2p24::punchThroughOrLimited;
 
 namespace {
 
 using T1 = autodiff::dual<1>;
 using S2 = autodiff::dual<2>;
-using S3 = autodiff::dual<3>;
 using X5 = autodiff::dual<5>;  // the core and one more probe
 using Mapped = hicum::v2p31n::mapped<T1>;
-using Junction = hicum::chargeAndCapacitance<S2>;
 
 constexpr double shortResistance = hicum::shortResistance;
 constexpr double shortConductance = hicum::shortConductance;
@@ -86,23 +80,9 @@ void hicumL2V2p31n::calcVerilog() {
   const hicum::mappedTemperature<T1>& x = y.base;
   auto atCore = [](const T1& y) { return lift<4>(y, 3); };
   auto atSide = [](const T1& y) { return lift<2>(y, 0); };
-  // a junction quantity over its voltage (place 0) and V(t) (place 1)
-  auto atJunction = [](const T1& y) { return lift<2>(y, 1); };
-  auto junctionVoltage = [](double v) {
-    S2 r(v);
-    r.partial[0] = 1;
-    return r;
-  };
 
   // ---- the internal junctions: charges and the closed capacitances ----
-  const S2 VTj = atJunction(x.VT);
-  const S2 Vbiej = junctionVoltage(Vbiei0), Vbicj = junctionVoltage(pv(P::bici));
-  const Junction jei = depletionCharge(atJunction(x.cjei0), atJunction(x.vdei), zei,
-                                       atJunction(x.ajei), Vbiej, VTj);
-  const S2 cjci0j = atJunction(x.cjci0), vdcij = atJunction(x.vdci);
-  const Junction jci = punchThroughOrLimited(cjci0j, vdcij, zci, vptci, Vbicj, VTj);
-  const S2 cjcit =
-      cjci0j > 0 ? hyperbolicCapacitance(cjci0j, vdcij, zci, Vbicj, VTj) : S2(0.0);
+  const auto [jei, jci, cjcit] = shared::internalJunctions(*this, x, Vbiei0, pv(P::bici));
 
   // ---- the transistor core ----
   const C4 Vbiei = probeVoltage(core, 0), Vbici = probeVoltage(core, 1);
@@ -138,28 +118,9 @@ void hicumL2V2p31n::calcVerilog() {
   // ---- peripheral base-emitter junction, on V(t) and V(bp, ei) ----
   const S2 VTs = atSide(x.VT);
   const S2 Vbpei = probeVoltage(bpeiSet, 1);
-  const S2 ibepS = diodeCurrent(ibeps, atSide(x.ibeps), mbep, Vbpei, VTs);
-  const S2 irepS = diodeCurrent(ireps, atSide(x.ireps), mrep, Vbpei, VTs);
-  const hicum::chargeAndCapacitance<S2> jep =
-      depletionCharge(atSide(x.cjep0), atSide(x.vdep), zep, atSide(x.ajep), Vbpei, VTs);
-  // tunnelling, on V(bi, ei), V(t), V(bp, ei)
-  S3 ibetS(0.0);
-  if (tunnelling) {
-    auto at3 = [](const T1& y) { return lift<3>(y, 1); };
-    // a slope over (V, V(t)) with V at place v and V(t) at place 1
-    auto widen3 = [](const S2& y, int v, int tAt, int vAt) {
-      S3 r(y.value);
-      r.partial[v] = y.partial[vAt];
-      r.partial[1] = y.partial[tAt];
-      return r;
-    };
-    if (tunode == 1 && x.cjep0 > 0 && x.vdep > 0)
-      ibetS = tunnellingCurrent(widen3(jep.C, 2, 0, 1), at3(x.cjep0), zep,
-                                probeVoltage(tunnel, 2), at3(x.vdep), at3(x.ibets), at3(x.abet));
-    else if (tunode == 0 && x.cjei0 > 0 && x.vdei > 0)
-      ibetS = tunnellingCurrent(widen3(jei.C, 0, 1, 0), at3(x.cjei0), zei,
-                                probeVoltage(tunnel, 0), at3(x.vdei), at3(x.ibets), at3(x.abet));
-  }
+  // with tunnelling, on V(bi, ei), V(t), V(bp, ei)
+  const auto [ibepS, irepS, jep, ibetS] =
+      shared::peripheral(*this, x, VTs, Vbpei, jei.C, tunnelling);
 
   // ---- external base-collector junction, substrate branches, current gain ----
   const auto [Vbpci, Vbci, Vsici, qjcxB, ijbcxS, qjcxA, qjsS, itsuS, qdsuS, ijscS] =

@@ -9,6 +9,7 @@
 
 #include "models/frame/model.h"
 #include "models/hicum/hicumL2V2p22_functions.h"
+#include "models/hicum/hicumL2V2p24_functions.h"
 #include "models/hicum/hicumL2_functions.h"
 
 namespace tevo::hicum {
@@ -40,6 +41,76 @@ template <class M> struct level2 {
   // Every row of a delay network carries t0: without it the network's matrix is singular.
   static void refuseDelayWithoutT0(M& m) {
     if (m.flnqs != 0 && !(m.t0 > 0)) m.cannotWork("flnqs ≠ 0 needs t0 > 0");
+  }
+
+  // The internal junctions of v2.24 on, each over its voltage (place 0) and V(t) (place 1): their
+  // charges and capacitances, and the closed capacitance of the base-collector junction.
+  struct firstOrderJunctions {
+    chargeAndCapacitance<S2> jei, jci;
+    S2 cjcit;
+  };
+  template <class X>
+  static firstOrderJunctions internalJunctions(const M& m, const X& x, double Vbiei0,
+                                               double Vbici0) {
+    using v2p24::depletionCharge;
+    using v2p24::punchThroughOrLimited;
+    auto atJunction = [](const T1& y) { return lift<2>(y, 1); };
+    auto junctionVoltage = [](double v) {
+      S2 r(v);
+      r.partial[0] = 1;
+      return r;
+    };
+    const S2 VTj = atJunction(x.VT);
+    const S2 Vbiej = junctionVoltage(Vbiei0), Vbicj = junctionVoltage(Vbici0);
+    const chargeAndCapacitance<S2> jei = depletionCharge(
+        atJunction(x.cjei0), atJunction(x.vdei), m.zei, atJunction(x.ajei), Vbiej, VTj);
+    const S2 cjci0j = atJunction(x.cjci0), vdcij = atJunction(x.vdci);
+    const chargeAndCapacitance<S2> jci =
+        punchThroughOrLimited(cjci0j, vdcij, m.zci, m.vptci, Vbicj, VTj);
+    const S2 cjcit =
+        cjci0j > 0 ? hyperbolicCapacitance(cjci0j, vdcij, m.zci, Vbicj, VTj) : S2(0.0);
+    return {jei, jci, cjcit};
+  }
+
+  // The peripheral base-emitter junction of v2.24 on, over V(t) and V(bp, ei): its currents, its
+  // charge with the closed capacitance; and the tunnelling current, over V(bi, ei), V(t) and
+  // V(bp, ei), across the junction tunode names (cjei, the internal one's closed capacitance).
+  struct peripheralBranches {
+    S2 ibep, irep;
+    chargeAndCapacitance<S2> jep;
+    S3 ibet;
+  };
+  template <class X>
+  static peripheralBranches peripheral(const M& m, const X& x, const S2& VTs, const S2& Vbpei,
+                                       const S2& cjei, bool tunnelling) {
+    using P = typename M::P;
+    using v2p24::depletionCharge;
+    static constexpr modelframe::probeset<3> tunnel{P::biei, P::t, P::bpei};
+    auto atSide = [](const T1& y) { return lift<2>(y, 0); };
+    const S2 ibepS = diodeCurrent(m.ibeps, atSide(x.ibeps), m.mbep, Vbpei, VTs);
+    const S2 irepS = diodeCurrent(m.ireps, atSide(x.ireps), m.mrep, Vbpei, VTs);
+    const chargeAndCapacitance<S2> jep =
+        depletionCharge(atSide(x.cjep0), atSide(x.vdep), m.zep, atSide(x.ajep), Vbpei, VTs);
+    S3 ibetS(0.0);
+    if (tunnelling) {
+      auto at3 = [](const T1& y) { return lift<3>(y, 1); };
+      // a slope over (V, V(t)) with V at place v and V(t) at place 1
+      auto widen3 = [](const S2& y, int v, int tAt, int vAt) {
+        S3 r(y.value);
+        r.partial[v] = y.partial[vAt];
+        r.partial[1] = y.partial[tAt];
+        return r;
+      };
+      if (m.tunode == 1 && x.cjep0 > 0 && x.vdep > 0)
+        ibetS = v2p22::tunnellingCurrent(widen3(jep.C, 2, 0, 1), at3(x.cjep0), m.zep,
+                                         m.probeVoltage(tunnel, 2), at3(x.vdep), at3(x.ibets),
+                                         at3(x.abet));
+      else if (m.tunode == 0 && x.cjei0 > 0 && x.vdei > 0)
+        ibetS = v2p22::tunnellingCurrent(widen3(cjei, 0, 1, 0), at3(x.cjei0), m.zei,
+                                         m.probeVoltage(tunnel, 0), at3(x.vdei), at3(x.ibets),
+                                         at3(x.abet));
+    }
+    return {ibepS, irepS, jep, ibetS};
   }
 
   // The branches outside the core, each on V(t) and its own voltages: the two parts of the
