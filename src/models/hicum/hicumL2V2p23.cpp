@@ -62,9 +62,7 @@ void hicumL2V2p23::calcVerilog() {
   static constexpr probeset<4> core{P::biei, P::bici, P::ciei, P::t};
   static constexpr probeset<5> base{P::biei, P::bici, P::ciei, P::t, P::bpbi};
   static constexpr probeset<3> tunnel{P::biei, P::t, P::bpei};
-  static constexpr probeset<2> bpeiSet{P::t, P::bpei}, bpciSet{P::t, P::bpci},
-      siciSet{P::t, P::sici};
-  static constexpr probeset<3> substrate{P::t, P::bpci, P::sici};
+  static constexpr probeset<2> bpeiSet{P::t, P::bpei};
   static constexpr probeset<5> withXf2{P::biei, P::bici, P::ciei, P::t, P::vxf2},
       withXf4{P::biei, P::bici, P::ciei, P::t, P::vxf4};
   static constexpr probeset<6> xf12{P::biei, P::bici, P::ciei, P::t, P::vxf1, P::vxf2},
@@ -203,24 +201,9 @@ void hicumL2V2p23::calcVerilog() {
   } else {
     current(bp, bi, Vbpbi / shortResistance, {{P::bpbi, shortConductance}});
   }
-  current(tunode == 1 ? bp : bi, ei, -ibetS, tunnel);
-  current(bp, ei, ibepS, bpeiSet);
-  current(bp, ei, irepS, bpeiSet);
-  charge(bp, ei, qjepS, bpeiSet);
-  current(bi, ei, ibeiC, core);
-  current(bi, ei, ireiC, core);
-  current(bi, ei, ibhrecC, core);
-  charge(bi, ei, qdfStamp + extended<5>(qjeiC), withXf4);
-  current(bp, si, itsuS, substrate);
-  current(bp, ci, ijbcxS, bpciSet);
-  charge(bp, ci, qjcxB + qdsuS, bpciSet);
-  shared::baseEmitterParasitics(*this);
-  current(bi, ci, ibciC - iavlC, core);
-  charge(bi, ci, tc.qr + qjciC, core);
-  current(si, ci, ijscS, siciSet);
-  charge(si, ci, qjsS, siciSet);
-  current(ci, ei, itStamp, withXf2);
-  current(ei, ci, tc.itr, core);
+  shared::loadBranches(*this, {ibetS, ibepS, irepS, qjepS, ibeiC, ireiC, ibhrecC, qdfStamp,
+                               withXf4, qjeiC, itsuS, ijbcxS, qjcxB, qdsuS, ibciC, iavlC, tc.qr,
+                               qjciC, ijscS, qjsS, itStamp, tc.itr});
 
   // ---- series resistances, thermal node, delay networks ----
   shared::seriesResistances(*this, x);

@@ -49,12 +49,8 @@ void hicumL2V2p24::initializeModel() {
 
 void hicumL2V2p24::calcVerilog() {
   static constexpr probeset<4> core{P::biei, P::bici, P::ciei, P::t};
-  static constexpr probeset<3> tunnel{P::biei, P::t, P::bpei};
-  static constexpr probeset<2> bpeiSet{P::t, P::bpei}, bpciSet{P::t, P::bpci},
-      siciSet{P::t, P::sici};
-  static constexpr probeset<3> substrate{P::t, P::bpci, P::sici};
-  static constexpr probeset<5> withXf2{P::biei, P::bici, P::ciei, P::t, P::vxf2},
-      withXf{P::biei, P::bici, P::ciei, P::t, P::vxf};
+  static constexpr probeset<2> bpeiSet{P::t, P::bpei};
+  static constexpr probeset<5> withXf{P::biei, P::bici, P::ciei, P::t, P::vxf};
   auto pv = [this](int k) { return probeVoltage(k).value; };
   const bool heated = selfHeating();
   const double Vbpei0 = pv(P::bpei), Vbiei0 = pv(P::biei);
@@ -137,24 +133,9 @@ void hicumL2V2p24::calcVerilog() {
   } else {
     current(bp, bi, Vbpbi / shortResistance, {{P::bpbi, shortConductance}});
   }
-  current(tunode == 1 ? bp : bi, ei, -ibetS, tunnel);
-  current(bp, ei, ibepS, bpeiSet);
-  current(bp, ei, irepS, bpeiSet);
-  charge(bp, ei, jep.Q, bpeiSet);
-  current(bi, ei, ibeiC, core);
-  current(bi, ei, ireiC, core);
-  current(bi, ei, ibhrecC, core);
-  charge(bi, ei, qdeiStamp + extended<5>(qjeiC), withXf);
-  current(bp, si, itsuS, substrate);
-  current(bp, ci, ijbcxS, bpciSet);
-  charge(bp, ci, qjcxB + qdsuS, bpciSet);
-  shared::baseEmitterParasitics(*this);
-  current(bi, ci, ibciC - iavlC, core);
-  charge(bi, ci, tc.qr + qjciC, core);
-  current(si, ci, ijscS, siciSet);
-  charge(si, ci, qjsS, siciSet);
-  current(ci, ei, itStamp, withXf2);
-  current(ei, ci, tc.itr, core);
+  shared::loadBranches(*this, {ibetS, ibepS, irepS, jep.Q, ibeiC, ireiC, ibhrecC, qdeiStamp,
+                               withXf, qjeiC, itsuS, ijbcxS, qjcxB, qdsuS, ibciC, iavlC, tc.qr,
+                               qjciC, ijscS, qjsS, itStamp, tc.itr});
 
   // ---- series resistances, thermal node, delay network ----
   shared::seriesResistances(*this, x);

@@ -167,6 +167,53 @@ template <class M> struct level2 {
     m.charge(M::bp, M::e, bepar.cbepar1 * m.probeVoltage(P::bpe).value, {{P::bpe, bepar.cbepar1}});
   }
 
+  // What the branches around the core carry, in the order they load: the tunnelling current,
+  // the peripheral base-emitter branches, the internal base-emitter currents and charge (qdei
+  // the delayed or the present forward minority charge, over qdeiOver), the substrate
+  // transistor, the external base-collector branches, the internal base-collector branches, the
+  // substrate junction and the transfer current (it the delayed or present forward part).
+  struct branchLoads {
+    const S3& ibet;
+    const S2 &ibep, &irep, &qjep;
+    const C4 &ibei, &irei, &ibhrec;
+    const autodiff::dual<5>& qdei;
+    const modelframe::probeset<5>& qdeiOver;
+    const C4& qjei;
+    const S3& itsu;
+    const S2 &ijbcx, &qjcxB, &qdsu;
+    const C4 &ibci, &iavl, &qr, &qjci;
+    const S2 &ijsc, &qjs;
+    const autodiff::dual<5>& it;
+    const C4& itr;
+  };
+  static void loadBranches(M& m, const branchLoads& l) {
+    using P = typename M::P;
+    static constexpr modelframe::probeset<4> core{P::biei, P::bici, P::ciei, P::t};
+    static constexpr modelframe::probeset<3> tunnel{P::biei, P::t, P::bpei},
+        substrate{P::t, P::bpci, P::sici};
+    static constexpr modelframe::probeset<2> bpeiSet{P::t, P::bpei}, bpciSet{P::t, P::bpci},
+        siciSet{P::t, P::sici};
+    static constexpr modelframe::probeset<5> withXf2{P::biei, P::bici, P::ciei, P::t, P::vxf2};
+    m.current(m.tunode == 1 ? M::bp : M::bi, M::ei, -l.ibet, tunnel);
+    m.current(M::bp, M::ei, l.ibep, bpeiSet);
+    m.current(M::bp, M::ei, l.irep, bpeiSet);
+    m.charge(M::bp, M::ei, l.qjep, bpeiSet);
+    m.current(M::bi, M::ei, l.ibei, core);
+    m.current(M::bi, M::ei, l.irei, core);
+    m.current(M::bi, M::ei, l.ibhrec, core);
+    m.charge(M::bi, M::ei, l.qdei + extended<5>(l.qjei), l.qdeiOver);
+    m.current(M::bp, M::si, l.itsu, substrate);
+    m.current(M::bp, M::ci, l.ijbcx, bpciSet);
+    m.charge(M::bp, M::ci, l.qjcxB + l.qdsu, bpciSet);
+    baseEmitterParasitics(m);
+    m.current(M::bi, M::ci, l.ibci - l.iavl, core);
+    m.charge(M::bi, M::ci, l.qr + l.qjci, core);
+    m.current(M::si, M::ci, l.ijsc, siciSet);
+    m.charge(M::si, M::ci, l.qjs, siciSet);
+    m.current(M::ci, M::ei, l.it, withXf2);
+    m.current(M::ei, M::ci, l.itr, core);
+  }
+
   // A resistance R of the mapping (with its slope by V(t)) on probe k from one node to another;
   // one that is not present a short.
   static void resistor(M& m, int from, int to, int k, bool present, const T1& R) {
