@@ -207,13 +207,8 @@ void hicumL2V2p23::calcVerilog() {
 
   // ---- series resistances, thermal node, delay networks ----
   shared::seriesResistances(*this, x);
-  const double Vtn = pv(P::t);
-  if (heated) {
-    current(t, gnd, linear(Vtn / rth, {{P::t, 1 / rth}}) - pd);
-    charge(t, gnd, cth * Vtn, {{P::t, cth}});
-  } else {
-    current(t, gnd, Vtn / 1e-3, {{P::t, 1e3}});
-  }
+  shared::thermalNode(*this, heated, pd,
+                      [this](double Vtn) { return linear(Vtn / rth, {{P::t, 1 / rth}}); });
   if (flnqs != 0) {
     // each pair a second-order low-pass of time constant alit Tf (alqf Tf); t0 scales the rows
     const X5 Tf5 = extended<5>(tc.Tf);

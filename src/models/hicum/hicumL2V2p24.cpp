@@ -139,13 +139,8 @@ void hicumL2V2p24::calcVerilog() {
 
   // ---- series resistances, thermal node, delay network ----
   shared::seriesResistances(*this, x);
-  const double Vtn = pv(P::t);
-  if (heated) {
-    current(t, gnd, linear(Vtn / rth, {{P::t, 1 / rth}}) - pd);
-    charge(t, gnd, cth * Vtn, {{P::t, cth}});
-  } else {
-    current(t, gnd, Vtn / 1e-3, {{P::t, 1e3}});
-  }
+  shared::thermalNode(*this, heated, pd,
+                      [this](double Vtn) { return linear(Vtn / rth, {{P::t, 1 / rth}}); });
   shared::delayNetwork(*this, network, tc.Tf, tc.itf, tc.qdf);
 
   // ---- noise: the resistances at the device temperature, shot and flicker noise of the

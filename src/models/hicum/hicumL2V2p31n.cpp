@@ -161,14 +161,11 @@ void hicumL2V2p31n::calcVerilog() {
 
   // ---- series resistances, thermal node, delay network ----
   shared::seriesResistances(*this, x);
-  const double Vtn = pv(P::t);
-  if (heated) {
+  // the thermal resistance with its slope by V(t)
+  shared::thermalNode(*this, heated, pd, [this, &y](double Vtn) {
     const real rthT = linear(y.rth.value, {{P::t, y.rth.partial[0]}});
-    current(t, gnd, linear(Vtn, {{P::t, 1.0}}) / rthT - pd);
-    charge(t, gnd, cth * Vtn, {{P::t, cth}});
-  } else {
-    current(t, gnd, Vtn / 1e-3, {{P::t, 1e3}});
-  }
+    return linear(Vtn, {{P::t, 1.0}}) / rthT;
+  });
   shared::delayNetwork(*this, network, tc.Tf, tc.itf, tc.qFwd);
 
   // ---- noise: the resistances at the device temperature, shot and flicker noise of the

@@ -268,6 +268,21 @@ template <class M> struct level2 {
     }
   }
 
+  // The thermal node: with self-heating the heat flow through the thermal resistance, which
+  // flow(V(t)) gives, less the dissipated power pd, and cth across it; else tied to ground by
+  // 1 mOhm.
+  template <class Flow>
+  static void thermalNode(M& m, bool heated, const typename M::real& pd, Flow flow) {
+    using P = typename M::P;
+    const double Vtn = m.probeVoltage(P::t).value;
+    if (heated) {
+      m.current(M::t, M::gnd, flow(Vtn) - pd);
+      m.charge(M::t, M::gnd, m.cth * Vtn, {{P::t, m.cth}});
+    } else {
+      m.current(M::t, M::gnd, Vtn / 1e-3, {{P::t, 1e3}});
+    }
+  }
+
   // The currents and voltages whose products make up the dissipated power.
   struct powerTerms {
     const C4 &it, &Vciei, &iavl, &vdci, &Vbici, &ibei, &Vbiei, &ibci, &rbi;
