@@ -114,25 +114,10 @@ void hicumL2V2p23::calcVerilog() {
   }
   const C4 itC = tc.itf - tc.itr;
   const C4 VT = atCore(x.VT);
-  const C4 ibeiC = diodeCurrent(ibeis, atCore(x.ibeis), mbei, Vbiei, VT);
-  const C4 ireiC = diodeCurrent(ireis, atCore(x.ireis), mrei, Vbiei, VT);
-
-  // internal base-collector current, avalanche and recombination in the base
-  const C4 ibciC = diodeCurrent(ibcis, atCore(x.ibcis), mbci, Vbici, VT);
-  C4 iavlC(0.0);
-  const C4 favlt = atCore(x.favl), cjci0t = atCore(x.cjci0), vdcit = atCore(x.vdci);
-  if (Vbici < 0 && favlt > 0 && cjci0t > 0) {
-    const C4 cjci = coreSlope(autodiff::partialOf(qjci2, 0), 1);
-    iavlC = tc.itf * hicum::avalancheFactor(favlt, atCore(x.qavl), cjci0t, cjci, vdcit - Vbici);
-  }
-  const double tbhrecInv = tbhrec != 0 ? 1 / tbhrec : 0;
-  const C4 ibhrecC = tc.qhcb * tbhrecInv;
-
-  // internal base resistance
-  C4 rbiC(0.0);
-  if (x.rbi0 > 0)
-    rbiC = internalBaseResistance(atCore(x.rbi0), atCore(x.qp0), qjeiC, qjciC, tc.qdf, ibeiC, VT,
-                                  {fdqr0, fgeo, fqi});
+  // the base currents and resistance, the avalanche current with cjci the slope of qjci
+  const C4 cjciSlope = coreSlope(autodiff::partialOf(qjci2, 0), 1);
+  const auto [ibeiC, ireiC, ibciC, iavlC, ibhrecC, rbiC, vdcit] = shared::baseCurrents(
+      *this, x, Vbiei, Vbici, VT, tc.itf, cjciSlope, qjeiC, qjciC, tc.qdf, tc.qhcb);
 
   // ---- peripheral base-emitter junction, on V(t) and V(bp, ei) ----
   const S2 VTs = atSide(x.VT);

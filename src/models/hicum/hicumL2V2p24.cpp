@@ -14,13 +14,10 @@ namespace tevo {
 
 using hicum::C4;
 using hicum::coreSlope;
-using hicum::diodeCurrent;
 using hicum::extended;
 using hicum::extraProbe;
 using hicum::lift;
 using hicum::withoutSlopes;
-using hicum::v2p22::depletionChargeByVpt;
-using hicum::v2p22::internalBaseResistance;
 using hicum::v2p23::coreResult;
 using hicum::v2p23::transferCore;
 
@@ -72,25 +69,11 @@ void hicumL2V2p24::calcVerilog() {
                                              coreSlope(cjcit, 1), hicum::v2p24::forwardV2p24{});
   const C4 itC = tc.itf - tc.itr;
   const C4 VT = atCore(x.VT);
-  const C4 ibeiC = diodeCurrent(ibeis, atCore(x.ibeis), mbei, Vbiei, VT);
-  const C4 ireiC = diodeCurrent(ireis, atCore(x.ireis), mrei, Vbiei, VT);
+  const auto [ibeiC, ireiC, ibciC, iavlC, ibhrecC, rbiC, vdcit] = shared::baseCurrents(
+      *this, x, Vbiei, Vbici, VT, tc.itf, coreSlope(jci.C, 1), qjeiC, qjciC, tc.qdf, tc.qhcb);
 
-  // the charge across rbi, the internal base-collector current, avalanche, recombination
+  // the charge across rbi
   const C4 qrbiC = fcrbi * (qjeiC + qjciC + tc.qdf + tc.qr);
-  const C4 ibciC = diodeCurrent(ibcis, atCore(x.ibcis), mbci, Vbici, VT);
-  C4 iavlC(0.0);
-  const C4 favlt = atCore(x.favl), cjci0t = atCore(x.cjci0), vdcit = atCore(x.vdci);
-  if (Vbici < 0 && favlt > 0 && cjci0t > 0)
-    iavlC = tc.itf * hicum::avalancheFactor(favlt, atCore(x.qavl), cjci0t, coreSlope(jci.C, 1),
-                                            vdcit - Vbici);
-  const double tbhrecInv = tbhrec != 0 ? 1 / tbhrec : 0;
-  const C4 ibhrecC = tc.qhcb * tbhrecInv;
-
-  // internal base resistance
-  C4 rbiC(0.0);
-  if (x.rbi0 > 0)
-    rbiC = internalBaseResistance(atCore(x.rbi0), atCore(x.qp0), qjeiC, qjciC, tc.qdf, ibeiC, VT,
-                                  {fdqr0, fgeo, fqi});
 
   // ---- peripheral base-emitter junction, on V(t) and V(bp, ei) ----
   const S2 VTs = atSide(x.VT);

@@ -72,6 +72,34 @@ template <class M> struct level2 {
     return {jei, jci, cjcit};
   }
 
+  // The core's base currents: the internal base-emitter and base-collector diodes, the avalanche
+  // current of itf (cjci the internal base-collector capacitance), the recombination current of
+  // the hole charge qhb in the base-collector region, and the internal base resistance under the
+  // forward minority charge qf; vdci the mapped built-in voltage over the core.
+  struct baseCurrentSet {
+    C4 ibei, irei, ibci, iavl, ibhrec, rbi, vdci;
+  };
+  template <class X>
+  static baseCurrentSet baseCurrents(const M& m, const X& x, const C4& Vbiei, const C4& Vbici,
+                                     const C4& VT, const C4& itf, const C4& cjci, const C4& qjei,
+                                     const C4& qjci, const C4& qf, const C4& qhb) {
+    auto atCore = [](const T1& y) { return lift<4>(y, 3); };
+    const C4 ibeiC = diodeCurrent(m.ibeis, atCore(x.ibeis), m.mbei, Vbiei, VT);
+    const C4 ireiC = diodeCurrent(m.ireis, atCore(x.ireis), m.mrei, Vbiei, VT);
+    const C4 ibciC = diodeCurrent(m.ibcis, atCore(x.ibcis), m.mbci, Vbici, VT);
+    C4 iavlC(0.0);
+    const C4 favlt = atCore(x.favl), cjci0t = atCore(x.cjci0), vdcit = atCore(x.vdci);
+    if (Vbici < 0 && favlt > 0 && cjci0t > 0)
+      iavlC = itf * avalancheFactor(favlt, atCore(x.qavl), cjci0t, cjci, vdcit - Vbici);
+    const double tbhrecInv = m.tbhrec != 0 ? 1 / m.tbhrec : 0;
+    const C4 ibhrecC = qhb * tbhrecInv;
+    C4 rbiC(0.0);
+    if (x.rbi0 > 0)
+      rbiC = v2p22::internalBaseResistance(atCore(x.rbi0), atCore(x.qp0), qjei, qjci, qf, ibeiC,
+                                           VT, {m.fdqr0, m.fgeo, m.fqi});
+    return {ibeiC, ireiC, ibciC, iavlC, ibhrecC, rbiC, vdcit};
+  }
+
   // The peripheral base-emitter junction of v2.24 on, over V(t) and V(bp, ei): its currents, its
   // charge with the closed capacitance; and the tunnelling current, over V(bi, ei), V(t) and
   // V(bp, ei), across the junction tunode names (cjei, the internal one's closed capacitance).
