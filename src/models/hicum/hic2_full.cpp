@@ -13,8 +13,6 @@
 namespace tevo {
 
 using namespace hicum::v2p22;
-using hicum::diodeCurrent;
-using hicum::hyperbolicCapacitance;
 using hicum::lift;
 
 namespace {
@@ -22,14 +20,12 @@ namespace {
 using T1 = autodiff::dual<1>;
 using hicum::C4;
 using hicum::Q4;
-using hicum::J2;
 using S2 = autodiff::dual<2>;
 using hicum::coreJunction;
 using hicum::coreLift;
 using hicum::coreSlope;
 using hicum::coreVariable;
 using hicum::firstOrderOf;
-using hicum::junctionLift;
 
 // kB / q and the short that stands for a missing series resistance
 constexpr double kB = 1.3806503e-23, qe = 1.602176462e-19;
@@ -110,14 +106,8 @@ void hic2_full::calcVerilog() {
   auto atSide = [](const T1& y) { return lift<2>(y, 0); };
 
   // ---- the internal junctions, with their slopes' derivatives ----
-  const J2 VTj = junctionLift(x.VT, 1);
-  const J2 Vbiej = autodiff::variable2<2>(Vbiei0, 0), Vbicj = autodiff::variable2<2>(pv(P::bici), 0);
-  const J2 qjei2 = depletionChargeAj(junctionLift(x.cjei0, 1), junctionLift(x.vdei, 1), zei,
-                                     junctionLift(x.ajei, 1), Vbiej, VTj);
-  const J2 cjci0j = junctionLift(x.cjci0, 1), vdcij = junctionLift(x.vdci, 1);
-  const J2 qjci2 = depletionChargeByVpt(cjci0j, vdcij, zci, vptci, Vbicj, VTj);
-  const J2 cjcit2 =
-      cjci0j > 0 ? hyperbolicCapacitance(cjci0j, vdcij, zci, Vbicj, VTj) : J2(0.0);
+  const auto [qjei2, qjci2, cjcit2] =
+      shared::secondOrderInternalJunctions(*this, x, Vbiei0, pv(P::bici));
 
   // ---- the transistor core: second order where the charge of rbi is loaded ----
   const C4 Vbiei = probeVoltage(core, 0), Vbici = probeVoltage(core, 1);
@@ -152,35 +142,9 @@ void hic2_full::calcVerilog() {
   // ---- peripheral base-emitter junction, on V(tnode) and V(bp, ei) ----
   const S2 VTs = atSide(x.VT);
   const S2 Vbpei = probeVoltage(bpeiSet, 1);
-  const S2 ibepS = diodeCurrent(ibeps, atSide(x.ibeps), mbep, Vbpei, VTs);
-  const S2 irepS = diodeCurrent(ireps, atSide(x.ireps), mrep, Vbpei, VTs);
-  const J2 qjep2 = depletionChargeAj(junctionLift(x.cjep0, 0), junctionLift(x.vdep, 0), zep,
-                                     junctionLift(x.ajep, 0), autodiff::variable2<2>(Vbpei0, 1),
-                                     junctionLift(x.VT, 0));
-  const S2 qjepS = autodiff::firstOrder(qjep2);
-  // tunnelling, on V(bi, ei), V(tnode), V(bp, ei)
-  using S3 = autodiff::dual<3>;
-  S3 ibetS(0.0);
-  if (tunnelling) {
-    auto at3 = [](const T1& y) { return lift<3>(y, 1); };
-    auto widen3 = [](const S2& y, int v, int t) {
-      S3 r(y.value);
-      r.partial[v] = y.partial[0];
-      r.partial[t] = y.partial[1];
-      return r;
-    };
-    if (tunode == 1 && x.cjep0 > 0 && x.vdep > 0) {
-      const S2 Cjep = autodiff::partialOf(qjep2, 1);
-      S3 C(Cjep.value);
-      C.partial[1] = Cjep.partial[0];
-      C.partial[2] = Cjep.partial[1];
-      ibetS = tunnellingCurrent(C, at3(x.cjep0), zep, probeVoltage(tunnel, 2), at3(x.vdep),
-                                at3(x.ibets), at3(x.abet));
-    } else if (tunode == 0 && x.cjei0 > 0 && x.vdei > 0) {
-      ibetS = tunnellingCurrent(widen3(autodiff::partialOf(qjei2, 0), 0, 1), at3(x.cjei0), zei,
-                                probeVoltage(tunnel, 0), at3(x.vdei), at3(x.ibets), at3(x.abet));
-    }
-  }
+  // with tunnelling, on V(bi, ei), V(tnode), V(bp, ei)
+  const auto [ibepS, irepS, qjepS, ibetS] =
+      shared::secondOrderPeripheralBranches(*this, x, VTs, Vbpei, Vbpei0, qjei2, tunnelling);
 
   // ---- external base-collector and substrate junctions, substrate transistor ----
   const auto [Vbpci, Vbci, Vsici, qjcxBp, ibcxS, qjcxB, qjsS, itsuS, qdsuS, ijscS] =

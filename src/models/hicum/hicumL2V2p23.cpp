@@ -18,11 +18,7 @@ using hicum::coreJunction;
 using hicum::coreLift;
 using hicum::coreSlope;
 using hicum::coreVariable;
-using hicum::diodeCurrent;
 using hicum::firstOrderOf;
-using hicum::hyperbolicCapacitance;
-using hicum::J2;
-using hicum::junctionLift;
 using hicum::extended;
 using hicum::extraProbe;
 using hicum::lift;
@@ -61,7 +57,6 @@ void hicumL2V2p23::initializeModel() {
 void hicumL2V2p23::calcVerilog() {
   static constexpr probeset<4> core{P::biei, P::bici, P::ciei, P::t};
   static constexpr probeset<5> base{P::biei, P::bici, P::ciei, P::t, P::bpbi};
-  static constexpr probeset<3> tunnel{P::biei, P::t, P::bpei};
   static constexpr probeset<2> bpeiSet{P::t, P::bpei};
   static constexpr probeset<5> withXf2{P::biei, P::bici, P::ciei, P::t, P::vxf2},
       withXf4{P::biei, P::bici, P::ciei, P::t, P::vxf4};
@@ -78,14 +73,8 @@ void hicumL2V2p23::calcVerilog() {
   auto atSide = [](const T1& y) { return lift<2>(y, 0); };
 
   // ---- the internal junctions, with their slopes' derivatives ----
-  const J2 VTj = junctionLift(x.VT, 1);
-  const J2 Vbiej = autodiff::variable2<2>(Vbiei0, 0);
-  const J2 Vbicj = autodiff::variable2<2>(pv(P::bici), 0);
-  const J2 qjei2 = depletionChargeAj(junctionLift(x.cjei0, 1), junctionLift(x.vdei, 1), zei,
-                                     junctionLift(x.ajei, 1), Vbiej, VTj);
-  const J2 cjci0j = junctionLift(x.cjci0, 1), vdcij = junctionLift(x.vdci, 1);
-  const J2 qjci2 = depletionChargeByVpt(cjci0j, vdcij, zci, vptci, Vbicj, VTj);
-  const J2 cjcv2 = cjci0j > 0 ? hyperbolicCapacitance(cjci0j, vdcij, zci, Vbicj, VTj) : J2(0.0);
+  const auto [qjei2, qjci2, cjcv2] =
+      shared::secondOrderInternalJunctions(*this, x, Vbiei0, pv(P::bici));
 
   // ---- the transistor core: second order where the charge of rbi is loaded ----
   const C4 Vbiei = probeVoltage(core, 0), Vbici = probeVoltage(core, 1);
@@ -122,34 +111,9 @@ void hicumL2V2p23::calcVerilog() {
   // ---- peripheral base-emitter junction, on V(t) and V(bp, ei) ----
   const S2 VTs = atSide(x.VT);
   const S2 Vbpei = probeVoltage(bpeiSet, 1);
-  const S2 ibepS = diodeCurrent(ibeps, atSide(x.ibeps), mbep, Vbpei, VTs);
-  const S2 irepS = diodeCurrent(ireps, atSide(x.ireps), mrep, Vbpei, VTs);
-  const J2 qjep2 = depletionChargeAj(junctionLift(x.cjep0, 0), junctionLift(x.vdep, 0), zep,
-                                     junctionLift(x.ajep, 0), autodiff::variable2<2>(Vbpei0, 1),
-                                     junctionLift(x.VT, 0));
-  const S2 qjepS = autodiff::firstOrder(qjep2);
-  // tunnelling, on V(bi, ei), V(t), V(bp, ei)
-  S3 ibetS(0.0);
-  if (tunnelling) {
-    auto at3 = [](const T1& y) { return lift<3>(y, 1); };
-    auto widen3 = [](const S2& y, int v, int t) {
-      S3 r(y.value);
-      r.partial[v] = y.partial[0];
-      r.partial[t] = y.partial[1];
-      return r;
-    };
-    if (tunode == 1 && x.cjep0 > 0 && x.vdep > 0) {
-      const S2 cjep = autodiff::partialOf(qjep2, 1);
-      S3 C(cjep.value);
-      C.partial[1] = cjep.partial[0];
-      C.partial[2] = cjep.partial[1];
-      ibetS = tunnellingCurrent(C, at3(x.cjep0), zep, probeVoltage(tunnel, 2), at3(x.vdep),
-                                at3(x.ibets), at3(x.abet));
-    } else if (tunode == 0 && x.cjei0 > 0 && x.vdei > 0) {
-      ibetS = tunnellingCurrent(widen3(autodiff::partialOf(qjei2, 0), 0, 1), at3(x.cjei0), zei,
-                                probeVoltage(tunnel, 0), at3(x.vdei), at3(x.ibets), at3(x.abet));
-    }
-  }
+  // with tunnelling, on V(bi, ei), V(t), V(bp, ei)
+  const auto [ibepS, irepS, qjepS, ibetS] =
+      shared::secondOrderPeripheralBranches(*this, x, VTs, Vbpei, Vbpei0, qjei2, tunnelling);
 
   // ---- external base-collector junction, substrate branches, current gain ----
   const auto [Vbpci, Vbci, Vsici, qjcxB, ijbcxS, qjcxA, qjsS, itsuS, qdsuS, ijscS] =

@@ -43,6 +43,77 @@ template <class M> struct level2 {
     if (m.flnqs != 0 && !(m.t0 > 0)) m.cannotWork("flnqs ≠ 0 needs t0 > 0");
   }
 
+  // The internal junctions of v2.22 and v2.23, each over its voltage (place 0) and V(t) (place 1)
+  // with the second derivatives: their charges and the closed capacitance of the base-collector
+  // junction.
+  struct secondOrderJunctions {
+    J2 qjei, qjci, cjci;
+  };
+  template <class X>
+  static secondOrderJunctions secondOrderInternalJunctions(const M& m, const X& x, double Vbiei0,
+                                                           double Vbici0) {
+    using v2p22::depletionChargeAj;
+    using v2p22::depletionChargeByVpt;
+    const J2 VTj = junctionLift(x.VT, 1);
+    const J2 Vbiej = autodiff::variable2<2>(Vbiei0, 0);
+    const J2 Vbicj = autodiff::variable2<2>(Vbici0, 0);
+    const J2 qjei2 = depletionChargeAj(junctionLift(x.cjei0, 1), junctionLift(x.vdei, 1), m.zei,
+                                       junctionLift(x.ajei, 1), Vbiej, VTj);
+    const J2 cjci0j = junctionLift(x.cjci0, 1), vdcij = junctionLift(x.vdci, 1);
+    const J2 qjci2 = depletionChargeByVpt(cjci0j, vdcij, m.zci, m.vptci, Vbicj, VTj);
+    const J2 cjcv2 =
+        cjci0j > 0 ? hyperbolicCapacitance(cjci0j, vdcij, m.zci, Vbicj, VTj) : J2(0.0);
+    return {qjei2, qjci2, cjcv2};
+  }
+
+  // The peripheral base-emitter junction of v2.22 and v2.23, over V(t) and V(bp, ei) (Vbpei0 its
+  // value): its currents and charge; and the tunnelling current, over V(bi, ei), V(t) and
+  // V(bp, ei), across the junction tunode names (with the slopes of its charge: of qjei2 for the
+  // internal one).
+  struct secondOrderPeripheral {
+    S2 ibep, irep, qjep;
+    S3 ibet;
+  };
+  template <class X>
+  static secondOrderPeripheral secondOrderPeripheralBranches(const M& m, const X& x,
+                                                             const S2& VTs, const S2& Vbpei,
+                                                             double Vbpei0, const J2& qjei2,
+                                                             bool tunnelling) {
+    using P = typename M::P;
+    using v2p22::depletionChargeAj;
+    static constexpr modelframe::probeset<3> tunnel{P::biei, P::t, P::bpei};
+    auto atSide = [](const T1& y) { return lift<2>(y, 0); };
+    const S2 ibepS = diodeCurrent(m.ibeps, atSide(x.ibeps), m.mbep, Vbpei, VTs);
+    const S2 irepS = diodeCurrent(m.ireps, atSide(x.ireps), m.mrep, Vbpei, VTs);
+    const J2 qjep2 = depletionChargeAj(junctionLift(x.cjep0, 0), junctionLift(x.vdep, 0), m.zep,
+                                       junctionLift(x.ajep, 0), autodiff::variable2<2>(Vbpei0, 1),
+                                       junctionLift(x.VT, 0));
+    const S2 qjepS = autodiff::firstOrder(qjep2);
+    S3 ibetS(0.0);
+    if (tunnelling) {
+      auto at3 = [](const T1& y) { return lift<3>(y, 1); };
+      auto widen3 = [](const S2& y, int v, int t) {
+        S3 r(y.value);
+        r.partial[v] = y.partial[0];
+        r.partial[t] = y.partial[1];
+        return r;
+      };
+      if (m.tunode == 1 && x.cjep0 > 0 && x.vdep > 0) {
+        const S2 cjep = autodiff::partialOf(qjep2, 1);
+        S3 C(cjep.value);
+        C.partial[1] = cjep.partial[0];
+        C.partial[2] = cjep.partial[1];
+        ibetS = v2p22::tunnellingCurrent(C, at3(x.cjep0), m.zep, m.probeVoltage(tunnel, 2),
+                                         at3(x.vdep), at3(x.ibets), at3(x.abet));
+      } else if (m.tunode == 0 && x.cjei0 > 0 && x.vdei > 0) {
+        ibetS = v2p22::tunnellingCurrent(widen3(autodiff::partialOf(qjei2, 0), 0, 1),
+                                         at3(x.cjei0), m.zei, m.probeVoltage(tunnel, 0),
+                                         at3(x.vdei), at3(x.ibets), at3(x.abet));
+      }
+    }
+    return {ibepS, irepS, qjepS, ibetS};
+  }
+
   // The internal junctions of v2.24 on, each over its voltage (place 0) and V(t) (place 1): their
   // charges and capacitances, and the closed capacitance of the base-collector junction.
   struct firstOrderJunctions {
