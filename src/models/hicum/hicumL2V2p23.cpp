@@ -183,28 +183,10 @@ void hicumL2V2p23::calcVerilog() {
   shared::shotNoise(*this, iavlC.value, ibciC.value, ibepS.value, ijbcxS.value, ijscS.value);
   shared::correlationNetworkByAlit(*this, betadcC, tc.Tf, ibeiC.value, itC.value);
 
-  it = itC.value;
-  ibei = ibeiC.value;
-  ibci = ibciC.value;
-  ibep = ibepS.value;
-  iavl = iavlC.value;
-  ijbcx = ijbcxS.value;
-  ijsc = ijscS.value;
-  rbi = rbiC.value;
-  Tf = tc.Tf.value;
-  betadc = betadcC.value;
-  itf = tc.itf.value;
-  itr = tc.itr.value;
-  qdf = tc.qdf.value;
-  qr = tc.qr.value;
-  qhcb = tc.qhcb.value;
-  qjei = qjeiC.value;
-  qjci = qjciC.value;
-  ibet = ibetS.value;
+  shared::record(*this, tc, tc.qdf, tc.qhcb,
+                 {itC, ibeiC, ibciC, ibepS, iavlC, ijbcxS, ijscS, rbiC, betadcC, qjeiC, qjciC,
+                  ibetS, pd});
   crbi = crbiC.value;
-  pdiss = pd.value;
-  iterated = tc.iterated;
-  passes = tc.passes;
 }
 
 void hicumL2V2p23::saveOperatingPoints() {

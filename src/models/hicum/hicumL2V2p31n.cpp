@@ -181,36 +181,18 @@ void hicumL2V2p31n::calcVerilog() {
     current(ci, ei, Vn2, {{P::vn2, 1.0}});
   }
 
-  it = itC.value;
-  ibei = ibeiC.value;
-  ibci = ibciC.value;
-  ibep = ibepS.value;
-  iavl = iavlC.value;
-  ijbcx = ijbcxS.value;
-  ijsc = ijscS.value;
-  rbi = rbiC.value;
-  Tf = tc.Tf.value;
-  betadc = betadcC.value;
-  itf = tc.itf.value;
-  itr = tc.itr.value;
-  qdf = tc.qFwd.value;
-  qr = tc.qr.value;
-  qhcb = tc.qbf.value;
-  qjei = qjeiC.value;
-  qjci = qjciC.value;
+  shared::record(*this, tc, tc.qFwd, tc.qbf,
+                 {itC, ibeiC, ibciC, ibepS, iavlC, ijbcxS, ijscS, rbiC, betadcC, qjeiC, qjciC,
+                  ibetS, pd});
   qrbi = crbiC.value * Vbpbi;
   crbi = crbiC.value;
   hjeiBias = hjeiB.value;
   ick = tc.ick.value;
   qp0Bias = tc.qp0Bias.value;
-  ibet = ibetS.value;
   cjei = jei.C.value;
   cjci = jci.C.value;
   cjep = jep.C.value;
-  pdiss = pd.value;
   delayed = network;
-  iterated = tc.iterated;
-  passes = tc.passes;
 }
 
 void hicumL2V2p31n::saveOperatingPoints() {

@@ -468,6 +468,43 @@ template <class M> struct level2 {
     }
   }
 
+  // What every version from v2.23 on keeps of an evaluation: the operating points, the core's
+  // currents and charges (qf the forward minority charge, qhb the hole charge in the
+  // base-collector region), the junction charges, the tunnelling current and the power.
+  struct recordTerms {
+    const C4 &it, &ibei, &ibci;
+    const S2& ibep;
+    const C4& iavl;
+    const S2 &ijbcx, &ijsc;
+    const C4 &rbi, &betadc, &qjei, &qjci;
+    const S3& ibet;
+    const typename M::real& pd;
+  };
+  template <class Core>
+  static void record(M& m, const Core& tc, const C4& qf, const C4& qhb, const recordTerms& r) {
+    m.it = r.it.value;
+    m.ibei = r.ibei.value;
+    m.ibci = r.ibci.value;
+    m.ibep = r.ibep.value;
+    m.iavl = r.iavl.value;
+    m.ijbcx = r.ijbcx.value;
+    m.ijsc = r.ijsc.value;
+    m.rbi = r.rbi.value;
+    m.Tf = tc.Tf.value;
+    m.betadc = r.betadc.value;
+    m.itf = tc.itf.value;
+    m.itr = tc.itr.value;
+    m.qdf = qf.value;
+    m.qr = tc.qr.value;
+    m.qhcb = qhb.value;
+    m.qjei = r.qjei.value;
+    m.qjci = r.qjci.value;
+    m.ibet = r.ibet.value;
+    m.pdiss = r.pd.value;
+    m.iterated = tc.iterated;
+    m.passes = tc.passes;
+  }
+
   static void publishOperatingPoints(M& m) {
     m.setOperatingPoints({{"it", m.it},
                           {"ibei", m.ibei},
