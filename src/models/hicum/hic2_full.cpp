@@ -29,7 +29,6 @@ using hicum::firstOrderOf;
 
 // kB / q and the short that stands for a missing series resistance
 constexpr double kB = 1.3806503e-23, qe = 1.602176462e-19;
-constexpr double shortResistance = 1e-6, shortConductance = 1e6;
 
 // What the transfer core leaves.
 template <class R> struct coreResult {
@@ -88,7 +87,6 @@ hic2_fullTemperature hic2_full::temperature(double Temp, double Vt, bool tunnell
 
 void hic2_full::calcVerilog() {
   static constexpr probeset<4> core{P::biei, P::bici, P::ciei, P::t};
-  static constexpr probeset<5> base{P::biei, P::bici, P::ciei, P::t, P::bpbi};
   static constexpr probeset<3> tunnel{P::biei, P::t, P::bpei};
   static constexpr probeset<2> bpeiSet{P::t, P::bpei}, bpciSet{P::t, P::bpci},
       siciSet{P::t, P::sici};
@@ -173,23 +171,11 @@ void hic2_full::calcVerilog() {
   }
 
   // ---- loading ----
-  const double Vbpbi = pv(P::bpbi);
   current(bi, ei, 1e-12 * Vbiei.value, {{P::biei, 1e-12}});
   current(bi, ci, 1e-12 * Vbici.value, {{P::bici, 1e-12}});
   shared::baseCollectorParasitics(*this, qjcxB, Vbci, Vbpci);
   shared::resistor(*this, b, bp, P::bbp, rbx >= 1e-3, x.rbx);
-  if (rbiPresent) {
-    autodiff::dual<5> rb(rbiC.value), cr(crbi.value), u(Vbpbi);
-    for (int i = 0; i < 4; i++) {
-      rb.partial[i] = rbiC.partial[i];
-      cr.partial[i] = crbi.partial[i];
-    }
-    u.partial[4] = 1;
-    current(bp, bi, u / rb, base);
-    charge(bp, bi, cr * u, base);
-  } else {
-    current(bp, bi, Vbpbi / shortResistance, {{P::bpbi, shortConductance}});
-  }
+  shared::baseResistance(*this, rbiC, &crbi);
   current(tunode == 1 ? bp : bi, ei, -ibetS, tunnel);
   current(bp, ei, ibepS + irepS, bpeiSet);
   charge(bp, ei, qjepS, bpeiSet);

@@ -36,9 +36,6 @@ using X5 = autodiff::dual<5>;  // the core and one more probe
 using X6 = autodiff::dual<6>;  // the core and two more
 using Mapped = hicum::mappedTemperature<T1>;
 
-constexpr double shortResistance = hicum::shortResistance;
-constexpr double shortConductance = hicum::shortConductance;
-
 template <class R> C4 first(const R& x) { return firstOrderOf(x); }
 
 using shared = hicum::level2<hicumL2V2p23>;
@@ -56,7 +53,6 @@ void hicumL2V2p23::initializeModel() {
 
 void hicumL2V2p23::calcVerilog() {
   static constexpr probeset<4> core{P::biei, P::bici, P::ciei, P::t};
-  static constexpr probeset<5> base{P::biei, P::bici, P::ciei, P::t, P::bpbi};
   static constexpr probeset<2> bpeiSet{P::t, P::bpei};
   static constexpr probeset<5> withXf2{P::biei, P::bici, P::ciei, P::t, P::vxf2},
       withXf4{P::biei, P::bici, P::ciei, P::t, P::vxf4};
@@ -133,23 +129,11 @@ void hicumL2V2p23::calcVerilog() {
   const X5 qdfStamp = flnqs != 0 ? extraProbe<5>(vxf4, 0) : extended<5>(tc.qdf);
 
   // ---- loading: the intrinsic and base branches ----
-  const double Vbpbi = pv(P::bpbi);
   current(bi, ei, 1e-12 * Vbiei.value, {{P::biei, 1e-12}});
   current(bi, ci, 1e-12 * Vbici.value, {{P::bici, 1e-12}});
   shared::baseCollectorParasitics(*this, qjcxA, Vbci, Vbpci);
   shared::resistor(*this, b, bp, P::bbp, rbx >= 1e-3, x.rbx);
-  if (rbiPresent) {
-    autodiff::dual<5> rb(rbiC.value), cr(crbiC.value), u(Vbpbi);
-    for (int i = 0; i < 4; i++) {
-      rb.partial[i] = rbiC.partial[i];
-      cr.partial[i] = crbiC.partial[i];
-    }
-    u.partial[4] = 1;
-    current(bp, bi, u / rb, base);
-    charge(bp, bi, cr * u, base);
-  } else {
-    current(bp, bi, Vbpbi / shortResistance, {{P::bpbi, shortConductance}});
-  }
+  shared::baseResistance(*this, rbiC, &crbiC);
   shared::loadBranches(*this, {ibetS, ibepS, irepS, qjepS, ibeiC, ireiC, ibhrecC, qdfStamp,
                                withXf4, qjeiC, itsuS, ijbcxS, qjcxB, qdsuS, ibciC, iavlC, tc.qr,
                                qjciC, ijscS, qjsS, itStamp, tc.itr});

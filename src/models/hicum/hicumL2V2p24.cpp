@@ -28,9 +28,6 @@ using S2 = autodiff::dual<2>;
 using X5 = autodiff::dual<5>;  // the core and one more probe
 using Mapped = hicum::mappedTemperature<T1>;
 
-constexpr double shortResistance = hicum::shortResistance;
-constexpr double shortConductance = hicum::shortConductance;
-
 using shared = hicum::level2<hicumL2V2p24>;
 
 } // namespace
@@ -101,21 +98,12 @@ void hicumL2V2p24::calcVerilog() {
   const X5 qdeiStamp = network ? extraProbe<5>(vxf, 0) : extended<5>(tc.qdf);
 
   // ---- loading: the intrinsic and base branches ----
-  const double Vbpbi = pv(P::bpbi);
   current(bi, ei, 1e-12 * Vbiei.value, {{P::biei, 1e-12}});
   current(bi, ci, 1e-12 * Vbici.value, {{P::bici, 1e-12}});
   shared::baseCollectorParasitics(*this, qjcxA, Vbci, Vbpci);
   shared::resistor(*this, b, bp, P::bbp, rbx >= 1e-3, x.rbx);
-  if (rbi0 >= 1e-3) {
-    static constexpr probeset<5> base{P::biei, P::bici, P::ciei, P::t, P::bpbi};
-    autodiff::dual<5> rb(rbiC.value), u(Vbpbi);
-    for (int i = 0; i < 4; i++) rb.partial[i] = rbiC.partial[i];
-    u.partial[4] = 1;
-    current(bp, bi, u / rb, base);
-    charge(bp, bi, qrbiC, core);
-  } else {
-    current(bp, bi, Vbpbi / shortResistance, {{P::bpbi, shortConductance}});
-  }
+  shared::baseResistance(*this, rbiC, nullptr);
+  if (rbi0 >= 1e-3) charge(bp, bi, qrbiC, core);
   shared::loadBranches(*this, {ibetS, ibepS, irepS, jep.Q, ibeiC, ireiC, ibhrecC, qdeiStamp,
                                withXf, qjeiC, itsuS, ijbcxS, qjcxB, qdsuS, ibciC, iavlC, tc.qr,
                                qjciC, ijscS, qjsS, itStamp, tc.itr});

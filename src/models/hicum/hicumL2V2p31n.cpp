@@ -28,9 +28,6 @@ using S2 = autodiff::dual<2>;
 using X5 = autodiff::dual<5>;  // the core and one more probe
 using Mapped = hicum::v2p31n::mapped<T1>;
 
-constexpr double shortResistance = hicum::shortResistance;
-constexpr double shortConductance = hicum::shortConductance;
-
 using shared = hicum::level2<hicumL2V2p31n>;
 
 } // namespace
@@ -126,18 +123,7 @@ void hicumL2V2p31n::calcVerilog() {
   current(ci, ei, 1e-12 * Vciei.value, {{P::ciei, 1e-12}});
   shared::baseCollectorParasitics(*this, qjcxA, Vbci, Vbpci);
   shared::resistor(*this, b, bp, P::bbp, rbx >= 1e-3, x.rbx);
-  if (rbi0 >= 1e-3) {
-    static constexpr probeset<5> base{P::biei, P::bici, P::ciei, P::t, P::bpbi};
-    autodiff::dual<5> rb(rbiC.value), u(Vbpbi);
-    for (int i = 0; i < 4; i++) rb.partial[i] = rbiC.partial[i];
-    u.partial[4] = 1;
-    current(bp, bi, u / rb, base);
-    autodiff::dual<5> cr(crbiC.value);
-    for (int i = 0; i < 4; i++) cr.partial[i] = crbiC.partial[i];
-    charge(bp, bi, cr * u, base);
-  } else {
-    current(bp, bi, Vbpbi / shortResistance, {{P::bpbi, shortConductance}});
-  }
+  shared::baseResistance(*this, rbiC, &crbiC);
   shared::loadBranches(*this, {ibetS, ibepS, irepS, jep.Q, ibeiC, ireiC, ibhrecC, qdeiStamp,
                                withXf, qjeiC, itsuS, ijbcxS, qjcxB, qdsuS, ibciC, iavlC, tc.qr,
                                qjciC, ijscS, qjsS, itStamp, tc.itr});

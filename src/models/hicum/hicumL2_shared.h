@@ -313,6 +313,27 @@ template <class M> struct level2 {
     m.current(M::ei, M::ci, l.itr, core);
   }
 
+  // The internal base resistance rbi (over the core) as a current on V(bp, bi) and, where crbi
+  // is given, the charge crbi V(bp, bi) across it; without rbi0 a short.
+  static void baseResistance(M& m, const C4& rbi, const C4* crbi) {
+    using P = typename M::P;
+    static constexpr modelframe::probeset<5> base{P::biei, P::bici, P::ciei, P::t, P::bpbi};
+    const double Vbpbi = m.probeVoltage(P::bpbi).value;
+    if (m.rbi0 >= 1e-3) {
+      autodiff::dual<5> rb(rbi.value), u(Vbpbi);
+      for (int i = 0; i < 4; i++) rb.partial[i] = rbi.partial[i];
+      u.partial[4] = 1;
+      m.current(M::bp, M::bi, u / rb, base);
+      if (crbi) {
+        autodiff::dual<5> cr(crbi->value);
+        for (int i = 0; i < 4; i++) cr.partial[i] = crbi->partial[i];
+        m.charge(M::bp, M::bi, cr * u, base);
+      }
+    } else {
+      m.current(M::bp, M::bi, Vbpbi / shortResistance, {{P::bpbi, shortConductance}});
+    }
+  }
+
   // A resistance R of the mapping (with its slope by V(t)) on probe k from one node to another;
   // one that is not present a short.
   static void resistor(M& m, int from, int to, int k, bool present, const T1& R) {
