@@ -25,7 +25,6 @@ namespace {
 
 using T1 = autodiff::dual<1>;
 using S2 = autodiff::dual<2>;
-using X5 = autodiff::dual<5>;  // the core and one more probe
 using Mapped = hicum::v2p31n::mapped<T1>;
 
 using shared = hicum::level2<hicumL2V2p31n>;
@@ -111,10 +110,7 @@ void hicumL2V2p31n::calcVerilog() {
                                   Vbpei, ijbcxS, Vbpci, ijscS, Vsici});
 
   // ---- the delay network: in use with flnqs on and a transit time other than 0 ----
-  const bool network = flnqs != 0 && tc.Tf.value != 0;
-  const double vxf2 = pv(P::vxf2), vxf = pv(P::vxf);
-  const X5 itStamp = network ? extraProbe<5>(vxf2, 0) : extended<5>(tc.itf);
-  const X5 qdeiStamp = network ? extraProbe<5>(vxf, 0) : extended<5>(tc.qFwd);
+  const auto [network, itStamp, qdeiStamp] = shared::delayed(*this, tc.Tf, tc.itf, tc.qFwd);
 
   // ---- loading: the intrinsic and base branches ----
   const double Vbpbi = pv(P::bpbi);

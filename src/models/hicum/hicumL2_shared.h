@@ -360,6 +360,22 @@ template <class M> struct level2 {
     }
   }
 
+  // Whether the delay network of v2.24 on is in use (flnqs on and a transit time Tf other than
+  // 0), and what the transfer current itf and the forward minority charge qf load as: the
+  // network's outputs V(xf2) and V(xf), or themselves.
+  struct delayStamps {
+    bool network;
+    autodiff::dual<5> it, qf;
+  };
+  static delayStamps delayed(const M& m, const C4& Tf, const C4& itf, const C4& qf) {
+    using P = typename M::P;
+    const bool network = m.flnqs != 0 && Tf.value != 0;
+    const double vxf2 = m.probeVoltage(P::vxf2).value, vxf = m.probeVoltage(P::vxf).value;
+    const autodiff::dual<5> itStamp = network ? extraProbe<5>(vxf2, 0) : extended<5>(itf);
+    const autodiff::dual<5> qdeiStamp = network ? extraProbe<5>(vxf, 0) : extended<5>(qf);
+    return {network, itStamp, qdeiStamp};
+  }
+
   // The rows of the delay network of v2.24 on: a second-order low-pass of time constant alit Tf
   // on the transfer current itf (xf1, xf2), a first-order one of alqf Tf on the forward minority
   // charge qf (xf); t0 scales the rows. Out of use, each node tied to ground by 1 S.
