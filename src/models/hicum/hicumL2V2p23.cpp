@@ -22,7 +22,6 @@ using hicum::firstOrderOf;
 using hicum::extended;
 using hicum::extraProbe;
 using hicum::lift;
-using hicum::withoutSlopes;
 using hicum::v2p23::coreResult;
 using hicum::v2p23::transferCore;
 using hicum::Q4;
@@ -43,12 +42,7 @@ using shared = hicum::level2<hicumL2V2p23>;
 } // namespace
 
 void hicumL2V2p23::initializeModel() {
-  shared::refuseAtSetUp(*this);
-  shared::refuseDelayWithoutT0(*this);
-  Temp = getPropertyDouble("Temp");
-  if (selfHeating()) return;
-  fixed = hicum::mapTemperature<double>(*this, Temp, 0, false, true);
-  fixedDual = withoutSlopes(fixed);
+  shared::setUpFixedMapping(*this);
 }
 
 void hicumL2V2p23::calcVerilog() {

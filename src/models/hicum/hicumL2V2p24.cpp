@@ -15,7 +15,6 @@ namespace tevo {
 using hicum::C4;
 using hicum::coreSlope;
 using hicum::lift;
-using hicum::withoutSlopes;
 using hicum::v2p23::coreResult;
 using hicum::v2p23::transferCore;
 
@@ -30,12 +29,7 @@ using shared = hicum::level2<hicumL2V2p24>;
 } // namespace
 
 void hicumL2V2p24::initializeModel() {
-  shared::refuseAtSetUp(*this);
-  shared::refuseDelayWithoutT0(*this);
-  Temp = getPropertyDouble("Temp");
-  if (selfHeating()) return;
-  fixed = hicum::mapTemperature<double>(*this, Temp, 0, false, true);
-  fixedDual = withoutSlopes(fixed);
+  shared::setUpFixedMapping(*this);
 }
 
 void hicumL2V2p24::calcVerilog() {

@@ -542,6 +542,17 @@ template <class M> struct level2 {
     m.passes = tc.passes;
   }
 
+  // The set-up of v2.23 and v2.24: the refusals, "Temp", and without self-heating the mapping at
+  // Temp that every evaluation takes, with its copy of zero slopes.
+  static void setUpFixedMapping(M& m) {
+    refuseAtSetUp(m);
+    refuseDelayWithoutT0(m);
+    m.Temp = m.getPropertyDouble("Temp");
+    if (m.selfHeating()) return;
+    m.fixed = mapTemperature<double>(m, m.Temp, 0, false, true);
+    m.fixedDual = withoutSlopes(m.fixed);
+  }
+
   static void publishOperatingPoints(M& m) {
     m.setOperatingPoints({{"it", m.it},
                           {"ibei", m.ibei},
