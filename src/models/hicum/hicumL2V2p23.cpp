@@ -30,7 +30,6 @@ namespace {
 
 using T1 = autodiff::dual<1>;
 using S2 = autodiff::dual<2>;
-using S3 = autodiff::dual<3>;
 using X5 = autodiff::dual<5>;  // the core and one more probe
 using X6 = autodiff::dual<6>;  // the core and two more
 using Mapped = hicum::mappedTemperature<T1>;
