@@ -512,10 +512,18 @@ def hicum_chain(stages=50, stop=2e-3, points=201):
 
 # The HICUM level 2 models' parameters, with their defaults, from their parameter tables.
 def hicum2_defaults(table):
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'src', 'models',
-                        'hicum', table)
-    with open(path) as f:
-        return dict(re.findall(r'[pi]\("(\w+)", &M::\w+, ([-+0-9.e]+),', f.read()))
+    folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'src', 'models',
+                          'hicum')
+    row = r'[pi]\("(\w+)", &M::\w+, ([-+0-9.e]+),'
+    with open(os.path.join(folder, table)) as f:
+        text = f.read()
+    defaults = {}
+    # a table built on the shared record takes its rows, then changes its own
+    if 'level2Record' in text:
+        with open(os.path.join(folder, 'hicumL2_record.h')) as f:
+            defaults.update(re.findall(row, f.read()))
+    defaults.update(re.findall(row, text))
+    return defaults
 
 
 def hicum2_chain(model, table, version, given=None, stages=100, stop=2e-3, points=201):

@@ -81,16 +81,28 @@ inline property_t property(const char* key, int type, double value, bounds range
 }
 } // namespace detail
 
+namespace detail {
+template <std::size_t N, class M>
+std::array<property_t, N + 1> properties(const parameter<M>* table) {
+  std::array<property_t, N + 1> list{};
+  for (std::size_t i = 0; i < N; i++)
+    list[i] = property(table[i].name, table[i].type(), table[i].value, table[i].range);
+  list[N] = property(nullptr, PROP_REAL, 0, unbounded);
+  return list;
+}
+} // namespace detail
+
 // The required property array of a definition record: the table's parameters in order, then the
 // end entry. Keep it in a non-const array of static storage (the record takes a mutable pointer);
 // it cannot be a constant expression, since the string default of a number is a cast address.
 template <class M, std::size_t N>
 std::array<property_t, N + 1> requiredProperties(const parameter<M> (&table)[N]) {
-  std::array<property_t, N + 1> list{};
-  for (std::size_t i = 0; i < N; i++)
-    list[i] = detail::property(table[i].name, table[i].type(), table[i].value, table[i].range);
-  list[N] = detail::property(nullptr, PROP_REAL, 0, unbounded);
-  return list;
+  return detail::properties<N>(table);
+}
+// The same of a table built by a function (one record that several models share).
+template <class M, std::size_t N>
+std::array<property_t, N + 1> requiredProperties(const std::array<parameter<M>, N>& table) {
+  return detail::properties<N>(table.data());
 }
 
 // The optional property array of a definition record, built from an optional table like the

@@ -83,7 +83,7 @@ public:
       noisesource{modelframe::white, bp, ci},   noisesource{modelframe::white, bi, ci}};
   using real = dual<probes.size()>;
 
-  static const parameter<hicumL2V2p23> parameters[113];
+  static const std::array<parameter<hicumL2V2p23>, 113> parameters;
   static const parameter<hicumL2V2p23> options[1];
   static define_t cirdef;
 

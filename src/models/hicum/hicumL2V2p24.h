@@ -89,7 +89,7 @@ public:
       noisesource{modelframe::white, bp, ci},   noisesource{modelframe::white, bi, ci}};
   using real = dual<probes.size()>;
 
-  static const parameter<hicumL2V2p24> parameters[113];
+  static const std::array<parameter<hicumL2V2p24>, 113> parameters;
   static const parameter<hicumL2V2p24> options[1];
   static define_t cirdef;
 
