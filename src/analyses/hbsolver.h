@@ -294,6 +294,12 @@ private:
   // of these open (the rows of Z).
   std::unique_ptr<cvector> Isrc, Voc;
   std::unique_ptr<cvector> Vx;  // time samples of the driven nonlinear nodes, node by node
+  // Per balanced node, the largest sum over the period of the magnitudes that the devices'
+  // currents (conductance times voltage, and the currents themselves) and charges are formed
+  // from there: what rounding leaves of a balance that is met (see checkBalance).
+  std::vector<double> currentScale, chargeScale;
+  // Per index, the magnitudes of the linear network's terms in Ilin.
+  std::vector<double> linearScale;
 
   int nfreqs = 0;       // N
   int npos = 0;         // P

@@ -7,6 +7,7 @@
 // and charge that the device delivers into the node, getY and getQV the conductance and
 // capacitance Jacobians of the current and charge it draws, getGV and getCV those Jacobians times
 // the terminal voltages. Forward transforms (time samples to spectra) are scaled by 1/N.
+#include <cfloat>
 #include <cmath>
 #include <complex>
 #include <string>
@@ -28,6 +29,9 @@
 namespace tevo {
 
 namespace {
+
+// A few rounding errors of each term that a balance is summed from.
+constexpr double roundingShare = 16 * DBL_EPSILON;
 
 // (Re)makes v with n zeros unless it has that size already: a repeated run keeps its voltages.
 void ensure(std::unique_ptr<hbsolver::cvector>& v, int n) {
@@ -141,6 +145,8 @@ void hbsolver::loadMatrices() {
   for (cvector* v : {Id.get(), Qd.get(), Io.get(), Qo.get()}) v->set(0.0);
   Jg->set(0.0);
   Jc->set(0.0);
+  currentScale.assign((std::size_t)nbanodes, 0.0);
+  chargeScale.assign((std::size_t)nbanodes, 0.0);
   for (int t = 0; t < nfreqs; t++) {
     for (circuit* c : nolcircuits) {
       saveNodeVoltages(c, t);
@@ -203,9 +209,13 @@ void hbsolver::fillMatrixNonLinear(cmatrix& jg, cmatrix& jc, cvector& id, cvecto
       // The columns of driven nodes hold no unknowns: their part of the linearisation offsets,
       // taken at the known voltage, leaves the offsets again.
       complex gfix = 0.0, cfix = 0.0;
+      double gsum = std::abs(c->getI(i)), csum = std::abs(c->getQ(i));
       for (int j = 0; j < size; j++) {
         int col = c->getNode(j)->getNode() - 1;
         if (col < 0) continue;
+        const double vj = std::fabs(c->getV(j).real());
+        gsum += std::abs(c->getY(i, j)) * vj;
+        csum += std::abs(c->getQV(i, j)) * vj;
         if (col >= nbanodes) {
           double v = c->getV(j).real();
           gfix += c->getY(i, j) * v;
@@ -215,6 +225,8 @@ void hbsolver::fillMatrixNonLinear(cmatrix& jg, cmatrix& jc, cvector& id, cvecto
         jg(x, col * N + t) += c->getY(i, j);
         jc(x, col * N + t) += c->getQV(i, j);
       }
+      currentScale[(std::size_t)r] = std::fmax(currentScale[(std::size_t)r], gsum);
+      chargeScale[(std::size_t)r] = std::fmax(chargeScale[(std::size_t)r], csum);
       id(x) -= c->getI(i);
       qd(x) -= c->getQ(i);
       io(x) += c->getGV(i) + c->getI(i) - gfix;
@@ -272,12 +284,19 @@ void hbsolver::calcJacobian() {
 
 void hbsolver::solveHB() {
   const int N = nfreqs;
+  linearScale.assign((std::size_t)bn(), 0.0);
   for (int a = 0; a < nbanodes; a++)
     for (int j = 0; j < N; j++) {
       int i = a * N + j;
       // Yb couples only equal transform indices: its blocks are diagonal.
       complex il = (*Is)(i);
-      for (int b = 0; b < nbanodes; b++) il += (*Yb)(i, b * N + j) * (*V)(b * N + j);
+      double scale = std::abs(il);
+      for (int b = 0; b < nbanodes; b++) {
+        const complex term = (*Yb)(i, b * N + j) * (*V)(b * N + j);
+        il += term;
+        scale += std::abs(term);
+      }
+      linearScale[(std::size_t)i] = scale;
       complex w = (*W)(j);
       (*Ilin)(i) = il;
       (*Inon)(i) = w * (*Qd)(i) + (*Id)(i);
@@ -286,16 +305,24 @@ void hbsolver::solveHB() {
     }
 }
 
-// Written so that a value that is not a number never passes.
+// Written so that a value that is not a number never passes. A balance may also miss by what
+// rounding leaves of the terms it is formed from: a node that only a device's internal short
+// (a conductance of 1e6 S, say) ties to a terminal carries a residual of about 1e-16 of the
+// conductance times the voltage, far above iabstol, which no Newton step can remove (there the
+// linear current is 0, so the relative test cannot pass either).
 bool hbsolver::checkBalance() {
   double iabstol = getPropertyDouble("iabstol"), vabstol = getPropertyDouble("vabstol");
   double reltol = getPropertyDouble("reltol");
+  const int N = nfreqs;
   for (int i = 0; i < bn(); i++) {
     complex v = (*V)(i), il = (*Ilin)(i), in = (*Inon)(i);
     if (!(modulus(v - (*Vp)(i)) < vabstol + reltol * modulus(v))) return false;
     if (il != in) {
+      const std::size_t a = (std::size_t)(i / N);
+      const double floor = roundingShare * (currentScale[a] + modulus((*W)(i % N)) * chargeScale[a] +
+                                            linearScale[(std::size_t)i]);
       double s = modulus(il + in), q = modulus((il + in) / (il - in));
-      if (!(s < iabstol) && !(2 * q < reltol)) return false;
+      if (!(s < iabstol + floor) && !(2 * q < reltol)) return false;
     }
   }
   return true;

@@ -195,6 +195,28 @@ TEST(HbNonlinear, BalancedSpectraMatchTheHandResults) {
   EXPECT_LT(cubic[3].real(), -1e-3 * std::abs(cubic[1]));  // the test has a harmonic to find
 }
 
+// A node that only nonlinear circuits touch, tied to another by 1e6 S (a device's internal short):
+// its balance carries about 1e-16 of the tie's conductance times the voltage, far above iabstol,
+// and no Newton step removes it. It balances, at the cubic's root of every sample (the 1e-6 Ohm
+// of the tie in series with the 1k).
+TEST(HbNonlinear, ANodeTiedByAShortBalancesToItsRounding) {
+  const double u = 4, G = 1 / (1e3 + 1e-6);
+  hb_net n({{"n", 4}});
+  drive(n, u, 1e3, 0);
+  n.insert(new branch(1e6, 0, 0), "x", "m");
+  n.insert(new branch(1e-3, 2e-4, 0), "m", "gnd");
+  n.run();
+  ASSERT_EQ(0, n.status) << n.error;
+  EXPECT_NE(std::string::npos, n.output.find("NOTIFY: HB1: balancing at 2 nodes\n"));
+  std::vector<cplx> m = n.values("m.Vb");
+  ASSERT_EQ(5u, m.size());
+  for (int s = 0; s < 8; s++) {
+    double v = m[0].real();
+    for (int j = 1; j < 5; j++) v += (m[j] * std::polar(1.0, two_pi * j * s / 8)).real();
+    EXPECT_NEAR(nodeVoltage(1e-3, 2e-4, G, u * std::cos(two_pi * s / 8)), v, 1e-5) << s;
+  }
+}
+
 // A power source sqrt(8 P Z) behind Z drives the cubic branch like the 4 V cosine behind 1k of
 // the row above: straight across it, behind a resistor, and beside a port (a source of 0 V
 // behind 1k, which loads the node like a second 1 mS branch).
