@@ -179,6 +179,10 @@ public:
   bool checkBalance();
   // False (with the error logged) when the Jacobian is singular.
   bool solveVoltages();
+  int balance(int MaxIter, bool limited, bool& converged, bool& valueless, bool& singular);
+  void limitStep(const cvector& before);
+  // volts: the largest move of a time sample in one limited Newton step
+  static constexpr double stepLimit = 0.5;
   // Every node from the linear network with the balanced nodes at their voltages in balanced
   // (none when null). False (with the error logged) when the network is singular.
   bool finalSolution(const cvector* balanced);

@@ -74,34 +74,15 @@ int hbsolver::solve() {
   } else {
     logprint(1, "NOTIFY: %s: balancing at %d nodes\n", getName(), nbanodes);
     prepareNonLinear();
-    int iterations = 0;
-    converged = false;
-    do {
-      iterations++;
-      loadMatrices();
-      // A device whose equations have no value at these voltages has said so (code 6).
-      if (exception* e = estack.top(); e && e->getCode() == 6) {
-        valueless = true;
-        break;
-      }
-      VectorFFT(*Id, 1);
-      VectorFFT(*Qd, 1);
-      VectorFFT(*Io, 1);
-      VectorFFT(*Qo, 1);
-      solveHB();
-      if (iterations > 1 && checkBalance()) {
-        converged = true;
-        break;
-      }
-      MatrixFFT(*Jg);
-      MatrixFFT(*Jc);
-      calcJacobian();
-      if (!solveVoltages()) {
-        singular = true;
-        break;
-      }
-      VectorIFFT(*Vt, 1);
-    } while (iterations < MaxIter);
+    int iterations = balance(MaxIter, false, converged, valueless, singular);
+    // Newton's steps from the start can overshoot a junction's exponential and wander without
+    // settling where the circuit has a solution: once more from zero, each step limited.
+    if (!converged && !valueless && !singular) {
+      logprint(0, "WARNING: %s: no convergence after %d iterations, balancing again from zero "
+                  "with limited steps\n", getName(), iterations);
+      for (auto* v : {V.get(), Vt.get(), Vp.get()}) v->set(0.0);
+      iterations = balance(MaxIter, true, converged, valueless, singular);
+    }
 
     if (singular) return -1;
     if (!converged && !valueless) {
@@ -123,6 +104,55 @@ int hbsolver::solve() {
   runs++;
   saveResults();
   return converged ? 0 : -1;
+}
+
+// The Newton iteration from the present V; with limited steps no time sample of a balanced node
+// moves by more than stepLimit in one iteration (the whole step is scaled). Returns the count.
+int hbsolver::balance(int MaxIter, bool limited, bool& converged, bool& valueless,
+                      bool& singular) {
+  int iterations = 0;
+  converged = false;
+  cvector before;
+  do {
+    iterations++;
+    loadMatrices();
+    // A device whose equations have no value at these voltages has said so (code 6).
+    if (exception* e = estack.top(); e && e->getCode() == 6) {
+      valueless = true;
+      break;
+    }
+    VectorFFT(*Id, 1);
+    VectorFFT(*Qd, 1);
+    VectorFFT(*Io, 1);
+    VectorFFT(*Qo, 1);
+    solveHB();
+    if (iterations > 1 && checkBalance()) {
+      converged = true;
+      break;
+    }
+    MatrixFFT(*Jg);
+    MatrixFFT(*Jc);
+    calcJacobian();
+    if (limited) before = *Vt;
+    if (!solveVoltages()) {
+      singular = true;
+      break;
+    }
+    VectorIFFT(*Vt, 1);
+    if (limited) limitStep(before);
+  } while (iterations < MaxIter);
+  return iterations;
+}
+
+void hbsolver::limitStep(const cvector& before) {
+  double largest = 0;
+  for (int i = 0; i < bn(); i++) largest = std::fmax(largest, modulus((*Vt)(i) - before(i)));
+  if (!(largest > stepLimit)) return;
+  const double alpha = stepLimit / largest;
+  for (int i = 0; i < bn(); i++) {
+    (*V)(i) = (*Vp)(i) + alpha * ((*V)(i) - (*Vp)(i));
+    (*Vt)(i) = before(i) + alpha * ((*Vt)(i) - before(i));
+  }
 }
 
 // ---------------------------------------------------------------- nonlinear circuits

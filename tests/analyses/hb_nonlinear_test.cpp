@@ -69,6 +69,39 @@ private:
   double a, b, c;
 };
 
+// i = I0 atan((v - v0) / w) from terminal 0 to terminal 1, without charge: far from v0 its slope
+// vanishes, so that Newton's steps from 0 overshoot and swing ever wider.
+class atanBranch : public tevo::circuit {
+public:
+  atanBranch(double I0, double v0, double w) : circuit(2), I0(I0), v0(v0), w(w) {
+    setNonLinear(true);
+  }
+  void initHB(int) override {
+    allocMatrixMNA();
+    allocMatrixHB();
+  }
+  void calcHB(int) override {
+    double v = getV(0).real() - getV(1).real(), x = (v - v0) / w;
+    double i = I0 * std::atan(x), g = I0 / w / (1 + x * x);
+    const double sign[2] = {1, -1};
+    for (int r = 0; r < 2; r++) {
+      setI(r, -sign[r] * i);
+      setQ(r, 0.0);
+      setGV(r, sign[r] * g * v);
+      setCV(r, 0.0);
+      for (int k = 0; k < 2; k++) {
+        setY(r, k, sign[r] * sign[k] * g);
+        setQV(r, k, 0.0);
+      }
+    }
+  }
+  using circuit::calcHB;
+  using circuit::initHB;
+
+private:
+  double I0, v0, w;
+};
+
 // A net built in code: the netlist input knows nothing of the branch above.
 class hb_net {
 public:
@@ -215,6 +248,26 @@ TEST(HbNonlinear, ANodeTiedByAShortBalancesToItsRounding) {
     for (int j = 1; j < 5; j++) v += (m[j] * std::polar(1.0, two_pi * j * s / 8)).real();
     EXPECT_NEAR(nodeVoltage(1e-3, 2e-4, G, u * std::cos(two_pi * s / 8)), v, 1e-5) << s;
   }
+}
+
+// The atan branch balanced against 1k from 2 V, its root at v0 = 2 V: Newton's steps from 0 swing
+// between about +-1.6 kV for good; the iteration starts again from zero with its steps limited and
+// balances at the root.
+TEST(HbNonlinear, AWanderingIterationBalancesWithLimitedSteps) {
+  hb_net n({{"n", 2}});
+  drive(n, 1e-3, 1e3, 2);
+  n.insert(new atanBranch(1, 2, 0.1), "x", "gnd");
+  n.run();
+  ASSERT_EQ(0, n.status) << n.error;
+  EXPECT_NE(std::string::npos,
+            n.error.find("WARNING: HB1: no convergence after 150 iterations, balancing again from "
+                         "zero with limited steps\n"));
+  EXPECT_NE(std::string::npos, n.output.find("HB1: convergence reached after "));
+  std::vector<cplx> x = n.values("x.Vb");
+  ASSERT_EQ(3u, x.size());
+  // the fundamental across the branch: 1 mV over 1k against its 10 S, with the DC at the root
+  expectNear(x[0], 2.0, 1e-9, "DC");
+  expectNear(x[1], 1e-3 * 1e-3 / (1e-3 + 10), 1e-12, "fundamental");
 }
 
 // A power source sqrt(8 P Z) behind Z drives the cubic branch like the 4 V cosine behind 1k of
