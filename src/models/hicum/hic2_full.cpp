@@ -93,13 +93,15 @@ void hic2_full::calcVerilog() {
   static constexpr probeset<3> substrate{P::t, P::bpci, P::sici};
   auto pv = [this](int k) { return probeVoltage(k).value; };
   const bool heated = selfHeating();
-  const double Vt = heated ? pv(P::t) : 0.0;
-  const double Vbpei0 = pv(P::bpei), Vbiei0 = pv(P::biei);
-  const bool tunnelling = Vbpei0 < 0 || Vbiei0 < 0;
   const double Temp = getPropertyDouble("Temp");
+  limitRise(heated, Temp + 273.15 + dt);
+  const double Vt = heated ? pv(P::t) : 0.0;
+  const bool tunnelling = pv(P::bpei) < 0 || pv(P::biei) < 0;
   if (!mapped.valid || Temp != mapped.Temp || Vt != mapped.Vt || tunnelling != mapped.tunnelling)
     mapped = {true, Temp, Vt, tunnelling, temperature(Temp, Vt, tunnelling)};
   const hic2_fullTemperature& x = mapped.x;
+  limitJunctions(x);
+  const double Vbpei0 = pv(P::bpei), Vbiei0 = pv(P::biei);
   auto atCore = [](const T1& y) { return lift<4>(y, 3); };
   auto atSide = [](const T1& y) { return lift<2>(y, 0); };
 

@@ -37,6 +37,7 @@
 #include <array>
 
 #include "models/frame/model.h"
+#include "models/hicum/hicumL2_limiting.h"
 #include "models/hicum/hicumL2_functions.h"
 
 namespace tevo {
@@ -45,7 +46,7 @@ namespace tevo {
 // self-heating).
 using hic2_fullTemperature = hicum::mappedTemperature<autodiff::dual<1>>;
 
-class hic2_full : public model<hic2_full> {
+class hic2_full : public hicum::limitedLevel2<hic2_full> {
   friend struct hicum::level2<hic2_full>;  // the shared code paths
 
 public:
@@ -63,6 +64,9 @@ public:
       probe{bi, ei}, probe{bi, ci},  probe{ci, ei}, probe{tnode, gnd}, probe{bp, ei},
       probe{bp, ci}, probe{si, ci},  probe{b, ci},  probe{bp, e},      probe{b, bp},
       probe{bp, bi}, probe{ci, c},   probe{ei, e},  probe{si, s},      probe{b, e}};
+  // the probes Newton steps may limit (hicumL2_limiting.h)
+  static constexpr std::array<int, 6> limited = {P::biei, P::bici, P::t,
+                                                 P::bpei, P::bpci, P::sici};
   static constexpr std::array charges = {
       branch{b, ci},  branch{bp, ci}, branch{b, e},  branch{bp, e},  branch{bp, bi},
       branch{bp, ei}, branch{bi, ei}, branch{bi, ci}, branch{si, ci}, branch{si, s},

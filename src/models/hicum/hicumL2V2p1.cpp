@@ -125,11 +125,13 @@ void hicumL2V2p1::calcVerilog() {
       siciSet{P::t, P::sici}, bciSet{P::t, P::bci};
   static constexpr probeset<3> substrate{P::t, P::bpci, P::sici};
   auto pv = [this](int k) { return probeVoltage(k).value; };
-  const double Vt = pv(P::t);
   const double Temp = getPropertyDouble("Temp");
+  limitRise(rth > 0, Temp + 273.15 + dt);
+  const double Vt = pv(P::t);
   if (!mapped.valid || Temp != mapped.Temp || Vt != mapped.Vt)
     mapped = {true, Temp, Vt, temperature(Temp, Vt)};
   const hicumL2V2p1Temperature& x = mapped.x;
+  limitJunctions(x);
   auto atCore = [](const T1& y) { return lift<4>(y, 3); };
   auto atSide = [](const T1& y) { return lift<2>(y, 0); };
 

@@ -38,6 +38,7 @@
 #include <array>
 
 #include "models/frame/model.h"
+#include "models/hicum/hicumL2_limiting.h"
 
 namespace tevo {
 
@@ -50,7 +51,7 @@ struct hicumL2V2p1Temperature {
       ibcxs, rcx, rbx, re, tsf, itss, iscs, vds, cjs0;
 };
 
-class hicumL2V2p1 : public model<hicumL2V2p1> {
+class hicumL2V2p1 : public hicum::limitedLevel2<hicumL2V2p1> {
 public:
   static constexpr int terminals = 5;
   static constexpr std::array internals = {"ci", "ei", "bp", "bi", "si"};
@@ -66,6 +67,9 @@ public:
       probe{bi, ei}, probe{bi, ci}, probe{ci, ei}, probe{t, gnd}, probe{bp, ei},
       probe{bp, ci}, probe{si, ci}, probe{b, ci},  probe{bp, e},  probe{b, bp},
       probe{bp, bi}, probe{ci, c},  probe{ei, e},  probe{si, s}};
+  // the probes Newton steps may limit (hicumL2_limiting.h)
+  static constexpr std::array<int, 6> limited = {P::biei, P::bici, P::t,
+                                                 P::bpei, P::bpci, P::sici};
   static constexpr std::array charges = {branch{b, ci},  branch{bp, ci}, branch{bp, e},
                                          branch{si, ci}, branch{bp, ei}, branch{bi, ei},
                                          branch{bi, ci}, branch{bp, bi}, branch{si, s},

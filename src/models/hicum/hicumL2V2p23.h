@@ -39,11 +39,12 @@
 #include <array>
 
 #include "models/frame/model.h"
+#include "models/hicum/hicumL2_limiting.h"
 #include "models/hicum/hicumL2_functions.h"
 
 namespace tevo {
 
-class hicumL2V2p23 : public model<hicumL2V2p23> {
+class hicumL2V2p23 : public hicum::limitedLevel2<hicumL2V2p23> {
   friend struct hicum::level2<hicumL2V2p23>;  // the shared code paths
 
 public:
@@ -67,6 +68,9 @@ public:
       probe{bp, bi},   probe{ci, c},    probe{ei, e},    probe{si, s},    probe{b, e},
       probe{xf1, gnd}, probe{xf2, gnd}, probe{xf3, gnd}, probe{xf4, gnd}, probe{n1, gnd},
       probe{n2, gnd}};
+  // the probes Newton steps may limit (hicumL2_limiting.h)
+  static constexpr std::array<int, 6> limited = {P::biei, P::bici, P::t,
+                                                 P::bpei, P::bpci, P::sici};
   static constexpr std::array charges = {
       branch{b, ci},    branch{bp, ci},   branch{b, e},     branch{bp, e},    branch{bp, bi},
       branch{bp, ei},   branch{bi, ei},   branch{bi, ci},   branch{si, ci},   branch{si, s},

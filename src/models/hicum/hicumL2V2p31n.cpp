@@ -55,8 +55,8 @@ void hicumL2V2p31n::calcVerilog() {
       withN2{P::biei, P::bici, P::ciei, P::t, P::vn2};
   auto pv = [this](int k) { return probeVoltage(k).value; };
   const bool heated = selfHeating();
-  const double Vbpei0 = pv(P::bpei), Vbiei0 = pv(P::biei);
-  const bool tunnelling = Vbpei0 < 0 || Vbiei0 < 0;
+  limitRise(heated, Temp + 273.15 + dt);
+  const bool tunnelling = pv(P::bpei) < 0 || pv(P::biei) < 0;
   Mapped moving;
   if (heated) {
     moving = temperature(Temp, pv(P::t), tunnelling);
@@ -67,6 +67,8 @@ void hicumL2V2p31n::calcVerilog() {
   }
   const Mapped& y = heated ? moving : fixedDual;
   const hicum::mappedTemperature<T1>& x = y.base;
+  limitJunctions(x);
+  const double Vbiei0 = pv(P::biei);
   auto atCore = [](const T1& y) { return lift<4>(y, 3); };
   auto atSide = [](const T1& y) { return lift<2>(y, 0); };
 
