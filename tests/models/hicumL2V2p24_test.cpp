@@ -1,8 +1,9 @@
 // Behaviour of the HICUM level 2 v2.24 transistor "hicumL2V2p24": its definition record and nodes,
 // the checker's ranges against v2.22 and v2.23, the parameters refused at set-up, the operating
 // points, the values chosen where the equations have none (one table), the behaviours kept as
-// specified (one table), self-heating and the delay network in DC and AC, the noise sources and
-// the correlation network, and runs of every analysis.
+// specified (one table), self-heating and the delay network in DC and AC, a self-heating sweep
+// of every version, the noise sources and the correlation network, and runs of every analysis.
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <functional>
@@ -13,8 +14,10 @@
 #include <gtest/gtest.h>
 
 #include "models/hicum/hic2_full.h"
+#include "models/hicum/hicumL2V2p1.h"
 #include "models/hicum/hicumL2V2p23.h"
 #include "models/hicum/hicumL2V2p24.h"
+#include "models/hicum/hicumL2V2p31n.h"
 #include "hicum_support.h"
 #include "models_support.h"
 
@@ -361,6 +364,60 @@ TEST(HicumL2V2p24, Thermal) {
               m->pdiss, 1e-12 * m->pdiss);
   // flsh 1 leaves the base and resistive terms out of the power: no slope by V(bp, bi)
   EXPECT_EQ(0.0, m->staticJacobian[M::t][M::bp]);
+}
+
+// Every version with self-heating through a DC sweep of the base that drives the transistor into
+// saturation: each point converges (unlimited, Newton steps overshoot into exponentials and the
+// self-heating loop runs away, the thermal node's rise to some 1e20 K), the collector current
+// rises with the base voltage, and the rise is rth times the dissipated power. Without
+// base-collector and avalanche currents, with shorted collector and emitter resistances and the
+// substrate diode reverse-biased, that power is the transfer current's: the collector's current
+// times V(c, e).
+TEST(HicumL2V2p24, SelfHeatingSweepAcrossVersions) {
+  const std::vector<prop> transistor = {
+      {"Temp", 40},      {"rbi0", 7.9},      {"cjci0", 4.47e-15}, {"tbvl", 2e-13},
+      {"alb", 0.007},    {"itss", 2.81e-19}, {"iscs", 7.64e-17},  {"ibcis", 0},
+      {"ibcxs", 0},      {"favl", 0},        {"re", 0},           {"rcx", 0},
+      {"rth", 300}};
+  struct row {
+    const define_t* def;
+    std::vector<prop> extra;
+  } rows[] = {
+      {tevo::hicumL2V2p1::definition(), {{"fdqr0", 0}}},
+      {tevo::hic2_full::definition(), {{"flsh", 1}, {"vpt", 10}}},
+      {tevo::hicumL2V2p23::definition(), {{"flsh", 1}, {"vpt", 10}}},
+      {M::definition(), {{"flsh", 1}, {"vpt", 10}}},
+      {tevo::hicumL2V2p31n::definition(), {{"flsh", 1}, {"vpt", 10}}},
+  };
+  const double rth = 300, RC = 300, RE = 5;
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.def->type);
+    std::vector<prop> given = transistor;
+    given.insert(given.end(), r.extra.begin(), r.extra.end());
+    tevo_test::netlist_run n;
+    expectRun(n, "Vdc:V1 vcc gnd U=\"3\"\nVdc:V2 bb gnd U=\"Vb\"\nR:RC vcc c R=\"300\"\n"
+                 "R:RB bb b2 R=\"1k\"\nR:RX b2 b R=\"1\"\nR:RE e gnd R=\"5\"\n" +
+                     line(r.def, "Q1", {"c", "b", "e", "gnd", "t"}, given) +
+                     ".DC:DC1\n.SW:SW1 Sim=\"DC1\" Type=\"lin\" Param=\"Vb\" Start=\"0.5\" "
+                     "Stop=\"1.3\" Points=\"41\"\n");
+    const std::vector<double> Vb = n.real("Vb"), Vc = n.real("c.V"), Ve = n.real("e.V"),
+                              Vt = n.real("t.V");
+    ASSERT_EQ(41u, Vb.size());
+    ASSERT_EQ(41u, Vt.size());
+    double lastIc = 0, hottest = 0;
+    for (std::size_t i = 0; i < Vb.size(); i++) {
+      SCOPED_TRACE(Vb[i]);
+      const double Ic = (3 - Vc[i]) / RC;
+      EXPECT_GE(Ic, lastIc);
+      lastIc = Ic;
+      EXPECT_NEAR(rth * Ic * (Vc[i] - Ve[i]), Vt[i], 1e-5 * Vt[i] + 1e-6);
+      hottest = std::max(hottest, Vt[i]);
+    }
+    // the rise peaks where V(c, e) is about half the supply, at nearly rth 3^2 / (4 (RC + RE))
+    const double peak = rth * 9 / (4 * (RC + RE));
+    EXPECT_GT(hottest, 0.98 * peak);
+    EXPECT_LT(hottest, peak);
+  }
 }
 
 // The delay network: a DC point with flnqs 1 is that of flnqs 0; in AC the transfer current
