@@ -24,6 +24,9 @@
 // dissipated power is defined. Anything else without a finite value fails the evaluation
 // through the frame.
 //
+// Newton steps limit V(bi, ei), V(bi, ci), V(bp, ei), V(bp, ci) and V(si, ci) as pn junctions at
+// the device temperature, and the thermal node's rise to 10 K a step (hicumL2_limiting.h).
+//
 // Evaluation cost: the temperature mapping computes on duals over V(tnode); the internal
 // junction charges on second-order duals over their voltage and V(tnode); the transistor core,
 // the hole-charge iteration included, on duals over V(bi, ei), V(bi, ci), V(ci, ei) and

@@ -28,6 +28,9 @@
 // tunnelling (ibets and cjep0 above 0) with vgb not above 0.000255 max(Tnom, 600 K). Anything
 // else without a finite value fails the evaluation through the frame.
 //
+// Newton steps limit V(bi, ei), V(bi, ci), V(bp, ei), V(bp, ci) and V(si, ci) as pn junctions at
+// the device temperature, and the thermal node's rise to 10 K a step (hicumL2_limiting.h).
+//
 // Evaluation cost: the temperature mapping computes on duals over V(t); the transistor core,
 // the hole-charge iteration included, on duals over V(bi, ei), V(bi, ci), V(ci, ei) and V(t);
 // the peripheral, external and substrate junctions over V(t) and their own voltages; the linear

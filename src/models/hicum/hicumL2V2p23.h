@@ -27,6 +27,9 @@
 // flnqs on without a positive t0, which scales every row of the delay networks. Anything else
 // without a finite value (Tf = 0 with flnqs on, for one) fails the evaluation through the frame.
 //
+// Newton steps limit V(bi, ei), V(bi, ci), V(bp, ei), V(bp, ci) and V(si, ci) as pn junctions at
+// the device temperature, and the thermal node's rise to 10 K a step (hicumL2_limiting.h).
+//
 // Evaluation cost: the temperature mapping is a double at set-up, and only with self-heating a
 // dual over V(t) in each evaluation; the internal junction charges on second-order duals over
 // their voltage and V(t); the transistor core, the hole-charge iteration included, on duals over

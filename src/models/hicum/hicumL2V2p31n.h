@@ -33,6 +33,9 @@
 // every row of the delay network; the thermal resistance above. Anything else without a finite
 // value fails the evaluation through the frame.
 //
+// Newton steps limit V(bi, ei), V(bi, ci), V(bp, ei), V(bp, ci) and V(si, ci) as pn junctions at
+// the device temperature, and the thermal node's rise to 10 K a step (hicumL2_limiting.h).
+//
 // Evaluation cost: the temperature mapping is a double at set-up, and only with self-heating a
 // dual over V(t) in each evaluation; the internal junctions on duals over their voltage and V(t);
 // the transistor core, the hole-charge iteration included, on duals over V(bi, ei), V(bi, ci),

@@ -28,9 +28,10 @@ template <class M> class limitedLevel2 : public model<M> {
 public:
   // The largest change of the thermal node's rise in one Newton step, in kelvin. Near room
   // temperature the mapped saturation currents grow by some 15 % per kelvin (the band gap over
-  // k T^2), so a step of 10 K changes them by a factor of about 4: the scale of the few thermal
-  // voltages a junction may step unlimited. Without such a bound a Newton step that overshoots
-  // the power heats the device by orders of magnitude, and the self-heating loop runs away.
+  // k T^2), so a step of 10 K changes them by a factor of about 5, less than the e^2 of the two
+  // thermal voltages a junction steps unlimited. Without such a bound a Newton step that
+  // overshoots the power heats the device by orders of magnitude, and the self-heating loop runs
+  // away.
   static constexpr double riseStep = 10;
 
   // The rise U a Newton step from Uold may take at the base temperature Tbase (kelvin, the
@@ -63,7 +64,8 @@ protected:
     const int k = M::P::t;
     autodiff::dual<1> p(trueValue(k));
     if (heated)
-      this->limitProbe(p, k, [Tbase](double U, double Uold) { return limitedRise(U, Uold, Tbase); });
+      this->limitProbe(p, k,
+                       [Tbase](double U, double Uold) { return limitedRise(U, Uold, Tbase); });
     else
       this->rememberProbe(k, p.value);
     hold(k, p.value);
