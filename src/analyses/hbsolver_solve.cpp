@@ -74,13 +74,21 @@ int hbsolver::solve() {
   } else {
     logprint(1, "NOTIFY: %s: balancing at %d nodes\n", getName(), nbanodes);
     prepareNonLinear();
+    exception* start = estack.top();
     int iterations = balance(MaxIter, false, converged, valueless, singular);
     // Newton's steps from the start can overshoot a junction's exponential and wander without
-    // settling where the circuit has a solution: once more from zero, each step limited.
-    if (!converged && !valueless && !singular) {
-      logprint(0, "WARNING: %s: no convergence after %d iterations, balancing again from zero "
-                  "with limited steps\n", getName(), iterations);
+    // settling, or to voltages where a device has no value, where the circuit has a solution:
+    // once more from zero, each step limited (not when zero itself has no value).
+    if (!converged && !singular && (!valueless || iterations > 1)) {
+      if (valueless)
+        logprint(0, "WARNING: %s: a device without a value after %d iterations, balancing again "
+                    "from zero with limited steps\n", getName(), iterations);
+      else
+        logprint(0, "WARNING: %s: no convergence after %d iterations, balancing again from zero "
+                    "with limited steps\n", getName(), iterations);
+      while (estack.top() && estack.top() != start) estack.pop();
       for (auto* v : {V.get(), Vt.get(), Vp.get()}) v->set(0.0);
+      valueless = false;
       iterations = balance(MaxIter, true, converged, valueless, singular);
     }
 

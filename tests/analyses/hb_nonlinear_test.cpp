@@ -25,6 +25,7 @@
 #include "components/sources/vac.h"
 #include "components/sources/vdc.h"
 #include "data/dataset.h"
+#include "data/exception.h"
 #include "data/exceptionstack.h"
 #include "analyses/hbsolver.h"
 #include "circuit/module.h"
@@ -70,10 +71,12 @@ private:
 };
 
 // i = I0 atan((v - v0) / w) from terminal 0 to terminal 1, without charge: far from v0 its slope
-// vanishes, so that Newton's steps from 0 overshoot and swing ever wider.
+// vanishes, so that Newton's steps from 0 overshoot and swing ever wider. Beyond |v - v0| = bound
+// it has no value (it reports so, as a device does, with a code-6 exception).
 class atanBranch : public tevo::circuit {
 public:
-  atanBranch(double I0, double v0, double w) : circuit(2), I0(I0), v0(v0), w(w) {
+  atanBranch(double I0, double v0, double w, double bound)
+      : circuit(2), I0(I0), v0(v0), w(w), bound(bound) {
     setNonLinear(true);
   }
   void initHB(int) override {
@@ -83,6 +86,7 @@ public:
   void calcHB(int) override {
     double v = getV(0).real() - getV(1).real(), x = (v - v0) / w;
     double i = I0 * std::atan(x), g = I0 / w / (1 + x * x);
+    if (!(std::fabs(v - v0) <= bound)) tevo::estack.push(new tevo::exception(6));
     const double sign[2] = {1, -1};
     for (int r = 0; r < 2; r++) {
       setI(r, -sign[r] * i);
@@ -99,7 +103,7 @@ public:
   using circuit::initHB;
 
 private:
-  double I0, v0, w;
+  double I0, v0, w, bound;
 };
 
 // A net built in code: the netlist input knows nothing of the branch above.
@@ -251,23 +255,34 @@ TEST(HbNonlinear, ANodeTiedByAShortBalancesToItsRounding) {
 }
 
 // The atan branch balanced against 1k from 2 V, its root at v0 = 2 V: Newton's steps from 0 swing
-// between about +-1.6 kV for good; the iteration starts again from zero with its steps limited and
-// balances at the root.
+// between about +-1.6 kV for good, or reach voltages where the branch has no value; either way the
+// iteration starts again from zero with its steps limited and balances at the root.
 TEST(HbNonlinear, AWanderingIterationBalancesWithLimitedSteps) {
-  hb_net n({{"n", 2}});
-  drive(n, 1e-3, 1e3, 2);
-  n.insert(new atanBranch(1, 2, 0.1), "x", "gnd");
-  n.run();
-  ASSERT_EQ(0, n.status) << n.error;
-  EXPECT_NE(std::string::npos,
-            n.error.find("WARNING: HB1: no convergence after 150 iterations, balancing again from "
-                         "zero with limited steps\n"));
-  EXPECT_NE(std::string::npos, n.output.find("HB1: convergence reached after "));
-  std::vector<cplx> x = n.values("x.Vb");
-  ASSERT_EQ(3u, x.size());
-  // the fundamental across the branch: 1 mV over 1k against its 10 S, with the DC at the root
-  expectNear(x[0], 2.0, 1e-9, "DC");
-  expectNear(x[1], 1e-3 * 1e-3 / (1e-3 + 10), 1e-12, "fundamental");
+  const struct {
+    double bound;
+    const char* warning;
+  } rows[] = {
+      {HUGE_VAL, "WARNING: HB1: no convergence after 150 iterations, balancing again from zero "
+                 "with limited steps\n"},
+      {100, "WARNING: HB1: a device without a value after 3 iterations, balancing again from "
+            "zero with limited steps\n"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.warning);
+    hb_net n({{"n", 2}});
+    drive(n, 1e-3, 1e3, 2);
+    n.insert(new atanBranch(1, 2, 0.1, r.bound), "x", "gnd");
+    n.run();
+    ASSERT_EQ(0, n.status) << n.error;
+    EXPECT_NE(std::string::npos, n.error.find(r.warning)) << n.error;
+    EXPECT_NE(std::string::npos, n.output.find("HB1: convergence reached after "));
+    EXPECT_EQ(nullptr, tevo::estack.top());
+    std::vector<cplx> x = n.values("x.Vb");
+    ASSERT_EQ(3u, x.size());
+    // the fundamental across the branch: 1 mV over 1k against its 10 S, the DC at the root
+    expectNear(x[0], 2.0, 1e-9, "DC");
+    expectNear(x[1], 1e-3 * 1e-3 / (1e-3 + 10), 1e-12, "fundamental");
+  }
 }
 
 // A power source sqrt(8 P Z) behind Z drives the cubic branch like the 4 V cosine behind 1k of
