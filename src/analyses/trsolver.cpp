@@ -40,9 +40,12 @@ const int progress_width = 40;
 const int max_failures_at_minimum = 8;
 
 // Accepted steps in a row at the minimum step after which a run that would need more than
-// crawl_steps more of them to reach its last output time gives up: it does not advance.
+// crawl_steps more of them to reach its last output time gives up: it does not advance. A step
+// up to near_minimum times the minimum counts as one at it: a run whose step grows past the
+// minimum only to be rejected there each time advances no faster.
 const int max_accepted_at_minimum = 1000;
 const double crawl_steps = 1e6;
+const double near_minimum = 4;
 
 bool followsSolution(const circuit* c) { return c->followsSolution(); }
 
@@ -260,7 +263,7 @@ bool trsolver::retryStep(run_counters& r, int& retried) {
 int trsolver::acceptStep(double t, run_counters& r) {
   const message_fn say = messageHook();
   r.failuresAtMinimum = 0;
-  r.acceptedAtMinimum = delta > deltaMin ? 0 : r.acceptedAtMinimum + 1;
+  r.acceptedAtMinimum = delta > near_minimum * deltaMin ? 0 : r.acceptedAtMinimum + 1;
   if (r.acceptedAtMinimum > max_accepted_at_minimum && tswp &&
       (tswp->get(tswp->getSize() - 1) - current) / deltaMin > crawl_steps) {
     say(0, "ERROR: %s: the time step stays at the minimum h = %.3e at t = %.3e, aborting %s "

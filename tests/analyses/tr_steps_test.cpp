@@ -71,7 +71,7 @@ public:
       if (fresh) attempts++;
       sign = -sign;
       if (fresh) level = -level;
-      if (attempts <= failing) {
+      if (attempts <= failing && h > above) {
         if (mode == flip) i = amplitude * sign;
         if (mode == nan) i = std::nan("");
         if (mode == jump) i = amplitude * level;
@@ -83,6 +83,7 @@ public:
   mode_t mode;
   int failing;
   double amplitude = 1e-3;  // amperes of flip and jump
+  double above = 0;          // the steps it disturbs are longer than this
   int attempts = 0;
   double lastT = -1, lastH = -1, sign = 1, level = 1;
 };
@@ -424,6 +425,7 @@ TEST(TrSteps, RunsThatCannotAdvanceEnd) {
     const char* message;  // both parts, around the numbers
     const char* ending;
     bool linear;  // the disturber claims linear equations: a step would be a single solve
+    double above = 0;  // it disturbs only longer steps than this
   } rows[] = {
       {"no convergence at the minimum step", disturber::nan, "1e-9",
        "ERROR: TR1: no convergence at the minimum step h = 1.000e-09 at t = ",
@@ -439,12 +441,17 @@ TEST(TrSteps, RunsThatCannotAdvanceEnd) {
       {"steps that stay at the minimum step", disturber::jump, "1e-12",
        "ERROR: TR1: the time step stays at the minimum h = 1.000e-12 at t = ",
        ", aborting transient analysis\n", false},
+      // every step that grows past the minimum rejected, every one at it accepted
+      {"steps that swing between the minimum and twice it", disturber::jump, "1e-12",
+       "ERROR: TR1: the time step stays at the minimum h = ", ", aborting transient analysis\n",
+       false, 1.5e-12},
   };
   for (const row_t& r : rows) {
     SCOPED_TRACE(r.what);
     stepped s;
     auto* d = new disturber("dist", 0.15e-3, r.mode, 1 << 30);
     d->setNonLinear(!r.linear);
+    d->above = r.above;
     ASSERT_TRUE(s.run(rc + "R:R2 dist gnd R=\"1k\"\n"
                            ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1m\" Points=\"11\" MinStep=\"" +
                           r.minStep + "\"\n",
