@@ -209,6 +209,8 @@ void bsim3v34::calcVerilog() {
   Weff = widthLimited(Weff, T_0);
   t0 = put(T_0, prwg * Vgsteff + along(prwb * T9b, Vbs));
   const core Rds = rds0 * resistanceFactor(t0, T1);
+  // Rds 0 with slopes 0 (rds0 = 0): the terms it scales are 0 and left out
+  const bool noRds = zeroDual(Rds);
   u1 = put(T1, 0.5 * k1ox / sqrtPhis);
   const one T9x = sqrt(xj * Xdep);
   const one ctmp1 = put(tmp1, leff + 2 * T9x);
@@ -220,7 +222,10 @@ void bsim3v34::calcVerilog() {
   const one T7 = u5 * T6;
   one Abulk0 = 1 + u1 * u2;
   const one T8 = k.agsA0 * T7;
-  core Abulk = along(Abulk0, Vbs) - along(u1 * T8, Vbs) * Vgsteff;
+  // the gate's part is 0 with slopes 0 where AGS A0 is 0
+  const one T8u1 = u1 * T8;
+  core Abulk = along(Abulk0, Vbs);
+  if (!zeroDual(T8u1)) Abulk = Abulk - along(T8u1, Vbs) * Vgsteff;
   Abulk0 = bulkLimited(Abulk0);
   Abulk = bulkLimited(Abulk);
   u2 = put(T2, keta * Vbseff);
@@ -246,8 +251,8 @@ void bsim3v34::calcVerilog() {
   }
   const core Denomi = mobilityDenominator(t5);
   const core ueff = u0temp / Denomi;
-  const core WVCox = (Weff * vsattemp) * cox;
-  const core WVCoxRds = WVCox * Rds;
+  core WVCoxRds = 0.0;
+  if (!noRds) WVCoxRds = (Weff * vsattemp) * cox * Rds;
   const core Esat = 2 * vsattemp / ueff;
   const core EsatL = Esat * leff;
   core Lambda;
@@ -263,6 +268,8 @@ void bsim3v34::calcVerilog() {
     t2 = put(T2, sqrt(t1 * t1 + 4e-4 * a2));
     Lambda = 0.5 * (t1 + t2);
   }
+  // c / Lambda: a constant for a constant Lambda (A1 = 0)
+  auto overLambda = [&](double c) { return a1 == 0 ? core(c / Lambda.value) : c / Lambda; };
   const core Vgst2Vtm = Vgsteff + 2 * Vtm;
   core Vdsat;
   if (Rds == 0 && Lambda == 1) {
@@ -274,12 +281,18 @@ void bsim3v34::calcVerilog() {
     t3 = put(T3, EsatL * Vgst2Vtm);
     Vdsat = t3 * t0;
   } else {
-    T9 = Abulk * WVCoxRds;
-    const core T7s = Vgst2Vtm * T9;
-    const core T6s = Vgst2Vtm * WVCoxRds;
-    t0 = put(T_0, 2 * Abulk * (T9 - 1 + 1 / Lambda));
-    t1 = put(T1, Vgst2Vtm * (2 / Lambda - 1) + Abulk * EsatL + 3 * T7s);
-    t2 = put(T2, Vgst2Vtm * (EsatL + 2 * T6s));
+    if (noRds) {
+      t0 = put(T_0, 2 * Abulk * (overLambda(1) - 1));
+      t1 = put(T1, Vgst2Vtm * (overLambda(2) - 1) + Abulk * EsatL);
+      t2 = put(T2, Vgst2Vtm * EsatL);
+    } else {
+      T9 = Abulk * WVCoxRds;
+      const core T7s = Vgst2Vtm * T9;
+      const core T6s = Vgst2Vtm * WVCoxRds;
+      t0 = put(T_0, 2 * Abulk * (T9 - 1 + overLambda(1)));
+      t1 = put(T1, Vgst2Vtm * (overLambda(2) - 1) + Abulk * EsatL + 3 * T7s);
+      t2 = put(T2, Vgst2Vtm * (EsatL + 2 * T6s));
+    }
     t3 = put(T3, sqrt(t1 * t1 - 2 * t0 * t2));
     Vdsat = saturationRoot(t1, t2, t3);
   }
@@ -289,12 +302,19 @@ void bsim3v34::calcVerilog() {
   if (Vds == 0 && VERSION == 3.24) Vdseff = 0.0;
 
   // ---- Early voltage, drain current, substrate current ----
-  const core satFactor = 1 - 0.5 * Abulk * Vdsat / Vgst2Vtm;
-  T9 = WVCoxRds * Vgsteff;
-  t0 = put(T_0, EsatL + Vdsat + 2 * T9 * satFactor);
-  T9 = WVCoxRds * Abulk;
-  t1 = put(T1, 2 / Lambda - 1 + T9);
-  const core Vasat = t0 / t1;
+  core Vasat;
+  if (noRds) {
+    t0 = put(T_0, EsatL + Vdsat);
+    t1 = put(T1, overLambda(2) - 1);
+    Vasat = a1 == 0 ? t0 / t1.value : t0 / t1;
+  } else {
+    const core satFactor = 1 - 0.5 * Abulk * Vdsat / Vgst2Vtm;
+    T9 = WVCoxRds * Vgsteff;
+    t0 = put(T_0, EsatL + Vdsat + 2 * T9 * satFactor);
+    T9 = WVCoxRds * Abulk;
+    t1 = put(T1, overLambda(2) - 1 + T9);
+    Vasat = t0 / t1;
+  }
   if (Vdseff > Vds) Vdseff = Vds;
   const core diffVds = Vds - Vdseff;
   core VACLM = expMax;
@@ -320,14 +340,17 @@ void bsim3v34::calcVerilog() {
     VADIBL = along(u3, Vbs) * VADIBL;
   }
   // without PVAG the factor is 1
+  core Va;
   if (pvag == 0) {
-    t0 = put(T_0, core(1.0));
+    put(T_0, 1.0);
+    t1 = put(T1, VACLM * VADIBL / (VACLM + VADIBL));
+    Va = Vasat + t1;
   } else {
     T9 = (pvag / EsatL) * Vgsteff;
     t0 = put(T_0, T9 > -0.9 ? 1 + T9 : (0.8 + T9) / (17 + 20 * T9));
+    t1 = put(T1, VACLM * VADIBL / (VACLM + VADIBL));
+    Va = Vasat + t0 * t1;
   }
-  t1 = put(T1, VACLM * VADIBL / (VACLM + VADIBL));
-  const core Va = Vasat + t0 * t1;
   core VASCBE = expMax;
   if (pscbe2 > 0) {
     if (diffVds > k.pscbeOnset)
@@ -340,7 +363,7 @@ void bsim3v34::calcVerilog() {
   const core fgche1 = Vgsteff * (1 - 0.5 * Abulk * Vdseff / Vgst2Vtm);
   const core fgche2 = 1 + Vdseff / EsatL;
   const core gche = beta * fgche1 / fgche2;
-  const core Idl = gche * Vdseff / (1 + gche * Rds);
+  const core Idl = noRds ? gche * Vdseff : gche * Vdseff / (1 + gche * Rds);
   const core Idsa = Idl * (1 + diffVds / Va);
   const core Ids = Idsa * (1 + diffVds / VASCBE);
   put(tmp, k.isubFactor);
