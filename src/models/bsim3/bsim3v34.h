@@ -286,6 +286,8 @@ private:
     for (double d : x.partial) zero = zero && d == 0;
     return zero;
   }
+  // calcVerilog's body (a virtual function cannot be built in two forms)
+  void evaluate();
   void limitSteps(core& Pg, core& Pd, core& Pb);
   one junctionCurrent(const one& v, double Is, double vjm, double IsEvjm);
   one junctionCharge(const one& v, const junctionCaps& j);

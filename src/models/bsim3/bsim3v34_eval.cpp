@@ -92,7 +92,10 @@ bool bsim3v34::finite(const core& x, const char* quantity) {
   return ok;
 }
 
-void bsim3v34::calcVerilog() {
+// Built for AVX2 as well as for every x86-64, the loader taking the first the processor has: the
+// AVX2 form spends fewer instructions on moving the duals' parts between registers, and without
+// fused multiply-adds (AVX2 does not bring them) every operation rounds as in the other.
+__attribute__((target_clones("avx2", "default"))) void bsim3v34::evaluate() {
   using std::fabs;
   core Pg = probeVoltage(channelProbes, 0), Pd = probeVoltage(channelProbes, 1),
        Pb = probeVoltage(channelProbes, 2);
@@ -716,5 +719,7 @@ void bsim3v34::calcVerilog() {
     whiteNoiseSource(drainp, sourcep, fourKB * Temp * ueff.value * fabs(Qinv) / k.thermalScale);
   }
 }
+
+void bsim3v34::calcVerilog() { evaluate(); }
 
 } // namespace tevo
