@@ -174,9 +174,16 @@ __attribute__((target_clones("avx2", "default"))) void bsim3v34::evaluate() {
   // ---- subthreshold swing, poly depletion, effective gate overdrive ----
   const double Vtm = vtm;
   const one ctmp2 = put(tmp2, k.nfactorEps / Xdep);
-  const core ctmp3 = put(tmp3, along(cdsc + cdscb * Vbseff, Vbs) + cdscd * Vds);
-  const core tmp4 = (along(ctmp2, Vbs) + ctmp3 * along(Theta0, Vbs) + cit) / cox;
-  const core n = lowerLimited(tmp4, T_0);
+  core n;
+  if (cdscd == 0) {
+    // without CDSCD the swing is of Vbs alone
+    const one ctmp3 = put(tmp3, cdsc + cdscb * Vbseff);
+    n = along(lowerLimited((ctmp2 + ctmp3 * Theta0 + cit) / cox, T_0), Vbs);
+  } else {
+    const core ctmp3 = put(tmp3, along(cdsc + cdscb * Vbseff, Vbs) + cdscd * Vds);
+    const core tmp4 = (along(ctmp2, Vbs) + ctmp3 * along(Theta0, Vbs) + cit) / cox;
+    n = lowerLimited(tmp4, T_0);
+  }
   core t0, t1, t2, t3, t4, t5;
   const double vfbPhi = put(T_0, vfb + phi);
   core Vgs_eff = Vgs;
@@ -208,8 +215,11 @@ __attribute__((target_clones("avx2", "default"))) void bsim3v34::evaluate() {
 
   // ---- effective width, series resistance, bulk charge factor ----
   const one T9b = sqrtPhis - sqrtPhi;
-  core Weff = weff - 2 * (dwg * Vgsteff + along(dwb * T9b, Vbs));
-  Weff = widthLimited(Weff, T_0);
+  // without DWG and DWB the width does not depend on the bias
+  const bool fixedWidth = dwg == 0 && dwb == 0;
+  const core Weff =
+      fixedWidth ? core(widthLimited(weff, T_0))
+                 : widthLimited(weff - 2 * (dwg * Vgsteff + along(dwb * T9b, Vbs)), T_0);
   t0 = put(T_0, prwg * Vgsteff + along(prwb * T9b, Vbs));
   const core Rds = rds0 * resistanceFactor(t0, T1);
   // Rds 0 with slopes 0 (rds0 = 0): the terms it scales are 0 and left out
@@ -361,8 +371,7 @@ __attribute__((target_clones("avx2", "default"))) void bsim3v34::evaluate() {
     else
       VASCBE = expMax * leff / pscbe2;
   }
-  const core CoxWovL = cox * Weff / leff;
-  const core beta = ueff * CoxWovL;
+  const core beta = fixedWidth ? ueff * (cox * Weff.value / leff) : ueff * (cox * Weff / leff);
   const core fgche1 = Vgsteff * (1 - 0.5 * Abulk * Vdseff / Vgst2Vtm);
   const core fgche2 = 1 + Vdseff / EsatL;
   const core gche = beta * fgche1 / fgche2;
