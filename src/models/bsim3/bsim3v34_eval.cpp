@@ -662,6 +662,16 @@ __attribute__((target_clones("avx2", "default"))) void bsim3v34::evaluate() {
     qgso = overlap(vgs, cgsl, cgso_param);
   } else {
     auto overlap = [&](const core& vc, double cgxl, double cgxo) -> core {
+      // without CGDL or CGSL (T3 = 0) the charge is cgxo v: the smooth part is scratch alone
+      if (weffCV * cgxl == 0) {
+        const double v = vc.value;
+        put(T_0, v + 0.02);
+        put(T1, std::sqrt(T_0 * T_0 + 0.08));
+        put(T2, 0.5 * (T_0 - T1));
+        put(T3, weffCV * cgxl);
+        put(T4, std::sqrt(1 - 4 * T2 / ckappa));
+        return autodiff::chain(vc, cgxo * v, cgxo);
+      }
       const one v = seed(vc.value);
       const one s0 = put(T_0, v + 0.02);
       const one s1 = put(T1, sqrt(s0 * s0 + 0.08));
