@@ -37,6 +37,9 @@ template <class M> void hicumL0<M>::initializeModel() {
   double VT0 = (kB * (tnom + 273.15)) / qe;
   const double vd[5] = {vde, vdedc, vdci, vdcx, vds};
   for (int j = 0; j < 5; j++) u0[j] = vd[j] > 0 ? nominalPotential(vd[j], VT0) : 0.0;
+  shareCi = peakFactor(peak, zci);
+  shareCx = peakFactor(peak, zcx);
+  shareS = peakFactor(peak, zs);
   punch("vptci", vptci, "vdci", vdci);
   if (cjcx0 > 0) punch("vptcx", vptcx, "vdcx", vdcx);
   if (cjs0 > 0) punch("vpts", vpts, "vds", vds);
@@ -85,7 +88,11 @@ template <class M> hicumL0Temperature hicumL0<M>::temperature(double Temp, doubl
   if (!M::version112)
     scaleJunction(vdedc, u0[1], zedc, cje0, vgbe, VT, r, L, mg, x.Vdedc, x.Cje0Dc);
   x.Aje = (aje * x.Vde) / vde;
-  if (!M::version112) x.Ajedc = (ajedc * x.Vdedc) / vdedc;
+  x.AjeShare = 1 - exp(-log(x.Aje) / ze);
+  if (!M::version112) {
+    x.Ajedc = (ajedc * x.Vdedc) / vdedc;
+    x.AjedcShare = 1 - exp(-log(x.Ajedc) / zedc);
+  }
   scaleJunction(vdci, u0[2], zci, cjci0, vgbc, VT, r, L, mg, x.Vdci, x.Cjci0);
   scaleJunction(vdcx, u0[3], zcx, cjcx0, vgbc, VT, r, L, mg, x.Vdcx, x.Cjcx0);
   scaleJunction(vds, u0[4], zs, cjs0, vgsc, VT, r, L, mg, x.Vds, x.Cjs0);
@@ -119,13 +126,14 @@ hicumL0Transfer hicumL0<M>::transfer(const hicumL0Bias& in, const hicumL0Tempera
   const C4 &branchBiCi = in.Vbici, &branchBiEi = in.Vbiei, &VT = in.VT, &Vdci = in.Vdci;
   const C4 &cjciShare = in.cjciShare, &qjciC = in.qjci, &ick = in.ick;
   // capacitance ratio and the normalised internal charge; without a share their limits
-  C4 cjciBias = cjciShare > 0 ? hyperbolicCapacitance(cjciShare, Vdci, zci, branchBiCi, VT)
-                              : C4(0.0);
+  C4 cjciBias = cjciShare > 0
+                    ? hyperbolicCapacitance(cjciShare, Vdci, zci, branchBiCi, VT, shareCi)
+                    : C4(0.0);
   C4 cjciRatio, qjciN;
   if (cjciShare.value == 0) {
     C4 unit(1.0);
-    cjciRatio = 1 / hyperbolicCapacitance(unit, Vdci, zci, branchBiCi, VT);
-    qjciN = collectorJunctionCharge(unit, Vdci, zci, vptci, branchBiCi, VT);
+    cjciRatio = 1 / hyperbolicCapacitance(unit, Vdci, zci, branchBiCi, VT, shareCi);
+    qjciN = collectorJunctionCharge(unit, Vdci, zci, vptci, branchBiCi, VT, shareCi);
   } else {
     cjciRatio = cjciShare / cjciBias;
     qjciN = qjciC / cjciShare;
@@ -135,8 +143,8 @@ hicumL0Transfer hicumL0<M>::transfer(const hicumL0Bias& in, const hicumL0Tempera
   if (!v112) {
     C4 dc(0.0);
     if (x.Cje0Dc.value > 0)
-      dc = hyperbolicCharge(atCore(x.Cje0Dc), atCore(x.Vdedc), zedc, atCore(x.Ajedc), branchBiEi,
-                            VT);
+      dc = hyperbolicCharge(atCore(x.Cje0Dc), atCore(x.Vdedc), zedc, atCore(x.Ajedc),
+                            atCore(x.AjedcShare), branchBiEi, VT);
     normalizedQjei = dc / atCore(x.Cje0);
   }
 
@@ -197,8 +205,19 @@ template <class M> void hicumL0<M>::calcVerilog() {
   double Vt = pv(P::t);
   // the scaling is a function of "Temp" and V(t) alone: kept while both stay the same
   const double Temp = this->getPropertyDouble("Temp");
-  if (!scaled.valid || Temp != scaled.Temp || Vt != scaled.Vt)
-    scaled = {true, Temp, Vt, temperature(Temp, Vt)};
+  if (!scaled.valid || Temp != scaled.Temp || Vt != scaled.Vt) {
+    scaled.x = temperature(Temp, Vt);
+    scaled.valid = true;
+    scaled.Temp = Temp;
+    scaled.Vt = Vt;
+    const double VTv = scaled.x.VT.value;
+    auto critical = [](double nVt, double Is) {
+      return nVt * std::log(nVt / (std::sqrt(2.0) * Is));
+    };
+    scaled.vcritBiCi = critical(mcr * VTv, scaled.x.Is.value);
+    scaled.vcritBiEi = critical(mcf * VTv, scaled.x.Is.value);
+    scaled.vcritSCi = critical(msc * VTv, scaled.x.Iscs.value);
+  }
   const hicumL0Temperature& x = scaled.x;
   const double VTv = x.VT.value;
 
@@ -206,19 +225,18 @@ template <class M> void hicumL0<M>::calcVerilog() {
   C4 Vbici = this->probeVoltage(core, 0), Vbiei = this->probeVoltage(core, 1);
   C4 Vciei = this->probeVoltage(core, 2);
   S3 VbciS = this->probeVoltage(substrate, 1), VsciS = this->probeVoltage(substrate, 2);
-  auto limitAs = [this, pol](auto& p, int k, double nVt, double Is) {
+  auto limitAs = [this, pol](auto& p, int k, double nVt, double Is, double Vcrit) {
     if (!(Is > 0)) {
       this->rememberProbe(k, p.value);
       return;
     }
-    double Vcrit = nVt * std::log(nVt / (std::sqrt(2.0) * Is));
     this->limitProbe(p, k, [pol, nVt, Vcrit](double U, double Uold) {
       return pol * junctionLimit(pol * U, pol * Uold, nVt, Vcrit);
     });
   };
-  limitAs(Vbici, P::bici, mcr * VTv, x.Is.value);
-  limitAs(Vbiei, P::biei, mcf * VTv, x.Is.value);
-  limitAs(VsciS, P::sci, msc * VTv, iscs > 0 ? x.Iscs.value : 0.0);
+  limitAs(Vbici, P::bici, mcr * VTv, x.Is.value, scaled.vcritBiCi);
+  limitAs(Vbiei, P::biei, mcf * VTv, x.Is.value, scaled.vcritBiEi);
+  limitAs(VsciS, P::sci, msc * VTv, iscs > 0 ? x.Iscs.value : 0.0, scaled.vcritSCi);
   C4 branchBiCi = pol * Vbici, branchBiEi = pol * Vbiei, branchCiEi = pol * Vciei;
   S3 branchBCi = pol * VbciS, branchSCi = pol * VsciS;
 
@@ -234,20 +252,21 @@ template <class M> void hicumL0<M>::calcVerilog() {
   if (x.Cjcx0.value == 0) {
     cjciShare = atCore(x.Cjci0) * fbc;
     qjcxOuter = collectorJunctionCharge(atSub(x.Cjci0) * (1 - fbc), atSub(x.Vdci), zci, vptci,
-                                        branchBCi, VTs);
+                                        branchBCi, VTs, shareCi);
   } else {
     cjciShare = atCore(x.Cjci0);
     qjcxInner = collectorJunctionCharge(atCore(x.Cjcx0) * fbc, atCore(x.Vdcx), zcx, vptcx,
-                                        branchBiCi, VT);
+                                        branchBiCi, VT, shareCx);
     qjcxOuter = collectorJunctionCharge(atSub(x.Cjcx0) * (1 - fbc), atSub(x.Vdcx), zcx, vptcx,
-                                        branchBCi, VTs);
+                                        branchBCi, VTs, shareCx);
   }
-  C4 qjciC = collectorJunctionCharge(cjciShare, Vdci, zci, vptci, branchBiCi, VT);
+  C4 qjciC = collectorJunctionCharge(cjciShare, Vdci, zci, vptci, branchBiCi, VT, shareCi);
   C4 qjciTotal = qjciC + qjcxInner;
   C4 qjeiC(0.0);
   if (v12) {
     if (x.Cje0.value > 0)
-      qjeiC = hyperbolicCharge(atCore(x.Cje0), atCore(x.Vde), ze, atCore(x.Aje), branchBiEi, VT);
+      qjeiC = hyperbolicCharge(atCore(x.Cje0), atCore(x.Vde), ze, atCore(x.Aje),
+                               atCore(x.AjeShare), branchBiEi, VT);
     qjei = qjeiC.value;
     cjei = qjeiC.partial[P::biei];
   }
@@ -306,7 +325,8 @@ template <class M> void hicumL0<M>::calcVerilog() {
   // the stored base-emitter charge, which the later versions' base resistance uses
   if constexpr (laterVersion) {
     if (x.Cje0.value > 0)
-      qjeiC = hyperbolicCharge(atCore(x.Cje0), atCore(x.Vde), ze, atCore(x.Aje), branchBiEi, VT);
+      qjeiC = hyperbolicCharge(atCore(x.Cje0), atCore(x.Vde), ze, atCore(x.Aje),
+                               atCore(x.AjeShare), branchBiEi, VT);
     qjei = qjeiC.value;
   }
 
@@ -335,7 +355,8 @@ template <class M> void hicumL0<M>::calcVerilog() {
     iTs = atSub(x.Itss) * (limexp(branchBCi / us) - limexp(branchSCi / us));
   }
   S3 ijscS = diodeCurrent(iscs, atSub(x.Iscs), msc, branchSCi, VTs);
-  S3 qjscS = collectorJunctionCharge(atSub(x.Cjs0), atSub(x.Vds), zs, vpts, branchSCi, VTs);
+  S3 qjscS =
+      collectorJunctionCharge(atSub(x.Cjs0), atSub(x.Vds), zs, vpts, branchSCi, VTs, shareS);
 
   // dissipated power, of the model's own currents: the same for both polarities
   const bool heated = flsh != 0 && rth >= smallResistance;
@@ -375,7 +396,8 @@ template <class M> void hicumL0<M>::calcVerilog() {
   C4 qbci = qjciTotal + qr;
   if (!v12 && !laterVersion) {
     if (x.Cje0.value > 0)
-      qjeiC = hyperbolicCharge(atCore(x.Cje0), atCore(x.Vde), ze, atCore(x.Aje), branchBiEi, VT);
+      qjeiC = hyperbolicCharge(atCore(x.Cje0), atCore(x.Vde), ze, atCore(x.Aje),
+                               atCore(x.AjeShare), branchBiEi, VT);
     else
       qjeiC = C4(0.0);
     qjei = qjeiC.value;
@@ -418,10 +440,15 @@ template <class M> void hicumL0<M>::calcVerilog() {
     this->current(ci, c, Vcic / shortResistance, {{P::cic, shortConductance}});
   }
   const bool baseResistor = rbi0 >= smallResistance || rbx >= smallResistance;
-  if (baseResistor)
-    this->current(b, bi, this->probeVoltage(P::bbi) / this->widen(rb, core));
-  else
+  if (baseResistor) {
+    // V(b, bi) / rb on the probes it depends on
+    static constexpr modelframe::probeset<5> base{P::bici, P::biei, P::ciei, P::t, P::bbi};
+    autodiff::dual<5> rb5(rb.value);
+    for (int k = 0; k < 4; k++) rb5.partial[k] = rb.partial[k];
+    this->current(b, bi, this->probeVoltage(base, 4) / rb5, base);
+  } else {
     this->current(b, bi, Vbbi / shortResistance, {{P::bbi, shortConductance}});
+  }
   this->current(bi, ci, ibiciN, core);
   this->charge(bi, ci, qbciN, core);
   this->current(bi, ei, ijbeN, core);
@@ -444,7 +471,9 @@ template <class M> void hicumL0<M>::calcVerilog() {
   if (re >= smallResistance) this->whiteNoiseSource(ei, e, modelframe::fourKB * T / x.Re.value);
   this->whiteNoiseSource(bi, ei, modelframe::twoQ * std::fabs(ijbeC.value));
   this->whiteNoiseSource(ci, ei, modelframe::twoQ * std::fabs(iT.value));
-  this->flickerNoiseSource(bi, ei, kf * std::pow(std::fabs(ijbeC.value), af), 1.0);
+  // kf |ijbe|^af; with kf = 0 the power is left out where it cannot overflow
+  const double ibe = std::fabs(ijbeC.value);
+  this->flickerNoiseSource(bi, ei, kf == 0 && ibe <= 1 ? 0.0 : kf * std::pow(ibe, af), 1.0);
 }
 
 template class hicumL0<hic0_full>;

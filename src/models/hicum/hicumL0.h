@@ -81,6 +81,9 @@ struct hicumL0Temperature {
   T1 T, VT, Is, Ibes, Ires, Ibcs, Itss, Iscs, Vde, Cje0, Aje, Vdedc, Cje0Dc, Ajedc, Vdci, Cjci0,
       Vdcx, Cjcx0, Vds, Cjs0, Iqf, Rci0, Vlim, Vces, T0, Thcs, Tef0, Rbx, Rcx, Rbi0, Re, Eavl,
       Kavl, Rth;
+  // 1 - aj^(-1/z) of the base-emitter charges (of aje_t and ze, of ajedc_t and zedc): the share
+  // of vd below which a charge keeps its graded form
+  T1 AjeShare, AjedcShare;
   // versions 1.2g and 1.3 only
   T1 Aver, Ver, Vef, Iqr, Iqfh, Iqfe, Tfh;
 };
@@ -160,6 +163,8 @@ protected:
 
   // the nominal junction potentials of vde, vdedc, vdci, vdcx and vds, from the set-up
   double u0[5] = {};
+  // peakFactor(2.4, z) of the junctions of peak factor 2.4 (zci, zcx, zs), from the set-up
+  double shareCi = 0, shareCx = 0, shareS = 0;
 
 private:
   // the last evaluation's temperature scaling and what it was formed for; invalid until the
@@ -168,6 +173,8 @@ private:
     bool valid = false;
     double Temp = 0, Vt = 0;
     hicumL0Temperature x;
+    // the critical voltages of the limited junctions bi-ci, bi-ei and s-ci at this temperature
+    double vcritBiCi = 0, vcritBiEi = 0, vcritSCi = 0;
   } scaled;
   // the transfer current of versions 1.12 and 1.2 (the later ones have their own)
   hicumL0Transfer transfer(const hicumL0Bias& in, const hicumL0Temperature& x) const;

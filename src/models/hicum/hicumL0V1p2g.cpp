@@ -148,7 +148,7 @@ hicumL0Transfer hicumL0V1p2g::transfer(const hicumL0Bias& in, const hicumL0Tempe
   hicumL0Transfer r;
 
   // capacitances relative to a unit zero-bias capacitance
-  C4 cjciBiasNorm = hyperbolicCapacitance(C4(1.0), Vdci, zci, in.Vbici, VT);
+  C4 cjciBiasNorm = hyperbolicCapacitance(C4(1.0), Vdci, zci, in.Vbici, VT, shareCi);
   r.cjciRatio = 1 / cjciBiasNorm;
   r.qjciNorm = in.cjciShare > 0 ? in.qjci / in.cjciShare : C4(0.0);
 
@@ -162,9 +162,11 @@ hicumL0Transfer hicumL0V1p2g::transfer(const hicumL0Bias& in, const hicumL0Tempe
     C4 lowest = Vdedc * (1 - w);
     vbe = lowest + 0.05 * smoothMax((Vbiei - lowest) / 0.05, smoothing);
   }
-  C4 qjeiDC = hyperbolicCharge(atCore(x.Cje0Dc), Vdedc, zedc, atCore(x.Ajedc), vbe, VT);
+  C4 qjeiDC = hyperbolicCharge(atCore(x.Cje0Dc), Vdedc, zedc, atCore(x.Ajedc),
+                                 atCore(x.AjedcShare), vbe, VT);
   C4 qjeiE = delte * (1 - exp((1 - zedc) * log(Vdedc / vdedc))) / (1 - zedc) + qjeiDC / vdedc;
-  C4 qjciE = collectorJunctionCharge(exp(-zci * log(Vdci / vdci)), Vdci, zci, vptci, in.Vbici, VT);
+  C4 qjciE = collectorJunctionCharge(exp(-zci * log(Vdci / vdci)), Vdci, zci, vptci, in.Vbici,
+                                     VT, shareCi);
 
   // Early factor, transit time at low current, knee current, ideal transfer currents
   C4 shift = zci == 1 ? deltc * log(vdci / Vdci)

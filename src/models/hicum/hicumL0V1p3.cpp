@@ -174,7 +174,7 @@ hicumL0Transfer hicumL0V1p3::transfer(const hicumL0Bias& in, const hicumL0Temper
 
   // capacitance ratio and normalised internal charge; without an internal share 1 and 0
   C4 cjciBias = in.cjciShare > 0
-                    ? hyperbolicCapacitance(in.cjciShare, in.Vdci, zci, in.Vbici, VT)
+                    ? hyperbolicCapacitance(in.cjciShare, in.Vdci, zci, in.Vbici, VT, shareCi)
                     : C4(0.0);
   if (cjciBias > 0 && in.cjciShare > 0) {
     r.cjciRatio = in.cjciShare / cjciBias;
@@ -188,7 +188,8 @@ hicumL0Transfer hicumL0V1p3::transfer(const hicumL0Bias& in, const hicumL0Temper
   const C4 Vdedc = atCore(x.Vdedc);
   C4 qjeiDC(0.0);
   if (x.Cje0Dc.value > 0)
-    qjeiDC = hyperbolicCharge(atCore(x.Cje0Dc), Vdedc, zedc, atCore(x.Ajedc), Vbiei, VT);
+    qjeiDC = hyperbolicCharge(atCore(x.Cje0Dc), Vdedc, zedc, atCore(x.Ajedc),
+                              atCore(x.AjedcShare), Vbiei, VT);
   C4 weight(1.0);
   if (aver != 0) {
     C4 vz = Vdedc - 2 * VT * smoothMax((Vdedc - Vbiei) / (2 * VT), smoothing);

@@ -86,14 +86,25 @@ R hyperbolicCapacitance(const R& c0, const R& vd, double z, const A& aj, const R
   return c0 * exp(-z * log(1 - vj / vd)) * g + aj * c0 * (1 - g);
 }
 
+// 1 - aj^(-1/z): the factor of vd in the voltage where a charge of peak factor aj leaves its
+// graded form; a function of the parameters alone, which a model may form once.
+inline double peakFactor(double aj, double z) { return 1 - std::exp(-std::log(aj) / z); }
+
+// The capacitance of peak factor 2.4, the factor peakFactor(2.4, z) given.
 template <class R>
-R hyperbolicCapacitance(const R& c0, const R& vd, double z, const R& v, const R& VT) {
-  R vf = vd * (1 - std::exp(-std::log(peak) / z));
+R hyperbolicCapacitance(const R& c0, const R& vd, double z, const R& v, const R& VT,
+                        double vfFactor) {
+  R vf = vd * vfFactor;
   R x = (vf - v) / VT;
   R sq = sqrt(x * x + smoothing);
   R vj = vf - VT * (x + sq) * 0.5;
   R g = 0.5 * (x + sq) / sq;
   return c0 * exp(-z * log(1 - vj / vd)) * g + peak * c0 * (1 - g);
+}
+
+template <class R>
+R hyperbolicCapacitance(const R& c0, const R& vd, double z, const R& v, const R& VT) {
+  return hyperbolicCapacitance(c0, vd, z, v, VT, peakFactor(peak, z));
 }
 
 // is0 (limexp(v / (m VT)) - 1) where the parameter i0 is positive; -is0 at x = -14 and below,
@@ -130,11 +141,13 @@ inline double junctionLimit(double U, double Uold, double Vt, double Vcrit) {
 // The depletion charge with punch-through at vpt: the junction's own graded charge up to vj2 and
 // the reach-through part of capacitance cr between vj2 and vj1 (each term of the sum scaled by
 // vd), and the peak capacitance beyond vj1.
+// The factor peakFactor(2.4, z) is given.
 template <class R>
-R depletionChargePT(const R& c0, const R& vd, double z, double vpt, const R& v, const R& VT) {
+R depletionChargePT(const R& c0, const R& vd, double z, double vpt, const R& v, const R& VT,
+                    double vfFactor) {
   double zr = z / 4;
   R vp = vpt - vd;
-  R vf = vd * (1 - std::exp(-std::log(peak) / z));
+  R vf = vd * vfFactor;
   R cmax = peak * c0;
   R cr = c0 * exp((z - zr) * log(vd / vpt));
   R e1 = (vf - v) / VT;
@@ -148,15 +161,27 @@ R depletionChargePT(const R& c0, const R& vd, double z, double vpt, const R& v, 
   return (q1 + q2 - q3) * vd + cmax * (v - vj1);
 }
 
+template <class R>
+R depletionChargePT(const R& c0, const R& vd, double z, double vpt, const R& v, const R& VT) {
+  return depletionChargePT(c0, vd, z, vpt, v, VT, peakFactor(peak, z));
+}
+
 // The charge of a junction at the collector: with punch-through below vpt = 100, the hyperbolic
-// form of peak factor 2.4 from 100 on; 0 without a zero-bias capacitance.
+// form of peak factor 2.4 from 100 on; 0 without a zero-bias capacitance. The factor
+// peakFactor(2.4, z) is given.
+template <class R>
+R collectorJunctionCharge(const R& c0, const R& vd, double z, double vpt, const R& v,
+                          const R& VT, double vfFactor) {
+  if (c0 <= 0) return R(0.0);
+  if (vpt >= 100) return hyperbolicCharge(c0, vd, z, peak, R(vfFactor), v, VT);
+  return depletionChargePT(c0, vd, z, vpt, v, VT, vfFactor);
+}
+
 template <class R>
 R collectorJunctionCharge(const R& c0, const R& vd, double z, double vpt, const R& v,
                           const R& VT) {
   if (c0 <= 0) return R(0.0);
-  if (vpt >= 100)
-    return hyperbolicCharge(c0, vd, z, peak, R(1 - std::exp(-std::log(peak) / z)), v, VT);
-  return depletionChargePT(c0, vd, z, vpt, v, VT);
+  return collectorJunctionCharge(c0, vd, z, vpt, v, VT, peakFactor(peak, z));
 }
 
 // 0.5 (x + sqrt(x^2 + c)): a smooth max(x, 0), positive for every x.
