@@ -22,6 +22,7 @@ namespace {
 using tevo::hicumL0V1p2g;
 using tevo::hicumL0V1p3;
 using C4 = tevo::hicumL0Bias::C4;
+using J2 = tevo::hicumL0Bias::J2;
 
 // Node voltages of an npn for V(bi, ei) = Vbe and V(ci, ei) = Vce, every node off ground.
 values bias(double Vbe, double Vce, double Vt = 0) {
@@ -154,9 +155,9 @@ TEST(HicumLater, NominalTemperature) {
 // V(bi, ci) = -1 V, the critical current 10 mA.
 tevo::hicumL0Transfer transferOf(const hicumL0V1p3& m, double Vbe) {
   tevo::hicumL0Temperature x = m.temperature(27, 0);
-  auto at = [](const tevo::hicumL0Temperature::T1& y) { return tevo::hicum::lift<4>(y, 3); };
-  tevo::hicumL0Bias in{C4(-1.0),        C4(Vbe), C4(1 + Vbe), at(x.VT), at(x.Vdci),
-                       at(x.Cjci0),     C4(0.0), C4(0.01)};
+  auto at = [](const tevo::hicumL0Temperature::T1& y) { return tevo::hicum::lift<2>(y, 1); };
+  tevo::hicumL0Bias in{J2(-1.0),    J2(Vbe), J2(1 + Vbe), at(x.VT), at(x.Vdci),
+                       at(x.Cjci0), J2(0.0), J2(0.01)};
   return m.transfer(in, x);
 }
 

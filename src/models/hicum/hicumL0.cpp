@@ -16,7 +16,12 @@ using namespace hicum;
 
 namespace {
 
-using C4 = autodiff::dual<4>;  // over V(bi, ci), V(bi, ei), V(ci, ei), V(t)
+using J2 = hicumL0Bias::J2;
+using C4 = hicumL0Bias::C4;
+C4 spread(const J2& x, hicumL0Bias::slot at) { return hicumL0Bias::spread(x, at); }
+
+// A temperature value on a junction's dual.
+J2 atJunction(const T1& y) { return lift<2>(y, 1); }
 
 } // namespace
 
@@ -122,46 +127,51 @@ template <class M> hicumL0Temperature hicumL0<M>::temperature(double Temp, doubl
 template <class M>
 hicumL0Transfer hicumL0<M>::transfer(const hicumL0Bias& in, const hicumL0Temperature& x) const {
   constexpr bool v112 = M::version112;
-  auto atCore = [](const T1& y) { return lift<4>(y, 3); };
-  const C4 &branchBiCi = in.Vbici, &branchBiEi = in.Vbiei, &VT = in.VT, &Vdci = in.Vdci;
-  const C4 &cjciShare = in.cjciShare, &qjciC = in.qjci, &ick = in.ick;
+  const J2 &branchBiCi = in.Vbici, &branchBiEi = in.Vbiei, &VT = in.VT, &Vdci = in.Vdci;
+  const J2 &cjciShare = in.cjciShare, &qjciC = in.qjci;
+  const C4 ick = spread(in.ick, hicumL0Bias::ciei);
   // capacitance ratio and the normalised internal charge; without a share their limits
-  C4 cjciBias = cjciShare > 0
-                    ? hyperbolicCapacitance(cjciShare, Vdci, zci, branchBiCi, VT, shareCi)
-                    : C4(0.0);
-  C4 cjciRatio, qjciN;
+  J2 cjciBias = cjciShare > 0
+                    ? peakCapacitance(cjciShare, Vdci, zci, branchBiCi, VT, shareCi)
+                    : J2(0.0);
+  J2 cjciRatio, qjciN;
   if (cjciShare.value == 0) {
-    C4 unit(1.0);
-    cjciRatio = 1 / hyperbolicCapacitance(unit, Vdci, zci, branchBiCi, VT, shareCi);
+    J2 unit(1.0);
+    cjciRatio = 1 / peakCapacitance(unit, Vdci, zci, branchBiCi, VT, shareCi);
     qjciN = collectorJunctionCharge(unit, Vdci, zci, vptci, branchBiCi, VT, shareCi);
   } else {
     cjciRatio = cjciShare / cjciBias;
     qjciN = qjciC / cjciShare;
   }
 
-  C4 normalizedQjei(0.0);
+  J2 normalizedQjei(0.0);
   if (!v112) {
-    C4 dc(0.0);
+    J2 dc(0.0);
     if (x.Cje0Dc.value > 0)
-      dc = hyperbolicCharge(atCore(x.Cje0Dc), atCore(x.Vdedc), zedc, atCore(x.Ajedc),
-                            atCore(x.AjedcShare), branchBiEi, VT);
-    normalizedQjei = dc / atCore(x.Cje0);
+      dc = hyperbolicCharge(atJunction(x.Cje0Dc), atJunction(x.Vdedc), zedc,
+                            atJunction(x.Ajedc), atJunction(x.AjedcShare), branchBiEi, VT);
+    normalizedQjei = dc / atJunction(x.Cje0);
   }
 
   // Early factor, low-current transit time, knee current, ideal transfer currents
-  C4 earlyFactor = v112 ? (1 + qjciN / vef) / 2 : (1 + qjciN / vef + normalizedQjei / ver) / 2;
-  C4 tf0 = atCore(x.T0) + dt0h * (cjciRatio - 1) + tbvl * (1 / cjciRatio - 1);
-  C4 effectiveIqf = atCore(x.Iqf);
-  if (!v112 && fiqf == 1) effectiveIqf = atCore(x.Iqf) / (1 + fiqf * (tf0 / t0 - 1));
-  const C4 Is = atCore(x.Is);
-  C4 iF = Is * limexp(branchBiEi / (mcf * VT));
-  C4 iR = Is * limexp(branchBiCi / (mcr * VT));
+  C4 earlyFactor = v112 ? spread((1 + qjciN / vef) / 2, hicumL0Bias::bici)
+                        : (spread(1 + qjciN / vef, hicumL0Bias::bici) +
+                           spread(normalizedQjei / ver, hicumL0Bias::biei)) /
+                              2;
+  J2 tf0 = atJunction(x.T0) + dt0h * (cjciRatio - 1) + tbvl * (1 / cjciRatio - 1);
+  J2 effectiveIqf = atJunction(x.Iqf);
+  if (!v112 && fiqf == 1) effectiveIqf = atJunction(x.Iqf) / (1 + fiqf * (tf0 / t0 - 1));
+  const J2 Is = atJunction(x.Is);
+  J2 iF = Is * limexp(branchBiEi / (mcf * VT));
+  J2 iR = Is * limexp(branchBiCi / (mcr * VT));
+  const C4 iqfC = spread(effectiveIqf, hicumL0Bias::bici);
+  const C4 iRC = spread(iR, hicumL0Bias::bici), iRq = spread(iR / iqr, hicumL0Bias::bici);
 
   C4 qpT, iTf, iTr;
   if (v112) {
-    qpT = floorAt(earlyFactor + sqrt(earlyFactor * earlyFactor + iF / effectiveIqf + iR / iqr),
-                  1e-20);
-    C4 lowF = floorAt(iF / qpT, 1e-20), lowR = iR / qpT;
+    const C4 iFC = spread(iF, hicumL0Bias::biei);
+    qpT = floorAt(earlyFactor + sqrt(earlyFactor * earlyFactor + iFC / iqfC + iRq), 1e-20);
+    C4 lowF = floorAt(iFC / qpT, 1e-20), lowR = iRC / qpT;
     C4 w = 1 - ick / lowF;
     C4 width = (w + sqrt(w * w + ahc)) / (1 + std::sqrt(1 + ahc));
     C4 qhc = (width * width + tfh * lowF / ick) * lowF / iqfh;
@@ -169,9 +179,11 @@ hicumL0Transfer hicumL0<M>::transfer(const hicumL0Bias& in, const hicumL0Tempera
     iTf = floorAt(lowF * f, 1e-20);
     iTr = lowR * f;
   } else {
-    C4 iFk = floorAt(iF, 1e-20);
-    C4 s1 = iFk / effectiveIqf + iR / iqr;
-    C4 s2 = s1 + iFk / iqfh;
+    const J2 iFk2 = floorAt(iF, 1e-20);
+    const C4 iFk = spread(iFk2, hicumL0Bias::biei);
+    const C4 iFh = spread(iFk2 / iqfh, hicumL0Bias::biei);
+    C4 s1 = iFk / iqfC + iRq;
+    C4 s2 = s1 + iFh;
     C4 tfhTerm(0.0);
     if (tfh != 0) {
       tfhTerm = exp(0.6666 * log(iFk * (iFk / ick) * (tfh / iqfh)));
@@ -183,11 +195,11 @@ hicumL0Transfer hicumL0<M>::transfer(const hicumL0Bias& in, const hicumL0Tempera
     C4 k = ick / (1 + ahq) / iFk;
     C4 r = (1 - k * qLow) / (1 + k * (qHigh - qLow));
     C4 width = (sqrt(r * r + 0.01) + r) / (1 + std::sqrt(1.01));
-    C4 s3 = iFk / effectiveIqf + iR / iqr + iFk / iqfh * width * width;
+    C4 s3 = iFk / iqfC + iRq + iFh * width * width;
     if (tfh != 0) s3 = s3 + tfhTerm;
     qpT = floorAt(earlyFactor + sqrt(e2 + s3), 1e-20);
     iTf = floorAt(iFk / qpT, 1e-20);
-    iTr = iR / qpT;
+    iTr = iRC / qpT;
   }
   return hicumL0Transfer{cjciRatio, qjciN,   tf0,     effectiveIqf, iTf,
                          iTr,       iTf - iTr, C4(0.0), C4(0.0),     normalizedQjei};
@@ -197,8 +209,11 @@ template <class M> void hicumL0<M>::calcVerilog() {
   using real = typename M::real;
   constexpr bool v12 = M::version112;
   static constexpr modelframe::probeset<4> core{P::bici, P::biei, P::ciei, P::t};
+  static constexpr modelframe::probeset<2> atBiCi{P::bici, P::t}, atBiEi{P::biei, P::t},
+      atCiEi{P::ciei, P::t};
   static constexpr modelframe::probeset<3> substrate{P::t, P::bci, P::sci};
   static constexpr modelframe::probeset<2> outer{P::t, P::bci}, sc{P::t, P::sci};
+  constexpr auto bici = hicumL0Bias::bici, biei = hicumL0Bias::biei, ciei = hicumL0Bias::ciei;
   const double pol = polarity;
 
   auto pv = [this](int k) { return this->probeVoltage(k).value; };
@@ -222,9 +237,9 @@ template <class M> void hicumL0<M>::calcVerilog() {
   const double VTv = x.VT.value;
 
   // branch voltages; the junctions limited as pn junctions, in the model's own sign
-  C4 Vbici = this->probeVoltage(core, 0), Vbiei = this->probeVoltage(core, 1);
-  C4 Vciei = this->probeVoltage(core, 2);
-  S3 VbciS = this->probeVoltage(substrate, 1), VsciS = this->probeVoltage(substrate, 2);
+  J2 Vbici = this->probeVoltage(atBiCi, 0), Vbiei = this->probeVoltage(atBiEi, 0);
+  J2 Vciei = this->probeVoltage(atCiEi, 0);
+  S2 VbciS = this->probeVoltage(outer, 1), VsciS = this->probeVoltage(sc, 1);
   auto limitAs = [this, pol](auto& p, int k, double nVt, double Is, double Vcrit) {
     if (!(Is > 0)) {
       this->rememberProbe(k, p.value);
@@ -237,66 +252,71 @@ template <class M> void hicumL0<M>::calcVerilog() {
   limitAs(Vbici, P::bici, mcr * VTv, x.Is.value, scaled.vcritBiCi);
   limitAs(Vbiei, P::biei, mcf * VTv, x.Is.value, scaled.vcritBiEi);
   limitAs(VsciS, P::sci, msc * VTv, iscs > 0 ? x.Iscs.value : 0.0, scaled.vcritSCi);
-  C4 branchBiCi = pol * Vbici, branchBiEi = pol * Vbiei, branchCiEi = pol * Vciei;
-  S3 branchBCi = pol * VbciS, branchSCi = pol * VsciS;
+  J2 branchBiCi = pol * Vbici, branchBiEi = pol * Vbiei, branchCiEi = pol * Vciei;
+  S2 branchBCi = pol * VbciS, branchSCi = pol * VsciS;
 
   // the temperature values on the core's and the substrate's probes
   auto atCore = [](const T1& y) { return lift<4>(y, 3); };
-  auto atSub = [](const T1& y) { return lift<3>(y, 0); };
-  const C4 VT = atCore(x.VT), Vdci = atCore(x.Vdci);
-  const S3 VTs = atSub(x.VT);
+  auto atSide = [](const T1& y) { return lift<2>(y, 0); };
+  const J2 VT = atJunction(x.VT), Vdci = atJunction(x.Vdci);
+  const C4 VTC = atCore(x.VT);
+  const S2 VTs = atSide(x.VT);
 
   // base-collector split by fbc
-  C4 cjciShare, qjcxInner(0.0);
-  S3 qjcxOuter(0.0);
+  J2 cjciShare, qjcxInner(0.0);
+  S2 qjcxOuter(0.0);
   if (x.Cjcx0.value == 0) {
-    cjciShare = atCore(x.Cjci0) * fbc;
-    qjcxOuter = collectorJunctionCharge(atSub(x.Cjci0) * (1 - fbc), atSub(x.Vdci), zci, vptci,
+    cjciShare = atJunction(x.Cjci0) * fbc;
+    qjcxOuter = collectorJunctionCharge(atSide(x.Cjci0) * (1 - fbc), atSide(x.Vdci), zci, vptci,
                                         branchBCi, VTs, shareCi);
   } else {
-    cjciShare = atCore(x.Cjci0);
-    qjcxInner = collectorJunctionCharge(atCore(x.Cjcx0) * fbc, atCore(x.Vdcx), zcx, vptcx,
+    cjciShare = atJunction(x.Cjci0);
+    qjcxInner = collectorJunctionCharge(atJunction(x.Cjcx0) * fbc, atJunction(x.Vdcx), zcx, vptcx,
                                         branchBiCi, VT, shareCx);
-    qjcxOuter = collectorJunctionCharge(atSub(x.Cjcx0) * (1 - fbc), atSub(x.Vdcx), zcx, vptcx,
+    qjcxOuter = collectorJunctionCharge(atSide(x.Cjcx0) * (1 - fbc), atSide(x.Vdcx), zcx, vptcx,
                                         branchBCi, VTs, shareCx);
   }
-  C4 qjciC = collectorJunctionCharge(cjciShare, Vdci, zci, vptci, branchBiCi, VT, shareCi);
-  C4 qjciTotal = qjciC + qjcxInner;
-  C4 qjeiC(0.0);
+  J2 qjciC = collectorJunctionCharge(cjciShare, Vdci, zci, vptci, branchBiCi, VT, shareCi);
+  J2 qjciTotal = qjciC + qjcxInner;
+  // the base-emitter depletion charge, over V(bi, ei)
+  auto baseEmitterCharge = [&] {
+    return hyperbolicCharge(atJunction(x.Cje0), atJunction(x.Vde), ze, atJunction(x.Aje),
+                            atJunction(x.AjeShare), branchBiEi, VT);
+  };
+  J2 qjeiC(0.0);
   if (v12) {
-    if (x.Cje0.value > 0)
-      qjeiC = hyperbolicCharge(atCore(x.Cje0), atCore(x.Vde), ze, atCore(x.Aje),
-                               atCore(x.AjeShare), branchBiEi, VT);
+    if (x.Cje0.value > 0) qjeiC = baseEmitterCharge();
     qjei = qjeiC.value;
-    cjei = qjeiC.partial[P::biei];
+    cjei = qjeiC.partial[0];
   }
 
   // critical current
-  C4 u = branchCiEi - atCore(x.Vces);
-  C4 xc = u / VT - 1;
-  C4 vceff = VT * (1 + 0.5 * (xc + sqrt(xc * xc + smoothing)));
-  C4 Vlim = atCore(x.Vlim);
-  C4 y = (vceff - Vlim) / vpt;
-  C4 ick = vceff * (1 + 0.5 * (y + sqrt(y * y + 0.001))) / atCore(x.Rci0) /
+  J2 u = branchCiEi - atJunction(x.Vces);
+  J2 xc = u / VT - 1;
+  J2 vceff = VT * (1 + 0.5 * (xc + sqrt(xc * xc + smoothing)));
+  J2 Vlim = atJunction(x.Vlim);
+  J2 y = (vceff - Vlim) / vpt;
+  J2 ick = vceff * (1 + 0.5 * (y + sqrt(y * y + 0.001))) / atJunction(x.Rci0) /
            sqrt(1 + vceff * vceff / Vlim / Vlim);
 
   // the transfer current, by the version
   hicumL0Transfer xfer = static_cast<const M&>(*this).transfer(
       hicumL0Bias{branchBiCi, branchBiEi, branchCiEi, VT, Vdci, cjciShare, qjciC, ick}, x);
-  const C4 &cjciRatio = xfer.cjciRatio, &qjciN = xfer.qjciNorm, &tf0 = xfer.tf0;
-  const C4 &effectiveIqf = xfer.iqf, &iTf = xfer.itf, &iTr = xfer.itr, &iT = xfer.it;
+  const J2 &cjciRatio = xfer.cjciRatio, &qjciN = xfer.qjciNorm;
+  const C4 &iTf = xfer.itf, &iTr = xfer.itr, &iT = xfer.it;
   qjci = qjciN.value;
 
   // transit times and minority charges; a term whose factor is exactly 0 (with its slope) adds
   // nothing and is left out
   auto zero = [](const T1& y) { return y.value == 0 && y.partial[0] == 0; };
-  C4 qf = tf0 * iTf;
+  const C4 ickC = spread(ick, ciei);
+  C4 qf = spread(xfer.tf0, bici) * iTf;
   if (!zero(x.Tef0)) {
-    C4 tEf = atCore(x.Tef0) * exp(gte * log(iTf / ick));
+    C4 tEf = atCore(x.Tef0) * exp(gte * log(iTf / ickC));
     qf = qf + tEf * iTf / (1 + gte);
   }
   if (!zero(x.Thcs)) {
-    C4 w = 1 - ick / iTf;
+    C4 w = 1 - ickC / iTf;
     C4 width = (w + sqrt(w * w + ahc)) / (1 + std::sqrt(1 + ahc));
     C4 tHc = atCore(x.Thcs) * width * width;
     qf = qf + tHc * iTf;
@@ -304,59 +324,68 @@ template <class M> void hicumL0<M>::calcVerilog() {
   C4 qr = tr * iTr;
 
   // junction currents and avalanche
-  C4 ijbeC = diodeCurrent(ibes, atCore(x.Ibes), mbe, branchBiEi, VT) +
-             diodeCurrent(ires, atCore(x.Ires), mre, branchBiEi, VT);
+  J2 ijbeJ = diodeCurrent(ibes, atJunction(x.Ibes), mbe, branchBiEi, VT) +
+             diodeCurrent(ires, atJunction(x.Ires), mre, branchBiEi, VT);
+  C4 ijbeC = spread(ijbeJ, biei);
   if constexpr (M::version == hicumL0Version::v1p2g) ijbeC = ijbeC + xfer.ibhrec;
-  C4 ijbcC = diodeCurrent(ibcs, atCore(x.Ibcs), mbc, branchBiCi, VT);
+  J2 ijbcJ = diodeCurrent(ibcs, atJunction(x.Ibcs), mbc, branchBiCi, VT);
+  C4 ijbcC = spread(ijbcJ, bici);
   C4 ibi = ijbeC + ijbcC;
   C4 iavlC(0.0);
   if (branchBiCi < 0 && !zero(x.Kavl)) {
-    C4 Eavl = atCore(x.Eavl), Kavl = atCore(x.Kavl);
-    C4 border = Eavl * Vdci;
-    C4 rv = Vdci - branchBiCi;
+    J2 Eavl = atJunction(x.Eavl), Kavl = atJunction(x.Kavl);
+    J2 border = Eavl * Vdci;
+    J2 rv = Vdci - branchBiCi;
     if (rv > border) {
-      iavlC = iTf * (Kavl / Vdci * exp(-cjciRatio)) * (border + (1 + cjciRatio) * (rv - border));
+      iavlC = iTf * spread(Kavl / Vdci * exp(-cjciRatio), bici) *
+              spread(border + (1 + cjciRatio) * (rv - border), bici);
     } else {
-      C4 l = log(1 / cjciRatio);
-      iavlC = Kavl * iTf * exp((-1 / zci) * l - Eavl * exp((1 / zci - 1) * l));
+      J2 l = log(1 / cjciRatio);
+      iavlC = atCore(x.Kavl) * iTf *
+              spread(exp((-1 / zci) * l - Eavl * exp((1 / zci - 1) * l)), bici);
     }
   }
 
   // the stored base-emitter charge, which the later versions' base resistance uses
   if constexpr (laterVersion) {
-    if (x.Cje0.value > 0)
-      qjeiC = hyperbolicCharge(atCore(x.Cje0), atCore(x.Vde), ze, atCore(x.Aje),
-                               atCore(x.AjeShare), branchBiEi, VT);
+    if (x.Cje0.value > 0) qjeiC = baseEmitterCharge();
     qjei = qjeiC.value;
   }
 
   // base resistance with current crowding
   C4 rbi(0.0);
   if (x.Rbi0.value > 0) {
-    C4 E = v12 || laterVersion ? qjeiC / atCore(x.Cje0) : xfer.qjeiDcNorm;
-    C4 fQ;
+    J2 E = v12 || laterVersion ? qjeiC / atJunction(x.Cje0) : xfer.qjeiDcNorm;
+    C4 fQ = spread(1 + E / vr0e, biei) + spread(qjciN / vr0c, bici);
     if constexpr (M::version == hicumL0Version::v1p2g)
-      fQ = 1 + E / vr0e + qjciN / vr0c + xfer.knee;
+      fQ = fQ + xfer.knee;
     else
-      fQ = 1 + E / vr0e + qjciN / vr0c + iTf / effectiveIqf + iTr / iqr;
+      fQ = fQ + iTf / spread(xfer.iqf, bici) + iTr / iqr;
     C4 fs = 0.5 * (fQ + sqrt(fQ * fQ + 0.01));
     rbi = atCore(x.Rbi0) / fs;
     if (ibi > 0) {
-      C4 eta = fgeo * rbi * ibi / VT;
+      C4 eta = fgeo * rbi * ibi / VTC;
       rbi = eta < 1e-6 ? rbi * (1 - 0.5 * eta) : rbi * (log(1 + eta) / eta);
     }
   }
   C4 rb = rbi + atCore(x.Rbx);
 
   // substrate transistor and diode, substrate charge
+  auto atSubstrate = [](const S2& y, int k) {
+    S3 r(y.value);
+    r.partial[0] = y.partial[0];
+    r.partial[k] = y.partial[1];
+    return r;
+  };
   S3 iTs(0.0);
   if (itss > 0) {
-    S3 us = msf * VTs;
-    iTs = atSub(x.Itss) * (limexp(branchBCi / us) - limexp(branchSCi / us));
+    S2 us = msf * VTs;
+    iTs = lift<3>(x.Itss, 0) *
+          (atSubstrate(limexp(branchBCi / us), 1) - atSubstrate(limexp(branchSCi / us), 2));
   }
-  S3 ijscS = diodeCurrent(iscs, atSub(x.Iscs), msc, branchSCi, VTs);
-  S3 qjscS =
-      collectorJunctionCharge(atSub(x.Cjs0), atSub(x.Vds), zs, vpts, branchSCi, VTs, shareS);
+  S2 ijscS = diodeCurrent(iscs, atSide(x.Iscs), msc, branchSCi, VTs);
+  S2 qjscS =
+      collectorJunctionCharge(atSide(x.Cjs0), atSide(x.Vds), zs, vpts, branchSCi, VTs, shareS);
 
   // dissipated power, of the model's own currents: the same for both polarities
   const bool heated = flsh != 0 && rth >= smallResistance;
@@ -366,10 +395,11 @@ template <class M> void hicumL0<M>::calcVerilog() {
   real power(0.0);
   if (powered) {
     // the inner transistor's part on its own probes, widened once
-    C4 inner = iT * branchCiEi + iavlC * (Vdci - branchBiCi);
+    const C4 uCiEi = spread(branchCiEi, ciei), uReverse = spread(Vdci - branchBiCi, bici);
+    C4 inner = iT * uCiEi + iavlC * uReverse;
     if (flsh == 2) {
-      inner = branchCiEi * iT + (Vdci - branchBiCi) * iavlC + ijbeC * branchBiEi +
-              ijbcC * branchBiCi;
+      inner = uCiEi * iT + uReverse * iavlC + ijbeC * spread(branchBiEi, biei) +
+              spread(ijbcJ * branchBiCi, bici);
       if (rb >= smallResistance) {
         double Vbbi = pv(P::bbi);
         inner = inner + Vbbi * Vbbi / rb;
@@ -377,7 +407,7 @@ template <class M> void hicumL0<M>::calcVerilog() {
     }
     power = this->widen(inner, core);
     if (flsh == 2) {
-      power = power + this->widen(ijscS * branchSCi, substrate);
+      power = power + this->widen(ijscS * branchSCi, sc);
       if (rb >= smallResistance) power.partial[P::bbi] += 2 * pv(P::bbi) / rb.value;
       auto resistor = [&](int k, const T1& R) {
         if (R.value < smallResistance) return;
@@ -393,21 +423,20 @@ template <class M> void hicumL0<M>::calcVerilog() {
   dissipatedPower = power.value;
 
   C4 ibiciC = ijbcC - iavlC;
-  C4 qbci = qjciTotal + qr;
+  C4 qbci = spread(qjciTotal, bici) + qr;
   if (!v12 && !laterVersion) {
     if (x.Cje0.value > 0)
-      qjeiC = hyperbolicCharge(atCore(x.Cje0), atCore(x.Vde), ze, atCore(x.Aje),
-                               atCore(x.AjeShare), branchBiEi, VT);
+      qjeiC = baseEmitterCharge();
     else
-      qjeiC = C4(0.0);
+      qjeiC = J2(0.0);
     qjei = qjeiC.value;
   }
-  C4 qbe = qjeiC + qf;
+  C4 qbe = spread(qjeiC, biei) + qf;
 
   // the members; then the node-referred currents and charges
   ijbc = ijbcC.value;
   iavl = iavlC.value;
-  S3 ijscN = pol * ijscS, qjscN = pol * qjscS, qjcxN = pol * qjcxOuter;
+  S2 ijscN = pol * ijscS, qjscN = pol * qjscS, qjcxN = pol * qjcxOuter;
   C4 ibiciN = pol * ibiciC, qbciN = pol * qbci, ijbeN = pol * ijbeC, qbeN = pol * qbe,
      itN = pol * iT;
   ijsc = ijscN.value;
@@ -421,9 +450,9 @@ template <class M> void hicumL0<M>::calcVerilog() {
   if constexpr (M::version == hicumL0Version::v1p3)
     this->current(ci, ei, junctionLeak * pv(P::ciei), {{P::ciei, junctionLeak}});
   this->current(b, s, iTs, substrate);
-  this->current(s, ci, pick(ijscN, 2), sc);
-  this->charge(s, ci, pick(qjscN, 2), sc);
-  this->charge(b, ci, pick(qjcxN, 1), outer);
+  this->current(s, ci, ijscN, sc);
+  this->charge(s, ci, qjscN, sc);
+  this->charge(b, ci, qjcxN, outer);
   this->charge(b, ci, cbcpar * pv(P::bci), {{P::bci, cbcpar}});
   this->charge(b, e, cbepar * pv(P::be), {{P::be, cbepar}});
   const double Veie = pv(P::eie), Vcic = pv(P::cic), Vbbi = pv(P::bbi);

@@ -40,8 +40,11 @@
 // temperature.
 //
 // Evaluation cost: the transistor core depends on V(bi, ci), V(bi, ei), V(ci, ei) and V(t) and
-// computes on duals over these four; the temperature scaling on duals over V(t) alone; the
-// substrate junction over V(t), V(b, ci) and V(s, ci); everything linear is stamped with slopes.
+// computes on duals over these four where the junctions meet, on duals over one junction voltage
+// and V(t) where a quantity depends on that junction alone (charges, capacitances, diode and
+// ideal transfer currents, the critical current); the temperature scaling on duals over V(t)
+// alone; the substrate junction over V(t) and V(b, ci) or V(s, ci), or all three for the
+// substrate transistor; everything linear is stamped with slopes.
 // The temperature scaling, a function of "Temp" and V(t) alone, is formed again only when one of
 // them changes (and after the parameters are read); transit-time and avalanche terms whose
 // factor is exactly 0 are left out, as they would add exact zeros.
@@ -97,23 +100,38 @@ struct hicumL0Scaling {
   double Tnom, VT0;
 };
 
-// The inner transistor's quantities on duals over V(bi, ci), V(bi, ei), V(ci, ei), V(t): what
-// the shared steps hand to a version's transfer current, and what it hands back.
+// The inner transistor's quantities: what the shared steps hand to a version's transfer current,
+// and what it hands back. A quantity of one junction voltage is a J2, a dual over that voltage
+// (partial 0) and V(t) (partial 1); where the junctions meet, a C4 over V(bi, ci), V(bi, ei),
+// V(ci, ei), V(t). spread() places a J2 on the C4's probes.
 struct hicumL0Bias {
+  using J2 = autodiff::dual<2>;
   using C4 = autodiff::dual<4>;
-  // the junction voltages in the model's own sign, the thermal voltage, the scaled vdci
-  C4 Vbici, Vbiei, Vciei, VT, Vdci;
-  // the internal base-collector zero-bias capacitance after the split by fbc, its charge, the
-  // critical current
-  C4 cjciShare, qjci, ick;
+  enum slot { bici, biei, ciei };
+  static C4 spread(const J2& x, slot at) {
+    C4 r(x.value);
+    r.partial[at] = x.partial[0];
+    r.partial[3] = x.partial[1];
+    return r;
+  }
+  // the junction voltages in the model's own sign, each over itself; the thermal voltage and the
+  // scaled vdci (V(t) alone)
+  J2 Vbici, Vbiei, Vciei, VT, Vdci;
+  // the internal base-collector zero-bias capacitance after the split by fbc (V(t) alone), its
+  // charge (over V(bi, ci)), the critical current (over V(ci, ei))
+  J2 cjciShare, qjci, ick;
 };
 struct hicumL0Transfer {
-  using C4 = autodiff::dual<4>;
-  C4 cjciRatio, qjciNorm, tf0, iqf, itf, itr, it;
+  using J2 = hicumL0Bias::J2;
+  using C4 = hicumL0Bias::C4;
+  // over V(bi, ci)
+  J2 cjciRatio, qjciNorm, tf0, iqf;
+  C4 itf, itr, it;
   // the current terms of the base resistance's conductivity modulation (version 1.2g), the
   // high-current recombination current of the base-emitter junction (version 1.2g), the
-  // normalised base-emitter charge of the DC set (version 1.2's base resistance)
-  C4 knee, ibhrec, qjeiDcNorm;
+  // normalised base-emitter charge of the DC set (version 1.2's base resistance, over V(bi, ei))
+  C4 knee, ibhrec;
+  J2 qjeiDcNorm;
 };
 
 template <class M> class hicumL0 : public model<M>, public hicumL0Parameters {

@@ -119,9 +119,12 @@ namespace {
 std::array required = requiredProperties(hicumL0V1p2g::parameters);
 std::array optional = optionalProperties(hicumL0V1p2g::options);
 
+using J2 = hicumL0Bias::J2;
 using C4 = hicumL0Bias::C4;
 
 C4 atCore(const T1& y) { return lift<4>(y, 3); }
+J2 atJunction(const T1& y) { return lift<2>(y, 1); }
+C4 spread(const J2& x, hicumL0Bias::slot at) { return hicumL0Bias::spread(x, at); }
 } // namespace
 
 define_t hicumL0V1p2g::cirdef = {"hicumL0V1p2g", terminals, 0, 0, 1, required.data(),
@@ -144,59 +147,64 @@ void hicumL0V1p2g::scaleVersion(hicumL0Temperature& x, const hicumL0Scaling& s) 
 }
 
 hicumL0Transfer hicumL0V1p2g::transfer(const hicumL0Bias& in, const hicumL0Temperature& x) const {
-  const C4 &VT = in.VT, &Vdci = in.Vdci, &Vbiei = in.Vbiei, &ick = in.ick;
+  const J2 &VT = in.VT, &Vdci = in.Vdci, &Vbiei = in.Vbiei;
+  const C4 ick = spread(in.ick, hicumL0Bias::ciei);
   hicumL0Transfer r;
 
   // capacitances relative to a unit zero-bias capacitance
-  C4 cjciBiasNorm = hyperbolicCapacitance(C4(1.0), Vdci, zci, in.Vbici, VT, shareCi);
+  J2 cjciBiasNorm = peakCapacitance(J2(1.0), Vdci, zci, in.Vbici, VT, shareCi);
   r.cjciRatio = 1 / cjciBiasNorm;
-  r.qjciNorm = in.cjciShare > 0 ? in.qjci / in.cjciShare : C4(0.0);
+  r.qjciNorm = in.cjciShare > 0 ? in.qjci / in.cjciShare : J2(0.0);
 
   // the DC base-emitter voltage, floored below the nominal temperature
-  const C4 Vdedc = atCore(x.Vdedc), Ver = atCore(x.Ver);
-  C4 vbe = Vbiei;
+  const J2 Vdedc = atJunction(x.Vdedc), Ver = atJunction(x.Ver);
+  J2 vbe = Vbiei;
   if (x.T.value < tnom + 273.15) {
-    C4 ratio = exp((1 - zedc) * log(vdedc / Vdedc));
-    C4 u = 1 - delte * (1 - ratio) + (1 - 0.05) * (1 - zedc) * Ver * ratio;
-    C4 w = exp(log(fabs(u)) / (1 - zedc));
-    C4 lowest = Vdedc * (1 - w);
+    J2 ratio = exp((1 - zedc) * log(vdedc / Vdedc));
+    J2 u = 1 - delte * (1 - ratio) + (1 - 0.05) * (1 - zedc) * Ver * ratio;
+    J2 w = exp(log(fabs(u)) / (1 - zedc));
+    J2 lowest = Vdedc * (1 - w);
     vbe = lowest + 0.05 * smoothMax((Vbiei - lowest) / 0.05, smoothing);
   }
-  C4 qjeiDC = hyperbolicCharge(atCore(x.Cje0Dc), Vdedc, zedc, atCore(x.Ajedc),
-                                 atCore(x.AjedcShare), vbe, VT);
-  C4 qjeiE = delte * (1 - exp((1 - zedc) * log(Vdedc / vdedc))) / (1 - zedc) + qjeiDC / vdedc;
-  C4 qjciE = collectorJunctionCharge(exp(-zci * log(Vdci / vdci)), Vdci, zci, vptci, in.Vbici,
+  J2 qjeiDC = hyperbolicCharge(atJunction(x.Cje0Dc), Vdedc, zedc, atJunction(x.Ajedc),
+                               atJunction(x.AjedcShare), vbe, VT);
+  J2 qjeiE = delte * (1 - exp((1 - zedc) * log(Vdedc / vdedc))) / (1 - zedc) + qjeiDC / vdedc;
+  J2 qjciE = collectorJunctionCharge(exp(-zci * log(Vdci / vdci)), Vdci, zci, vptci, in.Vbici,
                                      VT, shareCi);
 
   // Early factor, transit time at low current, knee current, ideal transfer currents
-  C4 shift = zci == 1 ? deltc * log(vdci / Vdci)
+  J2 shift = zci == 1 ? deltc * log(vdci / Vdci)
                       : deltc * (1 - exp((1 - zci) * log(Vdci / vdci))) / (1 - zci);
-  C4 qe = (1 + (shift + qjciE / vdci) / atCore(x.Vef)) + qjeiE / Ver;
+  C4 qe = spread(1 + (shift + qjciE / vdci) / atJunction(x.Vef), hicumL0Bias::bici) +
+          spread(qjeiE / Ver, hicumL0Bias::biei);
   C4 q1h = 0.025 * (1 + smoothMax(20 * qe - 1, smoothing));
-  const C4 T0 = atCore(x.T0);
+  const J2 T0 = atJunction(x.T0);
   r.tf0 = T0 + dt0h * (r.cjciRatio - 1) + tbvl * (cjciBiasNorm - 1);
-  r.iqf = atCore(x.Iqf);
-  if (fiqf == 1) r.iqf = atCore(x.Iqf) / (1 + fiqf * (r.tf0 / T0 - 1));
-  const C4 Is = atCore(x.Is), Iqr = atCore(x.Iqr), Iqfh = atCore(x.Iqfh);
-  C4 iF = Is * limexp(Vbiei / (mcf * VT));
-  C4 iR = Is * limexp(in.Vbici / (mcr * VT));
+  r.iqf = atJunction(x.Iqf);
+  if (fiqf == 1) r.iqf = atJunction(x.Iqf) / (1 + fiqf * (r.tf0 / T0 - 1));
+  const J2 Is = atJunction(x.Is);
+  J2 iF = Is * limexp(Vbiei / (mcf * VT));
+  J2 iR = Is * limexp(in.Vbici / (mcr * VT));
+  const J2 iFh = iF / atJunction(x.Iqfh);
+  const C4 iFC = spread(iF, hicumL0Bias::biei), iFhC = spread(iFh, hicumL0Bias::biei);
 
   // hole charge
   C4 q2p(0.0);
-  if (iqfe != 0 && iF.value != 0) q2p = exp(0.6666 * log((iF * (iF / ick)) / atCore(x.Iqfe)));
-  C4 low = iF / r.iqf + iR / Iqr;
+  if (iqfe != 0 && iF.value != 0) q2p = exp(0.6666 * log((iFC * (iFC / ick)) / atCore(x.Iqfe)));
+  C4 low = iFC / spread(r.iqf, hicumL0Bias::bici) +
+           spread(iR / atJunction(x.Iqr), hicumL0Bias::bici);
   C4 q2lo = low + q2p;
-  C4 qp0 = q1h + sqrt(q1h * q1h + q2lo), qp1 = q1h + sqrt(q1h * q1h + (q2lo + iF / Iqfh));
+  C4 qp0 = q1h + sqrt(q1h * q1h + q2lo), qp1 = q1h + sqrt(q1h * q1h + (q2lo + iFhC));
   C4 whq(0.0);
-  if ((iF / Iqfh).value != 0) {
-    C4 g = (ick / (1 + ahq)) / iF;
+  if (iFh.value != 0) {
+    C4 g = (ick / (1 + ahq)) / iFC;
     whq = highCurrentWeight((1 - g * qp0) / (1 + g * (qp1 - qp0)));
   }
-  C4 q2fh = ((iF / Iqfh) * whq) * whq;
+  C4 q2fh = (iFhC * whq) * whq;
   C4 qp = q1h + sqrt(q1h * q1h + (q2lo + q2fh));
 
-  r.itf = floorAt(iF / qp, 1e-20);
-  r.itr = iR / qp;
+  r.itf = floorAt(iFC / qp, 1e-20);
+  r.itr = spread(iR, hicumL0Bias::bici) / qp;
   r.it = r.itf - r.itr;
   r.knee = low;
   r.ibhrec = ibhrec * q2fh;

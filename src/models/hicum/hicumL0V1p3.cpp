@@ -122,9 +122,12 @@ namespace {
 std::array required = requiredProperties(hicumL0V1p3::parameters);
 std::array optional = optionalProperties(hicumL0V1p3::options);
 
+using J2 = hicumL0Bias::J2;
 using C4 = hicumL0Bias::C4;
 
 C4 atCore(const T1& y) { return lift<4>(y, 3); }
+J2 atJunction(const T1& y) { return lift<2>(y, 1); }
+C4 spread(const J2& x, hicumL0Bias::slot at) { return hicumL0Bias::spread(x, at); }
 
 // y^(1/3) for either sign, as exp(ln(y) / 3).
 C4 cubeRoot(const C4& y) {
@@ -169,70 +172,75 @@ void hicumL0V1p3::scaleVersion(hicumL0Temperature& x, const hicumL0Scaling& s) c
 }
 
 hicumL0Transfer hicumL0V1p3::transfer(const hicumL0Bias& in, const hicumL0Temperature& x) const {
-  const C4 &VT = in.VT, &Vbiei = in.Vbiei, &ick = in.ick;
+  const J2 &VT = in.VT, &Vbiei = in.Vbiei;
+  const C4 ick = spread(in.ick, hicumL0Bias::ciei);
   hicumL0Transfer r;
 
   // capacitance ratio and normalised internal charge; without an internal share 1 and 0
-  C4 cjciBias = in.cjciShare > 0
-                    ? hyperbolicCapacitance(in.cjciShare, in.Vdci, zci, in.Vbici, VT, shareCi)
-                    : C4(0.0);
+  J2 cjciBias = in.cjciShare > 0
+                    ? peakCapacitance(in.cjciShare, in.Vdci, zci, in.Vbici, VT, shareCi)
+                    : J2(0.0);
   if (cjciBias > 0 && in.cjciShare > 0) {
     r.cjciRatio = in.cjciShare / cjciBias;
     r.qjciNorm = in.qjci / in.cjciShare;
   } else {
-    r.cjciRatio = C4(1.0);
-    r.qjciNorm = C4(0.0);
+    r.cjciRatio = J2(1.0);
+    r.qjciNorm = J2(0.0);
   }
 
   // the DC base-emitter charge and its bias-dependent weight
-  const C4 Vdedc = atCore(x.Vdedc);
-  C4 qjeiDC(0.0);
+  const J2 Vdedc = atJunction(x.Vdedc);
+  J2 qjeiDC(0.0);
   if (x.Cje0Dc.value > 0)
-    qjeiDC = hyperbolicCharge(atCore(x.Cje0Dc), Vdedc, zedc, atCore(x.Ajedc),
-                              atCore(x.AjedcShare), Vbiei, VT);
-  C4 weight(1.0);
+    qjeiDC = hyperbolicCharge(atJunction(x.Cje0Dc), Vdedc, zedc, atJunction(x.Ajedc),
+                              atJunction(x.AjedcShare), Vbiei, VT);
+  J2 weight(1.0);
   if (aver != 0) {
-    C4 vz = Vdedc - 2 * VT * smoothMax((Vdedc - Vbiei) / (2 * VT), smoothing);
-    C4 vy = VT * (1 + smoothMax((vz - VT) / VT, smoothing));
-    C4 base = 1 - vy / Vdedc;
-    C4 a = base > 0 ? atCore(x.Aver) * (1 - exp(zedc * log(base))) : atCore(x.Aver);
+    J2 vz = Vdedc - 2 * VT * smoothMax((Vdedc - Vbiei) / (2 * VT), smoothing);
+    J2 vy = VT * (1 + smoothMax((vz - VT) / VT, smoothing));
+    J2 base = 1 - vy / Vdedc;
+    J2 a = base > 0 ? atJunction(x.Aver) * (1 - exp(zedc * log(base))) : atJunction(x.Aver);
     weight = (exp(a) - 1) / a;
   }
-  C4 qjeiNormDC = weight * qjeiDC / atCore(x.Cje0);
+  J2 qjeiNormDC = weight * qjeiDC / atJunction(x.Cje0);
 
   // Early factor, transit time at low current, knee current, ideal transfer currents
-  C4 qe = (1 + r.qjciNorm / vef) + qjeiNormDC / atCore(x.Ver);
+  C4 qe = spread(1 + r.qjciNorm / vef, hicumL0Bias::bici) +
+          spread(qjeiNormDC / atJunction(x.Ver), hicumL0Bias::biei);
   C4 q1h = 0.025 * (1 + smoothMax(20 * qe - 1, smoothing));
-  r.tf0 = atCore(x.T0) + dt0h * (r.cjciRatio - 1) + tbvl * (1 / r.cjciRatio - 1);
-  r.iqf = atCore(x.Iqf);
-  if (fiqf == 1.0) r.iqf = atCore(x.Iqf) / (1 + fiqf * (r.tf0 / t0 - 1));
-  const C4 Is = atCore(x.Is), Iqfh = atCore(x.Iqfh), Tfh = atCore(x.Tfh);
-  C4 iF = Is * limexp(Vbiei / (mcf * VT));
-  C4 iR = Is * limexp(in.Vbici / (mcr * VT));
+  r.tf0 = atJunction(x.T0) + dt0h * (r.cjciRatio - 1) + tbvl * (1 / r.cjciRatio - 1);
+  r.iqf = atJunction(x.Iqf);
+  if (fiqf == 1.0) r.iqf = atJunction(x.Iqf) / (1 + fiqf * (r.tf0 / t0 - 1));
+  const J2 Is = atJunction(x.Is);
+  J2 iF = Is * limexp(Vbiei / (mcf * VT));
+  J2 iR = Is * limexp(in.Vbici / (mcr * VT));
+  const C4 iFC = spread(iF, hicumL0Bias::biei);
+  const C4 iFh = spread(iF / atJunction(x.Iqfh), hicumL0Bias::biei);
+  const C4 Iqfh = atCore(x.Iqfh), Tfh = atCore(x.Tfh);
 
   // hole charge
   C4 q2p(0.0);
-  if (tfh != 0 && iF.value != 0) q2p = exp(0.6666 * log((iF * (iF / ick)) * (Tfh / Iqfh)));
-  C4 low = iF / r.iqf + iR / iqr;
-  C4 q2lo = low + q2p, q2hi = (low + iF / Iqfh) + q2p;
+  if (tfh != 0 && iF.value != 0) q2p = exp(0.6666 * log((iFC * (iFC / ick)) * (Tfh / Iqfh)));
+  C4 low = iFC / spread(r.iqf, hicumL0Bias::bici) + spread(iR / iqr, hicumL0Bias::bici);
+  C4 q2lo = low + q2p, q2hi = (low + iFh) + q2p;
   C4 qp0 = q1h + sqrt(q1h * q1h + q2lo), qp1 = q1h + sqrt(q1h * q1h + q2hi);
   C4 whq(0.0);
   if (std::fabs((q2hi - q2lo).value) > 1e-8) {
-    C4 g = (ick / (1 + ahq)) / iF;
+    C4 g = (ick / (1 + ahq)) / iFC;
     whq = highCurrentWeight((1 - g * qp0) / (1 + g * (qp1 - qp0)));
   }
-  C4 q2fh = ((iF / Iqfh) * whq) * whq;
+  C4 q2fh = (iFh * whq) * whq;
   C4 qp;
   if (it_mod == 0) {
     qp = q1h + sqrt(q1h * q1h + ((low + q2fh) + q2p));
   } else {
     C4 B = iqf == 1000000.0 && iqfh == 1000000.0 ? C4(0.0) : -(low + q2fh);
-    qp = largestRoot(-2 * q1h, B, -(((iF * iF) / ick) * Tfh) / Iqfh);
+    qp = largestRoot(-2 * q1h, B, -(((iFC * iFC) / ick) * Tfh) / Iqfh);
   }
   qp = floorAt(qp, 1e-20);
 
-  r.itf = floorAt(iF / qp, 1e-20);
-  r.itr = iR / qp;
+  r.itf = floorAt(iFC / qp, 1e-20);
+  r.itr = spread(iR, hicumL0Bias::bici) / qp;
   r.it = r.itf - r.itr;
   return r;
 }

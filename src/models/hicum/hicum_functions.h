@@ -90,10 +90,9 @@ R hyperbolicCapacitance(const R& c0, const R& vd, double z, const A& aj, const R
 // graded form; a function of the parameters alone, which a model may form once.
 inline double peakFactor(double aj, double z) { return 1 - std::exp(-std::log(aj) / z); }
 
-// The capacitance of peak factor 2.4, the factor peakFactor(2.4, z) given.
+// The closed-form capacitance of peak factor 2.4, the factor peakFactor(2.4, z) given.
 template <class R>
-R hyperbolicCapacitance(const R& c0, const R& vd, double z, const R& v, const R& VT,
-                        double vfFactor) {
+R peakCapacitance(const R& c0, const R& vd, double z, const R& v, const R& VT, double vfFactor) {
   R vf = vd * vfFactor;
   R x = (vf - v) / VT;
   R sq = sqrt(x * x + smoothing);
@@ -104,7 +103,7 @@ R hyperbolicCapacitance(const R& c0, const R& vd, double z, const R& v, const R&
 
 template <class R>
 R hyperbolicCapacitance(const R& c0, const R& vd, double z, const R& v, const R& VT) {
-  return hyperbolicCapacitance(c0, vd, z, v, VT, peakFactor(peak, z));
+  return peakCapacitance(c0, vd, z, v, VT, peakFactor(peak, z));
 }
 
 // is0 (limexp(v / (m VT)) - 1) where the parameter i0 is positive; -is0 at x = -14 and below,
