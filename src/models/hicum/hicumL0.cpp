@@ -3,6 +3,8 @@
 #include "models/hicum/hicumL0.h"
 
 #include <cmath>
+#include <cstring>
+#include <string>
 
 #include "models/hicum/hic0_full.h"
 #include "models/hicum/hicumL0V1p2.h"
@@ -144,13 +146,12 @@ hicumL0Transfer hicumL0<M>::transfer(const hicumL0Bias& in, const hicumL0Tempera
     qjciN = qjciC / cjciShare;
   }
 
-  J2 normalizedQjei(0.0);
+  J2 normalizedQjei(0.0), qjeiDc(0.0);
   if (!v112) {
-    J2 dc(0.0);
     if (x.Cje0Dc.value > 0)
-      dc = hyperbolicCharge(atJunction(x.Cje0Dc), atJunction(x.Vdedc), zedc,
-                            atJunction(x.Ajedc), atJunction(x.AjedcShare), branchBiEi, VT);
-    normalizedQjei = dc / atJunction(x.Cje0);
+      qjeiDc = hyperbolicCharge(atJunction(x.Cje0Dc), atJunction(x.Vdedc), zedc,
+                                atJunction(x.Ajedc), atJunction(x.AjedcShare), branchBiEi, VT);
+    normalizedQjei = qjeiDc / atJunction(x.Cje0);
   }
 
   // Early factor, low-current transit time, knee current, ideal transfer currents
@@ -201,8 +202,9 @@ hicumL0Transfer hicumL0<M>::transfer(const hicumL0Bias& in, const hicumL0Tempera
     iTf = floorAt(iFk / qpT, 1e-20);
     iTr = iRC / qpT;
   }
-  return hicumL0Transfer{cjciRatio, qjciN,   tf0,     effectiveIqf, iTf,
-                         iTr,       iTf - iTr, C4(0.0), C4(0.0),     normalizedQjei};
+  return hicumL0Transfer{cjciRatio, qjciN,   tf0,     effectiveIqf,   iTf,
+                         iTr,       iTf - iTr, C4(0.0), C4(0.0),        normalizedQjei,
+                         qjeiDc};
 }
 
 template <class M> void hicumL0<M>::calcVerilog() {
@@ -219,7 +221,8 @@ template <class M> void hicumL0<M>::calcVerilog() {
   auto pv = [this](int k) { return this->probeVoltage(k).value; };
   double Vt = pv(P::t);
   // the scaling is a function of "Temp" and V(t) alone: kept while both stay the same
-  const double Temp = this->getPropertyDouble("Temp");
+  static const std::string tempName = "Temp";
+  const double Temp = this->getPropertyDouble(tempName);
   if (!scaled.valid || Temp != scaled.Temp || Vt != scaled.Vt) {
     scaled.x = temperature(Temp, Vt);
     scaled.valid = true;
@@ -232,6 +235,12 @@ template <class M> void hicumL0<M>::calcVerilog() {
     scaled.vcritBiCi = critical(mcr * VTv, scaled.x.Is.value);
     scaled.vcritBiEi = critical(mcf * VTv, scaled.x.Is.value);
     scaled.vcritSCi = critical(msc * VTv, scaled.x.Iscs.value);
+    const hicumL0Temperature& y = scaled.x;
+    auto same = [](const T1& a, const T1& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    scaled.dcChargeIsCharge =
+        (M::version == hicumL0Version::v1p2 || M::version == hicumL0Version::v1p3) &&
+        zedc == ze && same(y.Cje0Dc, y.Cje0) && same(y.Vdedc, y.Vde) && same(y.Ajedc, y.Aje) &&
+        same(y.AjedcShare, y.AjeShare);
   }
   const hicumL0Temperature& x = scaled.x;
   const double VTv = x.VT.value;
@@ -348,7 +357,10 @@ template <class M> void hicumL0<M>::calcVerilog() {
 
   // the stored base-emitter charge, which the later versions' base resistance uses
   if constexpr (laterVersion) {
-    if (x.Cje0.value > 0) qjeiC = baseEmitterCharge();
+    if (scaled.dcChargeIsCharge)
+      qjeiC = xfer.qjeiDc;
+    else if (x.Cje0.value > 0)
+      qjeiC = baseEmitterCharge();
     qjei = qjeiC.value;
   }
 
@@ -425,7 +437,9 @@ template <class M> void hicumL0<M>::calcVerilog() {
   C4 ibiciC = ijbcC - iavlC;
   C4 qbci = spread(qjciTotal, bici) + qr;
   if (!v12 && !laterVersion) {
-    if (x.Cje0.value > 0)
+    if (scaled.dcChargeIsCharge)
+      qjeiC = xfer.qjeiDc;
+    else if (x.Cje0.value > 0)
       qjeiC = baseEmitterCharge();
     else
       qjeiC = J2(0.0);
@@ -449,12 +463,18 @@ template <class M> void hicumL0<M>::calcVerilog() {
   this->current(bi, ci, junctionLeak * pv(P::bici), {{P::bici, junctionLeak}});
   if constexpr (M::version == hicumL0Version::v1p3)
     this->current(ci, ei, junctionLeak * pv(P::ciei), {{P::ciei, junctionLeak}});
-  this->current(b, s, iTs, substrate);
-  this->current(s, ci, ijscN, sc);
-  this->charge(s, ci, qjscN, sc);
-  this->charge(b, ci, qjcxN, outer);
-  this->charge(b, ci, cbcpar * pv(P::bci), {{P::bci, cbcpar}});
-  this->charge(b, e, cbepar * pv(P::be), {{P::be, cbepar}});
+  // a contribution that is 0 with all its slopes would add nothing: left out
+  auto given = [](const auto& q) {
+    bool any = q.value != 0;
+    for (double d : q.partial) any = any || d != 0;
+    return any;
+  };
+  if (itss > 0) this->current(b, s, iTs, substrate);
+  if (iscs > 0) this->current(s, ci, ijscN, sc);
+  if (given(qjscN)) this->charge(s, ci, qjscN, sc);
+  if (given(qjcxN)) this->charge(b, ci, qjcxN, outer);
+  if (cbcpar != 0) this->charge(b, ci, cbcpar * pv(P::bci), {{P::bci, cbcpar}});
+  if (cbepar != 0) this->charge(b, e, cbepar * pv(P::be), {{P::be, cbepar}});
   const double Veie = pv(P::eie), Vcic = pv(P::cic), Vbbi = pv(P::bbi);
   if (re >= smallResistance) {
     double R = x.Re.value;

@@ -132,6 +132,8 @@ struct hicumL0Transfer {
   // normalised base-emitter charge of the DC set (version 1.2's base resistance, over V(bi, ei))
   C4 knee, ibhrec;
   J2 qjeiDcNorm;
+  // the DC base-emitter depletion charge (versions 1.2 and 1.3, over V(bi, ei))
+  J2 qjeiDc;
 };
 
 template <class M> class hicumL0 : public model<M>, public hicumL0Parameters {
@@ -193,6 +195,9 @@ private:
     hicumL0Temperature x;
     // the critical voltages of the limited junctions bi-ci, bi-ei and s-ci at this temperature
     double vcritBiCi = 0, vcritBiEi = 0, vcritSCi = 0;
+    // the DC base-emitter charge set is the charge's own (same exponent, same scaled values to
+    // the bit), so that the DC charge is the charge (versions 1.2 and 1.3)
+    bool dcChargeIsCharge = false;
   } scaled;
   // the transfer current of versions 1.12 and 1.2 (the later ones have their own)
   hicumL0Transfer transfer(const hicumL0Bias& in, const hicumL0Temperature& x) const;

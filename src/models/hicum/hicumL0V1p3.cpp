@@ -203,6 +203,7 @@ hicumL0Transfer hicumL0V1p3::transfer(const hicumL0Bias& in, const hicumL0Temper
     weight = (exp(a) - 1) / a;
   }
   J2 qjeiNormDC = weight * qjeiDC / atJunction(x.Cje0);
+  r.qjeiDc = qjeiDC;
 
   // Early factor, transit time at low current, knee current, ideal transfer currents
   C4 qe = spread(1 + r.qjciNorm / vef, hicumL0Bias::bici) +
