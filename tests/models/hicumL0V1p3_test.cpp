@@ -156,8 +156,10 @@ TEST(HicumLater, NominalTemperature) {
 tevo::hicumL0Transfer transferOf(const hicumL0V1p3& m, double Vbe) {
   tevo::hicumL0Temperature x = m.temperature(27, 0);
   auto at = [](const tevo::hicumL0Temperature::T1& y) { return tevo::hicum::lift<2>(y, 1); };
-  tevo::hicumL0Bias in{J2(-1.0),    J2(Vbe), J2(1 + Vbe), at(x.VT), at(x.Vdci),
-                       at(x.Cjci0), J2(0.0), J2(0.01)};
+  J2 VT = at(x.VT), Vbici(-1.0), Vbiei(Vbe);
+  tevo::hicumL0Bias in{Vbici,      Vbiei,       J2(1 + Vbe), VT,      at(x.Vdci),
+                       at(x.Cjci0), J2(0.0),    J2(0.01),    limexp(Vbiei / (m.mcf * VT)),
+                       limexp(Vbici / (m.mcr * VT))};
   return m.transfer(in, x);
 }
 

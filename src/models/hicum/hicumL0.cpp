@@ -163,8 +163,8 @@ hicumL0Transfer hicumL0<M>::transfer(const hicumL0Bias& in, const hicumL0Tempera
   J2 effectiveIqf = atJunction(x.Iqf);
   if (!v112 && fiqf == 1) effectiveIqf = atJunction(x.Iqf) / (1 + fiqf * (tf0 / t0 - 1));
   const J2 Is = atJunction(x.Is);
-  J2 iF = Is * limexp(branchBiEi / (mcf * VT));
-  J2 iR = Is * limexp(branchBiCi / (mcr * VT));
+  J2 iF = Is * in.expF;
+  J2 iR = Is * in.expR;
   const C4 iqfC = spread(effectiveIqf, hicumL0Bias::bici);
   const C4 iRC = spread(iR, hicumL0Bias::bici), iRq = spread(iR / iqr, hicumL0Bias::bici);
 
@@ -308,9 +308,15 @@ template <class M> void hicumL0<M>::calcVerilog() {
   J2 ick = vceff * (1 + 0.5 * (y + sqrt(y * y + 0.001))) / atJunction(x.Rci0) /
            sqrt(1 + vceff * vceff / Vlim / Vlim);
 
+  // the exponentials of the ideal transfer currents
+  const J2 argF = branchBiEi / (mcf * VT), argR = branchBiCi / (mcr * VT);
+  const J2 expF = limexp(argF), expR = limexp(argR);
+
   // the transfer current, by the version
   hicumL0Transfer xfer = static_cast<const M&>(*this).transfer(
-      hicumL0Bias{branchBiCi, branchBiEi, branchCiEi, VT, Vdci, cjciShare, qjciC, ick}, x);
+      hicumL0Bias{branchBiCi, branchBiEi, branchCiEi, VT, Vdci, cjciShare, qjciC, ick, expF,
+                  expR},
+      x);
   const J2 &cjciRatio = xfer.cjciRatio, &qjciN = xfer.qjciNorm;
   const C4 &iTf = xfer.itf, &iTr = xfer.itr, &iT = xfer.it;
   qjci = qjciN.value;
@@ -333,11 +339,20 @@ template <class M> void hicumL0<M>::calcVerilog() {
   C4 qr = tr * iTr;
 
   // junction currents and avalanche
-  J2 ijbeJ = diodeCurrent(ibes, atJunction(x.Ibes), mbe, branchBiEi, VT) +
-             diodeCurrent(ires, atJunction(x.Ires), mre, branchBiEi, VT);
+  // diodeCurrent(i0, is, m, v, VT); where m is the transfer current's factor mt, on its
+  // exponential
+  auto diode = [&](double i0, const T1& is, double m, double mt, const J2& v, const J2& arg,
+                   const J2& ex) {
+    if (m != mt) return diodeCurrent(i0, atJunction(is), m, v, VT);
+    if (i0 <= 0) return J2(0.0);
+    if (arg <= -14) return J2(-atJunction(is));
+    return atJunction(is) * (ex - 1);
+  };
+  J2 ijbeJ = diode(ibes, x.Ibes, mbe, mcf, branchBiEi, argF, expF) +
+             diode(ires, x.Ires, mre, mcf, branchBiEi, argF, expF);
   C4 ijbeC = spread(ijbeJ, biei);
   if constexpr (M::version == hicumL0Version::v1p2g) ijbeC = ijbeC + xfer.ibhrec;
-  J2 ijbcJ = diodeCurrent(ibcs, atJunction(x.Ibcs), mbc, branchBiCi, VT);
+  J2 ijbcJ = diode(ibcs, x.Ibcs, mbc, mcr, branchBiCi, argR, expR);
   C4 ijbcC = spread(ijbcJ, bici);
   C4 ibi = ijbeC + ijbcC;
   C4 iavlC(0.0);

@@ -120,6 +120,9 @@ struct hicumL0Bias {
   // the internal base-collector zero-bias capacitance after the split by fbc (V(t) alone), its
   // charge (over V(bi, ci)), the critical current (over V(ci, ei))
   J2 cjciShare, qjci, ick;
+  // limexp(V(bi, ei) / (mcf VT)) and limexp(V(bi, ci) / (mcr VT)) of the ideal transfer
+  // currents, formed once for them and the junction diodes of the same ideality factor
+  J2 expF, expR;
 };
 struct hicumL0Transfer {
   using J2 = hicumL0Bias::J2;

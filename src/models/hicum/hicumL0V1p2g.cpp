@@ -183,8 +183,8 @@ hicumL0Transfer hicumL0V1p2g::transfer(const hicumL0Bias& in, const hicumL0Tempe
   r.iqf = atJunction(x.Iqf);
   if (fiqf == 1) r.iqf = atJunction(x.Iqf) / (1 + fiqf * (r.tf0 / T0 - 1));
   const J2 Is = atJunction(x.Is);
-  J2 iF = Is * limexp(Vbiei / (mcf * VT));
-  J2 iR = Is * limexp(in.Vbici / (mcr * VT));
+  J2 iF = Is * in.expF;
+  J2 iR = Is * in.expR;
   const J2 iFh = iF / atJunction(x.Iqfh);
   const C4 iFC = spread(iF, hicumL0Bias::biei), iFhC = spread(iFh, hicumL0Bias::biei);
 

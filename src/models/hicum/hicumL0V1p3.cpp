@@ -213,8 +213,8 @@ hicumL0Transfer hicumL0V1p3::transfer(const hicumL0Bias& in, const hicumL0Temper
   r.iqf = atJunction(x.Iqf);
   if (fiqf == 1.0) r.iqf = atJunction(x.Iqf) / (1 + fiqf * (r.tf0 / t0 - 1));
   const J2 Is = atJunction(x.Is);
-  J2 iF = Is * limexp(Vbiei / (mcf * VT));
-  J2 iR = Is * limexp(in.Vbici / (mcr * VT));
+  J2 iF = Is * in.expF;
+  J2 iR = Is * in.expR;
   const C4 iFC = spread(iF, hicumL0Bias::biei);
   const C4 iFh = spread(iF / atJunction(x.Iqfh), hicumL0Bias::biei);
   const C4 Iqfh = atCore(x.Iqfh), Tfh = atCore(x.Tfh);
