@@ -157,9 +157,11 @@ tevo::hicumL0Transfer transferOf(const hicumL0V1p3& m, double Vbe) {
   tevo::hicumL0Temperature x = m.temperature(27, 0);
   auto at = [](const tevo::hicumL0Temperature::T1& y) { return tevo::hicum::lift<2>(y, 1); };
   J2 VT = at(x.VT), Vbici(-1.0), Vbiei(Vbe);
-  tevo::hicumL0Bias in{Vbici,      Vbiei,       J2(1 + Vbe), VT,      at(x.Vdci),
-                       at(x.Cjci0), J2(0.0),    J2(0.01),    limexp(Vbiei / (m.mcf * VT)),
-                       limexp(Vbici / (m.mcr * VT))};
+  using tevo::hicum::peak, tevo::hicum::peakFactor;
+  tevo::hicumL0Junction ci(at(x.Vdci), m.zci, peakFactor(peak, m.zci), Vbici, VT);
+  tevo::hicumL0Bias in{Vbici,       Vbiei,   J2(1 + Vbe), VT,
+                       at(x.Vdci),  at(x.Cjci0), J2(0.0), J2(0.01),
+                       limexp(Vbiei / (m.mcf * VT)), limexp(Vbici / (m.mcr * VT)), &ci};
   return m.transfer(in, x);
 }
 

@@ -129,18 +129,16 @@ template <class M> hicumL0Temperature hicumL0<M>::temperature(double Temp, doubl
 template <class M>
 hicumL0Transfer hicumL0<M>::transfer(const hicumL0Bias& in, const hicumL0Temperature& x) const {
   constexpr bool v112 = M::version112;
-  const J2 &branchBiCi = in.Vbici, &branchBiEi = in.Vbiei, &VT = in.VT, &Vdci = in.Vdci;
+  const J2 &branchBiEi = in.Vbiei, &VT = in.VT;
   const J2 &cjciShare = in.cjciShare, &qjciC = in.qjci;
   const C4 ick = spread(in.ick, hicumL0Bias::ciei);
   // capacitance ratio and the normalised internal charge; without a share their limits
-  J2 cjciBias = cjciShare > 0
-                    ? peakCapacitance(cjciShare, Vdci, zci, branchBiCi, VT, shareCi)
-                    : J2(0.0);
+  J2 cjciBias = cjciShare > 0 ? in.ci->capacitance(cjciShare) : J2(0.0);
   J2 cjciRatio, qjciN;
   if (cjciShare.value == 0) {
     J2 unit(1.0);
-    cjciRatio = 1 / peakCapacitance(unit, Vdci, zci, branchBiCi, VT, shareCi);
-    qjciN = collectorJunctionCharge(unit, Vdci, zci, vptci, branchBiCi, VT, shareCi);
+    cjciRatio = 1 / in.ci->capacitance(unit);
+    qjciN = in.ci->charge(unit, vptci);
   } else {
     cjciRatio = cjciShare / cjciBias;
     qjciN = qjciC / cjciShare;
@@ -271,7 +269,9 @@ template <class M> void hicumL0<M>::calcVerilog() {
   const C4 VTC = atCore(x.VT);
   const S2 VTs = atSide(x.VT);
 
-  // base-collector split by fbc
+  // base-collector split by fbc; the external junction at V(bi, ci) shares the internal one's
+  // smoothed voltage where it is the same junction
+  const hicumL0Junction ciJunction(Vdci, zci, shareCi, branchBiCi, VT);
   J2 cjciShare, qjcxInner(0.0);
   S2 qjcxOuter(0.0);
   if (x.Cjcx0.value == 0) {
@@ -280,12 +280,14 @@ template <class M> void hicumL0<M>::calcVerilog() {
                                         branchBCi, VTs, shareCi);
   } else {
     cjciShare = atJunction(x.Cjci0);
-    qjcxInner = collectorJunctionCharge(atJunction(x.Cjcx0) * fbc, atJunction(x.Vdcx), zcx, vptcx,
-                                        branchBiCi, VT, shareCx);
+    const J2 Vdcx = atJunction(x.Vdcx), cjcxShare = atJunction(x.Cjcx0) * fbc;
+    qjcxInner = ciJunction.is(Vdcx, zcx)
+                    ? ciJunction.charge(cjcxShare, vptcx)
+                    : collectorJunctionCharge(cjcxShare, Vdcx, zcx, vptcx, branchBiCi, VT, shareCx);
     qjcxOuter = collectorJunctionCharge(atSide(x.Cjcx0) * (1 - fbc), atSide(x.Vdcx), zcx, vptcx,
                                         branchBCi, VTs, shareCx);
   }
-  J2 qjciC = collectorJunctionCharge(cjciShare, Vdci, zci, vptci, branchBiCi, VT, shareCi);
+  J2 qjciC = ciJunction.charge(cjciShare, vptci);
   J2 qjciTotal = qjciC + qjcxInner;
   // the base-emitter depletion charge, over V(bi, ei)
   auto baseEmitterCharge = [&] {
@@ -315,7 +317,7 @@ template <class M> void hicumL0<M>::calcVerilog() {
   // the transfer current, by the version
   hicumL0Transfer xfer = static_cast<const M&>(*this).transfer(
       hicumL0Bias{branchBiCi, branchBiEi, branchCiEi, VT, Vdci, cjciShare, qjciC, ick, expF,
-                  expR},
+                  expR, &ciJunction},
       x);
   const J2 &cjciRatio = xfer.cjciRatio, &qjciN = xfer.qjciNorm;
   const C4 &iTf = xfer.itf, &iTr = xfer.itr, &iT = xfer.it;

@@ -52,8 +52,10 @@
 #define TEVO_MODELS_HICUML0_H
 
 #include <array>
+#include <cstring>
 
 #include "models/frame/model.h"
+#include "models/hicum/hicum_functions.h"
 
 namespace tevo {
 
@@ -123,7 +125,57 @@ struct hicumL0Bias {
   // limexp(V(bi, ei) / (mcf VT)) and limexp(V(bi, ci) / (mcr VT)) of the ideal transfer
   // currents, formed once for them and the junction diodes of the same ideality factor
   J2 expF, expR;
+  // the internal base-collector junction's charges and capacitance (vdci_t, zci)
+  const struct hicumL0Junction* ci = nullptr;
 };
+// The collector-type depletion charges and the capacitance of peak factor 2.4 at one junction
+// voltage v (built-in voltage vd, grading exponent z, share peakFactor(2.4, z)), for any
+// zero-bias capacitance: the smoothed junction voltage and ln(1 - vj / vd) of the hyperbolic form
+// are formed once for all of them. charge(c0, vpt) is collectorJunctionCharge(c0, vd, z, vpt, v,
+// VT, share), capacitance(c0) is peakCapacitance(c0, vd, z, v, VT, share).
+struct hicumL0Junction {
+  using J2 = hicumL0Bias::J2;
+  hicumL0Junction(const J2& vd, double z, double share, const J2& v, const J2& VT)
+      : vd(vd), v(v), VT(VT), z(z), share(share) {
+    using std::sqrt;
+    J2 vf = vd * J2(share);
+    x = (vf - v) / VT;
+    sq = sqrt(x * x + hicum::smoothing);
+    vj = vf - VT * (x + sq) * 0.5;
+    l = log(1 - vj / vd);
+  }
+  J2 charge(const J2& c0, double vpt) const {
+    if (c0 <= 0) return J2(0.0);
+    if (vpt < 100) return hicum::depletionChargePT(c0, vd, z, vpt, v, VT, share);
+    J2 c0vd = c0 * vd;
+    J2 graded;
+    if (z == 1) {
+      graded = c0vd * -l;
+    } else {
+      if (!gradedKnown) {
+        gradedPower = exp((1 - z) * l);
+        gradedKnown = true;
+      }
+      graded = c0vd * (1 - gradedPower) / (1 - z);
+    }
+    return graded + hicum::peak * c0 * (v - vj);
+  }
+  J2 capacitance(const J2& c0) const {
+    J2 g = 0.5 * (x + sq) / sq;
+    return c0 * exp(-z * l) * g + hicum::peak * c0 * (1 - g);
+  }
+  // the same junction: equal built-in voltages to the bit, equal exponents
+  bool is(const J2& vdOther, double zOther) const {
+    return zOther == z && std::memcmp(&vdOther, &vd, sizeof vd) == 0;
+  }
+
+private:
+  J2 vd, v, VT, x, sq, vj, l;
+  double z, share;
+  mutable bool gradedKnown = false;
+  mutable J2 gradedPower;  // (1 - vj / vd)^(1 - z)
+};
+
 struct hicumL0Transfer {
   using J2 = hicumL0Bias::J2;
   using C4 = hicumL0Bias::C4;

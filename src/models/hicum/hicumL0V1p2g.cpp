@@ -152,7 +152,7 @@ hicumL0Transfer hicumL0V1p2g::transfer(const hicumL0Bias& in, const hicumL0Tempe
   hicumL0Transfer r;
 
   // capacitances relative to a unit zero-bias capacitance
-  J2 cjciBiasNorm = peakCapacitance(J2(1.0), Vdci, zci, in.Vbici, VT, shareCi);
+  J2 cjciBiasNorm = in.ci->capacitance(J2(1.0));
   r.cjciRatio = 1 / cjciBiasNorm;
   r.qjciNorm = in.cjciShare > 0 ? in.qjci / in.cjciShare : J2(0.0);
 
@@ -169,8 +169,7 @@ hicumL0Transfer hicumL0V1p2g::transfer(const hicumL0Bias& in, const hicumL0Tempe
   J2 qjeiDC = hyperbolicCharge(atJunction(x.Cje0Dc), Vdedc, zedc, atJunction(x.Ajedc),
                                atJunction(x.AjedcShare), vbe, VT);
   J2 qjeiE = delte * (1 - exp((1 - zedc) * log(Vdedc / vdedc))) / (1 - zedc) + qjeiDC / vdedc;
-  J2 qjciE = collectorJunctionCharge(exp(-zci * log(Vdci / vdci)), Vdci, zci, vptci, in.Vbici,
-                                     VT, shareCi);
+  J2 qjciE = in.ci->charge(exp(-zci * log(Vdci / vdci)), vptci);
 
   // Early factor, transit time at low current, knee current, ideal transfer currents
   J2 shift = zci == 1 ? deltc * log(vdci / Vdci)

@@ -177,9 +177,7 @@ hicumL0Transfer hicumL0V1p3::transfer(const hicumL0Bias& in, const hicumL0Temper
   hicumL0Transfer r;
 
   // capacitance ratio and normalised internal charge; without an internal share 1 and 0
-  J2 cjciBias = in.cjciShare > 0
-                    ? peakCapacitance(in.cjciShare, in.Vdci, zci, in.Vbici, VT, shareCi)
-                    : J2(0.0);
+  J2 cjciBias = in.cjciShare > 0 ? in.ci->capacitance(in.cjciShare) : J2(0.0);
   if (cjciBias > 0 && in.cjciShare > 0) {
     r.cjciRatio = in.cjciShare / cjciBias;
     r.qjciNorm = in.qjci / in.cjciShare;
