@@ -211,6 +211,43 @@ TEST(HicumLater, AvalancheForms) {
   }
 }
 
+// The base-emitter diodes share the transfer current's exponential only where their ideality
+// factor is mcf, and version 1.3 takes its DC base-emitter charge for the charge only where both
+// sets are the same: each value follows its own parameters whichever way it is formed.
+template <class M> void expectOwnParameters() {
+  using namespace tevo::hicum;
+  const double Vbe = 0.75;
+  const std::vector<std::vector<prop>> rows = {
+      {},
+      {{"mbe", 1.3}},
+      {{"ires", 1e-15}, {"mre", 1}},
+      {{"ires", 1e-15}, {"mre", 1.7}, {"mcf", 1.1}},
+      {{"zedc", 0.4}},
+      {{"ajedc", 3}},
+      {{"vdedc", 0.8}}};
+  for (const std::vector<prop>& given : rows) {
+    SCOPED_TRACE(given.empty() ? "defaults" : given[0].first);
+    std::vector<prop> all = given;
+    all.push_back({"Temp", 27});
+    auto m = evaluated<M>(all, hicumL0::bias<M>(1, Vbe, 1.5));
+    const tevo::hicumL0Temperature x = m->temperature(27, 0);
+    const double VT = x.VT.value;
+    auto diode = [&](double i0, double is, double n) {
+      double u = Vbe / (n * VT);
+      return i0 <= 0 ? 0.0 : u <= -14 ? -is : is * (tevo::autodiff::limexp(u) - 1);
+    };
+    double ijbe = diode(m->ibes, x.Ibes.value, m->mbe) + diode(m->ires, x.Ires.value, m->mre);
+    EXPECT_NEAR(ijbe, m->ijbe, 1e-13 * ijbe);
+    double qjei = hyperbolicCharge(x.Cje0.value, x.Vde.value, m->ze, x.Aje.value, Vbe, VT);
+    EXPECT_NEAR(qjei, m->qjei, 1e-13 * std::fabs(qjei));
+  }
+}
+
+TEST(HicumLater, SharedTermsFollowTheirOwnParameters) {
+  expectOwnParameters<hicumL0V1p3>();
+  expectOwnParameters<hicumL0V1p2g>();
+}
+
 // Where an equation is left without a value the model takes one: each case evaluates to finite
 // currents and charges, and the grading exponent 1 is the limit of its neighbours.
 TEST(HicumLater, ChosenValues) {

@@ -46,8 +46,14 @@
 // alone; the substrate junction over V(t) and V(b, ci) or V(s, ci), or all three for the
 // substrate transistor; everything linear is stamped with slopes.
 // The temperature scaling, a function of "Temp" and V(t) alone, is formed again only when one of
-// them changes (and after the parameters are read); transit-time and avalanche terms whose
-// factor is exactly 0 are left out, as they would add exact zeros.
+// them changes (and after the parameters are read), with the junctions' critical voltages;
+// transit-time and avalanche terms whose factor is exactly 0 are left out, as they would add
+// exact zeros, and so are contributions that are 0 with all their slopes. A term that two
+// quantities share is formed once where their arguments are the same to the bit: the
+// exponentials of the ideal transfer currents and the junction diodes of the same ideality
+// factor, the internal base-collector junction's smoothed voltage for its charges, its
+// capacitance and the inner share of the external junction of the same vd and z, and the DC
+// base-emitter charge and the charge where their sets are the same.
 #ifndef TEVO_MODELS_HICUML0_H
 #define TEVO_MODELS_HICUML0_H
 
