@@ -135,6 +135,10 @@ TEST(Ekv, ChangedTempTakesEffectWithoutANewSetUp) {
     expectRel(m->FOURKT * hot.beta.value * std::fabs(hot.qI.value), after, 1e-14, at);
     EXPECT_EQ((26.85 + 273.15) * 5.5226012e-23, m->FOURKT) << at;
     EXPECT_NE(before, after) << at;
+    // and back: the evaluation keeps nothing of the temperature before
+    m->setProperty("Temp", 26.85);
+    evaluate(*m, v);
+    EXPECT_EQ(before, m->whiteNoise[EKV26MOS::Drain_int][EKV26MOS::Source_int]) << at;
   }
 }
 

@@ -268,29 +268,40 @@ void EKV26MOS::levelTwoConstants(double Tratio, double sqrtA, double VTO_T, doub
 
 // ---- the channel ----------------------------------------------------------------------------
 
+EKV26MOS::thermal EKV26MOS::thermalAt(double Vt) const {
+  return {Vt, 1 / Vt, 0.5 / Vt, Vt / Vc};
+}
+
 EKV26MOS::channel EKV26MOS::evaluateChannel(const channelReal& VS, const channelReal& VD,
                                             const channelReal& VG, double Vt) const {
+  return evaluateChannel(VS, VD, VG, thermalAt(Vt));
+}
+
+// Every quantity is a local until the channel is built from them at the end: the record is
+// written once, without being cleared first.
+EKV26MOS::channel EKV26MOS::evaluateChannel(const channelReal& VS, const channelReal& VD,
+                                            const channelReal& VG, const thermal& th) const {
   using C = channelReal;
-  channel c;
   const bool two = level2();
   const double gamma = two ? GAMMAa : Gamma;
-  const double invVt = 1 / Vt, halfInvVt = 0.5 / Vt;
+  const double Vt = th.Vt, invVt = th.invVt, halfInvVt = th.halfInvVt;
   // effective gate and pinch-off voltages
   const one g = seed(VG.value);
+  C VGp, VP;
   if (!two) {
-    const one VGp = g + PHImVTO + GammaRootPhi;
-    c.VGp = along(VGp, VG);
-    if (VGp > 0)
-      c.VP = along(VGp - PHI_T - Gamma * (sqrt(VGp + Gamma_2sq) - Gamma_2), VG);
+    const one VGp1 = g + PHImVTO + GammaRootPhi;
+    VGp = along(VGp1, VG);
+    if (VGp1 > 0)
+      VP = along(VGp1 - PHI_T - Gamma * (sqrt(VGp1 + Gamma_2sq) - Gamma_2), VG);
     else
-      c.VP = C(-PHI_T);
+      VP = C(-PHI_T);
   } else {
-    const one VGp = g + PHImVTOmRSCE + GAMMAaRootPhi;
-    c.VGp = along(VGp, VG);
+    const one VGp1 = g + PHImVTOmRSCE + GAMMAaRootPhi;
+    VGp = along(VGp1, VG);
     // sqrt(VP0 + PHI_T) is 0 with no slope where VP0 is -PHI_T
     one rootVP0(0.0);
-    if (VGp > 0) {
-      one VP0 = VGp - PHI_T - GAMMAa * (sqrt(VGp + GAMMAa_2sq) - GAMMAa_2);
+    if (VGp1 > 0) {
+      one VP0 = VGp1 - PHI_T - GAMMAa * (sqrt(VGp1 + GAMMAa_2sq) - GAMMAa_2);
       rootVP0 = sqrt(VP0 + PHI_T);
     }
     const C rootVSp = along(sqrt(smoothPotential(seed(VS.value) + PHI_T, SIXTEEN_VT2)), VS),
@@ -299,39 +310,38 @@ EKV26MOS::channel EKV26MOS::evaluateChannel(const channelReal& VS, const channel
                                      WETA3_WEFF * along(rootVP0, VG));
     const one g0 = seed(gamma0.value);
     C gammap = along(0.5 * (g0 + sqrt(g0 * g0 + VT01)), gamma0);
-    if (c.VGp > 0)
-      c.VP = c.VGp - PHI_T - gammap * (sqrt(c.VGp + 0.25 * (gammap * gammap)) - 0.5 * gammap);
+    if (VGp > 0)
+      VP = VGp - PHI_T - gammap * (sqrt(VGp + 0.25 * (gammap * gammap)) - 0.5 * gammap);
     else
-      c.VP = C(-PHI_T);
+      VP = C(-PHI_T);
   }
   // the quantities of VP alone
-  const one vp = seed(c.VP.value);
-  const one n = 1 + (0.5 * gamma) * reciprocal(sqrt(vp + PHI_T + VT4));
-  c.n = along(n, c.VP);
+  const one vp = seed(VP.value);
+  const one n1 = 1 + (0.5 * gamma) * reciprocal(sqrt(vp + PHI_T + VT4));
+  const C n = along(n1, VP);
   const one root = sqrt(vp + PHI_T + 1e-06);
   const one invRoot = reciprocal(root);
   const one nq = 1 + (0.5 * gamma) * invRoot;
   // normalised currents, through their roots
-  C yF = (c.VP - VS) * halfInvVt, yR = (c.VP - VD) * halfInvVt;
+  C yF = (VP - VS) * halfInvVt, yR = (VP - VD) * halfInvVt;
   const one yf = seed(yF.value);
   const normalised F(yf), R(seed(yR.value));
-  c.IF = along(F.I, yF);
-  c.IR = along(R.I, yR);
-  C VDSS(0.0);
+  const C IF = along(F.I, yF), IR = along(R.I, yR);
+  C VDSS(0.0), dVc(0.0), IRp(0.0), beta;
   if (two) {
     // the saturation voltages and the smoothing of yF alone
     const one rootIF = F.root;
-    const one VDSSf = Vc * (sqrt(0.25 + Vt / Vc * rootIF) - 0.5);
+    const one VDSSf = Vc * (sqrt(0.25 + th.VtVc * rootIF) - 0.5);
     VDSS = along(VDSSf, yF);
     const one lnIF = 2 * logRoot(rootIF, yf);
-    const one VDSSp = Vc * (sqrt(0.25 + Vt / Vc * (rootIF - 0.75 * lnIF)) - 0.5) + VT_LOGVC;
+    const one VDSSp = Vc * (sqrt(0.25 + th.VtVc * (rootIF - 0.75 * lnIF)) - 0.5) + VT_LOGVC;
     double smoothing = Lambda * (rootIF > VDSSf.value * invVt ? 1.0 : 0.0);
     one dV;
     if (!(smoothing == 0))
       dV = VT4 * sqrt(Lambda * (rootIF - VDSSf * invVt) + ONE_64);
     else
       dV = one(ONE_64);
-    c.dV = along(dV, yF);
+    dVc = along(dV, yF);
     const one dV2f = dV * dV;
     const C dV2 = along(dV2f, yF);
     C Vds = (VD - VS) * 0.5;
@@ -339,49 +349,47 @@ EKV26MOS::channel EKV26MOS::evaluateChannel(const channelReal& VS, const channel
     C dL = LAMBDA_LC * log(1 + (Vds - Vip) * INV_LC_UCRIT);
     C Lp = NsLeff - dL + (Vds + Vip) * INV_UCRIT;
     C VDSSpc = along(VDSSp, yF);
-    C halfZ = (c.VP - Vds - VS - along(sqrt(VDSSp * VDSSp + dV2f), yF) +
+    C halfZ = (VP - Vds - VS - along(sqrt(VDSSp * VDSSp + dV2f), yF) +
                sqrt((Vds - VDSSpc) * (Vds - VDSSpc) + dV2)) *
               halfInvVt;
     const one z = seed(halfZ.value);
     const one rootIRp = rootCurrent(z);
-    c.IRp = along(rootIRp * rootIRp, halfZ);
+    IRp = along(rootIRp * rootIRp, halfZ);
     // the length and the mobility's first factor of Lp alone
     const one lp = seed(Lp.value);
     const one Leq = 0.5 * (lp + sqrt(lp * lp + NsLeff_10sq));
     const one beta0 = KpNpWeff * reciprocal(Leq);
-    c.beta = along(beta0 * ETA_MOB, Lp);  // beta0' until the mobility factor below
+    beta = along(beta0 * ETA_MOB, Lp);  // beta0' until the mobility factor below
   }
-  c.VDSS = VDSS;
   // normalised charges
   const C xf = along(F.x, yF), xr = along(R.x, yR);
-  const C nqc = along(nq, c.VP);
-  c.qI = -nqc * (FOUR3 * (xf * xf + xf * xr + xr * xr) * reciprocal(xf + xr) - 1);
-  if (c.VGp > 0)
-    c.qB = along((-gamma * invVt) * root, c.VP) - along((nq - 1) * reciprocal(nq), c.VP) * c.qI;
+  const C nqc = along(nq, VP);
+  const C qI = -nqc * (FOUR3 * (xf * xf + xf * xr + xr * xr) * reciprocal(xf + xr) - 1);
+  C qB;
+  if (VGp > 0)
+    qB = along((-gamma * invVt) * root, VP) - along((nq - 1) * reciprocal(nq), VP) * qI;
   else
-    c.qB = -c.VGp * invVt;
+    qB = -VGp * invVt;
   // mobility, specific current, drain and substrate currents
+  C Is;
   if (two) {
-    c.beta = c.beta * reciprocal(1 + COX_EOEPS_VT * fabs(c.qB + ETA * c.qI));
-    c.Is = 2 * c.n * c.beta * Vt * Vt;
+    beta = beta * reciprocal(1 + COX_EOEPS_VT * fabs(qB + ETA * qI));
+    Is = 2 * n * beta * Vt * Vt;
   } else {
-    const one beta = BETA0 * reciprocal(1 + Theta * vp);
-    c.beta = along(beta, c.VP);
-    c.Is = along(2 * n * beta * Vt * Vt, c.VP);
+    const one beta1 = BETA0 * reciprocal(1 + Theta * vp);
+    beta = along(beta1, VP);
+    Is = along(2 * n1 * beta1 * Vt * Vt, VP);
   }
-  c.Ids = c.Is * (c.IF - (two ? c.IRp : c.IR));
-  c.Iib = C(0.0);
+  const C Ids = Is * (IF - (two ? IRp : IR));
+  C Iib(0.0);
   if (two) {
     C Vib = VD - VS - TWO_IBN * VDSS;
-    if (Vib > 0) c.Iib = c.Ids * IBA_IBB * Vib * exp(IBB_LC * reciprocal(Vib));
+    if (Vib > 0) Iib = Ids * IBA_IBB * Vib * exp(IBB_LC * reciprocal(Vib));
   }
   // charges in coulombs
-  c.QB = COXAREA_VT * c.qB;
-  c.QG = COXAREA_VT * (-c.qI - c.qB);
-  c.Qgso = CGSO_W * (VG - VS);
-  c.Qgdo = CGDO_W * (VG - VD);
-  c.Qgbo = CGBO_L * VG;
-  return c;
+  const C QB = COXAREA_VT * qB, QG = COXAREA_VT * (-qI - qB);
+  return {VGp, VP, n, IF, IR, VDSS, dVc, IRp, qI, qB, beta, Is, Ids, Iib, QG, QB,
+          CGSO_W * (VG - VS), CGDO_W * (VG - VD), CGBO_L * VG};
 }
 
 // ---- the junctions --------------------------------------------------------------------------
@@ -422,12 +430,13 @@ void EKV26MOS::calcVerilog() {
   // read at every evaluation: a changed Temp takes effect without a new set-up
   static const std::string temperature = "Temp";
   double Vt = 8.617343326041431e-05 * (getPropertyDouble(temperature) + 273.15);
+  if (!(Vt == lastThermal.Vt)) lastThermal = thermalAt(Vt);
   static constexpr probeset<3> core = channelProbes;
   channelReal VS = type * probeVoltage(core, 0), VD = type * probeVoltage(core, 1),
               VG = type * probeVoltage(core, 2);
   const bool normal = VD - VS >= 0;
   if (!normal) std::swap(VS, VD);
-  channel c = evaluateChannel(VS, VD, VG, Vt);
+  channel c = evaluateChannel(VS, VD, VG, lastThermal);
 
   // noise densities
   double Sth = FOURKT * c.beta.value * std::fabs(c.qI.value);

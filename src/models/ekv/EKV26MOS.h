@@ -28,6 +28,7 @@
 #define TEVO_MODELS_EKV26MOS_H
 
 #include <array>
+#include <cmath>
 
 #include "models/frame/model.h"
 
@@ -104,6 +105,14 @@ public:
   };
   channel evaluateChannel(const channelReal& VS, const channelReal& VD, const channelReal& VG,
                           double Vt) const;
+  // Vt and the quotients of it that the channel uses: 1 / Vt, 0.5 / Vt and Vt / Vc (of no use at
+  // level 1, where Vc is 0).
+  struct thermal {
+    double Vt, invVt, halfInvVt, VtVc;
+  };
+  thermal thermalAt(double Vt) const;
+  channel evaluateChannel(const channelReal& VS, const channelReal& VD, const channelReal& VG,
+                          const thermal& th) const;
   // One junction diode at U = type V(bulk, node): its current and charge.
   using junctionReal = autodiff::dual<1>;
   void diode(const junctionReal& U, junctionReal& I, junctionReal& Q) const;
@@ -118,6 +127,9 @@ private:
     dual<1> Idrain, Qdrain, Isource, Qsource;
   };
   template <bool normal> void load(const channel& c, double Sth, double Sfl, const diodes& j);
+  // the thermal quantities of the last evaluation's Temp, formed again when Temp changes (NaN
+  // until the first evaluation)
+  thermal lastThermal = {NAN, NAN, NAN, NAN};
 };
 
 } // namespace tevo
