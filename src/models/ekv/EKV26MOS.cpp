@@ -277,18 +277,23 @@ EKV26MOS::channel EKV26MOS::evaluateChannel(const channelReal& VS, const channel
   return evaluateChannel(VS, VD, VG, thermalAt(Vt));
 }
 
-// Every quantity is a local until the channel is built from them at the end: the record is
-// written once, without being cleared first.
 EKV26MOS::channel EKV26MOS::evaluateChannel(const channelReal& VS, const channelReal& VD,
                                             const channelReal& VG, const thermal& th) const {
+  return level2() ? channelAt<true>(VS, VD, VG, th) : channelAt<false>(VS, VD, VG, th);
+}
+
+// Every quantity is a local until the channel is built from them at the end: the record is
+// written once, without being cleared first.
+template <bool two>
+EKV26MOS::channel EKV26MOS::channelAt(const channelReal& VS, const channelReal& VD,
+                                      const channelReal& VG, const thermal& th) const {
   using C = channelReal;
-  const bool two = level2();
   const double gamma = two ? GAMMAa : Gamma;
   const double Vt = th.Vt, invVt = th.invVt, halfInvVt = th.halfInvVt;
   // effective gate and pinch-off voltages
   const one g = seed(VG.value);
   C VGp, VP;
-  if (!two) {
+  if constexpr (!two) {
     const one VGp1 = g + PHImVTO + GammaRootPhi;
     VGp = along(VGp1, VG);
     if (VGp1 > 0)
@@ -328,7 +333,7 @@ EKV26MOS::channel EKV26MOS::evaluateChannel(const channelReal& VS, const channel
   const normalised F(yf), R(seed(yR.value));
   const C IF = along(F.I, yF), IR = along(R.I, yR);
   C VDSS(0.0), dVc(0.0), IRp(0.0), beta;
-  if (two) {
+  if constexpr (two) {
     // the saturation voltages and the smoothing of yF alone
     const one rootIF = F.root;
     const one VDSSf = Vc * (sqrt(0.25 + th.VtVc * rootIF) - 0.5);
@@ -372,7 +377,7 @@ EKV26MOS::channel EKV26MOS::evaluateChannel(const channelReal& VS, const channel
     qB = -VGp * invVt;
   // mobility, specific current, drain and substrate currents
   C Is;
-  if (two) {
+  if constexpr (two) {
     beta = beta * reciprocal(1 + COX_EOEPS_VT * fabs(qB + ETA * qI));
     Is = 2 * n * beta * Vt * Vt;
   } else {
@@ -382,7 +387,7 @@ EKV26MOS::channel EKV26MOS::evaluateChannel(const channelReal& VS, const channel
   }
   const C Ids = Is * (IF - (two ? IRp : IR));
   C Iib(0.0);
-  if (two) {
+  if constexpr (two) {
     C Vib = VD - VS - TWO_IBN * VDSS;
     if (Vib > 0) Iib = Ids * IBA_IBB * Vib * exp(IBB_LC * reciprocal(Vib));
   }
@@ -413,8 +418,8 @@ EKV26MOS::junctionReal limitedExp(const EKV26MOS::junctionReal& x) {
 
 void EKV26MOS::diode(const junctionReal& U, junctionReal& I, junctionReal& Q) const {
   using D = junctionReal;
-  D e = limitedExp(U * INV_NVT);
-  D i1 = U > -FIVE_NVT ? AreaIsT * (e - 1) + GMIN12 * U : D(0.0);
+  // the exponential only where the forward piece takes it
+  D i1 = U > -FIVE_NVT ? AreaIsT * (limitedExp(U * INV_NVT) - 1) + GMIN12 * U : D(0.0);
   D i2 = U <= -FIVE_NVT ? -AreaIsT + GMIN12 * U : D(0.0);
   I = i1 + i2;
   D base = 1 - U / VJ_T;

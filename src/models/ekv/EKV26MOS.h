@@ -126,6 +126,10 @@ private:
   struct diodes {
     dual<1> Idrain, Qdrain, Isource, Qsource;
   };
+  // the channel at one level
+  template <bool two>
+  channel channelAt(const channelReal& VS, const channelReal& VD, const channelReal& VG,
+                    const thermal& th) const;
   template <bool normal> void load(const channel& c, double Sth, double Sfl, const diodes& j);
   // the thermal quantities of the last evaluation's Temp, formed again when Temp changes (NaN
   // until the first evaluation)
