@@ -274,35 +274,40 @@ EKV26MOS::thermal EKV26MOS::thermalAt(double Vt) const {
 
 EKV26MOS::channel EKV26MOS::evaluateChannel(const channelReal& VS, const channelReal& VD,
                                             const channelReal& VG, double Vt) const {
-  return evaluateChannel(VS, VD, VG, thermalAt(Vt));
+  channel c;
+  evaluateChannel(VS, VD, VG, thermalAt(Vt), c);
+  return c;
 }
 
-EKV26MOS::channel EKV26MOS::evaluateChannel(const channelReal& VS, const channelReal& VD,
-                                            const channelReal& VG, const thermal& th) const {
-  return level2() ? channelAt<true>(VS, VD, VG, th) : channelAt<false>(VS, VD, VG, th);
+void EKV26MOS::evaluateChannel(const channelReal& VS, const channelReal& VD,
+                               const channelReal& VG, const thermal& th, channel& c) const {
+  if (level2())
+    channelAt<true>(VS, VD, VG, th, c);
+  else
+    channelAt<false>(VS, VD, VG, th, c);
 }
 
-// Every quantity is a local until the channel is built from them at the end: the record is
-// written once, without being cleared first.
+// Each quantity goes into its place in c as it is formed; the voltages are copied first, so that
+// they stay apart from c.
 template <bool two>
-EKV26MOS::channel EKV26MOS::channelAt(const channelReal& VS, const channelReal& VD,
-                                      const channelReal& VG, const thermal& th) const {
+void EKV26MOS::channelAt(const channelReal& VSin, const channelReal& VDin,
+                         const channelReal& VGin, const thermal& th, channel& c) const {
   using C = channelReal;
+  const C VS = VSin, VD = VDin, VG = VGin;
   const double gamma = two ? GAMMAa : Gamma;
   const double Vt = th.Vt, invVt = th.invVt, halfInvVt = th.halfInvVt;
   // effective gate and pinch-off voltages
   const one g = seed(VG.value);
-  C VGp, VP;
   if constexpr (!two) {
     const one VGp1 = g + PHImVTO + GammaRootPhi;
-    VGp = along(VGp1, VG);
+    c.VGp = along(VGp1, VG);
     if (VGp1 > 0)
-      VP = along(VGp1 - PHI_T - Gamma * (sqrt(VGp1 + Gamma_2sq) - Gamma_2), VG);
+      c.VP = along(VGp1 - PHI_T - Gamma * (sqrt(VGp1 + Gamma_2sq) - Gamma_2), VG);
     else
-      VP = C(-PHI_T);
+      c.VP = C(-PHI_T);
   } else {
     const one VGp1 = g + PHImVTOmRSCE + GAMMAaRootPhi;
-    VGp = along(VGp1, VG);
+    c.VGp = along(VGp1, VG);
     // sqrt(VP0 + PHI_T) is 0 with no slope where VP0 is -PHI_T
     one rootVP0(0.0);
     if (VGp1 > 0) {
@@ -315,15 +320,17 @@ EKV26MOS::channel EKV26MOS::channelAt(const channelReal& VS, const channelReal& 
                                      WETA3_WEFF * along(rootVP0, VG));
     const one g0 = seed(gamma0.value);
     C gammap = along(0.5 * (g0 + sqrt(g0 * g0 + VT01)), gamma0);
+    const C& VGp = c.VGp;
     if (VGp > 0)
-      VP = VGp - PHI_T - gammap * (sqrt(VGp + 0.25 * (gammap * gammap)) - 0.5 * gammap);
+      c.VP = VGp - PHI_T - gammap * (sqrt(VGp + 0.25 * (gammap * gammap)) - 0.5 * gammap);
     else
-      VP = C(-PHI_T);
+      c.VP = C(-PHI_T);
   }
+  const C& VP = c.VP;
   // the quantities of VP alone
   const one vp = seed(VP.value);
   const one n1 = 1 + (0.5 * gamma) * reciprocal(sqrt(vp + PHI_T + VT4));
-  const C n = along(n1, VP);
+  c.n = along(n1, VP);
   const one root = sqrt(vp + PHI_T + 1e-06);
   const one invRoot = reciprocal(root);
   const one nq = 1 + (0.5 * gamma) * invRoot;
@@ -331,13 +338,14 @@ EKV26MOS::channel EKV26MOS::channelAt(const channelReal& VS, const channelReal& 
   C yF = (VP - VS) * halfInvVt, yR = (VP - VD) * halfInvVt;
   const one yf = seed(yF.value);
   const normalised F(yf), R(seed(yR.value));
-  const C IF = along(F.I, yF), IR = along(R.I, yR);
-  C VDSS(0.0), dVc(0.0), IRp(0.0), beta;
+  c.IF = along(F.I, yF);
+  c.IR = along(R.I, yR);
   if constexpr (two) {
     // the saturation voltages and the smoothing of yF alone
     const one rootIF = F.root;
     const one VDSSf = Vc * (sqrt(0.25 + th.VtVc * rootIF) - 0.5);
-    VDSS = along(VDSSf, yF);
+    c.VDSS = along(VDSSf, yF);
+    const C& VDSS = c.VDSS;
     const one lnIF = 2 * logRoot(rootIF, yf);
     const one VDSSp = Vc * (sqrt(0.25 + th.VtVc * (rootIF - 0.75 * lnIF)) - 0.5) + VT_LOGVC;
     double smoothing = Lambda * (rootIF > VDSSf.value * invVt ? 1.0 : 0.0);
@@ -346,7 +354,7 @@ EKV26MOS::channel EKV26MOS::channelAt(const channelReal& VS, const channelReal& 
       dV = VT4 * sqrt(Lambda * (rootIF - VDSSf * invVt) + ONE_64);
     else
       dV = one(ONE_64);
-    dVc = along(dV, yF);
+    c.dV = along(dV, yF);
     const one dV2f = dV * dV;
     const C dV2 = along(dV2f, yF);
     C Vds = (VD - VS) * 0.5;
@@ -359,42 +367,42 @@ EKV26MOS::channel EKV26MOS::channelAt(const channelReal& VS, const channelReal& 
               halfInvVt;
     const one z = seed(halfZ.value);
     const one rootIRp = rootCurrent(z);
-    IRp = along(rootIRp * rootIRp, halfZ);
+    c.IRp = along(rootIRp * rootIRp, halfZ);
     // the length and the mobility's first factor of Lp alone
     const one lp = seed(Lp.value);
     const one Leq = 0.5 * (lp + sqrt(lp * lp + NsLeff_10sq));
     const one beta0 = KpNpWeff * reciprocal(Leq);
-    beta = along(beta0 * ETA_MOB, Lp);  // beta0' until the mobility factor below
+    c.beta = along(beta0 * ETA_MOB, Lp);  // beta0' until the mobility factor below
   }
   // normalised charges
   const C xf = along(F.x, yF), xr = along(R.x, yR);
   const C nqc = along(nq, VP);
-  const C qI = -nqc * (FOUR3 * (xf * xf + xf * xr + xr * xr) * reciprocal(xf + xr) - 1);
-  C qB;
-  if (VGp > 0)
-    qB = along((-gamma * invVt) * root, VP) - along((nq - 1) * reciprocal(nq), VP) * qI;
+  c.qI = -nqc * (FOUR3 * (xf * xf + xf * xr + xr * xr) * reciprocal(xf + xr) - 1);
+  if (c.VGp > 0)
+    c.qB = along((-gamma * invVt) * root, VP) - along((nq - 1) * reciprocal(nq), VP) * c.qI;
   else
-    qB = -VGp * invVt;
+    c.qB = -c.VGp * invVt;
   // mobility, specific current, drain and substrate currents
-  C Is;
   if constexpr (two) {
-    beta = beta * reciprocal(1 + COX_EOEPS_VT * fabs(qB + ETA * qI));
-    Is = 2 * n * beta * Vt * Vt;
+    c.beta = c.beta * reciprocal(1 + COX_EOEPS_VT * fabs(c.qB + ETA * c.qI));
+    c.Is = 2 * c.n * c.beta * Vt * Vt;
+    c.Ids = c.Is * (c.IF - c.IRp);
+    C Vib = VD - VS - TWO_IBN * c.VDSS;
+    c.Iib = Vib > 0 ? c.Ids * IBA_IBB * Vib * exp(IBB_LC * reciprocal(Vib)) : C(0.0);
   } else {
     const one beta1 = BETA0 * reciprocal(1 + Theta * vp);
-    beta = along(beta1, VP);
-    Is = along(2 * n1 * beta1 * Vt * Vt, VP);
-  }
-  const C Ids = Is * (IF - (two ? IRp : IR));
-  C Iib(0.0);
-  if constexpr (two) {
-    C Vib = VD - VS - TWO_IBN * VDSS;
-    if (Vib > 0) Iib = Ids * IBA_IBB * Vib * exp(IBB_LC * reciprocal(Vib));
+    c.beta = along(beta1, VP);
+    c.Is = along(2 * n1 * beta1 * Vt * Vt, VP);
+    c.Ids = c.Is * (c.IF - c.IR);
+    // of level 2 alone
+    c.VDSS = c.dV = c.IRp = c.Iib = C(0.0);
   }
   // charges in coulombs
-  const C QB = COXAREA_VT * qB, QG = COXAREA_VT * (-qI - qB);
-  return {VGp, VP, n, IF, IR, VDSS, dVc, IRp, qI, qB, beta, Is, Ids, Iib, QG, QB,
-          CGSO_W * (VG - VS), CGDO_W * (VG - VD), CGBO_L * VG};
+  c.QB = COXAREA_VT * c.qB;
+  c.QG = COXAREA_VT * (-c.qI - c.qB);
+  c.Qgso = CGSO_W * (VG - VS);
+  c.Qgdo = CGDO_W * (VG - VD);
+  c.Qgbo = CGBO_L * VG;
 }
 
 // ---- the junctions --------------------------------------------------------------------------
@@ -441,7 +449,8 @@ void EKV26MOS::calcVerilog() {
               VG = type * probeVoltage(core, 2);
   const bool normal = VD - VS >= 0;
   if (!normal) std::swap(VS, VD);
-  channel c = evaluateChannel(VS, VD, VG, lastThermal);
+  channel& c = work;
+  evaluateChannel(VS, VD, VG, lastThermal, c);
 
   // noise densities
   double Sth = FOURKT * c.beta.value * std::fabs(c.qI.value);

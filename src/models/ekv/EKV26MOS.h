@@ -111,8 +111,8 @@ public:
     double Vt, invVt, halfInvVt, VtVc;
   };
   thermal thermalAt(double Vt) const;
-  channel evaluateChannel(const channelReal& VS, const channelReal& VD, const channelReal& VG,
-                          const thermal& th) const;
+  void evaluateChannel(const channelReal& VS, const channelReal& VD, const channelReal& VG,
+                       const thermal& th, channel& c) const;
   // One junction diode at U = type V(bulk, node): its current and charge.
   using junctionReal = autodiff::dual<1>;
   void diode(const junctionReal& U, junctionReal& I, junctionReal& Q) const;
@@ -128,12 +128,14 @@ private:
   };
   // the channel at one level
   template <bool two>
-  channel channelAt(const channelReal& VS, const channelReal& VD, const channelReal& VG,
-                    const thermal& th) const;
+  void channelAt(const channelReal& VS, const channelReal& VD, const channelReal& VG,
+                 const thermal& th, channel& c) const;
   template <bool normal> void load(const channel& c, double Sth, double Sfl, const diodes& j);
   // the thermal quantities of the last evaluation's Temp, formed again when Temp changes (NaN
   // until the first evaluation)
   thermal lastThermal = {NAN, NAN, NAN, NAN};
+  // the channel of the evaluation, written in place at each one
+  channel work;
 };
 
 } // namespace tevo
