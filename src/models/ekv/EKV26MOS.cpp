@@ -287,8 +287,9 @@ void EKV26MOS::evaluateChannel(const channelReal& VS, const channelReal& VD,
     channelAt<false>(VS, VD, VG, th, c);
 }
 
-// Each quantity goes into its place in c as it is formed; the voltages are copied first, so that
-// they stay apart from c.
+// Each quantity goes into its place in c once, when it is formed; those that the channel uses
+// again are read from locals, not back from c. The voltages are copied first, so that they stay
+// apart from c.
 template <bool two>
 void EKV26MOS::channelAt(const channelReal& VSin, const channelReal& VDin,
                          const channelReal& VGin, const thermal& th, channel& c) const {
@@ -298,16 +299,17 @@ void EKV26MOS::channelAt(const channelReal& VSin, const channelReal& VDin,
   const double Vt = th.Vt, invVt = th.invVt, halfInvVt = th.halfInvVt;
   // effective gate and pinch-off voltages
   const one g = seed(VG.value);
+  C VGp, VP;
   if constexpr (!two) {
     const one VGp1 = g + PHImVTO + GammaRootPhi;
-    c.VGp = along(VGp1, VG);
+    VGp = along(VGp1, VG);
     if (VGp1 > 0)
-      c.VP = along(VGp1 - PHI_T - Gamma * (sqrt(VGp1 + Gamma_2sq) - Gamma_2), VG);
+      VP = along(VGp1 - PHI_T - Gamma * (sqrt(VGp1 + Gamma_2sq) - Gamma_2), VG);
     else
-      c.VP = C(-PHI_T);
+      VP = C(-PHI_T);
   } else {
     const one VGp1 = g + PHImVTOmRSCE + GAMMAaRootPhi;
-    c.VGp = along(VGp1, VG);
+    VGp = along(VGp1, VG);
     // sqrt(VP0 + PHI_T) is 0 with no slope where VP0 is -PHI_T
     one rootVP0(0.0);
     if (VGp1 > 0) {
@@ -320,17 +322,18 @@ void EKV26MOS::channelAt(const channelReal& VSin, const channelReal& VDin,
                                      WETA3_WEFF * along(rootVP0, VG));
     const one g0 = seed(gamma0.value);
     C gammap = along(0.5 * (g0 + sqrt(g0 * g0 + VT01)), gamma0);
-    const C& VGp = c.VGp;
     if (VGp > 0)
-      c.VP = VGp - PHI_T - gammap * (sqrt(VGp + 0.25 * (gammap * gammap)) - 0.5 * gammap);
+      VP = VGp - PHI_T - gammap * (sqrt(VGp + 0.25 * (gammap * gammap)) - 0.5 * gammap);
     else
-      c.VP = C(-PHI_T);
+      VP = C(-PHI_T);
   }
-  const C& VP = c.VP;
+  c.VGp = VGp;
+  c.VP = VP;
   // the quantities of VP alone
   const one vp = seed(VP.value);
   const one n1 = 1 + (0.5 * gamma) * reciprocal(sqrt(vp + PHI_T + VT4));
-  c.n = along(n1, VP);
+  const C n = along(n1, VP);
+  c.n = n;
   const one root = sqrt(vp + PHI_T + 1e-06);
   const one invRoot = reciprocal(root);
   const one nq = 1 + (0.5 * gamma) * invRoot;
@@ -338,14 +341,16 @@ void EKV26MOS::channelAt(const channelReal& VSin, const channelReal& VDin,
   C yF = (VP - VS) * halfInvVt, yR = (VP - VD) * halfInvVt;
   const one yf = seed(yF.value);
   const normalised F(yf), R(seed(yR.value));
-  c.IF = along(F.I, yF);
-  c.IR = along(R.I, yR);
+  const C IF = along(F.I, yF), IR = along(R.I, yR);
+  c.IF = IF;
+  c.IR = IR;
+  C VDSS, IRp, beta;
   if constexpr (two) {
     // the saturation voltages and the smoothing of yF alone
     const one rootIF = F.root;
     const one VDSSf = Vc * (sqrt(0.25 + th.VtVc * rootIF) - 0.5);
-    c.VDSS = along(VDSSf, yF);
-    const C& VDSS = c.VDSS;
+    VDSS = along(VDSSf, yF);
+    c.VDSS = VDSS;
     const one lnIF = 2 * logRoot(rootIF, yf);
     const one VDSSp = Vc * (sqrt(0.25 + th.VtVc * (rootIF - 0.75 * lnIF)) - 0.5) + VT_LOGVC;
     double smoothing = Lambda * (rootIF > VDSSf.value * invVt ? 1.0 : 0.0);
@@ -367,39 +372,47 @@ void EKV26MOS::channelAt(const channelReal& VSin, const channelReal& VDin,
               halfInvVt;
     const one z = seed(halfZ.value);
     const one rootIRp = rootCurrent(z);
-    c.IRp = along(rootIRp * rootIRp, halfZ);
+    IRp = along(rootIRp * rootIRp, halfZ);
+    c.IRp = IRp;
     // the length and the mobility's first factor of Lp alone
     const one lp = seed(Lp.value);
     const one Leq = 0.5 * (lp + sqrt(lp * lp + NsLeff_10sq));
     const one beta0 = KpNpWeff * reciprocal(Leq);
-    c.beta = along(beta0 * ETA_MOB, Lp);  // beta0' until the mobility factor below
+    beta = along(beta0 * ETA_MOB, Lp);  // beta0' until the mobility factor below
   }
   // normalised charges
   const C xf = along(F.x, yF), xr = along(R.x, yR);
   const C nqc = along(nq, VP);
-  c.qI = -nqc * (FOUR3 * (xf * xf + xf * xr + xr * xr) * reciprocal(xf + xr) - 1);
-  if (c.VGp > 0)
-    c.qB = along((-gamma * invVt) * root, VP) - along((nq - 1) * reciprocal(nq), VP) * c.qI;
+  const C qI = -nqc * (FOUR3 * (xf * xf + xf * xr + xr * xr) * reciprocal(xf + xr) - 1);
+  C qB;
+  if (VGp > 0)
+    qB = along((-gamma * invVt) * root, VP) - along((nq - 1) * reciprocal(nq), VP) * qI;
   else
-    c.qB = -c.VGp * invVt;
+    qB = -VGp * invVt;
+  c.qI = qI;
+  c.qB = qB;
   // mobility, specific current, drain and substrate currents
   if constexpr (two) {
-    c.beta = c.beta * reciprocal(1 + COX_EOEPS_VT * fabs(c.qB + ETA * c.qI));
-    c.Is = 2 * c.n * c.beta * Vt * Vt;
-    c.Ids = c.Is * (c.IF - c.IRp);
-    C Vib = VD - VS - TWO_IBN * c.VDSS;
-    c.Iib = Vib > 0 ? c.Ids * IBA_IBB * Vib * exp(IBB_LC * reciprocal(Vib)) : C(0.0);
+    beta = beta * reciprocal(1 + COX_EOEPS_VT * fabs(qB + ETA * qI));
+    const C Is = 2 * n * beta * Vt * Vt;
+    const C Ids = Is * (IF - IRp);
+    C Vib = VD - VS - TWO_IBN * VDSS;
+    c.Iib = Vib > 0 ? Ids * IBA_IBB * Vib * exp(IBB_LC * reciprocal(Vib)) : C(0.0);
+    c.Is = Is;
+    c.Ids = Ids;
   } else {
     const one beta1 = BETA0 * reciprocal(1 + Theta * vp);
-    c.beta = along(beta1, VP);
-    c.Is = along(2 * n1 * beta1 * Vt * Vt, VP);
-    c.Ids = c.Is * (c.IF - c.IR);
+    beta = along(beta1, VP);
+    const C Is = along(2 * n1 * beta1 * Vt * Vt, VP);
+    c.Is = Is;
+    c.Ids = Is * (IF - IR);
     // of level 2 alone
     c.VDSS = c.dV = c.IRp = c.Iib = C(0.0);
   }
+  c.beta = beta;
   // charges in coulombs
-  c.QB = COXAREA_VT * c.qB;
-  c.QG = COXAREA_VT * (-c.qI - c.qB);
+  c.QB = COXAREA_VT * qB;
+  c.QG = COXAREA_VT * (-qI - qB);
   c.Qgso = CGSO_W * (VG - VS);
   c.Qgdo = CGDO_W * (VG - VD);
   c.Qgbo = CGBO_L * VG;
