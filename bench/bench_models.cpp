@@ -24,7 +24,9 @@
 //
 // "EKV26MOS": the cost of one evaluation (initVerilog and calcVerilog) in saturation at each
 // level, n-channel, every property at its default, the drain voltage changing every time, with
-// the counters "bytes" (the object and its own arrays) and "array_bytes" (storageSize).
+// the counters "bytes" (the object and its own arrays) and "array_bytes" (storageSize); and the
+// channel's equations alone (evaluateChannel at the same voltages and 300 K, its quotients of Vt
+// formed at every call), without the diodes, the noise and the stamps.
 //
 // "hic0_full" and "hicumL0V1p2": the cost of one evaluation (initVerilog and calcVerilog)
 // forward active with self-heating (flsh 2, V(t) = 3 K), series and base resistances, every
@@ -320,6 +322,27 @@ void BM_EkvEvaluation(benchmark::State& state) {
   state.counters["array_bytes"] = (double)m.storageSize();
 }
 BENCHMARK(BM_EkvEvaluation)->Arg(1)->Arg(2);
+
+void BM_EkvChannel(benchmark::State& state) {
+  tevo::EKV26MOS m;
+  const define_t* def = tevo::EKV26MOS::definition();
+  for (const property_t* p = def->required; p->key; p++)
+    m.addProperty(p->key, std::strcmp(p->key, "LEVEL") == 0 ? (double)state.range(0)
+                                                             : p->defaultNumber);
+  m.addProperty("Temp", 26.85);
+  m.initTR();
+  // the effective source, drain and gate of BM_EkvEvaluation, each with slope 1 by its probe
+  using C = tevo::EKV26MOS::channelReal;
+  C VS(0.05), VD(1.1), VG(1.0);
+  VS.partial[0] = VD.partial[1] = VG.partial[2] = 1;
+  int i = 0;
+  for (auto _ : state) {
+    VD.value = 1.1 + 1e-4 * (i++ & 1023);
+    tevo::EKV26MOS::channel c = m.evaluateChannel(VS, VD, VG, 8.617343326041431e-05 * 300);
+    benchmark::DoNotOptimize(c.Ids.partial[1]);
+  }
+}
+BENCHMARK(BM_EkvChannel)->Arg(1)->Arg(2);
 
 template <class M> void BM_HicumEvaluation(benchmark::State& state) {
   M m;
