@@ -274,27 +274,20 @@ EKV26MOS::thermal EKV26MOS::thermalAt(double Vt) const {
 
 EKV26MOS::channel EKV26MOS::evaluateChannel(const channelReal& VS, const channelReal& VD,
                                             const channelReal& VG, double Vt) const {
-  channel c;
-  evaluateChannel(VS, VD, VG, thermalAt(Vt), c);
-  return c;
+  return evaluateChannel(VS, VD, VG, thermalAt(Vt));
 }
 
-void EKV26MOS::evaluateChannel(const channelReal& VS, const channelReal& VD,
-                               const channelReal& VG, const thermal& th, channel& c) const {
-  if (level2())
-    channelAt<true>(VS, VD, VG, th, c);
-  else
-    channelAt<false>(VS, VD, VG, th, c);
+EKV26MOS::channel EKV26MOS::evaluateChannel(const channelReal& VS, const channelReal& VD,
+                                            const channelReal& VG, const thermal& th) const {
+  return level2() ? channelAt<true>(VS, VD, VG, th) : channelAt<false>(VS, VD, VG, th);
 }
 
-// Each quantity goes into its place in c once, when it is formed; those that the channel uses
-// again are read from locals, not back from c. The voltages are copied first, so that they stay
-// apart from c.
+// Every quantity is a local until the channel is built from them at the end: the record is
+// written once, without being cleared first.
 template <bool two>
-void EKV26MOS::channelAt(const channelReal& VSin, const channelReal& VDin,
-                         const channelReal& VGin, const thermal& th, channel& c) const {
+EKV26MOS::channel EKV26MOS::channelAt(const channelReal& VS, const channelReal& VD,
+                                      const channelReal& VG, const thermal& th) const {
   using C = channelReal;
-  const C VS = VSin, VD = VDin, VG = VGin;
   const double gamma = two ? GAMMAa : Gamma;
   const double Vt = th.Vt, invVt = th.invVt, halfInvVt = th.halfInvVt;
   // effective gate and pinch-off voltages
@@ -327,13 +320,10 @@ void EKV26MOS::channelAt(const channelReal& VSin, const channelReal& VDin,
     else
       VP = C(-PHI_T);
   }
-  c.VGp = VGp;
-  c.VP = VP;
   // the quantities of VP alone
   const one vp = seed(VP.value);
   const one n1 = 1 + (0.5 * gamma) * reciprocal(sqrt(vp + PHI_T + VT4));
   const C n = along(n1, VP);
-  c.n = n;
   const one root = sqrt(vp + PHI_T + 1e-06);
   const one invRoot = reciprocal(root);
   const one nq = 1 + (0.5 * gamma) * invRoot;
@@ -342,15 +332,12 @@ void EKV26MOS::channelAt(const channelReal& VSin, const channelReal& VDin,
   const one yf = seed(yF.value);
   const normalised F(yf), R(seed(yR.value));
   const C IF = along(F.I, yF), IR = along(R.I, yR);
-  c.IF = IF;
-  c.IR = IR;
-  C VDSS, IRp, beta;
+  C VDSS(0.0), dVc(0.0), IRp(0.0), beta;
   if constexpr (two) {
     // the saturation voltages and the smoothing of yF alone
     const one rootIF = F.root;
     const one VDSSf = Vc * (sqrt(0.25 + th.VtVc * rootIF) - 0.5);
     VDSS = along(VDSSf, yF);
-    c.VDSS = VDSS;
     const one lnIF = 2 * logRoot(rootIF, yf);
     const one VDSSp = Vc * (sqrt(0.25 + th.VtVc * (rootIF - 0.75 * lnIF)) - 0.5) + VT_LOGVC;
     double smoothing = Lambda * (rootIF > VDSSf.value * invVt ? 1.0 : 0.0);
@@ -359,7 +346,7 @@ void EKV26MOS::channelAt(const channelReal& VSin, const channelReal& VDin,
       dV = VT4 * sqrt(Lambda * (rootIF - VDSSf * invVt) + ONE_64);
     else
       dV = one(ONE_64);
-    c.dV = along(dV, yF);
+    dVc = along(dV, yF);
     const one dV2f = dV * dV;
     const C dV2 = along(dV2f, yF);
     C Vds = (VD - VS) * 0.5;
@@ -373,7 +360,6 @@ void EKV26MOS::channelAt(const channelReal& VSin, const channelReal& VDin,
     const one z = seed(halfZ.value);
     const one rootIRp = rootCurrent(z);
     IRp = along(rootIRp * rootIRp, halfZ);
-    c.IRp = IRp;
     // the length and the mobility's first factor of Lp alone
     const one lp = seed(Lp.value);
     const one Leq = 0.5 * (lp + sqrt(lp * lp + NsLeff_10sq));
@@ -389,33 +375,26 @@ void EKV26MOS::channelAt(const channelReal& VSin, const channelReal& VDin,
     qB = along((-gamma * invVt) * root, VP) - along((nq - 1) * reciprocal(nq), VP) * qI;
   else
     qB = -VGp * invVt;
-  c.qI = qI;
-  c.qB = qB;
   // mobility, specific current, drain and substrate currents
+  C Is;
   if constexpr (two) {
     beta = beta * reciprocal(1 + COX_EOEPS_VT * fabs(qB + ETA * qI));
-    const C Is = 2 * n * beta * Vt * Vt;
-    const C Ids = Is * (IF - IRp);
-    C Vib = VD - VS - TWO_IBN * VDSS;
-    c.Iib = Vib > 0 ? Ids * IBA_IBB * Vib * exp(IBB_LC * reciprocal(Vib)) : C(0.0);
-    c.Is = Is;
-    c.Ids = Ids;
+    Is = 2 * n * beta * Vt * Vt;
   } else {
     const one beta1 = BETA0 * reciprocal(1 + Theta * vp);
     beta = along(beta1, VP);
-    const C Is = along(2 * n1 * beta1 * Vt * Vt, VP);
-    c.Is = Is;
-    c.Ids = Is * (IF - IR);
-    // of level 2 alone
-    c.VDSS = c.dV = c.IRp = c.Iib = C(0.0);
+    Is = along(2 * n1 * beta1 * Vt * Vt, VP);
   }
-  c.beta = beta;
+  const C Ids = Is * (IF - (two ? IRp : IR));
+  C Iib(0.0);
+  if constexpr (two) {
+    C Vib = VD - VS - TWO_IBN * VDSS;
+    if (Vib > 0) Iib = Ids * IBA_IBB * Vib * exp(IBB_LC * reciprocal(Vib));
+  }
   // charges in coulombs
-  c.QB = COXAREA_VT * qB;
-  c.QG = COXAREA_VT * (-qI - qB);
-  c.Qgso = CGSO_W * (VG - VS);
-  c.Qgdo = CGDO_W * (VG - VD);
-  c.Qgbo = CGBO_L * VG;
+  const C QB = COXAREA_VT * qB, QG = COXAREA_VT * (-qI - qB);
+  return {VGp, VP, n, IF, IR, VDSS, dVc, IRp, qI, qB, beta, Is, Ids, Iib, QG, QB,
+          CGSO_W * (VG - VS), CGDO_W * (VG - VD), CGBO_L * VG};
 }
 
 // ---- the junctions --------------------------------------------------------------------------
@@ -462,8 +441,7 @@ void EKV26MOS::calcVerilog() {
               VG = type * probeVoltage(core, 2);
   const bool normal = VD - VS >= 0;
   if (!normal) std::swap(VS, VD);
-  channel& c = work;
-  evaluateChannel(VS, VD, VG, lastThermal, c);
+  channel c = evaluateChannel(VS, VD, VG, lastThermal);
 
   // noise densities
   double Sth = FOURKT * c.beta.value * std::fabs(c.qI.value);

@@ -23,7 +23,9 @@
 // Evaluation cost: the channel depends on three probes and computes on duals over them, the
 // quantities of one other quantity alone (of VG, VS, VD, VP, a normalised current, Lp) on duals
 // with one slope, taken onto the probes by the chain rule where they meet; each diode on a dual
-// over its own junction voltage; the series resistances are linear.
+// over its own junction voltage; the series resistances are linear. The quotients of the
+// evaluation's thermal voltage are formed again only when Temp has changed, and each level's
+// channel is compiled apart, its tests of the level folded away.
 #ifndef TEVO_MODELS_EKV26MOS_H
 #define TEVO_MODELS_EKV26MOS_H
 
@@ -111,8 +113,8 @@ public:
     double Vt, invVt, halfInvVt, VtVc;
   };
   thermal thermalAt(double Vt) const;
-  void evaluateChannel(const channelReal& VS, const channelReal& VD, const channelReal& VG,
-                       const thermal& th, channel& c) const;
+  channel evaluateChannel(const channelReal& VS, const channelReal& VD, const channelReal& VG,
+                          const thermal& th) const;
   // One junction diode at U = type V(bulk, node): its current and charge.
   using junctionReal = autodiff::dual<1>;
   void diode(const junctionReal& U, junctionReal& I, junctionReal& Q) const;
@@ -128,14 +130,12 @@ private:
   };
   // the channel at one level
   template <bool two>
-  void channelAt(const channelReal& VS, const channelReal& VD, const channelReal& VG,
-                 const thermal& th, channel& c) const;
+  channel channelAt(const channelReal& VS, const channelReal& VD, const channelReal& VG,
+                    const thermal& th) const;
   template <bool normal> void load(const channel& c, double Sth, double Sfl, const diodes& j);
   // the thermal quantities of the last evaluation's Temp, formed again when Temp changes (NaN
   // until the first evaluation)
   thermal lastThermal = {NAN, NAN, NAN, NAN};
-  // the channel of the evaluation, written in place at each one
-  channel work;
 };
 
 } // namespace tevo
