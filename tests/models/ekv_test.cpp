@@ -142,6 +142,24 @@ TEST(Ekv, ChangedTempTakesEffectWithoutANewSetUp) {
   }
 }
 
+// A new set-up at an unchanged Temp takes the new parameters into the channel: after Ucrit (and
+// with it the critical voltage Vc of level 2) changes and the set-up runs again, an evaluation
+// stamps what a device set up with the new value from the start stamps.
+TEST(Ekv, NewSetUpAtTheSameTempTakesTheNewParameters) {
+  auto m = device({{"LEVEL", 2}});
+  const values v = bias(0.3, 0.1, 1.2, 1.5);
+  evaluate(*m, v);
+  m->setProperty("Ucrit", 9e6);
+  m->initDC();
+  evaluate(*m, v);
+  auto fresh = device({{"LEVEL", 2}, {"Ucrit", 9e6}});
+  evaluate(*fresh, v);
+  for (int i = 0; i < 6; i++) {
+    EXPECT_EQ(fresh->nodeCurrent[i], m->nodeCurrent[i]) << i;
+    for (int j = 0; j < 6; j++) EXPECT_EQ(fresh->staticJacobian[i][j], m->staticJacobian[i][j]);
+  }
+}
+
 // ---- the channel ----------------------------------------------------------------------------
 
 TEST(Ekv, ReferencePoint) {

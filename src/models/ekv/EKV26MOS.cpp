@@ -169,6 +169,8 @@ bool EKV26MOS::usable(double Temp) {
 }
 
 void EKV26MOS::initializeModel() {
+  // the thermal quotients take Vc of this set-up: formed again at the next evaluation
+  lastThermal = thermal{NAN, NAN, NAN, NAN};
   double Temp = getPropertyDouble("Temp");
   type = isPropertyGiven("nmos") ? 1 : isPropertyGiven("pmos") ? -1 : 1;
   if (!usable(Temp)) return;

@@ -134,7 +134,7 @@ private:
                     const thermal& th) const;
   template <bool normal> void load(const channel& c, double Sth, double Sfl, const diodes& j);
   // the thermal quantities of the last evaluation's Temp, formed again when Temp changes (NaN
-  // until the first evaluation)
+  // from each set-up until the evaluation after it)
   thermal lastThermal = {NAN, NAN, NAN, NAN};
 };
 
