@@ -235,6 +235,11 @@ double object::getPropertyDouble(const std::string& n) const {
   return p ? p->getDouble() : 0.0;
 }
 
+double object::getPropertyDouble(const key& k) const {
+  const property* p = props.find(k.name, k.hash);
+  return p ? p->getDouble() : 0.0;
+}
+
 double object::getScaledProperty(const std::string& n) const {
   const property* p = find(SCALED + n);
   return p ? p->getDouble() : getPropertyDouble(n);

@@ -103,9 +103,14 @@ public:
   ~keyslots() { clear(); }
 
   int size() const { return b ? b->names->size() : 0; }
-  // The slot of a name, or -1.
-  int slot(const std::string& name) const {
-    return b ? b->names->find(name, keyset::hash(name)) : -1;
+  // The slot of a name, or -1; h is keyset::hash(name).
+  int slot(const std::string& name, std::size_t h) const {
+    return b ? b->names->find(name, h) : -1;
+  }
+  int slot(const std::string& name) const { return slot(name, keyset::hash(name)); }
+  const T* find(const std::string& name, std::size_t h) const {
+    int s = slot(name, h);
+    return s < 0 ? nullptr : &data()[s];
   }
   T* find(const std::string& name) {
     int s = slot(name);
@@ -275,6 +280,13 @@ private:
 
 class object {
 public:
+  // A property name with its hash taken once: for a property read at every evaluation.
+  struct key {
+    explicit key(std::string n) : name(std::move(n)), hash(keyset::hash(name)) {}
+    std::string name;
+    std::size_t hash;
+  };
+
   object() = default;
   explicit object(const std::string& name) : name(name) {}
   object(const object&) = default;
@@ -295,6 +307,7 @@ public:
   void setScaledProperty(const std::string& name, double value);
 
   double getPropertyDouble(const std::string& name) const;
+  double getPropertyDouble(const key& k) const;
   double getScaledProperty(const std::string& name) const;
   int getPropertyInteger(const std::string& name) const;
   const char* getPropertyString(const std::string& name) const;

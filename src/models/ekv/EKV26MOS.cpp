@@ -435,7 +435,7 @@ void EKV26MOS::diode(const junctionReal& U, junctionReal& I, junctionReal& Q) co
 
 void EKV26MOS::calcVerilog() {
   // read at every evaluation: a changed Temp takes effect without a new set-up
-  static const std::string temperature = "Temp";
+  static const object::key temperature{"Temp"};
   double Vt = 8.617343326041431e-05 * (getPropertyDouble(temperature) + 273.15);
   if (!(Vt == lastThermal.Vt)) lastThermal = thermalAt(Vt);
   static constexpr probeset<3> core = channelProbes;

@@ -219,7 +219,7 @@ template <class M> void hicumL0<M>::calcVerilog() {
   auto pv = [this](int k) { return this->probeVoltage(k).value; };
   double Vt = pv(P::t);
   // the scaling is a function of "Temp" and V(t) alone: kept while both stay the same
-  static const std::string tempName = "Temp";
+  static const object::key tempName{"Temp"};
   const double Temp = this->getPropertyDouble(tempName);
   if (!scaled.valid || Temp != scaled.Temp || Vt != scaled.Vt) {
     scaled.x = temperature(Temp, Vt);
