@@ -289,6 +289,11 @@ protected:
   int type = kind::unknown;
   int polarity = 1;  // multiplies the companion currents of the charge stamps
 
+  // The real parts of Y and I in place, Y(r, c) at [2 * (r * size + c)] and I(p) at [2 * p]: for
+  // a device that adds many real stamps at a time, as addY and addI with a real value would.
+  double* realPartsY() { return reinterpret_cast<double*>(MatrixY); }
+  double* realPartsI() { return reinterpret_cast<double*>(MatrixI); }
+
 private:
   enum : int {
     ENABLED = 0x1, LINEAR = 0x2, ORIGINAL = 0x4, VSOURCE = 0x8, ISOURCE = 0x10,

@@ -350,24 +350,63 @@ void modelframe::calcTR(double) {
 
 // The six loops over branchCharge and the capacitance tensor, outer index first; an entry that
 // compares equal to 0 is skipped (a NaN is stamped). Each loop walks only the declared entries,
-// the others being 0, in the order the full arrays would.
+// the others being 0, in the order the full arrays would. The stamps are the circuit's
+// transientCapacitance* ones, added in place: the conductance of a capacitance is linear in it,
+// so that of 1 F is taken once.
 void modelframe::stampCharges() {
+  double* Y = realPartsY();
+  double* I = realPartsI();
+  auto y = [Y, this](int r, int c) -> double& { return Y[2 * (r * n + c)]; };
+  auto i = [I](int p) -> double& { return I[2 * p]; };
   for (const branch& c : layout.chargeEntries) {
     double q = branchCharge[c.a][c.b];
     if (q == 0.0) continue;
-    if (c.a != c.b)
-      transientCapacitanceQ(2 * (c.a * n + c.b), c.a, c.b, q);
-    else
-      transientCapacitanceQ(2 * (c.a * n + c.a), c.a, q);
+    int state = 2 * (c.a * n + c.b);
+    double unused1, unused2;
+    setState(state, q);
+    integrate(state, 0, unused1, unused2);
+    if (c.a != c.b) {
+      double flow = polarity * getState(state + 1);
+      i(c.a) += -flow;
+      i(c.b) += +flow;
+    } else {
+      i(c.a) += -polarity * getState(state + 1);
+    }
   }
+  double unit;
+  conductor(1.0, unit);
   for (const shape::entry& e : layout.capacitances) {
     double c = branchCapacitance[e.index];
     if (c == 0.0) continue;
+    double g = c * unit;
     switch (e.loop) {
-    case 3: transientCapacitanceC(e.i, e.j, e.k, e.l, c, V[e.k] - V[e.l]); break;
-    case 4: transientCapacitanceC2Q(e.i, e.j, e.k, c, V[e.k]); break;
-    case 5: transientCapacitanceC2V(e.i, e.k, e.l, c, V[e.k] - V[e.l]); break;
-    default: transientCapacitanceC(e.i, e.k, c, V[e.k]); break;
+    case 3: {
+      double flow = polarity * g * (V[e.k] - V[e.l]);
+      y(e.i, e.k) += +g;
+      y(e.j, e.l) += +g;
+      y(e.i, e.l) += -g;
+      y(e.j, e.k) += -g;
+      i(e.i) += +flow;
+      i(e.j) += -flow;
+      break;
+    }
+    case 4: {
+      double flow = polarity * g * V[e.k];
+      y(e.i, e.k) += +g;
+      y(e.j, e.k) += -g;
+      i(e.i) += +flow;
+      i(e.j) += -flow;
+      break;
+    }
+    case 5:
+      y(e.i, e.k) += +g;
+      y(e.i, e.l) += -g;
+      i(e.i) += polarity * g * (V[e.k] - V[e.l]);
+      break;
+    default:
+      y(e.i, e.k) += +g;
+      i(e.i) += polarity * g * V[e.k];
+      break;
     }
   }
 }
