@@ -15,7 +15,8 @@ namespace tevo {
 // ---- contributions (templates: P is the model's probe count) --------------------------------
 
 // Inlined into the model's evaluation, where its probe set, and often its nodes, are constants
-// that fold its loops and tests away.
+// that fold its loops and tests away; so are the probes' nodes where a model class passes its
+// own declarations (model.h).
 #define TEVO_CONTRIBUTION inline __attribute__((always_inline))
 
 inline void modelframe::addProduct(double* product, int a, int b, double term) {
@@ -26,55 +27,53 @@ inline void modelframe::addProduct(double* product, int a, int b, double term) {
 // The rows of a and b and the flags are taken once per contribution; every entry still takes
 // its terms in the order of the partials, so the sums are those of one stamp after the other.
 template <class Each, class By>
-TEVO_CONTRIBUTION void modelframe::addCurrent(int a, int b, double I, int count, Each each,
-                                              By by) {
-  checkNodes(a, b);
-  I = atTrueProbes(I, by);
+TEVO_CONTRIBUTION void modelframe::addCurrent(const declarations& d, int a, int b, double I,
+                                              int count, Each each, By by) {
+  checkNodes(d, a, b);
+  I = atTrueProbes(d, I, by);
   if (!std::isfinite(I)) nonFinite("current", a, b, -1, I);
   if (a != gnd) nodeCurrent[a] -= I;
   if (b != gnd) nodeCurrent[b] += I;
   double* product = hbActive ? currentProduct : nodeCurrent;
-  double* Ja = a != gnd ? staticJacobian[a] : nullptr;
-  double* Jb = b != gnd ? staticJacobian[b] : nullptr;
-  const probe* probes = layout.probes;
+  double* Ja = a != gnd ? staticJacobian.data + a * d.nodes : nullptr;
+  double* Jb = b != gnd ? staticJacobian.data + b * d.nodes : nullptr;
   for (int i = 0; i < count; i++) {
     int k;
-    double d;
-    each(i, k, d);
-    if (d == 0.0) continue;
-    if (!std::isfinite(d)) nonFinite("current", a, b, k, d);
-    const probe& p = probes[k];
-    double term = d * probeV[k];
+    double slope;
+    each(i, k, slope);
+    if (slope == 0.0) continue;
+    if (!std::isfinite(slope)) nonFinite("current", a, b, k, slope);
+    const probe& p = d.probes[k];
+    double term = slope * probeV[k];
     if (Ja) {
-      Ja[p.x] += d;
-      if (p.y != gnd) Ja[p.y] -= d;
+      Ja[p.x] += slope;
+      if (p.y != gnd) Ja[p.y] -= slope;
       product[a] += term;
     }
     if (Jb) {
-      Jb[p.x] -= d;
-      if (p.y != gnd) Jb[p.y] += d;
+      Jb[p.x] -= slope;
+      if (p.y != gnd) Jb[p.y] += slope;
       product[b] -= term;
     }
   }
 }
 
 template <class Each, class By>
-TEVO_CONTRIBUTION void modelframe::addCharge(int a, int b, double Q, int count, Each each,
-                                             By by) {
-  checkNodes(a, b);
+TEVO_CONTRIBUTION void modelframe::addCharge(const declarations& d, int a, int b, double Q,
+                                             int count, Each each, By by) {
+  checkNodes(d, a, b);
   TEVO_PRECONDITION(a != gnd);
-  int pair = a * n + column(a, b);
+  int pair = a * d.nodes + column(a, b);
   int s = layout.slot[pair];
   TEVO_PRECONDITION(s >= 0);
-  Q = atTrueProbes(Q, by);
+  Q = atTrueProbes(d, Q, by);
   if (!std::isfinite(Q)) nonFinite("charge", a, b, -1, Q);
   const bool tr = trActive, hb = hbActive, ac = acActive;
   if (tr) branchCharge.data[pair] += Q;
   if (hb) addProduct(nodeCharge, a, b, -Q);
-  double* Ja = dynamicJacobian[a];
-  double* Jb = b != gnd ? dynamicJacobian[b] : nullptr;
-  double* capacitances = branchCapacitance + s * layout.nprobes;
-  const probe* probes = layout.probes;
+  double* Ja = dynamicJacobian.data + a * d.nodes;
+  double* Jb = b != gnd ? dynamicJacobian.data + b * d.nodes : nullptr;
+  double* capacitances = branchCapacitance + s * d.nprobes;
   for (int i = 0; i < count; i++) {
     int k;
     double c;
@@ -82,7 +81,7 @@ TEVO_CONTRIBUTION void modelframe::addCharge(int a, int b, double Q, int count, 
     if (c == 0.0) continue;
     if (!std::isfinite(c)) nonFinite("charge", a, b, k, c);
     if (ac) {
-      const probe& p = probes[k];
+      const probe& p = d.probes[k];
       Ja[p.x] += c;
       if (p.y != gnd) Ja[p.y] -= c;
       if (Jb) {
@@ -95,21 +94,25 @@ TEVO_CONTRIBUTION void modelframe::addCharge(int a, int b, double Q, int count, 
   }
 }
 
-template <int P> TEVO_CONTRIBUTION void modelframe::current(int a, int b, const dual<P>& I) {
-  TEVO_PRECONDITION(P == layout.nprobes);
+template <int P>
+TEVO_CONTRIBUTION void modelframe::stampCurrent(const declarations& d, int a, int b,
+                                                const dual<P>& I) {
+  TEVO_PRECONDITION(P == d.nprobes);
   addCurrent(
-      a, b, I.value, P,
-      [&I](int i, int& k, double& d) {
+      d, a, b, I.value, P,
+      [&I](int i, int& k, double& slope) {
         k = i;
-        d = I.partial[i];
+        slope = I.partial[i];
       },
       [&I](int k) { return I.partial[k]; });
 }
 
-template <int P> TEVO_CONTRIBUTION void modelframe::charge(int a, int b, const dual<P>& Q) {
-  TEVO_PRECONDITION(P == layout.nprobes);
+template <int P>
+TEVO_CONTRIBUTION void modelframe::stampCharge(const declarations& d, int a, int b,
+                                               const dual<P>& Q) {
+  TEVO_PRECONDITION(P == d.nprobes);
   addCharge(
-      a, b, Q.value, P,
+      d, a, b, Q.value, P,
       [&Q](int i, int& k, double& c) {
         k = i;
         c = Q.partial[i];
@@ -126,29 +129,57 @@ template <int L> double partialBy(const autodiff::dual<L>& x, const modelframe::
 }
 
 template <int L>
-TEVO_CONTRIBUTION void modelframe::current(int a, int b, const dual<L>& I,
-                                           const probeset<L>& over) {
-  TEVO_PRECONDITION(over.index[L - 1] < layout.nprobes);
+TEVO_CONTRIBUTION void modelframe::stampCurrent(const declarations& d, int a, int b,
+                                                const dual<L>& I, const probeset<L>& over) {
+  TEVO_PRECONDITION(over.index[L - 1] < d.nprobes);
   addCurrent(
-      a, b, I.value, L,
-      [&I, &over](int i, int& k, double& d) {
+      d, a, b, I.value, L,
+      [&I, &over](int i, int& k, double& slope) {
         k = over.index[i];
-        d = I.partial[i];
+        slope = I.partial[i];
       },
       [&I, &over](int k) { return partialBy(I, over, k); });
 }
 
 template <int L>
-TEVO_CONTRIBUTION void modelframe::charge(int a, int b, const dual<L>& Q,
-                                          const probeset<L>& over) {
-  TEVO_PRECONDITION(over.index[L - 1] < layout.nprobes);
+TEVO_CONTRIBUTION void modelframe::stampCharge(const declarations& d, int a, int b,
+                                               const dual<L>& Q, const probeset<L>& over) {
+  TEVO_PRECONDITION(over.index[L - 1] < d.nprobes);
   addCharge(
-      a, b, Q.value, L,
+      d, a, b, Q.value, L,
       [&Q, &over](int i, int& k, double& c) {
         k = over.index[i];
         c = Q.partial[i];
       },
       [&Q, &over](int k) { return partialBy(Q, over, k); });
+}
+
+// The contributions on the shape's declarations.
+template <int P> TEVO_CONTRIBUTION void modelframe::current(int a, int b, const dual<P>& I) {
+  stampCurrent(declared(), a, b, I);
+}
+template <int L>
+TEVO_CONTRIBUTION void modelframe::current(int a, int b, const dual<L>& I,
+                                           const probeset<L>& over) {
+  stampCurrent(declared(), a, b, I, over);
+}
+template <std::size_t L>
+TEVO_CONTRIBUTION void modelframe::current(int a, int b, double I,
+                                           const probeslope (&slopes)[L]) {
+  stampCurrent(declared(), a, b, I, slopes);
+}
+template <int P> TEVO_CONTRIBUTION void modelframe::charge(int a, int b, const dual<P>& Q) {
+  stampCharge(declared(), a, b, Q);
+}
+template <int L>
+TEVO_CONTRIBUTION void modelframe::charge(int a, int b, const dual<L>& Q,
+                                          const probeset<L>& over) {
+  stampCharge(declared(), a, b, Q, over);
+}
+template <std::size_t L>
+TEVO_CONTRIBUTION void modelframe::charge(int a, int b, double Q,
+                                          const probeslope (&slopes)[L]) {
+  stampCharge(declared(), a, b, Q, slopes);
 }
 
 // Insertion sort, stable: the slopes of one probe keep their order and are summed from 0 as a
@@ -179,28 +210,28 @@ double modelframe::slopeOf(const probeslope (&sorted)[L], int count, int k) {
 }
 
 template <std::size_t L>
-TEVO_CONTRIBUTION void modelframe::current(int a, int b, double I,
-                                           const probeslope (&slopes)[L]) {
+TEVO_CONTRIBUTION void modelframe::stampCurrent(const declarations& d, int a, int b, double I,
+                                                const probeslope (&slopes)[L]) {
   probeslope sorted[L];
   int m = sortedSlopes(slopes, sorted);
-  TEVO_PRECONDITION(sorted[0].probe >= 0 && sorted[m - 1].probe < layout.nprobes);
+  TEVO_PRECONDITION(sorted[0].probe >= 0 && sorted[m - 1].probe < d.nprobes);
   addCurrent(
-      a, b, I, m,
-      [&sorted](int i, int& k, double& d) {
+      d, a, b, I, m,
+      [&sorted](int i, int& k, double& slope) {
         k = sorted[i].probe;
-        d = sorted[i].slope;
+        slope = sorted[i].slope;
       },
       [&sorted, m](int k) { return slopeOf(sorted, m, k); });
 }
 
 template <std::size_t L>
-TEVO_CONTRIBUTION void modelframe::charge(int a, int b, double Q,
-                                          const probeslope (&slopes)[L]) {
+TEVO_CONTRIBUTION void modelframe::stampCharge(const declarations& d, int a, int b, double Q,
+                                               const probeslope (&slopes)[L]) {
   probeslope sorted[L];
   int m = sortedSlopes(slopes, sorted);
-  TEVO_PRECONDITION(sorted[0].probe >= 0 && sorted[m - 1].probe < layout.nprobes);
+  TEVO_PRECONDITION(sorted[0].probe >= 0 && sorted[m - 1].probe < d.nprobes);
   addCharge(
-      a, b, Q, m,
+      d, a, b, Q, m,
       [&sorted](int i, int& k, double& c) {
         k = sorted[i].probe;
         c = sorted[i].slope;

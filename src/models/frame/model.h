@@ -31,6 +31,7 @@
 #define TEVO_MODELS_MODEL_H
 
 #include <array>
+#include <cstddef>
 #include <initializer_list>
 
 #include "circuit/module.h"
@@ -84,8 +85,39 @@ protected:
     return linearDual<probeCount()>(value, slopes);
   }
 
+  // The contributions (modelframe.h) on M's own declarations, whose probe nodes are constants
+  // where they are inlined.
+  TEVO_CONTRIBUTION void current(int a, int b, double I) { modelframe::current(a, b, I); }
+  template <int P> TEVO_CONTRIBUTION void current(int a, int b, const dual<P>& I) {
+    stampCurrent(own(), a, b, I);
+  }
+  template <int L>
+  TEVO_CONTRIBUTION void current(int a, int b, const dual<L>& I, const probeset<L>& over) {
+    stampCurrent(own(), a, b, I, over);
+  }
+  template <std::size_t L>
+  TEVO_CONTRIBUTION void current(int a, int b, double I, const probeslope (&slopes)[L]) {
+    stampCurrent(own(), a, b, I, slopes);
+  }
+  template <int P> TEVO_CONTRIBUTION void charge(int a, int b, const dual<P>& Q) {
+    stampCharge(own(), a, b, Q);
+  }
+  template <int L>
+  TEVO_CONTRIBUTION void charge(int a, int b, const dual<L>& Q, const probeset<L>& over) {
+    stampCharge(own(), a, b, Q, over);
+  }
+  template <std::size_t L>
+  TEVO_CONTRIBUTION void charge(int a, int b, double Q, const probeslope (&slopes)[L]) {
+    stampCharge(own(), a, b, Q, slopes);
+  }
+
 private:
   static constexpr int probeCount() { return (int)std::tuple_size<decltype(M::probes)>::value; }
+  // M's lists as the frame's contributions read them: the layout's, at compile time.
+  static constexpr declarations own() {
+    return {M::probes.data(), probeCount(), M::terminals + (int)M::internals.size(),
+            M::limited.data(), (int)M::limited.size()};
+  }
   // Built on the first instance and kept for the life of the library: it depends on the class
   // alone.
   static const shape& layoutOf() {

@@ -246,6 +246,34 @@ protected:
     return r;
   }
 
+  // What a contribution reads of the model's declarations. The frame's own contributions read
+  // the shape; a model class passes its constexpr lists instead (model.h), so that an inlined
+  // stamp's probe nodes, node count and limited probes are constants.
+  struct declarations {
+    const probe* probes;
+    int nprobes, nodes;
+    const int* limited;
+    int nlimited;
+  };
+  declarations declared() const {
+    return {layout.probes, layout.nprobes, n, layout.limited, layout.nlimited};
+  }
+  // The contributions on given declarations, which must be the shape's.
+  template <int P> void stampCurrent(const declarations& d, int a, int b, const dual<P>& I);
+  template <int L>
+  void stampCurrent(const declarations& d, int a, int b, const dual<L>& I,
+                    const probeset<L>& over);
+  template <std::size_t L>
+  void stampCurrent(const declarations& d, int a, int b, double I,
+                    const probeslope (&slopes)[L]);
+  template <int P> void stampCharge(const declarations& d, int a, int b, const dual<P>& Q);
+  template <int L>
+  void stampCharge(const declarations& d, int a, int b, const dual<L>& Q,
+                   const probeset<L>& over);
+  template <std::size_t L>
+  void stampCharge(const declarations& d, int a, int b, double Q,
+                   const probeslope (&slopes)[L]);
+
   // A constant current from a to b: no derivatives.
   void current(int a, int b, double I);
   template <int P> void current(int a, int b, const dual<P>& I);
@@ -308,9 +336,10 @@ private:
   // one to ground, whose entry is on the diagonal.
   static int column(int a, int b) { return b == gnd ? a : b; }
   // gnd <= x < n as one unsigned comparison
-  void checkNodes(int a, int b) const {
-    TEVO_PRECONDITION_AS((unsigned)a + 1 < (unsigned)n + 1 && (unsigned)b + 1 < (unsigned)n + 1 &&
-                             a != b,
+  void checkNodes(int a, int b) const { checkNodes(declared(), a, b); }
+  static void checkNodes(const declarations& d, int a, int b) {
+    TEVO_PRECONDITION_AS((unsigned)a + 1 < (unsigned)d.nodes + 1 &&
+                             (unsigned)b + 1 < (unsigned)d.nodes + 1 && a != b,
                          "a >= gnd && a < n && b >= gnd && b < n && a != b");
   }
   // A term added at a and subtracted at b.
@@ -319,10 +348,10 @@ private:
   // Stamps a current or a charge given as its value and count partials: each(i, k, d) yields
   // partial i as the derivative d by probe k, ascending in k; by(k) is the derivative by probe k
   // (0 for one not given).
-  template <class Each, class By> void addCurrent(int a, int b, double I, int count, Each each,
-                                                  By by);
-  template <class Each, class By> void addCharge(int a, int b, double Q, int count, Each each,
-                                                 By by);
+  template <class Each, class By>
+  void addCurrent(const declarations& d, int a, int b, double I, int count, Each each, By by);
+  template <class Each, class By>
+  void addCharge(const declarations& d, int a, int b, double Q, int count, Each each, By by);
   // The slopes in ascending probe order, those of one probe summed in the order given; the
   // count of distinct probes.
   template <std::size_t L>
@@ -331,11 +360,11 @@ private:
   static double slopeOf(const probeslope (&sorted)[L], int count, int k);
   // A contribution's value at the true probe values: its value at the limited ones plus its
   // derivative times each shift, in probe order.
-  template <class By> double atTrueProbes(double value, By by) const {
+  template <class By> double atTrueProbes(const declarations& d, double value, By by) const {
     if (!limitShifted) return value;
-    for (int j = 0; j < layout.nlimited; j++) {
-      double s = limitShift()[j];
-      if (s != 0) value += by(layout.limited[j]) * s;
+    for (int j = 0; j < d.nlimited; j++) {
+      double s = limitPrevious[d.nlimited + j];
+      if (s != 0) value += by(d.limited[j]) * s;
     }
     return value;
   }
