@@ -185,6 +185,18 @@ TEVO_CONTRIBUTION void modelframe::charge(int a, int b, double Q,
   stampCharge(declared(), a, b, Q, slopes);
 }
 
+TEVO_CONTRIBUTION void modelframe::whiteNoiseSource(int a, int b, double density) {
+  checkNodes(a, b);
+  whiteNoise[a][column(a, b)] += density;
+}
+
+TEVO_CONTRIBUTION void modelframe::flickerNoiseSource(int a, int b, double coefficient,
+                                                      double exponent) {
+  checkNodes(a, b);
+  flickerNoise[a][column(a, b)] += coefficient;
+  flickerExponent[a][column(a, b)] += exponent;
+}
+
 // Insertion sort, stable: the slopes of one probe keep their order and are summed from 0 as a
 // dual would gather them.
 template <std::size_t L>

@@ -159,17 +159,6 @@ void modelframe::current(int a, int b, double I) {
   if (b != gnd) nodeCurrent[b] += I;
 }
 
-void modelframe::whiteNoiseSource(int a, int b, double density) {
-  checkNodes(a, b);
-  whiteNoise[a][column(a, b)] += density;
-}
-
-void modelframe::flickerNoiseSource(int a, int b, double coefficient, double exponent) {
-  checkNodes(a, b);
-  flickerNoise[a][column(a, b)] += coefficient;
-  flickerExponent[a][column(a, b)] += exponent;
-}
-
 void modelframe::message(const char* text) {
   logprint(0, "%s", text);
   logprint(0, "\n");
