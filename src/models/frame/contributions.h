@@ -89,10 +89,7 @@ TEVO_CONTRIBUTION void modelframe::addCharge(const declarations& d, int a, int b
         if (p.y != gnd) Jb[p.y] += c;
       }
     }
-    if (tr) {
-      capacitances[k] += c;
-      touch(s * d.nprobes + k);
-    }
+    if (tr) capacitances[k] += c;
     if (hb) addProduct(chargeProduct, a, b, c * probeV[k]);
   }
 }

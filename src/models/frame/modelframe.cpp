@@ -68,8 +68,7 @@ modelframe::shape::shape(const char* type, int terminals, const char* const* int
   std::sort(capacitances.begin(), capacitances.end(), [](const entry& p, const entry& q) {
     return std::tie(p.loop, p.i, p.j, p.k, p.l) < std::tie(q.loop, q.i, q.j, q.k, q.l);
   });
-  rank.resize(capacitances.size());
-  for (std::size_t r = 0; r < capacitances.size(); r++) rank[capacitances[r].index] = (int)r;
+
   for (int e = 0; e < nnoise; e++)
     TEVO_PRECONDITION(node(noise[e].a, false) && node(noise[e].b, true) &&
                       noise[e].a != noise[e].b);
@@ -107,8 +106,6 @@ modelframe::modelframe(const shape& s) : circuit(s.nodes), layout(s), n(s.nodes)
   V = take(n);
   probeV = take(layout.nprobes);
   limitPrevious = take(2 * layout.nlimited);
-  touchedWords = (int)(layout.capacitances.size() + 63) / 64;
-  touched.reset(new std::uint64_t[(std::size_t)touchedWords]());
 }
 
 // ---- the model's steps --------------------------------------------------------------------
@@ -122,18 +119,17 @@ void modelframe::initModel() {
   initializeInstance();
 }
 
-// Every array up to the noise squares reads 0 at the start of an evaluation. Those that the
-// flags leave alone are cleared only where an earlier evaluation may have written them, and of
-// branchCharge and branchCapacitance only the entries that can hold a value.
+// Every array up to the noise squares reads 0 at the start of an evaluation. The
+// harmonic-balance vectors, dynamicJacobian and the transient arrays, which only some states
+// write, are cleared where an earlier evaluation may have written them; the squares and the
+// capacitances lie in one run from staticJacobian on, cleared as far as needed in one pass.
 void modelframe::initVerilog() {
   std::fill(nodeCurrent, nodeCurrent + n, 0.0);
   if (heldHB) std::fill(nodeCharge, chargeProduct + n, 0.0);
-  std::fill(staticJacobian.data, staticJacobian.data + n * n, 0.0);
-  if (heldAC) std::fill(dynamicJacobian.data, dynamicJacobian.data + n * n, 0.0);
-  if (heldTR)
-    for (const branch& c : layout.chargeEntries) branchCharge[c.a][c.b] = 0.0;
-  eachTouched([this](const shape::entry& e) { branchCapacitance[e.index] = 0.0; });
-  std::fill(touched.get(), touched.get() + touchedWords, 0);
+  double* end = heldTR   ? branchCapacitance + layout.ncharges * layout.nprobes
+                : heldAC ? dynamicJacobian.data + n * n
+                         : staticJacobian.data + n * n;
+  std::fill(staticJacobian.data, end, 0.0);
   heldHB = hbActive;
   heldAC = acActive;
   heldTR = trActive;
@@ -354,9 +350,8 @@ void modelframe::calcTR(double) {
 }
 
 // The six loops over branchCharge and the capacitance tensor, outer index first; an entry that
-// compares equal to 0 is skipped (a NaN is stamped). Each loop walks only the entries that can
-// hold a value (the declared charges, the capacitances the evaluation wrote), the others being 0,
-// in the order the full arrays would. The stamps are the circuit's
+// compares equal to 0 is skipped (a NaN is stamped). Each loop walks only the declared entries,
+// the others being 0, in the order the full arrays would. The stamps are the circuit's
 // transientCapacitance* ones, added in place: the conductance of a capacitance is linear in it,
 // so that of 1 F is taken once.
 void modelframe::stampCharges() {
@@ -381,9 +376,9 @@ void modelframe::stampCharges() {
   }
   double unit;
   conductor(1.0, unit);
-  eachTouched([&](const shape::entry& e) {
+  for (const shape::entry& e : layout.capacitances) {
     double c = branchCapacitance[e.index];
-    if (c == 0.0) return;
+    if (c == 0.0) continue;
     double g = c * unit;
     switch (e.loop) {
     case 3: {
@@ -414,7 +409,7 @@ void modelframe::stampCharges() {
       i(e.i) += polarity * g * V[e.k];
       break;
     }
-  });
+  }
 }
 
 // ---- harmonic balance -----------------------------------------------------------------------

@@ -62,7 +62,6 @@
 
 #include <cmath>
 #include <cstddef>
-#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -141,8 +140,6 @@ public:
       int loop, i, j, k, l, index;
     };
     std::vector<entry> capacitances;
-    // per branchCapacitance index: its place in capacitances
-    std::vector<int> rank;
   };
 
   // An n x n array in row-major order, indexed [i][j].
@@ -372,17 +369,6 @@ private:
     return value;
   }
   double* limitShift() const { return limitPrevious + layout.nlimited; }
-  // Notes that the evaluation wrote branchCapacitance[index]: bit rank[index] of touched.
-  void touch(int index) {
-    int r = layout.rank[index];
-    touched[r >> 6] |= std::uint64_t(1) << (r & 63);
-  }
-  // Calls f(e) for each entry of capacitances that the evaluation wrote, in their order.
-  template <class F> void eachTouched(F f) const {
-    for (int w = 0; w < touchedWords; w++)
-      for (std::uint64_t bits = touched[w]; bits != 0; bits &= bits - 1)
-        f(layout.capacitances[(std::size_t)(64 * w + __builtin_ctzll(bits))]);
-  }
   int limitIndex(int k) const {
     TEVO_PRECONDITION(k >= 0 && k < layout.nprobes && layout.limitSlot[k] >= 0);
     return layout.limitSlot[k];
@@ -409,11 +395,9 @@ private:
   double* probeV = nullptr;  // probe values of the evaluation
   // per limited probe: its value at the last step, then (limitShift) true minus limited value
   double* limitPrevious = nullptr;
-  // the branchCapacitance entries the evaluation wrote, one bit per entry of capacitances
-  std::unique_ptr<std::uint64_t[]> touched;
-  int touchedWords = 0;
-  // what the arrays written only in some states may hold from an evaluation since they were
-  // last cleared: nodeCharge, currentProduct and chargeProduct; dynamicJacobian; branchCharge
+  // whether the arrays that only some states write may hold values of an evaluation since they
+  // were last cleared: nodeCharge, currentProduct and chargeProduct; dynamicJacobian;
+  // branchCharge and branchCapacitance
   bool heldHB = false, heldAC = false, heldTR = false;
   bool limitFresh = true;    // no evaluation since restartDC: nothing to limit against
   bool limitShifted = false;  // some shift of this evaluation is not 0
