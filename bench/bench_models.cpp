@@ -300,14 +300,18 @@ void BM_MesfetEvaluation(benchmark::State& state) {
 }
 BENCHMARK(BM_MesfetEvaluation);
 
-void BM_EkvEvaluation(benchmark::State& state) {
-  tevo::EKV26MOS m;
+// An EKV instance at its defaults and the given LEVEL, set up for transient evaluations.
+void setUpEkv(tevo::EKV26MOS& m, int level) {
   const define_t* def = tevo::EKV26MOS::definition();
   for (const property_t* p = def->required; p->key; p++)
-    m.addProperty(p->key, std::strcmp(p->key, "LEVEL") == 0 ? (double)state.range(0)
-                                                             : p->defaultNumber);
+    m.addProperty(p->key, std::strcmp(p->key, "LEVEL") == 0 ? (double)level : p->defaultNumber);
   m.addProperty("Temp", 26.85);
   m.initTR();
+}
+
+void BM_EkvEvaluation(benchmark::State& state) {
+  tevo::EKV26MOS m;
+  setUpEkv(m, (int)state.range(0));
   // V(gate, bulk) = 1 V, V(Drain_int, bulk) about 1.1 V, V(Source_int, bulk) = 0.05 V
   const double v[] = {1.1, 1.0, 0.05, 0.0, 1.1, 0.05};
   for (int i = 0; i < 6; i++) m.setV(i, v[i]);
@@ -325,12 +329,7 @@ BENCHMARK(BM_EkvEvaluation)->Arg(1)->Arg(2);
 
 void BM_EkvChannel(benchmark::State& state) {
   tevo::EKV26MOS m;
-  const define_t* def = tevo::EKV26MOS::definition();
-  for (const property_t* p = def->required; p->key; p++)
-    m.addProperty(p->key, std::strcmp(p->key, "LEVEL") == 0 ? (double)state.range(0)
-                                                             : p->defaultNumber);
-  m.addProperty("Temp", 26.85);
-  m.initTR();
+  setUpEkv(m, (int)state.range(0));
   // the effective source, drain and gate of BM_EkvEvaluation, each with slope 1 by its probe
   using C = tevo::EKV26MOS::channelReal;
   C VS(0.05), VD(1.1), VG(1.0);

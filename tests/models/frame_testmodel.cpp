@@ -11,6 +11,21 @@ std::array optional = tevo::noProperties();
 
 define_t frametest::cirdef = {"FrameTest", terminals, 0, 0, 1, required.data(), optional.data()};
 
+std::vector<double> arrays(const frametest& m) {
+  int n = m.getSize();
+  std::vector<double> out;
+  for (const double* v : {m.nodeCurrent, m.nodeCharge, m.currentProduct, m.chargeProduct})
+    out.insert(out.end(), v, v + n);
+  for (const tevo::modelframe::square* q :
+       {&m.staticJacobian, &m.dynamicJacobian, &m.branchCharge})
+    out.insert(out.end(), q->data, q->data + n * n);
+  for (int a = 0; a < n; a++)
+    for (int b = 0; b < n; b++)
+      for (int x = 0; x < n; x++)
+        for (int y = 0; y < n; y++) out.push_back(m.capacitance(a, b, x, y));
+  return out;
+}
+
 void registerWithFrameTest() {
   tevo::module::registerModules();
   tevo::module::registerModule(&frametest::definition, &frametest::create);

@@ -26,6 +26,7 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "circuit/module.h"
 #include "models/frame/model.h"
@@ -137,6 +138,9 @@ private:
 
 // Registers the built-in list, then "FrameTest".
 void registerWithFrameTest();
+
+// Every array entry an evaluation of m writes, in one list.
+std::vector<double> arrays(const frametest& m);
 
 } // namespace models_test
 
