@@ -286,7 +286,7 @@ define_t bsim3v34pMOS::cirdef = {"bsim3v34pMOS", bsim3v34::terminals, 0, 0, 1, p
 bsim3v34nMOS::bsim3v34nMOS() : bsim3v34(shapeOf<bsim3v34nMOS>(), +1) {}
 bsim3v34pMOS::bsim3v34pMOS() : bsim3v34(shapeOf<bsim3v34pMOS>(), -1) {}
 
-bsim3v34::bsim3v34(const shape& s, double channel) : modelframe(s), channel(channel) {}
+bsim3v34::bsim3v34(const shape& s, double channel) : declaredModel(s), channel(channel) {}
 
 void bsim3v34::loadVariables() {
   for (const parameter<bsim3v34>& q : parameters) this->*q.real = getPropertyDouble(q.name);

@@ -47,12 +47,13 @@
 #include <array>
 #include <vector>
 
+#include "models/frame/model.h"
 #include "models/frame/modelframe.h"
 #include "models/frame/parameters.h"
 
 namespace tevo {
 
-class bsim3v34 : public modelframe {
+class bsim3v34 : public declaredModel<bsim3v34> {
 public:
   static constexpr int terminals = 4;
   static constexpr std::array internals = {"drainp", "sourcep"};

@@ -183,7 +183,7 @@ bsim4v30pMOS::bsim4v30pMOS() : bsim4v30(shapeOf<bsim4v30pMOS>(), -1, pLayout) {}
 
 // TYPE reads -1 for both devices until the first preparation.
 bsim4v30::bsim4v30(const shape& s, double channel, const layoutfunctions& functions)
-    : modelframe(s), channel(channel), functions(functions) {
+    : declaredModel(s), channel(channel), functions(functions) {
   TYPE = -1.0;
 }
 

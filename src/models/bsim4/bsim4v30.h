@@ -64,6 +64,7 @@
 #include <initializer_list>
 
 #include "models/bsim4/bsim4v30_eval.h"
+#include "models/frame/model.h"
 #include "models/frame/modelframe.h"
 #include "models/frame/parameters.h"
 
@@ -111,7 +112,7 @@ struct bsim4v30values {
          isubScale = 0;
 };
 
-class bsim4v30 : public modelframe, public bsim4v30values {
+class bsim4v30 : public declaredModel<bsim4v30>, public bsim4v30values {
 public:
   static constexpr int terminals = 4;
   static constexpr std::array internals = {"drainp", "sourcep", "gatep", "gatem",

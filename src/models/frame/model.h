@@ -40,53 +40,13 @@
 
 namespace tevo {
 
-template <class M> class model : public modelframe {
-public:
-  static circuit* create() { return new M(); }
-  static define_t* definition() { return &M::cirdef; }
-
-  // Every property of the table into its member, in table order; then the optional ones that
-  // have a member.
-  void loadVariables() override {
-    M& self = static_cast<M&>(*this);
-    for (const parameter<M>& p : M::parameters) {
-      if (p.real)
-        self.*p.real = getPropertyDouble(p.name);
-      else
-        self.*p.integer = getPropertyInteger(p.name);
-    }
-    for (const parameter<M>& p : M::options) {
-      if (p.real)
-        self.*p.real = getPropertyDouble(p.name);
-      else if (p.integer)
-        self.*p.integer = getPropertyInteger(p.name);
-    }
-  }
-
-  // What a model without them declares.
-  static constexpr std::array<const char*, 0> internals{};
-  static constexpr std::array<branch, 0> charges{};
-  static constexpr std::array<noisesource, 0> noise{};
-  static constexpr std::array<int, 0> limited{};
-  static constexpr std::array<parameter<M>, 0> options{};
-
+// The contributions (modelframe.h) on the declarations of a class D (its static constexpr probes,
+// terminals, internals and limited), whose probe nodes are constants where they are inlined: the
+// base of every model<M>, and of a model family whose classes share one set of declarations.
+template <class D> class declaredModel : public modelframe {
 protected:
-  model() : modelframe(layoutOf()) {}
+  using modelframe::modelframe;
 
-  // Probe k of this evaluation in the model's number type.
-  auto probeVoltage(int k) const { return probeDual<probeCount()>(k); }
-  using modelframe::probeVoltage;
-  // A dual over a probe set as the model's number type.
-  template <int L> auto widen(const dual<L>& x, const probeset<L>& over) const {
-    return widenDual<probeCount()>(x, over);
-  }
-  // The model's number type with the given value and (probe, slope) pairs.
-  auto linear(double value, std::initializer_list<probeslope> slopes) const {
-    return linearDual<probeCount()>(value, slopes);
-  }
-
-  // The contributions (modelframe.h) on M's own declarations, whose probe nodes are constants
-  // where they are inlined.
   TEVO_CONTRIBUTION void current(int a, int b, double I) { modelframe::current(a, b, I); }
   template <int P> TEVO_CONTRIBUTION void current(int a, int b, const dual<P>& I) {
     stampCurrent(own(), a, b, I);
@@ -111,17 +71,66 @@ protected:
     stampCharge(own(), a, b, Q, slopes);
   }
 
-private:
-  static constexpr int probeCount() { return (int)std::tuple_size<decltype(M::probes)>::value; }
-  // M's lists as the frame's contributions read them: the layout's, at compile time.
+  static constexpr int probeCount() { return (int)std::tuple_size<decltype(D::probes)>::value; }
+  // D's lists as the frame's contributions read them: the layout's, at compile time.
   static constexpr declarations own() {
-    return {M::probes.data(), probeCount(), M::terminals + (int)M::internals.size(),
-            M::limited.data(), (int)M::limited.size()};
+    return {D::probes.data(), probeCount(), D::terminals + (int)D::internals.size(),
+            D::limited.data(), (int)D::limited.size()};
   }
+};
+
+template <class M> class model : public declaredModel<M> {
+public:
+  static circuit* create() { return new M(); }
+  static define_t* definition() { return &M::cirdef; }
+
+  // Every property of the table into its member, in table order; then the optional ones that
+  // have a member.
+  void loadVariables() override {
+    M& self = static_cast<M&>(*this);
+    for (const parameter<M>& p : M::parameters) {
+      if (p.real)
+        self.*p.real = this->getPropertyDouble(p.name);
+      else
+        self.*p.integer = this->getPropertyInteger(p.name);
+    }
+    for (const parameter<M>& p : M::options) {
+      if (p.real)
+        self.*p.real = this->getPropertyDouble(p.name);
+      else if (p.integer)
+        self.*p.integer = this->getPropertyInteger(p.name);
+    }
+  }
+
+  // What a model without them declares.
+  static constexpr std::array<const char*, 0> internals{};
+  static constexpr std::array<modelframe::branch, 0> charges{};
+  static constexpr std::array<modelframe::noisesource, 0> noise{};
+  static constexpr std::array<int, 0> limited{};
+  static constexpr std::array<parameter<M>, 0> options{};
+
+protected:
+  model() : declaredModel<M>(layoutOf()) {}
+  using declaredModel<M>::probeCount;
+
+  // Probe k of this evaluation in the model's number type.
+  auto probeVoltage(int k) const { return this->template probeDual<probeCount()>(k); }
+  using modelframe::probeVoltage;
+  // A dual over a probe set as the model's number type.
+  template <int L>
+  auto widen(const modelframe::dual<L>& x, const modelframe::probeset<L>& over) const {
+    return this->template widenDual<probeCount()>(x, over);
+  }
+  // The model's number type with the given value and (probe, slope) pairs.
+  auto linear(double value, std::initializer_list<modelframe::probeslope> slopes) const {
+    return this->template linearDual<probeCount()>(value, slopes);
+  }
+
+private:
   // Built on the first instance and kept for the life of the library: it depends on the class
   // alone.
-  static const shape& layoutOf() {
-    static const shape s(M::cirdef.type, M::terminals, M::internals.data(),
+  static const modelframe::shape& layoutOf() {
+    static const modelframe::shape s(M::cirdef.type, M::terminals, M::internals.data(),
                          (int)M::internals.size(), M::probes.data(), (int)M::probes.size(),
                          M::charges.data(), (int)M::charges.size(), M::noise.data(),
                          (int)M::noise.size(), M::limited.data(), (int)M::limited.size());
