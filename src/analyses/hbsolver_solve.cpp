@@ -357,8 +357,9 @@ bool hbsolver::checkBalance() {
     if (!(modulus(v - (*Vp)(i)) < vabstol + reltol * modulus(v))) return false;
     if (il != in) {
       const std::size_t a = (std::size_t)(i / N);
-      const double floor = roundingShare * (currentScale[a] + modulus((*W)(i % N)) * chargeScale[a] +
-                                            linearScale[(std::size_t)i]);
+      const double floor =
+          roundingShare * (currentScale[a] + modulus((*W)(i % N)) * chargeScale[a] +
+                           linearScale[(std::size_t)i]);
       double s = modulus(il + in), q = modulus((il + in) / (il - in));
       if (!(s < iabstol + floor) && !(2 * q < reltol)) return false;
     }
