@@ -336,5 +336,22 @@ TEST(HicumLater, EveryAnalysis) {
   }
 }
 
+// At their defaults the series resistances are shorts of 1e-6 Ohm: harmonic balance of a 0.1 mV
+// stage balances the nodes they tie, and its fundamental is the small-signal gain of AC.
+TEST(HicumLater, HarmonicBalanceAtTheDefaultsMatchesAc) {
+  for (const define_t* def : {hicumL0V1p2g::definition(), hicumL0V1p3::definition()}) {
+    SCOPED_TRACE(def->type);
+    std::string netlist = "Vdc:VCC vcc gnd U=\"3\"\nVdc:VB bb gnd U=\"0.75\"\nR:RC vcc c R=\"1k\"\n"
+                          "R:RT t gnd R=\"1e9\"\nVac:VIN b bb U=\"0.1m\" f=\"1M\"\n" +
+                          line(def, "Q1", {"c", "b", "gnd", "gnd", "t"}, {});
+    tevo_test::netlist_run ac, hb;
+    expectRun(ac, netlist + ".DC:DC1\n.AC:AC1 Type=\"const\" Values=\"1M\"\n");
+    expectRun(hb, netlist + ".HB:HB1 n=\"4\" f=\"1M\"\n");
+    const double out = std::abs(ac.values("c.v")[0]);
+    ASSERT_GT(out, 10 * 1e-4);  // a gain above 10
+    EXPECT_NEAR(out, std::abs(hb.values("c.Vb")[1]), 1e-4 * out);
+  }
+}
+
 } // namespace
 } // namespace models_test
