@@ -85,7 +85,7 @@ public:
       noisesource{modelframe::white, bi, ci},   noisesource{modelframe::white, bi, ei}};
   using real = dual<probes.size()>;
 
-  static const parameter<hic2_full> parameters[113];
+  static const std::array<parameter<hic2_full>, 113> parameters;
   static const parameter<hic2_full> options[1];
   static define_t cirdef;
 

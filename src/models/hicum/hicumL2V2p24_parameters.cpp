@@ -13,17 +13,13 @@ constexpr parameter<M> p(const char* name, double M::*member, double value, boun
   return realParameter<M>(name, member, value, range, "");
 }
 
-// v2.23's record but for vpt, 100 and above 0 here
-constexpr std::array<parameter<M>, 113> withVpt(std::array<parameter<M>, 113> record) {
-  for (parameter<M>& r : record)
-    if (r.real == &M::vpt) r = p("vpt", &M::vpt, 100, above(0));
-  return record;
-}
-
 } // namespace
 
+// v2.23's record but for vpt, 100 and above 0 here
 const std::array<parameter<M>, 113> hicumL2V2p24::parameters =
-    withVpt(hicum::level2Record<M>(closed(-10, 10)));
+    hicum::edited(hicum::level2Record<M>(closed(-10, 10)),
+                  std::array{p("vpt", &M::vpt, 100, above(0))},
+                  std::array<hicum::insertion<M>, 0>{});
 
 const parameter<M> hicumL2V2p24::options[1] = {
     readAtUse<M>("Temp", 27, atLeast(-273.15), "Celsius"),

@@ -95,7 +95,7 @@ public:
       noisesource{modelframe::white, bi, ei}};
   using real = dual<probes.size()>;
 
-  static const parameter<hicumL2V2p31n> parameters[128];
+  static const std::array<parameter<hicumL2V2p31n>, 128> parameters;
   static const parameter<hicumL2V2p31n> options[1];
   static define_t cirdef;
 

@@ -1,10 +1,11 @@
-// The 113-parameter record of the HICUM level 2 versions from v2.23 on, in record order: one
+// The 113-parameter record of the HICUM level 2 versions from v2.22 on, in record order: one
 // table, each version passing the range of its temperature exponents (zeta...) and changing
-// what else differs in its own parameters file.
+// what else differs in its own parameters file (edited).
 #ifndef TEVO_MODELS_HICUML2_RECORD_H
 #define TEVO_MODELS_HICUML2_RECORD_H
 
 #include <array>
+#include <cstddef>
 
 #include "models/frame/parameters.h"
 
@@ -133,6 +134,36 @@ constexpr std::array<parameter<M>, 113> level2Record(bounds zeta) {
       p("tnom", &M::tnom, 27, unbounded),
       p("dt", &M::dt, 0, unbounded),
   }};
+}
+
+// A row to insert after the row named after.
+template <class M> struct insertion {
+  const char* after;
+  parameter<M> row;
+};
+
+constexpr bool sameName(const char* a, const char* b) {
+  while (*a && *a == *b) a++, b++;
+  return *a == *b;
+}
+
+// The record with each row of a member in changed replaced by that row (another default or
+// range), and after each row the rows inserted after its name, in the order of inserted.
+template <class M, std::size_t N, std::size_t C, std::size_t K>
+constexpr std::array<parameter<M>, N + K> edited(const std::array<parameter<M>, N>& record,
+                                                 const std::array<parameter<M>, C>& changed,
+                                                 const std::array<insertion<M>, K>& inserted) {
+  std::array<parameter<M>, N + K> out{};
+  std::size_t at = 0;
+  for (const parameter<M>& r : record) {
+    out[at] = r;
+    for (const parameter<M>& c : changed)
+      if (c.real ? c.real == r.real : c.integer == r.integer) out[at] = c;
+    at++;
+    for (const insertion<M>& x : inserted)
+      if (sameName(x.after, r.name)) out[at++] = x.row;
+  }
+  return out;
 }
 
 } // namespace tevo::hicum
