@@ -424,33 +424,22 @@ void BM_Hic2FullEvaluation(benchmark::State& state) {
 }
 BENCHMARK(BM_Hic2FullEvaluation)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1});
 
-// range(0): high injection; range(1): the delay networks
-void BM_HicumL2V2p23Evaluation(benchmark::State& state) {
+// v2.23 and v2.24; range(0): high injection; range(1): the delay networks
+template <class M> void BM_HicumL2DelayedEvaluation(benchmark::State& state) {
   const bool high = state.range(0) != 0, delayed = state.range(1) != 0;
-  hicumL2Evaluation<tevo::hicumL2V2p23>(state,
-                                        {{"ich", high ? 1e-2 : 0.0},
-                                         {"t0", 1e-12},
-                                         {"rbi0", 20},
-                                         {"flnqs", delayed ? 1.0 : 0.0},
-                                         {"alit", 0.3},
-                                         {"alqf", 0.2}},
-                                        high ? 0.95 : 0.5, 0.01);
+  hicumL2Evaluation<M>(state,
+                       {{"ich", high ? 1e-2 : 0.0},
+                        {"t0", 1e-12},
+                        {"rbi0", 20},
+                        {"flnqs", delayed ? 1.0 : 0.0},
+                        {"alit", 0.3},
+                        {"alqf", 0.2}},
+                       high ? 0.95 : 0.5, 0.01);
 }
-BENCHMARK(BM_HicumL2V2p23Evaluation)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1});
-
-// range(0): high injection; range(1): the delay network
-void BM_HicumL2V2p24Evaluation(benchmark::State& state) {
-  const bool high = state.range(0) != 0, delayed = state.range(1) != 0;
-  hicumL2Evaluation<tevo::hicumL2V2p24>(state,
-                                        {{"ich", high ? 1e-2 : 0.0},
-                                         {"t0", 1e-12},
-                                         {"rbi0", 20},
-                                         {"flnqs", delayed ? 1.0 : 0.0},
-                                         {"alit", 0.3},
-                                         {"alqf", 0.2}},
-                                        high ? 0.95 : 0.5, 0.01);
-}
-BENCHMARK(BM_HicumL2V2p24Evaluation)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1});
+BENCHMARK_TEMPLATE(BM_HicumL2DelayedEvaluation, tevo::hicumL2V2p23)
+    ->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1});
+BENCHMARK_TEMPLATE(BM_HicumL2DelayedEvaluation, tevo::hicumL2V2p24)
+    ->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1});
 
 // range(0): high injection; range(1): the correlation network
 void BM_HicumL2V2p31nEvaluation(benchmark::State& state) {

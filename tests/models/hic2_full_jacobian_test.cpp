@@ -39,14 +39,9 @@ std::vector<prop> busy() {
 drawer transistorBias(double lo, double hi, double tmax) {
   return hicumL2::transistorBias<M>(lo, hi, tmax);
 }
-using hicumL2::regime;
 
 TEST(Hic2FullJacobians, HighAndLowInjection) {
-  struct row {
-    const char* what;
-    std::vector<prop> given;
-    double rel = 1e-6;
-  } rows[] = {
+  const std::vector<hicumL2::jacobianRow> rows = {
       {"one-dimensional", {}},
       {"spreading wider, logarithmic", {{"latb", 3.5}, {"latl", 1.2}, {"flcomp", 2.3}}},
       {"spreading wider, compatibility form", {{"latb", 3.5}, {"latl", 1.2}}},
@@ -60,29 +55,7 @@ TEST(Hic2FullJacobians, HighAndLowInjection) {
        {{"vptci", 8}, {"vptcx", 6}, {"vpts", 10}, {"qavl", 0}}},
       {"second power form, zetabet temperature set", {{"flsh", 2}, {"flcomp", 2.3}}},
   };
-  for (const row& r : rows) {
-    std::vector<prop> given = busy();
-    given.insert(given.end(), r.given.begin(), r.given.end());
-    auto m = make<M>(given);
-    m->initDC();
-    {
-      SCOPED_TRACE(std::string(r.what) + ", high injection");
-      checkDerivatives(*m, regime(*m, transistorBias(0.85, 1.05, 20), true), 10, r.rel);
-    }
-    {
-      SCOPED_TRACE(std::string(r.what) + ", low injection");
-      checkDerivatives(*m, regime(*m, transistorBias(0.35, 0.5, 3), false), 6, r.rel);
-    }
-  }
-  // reverse base-emitter bias: tunnelling across either junction
-  for (int tunode : {1, 0}) {
-    std::vector<prop> given = busy();
-    given.insert(given.end(), {{"ibets", 1e-14}, {"tunode", (double)tunode}});
-    auto m = make<M>(given);
-    m->initDC();
-    SCOPED_TRACE("reverse base-emitter bias, tunode " + std::to_string(tunode));
-    checkDerivatives(*m, transistorBias(-1.0, -0.6, 10), 8);
-  }
+  hicumL2::checkJacobians<M>(busy(), rows, transistorBias, {10, 6, 8});
 }
 
 } // namespace

@@ -49,14 +49,9 @@ drawer transistorBias(double lo, double hi, double tmax) {
     return v;
   };
 }
-using hicumL2::regime;
 
 TEST(HicumL2V2p23Jacobians, HighAndLowInjection) {
-  struct row {
-    const char* what;
-    std::vector<prop> given;
-    double rel = 1e-6;
-  } rows[] = {
+  const std::vector<hicumL2::jacobianRow> rows = {
       {"one-dimensional", {}},
       {"without the delay networks", {{"flnqs", 0}}},
       {"spreading wider, logarithmic", {{"latb", 3.5}, {"latl", 1.2}, {"flcomp", 2.3}}},
@@ -69,29 +64,7 @@ TEST(HicumL2V2p23Jacobians, HighAndLowInjection) {
       {"second power form, zetabet temperature set", {{"flsh", 2}, {"flcomp", 2.3}}},
       {"no self-heating", {{"flsh", 0}}},
   };
-  for (const row& r : rows) {
-    std::vector<prop> given = busy();
-    given.insert(given.end(), r.given.begin(), r.given.end());
-    auto m = make<M>(given);
-    m->initDC();
-    {
-      SCOPED_TRACE(std::string(r.what) + ", high injection");
-      checkDerivatives(*m, regime(*m, transistorBias(0.85, 1.05, 20), true), 8, r.rel);
-    }
-    {
-      SCOPED_TRACE(std::string(r.what) + ", low injection");
-      checkDerivatives(*m, regime(*m, transistorBias(0.35, 0.5, 3), false), 5, r.rel);
-    }
-  }
-  // reverse base-emitter bias: tunnelling across either junction
-  for (int tunode : {1, 0}) {
-    std::vector<prop> given = busy();
-    given.insert(given.end(), {{"ibets", 1e-14}, {"tunode", (double)tunode}});
-    auto m = make<M>(given);
-    m->initDC();
-    SCOPED_TRACE("reverse base-emitter bias, tunode " + std::to_string(tunode));
-    checkDerivatives(*m, transistorBias(-1.0, -0.6, 10), 6);
-  }
+  hicumL2::checkJacobians<M>(busy(), rows, transistorBias);
 }
 
 } // namespace

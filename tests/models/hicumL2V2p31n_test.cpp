@@ -166,39 +166,12 @@ TEST(HicumL2V2p31n, RefusedParameters) {
 // Where the equations have no value, the value chosen; and what the equations fix although
 // another choice looks natural.
 TEST(HicumL2V2p31n, Mends) {
-  struct row {
-    const char* what;
-    std::vector<prop> given;
-    values v;
-    std::function<void(const M&)> check;
-  } rows[] = {
+  std::vector<hicumL2::mendRow<M>> rows = hicumL2::sharedMends<M>();
+  rows.insert(rows.end(), {
       {"the weight of qjei past vdei_t + 0.9 V",
        {{"ahjei", 2}, {"rhjei", 1}, {"cjei0", 1e-14}, {"vdei", 0.5}}, bias(1.6, -1),
        [](const M& m) {
          EXPECT_DOUBLE_EQ(m.fixedTemperature().hjei * std::expm1(2.0) / 2, m.hjeiBias);
-       }},
-      {"qavl = 0 with favl > 0", {{"favl", 2}, {"cjci0", 5e-15}}, bias(0.85, -2),
-       [](const M& m) {
-         auto near = evaluated({{"favl", 2}, {"cjci0", 5e-15}, {"qavl", 1e-40}}, bias(0.85, -2));
-         EXPECT_GT(m.iavl, 0.0);
-         EXPECT_NEAR(near->iavl, m.iavl, 1e-12 * near->iavl);
-       }},
-      {"conductivity factor below qjei = 0",
-       {{"fqi", 0.3}, {"rbi0", 20}, {"t0", 1e-12}, {"cjei0", 1e-14}}, bias(-0.3, -1),
-       [](const M& m) {
-         auto one = evaluated({{"fqi", 1}, {"rbi0", 20}, {"t0", 1e-12}, {"cjei0", 1e-14}},
-                              bias(-0.3, -1));
-         EXPECT_GT(m.qdf, 0.0);
-         EXPECT_LT(m.qjei, 0.0);
-         EXPECT_NEAR(0.3, m.rbi / one->rbi, 1e-14);
-       }},
-      {"negative tf0 under the first root", {{"t0", 1e-13}, {"tbvl", 5e-12}, {"cjci0", 1e-14}},
-       bias(1.0, -5), [](const M& m) { EXPECT_GT(m.it, 0.0); }},
-      {"negative tf0 from dt0h, iterating",
-       {{"t0", 1e-13}, {"dt0h", -1e-11}, {"cjci0", 1e-14}, {"ich", 1e-3}}, bias(0.95, -5),
-       [](const M& m) {
-         EXPECT_TRUE(m.iterated);
-         EXPECT_GT(m.it, 0.0);
        }},
       {"grading exponent 1",
        {{"zei", 1}, {"zci", 1}, {"zcx", 1}, {"zs", 1}, {"zep", 1}, {"cjs0", 1e-15},
@@ -235,14 +208,8 @@ TEST(HicumL2V2p31n, Mends) {
          EXPECT_NEAR(0.4 * (m.cjei + m.cjci + 1e-12 * m.itf / x.VT + 1e-10 * m.itr / x.VT),
                      m.crbi, 1e-12 * m.crbi);
        }},
-  };
-  for (const row& r : rows) {
-    SCOPED_TRACE(r.what);
-    auto m = evaluated(r.given, r.v);
-    ASSERT_FALSE(m->evaluationFailed());
-    EXPECT_TRUE(finiteStamps(*m));
-    r.check(*m);
-  }
+  });
+  hicumL2::checkMends(rows);
 }
 
 // An evaluation whose thermal node's rise makes 1 + alrth (T - tnom) not positive fails,

@@ -4,6 +4,7 @@
 #define TEVO_TEST_HICUM_SUPPORT_H
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -108,6 +109,98 @@ template <class M> drawer regime(M& m, drawer draw, bool iterating) {
     ADD_FAILURE() << "no bias point " << (iterating ? "with" : "without") << " the iteration";
     return v;
   };
+}
+
+// A value chosen where the equations have none: the parameters, the bias and the check of the
+// evaluation there.
+template <class M> struct mendRow {
+  const char* what;
+  std::vector<prop> given;
+  values v;
+  std::function<void(const M&)> check;
+};
+
+// The values that v2.23, v2.24 and v2.31n choose alike.
+template <class M> std::vector<mendRow<M>> sharedMends() {
+  return {
+      {"qavl = 0 with favl > 0", {{"favl", 2}, {"cjci0", 5e-15}}, bias<M>(0.85, -2),
+       [](const M& m) {
+         auto near = models_test::evaluated<M>({{"favl", 2}, {"cjci0", 5e-15}, {"qavl", 1e-40}},
+                                               bias<M>(0.85, -2));
+         EXPECT_GT(m.iavl, 0.0);
+         EXPECT_NEAR(near->iavl, m.iavl, 1e-12 * near->iavl);
+       }},
+      {"conductivity factor below qjei = 0",
+       {{"fqi", 0.3}, {"rbi0", 20}, {"t0", 1e-12}, {"cjei0", 1e-14}}, bias<M>(-0.3, -1),
+       [](const M& m) {
+         auto one = models_test::evaluated<M>(
+             {{"fqi", 1}, {"rbi0", 20}, {"t0", 1e-12}, {"cjei0", 1e-14}}, bias<M>(-0.3, -1));
+         EXPECT_GT(m.qdf, 0.0);
+         EXPECT_LT(m.qjei, 0.0);
+         EXPECT_NEAR(0.3, m.rbi / one->rbi, 1e-14);
+       }},
+      {"negative tf0 under the first root", {{"t0", 1e-13}, {"tbvl", 5e-12}, {"cjci0", 1e-14}},
+       bias<M>(1.0, -5), [](const M& m) { EXPECT_GT(m.it, 0.0); }},
+      {"negative tf0 from dt0h, iterating",
+       {{"t0", 1e-13}, {"dt0h", -1e-11}, {"cjci0", 1e-14}, {"ich", 1e-3}}, bias<M>(0.95, -5),
+       [](const M& m) {
+         EXPECT_TRUE(m.iterated);
+         EXPECT_GT(m.it, 0.0);
+       }},
+  };
+}
+
+// Each row evaluated without a failure, its stamps finite, then its own check.
+template <class M> void checkMends(const std::vector<mendRow<M>>& rows) {
+  for (const mendRow<M>& r : rows) {
+    SCOPED_TRACE(r.what);
+    auto m = models_test::evaluated<M>(r.given, r.v);
+    ASSERT_FALSE(m->evaluationFailed());
+    EXPECT_TRUE(finiteStamps(*m));
+    r.check(*m);
+  }
+}
+
+// A case of the harness: parameters given on top of the busy set, and the tolerance.
+struct jacobianRow {
+  const char* what;
+  std::vector<prop> given;
+  double rel = 1e-6;
+};
+// The random points of each regime: high and low injection, reverse base-emitter bias.
+struct jacobianPoints {
+  int high = 8, low = 5, reverse = 6;
+};
+
+// The finite-difference harness on each row at high injection (the hole-charge iteration
+// running) and at low injection (not), then at reverse base-emitter bias with tunnelling across
+// either junction; bias(lo, hi, tmax) draws forward-active points with V(bi, ei) in [lo, hi].
+template <class M>
+void checkJacobians(const std::vector<prop>& busy, const std::vector<jacobianRow>& rows,
+                    const std::function<drawer(double, double, double)>& bias,
+                    jacobianPoints n = {}) {
+  for (const jacobianRow& r : rows) {
+    std::vector<prop> given = busy;
+    given.insert(given.end(), r.given.begin(), r.given.end());
+    auto m = make<M>(given);
+    m->initDC();
+    {
+      SCOPED_TRACE(std::string(r.what) + ", high injection");
+      checkDerivatives(*m, regime(*m, bias(0.85, 1.05, 20), true), n.high, r.rel);
+    }
+    {
+      SCOPED_TRACE(std::string(r.what) + ", low injection");
+      checkDerivatives(*m, regime(*m, bias(0.35, 0.5, 3), false), n.low, r.rel);
+    }
+  }
+  for (int tunode : {1, 0}) {
+    std::vector<prop> given = busy;
+    given.insert(given.end(), {{"ibets", 1e-14}, {"tunode", (double)tunode}});
+    auto m = make<M>(given);
+    m->initDC();
+    SCOPED_TRACE("reverse base-emitter bias, tunode " + std::to_string(tunode));
+    checkDerivatives(*m, bias(-1.0, -0.6, 10), n.reverse);
+  }
 }
 
 // A common-emitter stage of the transistor line (nodes c, b, gnd, gnd, t, rth 200 among its
