@@ -23,18 +23,7 @@ namespace {
 using M = tevo::hicumL2V2p23;
 
 // every branch carrying something, the charge of rbi loaded, both delay networks on
-std::vector<prop> busy() {
-  return {{"rbi0", 20},    {"fcrbi", 0.4},   {"fdqr0", 0.3}, {"rbx", 5},     {"re", 1.5},
-          {"rcx", 8},      {"rsu", 50},      {"csu", 1e-15}, {"flsh", 1},    {"rth", 300},
-          {"cth", 1e-11},  {"t0", 2e-12},    {"tef0", 2e-13}, {"thcs", 3e-11}, {"fthc", 0.6},
-          {"tr", 1e-10},   {"ich", 5e-2},    {"favl", 2},    {"qavl", 2e-14}, {"tbhrec", 1e-9},
-          {"cjei0", 2e-14}, {"cjci0", 5e-15}, {"cjep0", 4e-15}, {"cjcx0", 6e-15}, {"cjs0", 3e-15},
-          {"ibeps", 1e-19}, {"ireis", 1e-15}, {"ireps", 1e-15}, {"ibcxs", 1e-17}, {"itss", 1e-17},
-          {"tsf", 1e-9},    {"iscs", 1e-16},  {"fbcpar", 0.3}, {"cbcpar", 2e-15}, {"cbepar", 3e-15},
-          {"fbepar", 0.6},  {"zetarbi", 0.3}, {"zetarcx", 0.5}, {"zetare", 0.4},  {"dt0h", 1e-13},
-          {"tbvl", 1e-13},  {"c10", 3e-30},   {"qp0", 2e-14},  {"Temp", 40},    {"flnqs", 1},
-          {"alit", 0.4},    {"alqf", 0.3}};
-}
+std::vector<prop> busy() { return hicumL2::busy({{"flnqs", 1}, {"alit", 0.4}, {"alqf", 0.3}}); }
 
 // The delay nodes at the scale of what they follow (amperes of itf, coulombs of qdf): their
 // rows divide by Tf, which steps a little where the minority charge leaves its low-current form.

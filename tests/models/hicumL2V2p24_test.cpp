@@ -147,26 +147,8 @@ TEST(HicumL2V2p24, RefusedParameters) {
   }
 }
 
-// The ten operating points, published under their names; betadc is it / ibei.
-TEST(HicumL2V2p24, OperatingPoints) {
-  auto m = evaluated({{"rbi0", 10}, {"favl", 2}, {"qavl", 1e-14}, {"cjci0", 5e-15},
-                      {"ibeps", 1e-19}, {"ibcxs", 1e-17}, {"iscs", 1e-16}, {"t0", 1e-12}},
-                     bias(0.8, -1));
-  m->calcMatrixY(1e6);
-  const struct {
-    const char* name;
-    double value;
-  } points[] = {{"it", m->it},     {"ibei", m->ibei},   {"ibci", m->ibci}, {"ibep", m->ibep},
-                {"iavl", m->iavl}, {"ijbcx", m->ijbcx}, {"ijsc", m->ijsc}, {"rbi", m->rbi},
-                {"Tf", m->Tf},     {"betadc", m->betadc}};
-  for (const auto& p : points) {
-    EXPECT_EQ(p.value, m->getOperatingPoint(p.name)) << p.name;
-    EXPECT_NE(0.0, p.value) << p.name;
-  }
-  EXPECT_DOUBLE_EQ(m->it / m->ibei, m->betadc);
-  EXPECT_EQ(m->itf - m->itr, m->it);
-  EXPECT_EQ(0.0, evaluated({}, bias(-0.2, -1))->betadc);
-}
+// The ten operating points, published under their names.
+TEST(HicumL2V2p24, OperatingPoints) { hicumL2::expectOperatingPoints<M>(); }
 
 // Where the equations have no value, the value chosen, and that it is the limit of its
 // neighbours.

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <random>
 #include <string>
@@ -111,6 +112,29 @@ template <class M> drawer regime(M& m, drawer draw, bool iterating) {
   };
 }
 
+// The ten operating points of v2.23, v2.24 and v2.31n, published under their names; betadc is
+// it / ibei.
+template <class M> void expectOperatingPoints() {
+  auto m = models_test::evaluated<M>({{"rbi0", 10}, {"favl", 2}, {"qavl", 1e-14},
+                                      {"cjci0", 5e-15}, {"ibeps", 1e-19}, {"ibcxs", 1e-17},
+                                      {"iscs", 1e-16}, {"t0", 1e-12}},
+                                     bias<M>(0.8, -1));
+  m->calcMatrixY(1e6);
+  const struct {
+    const char* name;
+    double value;
+  } points[] = {{"it", m->it},     {"ibei", m->ibei},   {"ibci", m->ibci}, {"ibep", m->ibep},
+                {"iavl", m->iavl}, {"ijbcx", m->ijbcx}, {"ijsc", m->ijsc}, {"rbi", m->rbi},
+                {"Tf", m->Tf},     {"betadc", m->betadc}};
+  for (const auto& p : points) {
+    EXPECT_EQ(p.value, m->getOperatingPoint(p.name)) << p.name;
+    EXPECT_NE(0.0, p.value) << p.name;
+  }
+  EXPECT_DOUBLE_EQ(m->it / m->ibei, m->betadc);
+  EXPECT_EQ(m->itf - m->itr, m->it);
+  EXPECT_EQ(0.0, models_test::evaluated<M>({}, bias<M>(-0.2, -1))->betadc);
+}
+
 // A value chosen where the equations have none: the parameters, the bias and the check of the
 // evaluation there.
 template <class M> struct mendRow {
@@ -159,6 +183,23 @@ template <class M> void checkMends(const std::vector<mendRow<M>>& rows) {
     EXPECT_TRUE(finiteStamps(*m));
     r.check(*m);
   }
+}
+
+// The harness's parameters: every branch carrying something, the charge of rbi loaded (v2.22's
+// set), and the later versions' more.
+inline std::vector<prop> busy(std::initializer_list<prop> more = {}) {
+  std::vector<prop> given = {
+      {"rbi0", 20},     {"fcrbi", 0.4},   {"fdqr0", 0.3},   {"rbx", 5},        {"re", 1.5},
+      {"rcx", 8},       {"rsu", 50},      {"csu", 1e-15},   {"flsh", 1},       {"rth", 300},
+      {"cth", 1e-11},   {"t0", 2e-12},    {"tef0", 2e-13},  {"thcs", 3e-11},   {"fthc", 0.6},
+      {"tr", 1e-10},    {"ich", 5e-2},    {"favl", 2},      {"qavl", 2e-14},   {"tbhrec", 1e-9},
+      {"cjei0", 2e-14}, {"cjci0", 5e-15}, {"cjep0", 4e-15}, {"cjcx0", 6e-15},  {"cjs0", 3e-15},
+      {"ibeps", 1e-19}, {"ireis", 1e-15}, {"ireps", 1e-15}, {"ibcxs", 1e-17},  {"itss", 1e-17},
+      {"tsf", 1e-9},    {"iscs", 1e-16},  {"fbcpar", 0.3},  {"cbcpar", 2e-15}, {"cbepar", 3e-15},
+      {"fbepar", 0.6},  {"zetarbi", 0.3}, {"zetarcx", 0.5}, {"zetare", 0.4},   {"dt0h", 1e-13},
+      {"tbvl", 1e-13},  {"c10", 3e-30},   {"qp0", 2e-14},   {"Temp", 40}};
+  given.insert(given.end(), more);
+  return given;
 }
 
 // A case of the harness: parameters given on top of the busy set, and the tolerance.
