@@ -277,18 +277,8 @@ TEST(Hic2Full, RefusedParameters) {
 
 // What the equations fix, kept although another choice looks natural.
 TEST(Hic2Full, KeptAsSpecified) {
-  const values rev = bias(-0.4, -1, 0, -0.2);
-  struct row {
-    const char* what;
-    std::function<void()> check;
-  } rows[] = {
-      {"tunode 1 without cjep0: no tunnelling, no fall-back to the internal junction",
-       [&] {
-         EXPECT_EQ(0.0, evaluated({{"ibets", 1e-12}, {"cjep0", 0}, {"cjei0", 1e-14}}, rev)->ibet);
-         EXPECT_GT(evaluated({{"ibets", 1e-12}, {"cjep0", 1e-14}}, rev)->ibet, 0.0);
-         EXPECT_GT(evaluated({{"ibets", 1e-12}, {"tunode", 0}, {"cjei0", 1e-14}}, rev)->ibet,
-                   0.0);
-       }},
+  std::vector<hicumL2::keptRow> rows = hicumL2::sharedKept<M>();
+  rows.insert(rows.end(), {
       {"cfbe -1 puts flicker noise on bi-ei, -2 on bp-ei",
        [] {
          auto one = evaluated({{"kf", 1e-9}}, bias(0.8, -1));
@@ -307,17 +297,6 @@ TEST(Hic2Full, KeptAsSpecified) {
                              {"flnqs", 1}},
                             bias(0.95, -1, 1));
          expectSameStamps(*a, *b);
-       }},
-      {"a resistance is present from its parameter 1e-3 on",
-       [] {
-         values v = bias(0.8, -1);
-         v[M::b] += 1e-4;
-         auto at = evaluated({{"rbx", 1e-3}}, v);
-         auto below = evaluated({{"rbx", 0.999e-3}}, v);
-         EXPECT_NEAR(-1e3, at->staticJacobian[M::b][M::bp], 1e-9);
-         EXPECT_EQ(-1e6, below->staticJacobian[M::b][M::bp]);
-         EXPECT_GT(at->whiteNoise[M::b][M::bp], 0.0);
-         EXPECT_EQ(0.0, below->whiteNoise[M::b][M::bp]);
        }},
       {"the power tests the scaled resistance, the branch its parameter",
        [] {
@@ -343,8 +322,8 @@ TEST(Hic2Full, KeptAsSpecified) {
              EXPECT_EQ(first->staticJacobian[i][j], second->staticJacobian[i][j]) << i << j;
          }
        }},
-  };
-  for (const row& r : rows) {
+  });
+  for (const hicumL2::keptRow& r : rows) {
     SCOPED_TRACE(r.what);
     r.check();
   }

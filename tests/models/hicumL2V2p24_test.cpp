@@ -192,11 +192,8 @@ TEST(HicumL2V2p24, Mends) {
 
 // What the equations fix, kept although another choice looks natural.
 TEST(HicumL2V2p24, KeptAsSpecified) {
-  const values rev = bias(-0.4, -1, 0, -0.2);
-  struct row {
-    const char* what;
-    std::function<void()> check;
-  } rows[] = {
+  std::vector<hicumL2::keptRow> rows = hicumL2::sharedKept<M>();
+  rows.insert(rows.end(), {
       {"Tf exactly 0 switches the delay network off",
        [] {
          // t0_t is exactly 0 4 K above tnom with alt0 = -0.25
@@ -232,13 +229,6 @@ TEST(HicumL2V2p24, KeptAsSpecified) {
          EXPECT_NEAR(slope, m->cjci, 0.05 * slope);
          EXPECT_GT(std::fabs(slope - m->cjci), 1e-4 * slope);
        }},
-      {"tunode 1 without cjep0: no tunnelling, no fall-back to the internal junction",
-       [&] {
-         EXPECT_EQ(0.0, evaluated({{"ibets", 1e-12}, {"cjep0", 0}, {"cjei0", 1e-14}}, rev)->ibet);
-         EXPECT_GT(evaluated({{"ibets", 1e-12}, {"cjep0", 1e-14}}, rev)->ibet, 0.0);
-         EXPECT_GT(evaluated({{"ibets", 1e-12}, {"tunode", 0}, {"cjei0", 1e-14}}, rev)->ibet,
-                   0.0);
-       }},
       {"the charge of rbi is fcrbi times the sum of the four charges, loaded with rbi0",
        [] {
          const std::vector<prop> p = {{"rbi0", 20}, {"fcrbi", 0.4}, {"t0", 1e-12},
@@ -256,17 +246,6 @@ TEST(HicumL2V2p24, KeptAsSpecified) {
          tevo_test::setVoltages(*shorted, v);
          shorted->calcDC();
          EXPECT_EQ(0.0, shorted->capacitance(M::bp, M::bi, M::bi, M::ei));
-       }},
-      {"a resistance is present from its parameter 1e-3 on",
-       [] {
-         values v = bias(0.8, -1);
-         v[M::b] += 1e-4;
-         auto at = evaluated({{"rbx", 1e-3}}, v);
-         auto below = evaluated({{"rbx", 0.999e-3}}, v);
-         EXPECT_NEAR(-1e3, at->staticJacobian[M::b][M::bp], 1e-9);
-         EXPECT_EQ(-1e6, below->staticJacobian[M::b][M::bp]);
-         EXPECT_GT(at->whiteNoise[M::b][M::bp], 0.0);
-         EXPECT_EQ(0.0, below->whiteNoise[M::b][M::bp]);
        }},
       {"the power tests the scaled resistance, the branch its parameter",
        [] {
@@ -290,8 +269,8 @@ TEST(HicumL2V2p24, KeptAsSpecified) {
          hicumL2::expectSameStamps(*ma, *evaluated(b, bias(1.0, -1)));
          EXPECT_NE(ma->it, evaluated(c, bias(1.0, -1))->it);
        }},
-  };
-  for (const row& r : rows) {
+  });
+  for (const hicumL2::keptRow& r : rows) {
     SCOPED_TRACE(r.what);
     r.check();
   }

@@ -135,6 +135,39 @@ template <class M> void expectOperatingPoints() {
   EXPECT_EQ(0.0, models_test::evaluated<M>({}, bias<M>(-0.2, -1))->betadc);
 }
 
+// A behaviour kept as the equations give it, checked by its own evaluations.
+struct keptRow {
+  const char* what;
+  std::function<void()> check;
+};
+
+// Those that v2.22, v2.23 and v2.24 keep alike.
+template <class M> std::vector<keptRow> sharedKept() {
+  return {
+      {"tunode 1 without cjep0: no tunnelling, no fall-back to the internal junction",
+       [] {
+         const values rev = bias<M>(-0.4, -1, 0, -0.2);
+         auto ibet = [&rev](const std::vector<prop>& given) {
+           return models_test::evaluated<M>(given, rev)->ibet;
+         };
+         EXPECT_EQ(0.0, ibet({{"ibets", 1e-12}, {"cjep0", 0}, {"cjei0", 1e-14}}));
+         EXPECT_GT(ibet({{"ibets", 1e-12}, {"cjep0", 1e-14}}), 0.0);
+         EXPECT_GT(ibet({{"ibets", 1e-12}, {"tunode", 0}, {"cjei0", 1e-14}}), 0.0);
+       }},
+      {"a resistance is present from its parameter 1e-3 on",
+       [] {
+         values v = bias<M>(0.8, -1);
+         v[M::b] += 1e-4;
+         auto at = models_test::evaluated<M>({{"rbx", 1e-3}}, v);
+         auto below = models_test::evaluated<M>({{"rbx", 0.999e-3}}, v);
+         EXPECT_NEAR(-1e3, at->staticJacobian[M::b][M::bp], 1e-9);
+         EXPECT_EQ(-1e6, below->staticJacobian[M::b][M::bp]);
+         EXPECT_GT(at->whiteNoise[M::b][M::bp], 0.0);
+         EXPECT_EQ(0.0, below->whiteNoise[M::b][M::bp]);
+       }},
+  };
+}
+
 // A value chosen where the equations have none: the parameters, the bias and the check of the
 // evaluation there.
 template <class M> struct mendRow {
