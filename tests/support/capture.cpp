@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <mutex>
 #include <unistd.h>
+#include <vector>
 
 #include "data/logging.h"
 
@@ -19,6 +21,19 @@ std::string contents(FILE* f) {
   out.resize(got);
   std::fseek(f, 0, SEEK_END);
   return out;
+}
+// The files a test program wrote, removed when it exits, so that runs leave no trace in /tmp.
+struct written_files {
+  std::mutex lock;
+  std::vector<std::string> paths;
+  ~written_files() {
+    for (const std::string& path : paths) unlink(path.c_str());
+  }
+};
+
+written_files& written() {
+  static written_files files;
+  return files;
 }
 } // namespace
 
@@ -51,6 +66,11 @@ std::string temp_file(const std::string& text, const char* suffix) {
   std::string path = tmpl;
   int fd = mkstemps(&path[0], (int)std::string(suffix).size());
   if (fd < 0) return "";
+  {
+    written_files& files = written();
+    std::lock_guard<std::mutex> hold(files.lock);
+    files.paths.push_back(path);
+  }
   if (write(fd, text.data(), text.size()) != (ssize_t)text.size()) path.clear();
   close(fd);
   return path;
