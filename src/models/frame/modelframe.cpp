@@ -56,22 +56,28 @@ modelframe::shape::shape(const char* type, int terminals, const char* const* int
     int i = c.a, j = column(c.a, c.b);
     TEVO_PRECONDITION(slot[i * nodes + j] < 0);
     slot[i * nodes + j] = s;
-    chargeEntries.push_back({i, j});
+    chargeEntries.push_back({i, j, i * nodes + j});
+    // real parts only: a complex entry is two doubles
+    auto at = [this](int r, int c) { return 2 * (r * nodes + c); };
     for (int k = 0; k < nprobes; k++) {
       int x = probes[k].x, y = column(x, probes[k].y);
-      capacitances.push_back({loopOf(i, j, x, y), i, j, x, y, s * nprobes + k});
+      capacitances.push_back({loopOf(i, j, x, y), i, j, x, y, s * nprobes + k, at(i, x), at(j, y),
+                              at(i, y), at(j, x), 2 * i, 2 * j});
     }
   }
-  std::sort(chargeEntries.begin(), chargeEntries.end(), [](const branch& p, const branch& q) {
+  std::sort(chargeEntries.begin(), chargeEntries.end(), [](const chargeEntry& p,
+                                                           const chargeEntry& q) {
     return std::make_tuple(p.a == p.b, p.a, p.b) < std::make_tuple(q.a == q.b, q.a, q.b);
   });
   std::sort(capacitances.begin(), capacitances.end(), [](const entry& p, const entry& q) {
     return std::tie(p.loop, p.i, p.j, p.k, p.l) < std::tie(q.loop, q.i, q.j, q.k, q.l);
   });
 
-  for (int e = 0; e < nnoise; e++)
+  for (int e = 0; e < nnoise; e++) {
     TEVO_PRECONDITION(node(noise[e].a, false) && node(noise[e].b, true) &&
                       noise[e].a != noise[e].b);
+    noiseAt.push_back(noise[e].a * nodes + column(noise[e].a, noise[e].b));
+  }
   // ascending, so that a contribution's shifts are applied in probe order
   for (int j = 0; j < nlimited; j++) {
     TEVO_PRECONDITION(limited[j] >= 0 && limited[j] < nprobes);
@@ -133,11 +139,8 @@ void modelframe::initVerilog() {
   heldHB = hbActive;
   heldAC = acActive;
   heldTR = trActive;
-  for (int e = 0; e < layout.nnoise; e++) {
-    const noisesource& s = layout.noise[e];
-    int b = column(s.a, s.b);
-    whiteNoise[s.a][b] = flickerNoise[s.a][b] = flickerExponent[s.a][b] = 0.0;
-  }
+  for (int at : layout.noiseAt)
+    whiteNoise.data[at] = flickerNoise.data[at] = flickerExponent.data[at] = 0.0;
   for (int i = 0; i < n; i++) V[i] = getV(i).real();
   for (int k = 0; k < layout.nprobes; k++)
     probeV[k] = voltage(layout.probes[k].x) - voltage(layout.probes[k].y);
@@ -357,21 +360,20 @@ void modelframe::calcTR(double) {
 void modelframe::stampCharges() {
   double* Y = realPartsY();
   double* I = realPartsI();
-  auto y = [Y, this](int r, int c) -> double& { return Y[2 * (r * n + c)]; };
-  auto i = [I](int p) -> double& { return I[2 * p]; };
-  for (const branch& c : layout.chargeEntries) {
-    double q = branchCharge[c.a][c.b];
+  const double* Q = branchCharge.data;
+  for (const shape::chargeEntry& c : layout.chargeEntries) {
+    double q = Q[c.at];
     if (q == 0.0) continue;
-    int state = 2 * (c.a * n + c.b);
+    int state = 2 * c.at;
     double unused1, unused2;
     setState(state, q);
     integrate(state, 0, unused1, unused2);
     if (c.a != c.b) {
       double flow = polarity * getState(state + 1);
-      i(c.a) += -flow;
-      i(c.b) += +flow;
+      I[2 * c.a] += -flow;
+      I[2 * c.b] += +flow;
     } else {
-      i(c.a) += -polarity * getState(state + 1);
+      I[2 * c.a] += -polarity * getState(state + 1);
     }
   }
   double unit;
@@ -383,30 +385,30 @@ void modelframe::stampCharges() {
     switch (e.loop) {
     case 3: {
       double flow = polarity * g * (V[e.k] - V[e.l]);
-      y(e.i, e.k) += +g;
-      y(e.j, e.l) += +g;
-      y(e.i, e.l) += -g;
-      y(e.j, e.k) += -g;
-      i(e.i) += +flow;
-      i(e.j) += -flow;
+      Y[e.ik] += +g;
+      Y[e.jl] += +g;
+      Y[e.il] += -g;
+      Y[e.jk] += -g;
+      I[e.ii] += +flow;
+      I[e.ij] += -flow;
       break;
     }
     case 4: {
       double flow = polarity * g * V[e.k];
-      y(e.i, e.k) += +g;
-      y(e.j, e.k) += -g;
-      i(e.i) += +flow;
-      i(e.j) += -flow;
+      Y[e.ik] += +g;
+      Y[e.jk] += -g;
+      I[e.ii] += +flow;
+      I[e.ij] += -flow;
       break;
     }
     case 5:
-      y(e.i, e.k) += +g;
-      y(e.i, e.l) += -g;
-      i(e.i) += polarity * g * (V[e.k] - V[e.l]);
+      Y[e.ik] += +g;
+      Y[e.il] += -g;
+      I[e.ii] += polarity * g * (V[e.k] - V[e.l]);
       break;
     default:
-      y(e.i, e.k) += +g;
-      i(e.i) += polarity * g * V[e.k];
+      Y[e.ik] += +g;
+      I[e.ii] += polarity * g * V[e.k];
       break;
     }
   }

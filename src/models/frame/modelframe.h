@@ -124,6 +124,8 @@ public:
     int ncharges;
     const noisesource* noise;
     int nnoise;
+    // per noise source: its place [a][b] in the noise squares
+    std::vector<int> noiseAt;
     const int* limited;  // the probes a model may limit, ascending
     int nlimited;
     // per probe: its place in limited, -1 when it is not limited
@@ -132,12 +134,17 @@ public:
     // charge slot of the branch [a][b] ([a][a] to ground) at a * nodes + b; -1 when undeclared
     std::vector<int> slot;
     // the branchCharge entries [a][b] of the declared charges, in the order of calcTR's loops 1
-    // (a != b, by rows) and 2 (the diagonal)
-    std::vector<branch> chargeEntries;
+    // (a != b, by rows) and 2 (the diagonal), with their place in branchCharge
+    struct chargeEntry {
+      int a, b, at;
+    };
+    std::vector<chargeEntry> chargeEntries;
     // one entry per (charge, probe): its branchCapacitance index and tensor indices [i][j][k][l],
-    // in the order of calcTR's loops 3 to 6
+    // in the order of calcTR's loops 3 to 6, with the places of the matrix entries it stamps
+    // among the real parts of Y ([i][k], [j][l], [i][l], [j][k]) and of I ([i], [j])
     struct entry {
       int loop, i, j, k, l, index;
+      int ik, jl, il, jk, ii, ij;
     };
     std::vector<entry> capacitances;
   };
