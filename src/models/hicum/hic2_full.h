@@ -3,8 +3,8 @@
 //
 // Terminals: 0 c, 1 b, 2 e, 3 s, 4 tnode (thermal: its voltage is the temperature rise in kelvin,
 // a current into it a power in watts). Internal nodes: 5 ci, 6 ei, 7 bp, 8 bi, 9 si. An npn
-// transistor: the branch voltages enter with their own sign. After each evaluation the members
-// below the parameters hold its main currents, charges and the base resistance, for tests and
+// transistor: the branch voltages enter with their own sign. After each evaluation the result
+// members hold its main currents, charges and the base resistance, for tests and
 // reports; the device publishes no operating points.
 //
 // Choices where the equations leave a value open:
@@ -41,6 +41,7 @@
 
 #include "models/frame/model.h"
 #include "models/hicum/hicumL2_limiting.h"
+#include "models/hicum/hicumL2_members.h"
 #include "models/hicum/hicumL2_functions.h"
 
 namespace tevo {
@@ -49,7 +50,7 @@ namespace tevo {
 // self-heating).
 using hic2_fullTemperature = hicum::mappedTemperature<autodiff::dual<1>>;
 
-class hic2_full : public hicum::limitedLevel2<hic2_full> {
+class hic2_full : public hicum::limitedLevel2<hic2_full>, public hicum::level2Parameters {
   friend struct hicum::level2<hic2_full>;  // the shared code paths
 
 public:
@@ -59,21 +60,13 @@ public:
   using probe = modelframe::probe;
   using branch = modelframe::branch;
   using noisesource = modelframe::noisesource;
-  // The probe indices: the core's four first.
-  struct P {
-    enum { biei, bici, ciei, t, bpei, bpci, sici, bci, bpe, bbp, bpbi, cic, eie, sis, be };
-  };
-  static constexpr std::array probes = {
-      probe{bi, ei}, probe{bi, ci},  probe{ci, ei}, probe{tnode, gnd}, probe{bp, ei},
-      probe{bp, ci}, probe{si, ci},  probe{b, ci},  probe{bp, e},      probe{b, bp},
-      probe{bp, bi}, probe{ci, c},   probe{ei, e},  probe{si, s},      probe{b, e}};
+  // The probe indices: the shared ones alone.
+  using P = hicum::level2Probes;
+  static constexpr std::array probes = hicum::level2ProbeList(std::array<probe, 0>{});
   // the probes Newton steps may limit (hicumL2_limiting.h)
   static constexpr std::array<int, 6> limited = {P::biei, P::bici, P::t,
                                                  P::bpei, P::bpci, P::sici};
-  static constexpr std::array charges = {
-      branch{b, ci},  branch{bp, ci}, branch{b, e},  branch{bp, e},  branch{bp, bi},
-      branch{bp, ei}, branch{bi, ei}, branch{bi, ci}, branch{si, ci}, branch{si, s},
-      branch{tnode, gnd}};
+  static constexpr std::array charges = hicum::level2ChargeList(std::array<branch, 0>{});
   // in the order the noise matrix adds them: both flicker branches first
   static constexpr std::array noise = {
       noisesource{modelframe::flicker, bp, ei}, noisesource{modelframe::flicker, bi, ei},
@@ -88,26 +81,6 @@ public:
   static const std::array<parameter<hic2_full>, 113> parameters;
   static const parameter<hic2_full> options[1];
   static define_t cirdef;
-
-  double c10 = 0, qp0 = 0, ich = 0, hfe = 0, hfc = 0, hjei = 0, hjci = 0, ibeis = 0, mbei = 0,
-         ireis = 0, mrei = 0, ibeps = 0, mbep = 0, ireps = 0, mrep = 0, mcf = 0, tbhrec = 0,
-         ibcis = 0, mbci = 0, ibcxs = 0, mbcx = 0, ibets = 0, abet = 0;
-  int tunode = 0;
-  double favl = 0, qavl = 0, alfav = 0, alqav = 0, rbi0 = 0, rbx = 0, fgeo = 0, fdqr0 = 0,
-         fcrbi = 0, fqi = 0, re = 0, rcx = 0, itss = 0, msf = 0, iscs = 0, msc = 0, tsf = 0,
-         rsu = 0, csu = 0, cjei0 = 0, vdei = 0, zei = 0, ajei = 0, cjep0 = 0, vdep = 0, zep = 0,
-         ajep = 0, cjci0 = 0, vdci = 0, zci = 0, vptci = 0, cjcx0 = 0, vdcx = 0, zcx = 0,
-         vptcx = 0, fbcpar = 0, fbepar = 0, cjs0 = 0, vds = 0, zs = 0, vpts = 0, t0 = 0,
-         dt0h = 0, tbvl = 0, tef0 = 0, gtfe = 0, thcs = 0, ahc = 0, fthc = 0, rci0 = 0, vlim = 0,
-         vces = 0, vpt = 0, tr = 0, cbepar = 0, cbcpar = 0, alqf = 0, alit = 0;
-  int flnqs = 0;
-  double kf = 0, af = 0;
-  int cfbe = 0;
-  double latb = 0, latl = 0, vgb = 0, alt0 = 0, kt0 = 0, zetaci = 0, alvs = 0, alces = 0,
-         zetarbi = 0, zetarbx = 0, zetarcx = 0, zetare = 0, zetacx = 0, vge = 0, vgc = 0,
-         vgs = 0, f1vg = 0, f2vg = 0, zetact = 0, zetabet = 0, alb = 0;
-  int flsh = 0;
-  double rth = 0, cth = 0, flcomp = 0, tnom = 0, dt = 0;
 
   // the last evaluation's values (amperes, coulombs, farads, ohms, watts; 0 where none is
   // formed)

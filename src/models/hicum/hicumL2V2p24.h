@@ -8,8 +8,8 @@
 // forward minority charge, in use only with flnqs on and a non-zero transit time (otherwise each
 // tied to ground by 1 S); 13 n1 and 14 n2, the network that carries the shot noise of ibei and it
 // and correlates base and collector noise through alit (both at 0 V outside noise analyses). An
-// npn transistor: branch voltages enter with their own sign. After each evaluation the members
-// below the parameters hold its operating points (published under their names) and, for tests
+// npn transistor: branch voltages enter with their own sign. After each evaluation the result
+// members hold its operating points (published under their names) and, for tests
 // and reports, its main charges and capacitances.
 //
 // A first-order model: the charge across the internal base resistance is fcrbi times the sum of
@@ -51,11 +51,14 @@
 
 #include "models/frame/model.h"
 #include "models/hicum/hicumL2_limiting.h"
+#include "models/hicum/hicumL2_members.h"
 #include "models/hicum/hicumL2_functions.h"
 
 namespace tevo {
 
-class hicumL2V2p24 : public hicum::limitedLevel2<hicumL2V2p24> {
+class hicumL2V2p24 : public hicum::limitedLevel2<hicumL2V2p24>,
+                     public hicum::level2Parameters,
+                     public hicum::level2Results {
   friend struct hicum::level2<hicumL2V2p24>;  // the shared code paths
 
 public:
@@ -65,72 +68,28 @@ public:
   enum node { c, b, e, s, t, ci, ei, bp, bi, si, xf1, xf2, xf, n1, n2 };
   using probe = modelframe::probe;
   using branch = modelframe::branch;
-  using noisesource = modelframe::noisesource;
-  // The probe indices: the core's four first.
-  struct P {
-    enum {
-      biei, bici, ciei, t, bpei, bpci, sici, bci, bpe, bbp, bpbi, cic, eie, sis, be,
-      vxf1, vxf2, vxf, vn1, vn2
-    };
+  // The probe indices: the shared ones, then the delay and noise nodes'.
+  struct P : hicum::level2Probes {
+    enum { vxf1 = next, vxf2, vxf, vn1, vn2 };
   };
-  static constexpr std::array probes = {
-      probe{bi, ei},   probe{bi, ci},   probe{ci, ei},   probe{t, gnd},   probe{bp, ei},
-      probe{bp, ci},   probe{si, ci},   probe{b, ci},    probe{bp, e},    probe{b, bp},
-      probe{bp, bi},   probe{ci, c},    probe{ei, e},    probe{si, s},    probe{b, e},
-      probe{xf1, gnd}, probe{xf2, gnd}, probe{xf, gnd},   probe{n1, gnd},  probe{n2, gnd}};
+  static constexpr std::array probes = hicum::level2ProbeList(std::array{
+      probe{xf1, gnd}, probe{xf2, gnd}, probe{xf, gnd}, probe{n1, gnd}, probe{n2, gnd}});
   // the probes Newton steps may limit (hicumL2_limiting.h)
   static constexpr std::array<int, 6> limited = {P::biei, P::bici, P::t,
                                                  P::bpei, P::bpci, P::sici};
-  static constexpr std::array charges = {
-      branch{b, ci},    branch{bp, ci},   branch{b, e},     branch{bp, e},    branch{bp, bi},
-      branch{bp, ei},   branch{bi, ei},   branch{bi, ci},   branch{si, ci},   branch{si, s},
-      branch{t, gnd},   branch{xf1, gnd}, branch{xf2, gnd}, branch{xf, gnd},  branch{ci, ei}};
-  // in the order the noise matrix adds them: both flicker branches first
-  static constexpr std::array noise = {
-      noisesource{modelframe::flicker, bp, ei}, noisesource{modelframe::flicker, bi, ei},
-      noisesource{modelframe::white, n2, gnd},  noisesource{modelframe::white, n1, gnd},
-      noisesource{modelframe::white, ci, bi},   noisesource{modelframe::white, si, s},
-      noisesource{modelframe::white, ei, e},    noisesource{modelframe::white, ci, c},
-      noisesource{modelframe::white, si, ci},   noisesource{modelframe::white, bp, ei},
-      noisesource{modelframe::white, bp, bi},   noisesource{modelframe::white, b, bp},
-      noisesource{modelframe::white, bp, ci},   noisesource{modelframe::white, bi, ci}};
+  static constexpr std::array charges = hicum::level2ChargeList(
+      std::array{branch{xf1, gnd}, branch{xf2, gnd}, branch{xf, gnd}, branch{ci, ei}});
+  static constexpr std::array noise = hicum::correlatedNoise<n1, n2>();
   using real = dual<probes.size()>;
 
   static const std::array<parameter<hicumL2V2p24>, 113> parameters;
   static const parameter<hicumL2V2p24> options[1];
   static define_t cirdef;
 
-  double c10 = 0, qp0 = 0, ich = 0, hfe = 0, hfc = 0, hjei = 0, hjci = 0, ibeis = 0, mbei = 0,
-         ireis = 0, mrei = 0, ibeps = 0, mbep = 0, ireps = 0, mrep = 0, mcf = 0, tbhrec = 0,
-         ibcis = 0, mbci = 0, ibcxs = 0, mbcx = 0, ibets = 0, abet = 0;
-  int tunode = 0;
-  double favl = 0, qavl = 0, alfav = 0, alqav = 0, rbi0 = 0, rbx = 0, fgeo = 0, fdqr0 = 0,
-         fcrbi = 0, fqi = 0, re = 0, rcx = 0, itss = 0, msf = 0, iscs = 0, msc = 0, tsf = 0,
-         rsu = 0, csu = 0, cjei0 = 0, vdei = 0, zei = 0, ajei = 0, cjep0 = 0, vdep = 0, zep = 0,
-         ajep = 0, cjci0 = 0, vdci = 0, zci = 0, vptci = 0, cjcx0 = 0, vdcx = 0, zcx = 0,
-         vptcx = 0, fbcpar = 0, fbepar = 0, cjs0 = 0, vds = 0, zs = 0, vpts = 0, t0 = 0,
-         dt0h = 0, tbvl = 0, tef0 = 0, gtfe = 0, thcs = 0, ahc = 0, fthc = 0, rci0 = 0, vlim = 0,
-         vces = 0, vpt = 0, tr = 0, cbepar = 0, cbcpar = 0, alqf = 0, alit = 0;
-  int flnqs = 0;
-  double kf = 0, af = 0;
-  int cfbe = 0;
-  double latb = 0, latl = 0, vgb = 0, alt0 = 0, kt0 = 0, zetaci = 0, alvs = 0, alces = 0,
-         zetarbi = 0, zetarbx = 0, zetarcx = 0, zetare = 0, zetacx = 0, vge = 0, vgc = 0,
-         vgs = 0, f1vg = 0, f2vg = 0, zetact = 0, zetabet = 0, alb = 0;
-  int flsh = 0;
-  double rth = 0, cth = 0, flcomp = 0, tnom = 0, dt = 0;
-
-  // the operating points of the last evaluation (amperes, ohms, seconds, a ratio)
-  double it = 0, ibei = 0, ibci = 0, ibep = 0, iavl = 0, ijbcx = 0, ijsc = 0, rbi = 0, Tf = 0,
-         betadc = 0;
-  // and its transfer currents, charges (coulombs), the capacitances of the internal junctions
-  // (farads), the power and whether the delay network was in use
-  double itf = 0, itr = 0, qdf = 0, qr = 0, qhcb = 0, qjei = 0, qjci = 0, qrbi = 0, ibet = 0,
-         cjei = 0, cjci = 0, cjep = 0, pdiss = 0;
+  // beside the shared results, the last evaluation's charge across rbi (coulombs), the
+  // capacitances of the internal junctions (farads) and whether the delay network was in use
+  double qrbi = 0, cjei = 0, cjci = 0, cjep = 0;
   bool delayed = false;
-  // whether it solved the hole charge by iteration, and in how many passes
-  bool iterated = false;
-  int passes = 0;
 
   void initializeModel() override;
   void calcVerilog() override;

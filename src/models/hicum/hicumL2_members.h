@@ -1,0 +1,114 @@
+// What the classes of the HICUM level 2 versions from v2.22 on declare alike: the members of the
+// 113-parameter record (hicumL2_record.h, in record order), the probes and charge branches that
+// every version starts its lists with, and what v2.23 on keep of an evaluation. A version's class
+// takes these as bases and declares only what it adds.
+#ifndef TEVO_MODELS_HICUM_HICUML2_MEMBERS_H
+#define TEVO_MODELS_HICUM_HICUML2_MEMBERS_H
+
+#include <array>
+#include <cstddef>
+
+#include "models/frame/modelframe.h"
+
+namespace tevo::hicum {
+
+// The parameters of the record, as the netlist gives them.
+struct level2Parameters {
+  double c10 = 0, qp0 = 0, ich = 0, hfe = 0, hfc = 0, hjei = 0, hjci = 0, ibeis = 0, mbei = 0,
+         ireis = 0, mrei = 0, ibeps = 0, mbep = 0, ireps = 0, mrep = 0, mcf = 0, tbhrec = 0,
+         ibcis = 0, mbci = 0, ibcxs = 0, mbcx = 0, ibets = 0, abet = 0;
+  int tunode = 0;
+  double favl = 0, qavl = 0, alfav = 0, alqav = 0, rbi0 = 0, rbx = 0, fgeo = 0, fdqr0 = 0,
+         fcrbi = 0, fqi = 0, re = 0, rcx = 0, itss = 0, msf = 0, iscs = 0, msc = 0, tsf = 0,
+         rsu = 0, csu = 0, cjei0 = 0, vdei = 0, zei = 0, ajei = 0, cjep0 = 0, vdep = 0, zep = 0,
+         ajep = 0, cjci0 = 0, vdci = 0, zci = 0, vptci = 0, cjcx0 = 0, vdcx = 0, zcx = 0,
+         vptcx = 0, fbcpar = 0, fbepar = 0, cjs0 = 0, vds = 0, zs = 0, vpts = 0, t0 = 0,
+         dt0h = 0, tbvl = 0, tef0 = 0, gtfe = 0, thcs = 0, ahc = 0, fthc = 0, rci0 = 0, vlim = 0,
+         vces = 0, vpt = 0, tr = 0, cbepar = 0, cbcpar = 0, alqf = 0, alit = 0;
+  int flnqs = 0;
+  double kf = 0, af = 0;
+  int cfbe = 0;
+  double latb = 0, latl = 0, vgb = 0, alt0 = 0, kt0 = 0, zetaci = 0, alvs = 0, alces = 0,
+         zetarbi = 0, zetarbx = 0, zetarcx = 0, zetare = 0, zetacx = 0, vge = 0, vgc = 0,
+         vgs = 0, f1vg = 0, f2vg = 0, zetact = 0, zetabet = 0, alb = 0;
+  int flsh = 0;
+  double rth = 0, cth = 0, flcomp = 0, tnom = 0, dt = 0;
+};
+
+// The nodes every version numbers alike: the five terminals (4 the thermal node) and the five
+// internal nodes; a version's own internal nodes follow from 10 on.
+namespace level2Nodes {
+enum { c, b, e, s, t, ci, ei, bp, bi, si };
+}
+
+// The probe indices every version starts with, the core's four first; a version's own ones
+// follow from next on.
+struct level2Probes {
+  enum { biei, bici, ciei, t, bpei, bpci, sici, bci, bpe, bbp, bpbi, cic, eie, sis, be, next };
+};
+
+template <class T, std::size_t N, std::size_t K>
+constexpr std::array<T, N + K> joined(const std::array<T, N>& a, const std::array<T, K>& b) {
+  std::array<T, N + K> out{};
+  for (std::size_t i = 0; i < N; i++) out[i] = a[i];
+  for (std::size_t i = 0; i < K; i++) out[N + i] = b[i];
+  return out;
+}
+
+// The probes in the order of level2Probes, then a version's own.
+template <std::size_t K>
+constexpr std::array<modelframe::probe, 15 + K>
+level2ProbeList(const std::array<modelframe::probe, K>& more) {
+  using namespace level2Nodes;
+  using probe = modelframe::probe;
+  constexpr int gnd = modelframe::gnd;
+  return joined(std::array{probe{bi, ei}, probe{bi, ci}, probe{ci, ei}, probe{t, gnd},
+                           probe{bp, ei}, probe{bp, ci}, probe{si, ci}, probe{b, ci},
+                           probe{bp, e}, probe{b, bp}, probe{bp, bi}, probe{ci, c},
+                           probe{ei, e}, probe{si, s}, probe{b, e}},
+                more);
+}
+
+// The charge branches every version loads, then a version's own.
+template <std::size_t K>
+constexpr std::array<modelframe::branch, 11 + K>
+level2ChargeList(const std::array<modelframe::branch, K>& more) {
+  using namespace level2Nodes;
+  using branch = modelframe::branch;
+  constexpr int gnd = modelframe::gnd;
+  return joined(std::array{branch{b, ci}, branch{bp, ci}, branch{b, e}, branch{bp, e},
+                           branch{bp, bi}, branch{bp, ei}, branch{bi, ei}, branch{bi, ci},
+                           branch{si, ci}, branch{si, s}, branch{t, gnd}},
+                more);
+}
+
+// The noise sources of v2.23 and v2.24 with the correlation network on n1 and n2, in the order
+// the noise matrix adds them: both flicker branches first.
+template <int n1, int n2> constexpr std::array<modelframe::noisesource, 14> correlatedNoise() {
+  using namespace level2Nodes;
+  using noisesource = modelframe::noisesource;
+  constexpr int gnd = modelframe::gnd;
+  return {noisesource{modelframe::flicker, bp, ei}, noisesource{modelframe::flicker, bi, ei},
+          noisesource{modelframe::white, n2, gnd},  noisesource{modelframe::white, n1, gnd},
+          noisesource{modelframe::white, ci, bi},   noisesource{modelframe::white, si, s},
+          noisesource{modelframe::white, ei, e},    noisesource{modelframe::white, ci, c},
+          noisesource{modelframe::white, si, ci},   noisesource{modelframe::white, bp, ei},
+          noisesource{modelframe::white, bp, bi},   noisesource{modelframe::white, b, bp},
+          noisesource{modelframe::white, bp, ci},   noisesource{modelframe::white, bi, ci}};
+}
+
+// What every version from v2.23 on keeps of an evaluation (level2<M>::record): the operating
+// points (amperes, ohms, seconds, a ratio; published under their names), the transfer currents,
+// the charges (coulombs), the tunnelling current and the power; whether the hole charge was
+// solved by iteration, and in how many passes.
+struct level2Results {
+  double it = 0, ibei = 0, ibci = 0, ibep = 0, iavl = 0, ijbcx = 0, ijsc = 0, rbi = 0, Tf = 0,
+         betadc = 0;
+  double itf = 0, itr = 0, qdf = 0, qr = 0, qhcb = 0, qjei = 0, qjci = 0, ibet = 0, pdiss = 0;
+  bool iterated = false;
+  int passes = 0;
+};
+
+} // namespace tevo::hicum
+
+#endif
