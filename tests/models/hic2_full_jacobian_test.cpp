@@ -29,20 +29,11 @@ drawer transistorBias(double lo, double hi, double tmax) {
 }
 
 TEST(Hic2FullJacobians, HighAndLowInjection) {
-  const std::vector<hicumL2::jacobianRow> rows = {
-      {"one-dimensional", {}},
-      {"spreading wider, logarithmic", {{"latb", 3.5}, {"latl", 1.2}, {"flcomp", 2.3}}},
-      {"spreading wider, compatibility form", {{"latb", 3.5}, {"latl", 1.2}}},
-      // the collector factor is a small difference of terms 2 / (latb - latl) larger: the
-      // difference quotients carry its rounding
-      {"spreading wider, latb <= 0.01", {{"latb", 0.008}, {"latl", 0.002}, {"flcomp", 2.3}},
-       2e-5},
-      {"spreading along, compatibility form", {{"latb", 1.2}, {"latl", 3.5}, {"flcomp", 2.1}}},
-      {"spreading along, latb <= 0.01", {{"latb", 0.005}, {"latl", 2}, {"flcomp", 2.3}}},
-      {"punch-through and avalanche without qavl",
-       {{"vptci", 8}, {"vptcx", 6}, {"vpts", 10}, {"qavl", 0}}},
-      {"second power form, zetabet temperature set", {{"flsh", 2}, {"flcomp", 2.3}}},
-  };
+  std::vector<hicumL2::jacobianRow> rows = hicumL2::level2JacobianRows();
+  // the collector factor is a small difference of terms 2 / (latb - latl) larger: the
+  // difference quotients carry its rounding
+  rows.push_back(
+      {"spreading wider, latb <= 0.01", {{"latb", 0.008}, {"latl", 0.002}, {"flcomp", 2.3}}, 2e-5});
   hicumL2::checkJacobians<M>(hicumL2::busy(), rows, transistorBias, {10, 6, 8});
 }
 

@@ -235,44 +235,22 @@ TEST(Hic2Full, Mends) {
 }
 
 TEST(Hic2Full, RefusedParameters) {
-  struct row {
-    std::vector<prop> given;
-    const char* variable;  // a parameter given through the netlist variable nn
-    double nn;
-    const char* message;
-  } rows[] = {
-      {{{"tnom", -273.15}}, "", 0,
-       "tnom = -273.15 Celsius (0 K) leaves the temperature mapping without a value"},
-      {{{"vptci", 0.7}}, "", 0,
-       "vptci = 0.7 is not above vdci = 0.7: the punch-through depletion charge has no value"},
-      {{{"vptcx", 0.5}}, "", 0,
-       "vptcx = 0.5 is not above vdcx = 0.7: the punch-through depletion charge has no value"},
-      {{{"vpts", 0.6}, {"cjs0", 1e-15}}, "", 0,
-       "vpts = 0.6 is not above vds = 0.6: the punch-through depletion charge has no value"},
-      {{}, "flsh", 3, "flsh = 3 is not 0, 1 or 2: the dissipated power has no form"},
+  const hicumL2::deviceLine transistor = [](const std::vector<prop>& given) {
+    return device({"c", "b", "gnd", "gnd", "gnd"}, given);
   };
-  for (const row& r : rows) {
-    SCOPED_TRACE(r.message);
-    std::string text = device({"c", "b", "gnd", "gnd", "gnd"}, r.given);
-    if (*r.variable) {
-      std::string key = std::string(" ") + r.variable + "=\"";
-      std::size_t at = text.find(key) + key.size();
-      text.replace(at, text.find('"', at) - at, "nn");
-    }
-    tevo_test::netlist_run n;
-    expectFailure(n,
-                  "Vdc:V1 c gnd U=\"1\"\nVdc:V2 b gnd U=\"0.7\"\nEqn:E1 nn=\"" + number(r.nn) +
-                      "\" Export=\"no\"\n" + text + ".DC:DC1\n",
-                  {std::string("ERROR: hic2_full `Q1': ") + r.message,
-                   "ERROR: DC1: DC analysis failed"});
-  }
+  hicumL2::expectRefused(
+      "hic2_full", transistor,
+      {{{{"tnom", -273.15}}, "", 0,
+        "tnom = -273.15 Celsius (0 K) leaves the temperature mapping without a value"},
+       {{{"vptci", 0.7}}, "", 0,
+        "vptci = 0.7 is not above vdci = 0.7: the punch-through depletion charge has no value"},
+       {{{"vptcx", 0.5}}, "", 0,
+        "vptcx = 0.5 is not above vdcx = 0.7: the punch-through depletion charge has no value"},
+       {{{"vpts", 0.6}, {"cjs0", 1e-15}}, "", 0,
+        "vpts = 0.6 is not above vds = 0.6: the punch-through depletion charge has no value"},
+       {{}, "flsh", 3, "flsh = 3 is not 0, 1 or 2: the dissipated power has no form"}});
   // the same values where they cannot break anything
-  for (const std::vector<prop>& harmless :
-       {std::vector<prop>{{"vptci", 0.7}, {"cjci0", 0}}, {{"vpts", 0.6}}}) {
-    tevo_test::netlist_run n;
-    expectRun(n, "Vdc:V1 c gnd U=\"1\"\nVdc:V2 b gnd U=\"0.7\"\n" +
-                     device({"c", "b", "gnd", "gnd", "gnd"}, harmless) + ".DC:DC1\n");
-  }
+  hicumL2::expectAccepted(transistor, {{{"vptci", 0.7}, {"cjci0", 0}}, {{"vpts", 0.6}}});
 }
 
 // What the equations fix, kept although another choice looks natural.

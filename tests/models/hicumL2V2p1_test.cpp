@@ -238,38 +238,25 @@ TEST(HicumL2V2p1, ChosenValues) {
 }
 
 TEST(HicumL2V2p1, RefusedParameters) {
-  struct row {
-    std::vector<prop> given;
-    const char* message;
-  } rows[] = {
-      {{{"tnom", -273.15}}, "tnom = -273.15 Celsius (0 K) leaves the temperature mapping without "
-                            "a value"},
-      {{{"vptci", 0.7}}, "vptci = 0.7 is not above vdci = 0.7: the punch-through depletion "
-                         "charge has no value"},
-      {{{"vptcx", 0.5}}, "vptcx = 0.5 is not above vdcx = 0.733: the punch-through depletion "
-                         "charge has no value"},
-      {{{"vpts", 0.6}}, "vpts = 0.6 is not above vds = 0.621625: the punch-through depletion "
-                        "charge has no value"},
-      {{{"ibets", 1e-12}, {"cjep0", 1e-14}, {"vgb", 0.15}},
-       "vgb = 0.15 is not above 0.000255 * 600 K: the tunnelling current has no value"},
+  const hicumL2::deviceLine transistor = [](const std::vector<prop>& given) {
+    return device({"c", "b", "gnd", "gnd", "gnd"}, given);
   };
-  for (const row& r : rows) {
-    SCOPED_TRACE(r.message);
-    tevo_test::netlist_run n;
-    std::string text = "Vdc:V1 c gnd U=\"1\"\nVdc:V2 b gnd U=\"0.7\"\n" +
-                       device({"c", "b", "gnd", "gnd", "gnd"}, r.given) + ".DC:DC1\n";
-    expectFailure(n, text,
-                  {std::string("ERROR: hicumL2V2p1 `Q1': ") + r.message,
-                   "ERROR: DC1: DC analysis failed"});
-  }
+  hicumL2::expectRefused(
+      "hicumL2V2p1", transistor,
+      {{{{"tnom", -273.15}}, "", 0,
+        "tnom = -273.15 Celsius (0 K) leaves the temperature mapping without a value"},
+       {{{"vptci", 0.7}}, "", 0,
+        "vptci = 0.7 is not above vdci = 0.7: the punch-through depletion charge has no value"},
+       {{{"vptcx", 0.5}}, "", 0,
+        "vptcx = 0.5 is not above vdcx = 0.733: the punch-through depletion charge has no value"},
+       {{{"vpts", 0.6}}, "", 0,
+        "vpts = 0.6 is not above vds = 0.621625: the punch-through depletion charge has no value"},
+       {{{"ibets", 1e-12}, {"cjep0", 1e-14}, {"vgb", 0.15}}, "", 0,
+        "vgb = 0.15 is not above 0.000255 * 600 K: the tunnelling current has no value"}});
   // the same values where they cannot break anything
-  for (const std::vector<prop>& harmless :
-       {std::vector<prop>{{"vptci", 0.7}, {"cjci0", 0}}, {{"vpts", 0.6}, {"cjs0", 0}},
-        {{"ibets", 0}, {"cjep0", 1e-14}, {"vgb", 0.15}}}) {
-    tevo_test::netlist_run n;
-    expectRun(n, "Vdc:V1 c gnd U=\"1\"\nVdc:V2 b gnd U=\"0.7\"\n" +
-                     device({"c", "b", "gnd", "gnd", "gnd"}, harmless) + ".DC:DC1\n");
-  }
+  hicumL2::expectAccepted(transistor, {{{"vptci", 0.7}, {"cjci0", 0}},
+                                       {{"vpts", 0.6}, {"cjs0", 0}},
+                                       {{"ibets", 0}, {"cjep0", 1e-14}, {"vgb", 0.15}}});
 }
 
 TEST(HicumL2V2p1, Loading) {

@@ -25,35 +25,9 @@ using M = tevo::hicumL2V2p23;
 // every branch carrying something, the charge of rbi loaded, both delay networks on
 std::vector<prop> busy() { return hicumL2::busy({{"flnqs", 1}, {"alit", 0.4}, {"alqf", 0.3}}); }
 
-// The delay nodes at the scale of what they follow (amperes of itf, coulombs of qdf): their
-// rows divide by Tf, which steps a little where the minority charge leaves its low-current form.
-drawer transistorBias(double lo, double hi, double tmax) {
-  drawer draw = hicumL2::transistorBias<M>(lo, hi, tmax);
-  return [draw](std::mt19937& gen) {
-    values v = draw(gen);
-    v[M::xf1] *= 1e-2;
-    v[M::xf2] *= 1e-2;
-    v[M::xf3] *= 1e-13;
-    v[M::xf4] *= 1e-13;
-    return v;
-  };
-}
-
 TEST(HicumL2V2p23Jacobians, HighAndLowInjection) {
-  const std::vector<hicumL2::jacobianRow> rows = {
-      {"one-dimensional", {}},
-      {"without the delay networks", {{"flnqs", 0}}},
-      {"spreading wider, logarithmic", {{"latb", 3.5}, {"latl", 1.2}, {"flcomp", 2.3}}},
-      {"spreading wider, compatibility form", {{"latb", 3.5}, {"latl", 1.2}}},
-      {"spreading wider, latb <= 0.01", {{"latb", 0.008}, {"latl", 0.002}}, 2e-5},
-      {"spreading along, compatibility form", {{"latb", 1.2}, {"latl", 3.5}, {"flcomp", 2.1}}},
-      {"spreading along, latb <= 0.01", {{"latb", 0.005}, {"latl", 2}, {"flcomp", 2.3}}},
-      {"punch-through and avalanche without qavl",
-       {{"vptci", 8}, {"vptcx", 6}, {"vpts", 10}, {"qavl", 0}}},
-      {"second power form, zetabet temperature set", {{"flsh", 2}, {"flcomp", 2.3}}},
-      {"no self-heating", {{"flsh", 0}}},
-  };
-  hicumL2::checkJacobians<M>(busy(), rows, transistorBias);
+  hicumL2::checkJacobians<M>(busy(), hicumL2::delayJacobianRows("without the delay networks"),
+                             hicumL2::delayScaledBias<M>);
 }
 
 } // namespace

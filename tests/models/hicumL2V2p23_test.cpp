@@ -102,41 +102,21 @@ TEST(HicumL2V2p23, ReadAtSetUp) {
 }
 
 TEST(HicumL2V2p23, RefusedParameters) {
-  struct row {
-    std::vector<prop> given;
-    const char* variable;  // a parameter given through the netlist variable nn
-    double nn;
-    const char* message;
-  } rows[] = {
-      {{{"flnqs", 1}}, "", 0, "flnqs ≠ 0 needs t0 > 0"},
-      {{{"tnom", -273.15}}, "", 0,
-       "tnom = -273.15 Celsius (0 K) leaves the temperature mapping without a value"},
-      {{{"vptci", 0.7}}, "", 0,
-       "vptci = 0.7 is not above vdci = 0.7: the punch-through depletion charge has no value"},
-      {{{"vptcx", 0.5}}, "", 0,
-       "vptcx = 0.5 is not above vdcx = 0.7: the punch-through depletion charge has no value"},
-      {{}, "flsh", 3, "flsh = 3 is not 0, 1 or 2: the dissipated power has no form"},
-      {{}, "flsh", -1, "flsh = -1 is not 0, 1 or 2: the dissipated power has no form"},
+  const hicumL2::deviceLine transistor = [](const std::vector<prop>& given) {
+    return device({"c", "b", "gnd", "gnd", "gnd"}, given);
   };
-  for (const row& r : rows) {
-    SCOPED_TRACE(r.message);
-    std::string text = device({"c", "b", "gnd", "gnd", "gnd"}, r.given);
-    if (*r.variable) {
-      std::string key = std::string(" ") + r.variable + "=\"";
-      std::size_t at = text.find(key) + key.size();
-      text.replace(at, text.find('"', at) - at, "nn");
-    }
-    tevo_test::netlist_run n;
-    expectFailure(n,
-                  "Vdc:V1 c gnd U=\"1\"\nVdc:V2 b gnd U=\"0.7\"\nEqn:E1 nn=\"" + number(r.nn) +
-                      "\" Export=\"no\"\n" + text + ".DC:DC1\n",
-                  {std::string("ERROR: hicumL2V2p23 `Q1': ") + r.message,
-                   "ERROR: DC1: DC analysis failed"});
-  }
-  tevo_test::netlist_run n;
-  expectRun(n, "Vdc:V1 c gnd U=\"1\"\nVdc:V2 b gnd U=\"0.7\"\n" +
-                   device({"c", "b", "gnd", "gnd", "gnd"}, {{"flnqs", 1}, {"t0", 1e-12}}) +
-                   ".DC:DC1\n");
+  hicumL2::expectRefused(
+      "hicumL2V2p23", transistor,
+      {{{{"flnqs", 1}}, "", 0, "flnqs ≠ 0 needs t0 > 0"},
+       {{{"tnom", -273.15}}, "", 0,
+        "tnom = -273.15 Celsius (0 K) leaves the temperature mapping without a value"},
+       {{{"vptci", 0.7}}, "", 0,
+        "vptci = 0.7 is not above vdci = 0.7: the punch-through depletion charge has no value"},
+       {{{"vptcx", 0.5}}, "", 0,
+        "vptcx = 0.5 is not above vdcx = 0.7: the punch-through depletion charge has no value"},
+       {{}, "flsh", 3, "flsh = 3 is not 0, 1 or 2: the dissipated power has no form"},
+       {{}, "flsh", -1, "flsh = -1 is not 0, 1 or 2: the dissipated power has no form"}});
+  hicumL2::expectAccepted(transistor, {{{"flnqs", 1}, {"t0", 1e-12}}});
 }
 
 // Where the equations have no value, the value chosen, and that it is the limit of its

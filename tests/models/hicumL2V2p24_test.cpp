@@ -103,47 +103,29 @@ TEST(HicumL2V2p24, CheckerAcrossVersions) {
 }
 
 TEST(HicumL2V2p24, RefusedParameters) {
-  struct row {
-    std::vector<prop> given;
-    const char* variable;  // a parameter given through the netlist variable nn
-    double nn;
-    const char* message;
-  } rows[] = {
-      {{{"flnqs", 1}, {"t0", 0}}, "", 0, "flnqs ≠ 0 needs t0 > 0"},
-      {{{"tnom", -273.15}}, "", 0,
-       "tnom = -273.15 Celsius (0 K) leaves the temperature mapping without a value"},
-      {{{"vptci", 0.7}}, "", 0,
-       "vptci = 0.7 is not above vdci = 0.7: the punch-through depletion charge has no value"},
-      {{{"vpts", 0.3}, {"cjs0", 1e-15}}, "", 0,
-       "vpts = 0.3 is not above vds = 0.6: the punch-through depletion charge has no value"},
-      {{}, "flsh", 3, "flsh = 3 is not 0, 1 or 2: the dissipated power has no form"},
-      {{}, "flsh", -1, "flsh = -1 is not 0, 1 or 2: the dissipated power has no form"},
+  const hicumL2::deviceLine transistor = [](const std::vector<prop>& given) {
+    return device({"c", "b", "gnd", "gnd", "gnd"}, given);
   };
-  for (const row& r : rows) {
-    SCOPED_TRACE(r.message);
-    std::string text = device({"c", "b", "gnd", "gnd", "gnd"}, r.given);
-    if (*r.variable) {
-      std::string key = std::string(" ") + r.variable + "=\"";
-      std::size_t at = text.find(key) + key.size();
-      text.replace(at, text.find('"', at) - at, "nn");
-    }
-    tevo_test::netlist_run n;
-    expectFailure(n,
-                  "Vdc:V1 c gnd U=\"1\"\nVdc:V2 b gnd U=\"0.7\"\nEqn:E1 nn=\"" + number(r.nn) +
-                      "\" Export=\"no\"\n" + text + ".DC:DC1\n",
-                  {std::string("ERROR: hicumL2V2p24 `Q1': ") + r.message,
-                   "ERROR: DC1: DC analysis failed"});
-  }
+  hicumL2::expectRefused(
+      "hicumL2V2p24", transistor,
+      {{{{"flnqs", 1}, {"t0", 0}}, "", 0, "flnqs ≠ 0 needs t0 > 0"},
+       {{{"tnom", -273.15}}, "", 0,
+        "tnom = -273.15 Celsius (0 K) leaves the temperature mapping without a value"},
+       {{{"vptci", 0.7}}, "", 0,
+        "vptci = 0.7 is not above vdci = 0.7: the punch-through depletion charge has no value"},
+       {{{"vpts", 0.3}, {"cjs0", 1e-15}}, "", 0,
+        "vpts = 0.3 is not above vds = 0.6: the punch-through depletion charge has no value"},
+       {{}, "flsh", 3, "flsh = 3 is not 0, 1 or 2: the dissipated power has no form"},
+       {{}, "flsh", -1, "flsh = -1 is not 0, 1 or 2: the dissipated power has no form"}});
   // tunode, cfbe and flnqs have a meaning for every value a variable gives them
   for (const char* variable : {"tunode", "cfbe", "flnqs"}) {
     SCOPED_TRACE(variable);
-    std::string text = device({"c", "b", "gnd", "gnd", "gnd"}, {{"t0", 1e-12}});
-    std::string key = std::string(" ") + variable + "=\"";
-    std::size_t at = text.find(key) + key.size();
-    text.replace(at, text.find('"', at) - at, "nn");
-    tevo_test::netlist_run n;
-    expectRun(n, "Vdc:V1 c gnd U=\"1\"\nVdc:V2 b gnd U=\"0.7\"\nEqn:E1 nn=\"5\" Export=\"no\"\n" +
-                     text + ".DC:DC1\n");
+    hicumL2::expectAccepted(
+        [variable](const std::vector<prop>& given) {
+          return "Eqn:E1 nn=\"5\" Export=\"no\"\n" +
+                 hicumL2::throughVariable(device({"c", "b", "gnd", "gnd", "gnd"}, given), variable);
+        },
+        {{{"t0", 1e-12}}});
   }
 }
 

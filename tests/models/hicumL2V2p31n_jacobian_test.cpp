@@ -1,4 +1,4 @@
-// The finite-difference harness on the HICUM level 2 v2.24 transistor: every Jacobian it stamps
+// The finite-difference harness on the HICUM level 2 v2.31n transistor: every Jacobian it stamps
 // (DC, harmonic balance, transient charges) against differences of its own currents and charges
 // at random forward-active bias points, every node off ground, the thermal node risen, V(bp, bi)
 // away from 0 and the delay and noise nodes anywhere, with the hole-charge iteration running
@@ -31,38 +31,14 @@ std::vector<prop> busy() {
       {"alrth", 2e-3}, {"kfre", 1e-12}});
 }
 
-// The delay nodes at the scale of what they follow (amperes of itf, coulombs of qdf): their
-// rows divide by Tf, which steps a little where the minority charge leaves its low-current form.
-drawer transistorBias(double lo, double hi, double tmax) {
-  drawer draw = hicumL2::transistorBias<M>(lo, hi, tmax);
-  return [draw](std::mt19937& gen) {
-    values v = draw(gen);
-    v[M::xf1] *= 1e-2;
-    v[M::xf2] *= 1e-2;
-    v[M::xf] *= 1e-13;
-    return v;
-  };
-}
-
 TEST(HicumL2V2p31nJacobians, HighAndLowInjection) {
-  const std::vector<hicumL2::jacobianRow> rows = {
-      {"one-dimensional", {}},
-      {"without the delay network", {{"flnqs", 0}}},
-      {"spreading wider, logarithmic", {{"latb", 3.5}, {"latl", 1.2}, {"flcomp", 2.3}}},
-      {"spreading wider, compatibility form", {{"latb", 3.5}, {"latl", 1.2}}},
-      {"spreading wider, latb <= 0.01", {{"latb", 0.008}, {"latl", 0.002}}, 2e-5},
-      {"spreading along, compatibility form", {{"latb", 1.2}, {"latl", 3.5}, {"flcomp", 2.1}}},
-      {"spreading along, latb <= 0.01", {{"latb", 0.005}, {"latl", 2}, {"flcomp", 2.3}}},
-      {"punch-through and avalanche without qavl",
-       {{"vptci", 8}, {"vptcx", 6}, {"vpts", 10}, {"qavl", 0}}},
-      {"second power form, zetabet temperature set", {{"flsh", 2}, {"flcomp", 2.3}}},
-      {"second power form, first temperature set", {{"flsh", 2}}},
-      {"no self-heating", {{"flsh", 0}}},
-      {"no self-heating, no delay network", {{"flsh", 0}, {"flnqs", 0}}},
-      {"without the correlation network", {{"flcono", 0}}},
-      {"without weight, barrier and hf0", {{"ahjei", 0}, {"icbar", 0}, {"hf0", 1}}},
-  };
-  hicumL2::checkJacobians<M>(busy(), rows, transistorBias);
+  const std::vector<hicumL2::jacobianRow> rows = hicumL2::delayJacobianRows(
+      "without the delay network",
+      {{"second power form, first temperature set", {{"flsh", 2}}},
+       {"no self-heating, no delay network", {{"flsh", 0}, {"flnqs", 0}}},
+       {"without the correlation network", {{"flcono", 0}}},
+       {"without weight, barrier and hf0", {{"ahjei", 0}, {"icbar", 0}, {"hf0", 1}}}});
+  hicumL2::checkJacobians<M>(busy(), rows, hicumL2::delayScaledBias<M>);
 }
 
 } // namespace

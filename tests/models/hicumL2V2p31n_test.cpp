@@ -97,41 +97,21 @@ TEST(HicumL2V2p31n, Checker) {
 TEST(HicumL2V2p31n, OperatingPoints) { hicumL2::expectOperatingPoints<M>(); }
 
 TEST(HicumL2V2p31n, RefusedParameters) {
-  struct row {
-    std::vector<prop> given;
-    const char* message;
-  } rows[] = {
-      {{{"flnqs", 1}, {"t0", 0}}, "flnqs ≠ 0 needs t0 > 0"},
-      {{{"tnom", -273.15}},
-       "tnom = -273.15 Celsius (0 K) leaves the temperature mapping without a value"},
-      {{{"vptci", 0.7}},
-       "vptci = 0.7 is not above vdci = 0.7: the punch-through depletion charge has no value"},
-      {{{"flsh", 1}, {"rth", 100}, {"alrth", -5e-3}, {"dt", 250}},
-       "alrth = -0.005 makes the thermal resistance -25 at 550.15 K, not positive"},
+  const hicumL2::deviceLine transistor = [](const std::vector<prop>& given) {
+    return device({"c", "b", "gnd", "gnd", "gnd"}, given);
   };
-  for (const row& r : rows) {
-    SCOPED_TRACE(r.message);
-    tevo_test::netlist_run n;
-    expectFailure(n,
-                  "Vdc:V1 c gnd U=\"1\"\nVdc:V2 b gnd U=\"0.7\"\n" +
-                      device({"c", "b", "gnd", "gnd", "gnd"}, r.given) + ".DC:DC1\n",
-                  {std::string("ERROR: hicumL2V2p31n `Q1': ") + r.message,
-                   "ERROR: DC1: DC analysis failed"});
-  }
-  // flsh outside 0 to 2 through a variable
-  for (double flsh : {3.0, -1.0}) {
-    std::string text = device({"c", "b", "gnd", "gnd", "gnd"});
-    const std::string key = " flsh=\"";
-    const std::size_t at = text.find(key) + key.size();
-    text.replace(at, text.find('"', at) - at, "nn");
-    tevo_test::netlist_run n;
-    expectFailure(n,
-                  "Vdc:V1 c gnd U=\"1\"\nVdc:V2 b gnd U=\"0.7\"\nEqn:E1 nn=\"" + number(flsh) +
-                      "\" Export=\"no\"\n" + text + ".DC:DC1\n",
-                  {"ERROR: hicumL2V2p31n `Q1': flsh = " + number(flsh) +
-                       " is not 0, 1 or 2: the dissipated power has no form",
-                   "ERROR: DC1: DC analysis failed"});
-  }
+  hicumL2::expectRefused(
+      "hicumL2V2p31n", transistor,
+      {{{{"flnqs", 1}, {"t0", 0}}, "", 0, "flnqs ≠ 0 needs t0 > 0"},
+       {{{"tnom", -273.15}}, "", 0,
+        "tnom = -273.15 Celsius (0 K) leaves the temperature mapping without a value"},
+       {{{"vptci", 0.7}}, "", 0,
+        "vptci = 0.7 is not above vdci = 0.7: the punch-through depletion charge has no value"},
+       {{{"flsh", 1}, {"rth", 100}, {"alrth", -5e-3}, {"dt", 250}}, "", 0,
+        "alrth = -0.005 makes the thermal resistance -25 at 550.15 K, not positive"},
+       // flsh outside 0 to 2 through a variable
+       {{}, "flsh", 3, "flsh = 3 is not 0, 1 or 2: the dissipated power has no form"},
+       {{}, "flsh", -1, "flsh = -1 is not 0, 1 or 2: the dissipated power has no form"}});
   // a punch-through junction of very small grading leaves its charge without a value in
   // forward bias: the evaluation fails
   auto flat = evaluated({{"zci", 1e-3}, {"vptci", 5}, {"cjci0", 5e-15}}, bias(0.5, 1.2));
@@ -139,10 +119,7 @@ TEST(HicumL2V2p31n, RefusedParameters) {
   EXPECT_FALSE(evaluated({{"zci", 0.4}, {"vptci", 5}, {"cjci0", 5e-15}}, bias(0.5, 1.2))
                    ->evaluationFailed());
   // the same alrth without self-heating is no thermal resistance at all
-  tevo_test::netlist_run n;
-  expectRun(n, "Vdc:V1 c gnd U=\"1\"\nVdc:V2 b gnd U=\"0.7\"\n" +
-                   device({"c", "b", "gnd", "gnd", "gnd"}, {{"alrth", -5e-3}, {"dt", 250}}) +
-                   ".DC:DC1\n");
+  hicumL2::expectAccepted(transistor, {{{"alrth", -5e-3}, {"dt", 250}}});
 }
 
 // Where the equations have no value, the value chosen; and what the equations fix although

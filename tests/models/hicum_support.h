@@ -218,6 +218,51 @@ template <class M> void checkMends(const std::vector<mendRow<M>>& rows) {
   }
 }
 
+// A transistor line with parameter variable given as the netlist variable nn instead.
+inline std::string throughVariable(std::string text, const std::string& variable) {
+  const std::string key = " " + variable + "=\"";
+  const std::size_t at = text.find(key) + key.size();
+  return text.replace(at, text.find('"', at) - at, "nn");
+}
+
+// The transistor line of a test's device on nodes c, b, gnd, gnd, gnd with the given parameters.
+using deviceLine = std::function<std::string(const std::vector<prop>&)>;
+
+// A parameter set refused at set-up and the message; variable, where not "", the parameter
+// given through the netlist variable nn (of value nn).
+struct refusedRow {
+  std::vector<prop> given;
+  const char* variable;
+  double nn;
+  const char* message;
+};
+
+// Each row in a DC run that fails with "ERROR: <type> `Q1': " and the row's message.
+inline void expectRefused(const char* type, const deviceLine& device,
+                          const std::vector<refusedRow>& rows) {
+  for (const refusedRow& r : rows) {
+    SCOPED_TRACE(r.message);
+    std::string text = device(r.given);
+    std::string nn;
+    if (*r.variable) {
+      text = throughVariable(text, r.variable);
+      nn = "Eqn:E1 nn=\"" + number(r.nn) + "\" Export=\"no\"\n";
+    }
+    tevo_test::netlist_run n;
+    expectFailure(n, "Vdc:V1 c gnd U=\"1\"\nVdc:V2 b gnd U=\"0.7\"\n" + nn + text + ".DC:DC1\n",
+                  {std::string("ERROR: ") + type + " `Q1': " + r.message,
+                   "ERROR: DC1: DC analysis failed"});
+  }
+}
+
+// Each parameter set in a DC run that simulates.
+inline void expectAccepted(const deviceLine& device, const std::vector<std::vector<prop>>& sets) {
+  for (const std::vector<prop>& given : sets) {
+    tevo_test::netlist_run n;
+    expectRun(n, "Vdc:V1 c gnd U=\"1\"\nVdc:V2 b gnd U=\"0.7\"\n" + device(given) + ".DC:DC1\n");
+  }
+}
+
 // The harness's parameters: every branch carrying something, the charge of rbi loaded (v2.22's
 // set), and the later versions' more.
 inline std::vector<prop> busy(std::initializer_list<prop> more = {}) {
@@ -275,6 +320,48 @@ void checkJacobians(const std::vector<prop>& busy, const std::vector<jacobianRow
     SCOPED_TRACE("reverse base-emitter bias, tunode " + std::to_string(tunode));
     checkDerivatives(*m, bias(-1.0, -0.6, 10), n.reverse);
   }
+}
+
+// The harness's rows that every version from v2.22 on takes: the lateral cases and forms,
+// punch-through with avalanche without qavl, the second power form.
+inline std::vector<jacobianRow> level2JacobianRows() {
+  return {
+      {"one-dimensional", {}},
+      {"spreading wider, logarithmic", {{"latb", 3.5}, {"latl", 1.2}, {"flcomp", 2.3}}},
+      {"spreading wider, compatibility form", {{"latb", 3.5}, {"latl", 1.2}}},
+      {"spreading along, compatibility form", {{"latb", 1.2}, {"latl", 3.5}, {"flcomp", 2.1}}},
+      {"spreading along, latb <= 0.01", {{"latb", 0.005}, {"latl", 2}, {"flcomp", 2.3}}},
+      {"punch-through and avalanche without qavl",
+       {{"vptci", 8}, {"vptcx", 6}, {"vpts", 10}, {"qavl", 0}}},
+      {"second power form, zetabet temperature set", {{"flsh", 2}, {"flcomp", 2.3}}},
+  };
+}
+
+// Those and the rows of v2.23 on: without the delay networks (the row named withoutDelay), the
+// wider spreading at latb <= 0.01 in the compatibility form, no self-heating; then more.
+inline std::vector<jacobianRow> delayJacobianRows(const char* withoutDelay,
+                                                  std::initializer_list<jacobianRow> more = {}) {
+  std::vector<jacobianRow> rows = level2JacobianRows();
+  rows.insert(rows.end(), {{withoutDelay, {{"flnqs", 0}}},
+                           {"spreading wider, latb <= 0.01", {{"latb", 0.008}, {"latl", 0.002}},
+                            2e-5},
+                           {"no self-heating", {{"flsh", 0}}}});
+  rows.insert(rows.end(), more);
+  return rows;
+}
+
+// Forward-active points of transistorBias with the delay nodes at the scale of what they follow:
+// amperes of itf at xf1 and xf2, coulombs of qdf at those after xf2 (up to n1). Their rows divide
+// by Tf, which steps a little where the minority charge leaves its low-current form.
+template <class M> drawer delayScaledBias(double lo, double hi, double tmax) {
+  drawer draw = transistorBias<M>(lo, hi, tmax);
+  return [draw](std::mt19937& gen) {
+    values v = draw(gen);
+    v[M::xf1] *= 1e-2;
+    v[M::xf2] *= 1e-2;
+    for (int k = M::xf2 + 1; k < M::n1; k++) v[k] *= 1e-13;
+    return v;
+  };
 }
 
 // A common-emitter stage of the transistor line (nodes c, b, gnd, gnd, t, rth 200 among its
