@@ -173,12 +173,7 @@ TEST(Hic2Full, Iteration) {
 // Where the equations have no value, the value chosen, and that it is the limit of its
 // neighbours.
 TEST(Hic2Full, Mends) {
-  struct row {
-    const char* what;
-    std::vector<prop> given;
-    values v;
-    std::function<void(const M&)> check;
-  } rows[] = {
+  hicumL2::checkMends<M>({
       {"qavl = 0 with favl > 0", {{"favl", 2}, {"cjci0", 5e-15}}, bias(0.85, -2),
        [](const M& m) {
          auto near = evaluated({{"favl", 2}, {"cjci0", 5e-15}, {"qavl", 1e-40}}, bias(0.85, -2));
@@ -224,31 +219,20 @@ TEST(Hic2Full, Mends) {
                          std::make_pair(M::bp, M::ei), std::make_pair(M::ci, M::ei)})
            EXPECT_GT(m.whiteNoise[ab.first][ab.second], 0.0);
        }},
-  };
-  for (const row& r : rows) {
-    SCOPED_TRACE(r.what);
-    auto m = evaluated(r.given, r.v);
-    ASSERT_FALSE(m->evaluationFailed());
-    EXPECT_TRUE(finiteStamps(*m));
-    r.check(*m);
-  }
+  });
 }
 
 TEST(Hic2Full, RefusedParameters) {
   const hicumL2::deviceLine transistor = [](const std::vector<prop>& given) {
     return device({"c", "b", "gnd", "gnd", "gnd"}, given);
   };
-  hicumL2::expectRefused(
-      "hic2_full", transistor,
-      {{{{"tnom", -273.15}}, "", 0,
-        "tnom = -273.15 Celsius (0 K) leaves the temperature mapping without a value"},
-       {{{"vptci", 0.7}}, "", 0,
-        "vptci = 0.7 is not above vdci = 0.7: the punch-through depletion charge has no value"},
-       {{{"vptcx", 0.5}}, "", 0,
-        "vptcx = 0.5 is not above vdcx = 0.7: the punch-through depletion charge has no value"},
-       {{{"vpts", 0.6}, {"cjs0", 1e-15}}, "", 0,
-        "vpts = 0.6 is not above vds = 0.6: the punch-through depletion charge has no value"},
-       {{}, "flsh", 3, "flsh = 3 is not 0, 1 or 2: the dissipated power has no form"}});
+  hicumL2::expectRefused("hic2_full", transistor, hicumL2::refusedAlike({
+      {{{"vptcx", 0.5}}, "", 0,
+       "vptcx = 0.5 is not above vdcx = 0.7: the punch-through depletion charge has no value"},
+      {{{"vpts", 0.6}, {"cjs0", 1e-15}}, "", 0,
+       "vpts = 0.6 is not above vds = 0.6: the punch-through depletion charge has no value"},
+      {{}, "flsh", 3, "flsh = 3 is not 0, 1 or 2: the dissipated power has no form"}
+  }));
   // the same values where they cannot break anything
   hicumL2::expectAccepted(transistor, {{{"vptci", 0.7}, {"cjci0", 0}}, {{"vpts", 0.6}}});
 }

@@ -175,12 +175,7 @@ TEST(HicumL2V2p1, JunctionCurrents) {
 // Where the equations have no value, the value chosen, and that it is the limit of its
 // neighbours.
 TEST(HicumL2V2p1, ChosenValues) {
-  struct row {
-    const char* what;
-    std::vector<prop> given;
-    values v;
-    std::function<void(const M&)> check;
-  } rows[] = {
+  hicumL2::checkMends<M>({
       {"default device at reverse V(bp, ei)", {}, bias(-0.4, -1, 0, -0.2),
        [](const M& m) { EXPECT_EQ(0.0, m.ibet); }},
       {"ibets without cjep0", {{"ibets", 1e-12}}, bias(-0.4, -1, 0, -0.2),
@@ -227,32 +222,21 @@ TEST(HicumL2V2p1, ChosenValues) {
                          std::make_pair(M::bp, M::ei), std::make_pair(M::ci, M::ei)})
            EXPECT_GT(m.whiteNoise[ab.first][ab.second], 0.0);
        }},
-  };
-  for (const row& r : rows) {
-    SCOPED_TRACE(r.what);
-    auto m = evaluated(r.given, r.v);
-    ASSERT_FALSE(m->evaluationFailed());
-    EXPECT_TRUE(finiteStamps(*m));
-    r.check(*m);
-  }
+  });
 }
 
 TEST(HicumL2V2p1, RefusedParameters) {
   const hicumL2::deviceLine transistor = [](const std::vector<prop>& given) {
     return device({"c", "b", "gnd", "gnd", "gnd"}, given);
   };
-  hicumL2::expectRefused(
-      "hicumL2V2p1", transistor,
-      {{{{"tnom", -273.15}}, "", 0,
-        "tnom = -273.15 Celsius (0 K) leaves the temperature mapping without a value"},
-       {{{"vptci", 0.7}}, "", 0,
-        "vptci = 0.7 is not above vdci = 0.7: the punch-through depletion charge has no value"},
-       {{{"vptcx", 0.5}}, "", 0,
-        "vptcx = 0.5 is not above vdcx = 0.733: the punch-through depletion charge has no value"},
-       {{{"vpts", 0.6}}, "", 0,
-        "vpts = 0.6 is not above vds = 0.621625: the punch-through depletion charge has no value"},
-       {{{"ibets", 1e-12}, {"cjep0", 1e-14}, {"vgb", 0.15}}, "", 0,
-        "vgb = 0.15 is not above 0.000255 * 600 K: the tunnelling current has no value"}});
+  hicumL2::expectRefused("hicumL2V2p1", transistor, hicumL2::refusedAlike({
+      {{{"vptcx", 0.5}}, "", 0,
+       "vptcx = 0.5 is not above vdcx = 0.733: the punch-through depletion charge has no value"},
+      {{{"vpts", 0.6}}, "", 0,
+       "vpts = 0.6 is not above vds = 0.621625: the punch-through depletion charge has no value"},
+      {{{"ibets", 1e-12}, {"cjep0", 1e-14}, {"vgb", 0.15}}, "", 0,
+       "vgb = 0.15 is not above 0.000255 * 600 K: the tunnelling current has no value"}
+  }));
   // the same values where they cannot break anything
   hicumL2::expectAccepted(transistor, {{{"vptci", 0.7}, {"cjci0", 0}},
                                        {{"vpts", 0.6}, {"cjs0", 0}},

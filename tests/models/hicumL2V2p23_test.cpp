@@ -54,33 +54,15 @@ TEST(HicumL2V2p23, RecordAndNodes) {
   EXPECT_EQ(27.0, findProperty(def->optional, "Temp")->defaultNumber);
   EXPECT_EQ(nullptr, def->optional[1].key);
 
-  auto m = make<M>({}, "Q7");
-  EXPECT_EQ(16, m->getSize());
-  m->initDC();
-  m->initDC();
-  const char* names[] = {"ci", "ei", "bp", "bi", "si", "xf1", "xf2", "xf3", "xf4", "n1", "n2"};
-  for (int i = 0; i < 11; i++)
-    EXPECT_EQ(std::string("_Q7#") + names[i], m->getNode(5 + i)->getName());
-  EXPECT_EQ(1, m->acActive);
-  EXPECT_EQ(0, m->trActive);
-  EXPECT_EQ(0, m->hbActive);
+  hicumL2::expectInternalNodes<M>(
+      "Q7", {"ci", "ei", "bp", "bi", "si", "xf1", "xf2", "xf3", "xf4", "n1", "n2"});
 
   // the checker's ranges where they differ from v2.22's
-  struct row {
-    prop given;
-    bool accepted;
-  } rows[] = {
-      {{"fgeo", 2}, true},      {{"fdqr0", -0.5}, true}, {{"fdqr0", -0.6}, false},
-      {{"fdqr0", 100}, true},   {{"flnqs", 2}, false},   {{"cfbe", -2}, true},
-      {{"flsh", 1.5}, false},   {{"rci0", 0}, false},
-  };
-  for (const row& r : rows) {
-    SCOPED_TRACE(r.given.first + " = " + number(r.given.second));
-    tevo_test::netlist_run n;
-    std::string text = "Vdc:V1 c gnd U=\"1\"\nVdc:V2 b gnd U=\"0.7\"\n" +
-                       device({"c", "b", "gnd", "gnd", "gnd"}, {r.given}) + ".DC:DC1\n";
-    EXPECT_EQ(r.accepted, n.run(text)) << n.error();
-  }
+  hicumL2::expectChecked(
+      [](const std::vector<prop>& given) { return device({"c", "b", "gnd", "gnd", "gnd"}, given); },
+      {{{"fgeo", 2}, true}, {{"fdqr0", -0.5}, true}, {{"fdqr0", -0.6}, false},
+       {{"fdqr0", 100}, true}, {{"flnqs", 2}, false}, {{"cfbe", -2}, true},
+       {{"flsh", 1.5}, false}, {{"rci0", 0}, false}});
 }
 
 // The ten operating points, published under their names.
@@ -105,17 +87,13 @@ TEST(HicumL2V2p23, RefusedParameters) {
   const hicumL2::deviceLine transistor = [](const std::vector<prop>& given) {
     return device({"c", "b", "gnd", "gnd", "gnd"}, given);
   };
-  hicumL2::expectRefused(
-      "hicumL2V2p23", transistor,
-      {{{{"flnqs", 1}}, "", 0, "flnqs ≠ 0 needs t0 > 0"},
-       {{{"tnom", -273.15}}, "", 0,
-        "tnom = -273.15 Celsius (0 K) leaves the temperature mapping without a value"},
-       {{{"vptci", 0.7}}, "", 0,
-        "vptci = 0.7 is not above vdci = 0.7: the punch-through depletion charge has no value"},
-       {{{"vptcx", 0.5}}, "", 0,
-        "vptcx = 0.5 is not above vdcx = 0.7: the punch-through depletion charge has no value"},
-       {{}, "flsh", 3, "flsh = 3 is not 0, 1 or 2: the dissipated power has no form"},
-       {{}, "flsh", -1, "flsh = -1 is not 0, 1 or 2: the dissipated power has no form"}});
+  hicumL2::expectRefused("hicumL2V2p23", transistor, hicumL2::refusedAlike({
+      {{{"flnqs", 1}}, "", 0, "flnqs ≠ 0 needs t0 > 0"},
+      {{{"vptcx", 0.5}}, "", 0,
+       "vptcx = 0.5 is not above vdcx = 0.7: the punch-through depletion charge has no value"},
+      {{}, "flsh", 3, "flsh = 3 is not 0, 1 or 2: the dissipated power has no form"},
+      {{}, "flsh", -1, "flsh = -1 is not 0, 1 or 2: the dissipated power has no form"}
+  }));
   hicumL2::expectAccepted(transistor, {{{"flnqs", 1}, {"t0", 1e-12}}});
 }
 

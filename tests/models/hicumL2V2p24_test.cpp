@@ -63,42 +63,32 @@ TEST(HicumL2V2p24, RecordAndNodes) {
   EXPECT_EQ(27.0, findProperty(def->optional, "Temp")->defaultNumber);
   EXPECT_EQ(nullptr, def->optional[1].key);
 
-  auto m = make<M>({}, "T1");
-  EXPECT_EQ(15, m->getSize());
-  m->initDC();
-  m->initDC();
-  const char* names[] = {"ci", "ei", "bp", "bi", "si", "xf1", "xf2", "xf", "n1", "n2"};
-  for (int i = 0; i < 10; i++)
-    EXPECT_EQ(std::string("_T1#") + names[i], m->getNode(5 + i)->getName());
-  EXPECT_EQ(1, m->acActive);
-  EXPECT_EQ(0, m->trActive);
-  EXPECT_EQ(0, m->hbActive);
+  hicumL2::expectInternalNodes<M>(
+      "T1", {"ci", "ei", "bp", "bi", "si", "xf1", "xf2", "xf", "n1", "n2"});
 }
 
 // The ranges where the three records differ: v2.22 ("hic2_full"), v2.23 and v2.24.
 TEST(HicumL2V2p24, CheckerAcrossVersions) {
   struct row {
     prop given;
-    bool v22, v23, v24;
+    bool accepted[3];  // by v2.22, v2.23, v2.24
   } rows[] = {
-      {{"fdqr0", -0.5}, false, true, true}, {{"fgeo", 2}, false, true, true},
-      {{"vpt", 0}, true, true, false},      {{"zetaci", 11}, true, true, false},
-      {{"zetabet", -10}, true, true, true}, {{"zetare", -10.5}, true, true, false},
-      {{"vpt", 1e-3}, true, true, true},
+      {{"fdqr0", -0.5}, {false, true, true}}, {{"fgeo", 2}, {false, true, true}},
+      {{"vpt", 0}, {true, true, false}},      {{"zetaci", 11}, {true, true, false}},
+      {{"zetabet", -10}, {true, true, true}}, {{"zetare", -10.5}, {true, true, false}},
+      {{"vpt", 1e-3}, {true, true, true}},
   };
   const define_t* defs[] = {tevo::hic2_full::definition(), tevo::hicumL2V2p23::definition(),
                             M::definition()};
-  for (const row& r : rows) {
-    const bool accepted[] = {r.v22, r.v23, r.v24};
-    for (int k = 0; k < 3; k++) {
-      SCOPED_TRACE(std::string(defs[k]->type) + ": " + r.given.first + " = " +
-                   number(r.given.second));
-      tevo_test::netlist_run n;
-      std::string text = "Vdc:V1 c gnd U=\"1\"\nVdc:V2 b gnd U=\"0.7\"\n" +
-                         line(defs[k], "Q1", {"c", "b", "gnd", "gnd", "gnd"}, {r.given}) +
-                         ".DC:DC1\n";
-      EXPECT_EQ(accepted[k], n.run(text)) << n.error();
-    }
+  for (int k = 0; k < 3; k++) {
+    SCOPED_TRACE(defs[k]->type);
+    std::vector<hicumL2::checkedRow> each;
+    for (const row& r : rows) each.push_back({r.given, r.accepted[k]});
+    hicumL2::expectChecked(
+        [def = defs[k]](const std::vector<prop>& given) {
+          return line(def, "Q1", {"c", "b", "gnd", "gnd", "gnd"}, given);
+        },
+        each);
   }
 }
 
@@ -106,17 +96,13 @@ TEST(HicumL2V2p24, RefusedParameters) {
   const hicumL2::deviceLine transistor = [](const std::vector<prop>& given) {
     return device({"c", "b", "gnd", "gnd", "gnd"}, given);
   };
-  hicumL2::expectRefused(
-      "hicumL2V2p24", transistor,
-      {{{{"flnqs", 1}, {"t0", 0}}, "", 0, "flnqs ≠ 0 needs t0 > 0"},
-       {{{"tnom", -273.15}}, "", 0,
-        "tnom = -273.15 Celsius (0 K) leaves the temperature mapping without a value"},
-       {{{"vptci", 0.7}}, "", 0,
-        "vptci = 0.7 is not above vdci = 0.7: the punch-through depletion charge has no value"},
-       {{{"vpts", 0.3}, {"cjs0", 1e-15}}, "", 0,
-        "vpts = 0.3 is not above vds = 0.6: the punch-through depletion charge has no value"},
-       {{}, "flsh", 3, "flsh = 3 is not 0, 1 or 2: the dissipated power has no form"},
-       {{}, "flsh", -1, "flsh = -1 is not 0, 1 or 2: the dissipated power has no form"}});
+  hicumL2::expectRefused("hicumL2V2p24", transistor, hicumL2::refusedAlike({
+      {{{"flnqs", 1}, {"t0", 0}}, "", 0, "flnqs ≠ 0 needs t0 > 0"},
+      {{{"vpts", 0.3}, {"cjs0", 1e-15}}, "", 0,
+       "vpts = 0.3 is not above vds = 0.6: the punch-through depletion charge has no value"},
+      {{}, "flsh", 3, "flsh = 3 is not 0, 1 or 2: the dissipated power has no form"},
+      {{}, "flsh", -1, "flsh = -1 is not 0, 1 or 2: the dissipated power has no form"}
+  }));
   // tunode, cfbe and flnqs have a meaning for every value a variable gives them
   for (const char* variable : {"tunode", "cfbe", "flnqs"}) {
     SCOPED_TRACE(variable);

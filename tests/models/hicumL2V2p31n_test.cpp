@@ -63,34 +63,16 @@ TEST(HicumL2V2p31n, RecordAndNodes) {
   EXPECT_EQ(27.0, findProperty(def->optional, "Temp")->defaultNumber);
   EXPECT_EQ(nullptr, def->optional[1].key);
 
-  auto m = make<M>({}, "T1");
-  EXPECT_EQ(15, m->getSize());
-  m->initDC();
-  m->initDC();
-  const char* names[] = {"ci", "ei", "bp", "bi", "si", "xf1", "xf2", "xf", "n1", "n2"};
-  for (int i = 0; i < 10; i++)
-    EXPECT_EQ(std::string("_T1#") + names[i], m->getNode(5 + i)->getName());
-  EXPECT_EQ(1, m->acActive);
-  EXPECT_EQ(0, m->trActive);
-  EXPECT_EQ(0, m->hbActive);
+  hicumL2::expectInternalNodes<M>(
+      "T1", {"ci", "ei", "bp", "bi", "si", "xf1", "xf2", "xf", "n1", "n2"});
 }
 
 TEST(HicumL2V2p31n, Checker) {
-  struct row {
-    prop given;
-    bool accepted;
-  } rows[] = {
-      {{"c10", 1.5}, false},  {{"qp0", 0}, false},    {{"vpt", 0}, false},
-      {{"alqf", 0}, false},   {{"fdqr0", -0.6}, false}, {{"fdqr0", -0.5}, true},
-      {{"rci0", 1e30}, true}, {{"tbvl", -1}, true},   {{"alit", 1}, true},
-  };
-  for (const row& r : rows) {
-    SCOPED_TRACE(std::string(r.given.first) + " = " + number(r.given.second));
-    tevo_test::netlist_run n;
-    std::string text = "Vdc:V1 c gnd U=\"1\"\nVdc:V2 b gnd U=\"0.7\"\n" +
-                       device({"c", "b", "gnd", "gnd", "gnd"}, {r.given}) + ".DC:DC1\n";
-    EXPECT_EQ(r.accepted, n.run(text)) << n.error();
-  }
+  hicumL2::expectChecked(
+      [](const std::vector<prop>& given) { return device({"c", "b", "gnd", "gnd", "gnd"}, given); },
+      {{{"c10", 1.5}, false}, {{"qp0", 0}, false}, {{"vpt", 0}, false},
+       {{"alqf", 0}, false}, {{"fdqr0", -0.6}, false}, {{"fdqr0", -0.5}, true},
+       {{"rci0", 1e30}, true}, {{"tbvl", -1}, true}, {{"alit", 1}, true}});
 }
 
 // The ten operating points, published under their names.
@@ -100,18 +82,14 @@ TEST(HicumL2V2p31n, RefusedParameters) {
   const hicumL2::deviceLine transistor = [](const std::vector<prop>& given) {
     return device({"c", "b", "gnd", "gnd", "gnd"}, given);
   };
-  hicumL2::expectRefused(
-      "hicumL2V2p31n", transistor,
-      {{{{"flnqs", 1}, {"t0", 0}}, "", 0, "flnqs ≠ 0 needs t0 > 0"},
-       {{{"tnom", -273.15}}, "", 0,
-        "tnom = -273.15 Celsius (0 K) leaves the temperature mapping without a value"},
-       {{{"vptci", 0.7}}, "", 0,
-        "vptci = 0.7 is not above vdci = 0.7: the punch-through depletion charge has no value"},
-       {{{"flsh", 1}, {"rth", 100}, {"alrth", -5e-3}, {"dt", 250}}, "", 0,
-        "alrth = -0.005 makes the thermal resistance -25 at 550.15 K, not positive"},
-       // flsh outside 0 to 2 through a variable
-       {{}, "flsh", 3, "flsh = 3 is not 0, 1 or 2: the dissipated power has no form"},
-       {{}, "flsh", -1, "flsh = -1 is not 0, 1 or 2: the dissipated power has no form"}});
+  hicumL2::expectRefused("hicumL2V2p31n", transistor, hicumL2::refusedAlike({
+      {{{"flnqs", 1}, {"t0", 0}}, "", 0, "flnqs ≠ 0 needs t0 > 0"},
+      {{{"flsh", 1}, {"rth", 100}, {"alrth", -5e-3}, {"dt", 250}}, "", 0,
+       "alrth = -0.005 makes the thermal resistance -25 at 550.15 K, not positive"},
+      // flsh outside 0 to 2 through a variable
+      {{}, "flsh", 3, "flsh = 3 is not 0, 1 or 2: the dissipated power has no form"},
+      {{}, "flsh", -1, "flsh = -1 is not 0, 1 or 2: the dissipated power has no form"}
+  }));
   // a punch-through junction of very small grading leaves its charge without a value in
   // forward bias: the evaluation fails
   auto flat = evaluated({{"zci", 1e-3}, {"vptci", 5}, {"cjci0", 5e-15}}, bias(0.5, 1.2));

@@ -218,6 +218,21 @@ template <class M> void checkMends(const std::vector<mendRow<M>>& rows) {
   }
 }
 
+// A device of class M named name: its size and its internal nodes in order after the five
+// terminals; set up twice, it is set for AC, not for transient or harmonic balance.
+template <class M>
+void expectInternalNodes(const char* name, const std::vector<std::string>& internals) {
+  auto m = make<M>({}, name);
+  EXPECT_EQ(M::terminals + (int)internals.size(), m->getSize());
+  m->initDC();
+  m->initDC();
+  for (std::size_t i = 0; i < internals.size(); i++)
+    EXPECT_EQ(std::string("_") + name + "#" + internals[i], m->getNode(5 + i)->getName());
+  EXPECT_EQ(1, m->acActive);
+  EXPECT_EQ(0, m->trActive);
+  EXPECT_EQ(0, m->hbActive);
+}
+
 // A transistor line with parameter variable given as the netlist variable nn instead.
 inline std::string throughVariable(std::string text, const std::string& variable) {
   const std::string key = " " + variable + "=\"";
@@ -228,6 +243,23 @@ inline std::string throughVariable(std::string text, const std::string& variable
 // The transistor line of a test's device on nodes c, b, gnd, gnd, gnd with the given parameters.
 using deviceLine = std::function<std::string(const std::vector<prop>&)>;
 
+// A parameter the checker accepts or refuses.
+struct checkedRow {
+  prop given;
+  bool accepted;
+};
+
+// Each row's parameter in a DC run that the checker lets through or stops.
+inline void expectChecked(const deviceLine& device, const std::vector<checkedRow>& rows) {
+  for (const checkedRow& r : rows) {
+    SCOPED_TRACE(r.given.first + " = " + number(r.given.second));
+    tevo_test::netlist_run n;
+    std::string text =
+        "Vdc:V1 c gnd U=\"1\"\nVdc:V2 b gnd U=\"0.7\"\n" + device({r.given}) + ".DC:DC1\n";
+    EXPECT_EQ(r.accepted, n.run(text)) << n.error();
+  }
+}
+
 // A parameter set refused at set-up and the message; variable, where not "", the parameter
 // given through the netlist variable nn (of value nn).
 struct refusedRow {
@@ -236,6 +268,17 @@ struct refusedRow {
   double nn;
   const char* message;
 };
+
+// The refusals of every level-2 version with their default vdci: tnom at 0 K, vptci at vdci.
+inline std::vector<refusedRow> refusedAlike(std::initializer_list<refusedRow> more) {
+  std::vector<refusedRow> rows = {
+      {{{"tnom", -273.15}}, "", 0,
+       "tnom = -273.15 Celsius (0 K) leaves the temperature mapping without a value"},
+      {{{"vptci", 0.7}}, "", 0,
+       "vptci = 0.7 is not above vdci = 0.7: the punch-through depletion charge has no value"}};
+  rows.insert(rows.end(), more);
+  return rows;
+}
 
 // Each row in a DC run that fails with "ERROR: <type> `Q1': " and the row's message.
 inline void expectRefused(const char* type, const deviceLine& device,
