@@ -241,17 +241,6 @@ TEST(Hic2Full, RefusedParameters) {
 TEST(Hic2Full, KeptAsSpecified) {
   std::vector<hicumL2::keptRow> rows = hicumL2::sharedKept<M>();
   rows.insert(rows.end(), {
-      {"cfbe -1 puts flicker noise on bi-ei, -2 on bp-ei",
-       [] {
-         auto one = evaluated({{"kf", 1e-9}}, bias(0.8, -1));
-         auto two = evaluated({{"kf", 1e-9}, {"cfbe", -2}}, bias(0.8, -1));
-         EXPECT_GT(one->flickerNoise[M::bi][M::ei], 0.0);
-         EXPECT_EQ(0.0, one->flickerNoise[M::bp][M::ei]);
-         EXPECT_EQ(1.0, one->flickerExponent[M::bi][M::ei]);
-         EXPECT_EQ(one->flickerNoise[M::bi][M::ei], two->flickerNoise[M::bp][M::ei]);
-         EXPECT_EQ(0.0, two->flickerNoise[M::bi][M::ei]);
-         EXPECT_EQ(0.0, two->flickerExponent[M::bi][M::ei]);
-       }},
       {"alqf, alit and flnqs change nothing",
        [] {
          auto a = evaluated({{"ich", 1e-2}, {"t0", 1e-12}}, bias(0.95, -1, 1));
@@ -259,17 +248,6 @@ TEST(Hic2Full, KeptAsSpecified) {
                              {"flnqs", 1}},
                             bias(0.95, -1, 1));
          expectSameStamps(*a, *b);
-       }},
-      {"the power tests the scaled resistance, the branch its parameter",
-       [] {
-         values v = bias(0.8, -1, 1);
-         v[M::e] -= 1e-4;
-         // re_t = 1.2e-3 (374.15 / 300.15)^-5, about 4e-4 Ohm
-         auto m = evaluated({{"re", 1.2e-3}, {"zetare", -5}, {"Temp", 100}, {"flsh", 2},
-                             {"rth", 100}},
-                            v);
-         EXPECT_GT(m->staticJacobian[M::ei][M::ei], 1e3);
-         EXPECT_EQ(0.0, m->staticJacobian[M::tnode][M::e]);
        }},
       {"the second-order path changes no current",
        [] {
@@ -285,10 +263,7 @@ TEST(Hic2Full, KeptAsSpecified) {
          }
        }},
   });
-  for (const hicumL2::keptRow& r : rows) {
-    SCOPED_TRACE(r.what);
-    r.check();
-  }
+  hicumL2::checkKept(rows);
 }
 
 TEST(Hic2Full, Loading) {

@@ -101,37 +101,8 @@ TEST(HicumL2V2p23, RefusedParameters) {
 // neighbours.
 TEST(HicumL2V2p23, Mends) {
   std::vector<hicumL2::mendRow<M>> rows = hicumL2::sharedMends<M>();
-  rows.insert(rows.end(), {
-      {"grading exponent 1",
-       {{"zei", 1}, {"zci", 1}, {"zcx", 1}, {"zs", 1}, {"zep", 1}, {"cjs0", 1e-15}},
-       bias(0.8, -1.5),
-       [](const M& m) {
-         const double z = 1 - 1e-9;
-         auto near = evaluated({{"zei", z}, {"zci", z}, {"zcx", z}, {"zs", z}, {"zep", z},
-                                {"cjs0", 1e-15}},
-                               bias(0.8, -1.5));
-         EXPECT_NEAR(near->qjei, m.qjei, 1e-7 * std::fabs(near->qjei));
-         EXPECT_NEAR(near->qjci, m.qjci, 1e-7 * std::fabs(near->qjci));
-       }},
-      {"noise of reversed currents", {{"kf", 1e-9}, {"af", 1.5}, {"ibeps", 1e-18}},
-       bias(-0.5, -0.3, 0, -0.1),
-       [](const M& m) {
-         EXPECT_LT(m.ibei + m.ibep, 0.0);
-         EXPECT_LT(m.it, 0.0);
-         EXPECT_LT(m.ibep, 0.0);
-         EXPECT_GT(m.flickerNoise[M::bi][M::ei], 0.0);
-         EXPECT_EQ(3.204352924e-19 * -m.ibep, m.whiteNoise[M::bp][M::ei]);
-         EXPECT_EQ(3.204352924e-19 * -m.ibei, m.whiteNoise[M::n1][M::n1]);
-         EXPECT_EQ(3.204352924e-19 * -m.it, m.whiteNoise[M::n2][M::n2]);
-       }},
-      {"rth not a number: no self-heating", {{"flsh", 1}, {"rth", NAN}}, bias(0.8, -1, 5),
-       [](const M& m) {
-         EXPECT_FALSE(m.selfHeating());
-         EXPECT_EQ(1e3, m.staticJacobian[M::t][M::t]);
-         EXPECT_EQ(0.0, m.staticJacobian[M::ci][M::t]);
-         EXPECT_EQ(300.15, m.fixedTemperature().Tdev);
-       }},
-  });
+  for (const hicumL2::mendRow<M>& r : hicumL2::delayMends<M>()) rows.push_back(r);
+  rows.push_back(hicumL2::gradingOne<M>({}));
   hicumL2::checkMends(rows);
   // Tf = 0 with the delay networks on divides by zero: the evaluation fails. t0_t is exactly 0
   // 4 K above tnom with alt0 = -0.25.
@@ -145,27 +116,8 @@ TEST(HicumL2V2p23, Mends) {
 // What the equations fix, kept although another choice looks natural.
 TEST(HicumL2V2p23, KeptAsSpecified) {
   std::vector<hicumL2::keptRow> rows = hicumL2::sharedKept<M>();
+  for (const hicumL2::keptRow& r : hicumL2::delayKept<M>()) rows.push_back(r);
   rows.insert(rows.end(), {
-      {"cfbe -1 puts flicker noise on bi-ei, -2 on bp-ei",
-       [] {
-         auto one = evaluated({{"kf", 1e-9}}, bias(0.8, -1));
-         auto two = evaluated({{"kf", 1e-9}, {"cfbe", -2}}, bias(0.8, -1));
-         EXPECT_GT(one->flickerNoise[M::bi][M::ei], 0.0);
-         EXPECT_EQ(0.0, one->flickerNoise[M::bp][M::ei]);
-         EXPECT_EQ(1.0, one->flickerExponent[M::bi][M::ei]);
-         EXPECT_EQ(one->flickerNoise[M::bi][M::ei], two->flickerNoise[M::bp][M::ei]);
-         EXPECT_EQ(0.0, two->flickerExponent[M::bi][M::ei]);
-       }},
-      {"the power tests the scaled resistance, the branch its parameter",
-       [] {
-         values v = bias(0.8, -1, 1);
-         v[M::e] -= 1e-4;
-         auto m = evaluated({{"re", 1.2e-3}, {"zetare", -5}, {"Temp", 100}, {"flsh", 2},
-                             {"rth", 100}},
-                            v);
-         EXPECT_GT(m->staticJacobian[M::ei][M::ei], 1e3);
-         EXPECT_EQ(0.0, m->staticJacobian[M::t][M::e]);
-       }},
       {"flnqs stamps V(xf2) for itf and V(xf4) for qdf",
        [] {
          auto m = evaluated({{"flnqs", 1}, {"t0", 1e-12}, {"alit", 0.3}, {"alqf", 0.2}},
@@ -181,15 +133,6 @@ TEST(HicumL2V2p23, KeptAsSpecified) {
            EXPECT_EQ(0.0, off->staticJacobian[M::ci][k]);
          }
        }},
-      {"flcomp 2.1 is flcomp 0",
-       [] {
-         const std::vector<prop> p = {{"latb", 3.5}, {"latl", 1.2}, {"thcs", 3e-11},
-                                      {"fthc", 0.6}, {"t0", 1e-12}, {"hfc", 0.5}, {"ich", 1e-2}};
-         std::vector<prop> a = p, b = p;
-         a.push_back({"flcomp", 0});
-         b.push_back({"flcomp", 2.1});
-         hicumL2::expectSameStamps(*evaluated(a, bias(1.0, -1)), *evaluated(b, bias(1.0, -1)));
-       }},
       {"the second-order path changes no current",
        [] {
          auto first = evaluated({{"rbi0", 20}, {"ich", 1e-2}, {"t0", 1e-12}}, bias(1.0, -1));
@@ -204,10 +147,7 @@ TEST(HicumL2V2p23, KeptAsSpecified) {
          }
        }},
   });
-  for (const hicumL2::keptRow& r : rows) {
-    SCOPED_TRACE(r.what);
-    r.check();
-  }
+  hicumL2::checkKept(rows);
 }
 
 // The delay networks: a DC point with flnqs 1 is that of flnqs 0; in AC the transfer current is

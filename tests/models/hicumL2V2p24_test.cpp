@@ -122,45 +122,17 @@ TEST(HicumL2V2p24, OperatingPoints) { hicumL2::expectOperatingPoints<M>(); }
 // neighbours.
 TEST(HicumL2V2p24, Mends) {
   std::vector<hicumL2::mendRow<M>> rows = hicumL2::sharedMends<M>();
-  rows.insert(rows.end(), {
-      {"grading exponent 1",
-       {{"zei", 1}, {"zci", 1}, {"zcx", 1}, {"zs", 1}, {"zep", 1}, {"cjs0", 1e-15},
-        {"vptci", 5}},
-       bias(0.8, -1.5),
-       [](const M& m) {
-         const double z = 1 - 1e-9;
-         auto near = evaluated({{"zei", z}, {"zci", z}, {"zcx", z}, {"zs", z}, {"zep", z},
-                                {"cjs0", 1e-15}, {"vptci", 5}},
-                               bias(0.8, -1.5));
-         EXPECT_NEAR(near->qjei, m.qjei, 1e-7 * std::fabs(near->qjei));
-         EXPECT_NEAR(near->qjci, m.qjci, 1e-7 * std::fabs(near->qjci));
-         EXPECT_NEAR(near->cjei, m.cjei, 1e-7 * near->cjei);
-       }},
-      {"noise of reversed currents", {{"kf", 1e-9}, {"af", 1.5}, {"ibeps", 1e-18}},
-       bias(-0.5, -0.3, 0, -0.1),
-       [](const M& m) {
-         EXPECT_LT(m.ibei + m.ibep, 0.0);
-         EXPECT_LT(m.it, 0.0);
-         EXPECT_LT(m.ibep, 0.0);
-         EXPECT_GT(m.flickerNoise[M::bi][M::ei], 0.0);
-         EXPECT_EQ(3.204352924e-19 * -m.ibep, m.whiteNoise[M::bp][M::ei]);
-         EXPECT_EQ(3.204352924e-19 * -m.ibei, m.whiteNoise[M::n1][M::n1]);
-         EXPECT_EQ(3.204352924e-19 * -m.it, m.whiteNoise[M::n2][M::n2]);
-       }},
-      {"rth not a number: no self-heating", {{"flsh", 1}, {"rth", NAN}}, bias(0.8, -1, 5),
-       [](const M& m) {
-         EXPECT_FALSE(m.selfHeating());
-         EXPECT_EQ(1e3, m.staticJacobian[M::t][M::t]);
-         EXPECT_EQ(0.0, m.staticJacobian[M::ci][M::t]);
-         EXPECT_EQ(300.15, m.fixedTemperature().Tdev);
-       }},
-  });
+  for (const hicumL2::mendRow<M>& r : hicumL2::delayMends<M>()) rows.push_back(r);
+  rows.push_back(hicumL2::gradingOne<M>({{"vptci", 5}}, [](const M& m, const M& near) {
+    EXPECT_NEAR(near.cjei, m.cjei, 1e-7 * near.cjei);
+  }));
   hicumL2::checkMends(rows);
 }
 
 // What the equations fix, kept although another choice looks natural.
 TEST(HicumL2V2p24, KeptAsSpecified) {
   std::vector<hicumL2::keptRow> rows = hicumL2::sharedKept<M>();
+  for (const hicumL2::keptRow& r : hicumL2::delayKept<M>()) rows.push_back(r);
   rows.insert(rows.end(), {
       {"Tf exactly 0 switches the delay network off",
        [] {
@@ -215,33 +187,8 @@ TEST(HicumL2V2p24, KeptAsSpecified) {
          shorted->calcDC();
          EXPECT_EQ(0.0, shorted->capacitance(M::bp, M::bi, M::bi, M::ei));
        }},
-      {"the power tests the scaled resistance, the branch its parameter",
-       [] {
-         values v = bias(0.8, -1, 1);
-         v[M::e] -= 1e-4;
-         auto m = evaluated({{"re", 1.2e-3}, {"zetare", -5}, {"Temp", 100}, {"flsh", 2},
-                             {"rth", 100}},
-                            v);
-         EXPECT_GT(m->staticJacobian[M::ei][M::ei], 1e3);
-         EXPECT_EQ(0.0, m->staticJacobian[M::t][M::e]);
-       }},
-      {"flcomp 2.1 is flcomp 0",
-       [] {
-         const std::vector<prop> p = {{"latb", 3.5}, {"latl", 1.2}, {"thcs", 3e-11},
-                                      {"fthc", 0.6}, {"t0", 1e-12}, {"hfc", 0.5}, {"ich", 1e-2}};
-         std::vector<prop> a = p, b = p, c = p;
-         a.push_back({"flcomp", 0});
-         b.push_back({"flcomp", 2.1});
-         c.push_back({"flcomp", 2.1000000001});
-         auto ma = evaluated(a, bias(1.0, -1));
-         hicumL2::expectSameStamps(*ma, *evaluated(b, bias(1.0, -1)));
-         EXPECT_NE(ma->it, evaluated(c, bias(1.0, -1))->it);
-       }},
   });
-  for (const hicumL2::keptRow& r : rows) {
-    SCOPED_TRACE(r.what);
-    r.check();
-  }
+  hicumL2::checkKept(rows);
 }
 
 // Self-heating: the thermal row is 1 / rth less the power's slope by V(t).

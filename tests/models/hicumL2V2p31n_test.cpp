@@ -110,18 +110,6 @@ TEST(HicumL2V2p31n, Mends) {
        [](const M& m) {
          EXPECT_DOUBLE_EQ(m.fixedTemperature().hjei * std::expm1(2.0) / 2, m.hjeiBias);
        }},
-      {"grading exponent 1",
-       {{"zei", 1}, {"zci", 1}, {"zcx", 1}, {"zs", 1}, {"zep", 1}, {"cjs0", 1e-15},
-        {"vptci", 5}},
-       bias(0.8, -1.5),
-       [](const M& m) {
-         const double z = 1 - 1e-9;
-         auto near = evaluated({{"zei", z}, {"zci", z}, {"zcx", z}, {"zs", z}, {"zep", z},
-                                {"cjs0", 1e-15}, {"vptci", 5}},
-                               bias(0.8, -1.5));
-         EXPECT_NEAR(near->qjei, m.qjei, 1e-7 * std::fabs(near->qjei));
-         EXPECT_NEAR(near->qjci, m.qjci, 1e-7 * std::fabs(near->qjci));
-       }},
       {"noise of reversed currents", {{"kf", 1e-9}, {"af", 1.5}, {"ibeps", 1e-18}},
        bias(-0.5, -0.3, 0, -0.1),
        [](const M& m) {
@@ -146,6 +134,7 @@ TEST(HicumL2V2p31n, Mends) {
                      m.crbi, 1e-12 * m.crbi);
        }},
   });
+  rows.push_back(hicumL2::gradingOne<M>({{"vptci", 5}}));
   hicumL2::checkMends(rows);
 }
 

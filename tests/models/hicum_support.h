@@ -165,7 +165,54 @@ template <class M> std::vector<keptRow> sharedKept() {
          EXPECT_GT(at->whiteNoise[M::b][M::bp], 0.0);
          EXPECT_EQ(0.0, below->whiteNoise[M::b][M::bp]);
        }},
+      {"cfbe -1 puts flicker noise on bi-ei, -2 on bp-ei",
+       [] {
+         auto one = models_test::evaluated<M>({{"kf", 1e-9}}, bias<M>(0.8, -1));
+         auto two = models_test::evaluated<M>({{"kf", 1e-9}, {"cfbe", -2}}, bias<M>(0.8, -1));
+         EXPECT_GT(one->flickerNoise[M::bi][M::ei], 0.0);
+         EXPECT_EQ(0.0, one->flickerNoise[M::bp][M::ei]);
+         EXPECT_EQ(1.0, one->flickerExponent[M::bi][M::ei]);
+         EXPECT_EQ(one->flickerNoise[M::bi][M::ei], two->flickerNoise[M::bp][M::ei]);
+         EXPECT_EQ(0.0, two->flickerNoise[M::bi][M::ei]);
+         EXPECT_EQ(0.0, two->flickerExponent[M::bi][M::ei]);
+       }},
+      {"the power tests the scaled resistance, the branch its parameter",
+       [] {
+         values v = bias<M>(0.8, -1, 1);
+         v[M::e] -= 1e-4;
+         // re_t = 1.2e-3 (374.15 / 300.15)^-5, about 4e-4 Ohm
+         auto m = models_test::evaluated<M>(
+             {{"re", 1.2e-3}, {"zetare", -5}, {"Temp", 100}, {"flsh", 2}, {"rth", 100}}, v);
+         EXPECT_GT(m->staticJacobian[M::ei][M::ei], 1e3);
+         EXPECT_EQ(0.0, m->staticJacobian[4][M::e]);  // the thermal node's row
+       }},
   };
+}
+
+// Those that v2.23 and v2.24 keep alike.
+template <class M> std::vector<keptRow> delayKept() {
+  return {
+      {"flcomp 2.1 is flcomp 0",
+       [] {
+         const std::vector<prop> p = {{"latb", 3.5}, {"latl", 1.2}, {"thcs", 3e-11},
+                                      {"fthc", 0.6}, {"t0", 1e-12}, {"hfc", 0.5}, {"ich", 1e-2}};
+         std::vector<prop> a = p, b = p, c = p;
+         a.push_back({"flcomp", 0});
+         b.push_back({"flcomp", 2.1});
+         c.push_back({"flcomp", 2.1000000001});
+         auto ma = models_test::evaluated<M>(a, bias<M>(1.0, -1));
+         expectSameStamps(*ma, *models_test::evaluated<M>(b, bias<M>(1.0, -1)));
+         EXPECT_NE(ma->it, models_test::evaluated<M>(c, bias<M>(1.0, -1))->it);
+       }},
+  };
+}
+
+// Each row checked.
+inline void checkKept(const std::vector<keptRow>& rows) {
+  for (const keptRow& r : rows) {
+    SCOPED_TRACE(r.what);
+    r.check();
+  }
 }
 
 // A value chosen where the equations have none: the parameters, the bias and the check of the
@@ -203,6 +250,50 @@ template <class M> std::vector<mendRow<M>> sharedMends() {
        [](const M& m) {
          EXPECT_TRUE(m.iterated);
          EXPECT_GT(m.it, 0.0);
+       }},
+  };
+}
+
+// Grading exponents of exactly 1 (with the parameters given) against 1 - 1e-9: the junction
+// charges their limit; more checks the pair further.
+template <class M>
+mendRow<M> gradingOne(const std::vector<prop>& given,
+                      std::function<void(const M&, const M&)> more = {}) {
+  std::vector<prop> one = {{"zei", 1}, {"zci", 1}, {"zcx", 1}, {"zs", 1}, {"zep", 1},
+                           {"cjs0", 1e-15}};
+  one.insert(one.end(), given.begin(), given.end());
+  return {"grading exponent 1", one, bias<M>(0.8, -1.5), [given, more](const M& m) {
+            const double z = 1 - 1e-9;
+            std::vector<prop> near = {{"zei", z}, {"zci", z}, {"zcx", z}, {"zs", z}, {"zep", z},
+                                      {"cjs0", 1e-15}};
+            near.insert(near.end(), given.begin(), given.end());
+            auto n = models_test::evaluated<M>(near, bias<M>(0.8, -1.5));
+            EXPECT_NEAR(n->qjei, m.qjei, 1e-7 * std::fabs(n->qjei));
+            EXPECT_NEAR(n->qjci, m.qjci, 1e-7 * std::fabs(n->qjci));
+            if (more) more(m, *n);
+          }};
+}
+
+// The values that v2.23 and v2.24 choose alike.
+template <class M> std::vector<mendRow<M>> delayMends() {
+  return {
+      {"noise of reversed currents", {{"kf", 1e-9}, {"af", 1.5}, {"ibeps", 1e-18}},
+       bias<M>(-0.5, -0.3, 0, -0.1),
+       [](const M& m) {
+         EXPECT_LT(m.ibei + m.ibep, 0.0);
+         EXPECT_LT(m.it, 0.0);
+         EXPECT_LT(m.ibep, 0.0);
+         EXPECT_GT(m.flickerNoise[M::bi][M::ei], 0.0);
+         EXPECT_EQ(3.204352924e-19 * -m.ibep, m.whiteNoise[M::bp][M::ei]);
+         EXPECT_EQ(3.204352924e-19 * -m.ibei, m.whiteNoise[M::n1][M::n1]);
+         EXPECT_EQ(3.204352924e-19 * -m.it, m.whiteNoise[M::n2][M::n2]);
+       }},
+      {"rth not a number: no self-heating", {{"flsh", 1}, {"rth", NAN}}, bias<M>(0.8, -1, 5),
+       [](const M& m) {
+         EXPECT_FALSE(m.selfHeating());
+         EXPECT_EQ(1e3, m.staticJacobian[M::t][M::t]);
+         EXPECT_EQ(0.0, m.staticJacobian[M::ci][M::t]);
+         EXPECT_EQ(300.15, m.fixedTemperature().Tdev);
        }},
   };
 }
