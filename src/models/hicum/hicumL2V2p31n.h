@@ -55,28 +55,16 @@ namespace tevo {
 
 class hicumL2V2p31n : public hicum::limitedLevel2<hicumL2V2p31n>,
                       public hicum::level2Parameters,
-                      public hicum::level2Results {
+                      public hicum::level2Results,
+                      public hicum::v2p24Layout {
   friend struct hicum::level2<hicumL2V2p31n>;  // the shared code paths
 
 public:
-  static constexpr int terminals = 5;
-  static constexpr std::array internals = {"ci",  "ei",  "bp", "bi", "si",
-                                           "xf1", "xf2", "xf", "n1", "n2"};
-  enum node { c, b, e, s, t, ci, ei, bp, bi, si, xf1, xf2, xf, n1, n2 };
-  using probe = modelframe::probe;
-  using branch = modelframe::branch;
+  // the layout's lists, not the frame's defaults for a model without them
+  using v2p24Layout::internals;
+  using v2p24Layout::limited;
+  using v2p24Layout::charges;
   using noisesource = modelframe::noisesource;
-  // The probe indices: the shared ones, then the delay and noise nodes'.
-  struct P : hicum::level2Probes {
-    enum { vxf1 = next, vxf2, vxf, vn1, vn2 };
-  };
-  static constexpr std::array probes = hicum::level2ProbeList(std::array{
-      probe{xf1, gnd}, probe{xf2, gnd}, probe{xf, gnd}, probe{n1, gnd}, probe{n2, gnd}});
-  // the probes Newton steps may limit (hicumL2_limiting.h)
-  static constexpr std::array<int, 6> limited = {P::biei, P::bici, P::t,
-                                                 P::bpei, P::bpci, P::sici};
-  static constexpr std::array charges = hicum::level2ChargeList(
-      std::array{branch{xf1, gnd}, branch{xf2, gnd}, branch{xf, gnd}, branch{ci, ei}});
   // in the order the noise matrix reads them: the three flicker pairs first
   static constexpr std::array noise = {
       noisesource{modelframe::flicker, ei, e},  noisesource{modelframe::flicker, bp, ei},

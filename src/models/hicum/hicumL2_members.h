@@ -97,6 +97,30 @@ template <int n1, int n2> constexpr std::array<modelframe::noisesource, 14> corr
           noisesource{modelframe::white, bp, ci},   noisesource{modelframe::white, bi, ci}};
 }
 
+// The nodes, probes and charge branches of v2.24 on. Internal nodes 10 xf1 and 11 xf2 carry the
+// second-order delay of the transfer current, 12 xf the first-order delay of the forward minority
+// charge, 13 n1 and 14 n2 the correlation network of the noise.
+struct v2p24Layout {
+  static constexpr int terminals = 5;
+  static constexpr std::array internals = {"ci",  "ei",  "bp", "bi", "si",
+                                           "xf1", "xf2", "xf", "n1", "n2"};
+  enum node { c, b, e, s, t, ci, ei, bp, bi, si, xf1, xf2, xf, n1, n2 };
+  // The probe indices: the shared ones, then the delay and noise nodes'.
+  struct P : level2Probes {
+    enum { vxf1 = next, vxf2, vxf, vn1, vn2 };
+  };
+  static constexpr std::array probes = level2ProbeList(std::array{
+      modelframe::probe{xf1, modelframe::gnd}, modelframe::probe{xf2, modelframe::gnd},
+      modelframe::probe{xf, modelframe::gnd}, modelframe::probe{n1, modelframe::gnd},
+      modelframe::probe{n2, modelframe::gnd}});
+  // the probes Newton steps may limit (hicumL2_limiting.h)
+  static constexpr std::array<int, 6> limited = {P::biei, P::bici, P::t,
+                                                 P::bpei, P::bpci, P::sici};
+  static constexpr std::array charges = level2ChargeList(std::array{
+      modelframe::branch{xf1, modelframe::gnd}, modelframe::branch{xf2, modelframe::gnd},
+      modelframe::branch{xf, modelframe::gnd}, modelframe::branch{ci, ei}});
+};
+
 // What every version from v2.23 on keeps of an evaluation (level2<M>::record): the operating
 // points (amperes, ohms, seconds, a ratio; published under their names), the transfer currents,
 // the charges (coulombs), the tunnelling current and the power; whether the hole charge was
