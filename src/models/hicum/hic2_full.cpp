@@ -92,11 +92,9 @@ void hic2_full::calcVerilog() {
       siciSet{P::t, P::sici};
   static constexpr probeset<3> substrate{P::t, P::bpci, P::sici};
   auto pv = [this](int k) { return probeVoltage(k).value; };
-  const bool heated = selfHeating();
   const double Temp = getPropertyDouble("Temp");
-  limitRise(heated, Temp + 273.15 + dt);
+  const auto [heated, tunnelling] = shared::startEvaluation(*this, Temp);
   const double Vt = heated ? pv(P::t) : 0.0;
-  const bool tunnelling = pv(P::bpei) < 0 || pv(P::biei) < 0;
   if (!mapped.valid || Temp != mapped.Temp || Vt != mapped.Vt || tunnelling != mapped.tunnelling)
     mapped = {true, Temp, Vt, tunnelling, temperature(Temp, Vt, tunnelling)};
   const hic2_fullTemperature& x = mapped.x;

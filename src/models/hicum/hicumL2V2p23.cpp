@@ -52,9 +52,7 @@ void hicumL2V2p23::calcVerilog() {
   static constexpr probeset<6> xf12{P::biei, P::bici, P::ciei, P::t, P::vxf1, P::vxf2},
       xf34{P::biei, P::bici, P::ciei, P::t, P::vxf3, P::vxf4};
   auto pv = [this](int k) { return probeVoltage(k).value; };
-  const bool heated = selfHeating();
-  limitRise(heated, Temp + 273.15 + dt);
-  const bool tunnelling = pv(P::bpei) < 0 || pv(P::biei) < 0;
+  const auto [heated, tunnelling] = shared::startEvaluation(*this, Temp);
   Mapped moving;
   if (heated) moving = temperature(Temp, pv(P::t), tunnelling);
   const Mapped& x = heated ? moving : fixedDual;

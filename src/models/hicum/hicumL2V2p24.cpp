@@ -37,9 +37,7 @@ void hicumL2V2p24::calcVerilog() {
   static constexpr probeset<2> bpeiSet{P::t, P::bpei};
   static constexpr probeset<5> withXf{P::biei, P::bici, P::ciei, P::t, P::vxf};
   auto pv = [this](int k) { return probeVoltage(k).value; };
-  const bool heated = selfHeating();
-  limitRise(heated, Temp + 273.15 + dt);
-  const bool tunnelling = pv(P::bpei) < 0 || pv(P::biei) < 0;
+  const auto [heated, tunnelling] = shared::startEvaluation(*this, Temp);
   Mapped moving;
   if (heated) moving = temperature(Temp, pv(P::t), tunnelling);
   const Mapped& x = heated ? moving : fixedDual;

@@ -59,6 +59,7 @@ namespace tevo {
 class hicumL2V2p24 : public hicum::limitedLevel2<hicumL2V2p24>,
                      public hicum::level2Parameters,
                      public hicum::level2Results,
+                     public hicum::setUpMapping<hicumL2V2p24, hicum::recordMapping>,
                      public hicum::v2p24Layout {
   friend struct hicum::level2<hicumL2V2p24>;  // the shared code paths
 
@@ -82,22 +83,6 @@ public:
   void initializeModel() override;
   void calcVerilog() override;
   void saveOperatingPoints() override;
-
-  // Self-heating: flsh set and rth at least 1e-3 (not a number: none).
-  bool selfHeating() const { return flsh != 0 && rth >= 1e-3; }
-  // The mapping the evaluations use without self-heating, formed at set-up at "Temp".
-  const hicum::mappedTemperature<double>& fixedTemperature() const { return fixed; }
-  // The mapping at ambient Temp (Celsius) and the thermal node's rise Vt with its slope by V(t)
-  // (rise and slope only with self-heating); the tunnelling factors only where wanted.
-  hicum::mappedTemperature<autodiff::dual<1>> temperature(double Temp, double Vt,
-                                                          bool tunnelling) const {
-    return hicum::mapTemperature<autodiff::dual<1>>(*this, Temp, Vt, selfHeating(), tunnelling);
-  }
-
-private:
-  double Temp = 0;  // "Temp" as set-up read it
-  hicum::mappedTemperature<double> fixed;
-  hicum::mappedTemperature<autodiff::dual<1>> fixedDual;  // the same with zero slopes
 };
 
 } // namespace tevo

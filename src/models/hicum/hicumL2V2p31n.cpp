@@ -54,9 +54,7 @@ void hicumL2V2p31n::calcVerilog() {
       withN1{P::biei, P::bici, P::ciei, P::t, P::vn1},
       withN2{P::biei, P::bici, P::ciei, P::t, P::vn2};
   auto pv = [this](int k) { return probeVoltage(k).value; };
-  const bool heated = selfHeating();
-  limitRise(heated, Temp + 273.15 + dt);
-  const bool tunnelling = pv(P::bpei) < 0 || pv(P::biei) < 0;
+  const auto [heated, tunnelling] = shared::startEvaluation(*this, Temp);
   Mapped moving;
   if (heated) {
     moving = temperature(Temp, pv(P::t), tunnelling);

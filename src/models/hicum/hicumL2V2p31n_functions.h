@@ -53,6 +53,15 @@ mapped<R> mapTemperature(const M& m, double Temp, double Vt, bool heated, bool t
   return y;
 }
 
+// That mapping for setUpMapping.
+struct mapping {
+  template <class R> using type = mapped<R>;
+  template <class R, class M>
+  static type<R> map(const M& m, double Temp, double Vt, bool heated, bool tunnelling) {
+    return v2p31n::mapTemperature<R>(m, Temp, Vt, heated, tunnelling);
+  }
+};
+
 // A mapping formed on doubles as duals with zero slopes.
 inline mapped<T1> withoutSlopes(const mapped<double>& d) {
   return {hicum::withoutSlopes(d.base), T1(d.hjei), T1(d.ahjei), T1(d.hf0),

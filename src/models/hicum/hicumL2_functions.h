@@ -436,6 +436,15 @@ mappedTemperature<R> mapTemperature(const M& m, double Temp, double Vt, bool hea
   return x;
 }
 
+// That mapping for the versions that read it at set-up (setUpMapping).
+struct recordMapping {
+  template <class R> using type = mappedTemperature<R>;
+  template <class R, class M>
+  static type<R> map(const M& m, double Temp, double Vt, bool heated, bool tunnelling) {
+    return hicum::mapTemperature<R>(m, Temp, Vt, heated, tunnelling);
+  }
+};
+
 // A core quantity over the core and n more probes, the extra slopes 0.
 template <int L> autodiff::dual<L> extended(const C4& x) {
   autodiff::dual<L> r(x.value);

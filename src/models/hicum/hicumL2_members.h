@@ -133,6 +133,32 @@ struct level2Results {
   int passes = 0;
 };
 
+// The temperature mapping of the versions that read "Temp" at set-up (v2.23 on): Mapping names
+// the mapped record (type<R>) and forms it (map<R>). Without self-heating every evaluation takes
+// the mapping formed at set-up, which level2<M>::setUpFixedMapping (or the version) stores.
+template <class M, class Mapping> class setUpMapping {
+public:
+  template <class R> using mapped = typename Mapping::template type<R>;
+
+  // Self-heating: flsh set and rth at least 1e-3 (not a number: none).
+  bool selfHeating() const { return own().flsh != 0 && own().rth >= 1e-3; }
+  // The mapping the evaluations use without self-heating, formed at set-up at "Temp".
+  const mapped<double>& fixedTemperature() const { return fixed; }
+  // The mapping at ambient Temp (Celsius) and the thermal node's rise Vt with its slope by V(t)
+  // (rise and slope only with self-heating); the tunnelling factors only where wanted.
+  mapped<autodiff::dual<1>> temperature(double Temp, double Vt, bool tunnelling) const {
+    return Mapping::template map<autodiff::dual<1>>(own(), Temp, Vt, selfHeating(), tunnelling);
+  }
+
+protected:
+  double Temp = 0;  // "Temp" as set-up read it
+  mapped<double> fixed;
+  mapped<autodiff::dual<1>> fixedDual;  // the same with zero slopes
+
+private:
+  const M& own() const { return static_cast<const M&>(*this); }
+};
+
 } // namespace tevo::hicum
 
 #endif

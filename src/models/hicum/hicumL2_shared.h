@@ -41,6 +41,19 @@ template <class M> struct level2 {
       m.cannotWork("flsh = %d is not 0, 1 or 2: the dissipated power has no form", m.flsh);
   }
 
+  // The start of every evaluation: whether the device heats itself, its thermal node's rise
+  // limited at the base temperature Temp + dt (Temp in Celsius), and whether the tunnelling
+  // current is wanted (either base-emitter junction reversed).
+  struct start {
+    bool heated, tunnelling;
+  };
+  static start startEvaluation(M& m, double Temp) {
+    using P = typename M::P;
+    const bool heated = m.selfHeating();
+    m.limitRise(heated, Temp + 273.15 + m.dt);
+    return {heated, m.probeVoltage(P::bpei).value < 0 || m.probeVoltage(P::biei).value < 0};
+  }
+
   // Every row of a delay network carries t0: without it the network's matrix is singular.
   static void refuseDelayWithoutT0(M& m) {
     if (m.flnqs != 0 && !(m.t0 > 0)) m.cannotWork("flnqs ≠ 0 needs t0 > 0");
