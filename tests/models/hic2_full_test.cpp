@@ -58,23 +58,13 @@ TEST(Hic2Full, Record) {
   EXPECT_EQ(0, m->hbActive);
 
   // the checker's ranges: closed ends accepted, open ones refused, integers only
-  struct row {
-    prop given;
-    bool accepted;
-  } rows[] = {
-      {{"cfbe", -2}, true},    {{"cfbe", -3}, false},    {{"tunode", 0.7}, false},
-      {{"flsh", 2}, true},     {{"flsh", 3}, false},     {{"fgeo", 2}, false},
-      {{"fdqr0", -0.5}, false}, {{"ajei", 1}, true},     {{"ajei", 0.99}, false},
-      {{"vptci", 100}, true},  {{"vptci", 100.5}, false}, {{"Temp", -273.15}, true},
-      {{"mbei", 0}, false},    {{"tnom", -40}, true},    {{"zetacx", -1.5}, true},
-  };
-  for (const row& r : rows) {
-    SCOPED_TRACE(r.given.first + " = " + number(r.given.second));
-    tevo_test::netlist_run n;
-    std::string text = "Vdc:V1 c gnd U=\"1\"\nVdc:V2 b gnd U=\"0.7\"\n" +
-                       device({"c", "b", "gnd", "gnd", "gnd"}, {r.given}) + ".DC:DC1\n";
-    EXPECT_EQ(r.accepted, n.run(text)) << n.error();
-  }
+  hicumL2::expectChecked(
+      hicumL2::transistorLine<M>,
+      {{{"cfbe", -2}, true},    {{"cfbe", -3}, false},    {{"tunode", 0.7}, false},
+       {{"flsh", 2}, true},     {{"flsh", 3}, false},     {{"fgeo", 2}, false},
+       {{"fdqr0", -0.5}, false}, {{"ajei", 1}, true},     {{"ajei", 0.99}, false},
+       {{"vptci", 100}, true},  {{"vptci", 100.5}, false}, {{"Temp", -273.15}, true},
+       {{"mbei", 0}, false},    {{"tnom", -40}, true},    {{"zetacx", -1.5}, true}});
 }
 
 TEST(Hic2Full, Temperature) {
@@ -223,9 +213,7 @@ TEST(Hic2Full, Mends) {
 }
 
 TEST(Hic2Full, RefusedParameters) {
-  const hicumL2::deviceLine transistor = [](const std::vector<prop>& given) {
-    return device({"c", "b", "gnd", "gnd", "gnd"}, given);
-  };
+  const hicumL2::deviceLine transistor = hicumL2::transistorLine<M>;
   hicumL2::expectRefused("hic2_full", transistor, hicumL2::refusedAlike({
       {{{"vptcx", 0.5}}, "", 0,
        "vptcx = 0.5 is not above vdcx = 0.7: the punch-through depletion charge has no value"},
@@ -249,20 +237,8 @@ TEST(Hic2Full, KeptAsSpecified) {
                             bias(0.95, -1, 1));
          expectSameStamps(*a, *b);
        }},
-      {"the second-order path changes no current",
-       [] {
-         auto first = evaluated({{"rbi0", 20}, {"ich", 1e-2}, {"t0", 1e-12}}, bias(1.0, -1));
-         auto second = evaluated({{"rbi0", 20}, {"ich", 1e-2}, {"t0", 1e-12}, {"fcrbi", 0.5}},
-                                 bias(1.0, -1));
-         EXPECT_TRUE(second->iterated);
-         EXPECT_GT(second->Crbi, 0.0);
-         for (int i = 0; i < 10; i++) {
-           EXPECT_EQ(first->nodeCurrent[i], second->nodeCurrent[i]) << i;
-           for (int j = 0; j < 10; j++)
-             EXPECT_EQ(first->staticJacobian[i][j], second->staticJacobian[i][j]) << i << j;
-         }
-       }},
   });
+  rows.push_back(hicumL2::secondOrderKept<M>(&M::Crbi));
   hicumL2::checkKept(rows);
 }
 

@@ -59,7 +59,7 @@ TEST(HicumL2V2p23, RecordAndNodes) {
 
   // the checker's ranges where they differ from v2.22's
   hicumL2::expectChecked(
-      [](const std::vector<prop>& given) { return device({"c", "b", "gnd", "gnd", "gnd"}, given); },
+      hicumL2::transistorLine<M>,
       {{{"fgeo", 2}, true}, {{"fdqr0", -0.5}, true}, {{"fdqr0", -0.6}, false},
        {{"fdqr0", 100}, true}, {{"flnqs", 2}, false}, {{"cfbe", -2}, true},
        {{"flsh", 1.5}, false}, {{"rci0", 0}, false}});
@@ -84,9 +84,7 @@ TEST(HicumL2V2p23, ReadAtSetUp) {
 }
 
 TEST(HicumL2V2p23, RefusedParameters) {
-  const hicumL2::deviceLine transistor = [](const std::vector<prop>& given) {
-    return device({"c", "b", "gnd", "gnd", "gnd"}, given);
-  };
+  const hicumL2::deviceLine transistor = hicumL2::transistorLine<M>;
   hicumL2::expectRefused("hicumL2V2p23", transistor, hicumL2::refusedAlike({
       {{{"flnqs", 1}}, "", 0, "flnqs ≠ 0 needs t0 > 0"},
       {{{"vptcx", 0.5}}, "", 0,
@@ -133,20 +131,8 @@ TEST(HicumL2V2p23, KeptAsSpecified) {
            EXPECT_EQ(0.0, off->staticJacobian[M::ci][k]);
          }
        }},
-      {"the second-order path changes no current",
-       [] {
-         auto first = evaluated({{"rbi0", 20}, {"ich", 1e-2}, {"t0", 1e-12}}, bias(1.0, -1));
-         auto second = evaluated({{"rbi0", 20}, {"ich", 1e-2}, {"t0", 1e-12}, {"fcrbi", 0.5}},
-                                 bias(1.0, -1));
-         EXPECT_TRUE(second->iterated);
-         EXPECT_GT(second->crbi, 0.0);
-         for (int i = 0; i < 16; i++) {
-           EXPECT_EQ(first->nodeCurrent[i], second->nodeCurrent[i]) << i;
-           for (int j = 0; j < 16; j++)
-             EXPECT_EQ(first->staticJacobian[i][j], second->staticJacobian[i][j]) << i << j;
-         }
-       }},
   });
+  rows.push_back(hicumL2::secondOrderKept<M>(&M::crbi));
   hicumL2::checkKept(rows);
 }
 
@@ -157,18 +143,7 @@ TEST(HicumL2V2p23, ExcessPhase) {
                                     {"re", 1},     {"rcx", 5},    {"cjei0", 2e-14},
                                     {"cjci0", 5e-15}, {"c10", 3e-30}, {"alit", 0.4},
                                     {"alqf", 0.3}};
-  auto run = [&](double flnqs) {
-    std::vector<prop> given = common;
-    given.push_back({"flnqs", flnqs});
-    tevo_test::netlist_run n;
-    expectRun(n, "Vdc:V1 vcc gnd U=\"3\"\nVdc:V2 bb gnd U=\"0.9\"\nR:RC vcc c R=\"500\"\n"
-                 "R:RB bb b R=\"2k\"\n" + device({"c", "b", "gnd", "gnd", "gnd"}, given) +
-                     ".DC:DC1\n");
-    return std::make_pair(first(n, "c.V"), first(n, "b.V"));
-  };
-  const auto on = run(1), off = run(0);
-  EXPECT_NEAR(off.first, on.first, 1e-9);
-  EXPECT_NEAR(off.second, on.second, 1e-9);
+  hicumL2::expectDelayAtRest(hicumL2::transistorLine<M>, common);
 
   std::vector<prop> given = common;
   given.push_back({"flnqs", 1});

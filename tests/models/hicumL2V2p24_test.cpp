@@ -93,9 +93,7 @@ TEST(HicumL2V2p24, CheckerAcrossVersions) {
 }
 
 TEST(HicumL2V2p24, RefusedParameters) {
-  const hicumL2::deviceLine transistor = [](const std::vector<prop>& given) {
-    return device({"c", "b", "gnd", "gnd", "gnd"}, given);
-  };
+  const hicumL2::deviceLine transistor = hicumL2::transistorLine<M>;
   hicumL2::expectRefused("hicumL2V2p24", transistor, hicumL2::refusedAlike({
       {{{"flnqs", 1}, {"t0", 0}}, "", 0, "flnqs ≠ 0 needs t0 > 0"},
       {{{"vpts", 0.3}, {"cjs0", 1e-15}}, "", 0,
@@ -109,7 +107,7 @@ TEST(HicumL2V2p24, RefusedParameters) {
     hicumL2::expectAccepted(
         [variable](const std::vector<prop>& given) {
           return "Eqn:E1 nn=\"5\" Export=\"no\"\n" +
-                 hicumL2::throughVariable(device({"c", "b", "gnd", "gnd", "gnd"}, given), variable);
+                 hicumL2::throughVariable(hicumL2::transistorLine<M>(given), variable);
         },
         {{{"t0", 1e-12}}});
   }
@@ -271,18 +269,7 @@ TEST(HicumL2V2p24, ExcessPhase) {
                                     {"rbx", 5},       {"re", 1},         {"rcx", 5},
                                     {"cjei0", 2e-14}, {"cjci0", 5e-15},  {"c10", 3e-30},
                                     {"alit", 0.4},    {"alqf", 0.3},     {"fcrbi", 0.3}};
-  auto run = [&](double flnqs) {
-    std::vector<prop> given = common;
-    given.push_back({"flnqs", flnqs});
-    tevo_test::netlist_run n;
-    expectRun(n, "Vdc:V1 vcc gnd U=\"3\"\nVdc:V2 bb gnd U=\"0.9\"\nR:RC vcc c R=\"500\"\n"
-                 "R:RB bb b R=\"2k\"\n" + device({"c", "b", "gnd", "gnd", "gnd"}, given) +
-                     ".DC:DC1\n");
-    return std::make_pair(first(n, "c.V"), first(n, "b.V"));
-  };
-  const auto on = run(1), off = run(0);
-  EXPECT_NEAR(off.first, on.first, 1e-9);
-  EXPECT_NEAR(off.second, on.second, 1e-9);
+  hicumL2::expectDelayAtRest(hicumL2::transistorLine<M>, common);
 
   std::vector<prop> given = common;
   given.push_back({"flnqs", 1});

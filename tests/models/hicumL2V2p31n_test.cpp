@@ -69,7 +69,7 @@ TEST(HicumL2V2p31n, RecordAndNodes) {
 
 TEST(HicumL2V2p31n, Checker) {
   hicumL2::expectChecked(
-      [](const std::vector<prop>& given) { return device({"c", "b", "gnd", "gnd", "gnd"}, given); },
+      hicumL2::transistorLine<M>,
       {{{"c10", 1.5}, false}, {{"qp0", 0}, false}, {{"vpt", 0}, false},
        {{"alqf", 0}, false}, {{"fdqr0", -0.6}, false}, {{"fdqr0", -0.5}, true},
        {{"rci0", 1e30}, true}, {{"tbvl", -1}, true}, {{"alit", 1}, true}});
@@ -79,9 +79,7 @@ TEST(HicumL2V2p31n, Checker) {
 TEST(HicumL2V2p31n, OperatingPoints) { hicumL2::expectOperatingPoints<M>(); }
 
 TEST(HicumL2V2p31n, RefusedParameters) {
-  const hicumL2::deviceLine transistor = [](const std::vector<prop>& given) {
-    return device({"c", "b", "gnd", "gnd", "gnd"}, given);
-  };
+  const hicumL2::deviceLine transistor = hicumL2::transistorLine<M>;
   hicumL2::expectRefused("hicumL2V2p31n", transistor, hicumL2::refusedAlike({
       {{{"flnqs", 1}, {"t0", 0}}, "", 0, "flnqs ≠ 0 needs t0 > 0"},
       {{{"flsh", 1}, {"rth", 100}, {"alrth", -5e-3}, {"dt", 250}}, "", 0,
@@ -192,18 +190,7 @@ TEST(HicumL2V2p31n, DelayNetworkAtDC) {
                                     {"cjei0", 2e-14}, {"cjci0", 5e-15}, {"c10", 3e-30},
                                     {"thcs", 3e-11},  {"fthc", 0.5},    {"icbar", 1e-2},
                                     {"vcbar", 0.03},  {"fcrbi", 0.3}};
-  auto run = [&](double flnqs) {
-    std::vector<prop> given = common;
-    given.push_back({"flnqs", flnqs});
-    tevo_test::netlist_run n;
-    expectRun(n, "Vdc:V1 vcc gnd U=\"3\"\nVdc:V2 bb gnd U=\"0.9\"\nR:RC vcc c R=\"500\"\n"
-                 "R:RB bb b R=\"2k\"\n" + device({"c", "b", "gnd", "gnd", "gnd"}, given) +
-                     ".DC:DC1\n");
-    return std::make_pair(first(n, "c.V"), first(n, "b.V"));
-  };
-  const auto on = run(1), off = run(0);
-  EXPECT_NEAR(off.first, on.first, 1e-9);
-  EXPECT_NEAR(off.second, on.second, 1e-9);
+  hicumL2::expectDelayAtRest(hicumL2::transistorLine<M>, common);
 }
 
 // The noise sources, and the correlation network of flcono 1 in the static and dynamic

@@ -207,6 +207,26 @@ template <class M> std::vector<keptRow> delayKept() {
   };
 }
 
+// Where the charge of rbi is loaded, v2.22 and v2.23 form the core on second-order duals for its
+// capacitance (crbi the member that keeps it): the currents and their slopes stay those of the
+// first-order path.
+template <class M> keptRow secondOrderKept(double M::*crbi) {
+  return {"the second-order path changes no current", [crbi] {
+            const std::vector<prop> p = {{"rbi0", 20}, {"ich", 1e-2}, {"t0", 1e-12}};
+            std::vector<prop> q = p;
+            q.push_back({"fcrbi", 0.5});
+            auto first = models_test::evaluated<M>(p, bias<M>(1.0, -1));
+            auto second = models_test::evaluated<M>(q, bias<M>(1.0, -1));
+            EXPECT_TRUE(second->iterated);
+            EXPECT_GT((*second).*crbi, 0.0);
+            for (int i = 0; i < nodeCount<M>(); i++) {
+              EXPECT_EQ(first->nodeCurrent[i], second->nodeCurrent[i]) << i;
+              for (int j = 0; j < nodeCount<M>(); j++)
+                EXPECT_EQ(first->staticJacobian[i][j], second->staticJacobian[i][j]) << i << j;
+            }
+          }};
+}
+
 // Each row checked.
 inline void checkKept(const std::vector<keptRow>& rows) {
   for (const keptRow& r : rows) {
@@ -322,6 +342,11 @@ void expectInternalNodes(const char* name, const std::vector<std::string>& inter
   EXPECT_EQ(1, m->acActive);
   EXPECT_EQ(0, m->trActive);
   EXPECT_EQ(0, m->hbActive);
+}
+
+// The line of a transistor of class M named Q1 on nodes c, b, gnd, gnd, gnd.
+template <class M> std::string transistorLine(const std::vector<prop>& given) {
+  return line(M::definition(), "Q1", {"c", "b", "gnd", "gnd", "gnd"}, given);
 }
 
 // A transistor line with parameter variable given as the netlist variable nn instead.
@@ -496,6 +521,22 @@ template <class M> drawer delayScaledBias(double lo, double hi, double tmax) {
     for (int k = M::xf2 + 1; k < M::n1; k++) v[k] *= 1e-13;
     return v;
   };
+}
+
+// A common-emitter stage of the transistor (device, with the given parameters and flnqs 0 or 1)
+// in DC: the delay network changes no DC point.
+inline void expectDelayAtRest(const deviceLine& device, const std::vector<prop>& given) {
+  auto run = [&](double flnqs) {
+    std::vector<prop> p = given;
+    p.push_back({"flnqs", flnqs});
+    tevo_test::netlist_run n;
+    expectRun(n, "Vdc:V1 vcc gnd U=\"3\"\nVdc:V2 bb gnd U=\"0.9\"\nR:RC vcc c R=\"500\"\n"
+                 "R:RB bb b R=\"2k\"\n" + device(p) + ".DC:DC1\n");
+    return std::make_pair(first(n, "c.V"), first(n, "b.V"));
+  };
+  const auto on = run(1), off = run(0);
+  EXPECT_NEAR(off.first, on.first, 1e-9);
+  EXPECT_NEAR(off.second, on.second, 1e-9);
 }
 
 // A common-emitter stage of the transistor line (nodes c, b, gnd, gnd, t, rth 200 among its
