@@ -37,18 +37,10 @@ std::string device(const std::vector<std::string>& nodes, const std::vector<prop
 
 TEST(Hic2Full, Record) {
   const define_t* def = M::definition();
-  EXPECT_STREQ("hic2_full", def->type);
-  EXPECT_EQ(5, def->nodes);
-  int count = 0;
-  for (const property_t* p = def->required; p->key; p++) count++;
-  EXPECT_EQ(113, count);
+  hicumL2::expectRecord(def, "hic2_full", 113, {"tunode", "flnqs", "cfbe", "flsh"});
   EXPECT_STREQ("c10", def->required[0].key);
   EXPECT_STREQ("dt", def->required[112].key);
-  for (const char* key : {"tunode", "flnqs", "cfbe", "flsh"})
-    EXPECT_EQ(PROP_INT, findProperty(def->required, key)->type) << key;
   EXPECT_EQ(-1.0, findProperty(def->required, "cfbe")->defaultNumber);
-  EXPECT_EQ(27.0, findProperty(def->optional, "Temp")->defaultNumber);
-  EXPECT_EQ(nullptr, def->optional[1].key);
   EXPECT_EQ(27.0, make<M>()->getPropertyDouble("Temp"));
   // after initDC: AC flags for the DC evaluations
   auto m = make<M>();

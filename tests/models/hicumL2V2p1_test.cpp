@@ -36,20 +36,13 @@ std::string device(const std::vector<std::string>& nodes, std::vector<prop> give
 
 TEST(HicumL2V2p1, Record) {
   const define_t* def = M::definition();
-  EXPECT_STREQ("hicumL2V2p1", def->type);
-  EXPECT_EQ(5, def->nodes);
-  int count = 0;
-  for (const property_t* p = def->required; p->key; p++) count++;
-  EXPECT_EQ(100, count);
+  hicumL2::expectRecord(def, "hicumL2V2p1", 100, {});
   EXPECT_STREQ("c10", def->required[0].key);
   EXPECT_STREQ("dt", def->required[99].key);
   // fdqr0's default lies outside its own range, as the record has it
   const property_t* fdqr0 = findProperty(def->required, "fdqr0");
   EXPECT_EQ(200.0, fdqr0->defaultNumber);
   EXPECT_EQ(1.0, fdqr0->upperBound);
-  const property_t* temp = findProperty(def->optional, "Temp");
-  EXPECT_EQ(27.0, temp->defaultNumber);
-  EXPECT_EQ(nullptr, def->optional[1].key);
   EXPECT_EQ(27.0, make<M>()->getPropertyDouble("Temp"));
 
   // the checker's ranges: closed ends accepted, open ones refused, no range at all

@@ -42,17 +42,9 @@ values restingDelays(const std::vector<prop>& given, values v) {
 
 TEST(HicumL2V2p23, RecordAndNodes) {
   const define_t* def = M::definition();
-  EXPECT_STREQ("hicumL2V2p23", def->type);
-  EXPECT_EQ(5, def->nodes);
-  int count = 0;
-  for (const property_t* p = def->required; p->key; p++) count++;
-  EXPECT_EQ(113, count);
+  hicumL2::expectRecord(def, "hicumL2V2p23", 113, {"tunode", "flnqs", "cfbe", "flsh"});
   EXPECT_STREQ("c10", def->required[0].key);
   EXPECT_STREQ("dt", def->required[112].key);
-  for (const char* key : {"tunode", "flnqs", "cfbe", "flsh"})
-    EXPECT_EQ(PROP_INT, findProperty(def->required, key)->type) << key;
-  EXPECT_EQ(27.0, findProperty(def->optional, "Temp")->defaultNumber);
-  EXPECT_EQ(nullptr, def->optional[1].key);
 
   hicumL2::expectInternalNodes<M>(
       "Q7", {"ci", "ei", "bp", "bi", "si", "xf1", "xf2", "xf3", "xf4", "n1", "n2"});

@@ -49,19 +49,11 @@ values restingDelays(const std::vector<prop>& given, values v) {
 
 TEST(HicumL2V2p24, RecordAndNodes) {
   const define_t* def = M::definition();
-  EXPECT_STREQ("hicumL2V2p24", def->type);
-  EXPECT_EQ(5, def->nodes);
-  int count = 0;
-  for (const property_t* p = def->required; p->key; p++) count++;
-  EXPECT_EQ(113, count);
+  hicumL2::expectRecord(def, "hicumL2V2p24", 113, {"tunode", "flnqs", "cfbe", "flsh"});
   // v2.23's names in v2.23's order
   for (int i = 0; i < 113; i++)
     EXPECT_STREQ(tevo::hicumL2V2p23::definition()->required[i].key, def->required[i].key) << i;
-  for (const char* key : {"tunode", "flnqs", "cfbe", "flsh"})
-    EXPECT_EQ(PROP_INT, findProperty(def->required, key)->type) << key;
   EXPECT_EQ(100.0, findProperty(def->required, "vpt")->defaultNumber);
-  EXPECT_EQ(27.0, findProperty(def->optional, "Temp")->defaultNumber);
-  EXPECT_EQ(nullptr, def->optional[1].key);
 
   hicumL2::expectInternalNodes<M>(
       "T1", {"ci", "ei", "bp", "bi", "si", "xf1", "xf2", "xf", "n1", "n2"});

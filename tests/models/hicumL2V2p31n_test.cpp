@@ -37,11 +37,7 @@ std::string device(const std::vector<std::string>& nodes, const std::vector<prop
 
 TEST(HicumL2V2p31n, RecordAndNodes) {
   const define_t* def = M::definition();
-  EXPECT_STREQ("hicumL2V2p31n", def->type);
-  EXPECT_EQ(5, def->nodes);
-  int count = 0;
-  for (const property_t* p = def->required; p->key; p++) count++;
-  EXPECT_EQ(128, count);
+  hicumL2::expectRecord(def, "hicumL2V2p31n", 128, {"tunode", "flnqs", "cfbe", "flcono", "flsh"});
   // v2.24's names in v2.24's order, and the fifteen of its own
   const char* added[] = {"hf0",    "ahjei", "rhjei", "vcbar", "icbar",    "acbar",    "delck",
                          "flcono", "kfre",  "afre",  "dvgbe", "zetahjei", "zetavgbe", "zetarth",
@@ -56,12 +52,8 @@ TEST(HicumL2V2p31n, RecordAndNodes) {
   }
   EXPECT_EQ(113, k);
   EXPECT_EQ(std::vector<std::string>(std::begin(added), std::end(added)), own);
-  for (const char* key : {"tunode", "flnqs", "cfbe", "flcono", "flsh"})
-    EXPECT_EQ(PROP_INT, findProperty(def->required, key)->type) << key;
   EXPECT_EQ(0.167, findProperty(def->required, "alqf")->defaultNumber);
   EXPECT_EQ(0.333, findProperty(def->required, "alit")->defaultNumber);
-  EXPECT_EQ(27.0, findProperty(def->optional, "Temp")->defaultNumber);
-  EXPECT_EQ(nullptr, def->optional[1].key);
 
   hicumL2::expectInternalNodes<M>(
       "T1", {"ci", "ei", "bp", "bi", "si", "xf1", "xf2", "xf", "n1", "n2"});

@@ -329,6 +329,21 @@ template <class M> void checkMends(const std::vector<mendRow<M>>& rows) {
   }
 }
 
+// The record of a level-2 version: its type, five nodes, count required parameters (integers
+// those of integer value) and "Temp" alone among the optional ones, by default 27 Celsius.
+inline void expectRecord(const define_t* def, const char* type, int count,
+                         std::initializer_list<const char*> integers) {
+  EXPECT_STREQ(type, def->type);
+  EXPECT_EQ(5, def->nodes);
+  int n = 0;
+  for (const property_t* p = def->required; p->key; p++) n++;
+  EXPECT_EQ(count, n);
+  for (const char* key : integers)
+    EXPECT_EQ(PROP_INT, findProperty(def->required, key)->type) << key;
+  EXPECT_EQ(27.0, findProperty(def->optional, "Temp")->defaultNumber);
+  EXPECT_EQ(nullptr, def->optional[1].key);
+}
+
 // A device of class M named name: its size and its internal nodes in order after the five
 // terminals; set up twice, it is set for AC, not for transient or harmonic balance.
 template <class M>
