@@ -24,7 +24,6 @@ using S2 = autodiff::dual<2>;
 using hicum::coreJunction;
 using hicum::coreLift;
 using hicum::coreSlope;
-using hicum::coreVariable;
 using hicum::firstOrderOf;
 
 // kB / q and the short that stands for a missing series resistance
@@ -115,14 +114,13 @@ void hic2_full::calcVerilog() {
   coreResult<C4> tc;
   C4 crbi(0.0);
   if (rbiPresent && fcrbi > 0) {
-    const Q4 qjei4 = coreJunction<Q4>(qjei2, 0), qjci4 = coreJunction<Q4>(qjci2, 1);
-    const coreResult<Q4> k2 = transferCore<Q4>(
-        *this, x, coreVariable<Q4>(Vbiei.value, 0), coreVariable<Q4>(Vbici.value, 1),
-        coreVariable<Q4>(Vciei.value, 2), qjei4, qjci4, coreJunction<Q4>(cjcit2, 1));
+    const auto in = shared::secondOrderInputs(Vbiei, Vbici, Vciei, qjei2, qjci2, cjcit2);
+    const coreResult<Q4> k2 =
+        transferCore<Q4>(*this, x, in.Vbiei, in.Vbici, in.Vciei, in.qjei, in.qjci, in.cjci);
     tc = {autodiff::firstOrder(k2.itf), autodiff::firstOrder(k2.itr), autodiff::firstOrder(k2.Qf),
          autodiff::firstOrder(k2.Qr),  k2.Qbf, k2.iterated, k2.passes};
     // Cdei, Cdci: the slopes of the diffusion charges by V(bi)
-    const C4 Cjei = autodiff::partialOf(qjei4, 0), Cjci = autodiff::partialOf(qjci4, 1);
+    const C4 Cjei = autodiff::partialOf(in.qjei, 0), Cjci = autodiff::partialOf(in.qjci, 1);
     const C4 Cdei = autodiff::partialOf(k2.Qf, 0) + autodiff::partialOf(k2.Qf, 1);
     const C4 Cdci = autodiff::partialOf(k2.Qr, 0) + autodiff::partialOf(k2.Qr, 1);
     crbi = fcrbi * (Cjei + Cjci + Cdei + Cdci);

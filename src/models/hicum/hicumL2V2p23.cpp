@@ -17,7 +17,6 @@ using hicum::C4;
 using hicum::coreJunction;
 using hicum::coreLift;
 using hicum::coreSlope;
-using hicum::coreVariable;
 using hicum::firstOrderOf;
 using hicum::extended;
 using hicum::extraProbe;
@@ -73,16 +72,14 @@ void hicumL2V2p23::calcVerilog() {
   coreResult<C4> tc;
   C4 crbiC(0.0);
   if (rbiPresent && fcrbi > 0) {
-    const Q4 qjei4 = coreJunction<Q4>(qjei2, 0), qjci4 = coreJunction<Q4>(qjci2, 1);
-    const coreResult<Q4> k2 = transferCore<Q4>(
-        *this, x, coreVariable<Q4>(Vbiei.value, 0), coreVariable<Q4>(Vbici.value, 1),
-        coreVariable<Q4>(Vciei.value, 2), qjei4, qjci4, coreJunction<Q4>(cjcv2, 1),
-        hicum::v2p23::forwardV2p23{});
+    const auto in = shared::secondOrderInputs(Vbiei, Vbici, Vciei, qjei2, qjci2, cjcv2);
+    const coreResult<Q4> k2 = transferCore<Q4>(*this, x, in.Vbiei, in.Vbici, in.Vciei, in.qjei,
+                                               in.qjci, in.cjci, hicum::v2p23::forwardV2p23{});
     tc = {first(k2.itf), first(k2.itr), first(k2.qdf), first(k2.qr), first(k2.Tf), k2.qhcb,
           k2.iterated, k2.passes};
     // the slopes by the potentials of ei and ci: cdei by V(bi, ei) and V(ci, ei), cdci by
     // V(bi, ci) less V(ci, ei)
-    const C4 cjei = autodiff::partialOf(qjei4, 0), cjci = autodiff::partialOf(qjci4, 1);
+    const C4 cjei = autodiff::partialOf(in.qjei, 0), cjci = autodiff::partialOf(in.qjci, 1);
     const C4 cdei = autodiff::partialOf(k2.qdf, 0) + autodiff::partialOf(k2.qdf, 2);
     const C4 cdci = autodiff::partialOf(k2.qr, 1) - autodiff::partialOf(k2.qr, 2);
     crbiC = fcrbi * (cjei + cjci + cdei + cdci);

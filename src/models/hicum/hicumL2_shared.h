@@ -82,6 +82,20 @@ template <class M> struct level2 {
     return {qjei2, qjci2, cjcv2};
   }
 
+  // The core's inputs of v2.22 and v2.23 on second-order duals, where the charge of rbi is
+  // loaded: the core voltages at their values, the internal junction charges and the closed
+  // base-collector capacitance (of secondOrderInternalJunctions).
+  struct secondOrderCoreInputs {
+    Q4 Vbiei, Vbici, Vciei, qjei, qjci, cjci;
+  };
+  static secondOrderCoreInputs secondOrderInputs(const C4& Vbiei, const C4& Vbici,
+                                                 const C4& Vciei, const J2& qjei2,
+                                                 const J2& qjci2, const J2& cjci2) {
+    return {coreVariable<Q4>(Vbiei.value, 0), coreVariable<Q4>(Vbici.value, 1),
+            coreVariable<Q4>(Vciei.value, 2), coreJunction<Q4>(qjei2, 0),
+            coreJunction<Q4>(qjci2, 1),       coreJunction<Q4>(cjci2, 1)};
+  }
+
   // The peripheral base-emitter junction of v2.22 and v2.23, over V(t) and V(bp, ei) (Vbpei0 its
   // value): its currents and charge; and the tunnelling current, over V(bi, ei), V(t) and
   // V(bp, ei), across the junction tunode names (with the slopes of its charge: of qjei2 for the
