@@ -169,8 +169,7 @@ void hic2_full::calcVerilog() {
   }
 
   // ---- loading ----
-  current(bi, ei, 1e-12 * Vbiei.value, {{P::biei, 1e-12}});
-  current(bi, ci, 1e-12 * Vbici.value, {{P::bici, 1e-12}});
+  shared::minimumConductances(*this, Vbiei, Vbici);
   shared::baseCollectorParasitics(*this, qjcxB, Vbci, Vbpci);
   shared::resistor(*this, b, bp, P::bbp, rbx >= 1e-3, x.rbx);
   shared::baseResistance(*this, rbiC, &crbi);

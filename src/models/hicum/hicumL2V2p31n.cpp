@@ -102,20 +102,17 @@ void hicumL2V2p31n::calcVerilog() {
       shared::outer(*this, x, VTs);
   const C4 betadcC = ibeiC > 0 ? itC / ibeiC : C4(0.0);
 
-  // ---- the dissipated power ----
-  real pd(0.0);
-  if (heated)
-    pd = shared::dissipatedPower(*this, x,
-                                 {itC, Vciei, iavlC, vdcit, Vbici, ibeiC, Vbiei, ibciC, rbiC, ibepS,
-                                  Vbpei, ijbcxS, Vbpci, ijscS, Vsici});
+  // ---- the dissipated power (none without self-heating) ----
+  const real pd = shared::dissipatedPower(*this, x, heated,
+                                          {itC, Vciei, iavlC, vdcit, Vbici, ibeiC, Vbiei, ibciC,
+                                           rbiC, ibepS, Vbpei, ijbcxS, Vbpci, ijscS, Vsici});
 
   // ---- the delay network: in use with flnqs on and a transit time other than 0 ----
   const auto [network, itStamp, qdeiStamp] = shared::delayed(*this, tc.Tf, tc.itf, tc.qFwd);
 
   // ---- loading: the intrinsic and base branches ----
   const double Vbpbi = pv(P::bpbi);
-  current(bi, ei, 1e-12 * Vbiei.value, {{P::biei, 1e-12}});
-  current(bi, ci, 1e-12 * Vbici.value, {{P::bici, 1e-12}});
+  shared::minimumConductances(*this, Vbiei, Vbici);
   current(ci, ei, 1e-12 * Vciei.value, {{P::ciei, 1e-12}});
   shared::baseCollectorParasitics(*this, qjcxA, Vbci, Vbpci);
   shared::resistor(*this, b, bp, P::bbp, rbx >= 1e-3, x.rbx);

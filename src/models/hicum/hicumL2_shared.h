@@ -277,6 +277,13 @@ template <class M> struct level2 {
     return {Vbpci, Vbci, Vsici, qjcxB, ijbcxS, qjcxA, qjsS, itsuS, qdsuS, ijscS};
   }
 
+  // The minimum conductances across the internal junctions.
+  static void minimumConductances(M& m, const C4& Vbiei, const C4& Vbici) {
+    using P = typename M::P;
+    m.current(M::bi, M::ei, 1e-12 * Vbiei.value, {{P::biei, 1e-12}});
+    m.current(M::bi, M::ci, 1e-12 * Vbici.value, {{P::bici, 1e-12}});
+  }
+
   // The external base-collector charge qjcxA (on V(b, ci)) and the parasitic capacitances
   // between b and ci and between bp and ci.
   static void baseCollectorParasitics(M& m, const S2& qjcxA, const S2& Vbci, const S2& Vbpci) {
@@ -454,12 +461,15 @@ template <class M> struct level2 {
     const C4 &it, &Vciei, &iavl, &vdci, &Vbici, &ibei, &Vbiei, &ibci, &rbi;
     const S2 &ibep, &Vbpei, &ijbcx, &Vbpci, &ijsc, &Vsici;
   };
-  // The power that heats the device: that of the transfer and avalanche currents, with flsh = 2
-  // also that of the junction currents and of the resistances of the mapping x.
+  // The power that heats the device (heated; else 0): that of the transfer and avalanche
+  // currents, with flsh = 2 also that of the junction currents and of the resistances of the
+  // mapping x.
   template <class X>
-  static typename M::real dissipatedPower(const M& m, const X& x, const powerTerms& w) {
+  static typename M::real dissipatedPower(const M& m, const X& x, bool heated,
+                                          const powerTerms& w) {
     using P = typename M::P;
     using real = typename M::real;
+    if (!heated) return real(0.0);
     static constexpr modelframe::probeset<4> core{P::biei, P::bici, P::ciei, P::t};
     static constexpr modelframe::probeset<2> bpeiSet{P::t, P::bpei}, bpciSet{P::t, P::bpci},
         siciSet{P::t, P::sici};
