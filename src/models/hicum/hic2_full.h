@@ -62,11 +62,11 @@ public:
   using noisesource = modelframe::noisesource;
   // The probe indices: the shared ones alone.
   using P = hicum::level2Probes;
-  static constexpr std::array probes = hicum::level2ProbeList(std::array<probe, 0>{});
+  static constexpr std::array probes = hicum::level2Layout::probes;
   // the probes Newton steps may limit (hicumL2_limiting.h)
   static constexpr std::array<int, 6> limited = {P::biei, P::bici, P::t,
                                                  P::bpei, P::bpci, P::sici};
-  static constexpr std::array charges = hicum::level2ChargeList(std::array<branch, 0>{});
+  static constexpr std::array charges = hicum::level2Layout::charges;
   // in the order the noise matrix adds them: both flicker branches first
   static constexpr std::array noise = {
       noisesource{modelframe::flicker, bp, ei}, noisesource{modelframe::flicker, bi, ei},

@@ -65,13 +65,15 @@ public:
   struct P : hicum::level2Probes {
     enum { vxf1 = next, vxf2, vxf3, vxf4, vn1, vn2 };
   };
-  static constexpr std::array probes = hicum::level2ProbeList(
+  static constexpr std::array probes = hicum::joined(
+      hicum::level2Layout::probes,
       std::array{probe{xf1, gnd}, probe{xf2, gnd}, probe{xf3, gnd}, probe{xf4, gnd},
                  probe{n1, gnd}, probe{n2, gnd}});
   // the probes Newton steps may limit (hicumL2_limiting.h)
   static constexpr std::array<int, 6> limited = {P::biei, P::bici, P::t,
                                                  P::bpei, P::bpci, P::sici};
-  static constexpr std::array charges = hicum::level2ChargeList(
+  static constexpr std::array charges = hicum::joined(
+      hicum::level2Layout::charges,
       std::array{branch{xf1, gnd}, branch{xf2, gnd}, branch{xf3, gnd}, branch{xf4, gnd},
                  branch{ci, ei}});
   static constexpr std::array noise = hicum::correlatedNoise<n1, n2>();

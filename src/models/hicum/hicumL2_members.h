@@ -35,18 +35,6 @@ struct level2Parameters {
   double rth = 0, cth = 0, flcomp = 0, tnom = 0, dt = 0;
 };
 
-// The nodes every version numbers alike: the five terminals (4 the thermal node) and the five
-// internal nodes; a version's own internal nodes follow from 10 on.
-namespace level2Nodes {
-enum { c, b, e, s, t, ci, ei, bp, bi, si };
-}
-
-// The probe indices every version starts with, the core's four first; a version's own ones
-// follow from next on.
-struct level2Probes {
-  enum { biei, bici, ciei, t, bpei, bpci, sici, bci, bpe, bbp, bpbi, cic, eie, sis, be, next };
-};
-
 template <class T, std::size_t N, std::size_t K>
 constexpr std::array<T, N + K> joined(const std::array<T, N>& a, const std::array<T, K>& b) {
   std::array<T, N + K> out{};
@@ -55,37 +43,33 @@ constexpr std::array<T, N + K> joined(const std::array<T, N>& a, const std::arra
   return out;
 }
 
-// The probes in the order of level2Probes, then a version's own.
-template <std::size_t K>
-constexpr std::array<modelframe::probe, 15 + K>
-level2ProbeList(const std::array<modelframe::probe, K>& more) {
-  using namespace level2Nodes;
-  using probe = modelframe::probe;
-  constexpr int gnd = modelframe::gnd;
-  return joined(std::array{probe{bi, ei}, probe{bi, ci}, probe{ci, ei}, probe{t, gnd},
-                           probe{bp, ei}, probe{bp, ci}, probe{si, ci}, probe{b, ci},
-                           probe{bp, e}, probe{b, bp}, probe{bp, bi}, probe{ci, c},
-                           probe{ei, e}, probe{si, s}, probe{b, e}},
-                more);
-}
+// The probe indices every version starts with, the core's four first; a version's own ones
+// follow from next on.
+struct level2Probes {
+  enum { biei, bici, ciei, t, bpei, bpci, sici, bci, bpe, bbp, bpbi, cic, eie, sis, be, next };
+};
 
-// The charge branches every version loads, then a version's own.
-template <std::size_t K>
-constexpr std::array<modelframe::branch, 11 + K>
-level2ChargeList(const std::array<modelframe::branch, K>& more) {
-  using namespace level2Nodes;
-  using branch = modelframe::branch;
-  constexpr int gnd = modelframe::gnd;
-  return joined(std::array{branch{b, ci}, branch{bp, ci}, branch{b, e}, branch{bp, e},
-                           branch{bp, bi}, branch{bp, ei}, branch{bi, ei}, branch{bi, ci},
-                           branch{si, ci}, branch{si, s}, branch{t, gnd}},
-                more);
-}
+// The nodes every version numbers alike (the five terminals, 4 the thermal node, and the five
+// internal nodes; a version's own follow from 10 on) and the lists every version starts with:
+// the probes in the order of level2Probes and the charge branches. A version appends its own.
+namespace level2Layout {
+enum { c, b, e, s, t, ci, ei, bp, bi, si };
+constexpr int gnd = modelframe::gnd;
+using probe = modelframe::probe;
+using branch = modelframe::branch;
+constexpr std::array probes = {probe{bi, ei}, probe{bi, ci}, probe{ci, ei}, probe{t, gnd},
+                               probe{bp, ei}, probe{bp, ci}, probe{si, ci}, probe{b, ci},
+                               probe{bp, e},  probe{b, bp},  probe{bp, bi}, probe{ci, c},
+                               probe{ei, e},  probe{si, s},  probe{b, e}};
+constexpr std::array charges = {branch{b, ci},  branch{bp, ci}, branch{b, e},   branch{bp, e},
+                                branch{bp, bi}, branch{bp, ei}, branch{bi, ei}, branch{bi, ci},
+                                branch{si, ci}, branch{si, s},  branch{t, gnd}};
+} // namespace level2Layout
 
 // The noise sources of v2.23 and v2.24 with the correlation network on n1 and n2, in the order
 // the noise matrix adds them: both flicker branches first.
 template <int n1, int n2> constexpr std::array<modelframe::noisesource, 14> correlatedNoise() {
-  using namespace level2Nodes;
+  using namespace level2Layout;
   using noisesource = modelframe::noisesource;
   constexpr int gnd = modelframe::gnd;
   return {noisesource{modelframe::flicker, bp, ei}, noisesource{modelframe::flicker, bi, ei},
@@ -109,14 +93,14 @@ struct v2p24Layout {
   struct P : level2Probes {
     enum { vxf1 = next, vxf2, vxf, vn1, vn2 };
   };
-  static constexpr std::array probes = level2ProbeList(std::array{
+  static constexpr std::array probes = joined(level2Layout::probes, std::array{
       modelframe::probe{xf1, modelframe::gnd}, modelframe::probe{xf2, modelframe::gnd},
       modelframe::probe{xf, modelframe::gnd}, modelframe::probe{n1, modelframe::gnd},
       modelframe::probe{n2, modelframe::gnd}});
   // the probes Newton steps may limit (hicumL2_limiting.h)
   static constexpr std::array<int, 6> limited = {P::biei, P::bici, P::t,
                                                  P::bpei, P::bpci, P::sici};
-  static constexpr std::array charges = level2ChargeList(std::array{
+  static constexpr std::array charges = joined(level2Layout::charges, std::array{
       modelframe::branch{xf1, modelframe::gnd}, modelframe::branch{xf2, modelframe::gnd},
       modelframe::branch{xf, modelframe::gnd}, modelframe::branch{ci, ei}});
 };
