@@ -6,6 +6,7 @@
 
 #include "models/frame/dual2.h"
 #include "models/hicum/hicumL2V2p22_functions.h"
+#include "models/hicum/hicumL2V2p23_functions.h"
 #include "models/hicum/hicumL2_functions.h"
 #include "models/hicum/hicumL2_shared.h"
 #include "models/hicum/hicum_functions.h"
@@ -22,53 +23,17 @@ using hicum::C4;
 using hicum::Q4;
 using S2 = autodiff::dual<2>;
 using hicum::coreJunction;
-using hicum::coreLift;
 using hicum::coreSlope;
 using hicum::firstOrderOf;
 
-// kB / q and the short that stands for a missing series resistance
-constexpr double kB = 1.3806503e-23, qe = 1.602176462e-19;
-
-// What the transfer core leaves.
-template <class R> struct coreResult {
-  R itf, itr, Qf, Qr;
-  C4 Qbf;
-  bool iterated;
-  int passes;
-};
-
-// The transfer current with the hole-charge iteration and the minority charges, from the
-// internal junction charges and the transit-time capacitance Cjcit.
+// v2.22's transfer core: the shared one with its own forward minority charge.
+using hicum::v2p23::coreResult;
 template <class R>
 coreResult<R> transferCore(const hic2_full& m, const hic2_fullTemperature& x, const R& Vbiei,
-                           const R& Vbici, const R& Vciei, const R& Qjei, const R& Qjci,
-                           const R& Cjcit) {
-  const R VT = coreLift<R>(x.VT), c10t = coreLift<R>(x.c10);
-  const R i0f = c10t * limexp(Vbiei / (m.mcf * VT));
-  const R i0r = c10t * limexp(Vbici / VT);
-  const R Q0 = zeroBiasHoleCharge(coreLift<R>(x.qp0), m.hjei, Qjei, m.hjci, Qjci);
-  const R cc = Cjcit > 0 ? coreLift<R>(x.cjci0) / Cjcit : R(1.0);
-  const R Tf0 = coreLift<R>(x.t0) + m.dt0h * (cc - 1) + m.tbvl * (1 / cc - 1);
-  const double inv_vpt = m.vpt != 0 ? 1 / m.vpt : 0, inv_ich = m.ich != 0 ? 1 / m.ich : 0;
-  const R ick = criticalCurrent(Vciei, coreLift<R>(x.vces), VT, coreLift<R>(x.vlim),
-                                1 / coreLift<R>(x.rci0), inv_vpt);
-  R Qp = Q0;
-  if (Tf0 > 0 || m.tr > 0) {
-    const R A = 0.5 * Q0;
-    const R root = A * A + Tf0 * i0f + m.tr * i0r;
-    Qp = A + (root > 0 ? sqrt(root) : R(0.0));
-  }
-  const minorityParameters mp{m.gtfe, m.ahc, m.fthc, m.hfe, m.hfc, m.latb, m.latl, m.flcomp};
-  const R tef0t = coreLift<R>(x.tef0), thcst = coreLift<R>(x.thcs);
-  // reset once: a low-current run keeps what an earlier run of this evaluation left
-  R Qbf(0.0);
-  auto minority = [&](const R& i) {
-    forwardCharge<R> f = forwardMinorityCharge(i, ick, tef0t, thcst, R(Tf0 * i), Tf0, Qbf, mp);
-    return hicum::minorityCharge<R>{f.Q_f, f.Q_fT, f.T_fT};
-  };
-  const hicum::holeChargeSolution<R> h =
-      hicum::solveHoleCharge(i0f, i0r, inv_ich, m.tr, Q0, Tf0, Qp, minority);
-  return {h.itf, h.itr, h.qmf, h.qmr, firstOrderOf(Qbf), h.iterated, h.passes};
+                           const R& Vbici, const R& Vciei, const R& qjei, const R& qjci,
+                           const R& cjcit) {
+  return hicum::v2p23::transferCore<R>(m, x, Vbiei, Vbici, Vciei, qjei, qjci, cjcit,
+                                       hicum::v2p23::forwardV2p22{});
 }
 
 using shared = hicum::level2<hic2_full>;
@@ -117,12 +82,12 @@ void hic2_full::calcVerilog() {
     const auto in = shared::secondOrderInputs(Vbiei, Vbici, Vciei, qjei2, qjci2, cjcit2);
     const coreResult<Q4> k2 =
         transferCore<Q4>(*this, x, in.Vbiei, in.Vbici, in.Vciei, in.qjei, in.qjci, in.cjci);
-    tc = {autodiff::firstOrder(k2.itf), autodiff::firstOrder(k2.itr), autodiff::firstOrder(k2.Qf),
-         autodiff::firstOrder(k2.Qr),  k2.Qbf, k2.iterated, k2.passes};
+    tc = {firstOrderOf(k2.itf), firstOrderOf(k2.itr), firstOrderOf(k2.qdf), firstOrderOf(k2.qr),
+          firstOrderOf(k2.Tf),  k2.qhcb,             k2.iterated,          k2.passes};
     // Cdei, Cdci: the slopes of the diffusion charges by V(bi)
     const C4 Cjei = autodiff::partialOf(in.qjei, 0), Cjci = autodiff::partialOf(in.qjci, 1);
-    const C4 Cdei = autodiff::partialOf(k2.Qf, 0) + autodiff::partialOf(k2.Qf, 1);
-    const C4 Cdci = autodiff::partialOf(k2.Qr, 0) + autodiff::partialOf(k2.Qr, 1);
+    const C4 Cdei = autodiff::partialOf(k2.qdf, 0) + autodiff::partialOf(k2.qdf, 1);
+    const C4 Cdci = autodiff::partialOf(k2.qr, 0) + autodiff::partialOf(k2.qr, 1);
     crbi = fcrbi * (Cjei + Cjci + Cdei + Cdci);
   } else {
     tc = transferCore<C4>(*this, x, Vbiei, Vbici, Vciei, qjeiC, qjciC,
@@ -133,7 +98,7 @@ void hic2_full::calcVerilog() {
   // the base currents and resistance, the avalanche current with cjci the slope of qjci
   const C4 cjciSlope = coreSlope(autodiff::partialOf(qjci2, 0), 1);
   const auto [ibeiC, ireiC, ibciC, iavlC, ibhrecC, rbiC, vdcit] = shared::baseCurrents(
-      *this, x, Vbiei, Vbici, VT, tc.itf, cjciSlope, qjeiC, qjciC, tc.Qf, tc.Qbf);
+      *this, x, Vbiei, Vbici, VT, tc.itf, cjciSlope, qjeiC, qjciC, tc.qdf, tc.qhcb);
 
   // ---- peripheral base-emitter junction, on V(tnode) and V(bp, ei) ----
   const S2 VTs = atSide(x.VT);
@@ -177,13 +142,13 @@ void hic2_full::calcVerilog() {
   current(bp, ei, ibepS + irepS, bpeiSet);
   charge(bp, ei, qjepS, bpeiSet);
   current(bi, ei, ibeiC + ireiC + ibhrecC, core);
-  charge(bi, ei, tc.Qf + qjeiC, core);
+  charge(bi, ei, tc.qdf + qjeiC, core);
   current(bp, si, itsuS, substrate);
   current(bp, ci, ibcxS, bpciSet);
   charge(bp, ci, qjcxBp + qdsuS, bpciSet);
   shared::baseEmitterParasitics(*this);
   current(bi, ci, ibciC - iavlC, core);
-  charge(bi, ci, tc.Qr + qjciC, core);
+  charge(bi, ci, tc.qr + qjciC, core);
   current(si, ci, ijscS, siciSet);
   charge(si, ci, qjsS, siciSet);
   current(ci, ei, itC, core);
@@ -206,9 +171,9 @@ void hic2_full::calcVerilog() {
   it = itC.value;
   itf = tc.itf.value;
   itr = tc.itr.value;
-  Qf = tc.Qf.value;
-  Qr = tc.Qr.value;
-  Qbf = tc.Qbf.value;
+  Qf = tc.qdf.value;
+  Qr = tc.qr.value;
+  Qbf = tc.qhcb.value;
   ibei = ibeiC.value;
   ibci = ibciC.value;
   iavl = iavlC.value;

@@ -131,8 +131,8 @@ template <class R> struct coreResult {
   int passes;
 };
 
-// The transfer current with the hole-charge iteration and the minority charges of a v2.23-like
-// model m at its mapping x, from the internal junction charges and the capacitance cjcv of the
+// The transfer current with the hole-charge iteration and the minority charges of a model m of
+// v2.22 on at its mapping x, from the internal junction charges and the capacitance cjcv of the
 // transit time; forward(itf, ick, tef0, thcs, Q_f, T_f, Q_bf, p) is the version's forward
 // minority charge.
 template <class R, class M, class Forward>
@@ -169,6 +169,16 @@ coreResult<R> transferCore(const M& m, const mappedTemperature<T1>& x, const R& 
                                                   minority);
   return {h.itf, h.itr, h.qmf, h.qmr, Tf, firstOrderOf(qhcb), h.iterated, h.passes};
 }
+
+// The v2.22 forward minority charge as transferCore takes it.
+struct forwardV2p22 {
+  template <class R>
+  v2p22::forwardCharge<R> operator()(const R& itf, const R& ick, const R& tef0, const R& thcs,
+                                     const R& Q_f, const R& T_f, R& Q_bf,
+                                     const minorityParameters& p) const {
+    return v2p22::forwardMinorityCharge(itf, ick, tef0, thcs, Q_f, T_f, Q_bf, p);
+  }
+};
 
 // The v2.23 forward minority charge as transferCore takes it.
 struct forwardV2p23 {
