@@ -3,6 +3,7 @@
 #include "models/hicum/hic2_full.h"
 
 #include <cmath>
+#include <utility>
 
 #include "models/frame/dual2.h"
 #include "models/hicum/hicumL2V2p22_functions.h"
@@ -26,15 +27,7 @@ using hicum::coreJunction;
 using hicum::coreSlope;
 using hicum::firstOrderOf;
 
-// v2.22's transfer core: the shared one with its own forward minority charge.
 using hicum::v2p23::coreResult;
-template <class R>
-coreResult<R> transferCore(const hic2_full& m, const hic2_fullTemperature& x, const R& Vbiei,
-                           const R& Vbici, const R& Vciei, const R& qjei, const R& qjci,
-                           const R& cjcit) {
-  return hicum::v2p23::transferCore<R>(m, x, Vbiei, Vbici, Vciei, qjei, qjci, cjcit,
-                                       hicum::v2p23::forwardV2p22{});
-}
 
 using shared = hicum::level2<hic2_full>;
 
@@ -75,24 +68,13 @@ void hic2_full::calcVerilog() {
   const C4 Vbiei = probeVoltage(core, 0), Vbici = probeVoltage(core, 1);
   const C4 Vciei = probeVoltage(core, 2);
   const C4 qjeiC = coreJunction<C4>(qjei2, 0), qjciC = coreJunction<C4>(qjci2, 1);
-  const bool rbiPresent = rbi0 >= 1e-3;
-  coreResult<C4> tc;
-  C4 crbi(0.0);
-  if (rbiPresent && fcrbi > 0) {
-    const auto in = shared::secondOrderInputs(Vbiei, Vbici, Vciei, qjei2, qjci2, cjcit2);
-    const coreResult<Q4> k2 =
-        transferCore<Q4>(*this, x, in.Vbiei, in.Vbici, in.Vciei, in.qjei, in.qjci, in.cjci);
-    tc = {firstOrderOf(k2.itf), firstOrderOf(k2.itr), firstOrderOf(k2.qdf), firstOrderOf(k2.qr),
-          firstOrderOf(k2.Tf),  k2.qhcb,             k2.iterated,          k2.passes};
-    // Cdei, Cdci: the slopes of the diffusion charges by V(bi)
-    const C4 Cjei = autodiff::partialOf(in.qjei, 0), Cjci = autodiff::partialOf(in.qjci, 1);
-    const C4 Cdei = autodiff::partialOf(k2.qdf, 0) + autodiff::partialOf(k2.qdf, 1);
-    const C4 Cdci = autodiff::partialOf(k2.qr, 0) + autodiff::partialOf(k2.qr, 1);
-    crbi = fcrbi * (Cjei + Cjci + Cdei + Cdci);
-  } else {
-    tc = transferCore<C4>(*this, x, Vbiei, Vbici, Vciei, qjeiC, qjciC,
-                         coreJunction<C4>(cjcit2, 1));
-  }
+  // Cdei, Cdci: the slopes of the diffusion charges by V(bi)
+  const auto [tc, crbi] = shared::coreWithCrbi(
+      *this, x, Vbiei, Vbici, Vciei, qjei2, qjci2, cjcit2, hicum::v2p23::forwardV2p22{},
+      [](const coreResult<Q4>& k2) {
+        return std::pair{autodiff::partialOf(k2.qdf, 0) + autodiff::partialOf(k2.qdf, 1),
+                         autodiff::partialOf(k2.qr, 0) + autodiff::partialOf(k2.qr, 1)};
+      });
   const C4 itC = tc.itf - tc.itr;
   const C4 VT = atCore(x.VT);
   // the base currents and resistance, the avalanche current with cjci the slope of qjci

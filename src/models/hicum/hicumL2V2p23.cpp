@@ -2,6 +2,7 @@
 #include "models/hicum/hicumL2V2p23.h"
 
 #include <cmath>
+#include <utility>
 
 #include "models/frame/dual2.h"
 #include "models/hicum/hicumL2V2p22_functions.h"
@@ -68,25 +69,14 @@ void hicumL2V2p23::calcVerilog() {
   const C4 Vbiei = probeVoltage(core, 0), Vbici = probeVoltage(core, 1);
   const C4 Vciei = probeVoltage(core, 2);
   const C4 qjeiC = coreJunction<C4>(qjei2, 0), qjciC = coreJunction<C4>(qjci2, 1);
-  const bool rbiPresent = rbi0 >= 1e-3;
-  coreResult<C4> tc;
-  C4 crbiC(0.0);
-  if (rbiPresent && fcrbi > 0) {
-    const auto in = shared::secondOrderInputs(Vbiei, Vbici, Vciei, qjei2, qjci2, cjcv2);
-    const coreResult<Q4> k2 = transferCore<Q4>(*this, x, in.Vbiei, in.Vbici, in.Vciei, in.qjei,
-                                               in.qjci, in.cjci, hicum::v2p23::forwardV2p23{});
-    tc = {first(k2.itf), first(k2.itr), first(k2.qdf), first(k2.qr), first(k2.Tf), k2.qhcb,
-          k2.iterated, k2.passes};
-    // the slopes by the potentials of ei and ci: cdei by V(bi, ei) and V(ci, ei), cdci by
-    // V(bi, ci) less V(ci, ei)
-    const C4 cjei = autodiff::partialOf(in.qjei, 0), cjci = autodiff::partialOf(in.qjci, 1);
-    const C4 cdei = autodiff::partialOf(k2.qdf, 0) + autodiff::partialOf(k2.qdf, 2);
-    const C4 cdci = autodiff::partialOf(k2.qr, 1) - autodiff::partialOf(k2.qr, 2);
-    crbiC = fcrbi * (cjei + cjci + cdei + cdci);
-  } else {
-    tc = transferCore<C4>(*this, x, Vbiei, Vbici, Vciei, qjeiC, qjciC,
-                          coreJunction<C4>(cjcv2, 1), hicum::v2p23::forwardV2p23{});
-  }
+  // the slopes by the potentials of ei and ci: cdei by V(bi, ei) and V(ci, ei), cdci by
+  // V(bi, ci) less V(ci, ei)
+  const auto [tc, crbiC] = shared::coreWithCrbi(
+      *this, x, Vbiei, Vbici, Vciei, qjei2, qjci2, cjcv2, hicum::v2p23::forwardV2p23{},
+      [](const coreResult<Q4>& k2) {
+        return std::pair{autodiff::partialOf(k2.qdf, 0) + autodiff::partialOf(k2.qdf, 2),
+                         autodiff::partialOf(k2.qr, 1) - autodiff::partialOf(k2.qr, 2)};
+      });
   const C4 itC = tc.itf - tc.itr;
   const C4 VT = atCore(x.VT);
   // the base currents and resistance, the avalanche current with cjci the slope of qjci

@@ -12,6 +12,7 @@
 
 #include "models/frame/model.h"
 #include "models/hicum/hicumL2V2p22_functions.h"
+#include "models/hicum/hicumL2V2p23_functions.h"
 #include "models/hicum/hicumL2V2p24_functions.h"
 #include "models/hicum/hicumL2_functions.h"
 
@@ -94,6 +95,34 @@ template <class M> struct level2 {
     return {coreVariable<Q4>(Vbiei.value, 0), coreVariable<Q4>(Vbici.value, 1),
             coreVariable<Q4>(Vciei.value, 2), coreJunction<Q4>(qjei2, 0),
             coreJunction<Q4>(qjci2, 1),       coreJunction<Q4>(cjci2, 1)};
+  }
+
+  // The transfer core of v2.22 and v2.23 over the core probes, with the version's forward
+  // minority charge, and the capacitance across rbi. Where the charge of rbi is loaded (rbi0
+  // present, fcrbi > 0) the core runs on second-order duals and crbi is fcrbi times the internal
+  // junction capacitances and the diffusion capacitances {cdei, cdci} that diffusion(result)
+  // gives; otherwise crbi is 0.
+  struct coreAndCrbi {
+    v2p23::coreResult<C4> tc;
+    C4 crbi;
+  };
+  template <class X, class Forward, class Diffusion>
+  static coreAndCrbi coreWithCrbi(const M& m, const X& x, const C4& Vbiei, const C4& Vbici,
+                                  const C4& Vciei, const J2& qjei2, const J2& qjci2,
+                                  const J2& cjci2, Forward forward, Diffusion diffusion) {
+    if (!(m.rbi0 >= 1e-3 && m.fcrbi > 0))
+      return {v2p23::transferCore<C4>(m, x, Vbiei, Vbici, Vciei, coreJunction<C4>(qjei2, 0),
+                                      coreJunction<C4>(qjci2, 1), coreJunction<C4>(cjci2, 1),
+                                      forward),
+              C4(0.0)};
+    const secondOrderCoreInputs in = secondOrderInputs(Vbiei, Vbici, Vciei, qjei2, qjci2, cjci2);
+    const v2p23::coreResult<Q4> k2 = v2p23::transferCore<Q4>(
+        m, x, in.Vbiei, in.Vbici, in.Vciei, in.qjei, in.qjci, in.cjci, forward);
+    const C4 cjei = autodiff::partialOf(in.qjei, 0), cjci = autodiff::partialOf(in.qjci, 1);
+    const auto [cdei, cdci] = diffusion(k2);
+    return {{firstOrderOf(k2.itf), firstOrderOf(k2.itr), firstOrderOf(k2.qdf),
+             firstOrderOf(k2.qr), firstOrderOf(k2.Tf), k2.qhcb, k2.iterated, k2.passes},
+            m.fcrbi * (cjei + cjci + cdei + cdci)};
   }
 
   // The peripheral base-emitter junction of v2.22 and v2.23, over V(t) and V(bp, ei) (Vbpei0 its
