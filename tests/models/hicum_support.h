@@ -1,5 +1,6 @@
-// The HICUM transistors at a chosen bias, for their tests: every node off ground, and the checks
-// on the level-2 versions' stamps.
+// The HICUM transistors at a chosen bias, for their tests: every node off ground, the checks on
+// the level-2 versions' stamps, and the drivers and tables of cases that the level-2 versions'
+// tests share (records, checker, refusals, chosen and kept values, finite differences).
 #ifndef TEVO_TEST_HICUM_SUPPORT_H
 #define TEVO_TEST_HICUM_SUPPORT_H
 

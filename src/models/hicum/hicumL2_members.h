@@ -1,7 +1,8 @@
 // What the classes of the HICUM level 2 versions from v2.22 on declare alike: the members of the
 // 113-parameter record (hicumL2_record.h, in record order), the probes and charge branches that
-// every version starts its lists with, and what v2.23 on keep of an evaluation. A version's class
-// takes these as bases and declares only what it adds.
+// every version starts its lists with, the nodes and lists of v2.24 on, the noise list of v2.23
+// and v2.24, what v2.23 on keep of an evaluation and their temperature mapping read at set-up. A
+// version's class takes these as bases and declares only what it adds.
 #ifndef TEVO_MODELS_HICUM_HICUML2_MEMBERS_H
 #define TEVO_MODELS_HICUM_HICUML2_MEMBERS_H
 

@@ -1,7 +1,8 @@
 // The code that the HICUM level 2 versions share where their equations agree, on the model class
-// M: the set-up and its refusals; the junctions, currents and charges outside the transistor
-// core; the loading of the branches, resistances, thermal node and delay network; the noise
-// sources; the records and operating points of an evaluation. Each version's class names
+// M: the set-up and its refusals; the start of an evaluation; the transfer core of v2.22 and
+// v2.23 with the capacitance across rbi; the junctions, currents and charges outside the
+// transistor core; the loading of the branches, resistances, thermal node and delay network;
+// the noise sources; the records and operating points of an evaluation. Each version's class names
 // hicum::level2<itself> a friend, so these reach the frame's loading and reporting as the
 // version's own members do; each version's own equations stay in its file. Floating-point
 // operations run in the order each version had them.
