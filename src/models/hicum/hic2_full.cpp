@@ -70,7 +70,7 @@ void hic2_full::calcVerilog() {
   const C4 qjeiC = coreJunction<C4>(qjei2, 0), qjciC = coreJunction<C4>(qjci2, 1);
   // Cdei, Cdci: the slopes of the diffusion charges by V(bi)
   const auto [tc, crbi] = shared::coreWithCrbi(
-      *this, x, Vbiei, Vbici, Vciei, qjei2, qjci2, cjcit2, hicum::v2p23::forwardV2p22{},
+      *this, x, Vbiei, Vbici, Vciei, qjei2, qjci2, cjcit2, forwardV2p22{},
       [](const coreResult<Q4>& k2) {
         return std::pair{autodiff::partialOf(k2.qdf, 0) + autodiff::partialOf(k2.qdf, 1),
                          autodiff::partialOf(k2.qr, 0) + autodiff::partialOf(k2.qr, 1)};

@@ -257,6 +257,17 @@ forwardCharge<R> forwardMinorityCharge(const R& itf, const R& ick, const R& tef0
   return forwardMinorityChargeWith(itf, ick, tef0, thcs, Q_f, T_f, Q_bf, p, spreadingV2p22{});
 }
 
+// A version's forward minority charge as the transfer core takes it: with its spreading factors.
+template <class Spread> struct forwardBy {
+  template <class R>
+  forwardCharge<R> operator()(const R& itf, const R& ick, const R& tef0, const R& thcs,
+                              const R& Q_f, const R& T_f, R& Q_bf,
+                              const minorityParameters& p) const {
+    return forwardMinorityChargeWith(itf, ick, tef0, thcs, Q_f, T_f, Q_bf, p, Spread{});
+  }
+};
+using forwardV2p22 = forwardBy<spreadingV2p22>;
+
 // The tunnelling current across a reverse-biased base-emitter junction of capacitance C at the
 // voltage V (cj0, vd at the device temperature, z its grading, ibets and abet mapped).
 template <class R>

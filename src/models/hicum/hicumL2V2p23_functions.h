@@ -170,25 +170,8 @@ coreResult<R> transferCore(const M& m, const mappedTemperature<T1>& x, const R& 
   return {h.itf, h.itr, h.qmf, h.qmr, Tf, firstOrderOf(qhcb), h.iterated, h.passes};
 }
 
-// The v2.22 forward minority charge as transferCore takes it.
-struct forwardV2p22 {
-  template <class R>
-  v2p22::forwardCharge<R> operator()(const R& itf, const R& ick, const R& tef0, const R& thcs,
-                                     const R& Q_f, const R& T_f, R& Q_bf,
-                                     const minorityParameters& p) const {
-    return v2p22::forwardMinorityCharge(itf, ick, tef0, thcs, Q_f, T_f, Q_bf, p);
-  }
-};
-
 // The v2.23 forward minority charge as transferCore takes it.
-struct forwardV2p23 {
-  template <class R>
-  v2p22::forwardCharge<R> operator()(const R& itf, const R& ick, const R& tef0, const R& thcs,
-                                     const R& Q_f, const R& T_f, R& Q_bf,
-                                     const minorityParameters& p) const {
-    return v2p23::forwardMinorityCharge(itf, ick, tef0, thcs, Q_f, T_f, Q_bf, p);
-  }
-};
+using forwardV2p23 = v2p22::forwardBy<spreadingV2p23>;
 
 } // namespace tevo::hicum::v2p23
 

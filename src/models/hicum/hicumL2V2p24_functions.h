@@ -99,17 +99,8 @@ struct spreadingV2p24 {
   }
 };
 
-// The v2.24 forward minority charge as the transfer core takes it (see
-// v2p22::forwardMinorityChargeWith).
-struct forwardV2p24 {
-  template <class R>
-  v2p22::forwardCharge<R> operator()(const R& itf, const R& ick, const R& tef0, const R& thcs,
-                                     const R& Q_f, const R& T_f, R& Q_bf,
-                                     const minorityParameters& p) const {
-    return v2p22::forwardMinorityChargeWith(itf, ick, tef0, thcs, Q_f, T_f, Q_bf, p,
-                                            spreadingV2p24{});
-  }
-};
+// The v2.24 forward minority charge as the transfer core takes it.
+using forwardV2p24 = v2p22::forwardBy<spreadingV2p24>;
 
 } // namespace tevo::hicum::v2p24
 
