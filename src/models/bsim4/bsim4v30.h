@@ -109,7 +109,7 @@ struct bsim4v30values {
   double lpeVth = 0, kt1Leff = 0, TempRatio = 0, toxPhiW = 0, lpe_vb = 0, dvt1Leff = 0,
          dvt1wWeffLeff = 0, vbiPhi = 0, k1SqrtPhi = 0, k1oxLpe = 0, k3bToxPhiW = 0, b0Weff = 0,
          coxeCdep0 = 0, fproutSqrtLeff = 0, centroidScale = 0, pscbe1Litl = 0, pditslLeff = 0,
-         isubScale = 0;
+         isubScale = 0, flickerDenominator = 0;
 };
 
 class bsim4v30 : public declaredModel<bsim4v30>, public bsim4v30values {
@@ -265,6 +265,7 @@ private:
   bool chargeModel0();
   bool chargeModels1And2();
   void junctionAndOverlapCharges();
+  template <class X> void nodeCharges(const X& vbs_jct, const X& vbd_jct);
   void loadCurrents();
   void loadNetworks(const probevalue (&P)[10]);
   void loadCharges();

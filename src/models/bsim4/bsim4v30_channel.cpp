@@ -22,11 +22,15 @@ void bsim4v30::threshold() {
 
   // characteristic lengths of the short-channel and narrow-width effects
   const core lt1 = factor1 * sqrtXdep * bsim4::lowerLimited(dvt2 * Vbseff);
-  const core ltw = factor1 * sqrtXdep * bsim4::lowerLimited(dvt2w * Vbseff);
   p.Theta0 = bsim4::theta(dvt1Leff / lt1);
   const core thetavth = dvt0 * p.Theta0;
   const core Delt_vth = thetavth * vbiPhi;
-  const core Delt_vthw = dvt0w * bsim4::theta(dvt1wWeffLeff / ltw) * vbiPhi;
+  // without DVT0W the narrow-width shift is 0 (its exponential is finite): not formed
+  core Delt_vthw = 0.0;
+  if (dvt0w != 0) {
+    const core ltw = factor1 * sqrtXdep * bsim4::lowerLimited(dvt2w * Vbseff);
+    Delt_vthw = dvt0w * bsim4::theta(dvt1wWeffLeff / ltw) * vbiPhi;
+  }
 
   const core dVthTemp = lpeVth + (kt1Leff + kt2 * Vbseff) * TempRatio;
   const core DIBL_Sft = bsim4::diblLimited(eta0 + etab * Vbseff) * theta0vb0 * p.Vds;
@@ -93,14 +97,20 @@ void bsim4v30::overdrive() {
   const core T1 = T9b + k2ox - k3bToxPhiW;
   const core T5 = leff / (leff + 2 * sqrt(xj * p.Xdep));
   const core T2 = a0 * T5 + b0Weff;
-  const core T7 = T5 * (T5 * T5);
   core Abulk0 = 1 + T1 * T2;
-  core Abulk = Abulk0 - T1 * (ags * a0 * T7) * p.Vgsteff;
-  Abulk0 = bsim4::bulkLimited(Abulk0);
-  Abulk = bsim4::bulkLimited(Abulk);
   const core Kfac = bsim4::ketaFactor(keta * Vbseff);
-  p.Abulk = Abulk * Kfac;
-  p.Abulk0 = Abulk0 * Kfac;
+  if (ags == 0) {
+    // the gate-bias term is 0 and Abulk is Abulk0
+    p.Abulk0 = bsim4::bulkLimited(Abulk0) * Kfac;
+    p.Abulk = p.Abulk0;
+  } else {
+    const core T7 = T5 * (T5 * T5);
+    core Abulk = Abulk0 - T1 * (ags * a0 * T7) * p.Vgsteff;
+    Abulk0 = bsim4::bulkLimited(Abulk0);
+    Abulk = bsim4::bulkLimited(Abulk);
+    p.Abulk = Abulk * Kfac;
+    p.Abulk0 = Abulk0 * Kfac;
+  }
 
   // effective mobility
   core T5m;

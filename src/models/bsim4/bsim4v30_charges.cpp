@@ -241,8 +241,8 @@ single junctionCharge(const single& v, const double (&c)[3], const double (&Phi)
   return v * (T0 + 0.5 * T1);
 }
 
-// f of the bias v, chained onto v's derivatives
-template <class F> bsim4v30point::inner ofBias(const bsim4v30point::inner& v, F f) {
+// f of the bias v, chained onto v's derivatives (a dual of any width)
+template <class X, class F> X ofBias(const X& v, F f) {
   single u(v.value);
   u.partial[0] = 1;
   const single r = f(u);
@@ -251,10 +251,32 @@ template <class F> bsim4v30point::inner ofBias(const bsim4v30point::inner& v, F 
 
 } // namespace
 
-// The junction, overlap and node charges.
+// The junction, overlap and node charges. Without the mid gate (rgateMod 3) and the substrate
+// network (rbodyMod 1) every one of them depends on the channel's probes alone: they are formed
+// over those three, the same numbers as the first three partials over the inner six.
 void bsim4v30::junctionAndOverlapCharges() {
+  if (rgateMod != 3 && rbodyMod == 0)
+    nodeCharges<core>(point.vbs, point.vbd);
+  else
+    nodeCharges<inner>(point.vbs_jct, point.vbd_jct);
+}
+
+// The charges over X (core or inner) from the junction biases.
+template <class X> void bsim4v30::nodeCharges(const X& vbs_jct, const X& vbd_jct) {
   bsim4v30point& p = point;
-  auto wide = [](const core& x) { return bsim4::inward(x); };
+  constexpr bool narrow = std::is_same_v<X, core>;
+  auto wide = [](const core& x) {
+    if constexpr (narrow)
+      return x;
+    else
+      return bsim4::inward(x);
+  };
+  auto store = [](const X& x) {
+    if constexpr (narrow)
+      return bsim4::inward(x);
+    else
+      return x;
+  };
 
   // 1 to 3: the junction charges
   const double gateEdge = weffCJ * nf;
@@ -262,26 +284,26 @@ void bsim4v30::junctionAndOverlapCharges() {
   const double cd[3] = {cjd_t * Adeff, cjswd_t * Pdeff, cjswgd_t * gateEdge};
   const double phis[3] = {PhiBS, PhiBSWS, PhiBSWGS}, phid[3] = {PhiBD, PhiBSWD, PhiBSWGD};
   const double ms[3] = {mjs, mjsws, mjswgs}, md[3] = {mjd, mjswd, mjswgd};
-  p.Qbs = ofBias(p.vbs_jct, [&](const single& v) { return junctionCharge(v, cs, phis, ms); });
-  p.Qbd = ofBias(p.vbd_jct, [&](const single& v) { return junctionCharge(v, cd, phid, md); });
+  const X Qbs = ofBias(vbs_jct, [&](const single& v) { return junctionCharge(v, cs, phis, ms); });
+  const X Qbd = ofBias(vbd_jct, [&](const single& v) { return junctionCharge(v, cd, phid, md); });
 
   // 4: the overlap charges; with rgateMod 3 those of the mid gate, of its own biases, so that
   // its capacitance lies between gatem and the source and drain
   const bool midGate = rgateMod == 3;
   // the drain and source overlap charges at the gate biases vgd, vgs (core or inner)
   auto overlaps = [this](const auto& vgd, const auto& vgs) {
-    using X = std::decay_t<decltype(vgd)>;
-    X qgdo, qgso;
+    using Y = std::decay_t<decltype(vgd)>;
+    Y qgdo, qgso;
     if (capMod == 0) {
       qgdo = cgdo * vgd;
       qgso = cgso * vgs;
     } else {
-      auto overlap = [this](const X& vg, double cgxo, double cgxl, double ckappa) {
-        const X T0 = vg + 0.02;
-        const X T1 = sqrt(T0 * T0 + 0.08);
-        const X T2 = 0.5 * (T0 - T1);
+      auto overlap = [this](const Y& vg, double cgxo, double cgxl, double ckappa) {
+        const Y T0 = vg + 0.02;
+        const Y T1 = sqrt(T0 * T0 + 0.08);
+        const Y T2 = 0.5 * (T0 - T1);
         const double T3 = weffCV * cgxl;
-        const X T4 = sqrt(1 - 4 * T2 / ckappa);
+        const Y T4 = sqrt(1 - 4 * T2 / ckappa);
         return (cgxo + T3) * vg - T3 * (T2 + 0.5 * ckappa * (T4 - 1));
       };
       qgdo = overlap(vgd, cgdo, cgdl, ckappad);
@@ -291,45 +313,56 @@ void bsim4v30::junctionAndOverlapCharges() {
       qgdo = qgdo * nf;
       qgso = qgso * nf;
     }
-    return std::pair<X, X>(qgdo, qgso);
+    return std::pair<Y, Y>(qgdo, qgso);
   };
-  if (midGate) {
-    std::tie(p.Qgdo, p.Qgso) = overlaps(p.vgms - wide(p.vds), p.vgms);
+  X Qgdo, Qgso, qgmid = 0.0;
+  if constexpr (!narrow) {
+    if (midGate) {
+      std::tie(Qgdo, Qgso) = overlaps(p.vgms - wide(p.vds), p.vgms);
+    } else {
+      const auto [qgdo, qgso] = overlaps(p.vgd, p.vgs);
+      Qgdo = wide(qgdo);
+      Qgso = wide(qgso);
+    }
   } else {
-    const auto [Qgdo, Qgso] = overlaps(p.vgd, p.vgs);
-    p.Qgdo = wide(Qgdo);
-    p.Qgso = wide(Qgso);
+    std::tie(Qgdo, Qgso) = overlaps(p.vgd, p.vgs);
   }
 
   // 5: the assembly; reverse mode gives the inner source the intrinsic drain charge
-  inner Qg = wide(p.Qg), Qb = wide(p.Qb), Qd, Qs;
+  X Qg = wide(p.Qg), Qb = wide(p.Qb), Qd, Qs;
   auto gateBulk = [&] {
-    if (midGate) {
-      const inner qgmb = cgbo * p.vgmb;
-      p.qgmid = p.Qgdo + p.Qgso + qgmb;
-      Qb = Qb - qgmb;
-    } else {
-      const inner qgb = cgbo * wide(p.vgb);
-      Qg = Qg + p.Qgdo + p.Qgso + qgb;
-      Qb = Qb - qgb;
+    if constexpr (!narrow) {
+      if (midGate) {
+        const X qgmb = cgbo * p.vgmb;
+        qgmid = Qgdo + Qgso + qgmb;
+        Qb = Qb - qgmb;
+        return;
+      }
     }
+    const X qgb = cgbo * wide(p.vgb);
+    Qg = Qg + Qgdo + Qgso + qgb;
+    Qb = Qb - qgb;
   };
-  p.qgmid = 0.0;
   if (p.mode > 0) {
-    Qd = wide(p.Qd) - p.Qgdo;
+    Qd = wide(p.Qd) - Qgdo;
     gateBulk();
-    Qs = midGate ? -(Qg + p.qgmid + Qb + Qd) : -(Qg + Qb + Qd);
+    Qs = midGate ? -(Qg + qgmid + Qb + Qd) : -(Qg + Qb + Qd);
   } else {
-    Qs = wide(p.Qd) - p.Qgso;
+    Qs = wide(p.Qd) - Qgso;
     gateBulk();
-    Qd = midGate ? -(Qg + p.qgmid + Qb + Qs) : -(Qg + Qb + Qs);
+    Qd = midGate ? -(Qg + qgmid + Qb + Qs) : -(Qg + Qb + Qs);
   }
 
   // 6: the node charges
-  p.Qgate = Qg;
-  p.Qdrain = Qd - p.Qbd;
-  p.Qsource = Qs - p.Qbs;
-  p.Qbulk = rbodyMod == 0 ? Qb + p.Qbd + p.Qbs : Qb;
+  p.Qbs = store(Qbs);
+  p.Qbd = store(Qbd);
+  p.Qgdo = store(Qgdo);
+  p.Qgso = store(Qgso);
+  p.qgmid = store(qgmid);
+  p.Qgate = store(Qg);
+  p.Qdrain = store(Qd - Qbd);
+  p.Qsource = store(Qs - Qbs);
+  p.Qbulk = store(rbodyMod == 0 ? Qb + Qbd + Qbs : Qb);
 }
 
 } // namespace tevo

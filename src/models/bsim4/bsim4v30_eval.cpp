@@ -254,14 +254,20 @@ void bsim4v30::loadCurrents() {
     current(source, gatep, -TYPE * (p.Igs + Igcs), channelProbes);
     current(drain, gatep, -TYPE * (p.Igd + Igcd), channelProbes);
   }
+  // A leakage or substrate current that its parameters or biases switch off is 0 with every
+  // derivative 0: it would add 0 to sums that start from +0, so it is not loaded.
+  auto leakage = [this](int a, int b, const core& I) {
+    if (I.value == 0 && I.partial[0] == 0 && I.partial[1] == 0 && I.partial[2] == 0) return;
+    current(a, b, TYPE * I, channelProbes);
+  };
   if (p.mode > 0) {
     current(drainp, sourcep, TYPE * p.Ids, channelProbes);
-    current(drainp, bulkp, TYPE * (p.Isub + p.Igidl), channelProbes);
-    current(sourcep, bulkp, TYPE * p.Igisl, channelProbes);
+    leakage(drainp, bulkp, p.Isub + p.Igidl);
+    leakage(sourcep, bulkp, p.Igisl);
   } else {
     current(drainp, sourcep, -TYPE * p.Ids, channelProbes);
-    current(drainp, bulkp, TYPE * p.Igidl, channelProbes);
-    current(sourcep, bulkp, TYPE * (p.Isub + p.Igisl), channelProbes);
+    leakage(drainp, bulkp, p.Igidl);
+    leakage(sourcep, bulkp, p.Isub + p.Igisl);
   }
 }
 
@@ -390,9 +396,15 @@ void bsim4v30::noiseSources() {
   if (TNOIMOD == 0)
     whiteNoiseSource(drainp, sourcep,
                      p.fourkT * NTNOI * p.ueff.value * std::fabs(p.Qinv) / (leff * leff));
-  if (FNOIMOD == 0)
-    flickerNoiseSource(drainp, sourcep,
-                       KF * std::pow(std::fabs(p.Ids.value), AF) / (cox * leff * leff), EF);
+  if (FNOIMOD == 0) {
+    // KF = 0 gives 0 wherever the power is finite (AF >= 0 on a current of at most 1 A) and the
+    // denominator positive: the power is not formed there
+    const double Id = std::fabs(p.Ids.value);
+    const double Sfl = KF == 0 && AF >= 0 && Id <= 1 && flickerDenominator > 0
+                           ? 0.0
+                           : KF * std::pow(Id, AF) / flickerDenominator;
+    flickerNoiseSource(drainp, sourcep, Sfl, EF);
+  }
   whiteNoiseSource(drain, drainp, std::fabs(p.fourkT * p.gdtot.value));
   whiteNoiseSource(sourcep, source, std::fabs(p.fourkT * p.gstot.value));
 }

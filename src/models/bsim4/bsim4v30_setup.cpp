@@ -88,6 +88,7 @@ void bsim4v30::evaluationFactors() {
   pscbe1Litl = pscbe1 * litl;
   pditslLeff = 1 + pditsl * leff;
   isubScale = (alpha0 + alpha1 * leff) / leff;
+  flickerDenominator = cox * leff * leff;
 }
 
 // Working values and copies, polarity, mode selectors (checks 1 to 9), TOXREF
