@@ -259,6 +259,7 @@ private:
   void threshold();
   void overdrive();
   bool channelCurrent();
+  template <class Number> bool channelCurrent(const Number& Lambda);
   bool conductancesAndLeakage();
   bool tunnelling();
   void fingerScaling();

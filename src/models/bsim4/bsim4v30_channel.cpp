@@ -35,13 +35,18 @@ void bsim4v30::threshold() {
   const core dVthTemp = lpeVth + (kt1Leff + kt2 * Vbseff) * TempRatio;
   const core DIBL_Sft = bsim4::diblLimited(eta0 + etab * Vbseff) * theta0vb0 * p.Vds;
 
+  // without K3B the width term is a constant
+  const core k3Term = k3b == 0 ? core(k3 * toxPhiW) : (k3 + k3b * Vbseff) * toxPhiW;
   p.Vth = TYPE * vth0 + (k1ox * p.sqrtPhis - k1SqrtPhi) * lpe_vb - k2ox * Vbseff - Delt_vth -
-          Delt_vthw + (k3 + k3b * Vbseff) * toxPhiW + dVthTemp - DIBL_Sft;
+          Delt_vthw + k3Term + dVthTemp - DIBL_Sft;
 
   const core tmp1 = 1.03594e-10 / p.Xdep;
   const core tmp2 = nfactor * tmp1;
-  const core tmp3 = cdsc + cdscb * Vbseff + cdscd * p.Vds;
-  const core tmp4 = (tmp2 + tmp3 * p.Theta0 + cit) / coxe;
+  // without CDSCB and CDSCD the coupling factor is the constant CDSC
+  const core tmp3Theta0 = cdscb == 0 && cdscd == 0
+                              ? cdsc * p.Theta0
+                              : (cdsc + cdscb * Vbseff + cdscd * p.Vds) * p.Theta0;
+  const core tmp4 = (tmp2 + tmp3Theta0 + cit) / coxe;
   p.n = bsim4::lowerLimited(tmp4);
 
   // the pocket implant
@@ -86,8 +91,8 @@ void bsim4v30::overdrive() {
     p.Rds = 0.0;
   } else {
     const core T0 = 1 + prwg * p.Vgsteff;
-    const core T1 = prwb * T9;
-    const core T2 = 1 / T0 + T1;
+    // PRWB = 0 adds nothing to 1 / T0
+    const core T2 = prwb == 0 ? 1 / T0 : 1 / T0 + prwb * T9;
     const core T3 = T2 + sqrt(T2 * T2 + 0.01);
     p.Rds = rdswmin + T3 * (0.5 * rds0);
   }
@@ -127,8 +132,14 @@ void bsim4v30::overdrive() {
   p.ueff = u0temp / bsim4::mobilityDenominator(T5m);
 
   // saturation field and Lambda
-  p.WVCox = p.Weff * vsattemp * coxe;
-  p.WVCoxRds = p.WVCox * p.Rds;
+  if (dwg == 0 && dwb == 0) {
+    // without DWG and DWB the width is a constant: so is WVCox
+    p.WVCox = p.Weff.value * vsattemp * coxe;
+    p.WVCoxRds = p.WVCox.value * p.Rds;
+  } else {
+    p.WVCox = p.Weff * vsattemp * coxe;
+    p.WVCoxRds = p.WVCox * p.Rds;
+  }
   p.Esat = 2 * vsattemp / p.ueff;
   p.EsatL = p.Esat * leff;
   if (a1 == 0) {
@@ -148,10 +159,15 @@ void bsim4v30::overdrive() {
 
 // The saturation voltage, the effective drain bias, velocity overshoot, the linear
 // current, the four Early voltages, the substrate current and the source-end velocity limit.
+// Without A1, Lambda is the constant A2: the equations take it as a plain number.
 bool bsim4v30::channelCurrent() {
+  return a1 == 0 ? channelCurrent(a2) : channelCurrent(point.Lambda);
+}
+
+template <class Number> bool bsim4v30::channelCurrent(const Number& Lambda) {
   bsim4v30point& p = point;
   const core &Vds = p.Vds, &Abulk = p.Abulk, &Vgst2Vtm = p.Vgst2Vtm, &Vgsteff = p.Vgsteff;
-  const core &Rds = p.Rds, &Lambda = p.Lambda, &WVCoxRds = p.WVCoxRds, &Esat = p.Esat;
+  const core &Rds = p.Rds, &WVCoxRds = p.WVCoxRds, &Esat = p.Esat;
   core EsatL = p.EsatL;
 
   // 1: the saturation voltage
@@ -214,7 +230,7 @@ bool bsim4v30::channelCurrent() {
     const core T3 = exp(0.7 * log(T0));
     const core Tcen = 1.9e-9 / (1 + T3);
     const core Coxeff = 1.03594e-10 * coxp / (1.03594e-10 + coxp * Tcen);
-    p.CoxeffWovL = Coxeff * p.Weff / leff;
+    p.CoxeffWovL = dwg == 0 && dwb == 0 ? Coxeff * p.Weff.value / leff : Coxeff * p.Weff / leff;
     p.beta = p.ueff * p.CoxeffWovL;
     const core T0l = 1 - 0.5 * Vdseff * (Abulk / Vgst2Vtm);
     const core fgche1 = Vgsteff * T0l;
@@ -225,13 +241,16 @@ bool bsim4v30::channelCurrent() {
 
   // 6, 7: the pocket-implant factor and the gate-bias factor of the Early voltages
   p.FP = fprout > 0 ? 1 / (1 + fproutSqrtLeff / Vgst2Vtm) : core(1.0);
-  p.PvagTerm = bsim4::pvagFactor((pvag / EsatL) * Vgsteff);
+  p.PvagTerm = pvag == 0 ? core(1.0) : bsim4::pvagFactor((pvag / EsatL) * Vgsteff);
+  // without FPROUT and PVAG both factors are 1 and are not multiplied in
+  const bool unitFactors = !(fprout > 0) && pvag == 0;
 
   // 8: channel-length modulation
   if (pclm > 0 && diffVds > 1e-10) {
     const core T0 = 1 + Rds * p.Idl;
     const core T1 = leff + Vdsat / Esat;
-    p.Cclm = p.FP * p.PvagTerm * T0 * T1 / (pclm * litl);
+    const core T2 = unitFactors ? T0 : p.FP * p.PvagTerm * T0;
+    p.Cclm = T2 * T1 / (pclm * litl);
     p.VACLM = p.Cclm * diffVds;
   } else {
     p.Cclm = MAX_EXP;
@@ -245,7 +264,7 @@ bool bsim4v30::channelCurrent() {
     const core T1 = Vgst2Vtm + T8;
     p.VADIBL = (Vgst2Vtm - T0 / T1) / thetaRout;
     p.VADIBL = p.VADIBL * bsim4::ketaFactor(pdiblb * p.Vbseff);
-    p.VADIBL = p.VADIBL * p.PvagTerm;
+    if (pvag != 0) p.VADIBL = p.VADIBL * p.PvagTerm;
   } else {
     p.VADIBL = MAX_EXP;
   }
@@ -271,7 +290,7 @@ bool bsim4v30::channelCurrent() {
 
   // 12: DIBL, DITS and channel-length modulation on the linear current
   p.Idsa = p.Idl * (1 + diffVds / p.VADIBL);
-  p.Idsa = p.Idsa * (1 + diffVds / p.VADITS);
+  p.Idsa = p.Idsa * (1 + (pdits > 0 ? diffVds / p.VADITS : diffVds / MAX_EXP));
   p.Idsa = p.Idsa * (1 + log((p.Vasat + p.VACLM) / p.Vasat) / p.Cclm);
 
   // 13: the substrate current
