@@ -136,6 +136,7 @@ public:
   static constexpr std::array limited = {0, 1, 2, 3, 4, 5, 6};
   using real = dual<probes.size()>;
   using core = dual<3>;
+  using body = dual<1>;  // over the mode's Vbs (bsim4v30point::body)
 
   // The parameters, in definition order; loadVariables fills them, nothing else writes them.
   double GMIN = 0, PS = 0, PD = 0, AS = 0, AD = 0, CGBO = 0, CGDO = 0, CGSO = 0, L = 0, W = 0,

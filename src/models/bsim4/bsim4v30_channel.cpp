@@ -11,43 +11,56 @@ namespace tevo {
 using bsim4::MAX_EXP;
 using bsim4::MIN_EXP;
 
-// Depletion, threshold voltage and swing factor.
+// Depletion, threshold voltage and swing factor. The depletion, the short-channel and
+// narrow-width terms and, without CDSCD, the swing factor depend on Vbs alone: they are formed
+// over it.
 void bsim4v30::threshold() {
   bsim4v30point& p = point;
-  const core& Vbseff = p.Vbseff;
-  p.Phis = phi - Vbseff;
-  p.sqrtPhis = sqrt(p.Phis);
-  p.Xdep = Xdep0 * p.sqrtPhis / sqrtPhi;
-  const core sqrtXdep = sqrt(p.Xdep);
+  auto wide = [&p](const body& x) { return bsim4::byVbs(x, p.mode); };
+  const body& Vbseff = p.ofVbs.Vbseff;
+  const body Phis = phi - Vbseff;
+  const body sqrtPhis = sqrt(Phis);
+  const body Xdep = Xdep0 * sqrtPhis / sqrtPhi;
+  p.ofVbs.Phis = Phis;
+  p.ofVbs.sqrtPhis = sqrtPhis;
+  p.ofVbs.Xdep = Xdep;
+  p.Phis = wide(Phis);
+  p.sqrtPhis = wide(sqrtPhis);
+  p.Xdep = wide(Xdep);
+  const body sqrtXdep = sqrt(Xdep);
 
   // characteristic lengths of the short-channel and narrow-width effects
-  const core lt1 = factor1 * sqrtXdep * bsim4::lowerLimited(dvt2 * Vbseff);
-  p.Theta0 = bsim4::theta(dvt1Leff / lt1);
-  const core thetavth = dvt0 * p.Theta0;
-  const core Delt_vth = thetavth * vbiPhi;
+  const body lt1 = factor1 * sqrtXdep * bsim4::lowerLimited(dvt2 * Vbseff);
+  const body Theta0 = bsim4::theta(dvt1Leff / lt1);
+  p.Theta0 = wide(Theta0);
+  const body thetavth = dvt0 * Theta0;
+  const body Delt_vth = thetavth * vbiPhi;
   // without DVT0W the narrow-width shift is 0 (its exponential is finite): not formed
-  core Delt_vthw = 0.0;
+  body Delt_vthw = 0.0;
   if (dvt0w != 0) {
-    const core ltw = factor1 * sqrtXdep * bsim4::lowerLimited(dvt2w * Vbseff);
+    const body ltw = factor1 * sqrtXdep * bsim4::lowerLimited(dvt2w * Vbseff);
     Delt_vthw = dvt0w * bsim4::theta(dvt1wWeffLeff / ltw) * vbiPhi;
   }
 
-  const core dVthTemp = lpeVth + (kt1Leff + kt2 * Vbseff) * TempRatio;
-  const core DIBL_Sft = bsim4::diblLimited(eta0 + etab * Vbseff) * theta0vb0 * p.Vds;
+  const body dVthTemp = lpeVth + (kt1Leff + kt2 * Vbseff) * TempRatio;
+  const core DIBL_Sft = wide(bsim4::diblLimited(eta0 + etab * Vbseff) * theta0vb0) * p.Vds;
 
   // without K3B the width term is a constant
-  const core k3Term = k3b == 0 ? core(k3 * toxPhiW) : (k3 + k3b * Vbseff) * toxPhiW;
-  p.Vth = TYPE * vth0 + (k1ox * p.sqrtPhis - k1SqrtPhi) * lpe_vb - k2ox * Vbseff - Delt_vth -
-          Delt_vthw + k3Term + dVthTemp - DIBL_Sft;
+  const body k3Term = k3b == 0 ? body(k3 * toxPhiW) : (k3 + k3b * Vbseff) * toxPhiW;
+  p.Vth = wide(TYPE * vth0 + (k1ox * sqrtPhis - k1SqrtPhi) * lpe_vb - k2ox * Vbseff - Delt_vth -
+               Delt_vthw + k3Term + dVthTemp) -
+          DIBL_Sft;
 
-  const core tmp1 = 1.03594e-10 / p.Xdep;
-  const core tmp2 = nfactor * tmp1;
-  // without CDSCB and CDSCD the coupling factor is the constant CDSC
-  const core tmp3Theta0 = cdscb == 0 && cdscd == 0
-                              ? cdsc * p.Theta0
-                              : (cdsc + cdscb * Vbseff + cdscd * p.Vds) * p.Theta0;
-  const core tmp4 = (tmp2 + tmp3Theta0 + cit) / coxe;
-  p.n = bsim4::lowerLimited(tmp4);
+  const body tmp1 = 1.03594e-10 / Xdep;
+  const body tmp2 = nfactor * tmp1;
+  if (cdscd == 0) {
+    // without CDSCB the coupling factor is the constant CDSC
+    const body tmp3Theta0 = cdscb == 0 ? cdsc * Theta0 : (cdsc + cdscb * Vbseff) * Theta0;
+    p.n = wide(bsim4::lowerLimited((tmp2 + tmp3Theta0 + cit) / coxe));
+  } else {
+    const core tmp3 = wide(cdsc + cdscb * Vbseff) + cdscd * p.Vds;
+    p.n = bsim4::lowerLimited((wide(tmp2) + tmp3 * p.Theta0 + cit) / coxe);
+  }
 
   // the pocket implant
   if (dvtp0 > 0) {
@@ -63,7 +76,8 @@ void bsim4v30::threshold() {
 // Lambda.
 void bsim4v30::overdrive() {
   bsim4v30point& p = point;
-  const core& Vbseff = p.Vbseff;
+  auto wide = [&p](const body& x) { return bsim4::byVbs(x, p.mode); };
+  const body &Vbseff = p.ofVbs.Vbseff, &sqrtPhis = p.ofVbs.sqrtPhis;
   p.Vgst = p.Vgs_eff - p.Vth;
   const core T10 = p.n * Vtm;
   const core T11 = mstar * p.Vgst / T10;
@@ -85,7 +99,7 @@ void bsim4v30::overdrive() {
   p.Vgsteff = Tnum / Tden;
 
   // effective width and series resistance
-  const core T9 = p.sqrtPhis - sqrtPhi;
+  const core T9 = wide(sqrtPhis - sqrtPhi);
   p.Weff = bsim4::widthLimited(weff - 2 * (dwg * p.Vgsteff + dwb * T9));
   if (rdsMod == 1) {
     p.Rds = 0.0;
@@ -97,37 +111,35 @@ void bsim4v30::overdrive() {
     p.Rds = rdswmin + T3 * (0.5 * rds0);
   }
 
-  // bulk charge factor
-  const core T9b = k1oxLpe / p.sqrtPhis;
-  const core T1 = T9b + k2ox - k3bToxPhiW;
-  const core T5 = leff / (leff + 2 * sqrt(xj * p.Xdep));
-  const core T2 = a0 * T5 + b0Weff;
-  core Abulk0 = 1 + T1 * T2;
-  const core Kfac = bsim4::ketaFactor(keta * Vbseff);
+  // bulk charge factor: Abulk0 of Vbs alone
+  const body T9b = k1oxLpe / sqrtPhis;
+  const body T1 = T9b + k2ox - k3bToxPhiW;
+  const body T5 = leff / (leff + 2 * sqrt(xj * p.ofVbs.Xdep));
+  const body T2 = a0 * T5 + b0Weff;
+  const body Abulk0 = 1 + T1 * T2;
+  const body Kfac = bsim4::ketaFactor(keta * Vbseff);
+  p.ofVbs.Abulk0 = bsim4::bulkLimited(Abulk0) * Kfac;
+  p.Abulk0 = wide(p.ofVbs.Abulk0);
   if (ags == 0) {
     // the gate-bias term is 0 and Abulk is Abulk0
-    p.Abulk0 = bsim4::bulkLimited(Abulk0) * Kfac;
     p.Abulk = p.Abulk0;
   } else {
-    const core T7 = T5 * (T5 * T5);
-    core Abulk = Abulk0 - T1 * (ags * a0 * T7) * p.Vgsteff;
-    Abulk0 = bsim4::bulkLimited(Abulk0);
-    Abulk = bsim4::bulkLimited(Abulk);
-    p.Abulk = Abulk * Kfac;
-    p.Abulk0 = Abulk0 * Kfac;
+    const body T7 = T5 * (T5 * T5);
+    const core Abulk = wide(Abulk0) - wide(T1 * (ags * a0 * T7)) * p.Vgsteff;
+    p.Abulk = bsim4::bulkLimited(Abulk) * wide(Kfac);
   }
 
   // effective mobility
   core T5m;
   if (mobMod == 0) {
     const core T3 = (p.Vgsteff + p.Vth + p.Vth) / toxe;
-    T5m = T3 * ((ua + uc * Vbseff) + ub * T3);
+    T5m = T3 * (wide(ua + uc * Vbseff) + ub * T3);
   } else if (mobMod == 1) {
     const core T3 = (p.Vgsteff + p.Vth + p.Vth) / toxe;
-    T5m = (T3 * (ua + ub * T3)) * (1 + uc * Vbseff);
+    T5m = (T3 * (ua + ub * T3)) * wide(1 + uc * Vbseff);
   } else {
     const core T0 = (p.Vgsteff + vtfbphi1) / toxe;
-    T5m = exp(eu * log(T0)) * (ua + uc * Vbseff);
+    T5m = exp(eu * log(T0)) * wide(ua + uc * Vbseff);
   }
   p.ueff = u0temp / bsim4::mobilityDenominator(T5m);
 
@@ -263,7 +275,7 @@ template <class Number> bool bsim4v30::channelCurrent(const Number& Lambda) {
     const core T0 = Vgst2Vtm * T8;
     const core T1 = Vgst2Vtm + T8;
     p.VADIBL = (Vgst2Vtm - T0 / T1) / thetaRout;
-    p.VADIBL = p.VADIBL * bsim4::ketaFactor(pdiblb * p.Vbseff);
+    p.VADIBL = p.VADIBL * bsim4::byVbs(bsim4::ketaFactor(pdiblb * p.ofVbs.Vbseff), p.mode);
     if (pvag != 0) p.VADIBL = p.VADIBL * p.PvagTerm;
   } else {
     p.VADIBL = MAX_EXP;

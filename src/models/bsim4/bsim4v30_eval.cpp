@@ -136,19 +136,23 @@ void bsim4v30::entry(const probevalue (&P)[10]) {
   p.mode = p.vds < 0 ? -1 : 1;
   p.Vds = p.mode > 0 ? p.vds : -p.vds;
   p.Vbs = p.mode > 0 ? p.vbs : p.vbd;
-  core T0 = p.Vbs - vbsc - 0.001;
-  core T1 = sqrt(T0 * T0 - 0.004 * vbsc);
-  core Vbseff1;
+  // Vbseff and what depends on it alone are formed over Vbs
+  body Vbs(p.Vbs.value);
+  Vbs.partial[0] = p.Vbs.partial[pBulkp];
+  body T0 = Vbs - vbsc - 0.001;
+  body T1 = sqrt(T0 * T0 - 0.004 * vbsc);
+  body Vbseff1;
   if (T0 >= 0) {
     Vbseff1 = vbsc + 0.5 * (T0 + T1);
   } else {
-    core T2 = -0.002 / (T1 - T0);
+    body T2 = -0.002 / (T1 - T0);
     Vbseff1 = vbsc * (1 + T2);
   }
   const double T9 = 0.95 * phi;
   T0 = T9 - Vbseff1 - 0.001;
   T1 = sqrt(T0 * T0 + 0.004 * T9);
-  p.Vbseff = T9 - 0.5 * (T0 + T1);
+  p.ofVbs.Vbseff = T9 - 0.5 * (T0 + T1);
+  p.Vbseff = bsim4::byVbs(p.ofVbs.Vbseff, p.mode);
 }
 
 // The poly-silicon depletion of vgs and vgd, and the one the mode selects.

@@ -22,12 +22,19 @@ namespace tevo {
 struct bsim4v30point {
   using core = autodiff::dual<3>;
   using inner = autodiff::dual<6>;
+  // A quantity of the mode's bulk bias Vbs alone, over Vbs: its partial is the derivative by
+  // V(bulkp) (see bsim4::byVbs).
+  using body = autodiff::dual<1>;
 
   // entry: the oriented biases before the exchange, the mode and the biases after it
   core vds, vgs, vbs, vgd, vbd, vgb;
   inner vbs_jct, vbd_jct, vgms, vgmb;
   int mode = 1;
   core Vds, Vbs, Vbseff, vgs_eff, vgd_eff, Vgs_eff;
+  // the quantities of Vbs alone that later stages take up, over Vbs
+  struct {
+    body Vbseff, Phis, sqrtPhis, Xdep, Abulk0;
+  } ofVbs;
   // junction currents, threshold, overdrive, mobility
   inner Ibs, Ibd;
   core Phis, sqrtPhis, Xdep, Theta0, Vth, n, Vgst, Vgsteff, Weff, Rds, Abulk0, Abulk, ueff, WVCox,
@@ -126,6 +133,17 @@ template <class X> X softplus(const X& T1, double T0) {
   if (VxNVt > 34) return T1;
   if (VxNVt < -34) return T0 * std::log(1 + MIN_EXP);
   return T0 * log(1 + exp(VxNVt));
+}
+
+// A function of the mode's Vbs alone, over Vbs, as a core quantity: its derivative by V(drainp)
+// is minus that by V(bulkp) in reverse mode, where Vbs = vbs - vds, and 0 in forward mode; by
+// V(gatep) 0. Rounding is symmetric in sign, so these are the numbers that the equations on core
+// would give.
+inline autodiff::dual<3> byVbs(const autodiff::dual<1>& x, int mode) {
+  autodiff::dual<3> r(x.value);
+  r.partial[0] = mode > 0 ? 0.0 : -x.partial[0];
+  r.partial[2] = x.partial[0];
+  return r;
 }
 
 // A core quantity as an inner one: the channel's three probes are the inner set's first.
