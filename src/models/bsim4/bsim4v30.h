@@ -249,6 +249,10 @@ private:
     for (double d : x.partial) s += d - d;
     return {s, quantity};
   }
+  // The same where the quantity may have been formed from the biases, finite where not.
+  template <int P> static named check(bool formed, const dual<P>& x, const char* quantity) {
+    return formed ? check(x, quantity) : named{0, quantity};
+  }
   // Whether every quantity of the list is finite; if not, the evaluation fails naming the first
   // that is not.
   bool finite(std::initializer_list<named> quantities);

@@ -21,7 +21,6 @@ void bsim4v30::threshold() {
   const body Phis = phi - Vbseff;
   const body sqrtPhis = sqrt(Phis);
   const body Xdep = Xdep0 * sqrtPhis / sqrtPhi;
-  p.ofVbs.Phis = Phis;
   p.ofVbs.sqrtPhis = sqrtPhis;
   p.ofVbs.Xdep = Xdep;
   p.Phis = wide(Phis);
@@ -118,8 +117,7 @@ void bsim4v30::overdrive() {
   const body T2 = a0 * T5 + b0Weff;
   const body Abulk0 = 1 + T1 * T2;
   const body Kfac = bsim4::ketaFactor(keta * Vbseff);
-  p.ofVbs.Abulk0 = bsim4::bulkLimited(Abulk0) * Kfac;
-  p.Abulk0 = wide(p.ofVbs.Abulk0);
+  p.Abulk0 = wide(bsim4::bulkLimited(Abulk0) * Kfac);
   if (ags == 0) {
     // the gate-bias term is 0 and Abulk is Abulk0
     p.Abulk = p.Abulk0;
@@ -291,23 +289,27 @@ template <class Number> bool bsim4v30::channelCurrent(const Number& Lambda) {
   }
 
   // 11: substrate current induced body effect
-  if (pscbe2 > 0) {
-    if (diffVds > pscbe1Litl / 34)
-      p.VASCBE = leff * exp(pscbe1Litl / diffVds) / pscbe2;
-    else
-      p.VASCBE = MAX_EXP * leff / pscbe2;
-  } else {
+  const bool scbe = pscbe2 > 0 && diffVds > pscbe1Litl / 34;
+  if (scbe)
+    p.VASCBE = leff * exp(pscbe1Litl / diffVds) / pscbe2;
+  else if (pscbe2 > 0)
+    p.VASCBE = MAX_EXP * leff / pscbe2;
+  else
     p.VASCBE = MAX_EXP;
-  }
 
-  // 12: DIBL, DITS and channel-length modulation on the linear current
-  p.Idsa = p.Idl * (1 + diffVds / p.VADIBL);
-  p.Idsa = p.Idsa * (1 + (pdits > 0 ? diffVds / p.VADITS : diffVds / MAX_EXP));
+  // 12: DIBL, DITS and channel-length modulation on the linear current; an Early voltage
+  // that is a constant divides as a plain number
+  auto over = [&diffVds](const core& VA, bool formed) {
+    return formed ? diffVds / VA : diffVds / VA.value;
+  };
+  p.Idsa = p.Idl * (1 + over(p.VADIBL, thetaRout > 0));
+  p.Idsa = p.Idsa * (1 + over(p.VADITS, pdits > 0));
   p.Idsa = p.Idsa * (1 + log((p.Vasat + p.VACLM) / p.Vasat) / p.Cclm);
 
   // 13: the substrate current
   const double tmp = alpha0 + alpha1 * leff;
-  if (tmp <= 0 || beta0 <= 0) {
+  const bool substrate = !(tmp <= 0 || beta0 <= 0);
+  if (!substrate) {
     p.Isub = 0.0;
   } else {
     const double T2 = isubScale;
@@ -317,7 +319,7 @@ template <class Number> bool bsim4v30::channelCurrent(const Number& Lambda) {
   }
 
   // 14, 15: the body effect of the substrate current, the source-end velocity limit
-  p.IdovVds = p.Idsa * (1 + diffVds / p.VASCBE);
+  p.IdovVds = p.Idsa * (1 + over(p.VASCBE, scbe));
   p.Ids = p.IdovVds * Vdseff;
   if (vtl != -99.0 && vtl > 0) {
     const core T12 = (1 / leff) / p.CoxeffWovL;
@@ -330,10 +332,12 @@ template <class Number> bool bsim4v30::channelCurrent(const Number& Lambda) {
   }
   p.EsatL = EsatL;
 
+  // the constants among the Early voltages are finite but for VASCBE's MAX_EXP leff / PSCBE2
   return finite({check(p.Vdsat, "Vdsat"), check(p.Vdseff, "Vdseff"), check(p.Vasat, "Vasat"),
-                 check(p.Idl, "Idl"), check(p.VACLM, "VACLM"), check(p.VADIBL, "VADIBL"),
-                 check(p.VADITS, "VADITS"), check(p.VASCBE, "VASCBE"), check(p.Idsa, "Idsa"),
-                 check(p.Isub, "Isub"), check(p.Ids, "Ids")});
+                 check(p.Idl, "Idl"), check(p.VACLM, "VACLM"),
+                 check(thetaRout > 0, p.VADIBL, "VADIBL"), check(pdits > 0, p.VADITS, "VADITS"),
+                 check(pscbe2 > 0, p.VASCBE, "VASCBE"), check(p.Idsa, "Idsa"),
+                 check(substrate, p.Isub, "Isub"), check(p.Ids, "Ids")});
 }
 
 } // namespace tevo

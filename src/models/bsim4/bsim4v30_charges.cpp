@@ -27,7 +27,7 @@ bool bsim4v30::chargeModel0() {
   bsim4v30point& p = point;
   const core &Vds = p.Vds, &Vgs_eff = p.Vgs_eff;
   const core VbseffCV = p.Vbseff < 0 ? p.Vbs : phi - p.Phis;
-  const core VthCV = bsim4::byVbs((vfbcv + phi) + k1ox * p.ofVbs.sqrtPhis, p.mode);
+  const core VthCV = (vfbcv + phi) + k1ox * p.sqrtPhis;
   const core VgstCV = Vgs_eff - VthCV;
   const double CoxWL = ((coxe * weffCV) * leffCV) * nf;
   const core Arg1 = (Vgs_eff - VbseffCV) - vfbcv;
@@ -43,7 +43,7 @@ bool bsim4v30::chargeModel0() {
     Qb = -Qg;
     Qd = 0.0;
   } else {
-    const core AbulkCV = bsim4::byVbs(p.ofVbs.Abulk0 * abulkCVfactor, p.mode);
+    const core AbulkCV = p.Abulk0 * abulkCVfactor;
     const core VdsatCV = VgstCV / AbulkCV;
     if (Vds >= VdsatCV) {
       const core T1 = VdsatCV / 3;
@@ -87,8 +87,7 @@ bool bsim4v30::chargeModels1And2() {
   const bool centroid = capMod == 2;
 
   // 1: the shared start
-  const core VbseffCV = bsim4::byVbs(
-      p.ofVbs.Vbseff < 0 ? p.ofVbs.Vbseff : phi - p.ofVbs.Phis, p.mode);
+  const core VbseffCV = p.Vbseff < 0 ? p.Vbseff : phi - p.Phis;
   const double CoxWL = ((coxe * weffCV) * leffCV) * nf;
   const core T0n = (Vtm * p.n) * noff;
   const core VgstNVt = (p.Vgst - voffcv) / T0n;
@@ -164,7 +163,7 @@ bool bsim4v30::chargeModels1And2() {
   }
 
   // 6: the effective drain bias
-  const core AbulkCV = bsim4::byVbs(p.ofVbs.Abulk0 * abulkCVfactor, p.mode);
+  const core AbulkCV = p.Abulk0 * abulkCVfactor;
   const core VdsatCV = Vg / AbulkCV;
   core VdseffCV;
   {

@@ -33,7 +33,7 @@ struct bsim4v30point {
   core Vds, Vbs, Vbseff, vgs_eff, vgd_eff, Vgs_eff;
   // the quantities of Vbs alone that later stages take up, over Vbs
   struct {
-    body Vbseff, Phis, sqrtPhis, Xdep, Abulk0;
+    body Vbseff, sqrtPhis, Xdep;
   } ofVbs;
   // junction currents, threshold, overdrive, mobility
   inner Ibs, Ibd;

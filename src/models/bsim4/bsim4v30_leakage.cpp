@@ -46,10 +46,12 @@ bool bsim4v30::conductancesAndLeakage() {
     p.gdtot = 0.0;
   }
 
-  // 3, 4: GIDL from the drain bias, GISL its mirror from the source bias
+  // 3, 4: GIDL from the drain bias, GISL its mirror from the source bias; both 0 where the
+  // parameters switch them off, without their biases formed
   const double T0 = 3 * toxe;
+  const bool gidl = !(agidl <= 0 || bgidl <= 0 || cgidl <= 0);
   auto leakage = [&](const core& T1, const core& vb) -> core {
-    if (agidl <= 0 || bgidl <= 0 || T1 <= 0 || cgidl <= 0 || vb > 0) return 0.0;
+    if (T1 <= 0 || vb > 0) return 0.0;
     const core T2 = bgidl / T1;
     core I = T2 < 100 ? agidl * weffCJ * T1 * exp(-T2) : (agidl * weffCJ * 3.720075976e-44) * T1;
     const core T4 = vb * vb;
@@ -57,8 +59,12 @@ bool bsim4v30::conductancesAndLeakage() {
     const core T6 = cgidl + T5;
     return I * (T5 / T6);
   };
-  p.Igidl = leakage((p.vds - vgsG - egidl) / T0, p.vbd);
-  p.Igisl = leakage((-p.vds - vgdG - egidl) / T0, p.vbs);
+  if (gidl) {
+    p.Igidl = leakage((p.vds - vgsG - egidl) / T0, p.vbd);
+    p.Igisl = leakage((-p.vds - vgdG - egidl) / T0, p.vbs);
+  } else {
+    p.Igidl = p.Igisl = 0.0;
+  }
 
   // 5: flat-band and oxide voltages of the tunnelling currents
   if (igcMod != 0 || igbMod != 0) {
@@ -82,9 +88,13 @@ bool bsim4v30::conductancesAndLeakage() {
     p.Vfbeff = p.Voxacc = p.Voxdepinv = 0.0;
   }
 
-  return finite({check(p.gcrg, "gcrg"), check(p.gstot, "gstot"), check(p.gdtot, "gdtot"),
-                 check(p.Igidl, "Igidl"), check(p.Igisl, "Igisl"), check(p.Voxacc, "Voxacc"),
-                 check(p.Voxdepinv, "Voxdepinv")});
+  // the quantities the modes or parameters leave at 0 are finite
+  const bool gate = rgateMod != 0 && rgateMod != 1, drains = rdsMod == 1,
+             oxide = igcMod != 0 || igbMod != 0;
+  return finite({check(gate, p.gcrg, "gcrg"), check(drains, p.gstot, "gstot"),
+                 check(drains, p.gdtot, "gdtot"), check(gidl, p.Igidl, "Igidl"),
+                 check(gidl, p.Igisl, "Igisl"), check(oxide, p.Voxacc, "Voxacc"),
+                 check(oxide, p.Voxdepinv, "Voxdepinv")});
 }
 
 // The gate tunnelling currents.
@@ -92,6 +102,7 @@ bool bsim4v30::tunnelling() {
   bsim4v30point& p = point;
   const core &Vgs_eff = p.Vgs_eff, &Vbseff = p.Vbseff, &Voxdepinv = p.Voxdepinv;
   p.Igc = p.Igcs = p.Igcd = p.Igs = p.Igd = p.Igb = 0.0;
+  if (igcMod != 1 && igbMod != 1) return true;  // all 0
   if (igcMod == 1) {
     // the channel current and its partition
     const core Vaux = softplus(Vgs_eff - TYPE * vth0, Vtm * nigc);
