@@ -299,11 +299,8 @@ template <class Number> bool bsim4v30::channelCurrent(const Number& Lambda) {
 
   // 12: DIBL, DITS and channel-length modulation on the linear current; an Early voltage
   // that is a constant divides as a plain number
-  auto over = [&diffVds](const core& VA, bool formed) {
-    return formed ? diffVds / VA : diffVds / VA.value;
-  };
-  p.Idsa = p.Idl * (1 + over(p.VADIBL, thetaRout > 0));
-  p.Idsa = p.Idsa * (1 + over(p.VADITS, pdits > 0));
+  p.Idsa = p.Idl * (1 + diffVds / p.VADIBL);
+  p.Idsa = p.Idsa * (1 + (pdits > 0 ? diffVds / p.VADITS : diffVds / MAX_EXP));
   p.Idsa = p.Idsa * (1 + log((p.Vasat + p.VACLM) / p.Vasat) / p.Cclm);
 
   // 13: the substrate current
@@ -319,7 +316,7 @@ template <class Number> bool bsim4v30::channelCurrent(const Number& Lambda) {
   }
 
   // 14, 15: the body effect of the substrate current, the source-end velocity limit
-  p.IdovVds = p.Idsa * (1 + over(p.VASCBE, scbe));
+  p.IdovVds = p.Idsa * (1 + diffVds / p.VASCBE);
   p.Ids = p.IdovVds * Vdseff;
   if (vtl != -99.0 && vtl > 0) {
     const core T12 = (1 / leff) / p.CoxeffWovL;

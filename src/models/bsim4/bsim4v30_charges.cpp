@@ -299,10 +299,13 @@ template <class X> void bsim4v30::nodeCharges(const X& vbs_jct, const X& vbd_jct
       qgso = cgso * vgs;
     } else {
       auto overlap = [this](const Y& vg, double cgxo, double cgxl, double ckappa) {
+        const double T3 = weffCV * cgxl;
+        // without CGSL or CGDL (T3 = 0) the bias-dependent part is 0 times a finite number
+        // (CKAPPA at least 0.02, the bias within 1e150): only the linear part is formed
+        if (T3 == 0 && ckappa >= 0.02 && std::fabs(vg.value) < 1e150) return (cgxo + T3) * vg;
         const Y T0 = vg + 0.02;
         const Y T1 = sqrt(T0 * T0 + 0.08);
         const Y T2 = 0.5 * (T0 - T1);
-        const double T3 = weffCV * cgxl;
         const Y T4 = sqrt(1 - 4 * T2 / ckappa);
         return (cgxo + T3) * vg - T3 * (T2 + 0.5 * ckappa * (T4 - 1));
       };

@@ -57,53 +57,57 @@ struct bsim4v30point {
 
 namespace bsim4 {
 
+// The functions below are taken several times in one evaluation: inlined, as the arithmetic of
+// their dual numbers is, so that no quantity passes through memory for a call.
+#define TEVO_BSIM4_LIMIT inline __attribute__((always_inline))
+
 // exp(34) and exp(-34) as the model writes them
 constexpr double MAX_EXP = 5.834617425e14, MIN_EXP = 1.713908431e-15;
 
 // 1 + x from -0.5 on, below it (1 + 3x) / (3 + 8x): lt1, ltw and the swing factor n
-template <class X> X lowerLimited(const X& x) {
+template <class X> TEVO_BSIM4_LIMIT X lowerLimited(const X& x) {
   if (x >= -0.5) return 1 + x;
   X T4 = 1 / (3 + 8 * x);
   return (1 + 3 * x) * T4;
 }
 // x from 1e-4 on, below it (2e-4 - x) / (3 - 2e4 x): the DIBL coefficient
-template <class X> X diblLimited(const X& x) {
+template <class X> TEVO_BSIM4_LIMIT X diblLimited(const X& x) {
   if (!(x < 1e-4)) return x;
   X T9 = 1 / (3 - 2e4 * x);
   return (2e-4 - x) * T9;
 }
 // x from 2e-8 on, below it 2e-8 (4e-8 - x) / (6e-8 - 2x): Weff
-template <class X> X widthLimited(const X& x) {
+template <class X> TEVO_BSIM4_LIMIT X widthLimited(const X& x) {
   if (!(x < 2e-8)) return x;
   X T0 = 1 / (6e-8 - 2 * x);
   return 2e-8 * (4e-8 - x) * T0;
 }
 // x from 0.1 on, below it (0.2 - x) / (3 - 20x): Abulk0 and Abulk
-template <class X> X bulkLimited(const X& x) {
+template <class X> TEVO_BSIM4_LIMIT X bulkLimited(const X& x) {
   if (!(x < 0.1)) return x;
   X T9 = 1 / (3 - 20 * x);
   return (0.2 - x) * T9;
 }
 // 1 / (1 + x) from -0.9 on, below it (17 + 20x) / (0.8 + x): the KETA factor of Abulk, and the
 // PDIBLB factor of VADIBL
-template <class X> X ketaFactor(const X& x) {
+template <class X> TEVO_BSIM4_LIMIT X ketaFactor(const X& x) {
   if (x >= -0.9) return 1 / (1 + x);
   return (17 + 20 * x) * (1 / (0.8 + x));
 }
 // 1 + x from -0.8 on, below it (0.6 + x) / (7 + 10x): DenomMob
-template <class X> X mobilityDenominator(const X& x) {
+template <class X> TEVO_BSIM4_LIMIT X mobilityDenominator(const X& x) {
   if (x >= -0.8) return 1 + x;
   X T9 = 1 / (7 + 10 * x);
   return (0.6 + x) * T9;
 }
 // 1 + x above -0.9, from it down (0.8 + x) / (17 + 20x): PvagTerm (the join belongs to the
 // second form here, to the first in ketaFactor)
-template <class X> X pvagFactor(const X& x) {
+template <class X> TEVO_BSIM4_LIMIT X pvagFactor(const X& x) {
   if (x > -0.9) return 1 + x;
   return (0.8 + x) * (1 / (17 + 20 * x));
 }
 // The short-channel exponential of Theta0 and its narrow-width twin, of an argument x.
-template <class X> X theta(const X& x) {
+template <class X> TEVO_BSIM4_LIMIT X theta(const X& x) {
   using std::exp;
   if (x < 34) {
     X E = exp(x);
@@ -115,18 +119,18 @@ template <class X> X theta(const X& x) {
 // The smaller root of T0 x^2 - 2 T1 x + 2 T2 = 0 (T3 the square root of its discriminant),
 // (T1 - T3) / T0, written as 2 T2 / (T1 + T3): the same value to rounding, without the
 // cancellation where T0 is small, and T2 / T1 where T0 is 0.
-template <class X> X saturationRoot(const X& T1, const X& T2, const X& T3) {
+template <class X> TEVO_BSIM4_LIMIT X saturationRoot(const X& T1, const X& T2, const X& T3) {
   return 2 * T2 / (T1 + T3);
 }
 // exp(x) limited to [-34, 34]: the constants outside, with zero derivatives.
-template <class X> X limitedExp(const X& x) {
+template <class X> TEVO_BSIM4_LIMIT X limitedExp(const X& x) {
   using std::exp;
   if (x > 34) return X(MAX_EXP);
   if (x < -34) return X(MIN_EXP);
   return exp(x);
 }
 // T0 ln(1 + exp(T1 / T0)), limited: T1 from a ratio above 34 on, T0 ln(1 + MIN_EXP) below -34.
-template <class X> X softplus(const X& T1, double T0) {
+template <class X> TEVO_BSIM4_LIMIT X softplus(const X& T1, double T0) {
   using std::exp;
   using std::log;
   X VxNVt = T1 / T0;
@@ -159,6 +163,8 @@ inline autodiff::dual<3> outward(const autodiff::dual<6>& x) {
   for (int k = 0; k < 3; k++) r.partial[k] = x.partial[k];
   return r;
 }
+
+#undef TEVO_BSIM4_LIMIT
 
 } // namespace bsim4
 } // namespace tevo
