@@ -253,9 +253,14 @@ private:
   template <int P> static named check(bool formed, const dual<P>& x, const char* quantity) {
     return formed ? check(x, quantity) : named{0, quantity};
   }
-  // Whether every quantity of the list is finite; if not, the evaluation fails naming the first
-  // that is not.
-  bool finite(std::initializer_list<named> quantities);
+  // Whether every quantity given is finite; if not, the evaluation fails naming the first that
+  // is not. The checks are summed first, 0 only where every one is 0: the names are looked at
+  // only where one fails.
+  template <class... Q> bool finite(const Q&... quantities) {
+    if ((0.0 + ... + quantities.check) == 0) return true;
+    return failFirst({quantities...});
+  }
+  bool failFirst(std::initializer_list<named> quantities);
 
   void limitSteps(probevalue (&P)[10]);
   void entry(const probevalue (&P)[10]);

@@ -330,11 +330,11 @@ template <class Number> bool bsim4v30::channelCurrent(const Number& Lambda) {
   p.EsatL = EsatL;
 
   // the constants among the Early voltages are finite but for VASCBE's MAX_EXP leff / PSCBE2
-  return finite({check(p.Vdsat, "Vdsat"), check(p.Vdseff, "Vdseff"), check(p.Vasat, "Vasat"),
+  return finite(check(p.Vdsat, "Vdsat"), check(p.Vdseff, "Vdseff"), check(p.Vasat, "Vasat"),
                  check(p.Idl, "Idl"), check(p.VACLM, "VACLM"),
                  check(thetaRout > 0, p.VADIBL, "VADIBL"), check(pdits > 0, p.VADITS, "VADITS"),
                  check(pscbe2 > 0, p.VASCBE, "VASCBE"), check(p.Idsa, "Idsa"),
-                 check(substrate, p.Isub, "Isub"), check(p.Ids, "Ids")});
+                 check(substrate, p.Isub, "Isub"), check(p.Ids, "Ids"));
 }
 
 } // namespace tevo

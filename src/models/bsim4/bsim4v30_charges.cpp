@@ -77,7 +77,7 @@ bool bsim4v30::chargeModel0() {
   }
   p.Qs = -((Qg + Qb) + Qd);
   p.Qinv = -(Qg + Qb).value;
-  return finite({check(Qg, "Qg"), check(Qb, "Qb"), check(Qd, "Qd")});
+  return finite(check(Qg, "Qg"), check(Qb, "Qb"), check(Qd, "Qd"));
 }
 
 // Charge model 1 on the oxide capacitance, 2 with the charge centroids.
@@ -89,7 +89,8 @@ bool bsim4v30::chargeModels1And2() {
   // 1: the shared start
   const core VbseffCV = p.Vbseff < 0 ? p.Vbseff : phi - p.Phis;
   const double CoxWL = ((coxe * weffCV) * leffCV) * nf;
-  const core T0n = (Vtm * p.n) * noff;
+  // a factor of 1 (NOFF, ACDE) leaves every number as it is: not multiplied in
+  const core T0n = noff == 1 ? Vtm * p.n : (Vtm * p.n) * noff;
   const core VgstNVt = (p.Vgst - voffcv) / T0n;
   core VgsteffCV;
   if (VgstNVt > 34)
@@ -109,7 +110,7 @@ bool bsim4v30::chargeModels1And2() {
   double Tox = 1.0e8 * toxp;
   if (centroid) {
     const core T0 = ((Vgs_eff - VbseffCV) - vfbzb) / Tox;
-    const core tmp = T0 * acde;
+    const core tmp = acde == 1 ? T0 : T0 * acde;
     core Tcen;
     if (-34 < tmp && tmp < 34)
       Tcen = ldeb * exp(tmp);
@@ -209,7 +210,7 @@ bool bsim4v30::chargeModels1And2() {
   p.Qb = Qb_ch - (Qac0 + Qsub0);
   p.Qd = -((p.Qg + p.Qb) + Qs);
   p.Qinv = -(p.Qg + p.Qb).value;
-  return finite({check(p.Qg, "Qg"), check(p.Qb, "Qb"), check(Qs, "Qs"), check(p.Qd, "Qd")});
+  return finite(check(p.Qg, "Qg"), check(p.Qb, "Qb"), check(Qs, "Qs"), check(p.Qd, "Qd"));
 }
 
 namespace {

@@ -21,7 +21,7 @@ void bsim4v30::calcVerilog() {
   threshold();
   polyDepletion();
   overdrive();
-  if (!finite({check(point.Ibs, "Ibs"), check(point.Ibd, "Ibd")}) || !channelCurrent() ||
+  if (!finite(check(point.Ibs, "Ibs"), check(point.Ibd, "Ibd")) || !channelCurrent() ||
       !conductancesAndLeakage() || !tunnelling())
     return;
   fingerScaling();
@@ -32,8 +32,8 @@ void bsim4v30::calcVerilog() {
     return;
   }
   junctionAndOverlapCharges();
-  if (!finite({check(point.Qgate, "Qg"), check(point.Qdrain, "Qd - Qbd"),
-               check(point.Qbulk, "the bulk node charge")}))
+  if (!finite(check(point.Qgate, "Qg"), check(point.Qdrain, "Qd - Qbd"),
+               check(point.Qbulk, "the bulk node charge")))
     return;
   loadCurrents();
   loadNetworks(P);
@@ -41,7 +41,7 @@ void bsim4v30::calcVerilog() {
   noiseSources();
 }
 
-bool bsim4v30::finite(std::initializer_list<named> quantities) {
+bool bsim4v30::failFirst(std::initializer_list<named> quantities) {
   for (const named& q : quantities)
     if (q.check != 0) {
       noValue(q.quantity);

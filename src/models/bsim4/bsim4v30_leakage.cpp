@@ -91,10 +91,10 @@ bool bsim4v30::conductancesAndLeakage() {
   // the quantities the modes or parameters leave at 0 are finite
   const bool gate = rgateMod != 0 && rgateMod != 1, drains = rdsMod == 1,
              oxide = igcMod != 0 || igbMod != 0;
-  return finite({check(gate, p.gcrg, "gcrg"), check(drains, p.gstot, "gstot"),
+  return finite(check(gate, p.gcrg, "gcrg"), check(drains, p.gstot, "gstot"),
                  check(drains, p.gdtot, "gdtot"), check(gidl, p.Igidl, "Igidl"),
                  check(gidl, p.Igisl, "Igisl"), check(oxide, p.Voxacc, "Voxacc"),
-                 check(oxide, p.Voxdepinv, "Voxdepinv")});
+                 check(oxide, p.Voxdepinv, "Voxdepinv"));
 }
 
 // The gate tunnelling currents.
@@ -153,8 +153,8 @@ bool bsim4v30::tunnelling() {
     const core Igbinv = T11 * T2 * limitedExp(T5);
     p.Igb = Igbinv + Igbacc;
   }
-  return finite({check(p.Igc, "Igc"), check(p.Igcs, "Igcs"), check(p.Igcd, "Igcd"),
-                 check(p.Igs, "Igs"), check(p.Igd, "Igd"), check(p.Igb, "Igb")});
+  return finite(check(p.Igc, "Igc"), check(p.Igcs, "Igcs"), check(p.Igcd, "Igcd"),
+                 check(p.Igs, "Igs"), check(p.Igd, "Igd"), check(p.Igb, "Igb"));
 }
 
 } // namespace tevo
