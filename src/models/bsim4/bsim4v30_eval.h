@@ -8,8 +8,11 @@
 // the overlap charges, of gatem's biases with rgateMod 3, and the node charges, which hold the
 // mid-gate charge of rgateMod 3, are inner, duals over
 // the probes of the inner nodes drainp, gatep, bulkp, gatem, sourceb, drainb (in this order; core's
-// three come first). Currents are those of the whole device after the finger scaling, in amperes;
-// charges in coulombs.
+// three come first); where none of gatem, sourceb and drainb enters (rgateMod other than 3,
+// rbodyMod 0) the node charges are formed on core. What depends on the mode's bulk bias Vbs alone
+// (Vbseff, the depletion, the short-channel terms, Abulk0) is formed as body, a dual over Vbs, and
+// widened to core where it meets the other biases. Currents are those of the whole device after
+// the finger scaling, in amperes; charges in coulombs.
 #ifndef TEVO_MODELS_BSIM4V30_EVAL_H
 #define TEVO_MODELS_BSIM4V30_EVAL_H
 
