@@ -110,6 +110,16 @@ struct bsim4v30values {
          dvt1wWeffLeff = 0, vbiPhi = 0, k1SqrtPhi = 0, k1oxLpe = 0, k3bToxPhiW = 0, b0Weff = 0,
          coxeCdep0 = 0, fproutSqrtLeff = 0, centroidScale = 0, pscbe1Litl = 0, pditslLeff = 0,
          isubScale = 0, flickerDenominator = 0;
+  // the junctions as the evaluation takes them: the diode (its current) and the depletion
+  // charge's bottom, sidewall and gate-edge parts (zero-bias capacitance, potential, grading)
+  struct junction {
+    double Nvtm, Isb, XExpBV, xjbv, bv, vjmFwd, IVjmFwd, slpFwd, vjmRev, IVjmRev, slpRev;
+  };
+  struct depletion {
+    double c[3], Phi[3], M[3];
+  };
+  junction sourceJunction{}, drainJunction{};
+  depletion sourceDepletion{}, drainDepletion{};
 };
 
 class bsim4v30 : public declaredModel<bsim4v30>, public bsim4v30values {
@@ -237,7 +247,6 @@ private:
   struct probevalue {
     double value;
   };
-  struct junction;
   static dual<1> junctionCurrent(const dual<1>& v, double dioMod, double gmin, const junction& j);
   // A quantity and its derivatives as one number: 0 where all are finite, NaN where one is not.
   struct named {

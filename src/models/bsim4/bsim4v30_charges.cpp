@@ -280,13 +280,10 @@ template <class X> void bsim4v30::nodeCharges(const X& vbs_jct, const X& vbd_jct
   };
 
   // 1 to 3: the junction charges
-  const double gateEdge = weffCJ * nf;
-  const double cs[3] = {cjs_t * Aseff, cjsws_t * Pseff, cjswgs_t * gateEdge};
-  const double cd[3] = {cjd_t * Adeff, cjswd_t * Pdeff, cjswgd_t * gateEdge};
-  const double phis[3] = {PhiBS, PhiBSWS, PhiBSWGS}, phid[3] = {PhiBD, PhiBSWD, PhiBSWGD};
-  const double ms[3] = {mjs, mjsws, mjswgs}, md[3] = {mjd, mjswd, mjswgd};
-  const X Qbs = ofBias(vbs_jct, [&](const single& v) { return junctionCharge(v, cs, phis, ms); });
-  const X Qbd = ofBias(vbd_jct, [&](const single& v) { return junctionCharge(v, cd, phid, md); });
+  auto of = [](const X& v, const depletion& j) {
+    return ofBias(v, [&j](const single& u) { return junctionCharge(u, j.c, j.Phi, j.M); });
+  };
+  const X Qbs = of(vbs_jct, sourceDepletion), Qbd = of(vbd_jct, drainDepletion);
 
   // 4: the overlap charges; with rgateMod 3 those of the mid gate, of its own biases, so that
   // its capacitance lies between gatem and the source and drain

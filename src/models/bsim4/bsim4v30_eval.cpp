@@ -177,10 +177,6 @@ void bsim4v30::polyDepletion() {
 
 // ---- junction diode currents --------------------------------------------------------------------
 
-struct bsim4v30::junction {
-  double Nvtm, Isb, XExpBV, xjbv, bv, vjmFwd, IVjmFwd, slpFwd, vjmRev, IVjmRev, slpRev;
-};
-
 namespace {
 
 using single = autodiff::dual<1>;
@@ -212,18 +208,14 @@ single bsim4v30::junctionCurrent(const single& v, double dioMod, double gmin, co
 // Nvtms and Isbs (and their drain twins) are the preparation's: the evaluation would form the
 // same values again. Each current is a function of its junction's bias alone.
 void bsim4v30::junctionCurrents() {
-  const junction source = {Nvtms, Isbs, XExpBVS, xjbvs, bvs, vjsmFwd,
-                           IVjsmFwd, SslpFwd, vjsmRev, IVjsmRev, SslpRev};
-  const junction drain = {Nvtmd, Isbd, XExpBVD, xjbvd, bvd, vjdmFwd,
-                          IVjdmFwd, DslpFwd, vjdmRev, IVjdmRev, DslpRev};
   auto of = [this](const inner& v, const junction& j) {
     single u(v.value);
     u.partial[0] = 1;
     const single I = junctionCurrent(u, dioMod, gmin, j);
     return autodiff::chain(v, I.value, I.partial[0]);
   };
-  point.Ibs = of(point.vbs_jct, source);
-  point.Ibd = of(point.vbd_jct, drain);
+  point.Ibs = of(point.vbs_jct, sourceJunction);
+  point.Ibd = of(point.vbd_jct, drainJunction);
 }
 
 // ---- loading ------------------------------------------------------------------------------------

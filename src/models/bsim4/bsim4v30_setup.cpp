@@ -89,6 +89,17 @@ void bsim4v30::evaluationFactors() {
   pditslLeff = 1 + pditsl * leff;
   isubScale = (alpha0 + alpha1 * leff) / leff;
   flickerDenominator = cox * leff * leff;
+  sourceJunction = {Nvtms,    Isbs,    XExpBVS, xjbvs,    bvs,    vjsmFwd,
+                    IVjsmFwd, SslpFwd, vjsmRev, IVjsmRev, SslpRev};
+  drainJunction = {Nvtmd,    Isbd,    XExpBVD, xjbvd,    bvd,    vjdmFwd,
+                   IVjdmFwd, DslpFwd, vjdmRev, IVjdmRev, DslpRev};
+  const double gateEdge = weffCJ * nf;
+  sourceDepletion = {{cjs_t * Aseff, cjsws_t * Pseff, cjswgs_t * gateEdge},
+                     {PhiBS, PhiBSWS, PhiBSWGS},
+                     {mjs, mjsws, mjswgs}};
+  drainDepletion = {{cjd_t * Adeff, cjswd_t * Pdeff, cjswgd_t * gateEdge},
+                    {PhiBD, PhiBSWD, PhiBSWGD},
+                    {mjd, mjswd, mjswgd}};
 }
 
 // Working values and copies, polarity, mode selectors (checks 1 to 9), TOXREF
