@@ -129,8 +129,13 @@ void bsim4v30::entry(const probevalue (&P)[10]) {
     p.vbd_jct = TYPE * innerProbe(pDrainb, 5) - bsim4::inward(p.vds);  // vdbd = Vdbs - vds
   }
   lastVbd = p.vbd_jct.value;
-  p.vgms = TYPE * innerProbe(pGatem, 3);
-  p.vgmb = p.vgms - bsim4::inward(p.vbs);
+  // the mid gate's biases, which only rgateMod 3 takes up
+  if (rgateMod == 3) {
+    p.vgms = TYPE * innerProbe(pGatem, 3);
+    p.vgmb = p.vgms - bsim4::inward(p.vbs);
+  } else {
+    p.vgms = p.vgmb = 0.0;
+  }
 
   // the mode, then the effective bulk bias
   p.mode = p.vds < 0 ? -1 : 1;

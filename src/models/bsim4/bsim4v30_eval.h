@@ -31,7 +31,7 @@ struct bsim4v30point {
 
   // entry: the oriented biases before the exchange, the mode and the biases after it
   core vds, vgs, vbs, vgd, vbd, vgb;
-  inner vbs_jct, vbd_jct, vgms, vgmb;
+  inner vbs_jct, vbd_jct, vgms, vgmb;  // vgms, vgmb with rgateMod 3 only
   int mode = 1;
   core Vds, Vbs, Vbseff, vgs_eff, vgd_eff, Vgs_eff;
   // the quantities of Vbs alone that later stages take up, over Vbs
