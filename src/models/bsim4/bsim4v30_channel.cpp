@@ -99,7 +99,11 @@ void bsim4v30::overdrive() {
 
   // effective width and series resistance
   const core T9 = wide(sqrtPhis - sqrtPhi);
-  p.Weff = bsim4::widthLimited(weff - 2 * (dwg * p.Vgsteff + dwb * T9));
+  // without DWG and DWB, at finite biases, the width is weff's limit, a constant
+  if (dwg == 0 && dwb == 0 && std::isfinite(p.Vgsteff.value) && std::isfinite(T9.value))
+    p.Weff = bsim4::widthLimited(weff);
+  else
+    p.Weff = bsim4::widthLimited(weff - 2 * (dwg * p.Vgsteff + dwb * T9));
   if (rdsMod == 1) {
     p.Rds = 0.0;
   } else {
