@@ -340,6 +340,11 @@ template <class X> void bsim4v30::nodeCharges(const X& vbs_jct, const X& vbd_jct
         return;
       }
     }
+    // without a gate-bulk overlap capacitance (at a finite bias) qgb is 0 and adds nothing
+    if (cgbo == 0 && std::isfinite(p.vgb.value)) {
+      Qg = Qg + Qgdo + Qgso;
+      return;
+    }
     const X qgb = cgbo * wide(p.vgb);
     Qg = Qg + Qgdo + Qgso + qgb;
     Qb = Qb - qgb;
