@@ -47,6 +47,7 @@
 #include <array>
 #include <vector>
 
+#include "models/bsim3/dual3.h"
 #include "models/frame/model.h"
 #include "models/frame/modelframe.h"
 #include "models/frame/parameters.h"
@@ -167,34 +168,39 @@ public:
   void calcDC() override;
   void saveOperatingPoints() override;
 
+  // The value of a number of the evaluation.
+  static double valueOf(double x) { return x; }
+  template <int L> static double valueOf(const dual<L>& x) { return x.value; }
+  static double valueOf(const packed::dual3& x) { return x.value; }
+
   // The smooth lower limits of the evaluation, each joining its first form in value and slope;
   // the scratch argument takes the intermediate the clamped form computes (left alone else).
   // 1 + x from -0.5 on, below it (1 + 3x) / (3 + 8x), falling toward 0.375
   template <class X> static X lowerLimited(const X& x, double& scratch) {
     if (x >= -0.5) return 1 + x;
     X r = 1 / (3 + 8 * x);
-    scratch = autodiff::valueOf(r);
+    scratch = valueOf(r);
     return (1 + 3 * x) * r;
   }
   // x from 1e-4 on, below it (2e-4 - x) / (3 - 2e4 x), falling toward 5e-5
   template <class X> static X diblLimited(const X& x, double& scratch) {
     if (!(x < 1e-4)) return x;
     X r = 1 / (3 - 2e4 * x);
-    scratch = autodiff::valueOf(r);
+    scratch = valueOf(r);
     return (2e-4 - x) * r;
   }
   // x from 2e-8 on, below it 2e-8 (4e-8 - x) / (6e-8 - 2x), falling toward 1e-8
   template <class X> static X widthLimited(const X& x, double& scratch) {
     if (!(x < 2e-8)) return x;
     X r = 1 / (6e-8 - 2 * x);
-    scratch = autodiff::valueOf(r);
+    scratch = valueOf(r);
     return 2e-8 * (4e-8 - x) * r;
   }
   // 1 + x from -0.9 on, below it (0.8 + x) / (17 + 20x), falling toward 0.05
   template <class X> static X resistanceFactor(const X& x, double& scratch) {
     if (x >= -0.9) return 1 + x;
     X r = 1 / (17 + 20 * x);
-    scratch = autodiff::valueOf(r);
+    scratch = valueOf(r);
     return (0.8 + x) * r;
   }
   // x from 0.1 on, below it (0.2 - x) / (3 - 20x), falling toward 0.05
@@ -206,7 +212,7 @@ public:
   template <class X> static X ketaFactor(const X& x, double& scratch) {
     if (x >= -0.9) return 1 / (1 + x);
     X r = 1 / (0.8 + x);
-    scratch = autodiff::valueOf(r);
+    scratch = valueOf(r);
     return (17 + 20 * x) * r;
   }
   // 1 + x from -0.8 on, below it (0.6 + x) / (7 + 10x), between 0.1 and 0.2
@@ -258,8 +264,10 @@ private:
   };
 
   // ---- the evaluation (bsim3v34_eval.cpp) ----
-  // its numbers: duals over V(gate, sourcep), V(drainp, sourcep), V(bulk, sourcep)
-  using core = dual<3>;
+  // its numbers: duals over V(gate, sourcep), V(drainp, sourcep), V(bulk, sourcep), packed in
+  // one vector (the results those of dual<3>), taken from the probes and handed to the
+  // contributions as dual<3>
+  using core = packed::dual3;
   static constexpr probeset<3> channelProbes{0, 1, 2};
   // A quantity of one voltage alone (the effective bulk voltage and what follows from it, a
   // junction, an overlap): its slope by that voltage, taken onto the channel probes once where it
@@ -272,10 +280,14 @@ private:
     return x;
   }
   static core along(const one& f, const core& v) {
-    return autodiff::chain(v, f.value, f.partial[0]);
+    return packed::chain(v, f.value, f.partial[0]);
   }
   // x stored into the scratch field m, handed on
   template <int L> static const dual<L>& put(double& m, const dual<L>& x) {
+    m = x.value;
+    return x;
+  }
+  static const core& put(double& m, const core& x) {
     m = x.value;
     return x;
   }
@@ -283,6 +295,11 @@ private:
   // x is 0 with every slope 0: a product with it is 0 with slopes 0 (up to the sign of a 0),
   // so a sum that takes one adds nothing
   template <int L> static bool zeroDual(const dual<L>& x) {
+    bool zero = x.value == 0;
+    for (double d : x.partial) zero = zero && d == 0;
+    return zero;
+  }
+  static bool zeroDual(const core& x) {
     bool zero = x.value == 0;
     for (double d : x.partial) zero = zero && d == 0;
     return zero;

@@ -97,8 +97,8 @@ bool bsim3v34::finite(const core& x, const char* quantity) {
 // fused multiply-adds (AVX2 does not bring them) every operation rounds as in the other.
 __attribute__((target_clones("avx2", "default"))) void bsim3v34::evaluate() {
   using std::fabs;
-  core Pg = probeVoltage(channelProbes, 0), Pd = probeVoltage(channelProbes, 1),
-       Pb = probeVoltage(channelProbes, 2);
+  core Pg(probeVoltage(channelProbes, 0)), Pd(probeVoltage(channelProbes, 1)),
+      Pb(probeVoltage(channelProbes, 2));
   limitSteps(Pg, Pd, Pb);
 
   // ---- bias, junction currents, mode, effective bulk voltage ----
@@ -368,8 +368,8 @@ __attribute__((target_clones("avx2", "default"))) void bsim3v34::evaluate() {
   if (pscbe2 > 0) {
     if (diffVds > k.pscbeOnset)
       VASCBE = leff * exp(k.pscbeLitl / diffVds) / pscbe2;
-    else
-      VASCBE = expMax * leff / pscbe2;
+    else  // formed on core: a double would be widened by a move the profilers cannot run
+      VASCBE = core(expMax) * leff / pscbe2;
   }
   const core beta = fixedWidth ? ueff * (cox * Weff.value / leff) : ueff * (cox * Weff / leff);
   const core fgche1 = Vgsteff * (1 - 0.5 * Abulk * Vdseff / Vgst2Vtm);
@@ -670,7 +670,7 @@ __attribute__((target_clones("avx2", "default"))) void bsim3v34::evaluate() {
         put(T2, 0.5 * (T_0 - T1));
         put(T3, weffCV * cgxl);
         put(T4, std::sqrt(1 - 4 * T2 / ckappa));
-        return autodiff::chain(vc, cgxo * v, cgxo);
+        return packed::chain(vc, cgxo * v, cgxo);
       }
       const one v = seed(vc.value);
       const one s0 = put(T_0, v + 0.02);
@@ -709,13 +709,13 @@ __attribute__((target_clones("avx2", "default"))) void bsim3v34::evaluate() {
        !finite(cbd, "cbd") || !finite(qg, "qg") || !finite(qd, "qd") || !finite(qb, "qb")))
     return;
   if (mode > 0) {
-    current(drainp, sourcep, TYPE * Ids, channelProbes);
-    current(bulk, drainp, TYPE * (cbd - Isub), channelProbes);
-    current(bulk, sourcep, TYPE * cbs, channelProbes);
+    current(drainp, sourcep, (TYPE * Ids).unpacked(), channelProbes);
+    current(bulk, drainp, (TYPE * (cbd - Isub)).unpacked(), channelProbes);
+    current(bulk, sourcep, (TYPE * cbs).unpacked(), channelProbes);
   } else {
-    current(drainp, sourcep, -TYPE * Ids, channelProbes);
-    current(bulk, drainp, TYPE * cbd, channelProbes);
-    current(bulk, sourcep, TYPE * (cbs - Isub), channelProbes);
+    current(drainp, sourcep, (-TYPE * Ids).unpacked(), channelProbes);
+    current(bulk, drainp, (TYPE * cbd).unpacked(), channelProbes);
+    current(bulk, sourcep, (TYPE * (cbs - Isub)).unpacked(), channelProbes);
   }
   const double GD = drainConductance > 0 ? drainConductance : 1000;
   const double GS = sourceConductance > 0 ? sourceConductance : 1000;
@@ -723,10 +723,10 @@ __attribute__((target_clones("avx2", "default"))) void bsim3v34::evaluate() {
   current(drain, drainp, GD * Vdd, {{3, GD}});
   current(source, sourcep, GS * Vss, {{4, GS}});
   const core Qg = TYPE * qg, Qd = TYPE * qd, Qb = TYPE * qb;
-  charge(gate, gnd, Qg, channelProbes);
-  charge(drainp, gnd, Qd, channelProbes);
-  charge(bulk, gnd, Qb, channelProbes);
-  charge(sourcep, gnd, -(Qg + Qd + Qb), channelProbes);
+  charge(gate, gnd, Qg.unpacked(), channelProbes);
+  charge(drainp, gnd, Qd.unpacked(), channelProbes);
+  charge(bulk, gnd, Qb.unpacked(), channelProbes);
+  charge(sourcep, gnd, (-(Qg + Qd + Qb)).unpacked(), channelProbes);
 
   if (NOIMOD == 4) {
     // |Ids|^AF: the same where Ids >= 0, and a value where rounding leaves Ids below 0
