@@ -661,15 +661,18 @@ __attribute__((target_clones("avx2", "default"))) void bsim3v34::evaluate() {
     qgdo = overlap(vgd, cgdl, cgdo_param);
     qgso = overlap(vgs, cgsl, cgso_param);
   } else {
-    auto overlap = [&](const core& vc, double cgxl, double cgxo) -> core {
+    // the source side writes T_0 to T4 again, so the drain side's scratch values are not kept
+    auto overlap = [&](const core& vc, double cgxl, double cgxo, bool kept) -> core {
       // without CGDL or CGSL (T3 = 0) the charge is cgxo v: the smooth part is scratch alone
       if (weffCV * cgxl == 0) {
         const double v = vc.value;
-        put(T_0, v + 0.02);
-        put(T1, std::sqrt(T_0 * T_0 + 0.08));
-        put(T2, 0.5 * (T_0 - T1));
-        put(T3, weffCV * cgxl);
-        put(T4, std::sqrt(1 - 4 * T2 / ckappa));
+        if (kept) {
+          put(T_0, v + 0.02);
+          put(T1, std::sqrt(T_0 * T_0 + 0.08));
+          put(T2, 0.5 * (T_0 - T1));
+          put(T3, weffCV * cgxl);
+          put(T4, std::sqrt(1 - 4 * T2 / ckappa));
+        }
         return packed::chain(vc, cgxo * v, cgxo);
       }
       const one v = seed(vc.value);
@@ -680,8 +683,8 @@ __attribute__((target_clones("avx2", "default"))) void bsim3v34::evaluate() {
       const one s4 = put(T4, sqrt(1 - 4 * s2 / ckappa));
       return along((cgxo + T3) * v - T3 * (s2 + 0.5 * ckappa * (s4 - 1)), vc);
     };
-    qgdo = overlap(vgd, cgdl, cgdo_param);
-    qgso = overlap(vgs, cgsl, cgso_param);
+    qgdo = overlap(vgd, cgdl, cgdo_param, false);
+    qgso = overlap(vgs, cgsl, cgso_param, true);
   }
   const core qgb = cgbo_param * vgb;
   const bool quasiStatic = NQSMOD == 0;
@@ -696,15 +699,13 @@ __attribute__((target_clones("avx2", "default"))) void bsim3v34::evaluate() {
   const core qg = qgate, qd = qdrn - qbd, qb = qbulk + qbd + qbs;
 
   // ---- contributions ----
-  // x * 0 is 0 for every finite x and NaN else: one sum tells whether all are finite, and only
-  // then are they looked at one by one for the first without a value
-  double zero = 0;
+  // x * 0 is 0 for every finite x and NaN else: one sum tells whether all are finite (in any
+  // order of its terms), and only then are they looked at one by one for the first without a
+  // value
+  packed::lanes zero = {};
   const core* const checked[] = {&Ids, &Isub, &cbs, &cbd, &qg, &qd, &qb};
-  for (const core* x : checked) {
-    zero += x->value * 0;
-    for (double d : x->partial) zero += d * 0;
-  }
-  if (!(zero == 0) &&
+  for (const core* x : checked) zero += x->v * 0.0;
+  if (!(zero[0] + zero[1] + zero[2] + zero[3] == 0) &&
       (!finite(Ids, "Ids") || !finite(Isub, "Isub") || !finite(cbs, "cbs") ||
        !finite(cbd, "cbd") || !finite(qg, "qg") || !finite(qd, "qd") || !finite(qb, "qb")))
     return;

@@ -1,14 +1,13 @@
 // A first-order dual number over three probes held in one vector of four doubles: lane 0 the
 // value, lanes 1 to 3 the partials. It forms every value and partial with the operations, in the
 // order, that autodiff::dual<3> uses (dual.h), so a quantity computed on it is bit-equal to the
-// same one on dual<3>; the lanes only let the partials share instructions. Where dual<3> leaves a
-// partial alone (a constant added to or taken from the value) the lane takes x + (-0), which is x
-// for every x, -0 included; comparisons look at the value.
+// same one on dual<3>; the lanes only let the partials share instructions. Comparisons look at the
+// value.
 //
 // Without AVX the compiler splits the vector into halves, with the same results. A vector of one
 // value and three zeros built from a register compiles to a move (vmovq between registers) that
-// instruction-level profilers of this generation cannot run: a + (-b) stands for a - b, and where
-// the evaluation makes a constant of a computed double it multiplies a constant dual3 instead.
+// instruction-level profilers of this generation cannot run: where the evaluation makes a
+// constant of a computed double it multiplies a constant dual3 instead.
 #ifndef TEVO_MODELS_BSIM3_DUAL3_H
 #define TEVO_MODELS_BSIM3_DUAL3_H
 
@@ -56,8 +55,8 @@ TEVO_DUAL3 dual3 operator+(const dual3& a, const dual3& b) {
   return r;
 }
 TEVO_DUAL3 dual3 operator+(const dual3& a, double b) {
-  dual3 r;
-  r.v = a.v + lanes{b, -0.0, -0.0, -0.0};
+  dual3 r(a);
+  r.v[0] = a.v[0] + b;
   return r;
 }
 TEVO_DUAL3 dual3 operator+(double a, const dual3& b) { return b + a; }
@@ -67,16 +66,16 @@ TEVO_DUAL3 dual3 operator-(const dual3& a, const dual3& b) {
   r.v = a.v - b.v;
   return r;
 }
-// a.value - b is a.value + (-b)
+// a.value - b as a.value + (-b), each partial + (-0): itself, -0 included
 TEVO_DUAL3 dual3 operator-(const dual3& a, double b) {
   dual3 r;
   r.v = a.v + lanes{-b, -0.0, -0.0, -0.0};
   return r;
 }
-// a - b.value is a + (-b.value); each partial -b.partial + (-0), that is -b.partial
 TEVO_DUAL3 dual3 operator-(double a, const dual3& b) {
   dual3 r;
-  r.v = -b.v + lanes{a, -0.0, -0.0, -0.0};
+  r.v = -b.v;
+  r.v[0] = a - b.v[0];
   return r;
 }
 
