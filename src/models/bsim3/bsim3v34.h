@@ -59,16 +59,19 @@ public:
   static constexpr int terminals = 4;
   static constexpr std::array internals = {"drainp", "sourcep"};
   enum node { drain, gate, source, bulk, drainp, sourcep };
-  static constexpr std::array probes = {probe{gate, sourcep}, probe{drainp, sourcep},
-                                        probe{bulk, sourcep}, probe{drain, drainp},
-                                        probe{source, sourcep}};
+  // The probes and the limited ones are the library's own (hidden), so that the inlined
+  // contributions take their nodes as constants instead of reading them through the symbol
+  // table at every partial.
+  [[gnu::visibility("hidden")]] static constexpr std::array probes = {
+      probe{gate, sourcep}, probe{drainp, sourcep}, probe{bulk, sourcep}, probe{drain, drainp},
+      probe{source, sourcep}};
   static constexpr std::array charges = {branch{gate, gnd}, branch{drainp, gnd},
                                          branch{bulk, gnd}, branch{sourcep, gnd}};
   static constexpr std::array noise = {
       noisesource{flicker, drainp, sourcep}, noisesource{white, sourcep, source},
       noisesource{white, drain, drainp}, noisesource{white, drainp, sourcep}};
   // probes 0 to 2 may be limited in a Newton step
-  static constexpr std::array limited = {0, 1, 2};
+  [[gnu::visibility("hidden")]] static constexpr std::array limited = {0, 1, 2};
   using real = dual<probes.size()>;
 
   // The parameters, in definition order; loadVariables fills them, nothing else writes them.
