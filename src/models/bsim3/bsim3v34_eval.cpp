@@ -20,7 +20,7 @@ constexpr double expMax = 5.834617425e14, expMin = 1.713908431e-15;
 
 // Gate and drain voltages as a FET's; the forward-biased one of the two junctions (bulk-source
 // where vds >= 0, bulk-drain otherwise) as a pn junction, through V(bulk, sourcep).
-void bsim3v34::limitSteps(core& Pg, core& Pd, core& Pb) {
+inline __attribute__((always_inline)) void bsim3v34::limitSteps(core& Pg, core& Pd, core& Pb) {
   const double t = TYPE, von = lastVon;
   limitProbe(Pg, 0, [t, von](double U, double Uold) {
     return t * device::fetVoltage(t * U, t * Uold, von);
@@ -49,7 +49,9 @@ void bsim3v34::limitSteps(core& Pg, core& Pd, core& Pb) {
 }
 
 // A bulk junction's current at the oriented voltage v, linear above vjm where IJTH is given.
-bsim3v34::one bsim3v34::junctionCurrent(const one& v, double Is, double vjm, double IsEvjm) {
+// (This and the junction charge are inlined into both forms of the evaluation, which takes each
+// twice.)
+inline __attribute__((always_inline)) bsim3v34::one bsim3v34::junctionCurrent(const one& v, double Is, double vjm, double IsEvjm) {
   if (Is <= 0) return GMIN * v;
   if (IJTH == 0 || v < vjm) return Is * (exp(v / Nvtm) - 1) + GMIN * v;
   if (VERSION == 3.24) {
@@ -62,7 +64,8 @@ bsim3v34::one bsim3v34::junctionCurrent(const one& v, double Is, double vjm, dou
 
 // A bulk junction's depletion charge at the oriented voltage v from the zero-bias capacitances
 // of its bottom, sidewall and gate-edge parts.
-bsim3v34::one bsim3v34::junctionCharge(const one& v, const junctionCaps& j) {
+inline __attribute__((always_inline)) bsim3v34::one
+bsim3v34::junctionCharge(const one& v, const junctionCaps& j) {
   if (v == 0) return j.sum * v;
   if (v < 0) {
     // each part's charge Phi cz (1 - arg^(1 - M)) / (1 - M) with arg = 1 - v / Phi, and its
