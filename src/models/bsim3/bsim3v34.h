@@ -325,7 +325,10 @@ private:
            dvt1Leff = 0, dvt1wWeffLeff = 0, V0 = 0, vth0Shift = 0, nfactorEps = 0,
            subthresholdScale = 0, overdriveScale = 0, depletion = 0, bWidth = 0, b0Width = 0,
            agsA0 = 0, pscbeLitl = 0, pscbeOnset = 0, isubFactor = 0,
-           isubLeff = 0, isubOnset = 0, CoxWL = 0, flickerScale = 0, thermalScale = 0;
+           isubLeff = 0, isubOnset = 0, CoxWL = 0, flickerScale = 0, thermalScale = 0,
+           twoVoff = 0, halfK1ox = 0, twoVsat = 0, fourDelta = 0, vfbzbTerm = 0, Tox = 0,
+           Tox2 = 0, milliTox = 0, centroidTerm = 0, DenomiCV = 0, deltaPhiShift = 0,
+           fourKBT = 0, sourceNoise = 0, drainNoise = 0;
     bool noNarrowWidthShift = false;
   } k;
   void evaluationConstants();

@@ -203,7 +203,7 @@ __attribute__((target_clones("avx2", "default"))) void bsim3v34::evaluate() {
   const core Vgst = Vgs_eff - Vth;
   const core T10 = 2 * n * Vtm;
   const core VgstNVt = Vgst / T10;
-  const core ExpArg = (2 * voff - Vgst) / T10;
+  const core ExpArg = (k.twoVoff - Vgst) / T10;
   core Vgsteff;
   if (VgstNVt > 34) {
     Vgsteff = Vgst;
@@ -227,7 +227,7 @@ __attribute__((target_clones("avx2", "default"))) void bsim3v34::evaluate() {
   const core Rds = rds0 * resistanceFactor(t0, T1);
   // Rds 0 with slopes 0 (rds0 = 0): the terms it scales are 0 and left out
   const bool noRds = zeroDual(Rds);
-  u1 = put(T1, 0.5 * k1ox / sqrtPhis);
+  u1 = put(T1, k.halfK1ox / sqrtPhis);
   const one T9x = sqrt(xj * Xdep);
   const one ctmp1 = put(tmp1, leff + 2 * T9x);
   const one u5 = put(T5, leff / ctmp1);
@@ -269,7 +269,7 @@ __attribute__((target_clones("avx2", "default"))) void bsim3v34::evaluate() {
   const core ueff = u0temp / Denomi;
   core WVCoxRds = 0.0;
   if (!noRds) WVCoxRds = (Weff * vsattemp) * cox * Rds;
-  const core Esat = 2 * vsattemp / ueff;
+  const core Esat = k.twoVsat / ueff;
   const core EsatL = Esat * leff;
   core Lambda;
   if (a1 == 0) {
@@ -313,7 +313,7 @@ __attribute__((target_clones("avx2", "default"))) void bsim3v34::evaluate() {
     Vdsat = saturationRoot(t1, t2, t3);
   }
   t1 = put(T1, Vdsat - Vds - delta);
-  t2 = put(T2, sqrt(t1 * t1 + 4 * delta * Vdsat));
+  t2 = put(T2, sqrt(t1 * t1 + k.fourDelta * Vdsat));
   core Vdseff = Vdsat - 0.5 * (t1 + t2);
   if (Vds == 0 && VERSION == 3.24) Vdseff = 0.0;
 
@@ -412,7 +412,7 @@ __attribute__((target_clones("avx2", "default"))) void bsim3v34::evaluate() {
         qgate = CoxWL * Arg1;
         qbulk = -qgate;
       } else if (VgstCV <= 0) {
-        put(T1, 0.5 * k1ox);
+        put(T1, k.halfK1ox);
         t2 = put(T2, sqrt(T1 * T1 + Arg1));
         qgate = CoxWL * k1ox * (t2 - T1);
         qbulk = -qgate;
@@ -491,7 +491,7 @@ __attribute__((target_clones("avx2", "default"))) void bsim3v34::evaluate() {
           if (Arg1 <= 0) {
             qgate = CoxWL * Arg1;
           } else {
-            put(T_0, 0.5 * k1ox);
+            put(T_0, k.halfK1ox);
             t1 = put(T1, sqrt(T_0 * T_0 + Arg1));
             qgate = CoxWL * k1ox * (t1 - T_0);
           }
@@ -524,7 +524,7 @@ __attribute__((target_clones("avx2", "default"))) void bsim3v34::evaluate() {
           t0 = put(T_0, Vfb <= 0 ? sqrt(V3 * V3 - 0.08 * Vfb) : sqrt(V3 * V3 + 0.08 * Vfb));
           const core Vfbeff = Vfb - 0.5 * (V3 + t0);
           const core Qac0 = CoxWL * (Vfbeff - Vfb);
-          put(T_0, 0.5 * k1ox);
+          put(T_0, k.halfK1ox);
           t3 = put(T3, Vgs_eff - Vfbeff - VbseffCV - VgsteffCV);
           if (k1ox == 0)
             t1 = put(T1, core(0.0));
@@ -558,9 +558,9 @@ __attribute__((target_clones("avx2", "default"))) void bsim3v34::evaluate() {
         }
       } else if (CAPMOD == 3) {
         core V3 = vfbzb - Vgs_eff + VbseffCV - 0.02;
-        t0 = put(T_0, vfbzb <= 0 ? sqrt(V3 * V3 - 0.08 * vfbzb) : sqrt(V3 * V3 + 0.08 * vfbzb));
+        t0 = put(T_0, vfbzb <= 0 ? sqrt(V3 * V3 - k.vfbzbTerm) : sqrt(V3 * V3 + k.vfbzbTerm));
         const core Vfbeff = vfbzb - 0.5 * (V3 + t0);
-        const double Cox = cox, Tox = 100000000 * tox;
+        const double Cox = cox, Tox = k.Tox;
         t0 = put(T_0, (Vgs_eff - VbseffCV - vfbzb) / Tox);
         // the charge centroid and its capacitance, of T_0 alone
         const one tc = seed(t0.value);
@@ -572,15 +572,15 @@ __attribute__((target_clones("avx2", "default"))) void bsim3v34::evaluate() {
           Tcen = ldeb * expMin;
         else
           Tcen = ldeb * expMax;
-        const one V3c = ldeb - Tcen - 0.001 * tox;
-        const one V4a = sqrt(V3c * V3c + 4 * (0.001 * tox) * ldeb);
+        const one V3c = ldeb - Tcen - k.milliTox;
+        const one V4a = sqrt(V3c * V3c + k.centroidTerm);
         Tcen = ldeb - 0.5 * (V3c + V4a);
         one Ccen = 1.03594e-10 / Tcen;
         const one c2 = put(T2, Cox / (Cox + Ccen));
         one Coxeff = c2 * Ccen;
         core CoxWLcen = along(CoxWL * Coxeff / Cox, t0);
         const core Qac0 = CoxWLcen * (Vfbeff - vfbzb);
-        put(T_0, 0.5 * k1ox);
+        put(T_0, k.halfK1ox);
         t3 = put(T3, Vgs_eff - Vfbeff - VbseffCV - VgsteffCV);
         if (k1ox == 0)
           t1 = put(T1, core(0.0));
@@ -589,19 +589,13 @@ __attribute__((target_clones("avx2", "default"))) void bsim3v34::evaluate() {
         else
           t1 = put(T1, sqrt(T_0 * T_0 + t3));
         const core Qsub0 = CoxWLcen * k1ox * (t1 - T_0);
-        double DenomiCV;
-        if (k1ox <= 0) {
-          DenomiCV = 0.25 * moin * Vtm;
-          put(T_0, 0.5 * sqrtPhi);
-        } else {
-          DenomiCV = moin * Vtm * k1ox * k1ox;
-          put(T_0, k1ox * sqrtPhi);
-        }
+        const double DenomiCV = k.DenomiCV;
+        put(T_0, k.deltaPhiShift);
         const one vg = seed(VgsteffCV.value);
         const one d1 = put(T1, 2 * T_0 + vg);
         const core DeltaPhi = along(Vtm * log(1 + d1 * vg / DenomiCV), VgsteffCV);
         t3 = put(T3, 4 * (Vth - vfbzb - phi));
-        const double Tox2 = Tox + Tox;
+        const double Tox2 = k.Tox2;
         t0 = put(T_0, t3 >= 0 ? (VgsteffCV + t3) / Tox2 : (1e-20 + VgsteffCV) / Tox2);
         // the centroid again, of this T_0 alone
         const one ti = seed(t0.value);
@@ -737,9 +731,9 @@ __attribute__((target_clones("avx2", "default"))) void bsim3v34::evaluate() {
     // x^1 is x itself: no power for the usual AF = 1
     const double absIds = fabs(Ids.value), powIds = AF == 1 ? absIds : std::pow(absIds, AF);
     flickerNoiseSource(drainp, sourcep, KF * powIds / k.flickerScale, EF);
-    whiteNoiseSource(sourcep, source, fabs(fourKB * Temp * sourceConductance));
-    whiteNoiseSource(drain, drainp, fabs(fourKB * Temp * drainConductance));
-    whiteNoiseSource(drainp, sourcep, fourKB * Temp * ueff.value * fabs(Qinv) / k.thermalScale);
+    whiteNoiseSource(sourcep, source, k.sourceNoise);
+    whiteNoiseSource(drain, drainp, k.drainNoise);
+    whiteNoiseSource(drainp, sourcep, k.fourKBT * ueff.value * fabs(Qinv) / k.thermalScale);
   }
 }
 

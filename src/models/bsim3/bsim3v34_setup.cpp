@@ -493,6 +493,22 @@ void bsim3v34::evaluationConstants() {
   k.CoxWL = cox * weffCV * leffCV;
   k.flickerScale = cox * leff * leff;
   k.thermalScale = leff * leff;
+  k.twoVoff = 2 * voff;
+  k.halfK1ox = 0.5 * k1ox;
+  k.twoVsat = 2 * vsattemp;
+  k.fourDelta = 4 * delta;
+  // the charge centroid of CAPMOD 3
+  k.vfbzbTerm = 0.08 * vfbzb;
+  k.Tox = 100000000 * tox;
+  k.Tox2 = k.Tox + k.Tox;
+  k.milliTox = 0.001 * tox;
+  k.centroidTerm = 4 * k.milliTox * ldeb;
+  k.DenomiCV = k1ox <= 0 ? 0.25 * moin * vtm : moin * vtm * k1ox * k1ox;
+  k.deltaPhiShift = k1ox <= 0 ? 0.5 * sqrtPhi : k1ox * sqrtPhi;
+  // the thermal noise densities
+  k.fourKBT = fourKB * Temp;
+  k.sourceNoise = std::fabs(k.fourKBT * sourceConductance);
+  k.drainNoise = std::fabs(k.fourKBT * drainConductance);
   // DVT0W = 0 with a factor of at most 1 (-0.5 DVT1W weff leff / ltw <= 0) and a finite V0
   k.noNarrowWidthShift = dvt0w == 0 && k.dvt1wWeffLeff <= 0 && std::isfinite(k.V0);
 }
