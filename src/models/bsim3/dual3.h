@@ -66,7 +66,9 @@ TEVO_DUAL3 dual3 operator-(const dual3& a, const dual3& b) {
   r.v = a.v - b.v;
   return r;
 }
-// a.value - b as a.value + (-b), each partial + (-0): itself, -0 included
+// a.value - b as a.value + (-b), each partial + (-0): itself, -0 included. The two differ only in
+// the sign of a NaN b, and the evaluation subtracts no NaN: its doubles come from the set-up's
+// finite fields.
 TEVO_DUAL3 dual3 operator-(const dual3& a, double b) {
   dual3 r;
   r.v = a.v + lanes{-b, -0.0, -0.0, -0.0};

@@ -1,0 +1,123 @@
+// The packed dual number of the BSIM3v3.4 evaluation against autodiff::dual<3>: every operation,
+// on operands with signed zeros, tiny and huge magnitudes and infinities among their parts, gives
+// the same value and partials bit for bit (two NaNs count as equal).
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "models/bsim3/dual3.h"
+#include "models/frame/dual.h"
+
+namespace models_test {
+namespace {
+
+using plain = tevo::autodiff::dual<3>;
+using tevo::packed::dual3;
+
+bool sameBits(double x, double y) {
+  if (std::isnan(x) && std::isnan(y)) return true;
+  std::uint64_t a, b;
+  std::memcpy(&a, &x, sizeof a);
+  std::memcpy(&b, &y, sizeof b);
+  return a == b;
+}
+
+void expectSame(const plain& want, const dual3& got, const std::string& what) {
+  EXPECT_TRUE(sameBits(want.value, got.value)) << what << ": value " << want.value << " and "
+                                                << got.value;
+  for (int k = 0; k < 3; k++)
+    EXPECT_TRUE(sameBits(want.partial[k], got.partial[k]))
+        << what << ": partial " << k << " " << want.partial[k] << " and " << got.partial[k];
+}
+
+// The operations on both types, written once for each: x, y duals, c a double.
+struct operation {
+  const char* name;
+  std::function<plain(const plain&, const plain&, double)> onPlain;
+  std::function<dual3(const dual3&, const dual3&, double)> onPacked;
+};
+
+#define TEVO_OPERATION(name, expression)                                                           \
+  operation {                                                                                      \
+    name, [](const plain& x, const plain& y, double c) -> plain {                                 \
+      using namespace tevo::autodiff;                                                              \
+      (void)x, (void)y, (void)c;                                                                   \
+      return expression;                                                                           \
+    },                                                                                             \
+        [](const dual3& x, const dual3& y, double c) -> dual3 {                                    \
+          using namespace tevo::packed;                                                            \
+          (void)x, (void)y, (void)c;                                                               \
+          return expression;                                                                       \
+        }                                                                                          \
+  }
+
+const operation operations[] = {
+    TEVO_OPERATION("-x", -x),
+    TEVO_OPERATION("x + y", x + y),
+    TEVO_OPERATION("x + c", x + c),
+    TEVO_OPERATION("c + x", c + x),
+    TEVO_OPERATION("x - y", x - y),
+    TEVO_OPERATION("x - c", x - c),
+    TEVO_OPERATION("c - x", c - x),
+    TEVO_OPERATION("x * y", x * y),
+    TEVO_OPERATION("x * c", x * c),
+    TEVO_OPERATION("c * x", c * x),
+    TEVO_OPERATION("x / y", x / y),
+    TEVO_OPERATION("x / c", x / c),
+    TEVO_OPERATION("c / x", c / x),
+    TEVO_OPERATION("exp(x)", exp(x)),
+    TEVO_OPERATION("log(x)", log(x)),
+    TEVO_OPERATION("sqrt(x)", sqrt(x)),
+    TEVO_OPERATION("chain(x, c, y.value)", chain(x, c, y.value)),
+    TEVO_OPERATION("a chain of them", (x * y - c) / (c - x * x) + sqrt(y * y + c * c) * exp(-x)),
+};
+#undef TEVO_OPERATION
+
+TEST(Bsim3Dual3, EveryOperationAsOnDual3) {
+  std::mt19937 gen(20261228);
+  const double special[] = {0.0, -0.0, 1e-310, -1e-300, 1e300, -1e300, INFINITY, -INFINITY, 1.0};
+  const int specials = (int)(sizeof special / sizeof *special);
+  // one part in four a special value
+  auto part = [&]() {
+    int s = std::uniform_int_distribution<int>(0, 4 * specials - 1)(gen);
+    return s < specials ? special[s] : std::uniform_real_distribution<double>(-3, 3)(gen);
+  };
+  for (int n = 0; n < 4000; n++) {
+    plain x(part()), y(part());
+    for (int k = 0; k < 3; k++) {
+      x.partial[k] = part();
+      y.partial[k] = part();
+    }
+    // the evaluation subtracts only numbers from its parameters, never a NaN
+    const double c = part();
+    const dual3 px(x), py(y);
+    for (const operation& op : operations)
+      expectSame(op.onPlain(x, y, c), op.onPacked(px, py, c),
+                 std::string(op.name) + " at case " + std::to_string(n));
+    // comparisons on the value
+    EXPECT_EQ(x < y, px < py);
+    EXPECT_EQ(x.value >= c, px >= c);
+    EXPECT_EQ(c == x.value, c == px);
+  }
+}
+
+// A constant has every partial +0, and the way back keeps all four parts.
+TEST(Bsim3Dual3, ConstantsAndTheWayBack) {
+  expectSame(plain(-2.5), dual3(-2.5), "constant");
+  plain x(1.25);
+  x.partial[0] = -0.0;
+  x.partial[1] = 3;
+  x.partial[2] = INFINITY;
+  const plain back = dual3(x).unpacked();
+  EXPECT_TRUE(sameBits(x.value, back.value));
+  for (int k = 0; k < 3; k++) EXPECT_TRUE(sameBits(x.partial[k], back.partial[k])) << k;
+}
+
+} // namespace
+} // namespace models_test
