@@ -22,9 +22,10 @@
 // at every frequency of an AC sweep, finds its values in place and writes nothing.
 //
 // The evaluation (bsim3v34_eval.cpp) computes on duals over the three channel probes
-// V(gate, sourcep), V(drainp, sourcep), V(bulk, sourcep), the stages of one voltage or quantity
-// alone (the effective bulk voltage and what follows from it, the junctions, the overlaps, the
-// charge centroids) on duals with one slope, and loads the two series resistances as linear
+// V(gate, sourcep), V(drainp, sourcep), V(bulk, sourcep) (packed in one vector, dual3.h, with
+// the results of dual<3>), the stages of one voltage or quantity alone (the effective bulk
+// voltage and what follows from it, the junctions, the overlaps, the charge centroids) on duals
+// with one slope, and loads the two series resistances as linear
 // currents (1000 S where RSH * NRD or RSH * NRS is not positive, then without noise). The
 // channel current flows from the acting drain to the acting source (drainp and sourcep, exchanged
 // where vds < 0), the substrate current from the acting drain into the bulk; the junctions stay on
