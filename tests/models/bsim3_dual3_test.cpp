@@ -1,6 +1,7 @@
 // The packed dual number of the BSIM3v3.4 evaluation against autodiff::dual<3>: every operation,
 // on operands with signed zeros, tiny and huge magnitudes and infinities among their parts, gives
-// the same value and partials bit for bit (two NaNs count as equal).
+// the same value and partials bit for bit (two NaNs count as equal); and the test of a dual that is
+// 0 in all its parts.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -104,7 +105,19 @@ TEST(Bsim3Dual3, EveryOperationAsOnDual3) {
     EXPECT_EQ(x < y, px < py);
     EXPECT_EQ(x.value >= c, px >= c);
     EXPECT_EQ(c == x.value, c == px);
+    const bool zero = x.value == 0 && x.partial[0] == 0 && x.partial[1] == 0 && x.partial[2] == 0;
+    EXPECT_EQ(zero, allZero(px));
   }
+  // all four parts 0, of either sign, and one of them not
+  plain z(-0.0);
+  z.partial[1] = -0.0;
+  EXPECT_TRUE(allZero(dual3(z)));
+  for (int k = 0; k < 3; k++) {
+    plain w = z;
+    w.partial[k] = 1e-300;
+    EXPECT_FALSE(allZero(dual3(w))) << k;
+  }
+  EXPECT_FALSE(allZero(dual3(NAN)));
 }
 
 // A constant has every partial +0, and the way back keeps all four parts.

@@ -303,11 +303,7 @@ private:
     for (double d : x.partial) zero = zero && d == 0;
     return zero;
   }
-  static bool zeroDual(const core& x) {
-    bool zero = x.value == 0;
-    for (double d : x.partial) zero = zero && d == 0;
-    return zero;
-  }
+  static bool zeroDual(const core& x) { return packed::allZero(x); }
   // calcVerilog's body (a virtual function cannot be built in two forms)
   void evaluate();
   void limitSteps(core& Pg, core& Pd, core& Pb);

@@ -132,6 +132,13 @@ TEVO_DUAL3_COMPARISON(==)
 TEVO_DUAL3_COMPARISON(!=)
 #undef TEVO_DUAL3_COMPARISON
 
+// Whether the value and every partial compare equal to 0 (a NaN does not).
+TEVO_DUAL3 bool allZero(const dual3& a) {
+  typedef long long flags __attribute__((vector_size(32)));
+  const flags zero = a.v == 0.0;
+  return (zero[0] & zero[1] & zero[2] & zero[3]) != 0;
+}
+
 // f(a) with f'(a) = slope
 TEVO_DUAL3 dual3 chain(const dual3& a, double value, double slope) {
   dual3 r;
