@@ -25,8 +25,8 @@
 // V(gate, sourcep), V(drainp, sourcep), V(bulk, sourcep) (packed in one vector, dual3.h, with
 // the results of dual<3>), the stages of one voltage or quantity alone (the effective bulk
 // voltage and what follows from it, the junctions, the overlaps, the charge centroids) on duals
-// with one slope, and loads the two series resistances as linear
-// currents (1000 S where RSH * NRD or RSH * NRS is not positive, then without noise). The
+// with one slope, and loads the two series resistances as linear currents (1000 S where
+// RSH * NRD or RSH * NRS is not positive, then without noise). The
 // channel current flows from the acting drain to the acting source (drainp and sourcep, exchanged
 // where vds < 0), the substrate current from the acting drain into the bulk; the junctions stay on
 // their physical sides. Charges are one-node charges on gate, drainp and bulk, with sourcep
@@ -61,8 +61,7 @@ public:
   static constexpr std::array internals = {"drainp", "sourcep"};
   enum node { drain, gate, source, bulk, drainp, sourcep };
   // The probes and the limited ones are the library's own (hidden), so that the inlined
-  // contributions take their nodes as constants instead of reading them through the symbol
-  // table at every partial.
+  // contributions read them in place rather than through the symbol table at every partial.
   [[gnu::visibility("hidden")]] static constexpr std::array probes = {
       probe{gate, sourcep}, probe{drainp, sourcep}, probe{bulk, sourcep}, probe{drain, drainp},
       probe{source, sourcep}};

@@ -51,7 +51,8 @@ inline __attribute__((always_inline)) void bsim3v34::limitSteps(core& Pg, core& 
 // A bulk junction's current at the oriented voltage v, linear above vjm where IJTH is given.
 // (This and the junction charge are inlined into both forms of the evaluation, which takes each
 // twice.)
-inline __attribute__((always_inline)) bsim3v34::one bsim3v34::junctionCurrent(const one& v, double Is, double vjm, double IsEvjm) {
+inline __attribute__((always_inline)) bsim3v34::one
+bsim3v34::junctionCurrent(const one& v, double Is, double vjm, double IsEvjm) {
   if (Is <= 0) return GMIN * v;
   if (IJTH == 0 || v < vjm) return Is * (exp(v / Nvtm) - 1) + GMIN * v;
   if (VERSION == 3.24) {
