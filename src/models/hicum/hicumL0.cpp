@@ -338,7 +338,6 @@ template <class M> void hicumL0<M>::calcVerilog() {
     C4 tHc = atCore(x.Thcs) * width * width;
     qf = qf + tHc * iTf;
   }
-  C4 qr = tr * iTr;
 
   // junction currents and avalanche
   // diodeCurrent(i0, is, m, v, VT); where m is the transfer current's factor mt, on its
@@ -358,7 +357,8 @@ template <class M> void hicumL0<M>::calcVerilog() {
   C4 ijbcC = spread(ijbcJ, bici);
   C4 ibi = ijbeC + ijbcC;
   C4 iavlC(0.0);
-  if (branchBiCi < 0 && !zero(x.Kavl)) {
+  const bool avalanche = branchBiCi < 0 && !zero(x.Kavl);
+  if (avalanche) {
     J2 Eavl = atJunction(x.Eavl), Kavl = atJunction(x.Kavl);
     J2 border = Eavl * Vdci;
     J2 rv = Vdci - branchBiCi;
@@ -397,7 +397,8 @@ template <class M> void hicumL0<M>::calcVerilog() {
       rbi = eta < 1e-6 ? rbi * (1 - 0.5 * eta) : rbi * (log(1 + eta) / eta);
     }
   }
-  C4 rb = rbi + atCore(x.Rbx);
+  // without rbi0 the inner part is an exact 0
+  C4 rb = x.Rbi0.value > 0 ? rbi + atCore(x.Rbx) : atCore(x.Rbx);
 
   // substrate transistor and diode, substrate charge
   auto atSubstrate = [](const S2& y, int k) {
@@ -451,8 +452,10 @@ template <class M> void hicumL0<M>::calcVerilog() {
   }
   dissipatedPower = power.value;
 
-  C4 ibiciC = ijbcC - iavlC;
-  C4 qbci = spread(qjciTotal, bici) + qr;
+  // an avalanche current or a reverse charge that is left out would add an exact 0
+  C4 ibiciC = avalanche ? ijbcC - iavlC : ijbcC;
+  C4 qbci = spread(qjciTotal, bici);
+  if (tr != 0) qbci = qbci + tr * iTr;
   if (!v12 && !laterVersion) {
     if (scaled.dcChargeIsCharge)
       qjeiC = xfer.qjeiDc;
@@ -493,15 +496,21 @@ template <class M> void hicumL0<M>::calcVerilog() {
   if (cbcpar != 0) this->charge(b, ci, cbcpar * pv(P::bci), {{P::bci, cbcpar}});
   if (cbepar != 0) this->charge(b, e, cbepar * pv(P::be), {{P::be, cbepar}});
   const double Veie = pv(P::eie), Vcic = pv(P::cic), Vbbi = pv(P::bbi);
+  // the series resistors on their two probes, V(t) first as the probe order has it
+  static constexpr modelframe::probeset<2> atEiE{P::t, P::eie}, atCiC{P::t, P::cic};
+  auto resistorCurrent = [](double u, const T1& R) {
+    autodiff::dual<2> i(u / R.value);
+    i.partial[0] = -u * R.partial[0] / (R.value * R.value);
+    i.partial[1] = 1 / R.value;
+    return i;
+  };
   if (re >= smallResistance) {
-    double R = x.Re.value;
-    this->current(ei, e, Veie / R, {{P::t, -Veie * x.Re.partial[0] / (R * R)}, {P::eie, 1 / R}});
+    this->current(ei, e, resistorCurrent(Veie, x.Re), atEiE);
   } else {
     this->current(ei, e, Veie / shortResistance, {{P::eie, shortConductance}});
   }
   if (rcx >= smallResistance) {
-    double R = x.Rcx.value;
-    this->current(ci, c, Vcic / R, {{P::t, -Vcic * x.Rcx.partial[0] / (R * R)}, {P::cic, 1 / R}});
+    this->current(ci, c, resistorCurrent(Vcic, x.Rcx), atCiC);
   } else {
     this->current(ci, c, Vcic / shortResistance, {{P::cic, shortConductance}});
   }
