@@ -123,6 +123,11 @@ template <class M> hicumL0Temperature hicumL0<M>::temperature(double Temp, doubl
   if constexpr (laterVersion)
     static_cast<const M&>(*this).scaleVersion(x, hicumL0Scaling{T, VT, r, L, dT, Tnom,
                                                                 (kB * Tnom) / qe});
+  // the charges' parts of temperature alone, after the version's own scaling
+  x.be = {x.Vde, x.Vde * x.AjeShare, x.Cje0 * x.Vde, x.Aje * x.Cje0};
+  if (!M::version112)
+    x.beDc = {x.Vdedc, x.Vdedc * x.AjedcShare, x.Cje0Dc * x.Vdedc, x.Ajedc * x.Cje0Dc};
+  x.sub = {x.Vds, x.Vds * T1(shareS), x.Cjs0 * x.Vds, peak * x.Cjs0};
   return x;
 }
 
@@ -147,8 +152,7 @@ hicumL0Transfer hicumL0<M>::transfer(const hicumL0Bias& in, const hicumL0Tempera
   J2 normalizedQjei(0.0), qjeiDc(0.0);
   if (!v112) {
     if (x.Cje0Dc.value > 0)
-      qjeiDc = hyperbolicCharge(atJunction(x.Cje0Dc), atJunction(x.Vdedc), zedc,
-                                atJunction(x.Ajedc), atJunction(x.AjedcShare), branchBiEi, VT);
+      qjeiDc = x.beDc.charge(zedc, branchBiEi, VT, 1);
     normalizedQjei = qjeiDc / atJunction(x.Cje0);
   }
 
@@ -291,8 +295,7 @@ template <class M> void hicumL0<M>::calcVerilog() {
   J2 qjciTotal = qjciC + qjcxInner;
   // the base-emitter depletion charge, over V(bi, ei)
   auto baseEmitterCharge = [&] {
-    return hyperbolicCharge(atJunction(x.Cje0), atJunction(x.Vde), ze, atJunction(x.Aje),
-                            atJunction(x.AjeShare), branchBiEi, VT);
+    return x.be.charge(ze, branchBiEi, VT, 1);
   };
   J2 qjeiC(0.0);
   if (v12) {
@@ -414,8 +417,12 @@ template <class M> void hicumL0<M>::calcVerilog() {
           (atSubstrate(limexp(branchBCi / us), 1) - atSubstrate(limexp(branchSCi / us), 2));
   }
   S2 ijscS = diodeCurrent(iscs, atSide(x.Iscs), msc, branchSCi, VTs);
-  S2 qjscS =
-      collectorJunctionCharge(atSide(x.Cjs0), atSide(x.Vds), zs, vpts, branchSCi, VTs, shareS);
+  // collectorJunctionCharge, its hyperbolic form from the parts of temperature alone
+  S2 qjscS(0.0);
+  if (x.Cjs0.value > 0)
+    qjscS = vpts >= 100 ? x.sub.charge(zs, branchSCi, VTs, 0)
+                        : depletionChargePT(atSide(x.Cjs0), atSide(x.Vds), zs, vpts, branchSCi,
+                                            VTs, shareS);
 
   // dissipated power, of the model's own currents: the same for both polarities
   const bool heated = flsh != 0 && rth >= smallResistance;

@@ -86,6 +86,21 @@ struct hicumL0Parameters {
   int flsh = 0, npn = 0, pnp = 0, it_mod = 0, tef_temp = 0;
 };
 
+// The parts of a hyperbolic depletion charge (hicum::hyperbolicCharge) that depend on the
+// temperature alone, formed with the scaling: the built-in voltage vd, vf = vd (1 - aj^(-1/z)),
+// c0 vd and aj c0, each with its slope by V(t).
+struct hicumL0ChargeParts {
+  using T1 = autodiff::dual<1>;
+  T1 vd, vf, c0vd, ajc0;
+  // the charge at the junction voltage v (grading exponent z) on a dual whose slope by V(t) sits
+  // at place `at`
+  autodiff::dual<2> charge(double z, const autodiff::dual<2>& v, const autodiff::dual<2>& VT,
+                           int at) const {
+    auto on = [at](const T1& y) { return hicum::lift<2>(y, at); };
+    return hicum::hyperbolicChargeOf(on(vd), z, on(vf), on(c0vd), on(ajc0), v, VT);
+  }
+};
+
 // The temperature-scaled values of one evaluation, each with its slope by V(t).
 struct hicumL0Temperature {
   using T1 = autodiff::dual<1>;
@@ -97,6 +112,9 @@ struct hicumL0Temperature {
   T1 AjeShare, AjedcShare;
   // versions 1.2g and 1.3 only
   T1 Aver, Ver, Vef, Iqr, Iqfh, Iqfe, Tfh;
+  // the hyperbolic charges' parts: the base-emitter charge, its DC set (not version 1.12) and the
+  // substrate charge
+  hicumL0ChargeParts be, beDc, sub;
 };
 
 // What a version's own temperature scaling starts from: the device temperature, the thermal

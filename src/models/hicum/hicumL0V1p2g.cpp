@@ -166,8 +166,7 @@ hicumL0Transfer hicumL0V1p2g::transfer(const hicumL0Bias& in, const hicumL0Tempe
     J2 lowest = Vdedc * (1 - w);
     vbe = lowest + 0.05 * smoothMax((Vbiei - lowest) / 0.05, smoothing);
   }
-  J2 qjeiDC = hyperbolicCharge(atJunction(x.Cje0Dc), Vdedc, zedc, atJunction(x.Ajedc),
-                               atJunction(x.AjedcShare), vbe, VT);
+  J2 qjeiDC = x.beDc.charge(zedc, vbe, VT, 1);
   J2 qjeiE = delte * (1 - exp((1 - zedc) * log(Vdedc / vdedc))) / (1 - zedc) + qjeiDC / vdedc;
   J2 qjciE = in.ci->charge(exp(-zci * log(Vdci / vdci)), vptci);
 

@@ -190,8 +190,7 @@ hicumL0Transfer hicumL0V1p3::transfer(const hicumL0Bias& in, const hicumL0Temper
   const J2 Vdedc = atJunction(x.Vdedc);
   J2 qjeiDC(0.0);
   if (x.Cje0Dc.value > 0)
-    qjeiDC = hyperbolicCharge(atJunction(x.Cje0Dc), Vdedc, zedc, atJunction(x.Ajedc),
-                              atJunction(x.AjedcShare), Vbiei, VT);
+    qjeiDC = x.beDc.charge(zedc, Vbiei, VT, 1);
   J2 weight(1.0);
   if (aver != 0) {
     J2 vz = Vdedc - 2 * VT * smoothMax((Vdedc - Vbiei) / (2 * VT), smoothing);

@@ -67,6 +67,17 @@ R hyperbolicCharge(const R& c0, const R& vd, double z, const A& aj, const R& vfF
   return gradedCharge(c0 * vd, vd, z, vj) + aj * c0 * (v - vj);
 }
 
+// The same from the parts that depend on the temperature alone, which a model may form once per
+// temperature: vf = vd vfFactor, c0 vd and aj c0.
+template <class R>
+R hyperbolicChargeOf(const R& vd, double z, const R& vf, const R& c0vd, const R& ajc0, const R& v,
+                     const R& VT) {
+  R x = (vf - v) / VT;
+  R sq = sqrt(x * x + smoothing);
+  R vj = vf - VT * (x + sq) * 0.5;
+  return gradedCharge(c0vd, vd, z, vj) + ajc0 * (v - vj);
+}
+
 template <class R>
 R hyperbolicCharge(const R& c0, const R& vd, double z, const R& aj, const R& v, const R& VT) {
   return hyperbolicCharge(c0, vd, z, aj, R(1 - exp(-log(aj) / z)), v, VT);
