@@ -89,19 +89,37 @@ template <class M> hicumL0Temperature hicumL0<M>::temperature(double Temp, doubl
   x.Ibes = saturation(ibes, zetabet, vge);
   x.Ires = ires * exp((0.5 * mg) * L + ((0.5 * vgbe) / VT) * (r - 1));
   x.Ibcs = saturation(ibcs, bcExponent, vgc);
-  x.Itss = saturation(itss, substrateExponent, vgc);
-  x.Iscs = saturation(iscs, substrateExponent, vgs);
+  // a scaled value whose parameters are those of one formed before is that one to the bit:
+  // taken over (the substrate currents of equal gap voltages, the DC base-emitter set equal to
+  // the base-emitter one, an external base-collector junction like the internal one)
+  const T1 substrateFactor = exp(substrateExponent * L + (vgc / VT) * (r - 1));
+  x.Itss = itss * substrateFactor;
+  x.Iscs = vgs == vgc ? iscs * substrateFactor : saturation(iscs, substrateExponent, vgs);
   scaleJunction(vde, u0[0], ze, cje0, vgbe, VT, r, L, mg, x.Vde, x.Cje0);
-  if (!M::version112)
-    scaleJunction(vdedc, u0[1], zedc, cje0, vgbe, VT, r, L, mg, x.Vdedc, x.Cje0Dc);
+  const bool dcLikeCharge = vdedc == vde && zedc == ze;
+  if constexpr (!M::version112) {
+    if (dcLikeCharge) {
+      x.Vdedc = x.Vde;
+      x.Cje0Dc = x.Cje0;
+    } else {
+      scaleJunction(vdedc, u0[1], zedc, cje0, vgbe, VT, r, L, mg, x.Vdedc, x.Cje0Dc);
+    }
+  }
   x.Aje = (aje * x.Vde) / vde;
   x.AjeShare = 1 - exp(-log(x.Aje) / ze);
   if (!M::version112) {
     x.Ajedc = (ajedc * x.Vdedc) / vdedc;
-    x.AjedcShare = 1 - exp(-log(x.Ajedc) / zedc);
+    x.AjedcShare = dcLikeCharge && ajedc == aje ? x.AjeShare : 1 - exp(-log(x.Ajedc) / zedc);
   }
-  scaleJunction(vdci, u0[2], zci, cjci0, vgbc, VT, r, L, mg, x.Vdci, x.Cjci0);
-  scaleJunction(vdcx, u0[3], zcx, cjcx0, vgbc, VT, r, L, mg, x.Vdcx, x.Cjcx0);
+  x.Vdci = scaledPotential(u0[2], vgbc, VT, r, L, mg);
+  const T1 ciFactor = capacitanceFactor(vdci, zci, x.Vdci);
+  x.Cjci0 = cjci0 * ciFactor;
+  if (vdcx == vdci && zcx == zci) {
+    x.Vdcx = x.Vdci;
+    x.Cjcx0 = cjcx0 * ciFactor;
+  } else {
+    scaleJunction(vdcx, u0[3], zcx, cjcx0, vgbc, VT, r, L, mg, x.Vdcx, x.Cjcx0);
+  }
   scaleJunction(vds, u0[4], zs, cjs0, vgsc, VT, r, L, mg, x.Vds, x.Cjs0);
   x.Iqf = M::version112 ? T1(iqf) : power(iqf, zetaiqf);
   x.Rci0 = power(rci0, zetaci);
@@ -235,7 +253,7 @@ template <class M> void hicumL0<M>::calcVerilog() {
       return nVt * std::log(nVt / (std::sqrt(2.0) * Is));
     };
     scaled.vcritBiCi = critical(mcr * VTv, scaled.x.Is.value);
-    scaled.vcritBiEi = critical(mcf * VTv, scaled.x.Is.value);
+    scaled.vcritBiEi = mcf == mcr ? scaled.vcritBiCi : critical(mcf * VTv, scaled.x.Is.value);
     scaled.vcritSCi = critical(msc * VTv, scaled.x.Iscs.value);
     const hicumL0Temperature& y = scaled.x;
     auto same = [](const T1& a, const T1& b) { return std::memcmp(&a, &b, sizeof a) == 0; };

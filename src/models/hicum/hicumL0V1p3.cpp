@@ -191,22 +191,27 @@ hicumL0Transfer hicumL0V1p3::transfer(const hicumL0Bias& in, const hicumL0Temper
   J2 qjeiDC(0.0);
   if (x.Cje0Dc.value > 0)
     qjeiDC = x.beDc.charge(zedc, Vbiei, VT, 1);
-  J2 weight(1.0);
+  // without aver the weight is 1, which leaves the charge as it is
+  J2 weighted = qjeiDC;
   if (aver != 0) {
     J2 vz = Vdedc - 2 * VT * smoothMax((Vdedc - Vbiei) / (2 * VT), smoothing);
     J2 vy = VT * (1 + smoothMax((vz - VT) / VT, smoothing));
     J2 base = 1 - vy / Vdedc;
     J2 a = base > 0 ? atJunction(x.Aver) * (1 - exp(zedc * log(base))) : atJunction(x.Aver);
-    weight = (exp(a) - 1) / a;
+    J2 weight = (exp(a) - 1) / a;
+    weighted = weight * qjeiDC;
   }
-  J2 qjeiNormDC = weight * qjeiDC / atJunction(x.Cje0);
+  J2 qjeiNormDC = weighted / atJunction(x.Cje0);
   r.qjeiDc = qjeiDC;
 
   // Early factor, transit time at low current, knee current, ideal transfer currents
   C4 qe = spread(1 + r.qjciNorm / vef, hicumL0Bias::bici) +
           spread(qjeiNormDC / atJunction(x.Ver), hicumL0Bias::biei);
   C4 q1h = 0.025 * (1 + smoothMax(20 * qe - 1, smoothing));
-  r.tf0 = atJunction(x.T0) + dt0h * (r.cjciRatio - 1) + tbvl * (1 / r.cjciRatio - 1);
+  // terms of factor dt0h = 0 and tbvl = 0 would add exact zeros
+  r.tf0 = atJunction(x.T0);
+  if (dt0h != 0 || tbvl != 0)
+    r.tf0 = r.tf0 + dt0h * (r.cjciRatio - 1) + tbvl * (1 / r.cjciRatio - 1);
   r.iqf = atJunction(x.Iqf);
   if (fiqf == 1.0) r.iqf = atJunction(x.Iqf) / (1 + fiqf * (r.tf0 / t0 - 1));
   const J2 Is = atJunction(x.Is);
@@ -216,21 +221,23 @@ hicumL0Transfer hicumL0V1p3::transfer(const hicumL0Bias& in, const hicumL0Temper
   const C4 iFh = spread(iF / atJunction(x.Iqfh), hicumL0Bias::biei);
   const C4 Iqfh = atCore(x.Iqfh), Tfh = atCore(x.Tfh);
 
-  // hole charge
+  // hole charge; without the tfh term q2p is an exact 0, which adds nothing
+  const bool tfhTerm = tfh != 0 && iF.value != 0;
   C4 q2p(0.0);
-  if (tfh != 0 && iF.value != 0) q2p = exp(0.6666 * log((iFC * (iFC / ick)) * (Tfh / Iqfh)));
+  if (tfhTerm) q2p = exp(0.6666 * log((iFC * (iFC / ick)) * (Tfh / Iqfh)));
   C4 low = iFC / spread(r.iqf, hicumL0Bias::bici) + spread(iR / iqr, hicumL0Bias::bici);
-  C4 q2lo = low + q2p, q2hi = (low + iFh) + q2p;
-  C4 qp0 = q1h + sqrt(q1h * q1h + q2lo), qp1 = q1h + sqrt(q1h * q1h + q2hi);
+  C4 q2lo = tfhTerm ? low + q2p : low, q2hi = tfhTerm ? (low + iFh) + q2p : low + iFh;
+  const C4 q1h2 = q1h * q1h;
+  C4 qp0 = q1h + sqrt(q1h2 + q2lo), qp1 = q1h + sqrt(q1h2 + q2hi);
   C4 whq(0.0);
-  if (std::fabs((q2hi - q2lo).value) > 1e-8) {
+  if (std::fabs(q2hi.value - q2lo.value) > 1e-8) {
     C4 g = (ick / (1 + ahq)) / iFC;
     whq = highCurrentWeight((1 - g * qp0) / (1 + g * (qp1 - qp0)));
   }
   C4 q2fh = (iFh * whq) * whq;
   C4 qp;
   if (it_mod == 0) {
-    qp = q1h + sqrt(q1h * q1h + ((low + q2fh) + q2p));
+    qp = q1h + sqrt(q1h2 + (tfhTerm ? (low + q2fh) + q2p : low + q2fh));
   } else {
     C4 B = iqf == 1000000.0 && iqfh == 1000000.0 ? C4(0.0) : -(low + q2fh);
     qp = largestRoot(-2 * q1h, B, -(((iFC * iFC) / ick) * Tfh) / Iqfh);

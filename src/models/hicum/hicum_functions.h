@@ -40,14 +40,26 @@ inline double nominalPotential(double vd, double VT0) {
 
 // u0 is the junction's nominal potential; on a double or a dual by V(t).
 template <class R>
-void scaleJunction(double vd, double u0, double z, double c0, double vg, const R& VT, const R& r,
-                   const R& L, double mg, R& vdT, R& c0T) {
+R scaledPotential(double u0, double vg, const R& VT, const R& r, const R& L, double mg) {
   using std::exp;
   using std::log;
   using std::sqrt;
   R u1 = (u0 * r + vg * (1 - r)) - (mg * VT) * L;
-  vdT = u1 + (2 * VT) * log(0.5 * (1 + sqrt(1 + 4 * exp(-u1 / VT))));
-  c0T = c0 * exp(z * log(vd / vdT));
+  return u1 + (2 * VT) * log(0.5 * (1 + sqrt(1 + 4 * exp(-u1 / VT))));
+}
+
+// The factor (vd / vdT)^z of the zero-bias capacitance.
+template <class R> R capacitanceFactor(double vd, double z, const R& vdT) {
+  using std::exp;
+  using std::log;
+  return exp(z * log(vd / vdT));
+}
+
+template <class R>
+void scaleJunction(double vd, double u0, double z, double c0, double vg, const R& VT, const R& r,
+                   const R& L, double mg, R& vdT, R& c0T) {
+  vdT = scaledPotential(u0, vg, VT, r, L, mg);
+  c0T = c0 * capacitanceFactor(vd, z, vdT);
 }
 
 // c0 vd (1 - (1 - vj / vd)^(1 - z)) / (1 - z), and its limit at z = 1.
