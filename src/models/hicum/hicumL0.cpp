@@ -85,16 +85,24 @@ template <class M> hicumL0Temperature hicumL0<M>::temperature(double Temp, doubl
   auto saturation = [&](double i, double zeta, double vg) {
     return i * exp(zeta * L + (vg / VT) * (r - 1));
   };
+  // the diode and substrate currents are used only where their parameter is above 0: one of 0
+  // is left at 0 without its exponential
+  auto diodeSaturation = [&](double i, double zeta, double vg) {
+    return i == 0 ? T1(0.0) : saturation(i, zeta, vg);
+  };
   x.Is = saturation(is, zetact, vgb);
-  x.Ibes = saturation(ibes, zetabet, vge);
-  x.Ires = ires * exp((0.5 * mg) * L + ((0.5 * vgbe) / VT) * (r - 1));
-  x.Ibcs = saturation(ibcs, bcExponent, vgc);
+  x.Ibes = diodeSaturation(ibes, zetabet, vge);
+  if (ires != 0) x.Ires = ires * exp((0.5 * mg) * L + ((0.5 * vgbe) / VT) * (r - 1));
+  x.Ibcs = diodeSaturation(ibcs, bcExponent, vgc);
   // a scaled value whose parameters are those of one formed before is that one to the bit:
   // taken over (the substrate currents of equal gap voltages, the DC base-emitter set equal to
   // the base-emitter one, an external base-collector junction like the internal one)
-  const T1 substrateFactor = exp(substrateExponent * L + (vgc / VT) * (r - 1));
-  x.Itss = itss * substrateFactor;
-  x.Iscs = vgs == vgc ? iscs * substrateFactor : saturation(iscs, substrateExponent, vgs);
+  if (itss != 0 || (iscs != 0 && vgs == vgc)) {
+    const T1 substrateFactor = exp(substrateExponent * L + (vgc / VT) * (r - 1));
+    x.Itss = itss * substrateFactor;
+    if (vgs == vgc) x.Iscs = iscs * substrateFactor;
+  }
+  if (vgs != vgc) x.Iscs = diodeSaturation(iscs, substrateExponent, vgs);
   scaleJunction(vde, u0[0], ze, cje0, vgbe, VT, r, L, mg, x.Vde, x.Cje0);
   const bool dcLikeCharge = vdedc == vde && zedc == ze;
   if constexpr (!M::version112) {
