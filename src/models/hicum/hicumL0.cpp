@@ -373,8 +373,8 @@ template <class M> void hicumL0<M>::calcVerilog() {
   // exponential
   auto diode = [&](double i0, const T1& is, double m, double mt, const J2& v, const J2& arg,
                    const J2& ex) {
-    if (m != mt) return diodeCurrent(i0, atJunction(is), m, v, VT);
     if (i0 <= 0) return J2(0.0);
+    if (m != mt) return diodeCurrent(i0, atJunction(is), m, v, VT);
     if (arg <= -14) return J2(-atJunction(is));
     return atJunction(is) * (ex - 1);
   };
@@ -442,7 +442,7 @@ template <class M> void hicumL0<M>::calcVerilog() {
     iTs = lift<3>(x.Itss, 0) *
           (atSubstrate(limexp(branchBCi / us), 1) - atSubstrate(limexp(branchSCi / us), 2));
   }
-  S2 ijscS = diodeCurrent(iscs, atSide(x.Iscs), msc, branchSCi, VTs);
+  S2 ijscS = iscs > 0 ? diodeCurrent(iscs, atSide(x.Iscs), msc, branchSCi, VTs) : S2(0.0);
   // collectorJunctionCharge, its hyperbolic form from the parts of temperature alone
   S2 qjscS(0.0);
   if (x.Cjs0.value > 0)
@@ -548,12 +548,18 @@ template <class M> void hicumL0<M>::calcVerilog() {
     this->current(ci, c, Vcic / shortResistance, {{P::cic, shortConductance}});
   }
   const bool baseResistor = rbi0 >= smallResistance || rbx >= smallResistance;
-  if (baseResistor) {
+  if (baseResistor && x.Rbi0.value > 0) {
     // V(b, bi) / rb on the probes it depends on
     static constexpr modelframe::probeset<5> base{P::bici, P::biei, P::ciei, P::t, P::bbi};
     autodiff::dual<5> rb5(rb.value);
     for (int k = 0; k < 4; k++) rb5.partial[k] = rb.partial[k];
     this->current(b, bi, this->probeVoltage(base, 4) / rb5, base);
+  } else if (baseResistor) {
+    // without the inner part rb is rbx_t, of V(t) alone
+    static constexpr modelframe::probeset<2> base{P::t, P::bbi};
+    autodiff::dual<2> rb2(rb.value);
+    rb2.partial[0] = rb.partial[3];
+    this->current(b, bi, this->probeVoltage(base, 1) / rb2, base);
   } else {
     this->current(b, bi, Vbbi / shortResistance, {{P::bbi, shortConductance}});
   }

@@ -46,7 +46,10 @@
 // alone; the substrate junction over V(t) and V(b, ci) or V(s, ci), or all three for the
 // substrate transistor; everything linear is stamped with slopes.
 // The temperature scaling, a function of "Temp" and V(t) alone, is formed again only when one of
-// them changes (and after the parameters are read), with the junctions' critical voltages;
+// them changes (and after the parameters are read), with the junctions' critical voltages and the
+// parts of the hyperbolic charges that depend on the temperature alone; within it a value whose
+// parameters equal those of one formed before is taken over, and a diode or substrate saturation
+// current of a zero parameter, which no step uses, stays 0;
 // transit-time and avalanche terms whose factor is exactly 0 are left out, as they would add
 // exact zeros, and so are contributions that are 0 with all their slopes. A term that two
 // quantities share is formed once where their arguments are the same to the bit: the

@@ -164,7 +164,8 @@ define_t hicumL0V1p3::cirdef = {"hicumL0V1p3", terminals, 0, 0, 1, required.data
 void hicumL0V1p3::scaleVersion(hicumL0Temperature& x, const hicumL0Scaling& s) const {
   x.Iqf = iqf * exp(zetaiqf * s.L + (-dvgbe / s.VT) * (s.r - 1));
   if (tef_temp != 1) x.Tef0 = T1(tef0);
-  x.Aver = aver * exp(zetaver * s.L);
+  // the weight that uses aver_t is formed only where aver is not 0
+  if (aver != 0) x.Aver = aver * exp(zetaver * s.L);
   x.Ver = ver / exp((dvgbe / s.VT) * (exp(zetavgbe * s.L) - 1));
   T1 knee = (1 + aliqfh * s.dT) + (kiqfh * s.dT) * s.dT;
   x.Iqfh = iqfh * knee;
