@@ -563,9 +563,27 @@ template <class M> void hicumL0<M>::calcVerilog() {
   } else {
     this->current(b, bi, Vbbi / shortResistance, {{P::bbi, shortConductance}});
   }
-  this->current(bi, ci, ibiciN, core);
-  this->charge(bi, ci, qbciN, core);
-  this->current(bi, ei, ijbeN, core);
+  // a junction's diode current and charge, where they have no other terms, depend on its own
+  // voltage and V(t) alone: stamped on those two probes
+  static constexpr modelframe::probeset<2> ownBiCi{P::bici, P::t}, ownBiEi{P::biei, P::t};
+  auto own = [](const C4& y, hicumL0Bias::slot at) {
+    autodiff::dual<2> r(y.value);
+    r.partial[0] = y.partial[at];
+    r.partial[1] = y.partial[3];
+    return r;
+  };
+  if (avalanche)
+    this->current(bi, ci, ibiciN, core);
+  else
+    this->current(bi, ci, own(ibiciN, bici), ownBiCi);
+  if (tr != 0)
+    this->charge(bi, ci, qbciN, core);
+  else
+    this->charge(bi, ci, own(qbciN, bici), ownBiCi);
+  if (M::version == hicumL0Version::v1p2g)
+    this->current(bi, ei, ijbeN, core);
+  else
+    this->current(bi, ei, own(ijbeN, biei), ownBiEi);
   this->charge(bi, ei, qbeN, core);
   this->current(ci, ei, itN, core);
   if (heated) {
