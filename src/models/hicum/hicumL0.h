@@ -44,7 +44,9 @@
 // and V(t) where a quantity depends on that junction alone (charges, capacitances, diode and
 // ideal transfer currents, the critical current); the temperature scaling on duals over V(t)
 // alone; the substrate junction over V(t) and V(b, ci) or V(s, ci), or all three for the
-// substrate transistor; everything linear is stamped with slopes.
+// substrate transistor; everything linear is stamped with slopes. A junction's current or charge
+// without terms of the other voltages (no avalanche current, tr = 0, no ibhrec), the series
+// resistors and a base resistance of rbx alone are stamped on the probes they depend on.
 // The temperature scaling, a function of "Temp" and V(t) alone, is formed again only when one of
 // them changes (and after the parameters are read), with the junctions' critical voltages and the
 // parts of the hyperbolic charges that depend on the temperature alone; within it a value whose
