@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "components/devices/device.h"
@@ -281,14 +282,15 @@ EKV26MOS::channel EKV26MOS::evaluateChannel(const channelReal& VS, const channel
 
 EKV26MOS::channel EKV26MOS::evaluateChannel(const channelReal& VS, const channelReal& VD,
                                             const channelReal& VG, const thermal& th) const {
-  return level2() ? channelAt<true>(VS, VD, VG, th) : channelAt<false>(VS, VD, VG, th);
+  return level2() ? channelAt<true, channel>(VS, VD, VG, th)
+                  : channelAt<false, channel>(VS, VD, VG, th);
 }
 
-// Every quantity is a local until the channel is built from them at the end: the record is
-// written once, without being cleared first.
-template <bool two>
-EKV26MOS::channel EKV26MOS::channelAt(const channelReal& VS, const channelReal& VD,
-                                      const channelReal& VG, const thermal& th) const {
+// Every quantity is a local until the record is built from them at the end: it is written once,
+// without being cleared first.
+template <bool two, class Out>
+Out EKV26MOS::channelAt(const channelReal& VS, const channelReal& VD,
+                        const channelReal& VG, const thermal& th) const {
   using C = channelReal;
   const double gamma = two ? GAMMAa : Gamma;
   const double Vt = th.Vt, invVt = th.invVt, halfInvVt = th.halfInvVt;
@@ -395,8 +397,12 @@ EKV26MOS::channel EKV26MOS::channelAt(const channelReal& VS, const channelReal& 
   }
   // charges in coulombs
   const C QB = COXAREA_VT * qB, QG = COXAREA_VT * (-qI - qB);
-  return {VGp, VP, n, IF, IR, VDSS, dVc, IRp, qI, qB, beta, Is, Ids, Iib, QG, QB,
-          CGSO_W * (VG - VS), CGDO_W * (VG - VD), CGBO_L * VG};
+  if constexpr (std::is_same<Out, loads>::value)
+    return {Ids, Iib, QG, QB, CGSO_W * (VG - VS), CGDO_W * (VG - VD), CGBO_L * VG,
+            beta.value, qI.value, Is.value, IF.value, IR.value};
+  else
+    return {VGp, VP, n, IF, IR, VDSS, dVc, IRp, qI, qB, beta, Is, Ids, Iib, QG, QB,
+            CGSO_W * (VG - VS), CGDO_W * (VG - VD), CGBO_L * VG};
 }
 
 // ---- the junctions --------------------------------------------------------------------------
@@ -443,13 +449,13 @@ void EKV26MOS::calcVerilog() {
               VG = type * probeVoltage(core, 2);
   const bool normal = VD - VS >= 0;
   if (!normal) std::swap(VS, VD);
-  channel c = evaluateChannel(VS, VD, VG, lastThermal);
+  const loads c = level2() ? channelAt<true, loads>(VS, VD, VG, lastThermal)
+                           : channelAt<false, loads>(VS, VD, VG, lastThermal);
 
   // noise densities
-  double Sth = FOURKT * c.beta.value * std::fabs(c.qI.value);
-  double Is = c.Is.value;
-  double gm = c.beta.value * Vt *
-              (std::sqrt(4 * c.IF.value / Is + 1) - std::sqrt(4 * c.IR.value / Is + 1));
+  double Sth = FOURKT * c.beta * std::fabs(c.qI);
+  double Is = c.Is;
+  double gm = c.beta * Vt * (std::sqrt(4 * c.IF / Is + 1) - std::sqrt(4 * c.IR / Is + 1));
   double Sfl = KF_AREA * gm * gm;
 
   // the diodes, their junction voltages limited as pn junctions (mirrored for type -1)
@@ -478,7 +484,7 @@ void EKV26MOS::calcVerilog() {
 
 // The loads, on the effective sides: normal has D the internal drain, S the internal source.
 template <bool normal>
-void EKV26MOS::load(const channel& c, double Sth, double Sfl, const diodes& j) {
+void EKV26MOS::load(const loads& c, double Sth, double Sfl, const diodes& j) {
   static constexpr probeset<3> core = channelProbes;
   static constexpr probeset<1> atDrain{P::bd}, atSource{P::bs};
   constexpr int D = normal ? Drain_int : Source_int, S = normal ? Source_int : Drain_int;

@@ -25,7 +25,8 @@
 // with one slope, taken onto the probes by the chain rule where they meet; each diode on a dual
 // over its own junction voltage; the series resistances are linear. The quotients of the
 // evaluation's thermal voltage are formed again only when Temp has changed, and each level's
-// channel is compiled apart, its tests of the level folded away.
+// channel is compiled apart, its tests of the level folded away. An evaluation takes the channel
+// as its loads alone, which spares it the quantities that only the whole record shows.
 #ifndef TEVO_MODELS_EKV26MOS_H
 #define TEVO_MODELS_EKV26MOS_H
 
@@ -124,15 +125,22 @@ private:
   // the set-up's steps: the checks, then the constants of both levels, then those of LEVEL 2
   bool usable(double Temp);
   void levelTwoConstants(double Tratio, double sqrtA, double VTO_T, double Vt);
+  // What an evaluation takes of the channel: the currents and charges it loads, and the values
+  // of its noise densities. Returned instead of the whole channel, it is built without copying
+  // the other quantities, and those of them that nothing here takes are not formed at all.
+  struct loads {
+    channelReal Ids, Iib, QG, QB, Qgso, Qgdo, Qgbo;
+    double beta, qI, Is, IF, IR;
+  };
   // the evaluation's last step, its loads, for each assignment of the effective sides
   struct diodes {
     dual<1> Idrain, Qdrain, Isource, Qsource;
   };
-  // the channel at one level
-  template <bool two>
-  channel channelAt(const channelReal& VS, const channelReal& VD, const channelReal& VG,
-                    const thermal& th) const;
-  template <bool normal> void load(const channel& c, double Sth, double Sfl, const diodes& j);
+  // the channel at one level, as the whole record or as the loads
+  template <bool two, class Out>
+  Out channelAt(const channelReal& VS, const channelReal& VD, const channelReal& VG,
+                const thermal& th) const;
+  template <bool normal> void load(const loads& c, double Sth, double Sfl, const diodes& j);
   // the thermal quantities of the last evaluation's Temp, formed again when Temp changes (NaN
   // from each set-up until the evaluation after it)
   thermal lastThermal = {NAN, NAN, NAN, NAN};
