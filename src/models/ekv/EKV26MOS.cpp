@@ -126,6 +126,16 @@ struct normalised {
   explicit normalised(const one& y)
       : root(rootCurrent(y)), I(root * root), x(sqrt(0.25 + I)) {}
 };
+
+// type times an overlap charge, C (VG - V) of the type-signed VG and V (C VG for side -1), over
+// the channel probes: the type taken twice, its slopes by the gate and by the side's probe are
+// C and -C themselves (by the third probe 0).
+channelReal overlap(double type, double C, double VGV, int side) {
+  channelReal Q(type * (C * VGV));
+  Q.partial[2] = C;
+  if (side >= 0) Q.partial[side] = -C;
+  return Q;
+}
 } // namespace
 
 define_t EKV26MOS::cirdef = {"EKV26MOS", terminals, 0, 0, 1, required.data(), optional.data()};
@@ -398,7 +408,7 @@ Out EKV26MOS::channelAt(const channelReal& VS, const channelReal& VD,
   // charges in coulombs
   const C QB = COXAREA_VT * qB, QG = COXAREA_VT * (-qI - qB);
   if constexpr (std::is_same<Out, loads>::value)
-    return {Ids, Iib, QG, QB, CGSO_W * (VG - VS), CGDO_W * (VG - VD), CGBO_L * VG,
+    return {Ids, Iib, QG, QB, VG.value - VS.value, VG.value - VD.value, VG.value,
             beta.value, qI.value, Is.value, IF.value, IR.value};
   else
     return {VGp, VP, n, IF, IR, VDSS, dVc, IRp, qI, qB, beta, Is, Ids, Iib, QG, QB,
@@ -496,11 +506,11 @@ void EKV26MOS::load(const loads& c, double Sth, double Sfl, const diodes& j) {
   if (level2()) current(D, bulk, type * c.Iib, core);
   const double typeXpart = type * Xpart, typeOther = type * ONEmXPART;
   // the gate's share of the channel charge and its overlap charge on each side, as one charge
-  charge(gate, D, typeXpart * c.QG + type * c.Qgdo, core);
-  charge(gate, S, typeOther * c.QG + type * c.Qgso, core);
+  charge(gate, D, typeXpart * c.QG + overlap(type, CGDO_W, c.VGD, normal ? 1 : 0), core);
+  charge(gate, S, typeOther * c.QG + overlap(type, CGSO_W, c.VGS, normal ? 0 : 1), core);
   charge(D, bulk, typeXpart * c.QB, core);
   charge(S, bulk, typeOther * c.QB, core);
-  charge(gate, bulk, type * c.Qgbo, core);
+  charge(gate, bulk, overlap(type, CGBO_L, c.VG, -1), core);
   // the diodes stay on their nodes, loaded the effective drain's first
   const probeset<1>& firstSet = normal ? atDrain : atSource;
   const probeset<1>& secondSet = normal ? atSource : atDrain;

@@ -128,9 +128,10 @@ private:
   // What an evaluation takes of the channel: the currents and charges it loads, and the values
   // of its noise densities. Returned instead of the whole channel, it is built without copying
   // the other quantities, and those of them that nothing here takes are not formed at all.
+  // The overlap charges go as the type-signed VG - VS, VG - VD and VG they are linear in.
   struct loads {
-    channelReal Ids, Iib, QG, QB, Qgso, Qgdo, Qgbo;
-    double beta, qI, Is, IF, IR;
+    channelReal Ids, Iib, QG, QB;
+    double VGS, VGD, VG, beta, qI, Is, IF, IR;
   };
   // the evaluation's last step, its loads, for each assignment of the effective sides
   struct diodes {
