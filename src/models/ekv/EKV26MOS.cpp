@@ -401,15 +401,17 @@ Out EKV26MOS::channelAt(const channelReal& VS, const channelReal& VD,
   }
   const C Ids = Is * (IF - (two ? IRp : IR));
   C Iib(0.0);
+  bool substrate = false;
   if constexpr (two) {
     C Vib = VD - VS - TWO_IBN * VDSS;
-    if (Vib > 0) Iib = Ids * IBA_IBB * Vib * exp(IBB_LC * reciprocal(Vib));
+    substrate = Vib > 0;
+    if (substrate) Iib = Ids * IBA_IBB * Vib * exp(IBB_LC * reciprocal(Vib));
   }
   // charges in coulombs
   const C QB = COXAREA_VT * qB, QG = COXAREA_VT * (-qI - qB);
   if constexpr (std::is_same<Out, loads>::value)
-    return {Ids, Iib, QG, QB, VG.value - VS.value, VG.value - VD.value, VG.value,
-            beta.value, qI.value, Is.value, IF.value, IR.value};
+    return {Ids, Iib, QG, QB, VG.value - VS.value, VG.value - VD.value, VG.value, beta.value,
+            qI.value, Is.value, IF.value, IR.value, substrate};
   else
     return {VGp, VP, n, IF, IR, VDSS, dVc, IRp, qI, qB, beta, Is, Ids, Iib, QG, QB,
             CGSO_W * (VG - VS), CGDO_W * (VG - VD), CGBO_L * VG};
@@ -503,7 +505,9 @@ void EKV26MOS::load(const loads& c, double Sth, double Sfl, const diodes& j) {
   current(drain, Drain_int, (voltage(drain) - voltage(Drain_int)) / Rd, {{P::dd, Gd}});
   current(source, Source_int, (voltage(source) - voltage(Source_int)) / Rs, {{P::ss, Gs}});
   current(D, S, type * c.Ids, core);
-  if (level2()) current(D, bulk, type * c.Iib, core);
+  // without one its stamp, 0 with no slopes, would take 0 from the drain side's current and add
+  // 0 to the bulk's, which holds nothing yet: it is left out
+  if (c.substrate) current(D, bulk, type * c.Iib, core);
   const double typeXpart = type * Xpart, typeOther = type * ONEmXPART;
   // the gate's share of the channel charge and its overlap charge on each side, as one charge
   charge(gate, D, typeXpart * c.QG + overlap(type, CGDO_W, c.VGD, normal ? 1 : 0), core);

@@ -128,10 +128,12 @@ private:
   // What an evaluation takes of the channel: the currents and charges it loads, and the values
   // of its noise densities. Returned instead of the whole channel, it is built without copying
   // the other quantities, and those of them that nothing here takes are not formed at all.
-  // The overlap charges go as the type-signed VG - VS, VG - VD and VG they are linear in.
+  // The overlap charges go as the type-signed VG - VS, VG - VD and VG they are linear in;
+  // substrate says whether there is a substrate current (Vib > 0 at level 2).
   struct loads {
     channelReal Ids, Iib, QG, QB;
     double VGS, VGD, VG, beta, qI, Is, IF, IR;
+    bool substrate;
   };
   // the evaluation's last step, its loads, for each assignment of the effective sides
   struct diodes {
