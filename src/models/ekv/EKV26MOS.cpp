@@ -437,6 +437,10 @@ EKV26MOS::junctionReal limitedExp(const EKV26MOS::junctionReal& x) {
 } // namespace
 
 void EKV26MOS::diode(const junctionReal& U, junctionReal& I, junctionReal& Q) const {
+  junction(U, I, Q);
+}
+
+inline void EKV26MOS::junction(const junctionReal& U, junctionReal& I, junctionReal& Q) const {
   using D = junctionReal;
   // the exponential only where the forward piece takes it
   D i1 = U > -FIVE_NVT ? AreaIsT * (limitedExp(U * INV_NVT) - 1) + GMIN12 * U : D(0.0);
@@ -485,8 +489,8 @@ void EKV26MOS::calcVerilog() {
     limitProbe(Vbs, P::bs, mirrored);
   }
   diodes j;
-  diode(type * Vbd, j.Idrain, j.Qdrain);
-  diode(type * Vbs, j.Isource, j.Qsource);
+  junction(type * Vbd, j.Idrain, j.Qdrain);
+  junction(type * Vbs, j.Isource, j.Qsource);
 
   if (normal)
     load<true>(c, Sth, Sfl, j);

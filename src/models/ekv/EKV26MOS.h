@@ -144,6 +144,9 @@ private:
   Out channelAt(const channelReal& VS, const channelReal& VD, const channelReal& VG,
                 const thermal& th) const;
   template <bool normal> void load(const loads& c, double Sth, double Sfl, const diodes& j);
+  // diode's equations, inlined into the evaluation (defined and used in the model's source only)
+  inline __attribute__((always_inline)) void junction(const junctionReal& U, junctionReal& I,
+                                                      junctionReal& Q) const;
   // the thermal quantities of the last evaluation's Temp, formed again when Temp changes (NaN
   // from each set-up until the evaluation after it)
   thermal lastThermal = {NAN, NAN, NAN, NAN};
