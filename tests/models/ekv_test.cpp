@@ -390,6 +390,51 @@ TEST(Ekv, ContinuityAtTheInterchange) {
   }
 }
 
+// The evaluation takes the channel as its loads, the overlap charges from their voltages: every
+// channel charge it stamps in transient, value and capacitances, is exactly that of the whole
+// channel record at the same probes, at both levels, both types and both sides.
+TEST(Ekv, EvaluationStampsTheChannelRecordsCharges) {
+  using M = EKV26MOS;
+  for (double level : {1.0, 2.0})
+    for (bool p : {false, true})
+      for (int mode : {1, -1}) {
+        std::vector<prop> given = {{"LEVEL", level}, {"Cgso", 1e-10}, {"Cgdo", 3e-10},
+                                   {"Cgbo", 5e-10}, {"Xpart", 0.3}};
+        if (p) given.push_back({"pmos", 1});
+        auto m = device(given);
+        const double t = m->type;
+        std::string at = "level " + std::to_string((int)level) + (p ? ", p" : ", n") +
+                         (mode > 0 ? "" : ", interchanged");
+        const values v = bias(0.4, t * (mode > 0 ? 0.1 : 1.0), t * (mode > 0 ? 1.0 : 0.1), t * 1.3);
+        tevo_test::setVoltages(*m, v);
+        m->restartDC();
+        m->hbActive = 0;
+        m->acActive = 1;
+        m->trActive = 1;
+        m->calcDC();
+        ASSERT_FALSE(m->evaluationFailed()) << at;
+        EKV26MOS::channel c = channelAt(*m, v[M::Source_int] - v[M::bulk],
+                                        v[M::Drain_int] - v[M::bulk], v[M::gate] - v[M::bulk]);
+        const int D = mode > 0 ? M::Drain_int : M::Source_int;
+        const int S = mode > 0 ? M::Source_int : M::Drain_int;
+        const double tX = t * m->Xpart, tO = t * m->ONEmXPART;
+        struct stamp {
+          int a, b;
+          C Q;
+        } stamps[] = {{M::gate, D, tX * c.QG + t * c.Qgdo}, {M::gate, S, tO * c.QG + t * c.Qgso},
+                      {D, M::bulk, tX * c.QB},              {S, M::bulk, tO * c.QB},
+                      {M::gate, M::bulk, t * c.Qgbo}};
+        for (const stamp& s : stamps) {
+          EXPECT_EQ(s.Q.value, m->branchCharge[s.a][s.b]) << at << " " << s.a << s.b;
+          for (int i = 0; i < 3; i++) {
+            const auto& pr = M::probes[M::channelProbes.index[i]];
+            EXPECT_EQ(s.Q.partial[i], m->capacitance(s.a, s.b, pr.x, pr.y))
+                << at << " " << s.a << s.b << " by " << i;
+          }
+        }
+      }
+}
+
 // ---- refused parameters ---------------------------------------------------------------------
 
 TEST(Ekv, RefusedParameters) {

@@ -128,8 +128,10 @@ struct normalised {
 };
 
 // type times an overlap charge, C (VG - V) of the type-signed VG and V (C VG for side -1), over
-// the channel probes: the type taken twice, its slopes by the gate and by the side's probe are
-// C and -C themselves (by the third probe 0).
+// the channel probes, side the place of V's probe among them. The type (+1 or -1) enters twice,
+// in the voltages and as the factor: the slopes by the gate and by V's probe are C and -C
+// themselves, the same numbers as the product of the duals; by the third probe 0 (where the
+// product has 0 of either sign, which stamps nothing alike).
 channelReal overlap(double type, double C, double VGV, int side) {
   channelReal Q(type * (C * VGV));
   Q.partial[2] = C;
