@@ -279,9 +279,14 @@ void modelframe::calcDC() {
   limitFresh = false;
   if (layout.nlimited > 0) setLimited(limitShifted);
   if (failed || !finalValues(nodeCurrent, "current")) return;
-  for (int i = 0; i < n; i++) {
-    setI(i, nodeCurrent[i]);
-    for (int j = 0; j < n; j++) setY(i, j, staticJacobian[i][j]);
+  for (int i = 0; i < n; i++) setI(i, nodeCurrent[i]);
+  // Y is n x n in the Jacobian's row-major order: one pass over both, real parts and zero
+  // imaginary parts
+  double* Y = realPartsY();
+  const double* J = staticJacobian.data;
+  for (int k = 0; k < n * n; k++) {
+    Y[2 * k] = J[k];
+    Y[2 * k + 1] = 0.0;
   }
 }
 
