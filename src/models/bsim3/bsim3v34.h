@@ -48,7 +48,7 @@
 #include <array>
 #include <vector>
 
-#include "models/bsim3/dual3.h"
+#include "models/frame/dual3.h"
 #include "models/frame/model.h"
 #include "models/frame/modelframe.h"
 #include "models/frame/parameters.h"

@@ -8,8 +8,8 @@
 // value and three zeros built from a register compiles to a move (vmovq between registers) that
 // instruction-level profilers of this generation cannot run: where the evaluation makes a
 // constant of a computed double it multiplies a constant dual3 instead.
-#ifndef TEVO_MODELS_BSIM3_DUAL3_H
-#define TEVO_MODELS_BSIM3_DUAL3_H
+#ifndef TEVO_MODELS_DUAL3_H
+#define TEVO_MODELS_DUAL3_H
 
 #include <cmath>
 
@@ -154,6 +154,9 @@ TEVO_DUAL3 dual3 log(const dual3& a) { return chain(a, std::log(a.v[0]), 1 / a.v
 TEVO_DUAL3 dual3 sqrt(const dual3& a) {
   const double s = std::sqrt(a.v[0]);
   return chain(a, s, (1 / s) / 2);
+}
+TEVO_DUAL3 dual3 fabs(const dual3& a) {
+  return chain(a, std::fabs(a.v[0]), a.v[0] < 0 ? -1.0 : 1.0);
 }
 
 #undef TEVO_DUAL3

@@ -1,4 +1,4 @@
-// The packed dual number of the BSIM3v3.4 evaluation against autodiff::dual<3>: every operation,
+// The packed dual number of the three-probe evaluations against autodiff::dual<3>: every operation,
 // on operands with signed zeros, tiny and huge magnitudes and infinities among their parts, gives
 // the same value and partials bit for bit (two NaNs count as equal); and the test of a dual that is
 // 0 in all its parts.
@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "models/bsim3/dual3.h"
+#include "models/frame/dual3.h"
 #include "models/frame/dual.h"
 
 namespace models_test {
@@ -75,12 +75,13 @@ const operation operations[] = {
     TEVO_OPERATION("exp(x)", exp(x)),
     TEVO_OPERATION("log(x)", log(x)),
     TEVO_OPERATION("sqrt(x)", sqrt(x)),
+    TEVO_OPERATION("fabs(x)", fabs(x)),
     TEVO_OPERATION("chain(x, c, y.value)", chain(x, c, y.value)),
     TEVO_OPERATION("a chain of them", (x * y - c) / (c - x * x) + sqrt(y * y + c * c) * exp(-x)),
 };
 #undef TEVO_OPERATION
 
-TEST(Bsim3Dual3, EveryOperationAsOnDual3) {
+TEST(FrameDual3, EveryOperationAsOnDual3) {
   std::mt19937 gen(20261228);
   const double special[] = {0.0, -0.0, 1e-310, -1e-300, 1e300, -1e300, INFINITY, -INFINITY, 1.0};
   const int specials = (int)(sizeof special / sizeof *special);
@@ -121,7 +122,7 @@ TEST(Bsim3Dual3, EveryOperationAsOnDual3) {
 }
 
 // A constant has every partial +0, and the way back keeps all four parts.
-TEST(Bsim3Dual3, ConstantsAndTheWayBack) {
+TEST(FrameDual3, ConstantsAndTheWayBack) {
   expectSame(plain(-2.5), dual3(-2.5), "constant");
   plain x(1.25);
   x.partial[0] = -0.0;
