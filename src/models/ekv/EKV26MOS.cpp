@@ -80,6 +80,7 @@ std::array required = requiredProperties(EKV26MOS::parameters);
 std::array optional = optionalProperties(EKV26MOS::options);
 
 using channelReal = EKV26MOS::channelReal;
+using core = EKV26MOS::core;
 
 // A quantity of one other quantity alone (of VG, VS, VD, VP, one normalised current, ...): its
 // value and its slope by that quantity, taken onto the channel probes once, by the chain rule,
@@ -90,9 +91,7 @@ one seed(double x) {
   r.partial[0] = 1;
   return r;
 }
-channelReal along(const one& f, const channelReal& x) {
-  return autodiff::chain(x, f.value, f.partial[0]);
-}
+core along(const one& f, const core& x) { return packed::chain(x, f.value, f.partial[0]); }
 
 // sqrt(IF) of a normalised current, ln(1 + limexp(y)) with y = x / 2. log1p keeps it above 0
 // far into cut-off, where 1 + e^y rounds to 1.
@@ -109,6 +108,10 @@ template <class X> X logRoot(const X& r, const X& y) { return y.value < -40 ? y 
 template <class X> X reciprocal(const X& b) {
   double r = 1 / b.value;
   return autodiff::chain(b, r, -r * r);
+}
+core reciprocal(const core& b) {
+  double r = 1 / b.value;
+  return packed::chain(b, r, -r * r);
 }
 
 // 0.5 (s + sqrt(s^2 + 16 Vt^2)) of the smoothed source and drain potentials; for s below 0 as
@@ -301,9 +304,10 @@ EKV26MOS::channel EKV26MOS::evaluateChannel(const channelReal& VS, const channel
 // Every quantity is a local until the record is built from them at the end: it is written once,
 // without being cleared first.
 template <bool two, class Out>
-Out EKV26MOS::channelAt(const channelReal& VS, const channelReal& VD,
-                        const channelReal& VG, const thermal& th) const {
-  using C = channelReal;
+inline Out EKV26MOS::channelAt(const channelReal& vs, const channelReal& vd,
+                               const channelReal& vg, const thermal& th) const {
+  using C = core;
+  const C VS(vs), VD(vd), VG(vg);
   const double gamma = two ? GAMMAa : Gamma;
   const double Vt = th.Vt, invVt = th.invVt, halfInvVt = th.halfInvVt;
   // effective gate and pinch-off voltages
@@ -412,11 +416,15 @@ Out EKV26MOS::channelAt(const channelReal& VS, const channelReal& VD,
   // charges in coulombs
   const C QB = COXAREA_VT * qB, QG = COXAREA_VT * (-qI - qB);
   if constexpr (std::is_same<Out, loads>::value)
-    return {Ids, Iib, QG, QB, VG.value - VS.value, VG.value - VD.value, VG.value, beta.value,
-            qI.value, Is.value, IF.value, IR.value, substrate};
+    return {Ids.unpacked(), Iib.unpacked(), QG.unpacked(), QB.unpacked(), VG.value - VS.value,
+            VG.value - VD.value, VG.value, beta.value, qI.value, Is.value, IF.value, IR.value,
+            substrate};
   else
-    return {VGp, VP, n, IF, IR, VDSS, dVc, IRp, qI, qB, beta, Is, Ids, Iib, QG, QB,
-            CGSO_W * (VG - VS), CGDO_W * (VG - VD), CGBO_L * VG};
+    return {VGp.unpacked(), VP.unpacked(), n.unpacked(), IF.unpacked(), IR.unpacked(),
+            VDSS.unpacked(), dVc.unpacked(), IRp.unpacked(), qI.unpacked(), qB.unpacked(),
+            beta.unpacked(), Is.unpacked(), Ids.unpacked(), Iib.unpacked(), QG.unpacked(),
+            QB.unpacked(), (CGSO_W * (VG - VS)).unpacked(), (CGDO_W * (VG - VD)).unpacked(),
+            (CGBO_L * VG).unpacked()};
 }
 
 // ---- the junctions --------------------------------------------------------------------------
@@ -457,7 +465,10 @@ inline void EKV26MOS::junction(const junctionReal& U, junctionReal& I, junctionR
 
 // ---- evaluation -----------------------------------------------------------------------------
 
-void EKV26MOS::calcVerilog() {
+// Built for AVX2 as well as for every x86-64, the loader taking the first the processor has: the
+// AVX2 form moves the channel duals' lanes in whole vectors, and without fused multiply-adds
+// (AVX2 does not bring them) every operation rounds as in the other.
+__attribute__((target_clones("avx2", "default"))) void EKV26MOS::evaluate() {
   // read at every evaluation: a changed Temp takes effect without a new set-up
   static const object::key temperature{"Temp"};
   double Vt = 8.617343326041431e-05 * (getPropertyDouble(temperature) + 273.15);
@@ -499,6 +510,8 @@ void EKV26MOS::calcVerilog() {
   else
     load<false>(c, Sth, Sfl, j);
 }
+
+void EKV26MOS::calcVerilog() { evaluate(); }
 
 // The loads, on the effective sides: normal has D the internal drain, S the internal source.
 template <bool normal>

@@ -20,19 +20,21 @@
 // Parameters that leave the set-up without a value (M = 1, Cox = 0, W + Dw or L + Dl not
 // positive, Fc of 1 or more, Tnom or Temp at 0 K or below) fail the analysis with cannotWork.
 //
-// Evaluation cost: the channel depends on three probes and computes on duals over them, the
-// quantities of one other quantity alone (of VG, VS, VD, VP, a normalised current, Lp) on duals
-// with one slope, taken onto the probes by the chain rule where they meet; each diode on a dual
-// over its own junction voltage; the series resistances are linear. The quotients of the
-// evaluation's thermal voltage are formed again only when Temp has changed, and each level's
-// channel is compiled apart, its tests of the level folded away. An evaluation takes the channel
-// as its loads alone, which spares it the quantities that only the whole record shows.
+// Evaluation cost: the channel depends on three probes and computes on duals over them, packed in
+// one vector (with the results of the plain duals); the quantities of one other quantity alone (of
+// VG, VS, VD, VP, a normalised current, Lp) on duals with one slope, taken onto the probes by the
+// chain rule where they meet; each diode on a dual over its own junction voltage; the series
+// resistances are linear. The quotients of the evaluation's thermal voltage are formed again only
+// when Temp has changed, and each level's channel is compiled apart, its tests of the level folded
+// away. An evaluation takes the channel as its loads alone, which spares it the quantities that
+// only the whole record shows.
 #ifndef TEVO_MODELS_EKV26MOS_H
 #define TEVO_MODELS_EKV26MOS_H
 
 #include <array>
 #include <cmath>
 
+#include "models/frame/dual3.h"
 #include "models/frame/model.h"
 
 namespace tevo {
@@ -63,9 +65,11 @@ public:
   static constexpr std::array<int, 2> limited = {P::bd, P::bs};
   using real = dual<probes.size()>;
 
-  // the channel's probes and its number type
+  // the channel's probes and their number type; the channel computes on them packed in one
+  // vector (core), with the results of channelReal, and hands its quantities back as channelReal
   static constexpr probeset<3> channelProbes{P::s, P::d, P::g};
   using channelReal = autodiff::dual<3>;
+  using core = packed::dual3;
 
   double LEVEL = 0, L = 0, W = 0, Np = 0, Ns = 0, Cox = 0, Xj = 0, Dw = 0, Dl = 0, Vto = 0,
          Gamma = 0, Phi = 0, Kp = 0, Theta = 0, EO = 0, Ucrit = 0, Lambda = 0, Weta = 0,
@@ -139,10 +143,13 @@ private:
   struct diodes {
     dual<1> Idrain, Qdrain, Isource, Qsource;
   };
+  // calcVerilog's body (a virtual function cannot be built in two forms)
+  void evaluate();
   // the channel at one level, as the whole record or as the loads
   template <bool two, class Out>
-  Out channelAt(const channelReal& VS, const channelReal& VD, const channelReal& VG,
-                const thermal& th) const;
+  inline __attribute__((always_inline)) Out
+  channelAt(const channelReal& VS, const channelReal& VD, const channelReal& VG,
+            const thermal& th) const;
   template <bool normal> void load(const loads& c, double Sth, double Sfl, const diodes& j);
   // diode's equations, inlined into the evaluation (defined and used in the model's source only)
   inline __attribute__((always_inline)) void junction(const junctionReal& U, junctionReal& I,
