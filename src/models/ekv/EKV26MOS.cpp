@@ -245,6 +245,7 @@ void EKV26MOS::initializeModel() {
   junctionNVt = N * Vtkq;
   junctionVcrit = junctionNVt * std::log(junctionNVt / (std::sqrt(2.0) * AreaIsT));
   GammaRootPhi = Gamma * std::sqrt(PHI_T);
+  CUTOFF_VP = channelReal(-PHI_T);
   G_DS = 1 / RDs;
   G_SS = 1 / RSs;
   if (LEVEL == 2.0) levelTwoConstants(Tratio, sqrtA, VTO_T, Vt);
@@ -319,7 +320,7 @@ inline Out EKV26MOS::channelAt(const channelReal& vs, const channelReal& vd,
     if (VGp1 > 0)
       VP = along(VGp1 - PHI_T - Gamma * (sqrt(VGp1 + Gamma_2sq) - Gamma_2), VG);
     else
-      VP = C(-PHI_T);
+      VP = C(CUTOFF_VP);
   } else {
     const one VGp1 = g + PHImVTOmRSCE + GAMMAaRootPhi;
     VGp = along(VGp1, VG);
@@ -338,7 +339,7 @@ inline Out EKV26MOS::channelAt(const channelReal& vs, const channelReal& vd,
     if (VGp > 0)
       VP = VGp - PHI_T - gammap * (sqrt(VGp + 0.25 * (gammap * gammap)) - 0.5 * gammap);
     else
-      VP = C(-PHI_T);
+      VP = C(CUTOFF_VP);
   }
   // the quantities of VP alone
   const one vp = seed(VP.value);

@@ -93,7 +93,10 @@ public:
   double CJ0_T = 0, IS_T = 0, junctionNVt = 0, junctionVcrit = 0;
   // Products of the constants that an evaluation would otherwise form itself: the series
   // conductances 1 / RDs and 1 / RSs, Gamma sqrt(PHI_T), and at LEVEL 2 GAMMAa sqrt(PHI_T),
-  // KP_T Np Weff, NsLeff_10^2, 1 / UCRIT_T, 2 Ibn, Iba / IBB_T and -IBB_T Lc.
+  // KP_T Np Weff, NsLeff_10^2, 1 / UCRIT_T, 2 Ibn, Iba / IBB_T and -IBB_T Lc; and the
+  // pinch-off voltage in cut-off, -PHI_T without slopes, read from here as it stands: a constant
+  // dual built from a double in a register takes a move that profilers cannot run.
+  channelReal CUTOFF_VP;
   double G_DS = 0, G_SS = 0, GammaRootPhi = 0, GAMMAaRootPhi = 0, KpNpWeff = 0, NsLeff_10sq = 0, INV_UCRIT = 0,
          TWO_IBN = 0, IBA_IBB = 0, IBB_LC = 0;
 
