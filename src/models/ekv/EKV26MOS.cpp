@@ -104,14 +104,12 @@ template <class X> X rootCurrent(const X& y) {
 // next term, -e^y / 2, is below its rounding), which stays finite where r underflows.
 template <class X> X logRoot(const X& r, const X& y) { return y.value < -40 ? y : log(r); }
 // 1 / b: one division for the value and its slopes, where the channel divides by a dual
-// (a / b as a * reciprocal(b)).
+// (a / b as a * reciprocal(b)); the chain rule of b's own number type.
 template <class X> X reciprocal(const X& b) {
+  using autodiff::chain;
+  using packed::chain;
   double r = 1 / b.value;
-  return autodiff::chain(b, r, -r * r);
-}
-core reciprocal(const core& b) {
-  double r = 1 / b.value;
-  return packed::chain(b, r, -r * r);
+  return chain(b, r, -r * r);
 }
 
 // 0.5 (s + sqrt(s^2 + 16 Vt^2)) of the smoothed source and drain potentials; for s below 0 as
