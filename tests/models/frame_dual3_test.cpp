@@ -131,6 +131,10 @@ TEST(FrameDual3, ConstantsAndTheWayBack) {
   const plain back = dual3(x).unpacked();
   EXPECT_TRUE(sameBits(x.value, back.value));
   for (int k = 0; k < 3; k++) EXPECT_TRUE(sameBits(x.partial[k], back.partial[k])) << k;
+  // a quantity of x alone, on one slope, taken onto x's probes: the chain rule of the dual
+  const tevo::autodiff::dual<1> f = sqrt(tevo::packed::seed(x.value) + 2.0);
+  expectSame(tevo::autodiff::chain(x, f.value, f.partial[0]), tevo::packed::along(f, dual3(x)),
+             "along");
 }
 
 } // namespace

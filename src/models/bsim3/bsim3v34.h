@@ -277,14 +277,8 @@ private:
   // meets the other voltages. The voltages' slopes by the probes are 0 or +-1, so the slopes
   // come out as those of the same arithmetic on core.
   using one = dual<1>;
-  static one seed(double v) {
-    one x(v);
-    x.partial[0] = 1;
-    return x;
-  }
-  static core along(const one& f, const core& v) {
-    return packed::chain(v, f.value, f.partial[0]);
-  }
+  static one seed(double v) { return packed::seed(v); }
+  static core along(const one& f, const core& v) { return packed::along(f, v); }
   // x stored into the scratch field m, handed on
   template <int L> static const dual<L>& put(double& m, const dual<L>& x) {
     m = x.value;

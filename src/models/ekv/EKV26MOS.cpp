@@ -86,12 +86,8 @@ using core = EKV26MOS::core;
 // value and its slope by that quantity, taken onto the channel probes once, by the chain rule,
 // where it meets the others. The values are those of the same arithmetic on channelReal.
 using one = autodiff::dual<1>;
-one seed(double x) {
-  one r(x);
-  r.partial[0] = 1;
-  return r;
-}
-core along(const one& f, const core& x) { return packed::chain(x, f.value, f.partial[0]); }
+using packed::along;
+using packed::seed;
 
 // sqrt(IF) of a normalised current, ln(1 + limexp(y)) with y = x / 2. log1p keeps it above 0
 // far into cut-off, where 1 + e^y rounds to 1.

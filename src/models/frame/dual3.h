@@ -146,6 +146,17 @@ TEVO_DUAL3 dual3 chain(const dual3& a, double value, double slope) {
   r.v[0] = value;
   return r;
 }
+
+// A quantity of one other quantity alone, computed on a dual with one slope (seeded by seed, its
+// slope by that quantity), taken onto the probes of that quantity x by the chain rule.
+TEVO_DUAL3 autodiff::dual<1> seed(double x) {
+  autodiff::dual<1> r(x);
+  r.partial[0] = 1;
+  return r;
+}
+TEVO_DUAL3 dual3 along(const autodiff::dual<1>& f, const dual3& x) {
+  return chain(x, f.value, f.partial[0]);
+}
 TEVO_DUAL3 dual3 exp(const dual3& a) {
   const double e = std::exp(a.v[0]);
   return chain(a, e, e);
