@@ -46,6 +46,11 @@ const int max_failures_at_minimum = 8;
 const int max_accepted_at_minimum = 1000;
 const double crawl_steps = 1e6;
 const double near_minimum = 4;
+// The same for steps that stay within small_step times the minimum without settling at it: after
+// max_accepted_at_minimum of them in a row, a run that would need more than crawl_small_steps
+// more at their mean to reach its last output time gives up.
+const double small_step = 100;
+const double crawl_small_steps = 1e8;
 
 bool followsSolution(const circuit* c) { return c->followsSolution(); }
 
@@ -264,10 +269,25 @@ int trsolver::acceptStep(double t, run_counters& r) {
   const message_fn say = messageHook();
   r.failuresAtMinimum = 0;
   r.acceptedAtMinimum = delta > near_minimum * deltaMin ? 0 : r.acceptedAtMinimum + 1;
-  if (r.acceptedAtMinimum > max_accepted_at_minimum && tswp &&
-      (tswp->get(tswp->getSize() - 1) - current) / deltaMin > crawl_steps) {
+  const double left = tswp ? tswp->get(tswp->getSize() - 1) - current : 0.0;
+  if (r.acceptedAtMinimum > max_accepted_at_minimum && left / deltaMin > crawl_steps) {
     say(0, "ERROR: %s: the time step stays at the minimum h = %.3e at t = %.3e, aborting %s "
         "analysis\n", getName(), delta, current, getDescription().c_str());
+    return -1;
+  }
+  if (delta > small_step * deltaMin) {
+    r.acceptedSmall = 0;
+    r.smallSpan = 0;
+  } else {
+    r.acceptedSmall++;
+    r.smallSpan += delta;
+  }
+  // (a step at the minimum is the test above's)
+  if (r.acceptedSmall > max_accepted_at_minimum && r.acceptedAtMinimum == 0 &&
+      left / (r.smallSpan / r.acceptedSmall) > crawl_small_steps) {
+    say(0, "ERROR: %s: the time step stays near the minimum, at h = %.3e on average over the "
+        "last %d steps, at t = %.3e, aborting %s analysis\n", getName(),
+        r.smallSpan / r.acceptedSmall, r.acceptedSmall, current, getDescription().c_str());
     return -1;
   }
   if (!matrixFinite()) {

@@ -131,6 +131,8 @@ protected:
     int accepted = 0;           // accepted steps of this run
     int failuresAtMinimum = 0;  // non-convergences in a row at the minimum step
     int acceptedAtMinimum = 0;  // accepted steps in a row at the minimum step
+    int acceptedSmall = 0;      // accepted steps in a row near the minimum step
+    double smallSpan = 0;       // the time they covered
     double saveCurrent = 0;     // time of the last accepted solution
   };
   // One pass of the step control towards t. retried is the flag that a non-convergence sets and

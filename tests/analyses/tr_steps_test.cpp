@@ -445,6 +445,10 @@ TEST(TrSteps, RunsThatCannotAdvanceEnd) {
       {"steps that swing between the minimum and twice it", disturber::jump, "1e-12",
        "ERROR: TR1: the time step stays at the minimum h = ", ", aborting transient analysis\n",
        false, 1.5e-12},
+      // every step longer than 30 times the minimum rejected: the run crawls above the minimum
+      {"steps that stay near the minimum", disturber::jump, "1e-13",
+       "ERROR: TR1: the time step stays near the minimum, at h = ",
+       ", aborting transient analysis\n", false, 3e-12},
   };
   for (const row_t& r : rows) {
     SCOPED_TRACE(r.what);
