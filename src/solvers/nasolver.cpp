@@ -313,7 +313,7 @@ void nasolver<T>::createMatrix() {
 
 // The stamps, the currents, the sources' values and the terminals regrouped by circuit in the
 // net's order. False where a stamp belongs to a circuit outside the net, or where a circuit is
-// written by another.
+// written by one that does not follow it.
 template <class T>
 bool nasolver<T>::buildByCircuit() {
   byCircuit.clear();
@@ -323,13 +323,23 @@ bool nasolver<T>::buildByCircuit() {
   byCircuitTried = true;
   keptValid = false;
   std::unordered_map<const circuit*, std::size_t> index;
+  std::unordered_map<std::string, std::size_t> named;
   std::vector<circuit*> order;
   for (circuit* c = subnet ? subnet->getRoot() : nullptr; c; c = c->getNext()) {
-    // A circuit that another one writes as it is evaluated (a device's split-off resistor or
-    // capacitor) is complete only after its controller: the system is assembled in its own pass.
-    if (c->hasProperty("Controlled")) return false;
     index.emplace(c, order.size());
+    if (c->getName()) named.emplace(c->getName(), order.size());
     order.push_back(c);
+  }
+  // A circuit that another one writes as it is evaluated (a device's split-off resistor or
+  // capacitor) is complete only after its controller, which follows it in the net: its entries
+  // go in right after the controller's. A controller elsewhere leaves the system to its own pass.
+  std::vector<std::size_t> controller(order.size(), no_row);
+  for (std::size_t k = 0; k < order.size(); k++) {
+    if (!order[k]->hasProperty("Controlled")) continue;
+    const char* by = order[k]->getPropertyString("Controlled");
+    auto found = by ? named.find(by) : named.end();
+    if (found == named.end() || found->second <= k) return false;
+    controller[k] = found->second;
   }
   // Every piece under its key, circuit by circuit and kind by kind, then placed by counting.
   constexpr std::size_t kinds = 7;  // Y, B, C, D, currents, source values, terminals
@@ -372,11 +382,23 @@ bool nasolver<T>::buildByCircuit() {
   byCircuit.reserve(order.size());
   for (std::size_t k = 0; k < order.size(); k++) {
     const std::size_t* at = &start[k * kinds];
-    const bool constant = order[k]->constantEquations();
-    byCircuit.push_back(
-        {order[k], at[0], at[1], at[2], at[3], at[4], at[5], at[6], at[7], constant});
+    const bool constant = order[k]->constantEquations() && controller[k] == no_row;
+    byCircuit.push_back({order[k], at[0], at[1], at[2], at[3], at[4], at[5], at[6], at[7],
+                         constant, controller[k] != no_row, 0, 0});
     if (!constant) varying.push_back(k);
   }
+  // the circuits each controller completes, in the net's order
+  std::vector<std::size_t> first(order.size() + 1, 0);
+  for (std::size_t m : controller)
+    if (m != no_row) first[m + 1]++;
+  for (std::size_t m = 1; m < first.size(); m++) first[m] += first[m - 1];
+  followers.assign(first.back(), 0);
+  for (std::size_t m = 0; m < order.size(); m++) {
+    byCircuit[m].followers = first[m];
+    byCircuit[m].followersEnd = first[m];
+  }
+  for (std::size_t k = 0; k < order.size(); k++)
+    if (controller[k] != no_row) followers[byCircuit[controller[k]].followersEnd++] = k;
   byCircuitValid = true;
   return true;
 }

@@ -315,6 +315,8 @@ private:
     circuit* c;
     std::size_t y, b, cm, d, cur, e, v, end;
     bool constant;  // its entries are kept from its first evaluation of the run
+    bool controlled;  // its entries go in after its controller's
+    std::size_t followers, followersEnd;  // the controlled circuits after this one's entries
   };
   // The result vectors of one kind of saveResults call: a row of x or a probe for each vector
   // (none without a dataset), in saving order.
@@ -405,6 +407,7 @@ private:
   // The entries by circuit in the net's order, built from the stamps once they are bound.
   std::vector<piece> pieces;
   std::vector<circuit_pieces> byCircuit;
+  std::vector<std::size_t> followers;  // by controller, the groups of the circuits it controls
   bool byCircuitValid = false;
   bool byCircuitTried = false;  // since the stamps were last indexed or bound
   bool deferSolution = false;  // the solve leaves the solution for evaluateAtSolution
@@ -457,7 +460,10 @@ void nasolver<T>::eachCircuit(F f) {
     else if (iteratePending)
       handOutVoltages(g, waitingX.data());
     if (!evaluated) f(g.c);
+    if (g.controlled) continue;
     assembleGroup(g, a, rhs);
+    for (std::size_t j = g.followers; j < g.followersEnd; j++)
+      assembleGroup(byCircuit[followers[j]], a, rhs);
   }
   handOutPending = iteratePending = false;
   fusedAssembly = true;
