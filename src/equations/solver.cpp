@@ -55,7 +55,17 @@ node* solver::findEquation(const char* name) const {
 
 int solver::solve(dataset* d) {
   data = d;
-  checkinDataset();
+  // Without an equation of the netlist's nothing reads or exports a dataset vector (the
+  // predefined constants have no output): the vectors need not enter as data equations.
+  bool own = false;
+  for (node* n = equations; n && !own; n = n->getNext()) {
+    const char* inst = n->getInstance();
+    own = dataEquations.count(n) == 0 && !(inst && strcmp(inst, "#predefined") == 0);
+  }
+  if (own)
+    checkinDataset();
+  else
+    dropDataEquations();
   if (checker) {
     checker->setEquations(equations);
     int errors = checker->check(data ? 1 : 0);
