@@ -27,6 +27,11 @@ const double pivot_drop = 1e-3;
 // pattern is not taken in place of factors that grew.
 const double fill_limit = 4;
 
+// Reused factors that fill beyond this many times the sparsest of the pattern try a fresh choice
+// after this many refactorisations, twice as many after each try that finds none sparser.
+const double retry_fill = 1.5;
+const long retry_interval = 50;
+
 double* raw(std::complex<double>* a) { return reinterpret_cast<double*>(a); }
 
 // KLU's entry points by element type. Its inputs are not changed, though not declared const.
@@ -173,6 +178,7 @@ template <class T>
 void sparsesys<T>::analyze() {
   solver->release();
   sparsestFill = 0;
+  retryAfter = retry_interval;
   refining = false;
   factorStart.clear();
   factorRow.clear();
@@ -267,6 +273,11 @@ void sparsesys<T>::substitute(T* x, bool transposed) {
 }
 
 template <class T>
+double sparsesys<T>::factorEntries() const {
+  return solver->numeric ? fill(solver->numeric) : 0.0;
+}
+
+template <class T>
 std::ptrdiff_t sparsesys<T>::find(int r, int c) const {
   if (c < 0 || c >= n) return -1;
   auto first = rowIndex.begin() + colStart[(std::size_t)c];
@@ -339,6 +350,8 @@ bool sparsesys<T>::factorize() {
       }
     } else if (reused == refactor_refused) {
       runFresh(factoredValue.data());
+    } else {
+      retrySparser(factoredValue.data());
     }
     factorsValid = true;
   }
@@ -361,6 +374,37 @@ int sparsesys<T>::runRefactor(const T* a) {
 }
 
 
+
+// Pivots chosen where the values of the moment made the sparse ones unusable (the conductances
+// of an operating point, before the capacitances of the time steps join the diagonal) can fill
+// the factors far beyond what later values need; the pivot order is kept as long as it stays
+// usable. Such factors try a fresh choice of pivots now and then, for the same values: the
+// sparser factors stay, the others are dropped with what their choice set.
+template <class T>
+void sparsesys<T>::retrySparser(const T* a) {
+  if (++sinceFresh < retryAfter || !(fill(solver->numeric) > retry_fill * sparsestFill)) return;
+  klu_numeric* kept = solver->numeric;
+  solver->numeric = nullptr;
+  std::vector<double> keptScale = rowScale;
+  const double keptRange = freshRange, keptGrowth = freshGrowth;
+  runFresh(a);
+  if (patches.empty() && !singular && unmended < 0 && solver->numeric &&
+      fill(solver->numeric) < fill(kept)) {
+    klu_release(&kept, &solver->common, (T*)nullptr);
+    retryAfter = retry_interval;
+    return;
+  }
+  solver->releaseNumeric();
+  solver->numeric = kept;
+  rowScale.swap(keptScale);
+  freshRange = keptRange;
+  freshGrowth = keptGrowth;
+  patches.clear();
+  unmended = -1;
+  singular = false;
+  singularRow = -1;
+  retryAfter *= 2;
+}
 
 // Right after the factorisation of a: where the rows are scaled here, the library reads the
 // scaled values it factorised.
@@ -385,6 +429,7 @@ bool sparsesys<T>::runFresh(const T* a) {
   singularRow = -1;
   solver->releaseNumeric();
   fresh++;
+  sinceFresh = 0;
   patchEmptyNodes(a);
   for (int pass = 0;; pass++) {
     if (solver->symbolic)

@@ -66,6 +66,8 @@ public:
   // How often the values were factorised with a new pivot order and with the previous one.
   long freshFactorizations() const { return fresh; }
   long refactorizations() const { return refactored; }
+  // The entries of the present factors L and U (0 before any factorisation).
+  double factorEntries() const;
 
 private:
   struct klu;  // the solver's objects
@@ -81,6 +83,7 @@ private:
   // How runRefactor left the factors: taken, grown beyond a fresh choice's, or unusable.
   enum { refactor_done, refactor_grown, refactor_refused };
   int runRefactor(const T* a);
+  void retrySparser(const T* a);
   void refine(const T* b, T* x, bool transposed);
   double growth(const T* a, bool patched);
   int firstZeroPivot(int from) const;
@@ -125,6 +128,8 @@ private:
   bool refining = false;    // the factors grew: each solve is refined
   std::vector<T> residual;  // of the latest refined solve
   long fresh = 0, refactored = 0;
+  long sinceFresh = 0;   // refactorisations since the last fresh choice of pivots
+  long retryAfter = 50;  // of them before reused factors that fill too much try a fresh choice
   std::unique_ptr<klu> solver;
 };
 

@@ -149,6 +149,59 @@ TEST(SparseSystem, FactorsThatGrowChooseNewPivots) {
   for (int i = 0; i < 3; i++) EXPECT_NEAR(want[i], x[i], 1e-10) << i;
 }
 
+// A 6 x 6 grid closed on itself, each node coupled to its neighbours by 0.1 and driving the next
+// one along its row by g, with d on the diagonal. Where d is tiny beside g (an operating point
+// without the capacitances) the pivots follow the drive and fill the factors; where d is large
+// again (a time step) that order stays usable. The factors try a fresh choice within 50
+// refactorisations and keep the sparser one; the solutions stay exact throughout.
+TEST(SparseSystem, FactorsThatFillTryAFreshChoice) {
+  const int side = 6, n = side * side;
+  auto grid = [=](double d, double g) {
+    std::vector<std::vector<double>> a(n, std::vector<double>(n, 0.0));
+    for (int k = 0; k < n; k++) {
+      const int r = k / side, c = k % side;
+      a[k][k] = d;
+      a[r * side + (c + 1) % side][k] += g;
+      a[k][r * side + (c + 1) % side] += 0.1;
+      a[((r + 1) % side) * side + c][k] += 0.1;
+      a[k][((r + 1) % side) * side + c] += 0.1;
+    }
+    return a;
+  };
+  sparsesys<double> s;
+  auto set = [&](const std::vector<std::vector<double>>& a) {
+    for (int r = 0; r < n; r++)
+      for (int c = 0; c < n; c++)
+        if (a[r][c] != 0) s.values()[s.find(r, c)] = a[r][c];
+  };
+  auto expectSolves = [&](const std::vector<std::vector<double>>& a) {
+    std::vector<double> want(n), x(n);
+    for (int k = 0; k < n; k++) want[k] = 1 + k;
+    std::vector<double> b = product(a, want, false);
+    s.solve(b.data(), x.data(), false);
+    for (int k = 0; k < n; k++) EXPECT_NEAR(want[k], x[k], 1e-9 * n) << k;
+  };
+  load<double>(s, grid(5, 1));
+  ASSERT_TRUE(s.factorize());
+  const double sparse = s.factorEntries();
+  set(grid(1e-9, 1));
+  ASSERT_TRUE(s.factorize());
+  expectSolves(grid(1e-9, 1));
+  const double filled = s.factorEntries();
+  ASSERT_GT(filled, 1.5 * sparse);
+  const long fresh = s.freshFactorizations();
+  int refactored = 0;
+  for (; refactored < 60 && s.factorEntries() == filled; refactored++) {
+    auto a = grid(5 + 1e-3 * refactored, 1);
+    set(a);
+    ASSERT_TRUE(s.factorize());
+    expectSolves(a);
+  }
+  EXPECT_LE(refactored, 50);
+  EXPECT_EQ(fresh + 1, s.freshFactorizations());
+  EXPECT_EQ(sparse, s.factorEntries());
+}
+
 // A zero pivot gets a virtual 1e-12 and one code-5 report naming its row, at every factorisation
 // of that matrix, as on the dense path; the solution stays finite.
 TEST(SparseSystem, ZeroPivotsAreReportedWithTheirRows) {
