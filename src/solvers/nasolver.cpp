@@ -382,7 +382,9 @@ bool nasolver<T>::buildByCircuit() {
   byCircuit.reserve(order.size());
   for (std::size_t k = 0; k < order.size(); k++) {
     const std::size_t* at = &start[k * kinds];
-    const bool constant = order[k]->constantEquations() && controller[k] == no_row;
+    // the entries of a constant circuit are the same before and after its controller's
+    const bool constant = order[k]->constantEquations();
+    if (constant) controller[k] = no_row;
     byCircuit.push_back({order[k], at[0], at[1], at[2], at[3], at[4], at[5], at[6], at[7],
                          constant, controller[k] != no_row, 0, 0});
     if (!constant) varying.push_back(k);

@@ -11,6 +11,7 @@
 #include <map>
 
 #include "components/devices/transistor.h"
+#include "components/lumped/resistor.h"
 #include "components/lumped/twoterminal.h"
 #include "data/logging.h"
 #include "math/real.h"
@@ -248,6 +249,8 @@ void bjt::prepareDC() {
   par = shared(p);
   if (par->Rbm != 0) {
     rb.seriesResistor(this, "Rbb", "base", 0, par->Rb);  // its scaled value follows Rbb later
+    // baseResistance writes its stamp at every evaluation, and the charges read its voltages
+    if (auto* r = dynamic_cast<resistor*>(rb.get())) r->setRewritten(true);
   } else {
     rb.disableResistor(this, 0);
     Rbb = 0;

@@ -37,13 +37,17 @@ public:
   void initTR() override;
   void calcTR(double t) override;
   void initHB() override;
-  bool constantEquations() const override { return !controlled; }  // R and its noise are fixed
+  // R and its noise are fixed, also under a controller that sets R only in its init stages
+  bool constantEquations() const override { return !rewritten; }
   using circuit::initHB;
   using circuit::calcHB;
 
   // Applies the temperature model to "R" unless the resistor is "Controlled", and reads the
   // values of the calculation stages.
   void initModel();
+  // Whether its controller writes its stamps as the controller is evaluated (a resistance that
+  // follows the controller's currents).
+  void setRewritten(bool r) { rewritten = r; }
   // The thermal noise of the AC analysis, 4 kT / R over kB * 290 K (0 for R = 0); infinite for a
   // resistance so small that its noise is no number.
   double noiseDensityAC() const;
@@ -51,6 +55,7 @@ public:
 private:
   static define_t cirdef;
   bool controlled = false;
+  bool rewritten = false;
   double R = 0;     // the scaled "R", ohms
   double temp = 0;  // "Temp", degrees Celsius
 };
