@@ -194,11 +194,17 @@ void diode::calcDC() {
 
   double gtiny = (Ud < -10 * Ute && Bv != 0) ? Is + Isr : 0;
   if (Ud >= -3 * Ute) {
-    double I, g, Ir, gr;
+    double I, g;
     pnJunction(Ud, Is, Ute, I, g);
-    pnJunction(Ud, Isr, UteR, Ir, gr);
-    gd = g + gr;
-    Id = I + Ir;
+    gd = g;
+    Id = I;
+    // without a recombination current its junction adds exact zeros
+    if (Isr != 0) {
+      double Ir, gr;
+      pnJunction(Ud, Isr, UteR, Ir, gr);
+      gd = g + gr;
+      Id = I + Ir;
+    }
   } else if (Bv == 0 || Ud >= -Bv) {
     double a = 3 * Ute / (Ud * euler);
     a = a * a * a;
