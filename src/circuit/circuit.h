@@ -155,6 +155,8 @@ public:
   const complex* entriesB() const { return MatrixB; }
   const complex* entriesC() const { return MatrixC; }
   const complex* entriesD() const { return MatrixD; }
+  // The block of the node voltages, for a prefetch ahead of the hand-out of a solution.
+  const complex* entriesV() const { return MatrixV; }
   void setI(int p, complex z) { MatrixI[p] = z; }
   void addI(int p, complex z) { MatrixI[p] += z; }
   void addI(int p, double x) { MatrixI[p] += x; }

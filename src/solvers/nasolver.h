@@ -453,8 +453,13 @@ void nasolver<T>::eachCircuit(F f) {
   }
   std::copy(keptValues.begin(), keptValues.end(), a);
   std::copy(keptRhs.begin(), keptRhs.end(), rhs);
-  for (std::size_t k : varying) {
-    const circuit_pieces& g = byCircuit[k];
+  // The circuits lie apart in memory: each pass first touches the next ones' objects and
+  // voltages, which the hand-out and the evaluation would otherwise wait for.
+  const std::size_t count = varying.size();
+  for (std::size_t v = 0; v < count; v++) {
+    if (v + 2 < count) __builtin_prefetch(byCircuit[varying[v + 2]].c);
+    if (v + 1 < count) __builtin_prefetch(byCircuit[varying[v + 1]].c->entriesV(), 1);
+    const circuit_pieces& g = byCircuit[varying[v]];
     if (handOutPending)
       handOut(g);
     else if (iteratePending)
