@@ -1,7 +1,8 @@
 // The integration state store of a circuit: for each state (a charge, a flux or the current that
 // belongs to one) its last eight values in a ring of eight slots. Position n of a state is the
 // value n accepted time points back (0 the present one); nextState() turns the ring of every state
-// at once, so that each present value becomes position 1.
+// at once, so that each present value becomes position 1. The values lie slot by slot: the few
+// positions a time step reads of every state share their cache lines.
 //
 // Indices are the caller's to keep in range: s in [0, states) after initStates(), n in [0, 7]
 // (positions wrap modulo 8). Only initStates() and copying allocate.
@@ -52,7 +53,7 @@ public:
   void setState(int s, state_type_t value, int n = 0) { stateval[index(s, n)] = value; }
   // The same value at every position of state s.
   void fillState(int s, state_type_t value) {
-    for (int n = 0; n < slots; n++) stateval[(std::size_t)s * slots + n] = value;
+    for (int n = 0; n < slots; n++) stateval[(std::size_t)n * (std::size_t)nstates + s] = value;
   }
   // out[n] = position n of state s, present value first; inputState() is its inverse.
   void saveState(int s, state_type_t* out) const {
@@ -69,7 +70,7 @@ public:
 private:
   static constexpr int slots = 8;
   std::size_t index(int s, int n) const {
-    return (std::size_t)s * slots + (std::size_t)((currentstate + n) & (slots - 1));
+    return (std::size_t)((currentstate + n) & (slots - 1)) * (std::size_t)nstates + (std::size_t)s;
   }
 
   util::slab_array<state_type_t> stateval;  // beside the circuit's other arrays
