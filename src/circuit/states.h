@@ -1,8 +1,9 @@
 // The integration state store of a circuit: for each state (a charge, a flux or the current that
 // belongs to one) its last eight values in a ring of eight slots. Position n of a state is the
 // value n accepted time points back (0 the present one); nextState() turns the ring of every state
-// at once, so that each present value becomes position 1. The values lie slot by slot: the few
-// positions a time step reads of every state share their cache lines.
+// at once, so that each present value becomes position 1. The values lie slot by slot, so that
+// the few positions a time step reads of every state share their cache lines, unless the owner
+// asks for them state by state (one that uses few of many states: each one's ring is one line).
 //
 // Indices are the caller's to keep in range: s in [0, states) after initStates(), n in [0, 7]
 // (positions wrap modulo 8). Only initStates() and copying allocate.
@@ -20,7 +21,9 @@ class states {
 public:
   states() = default;
   // Copies the count, the current slot and, when there are states, the stored values.
-  states(const states& o) : nstates(o.nstates), currentstate(o.currentstate) {
+  states(const states& o)
+      : nstates(o.nstates), currentstate(o.currentstate), bySlot(o.bySlot),
+        slotStride(o.slotStride), stateStride(o.stateStride) {
     if (nstates != 0 && o.stateval) {
       stateval = util::slab_make<state_type_t>(slots * (std::size_t)nstates);
       for (std::size_t i = 0; i < slots * (std::size_t)nstates; i++) stateval[i] = o.stateval[i];
@@ -31,6 +34,9 @@ public:
       states copy(o);
       nstates = copy.nstates;
       currentstate = copy.currentstate;
+      bySlot = copy.bySlot;
+      slotStride = copy.slotStride;
+      stateStride = copy.stateStride;
       stateval = std::move(copy.stateval);
     }
     return *this;
@@ -39,12 +45,17 @@ public:
 
   // The count only: the values follow at the next initStates().
   void setStates(int n) { nstates = n; }
+  // The layout of the values that the next initStates() gives: slot by slot (the default) or
+  // state by state.
+  void setStatesBySlot(bool on) { bySlot = on; }
   int getStates() const { return nstates; }
   // A fresh, zeroed array for the declared states (none for 0 states); the ring starts at slot 0.
   void initStates() {
     stateval.reset();
     if (nstates > 0) stateval = util::slab_make<state_type_t>(slots * (std::size_t)nstates);
     currentstate = 0;
+    slotStride = bySlot ? (std::size_t)nstates : 1;
+    stateStride = bySlot ? 1 : slots;
   }
   // Whether initStates() left an array (false for 0 states).
   bool hasStateValues() const { return stateval != nullptr; }
@@ -53,7 +64,7 @@ public:
   void setState(int s, state_type_t value, int n = 0) { stateval[index(s, n)] = value; }
   // The same value at every position of state s.
   void fillState(int s, state_type_t value) {
-    for (int n = 0; n < slots; n++) stateval[(std::size_t)n * (std::size_t)nstates + s] = value;
+    for (int n = 0; n < slots; n++) stateval[n * slotStride + (std::size_t)s * stateStride] = value;
   }
   // out[n] = position n of state s, present value first; inputState() is its inverse.
   void saveState(int s, state_type_t* out) const {
@@ -70,12 +81,15 @@ public:
 private:
   static constexpr int slots = 8;
   std::size_t index(int s, int n) const {
-    return (std::size_t)((currentstate + n) & (slots - 1)) * (std::size_t)nstates + (std::size_t)s;
+    return (std::size_t)((currentstate + n) & (slots - 1)) * slotStride +
+           (std::size_t)s * stateStride;
   }
 
   util::slab_array<state_type_t> stateval;  // beside the circuit's other arrays
   int nstates = 0;
   int currentstate = 0;
+  bool bySlot = true;
+  std::size_t slotStride = 0, stateStride = 0;  // of the present array
 };
 
 } // namespace tevo

@@ -346,6 +346,8 @@ void modelframe::calcNoiseSP(double frequency) {
 
 void modelframe::initTR() {
   setStates(2 * n * n);
+  // a charge and its current for every node pair, of which a model uses a few
+  setStatesBySlot(false);
   initDC();
 }
 
