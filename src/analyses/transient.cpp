@@ -228,7 +228,7 @@ void calcPredictorCoeff(int method, int order, double* coefficients, double* del
 void setIntegrationMethod(circuit* c, int method) {
   switch (method) {
   case INTEGRATOR_EULER: c->setIntegration(integrateEuler); break;
-  case INTEGRATOR_TRAPEZOIDAL: c->setIntegration(integrateBilinear); break;
+  case INTEGRATOR_TRAPEZOIDAL: c->setIntegration(integrateBilinear, true); break;
   case INTEGRATOR_GEAR: c->setIntegration(integrateGear); break;
   case INTEGRATOR_ADAMSMOULTON: c->setIntegration(integrateMoulton); break;
   default: c->setIntegration(nullptr); break;
@@ -247,11 +247,7 @@ void integrateEuler(integrator* c, int qstate, double cap, double& geq, double& 
 }
 
 void integrateBilinear(integrator* c, int qstate, double cap, double& geq, double& ceq) {
-  const double* coeff = c->getCoefficients();
-  const int cstate = qstate + 1;
-  geq = cap * coeff[0];
-  ceq = coeff[1] * c->getState(qstate, 1) - c->getState(cstate, 1);
-  c->setState(cstate, coeff[0] * c->getState(qstate) + ceq);
+  c->integrateTrapezoidal(qstate, cap, geq, ceq);
 }
 
 void integrateGear(integrator* c, int qstate, double cap, double& geq, double& ceq) {

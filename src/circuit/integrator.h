@@ -34,7 +34,12 @@ public:
   // The array stays the caller's; coefficients recomputed in place take effect at once.
   void setCoefficients(double* c) { coefficients = c; }
   double* getCoefficients() const { return coefficients; }
-  void setIntegration(integrate_func_t f) { integrate_func = f; }
+  // trapezoidal: f is the trapezoidal rule, which integrate() then applies inline (the formula
+  // of most runs, at every charge of every Newton iteration)
+  void setIntegration(integrate_func_t f, bool trapezoidal = false) {
+    integrate_func = f;
+    bilinear = trapezoidal && f;
+  }
   void setConductance(conductor_func_t f) { conductor_func = f; }
 
   // Companion model of the charge in state q (on the first step its whole history is taken as
@@ -47,8 +52,19 @@ public:
     }
     bool first = (mode & 1) != 0;
     if (first) fillState(q, getState(q));
-    integrate_func(this, q, cap, geq, ieq);
+    if (bilinear)
+      integrateTrapezoidal(q, cap, geq, ieq);
+    else
+      integrate_func(this, q, cap, geq, ieq);
     if (first) fillState(q + 1, getState(q + 1));
+  }
+  // The trapezoidal rule's companion model of the charge in state q, with the present
+  // coefficients.
+  void integrateTrapezoidal(int q, double cap, double& geq, double& ieq) {
+    const int cstate = q + 1;
+    geq = cap * coefficients[0];
+    ieq = coefficients[1] * getState(q, 1) - getState(cstate, 1);
+    setState(cstate, coefficients[0] * getState(q) + ieq);
   }
   // geq of a plain capacitance; 0 without an installed function.
   void conductor(double cap, double& geq);
@@ -58,6 +74,7 @@ private:
   int mode = 0;
   double* coefficients = nullptr;
   integrate_func_t integrate_func = nullptr;
+  bool bilinear = false;
   conductor_func_t conductor_func = nullptr;
 };
 
