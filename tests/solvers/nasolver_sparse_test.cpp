@@ -492,4 +492,25 @@ TEST(SparsePath, FixedCircuitsFollowEverySweepPoint) {
   expectSame(dense, sparse);
 }
 
+// A device's split-off series resistance keeps its entries through a run like a fixed resistor's,
+// and takes each sweep point's value: at every point the diode's current I and V(a) satisfy
+// V(a) = I Rs + N Vt ln(1 + I / Is) with that point's Rs.
+TEST(SparsePath, SplitOffResistorsFollowEverySweepPoint) {
+  const std::string netlist =
+      "Vdc:V1 in gnd U=\"1\"\nR:R1 in a R=\"100\"\n"
+      "Diode:D1 gnd a Is=\"1e-14\" N=\"1\" M=\"0.5\" Cj0=\"1p\" Vj=\"0.7\" Rs=\"r\"\n"
+      ".DC:DC1\n.SW:SW1 Sim=\"DC1\" Type=\"list\" Param=\"r\" Values=\"[0.5; 50; 5]\"\n";
+  outcome dense, sparse;
+  ASSERT_NO_FATAL_FAILURE(runBoth(netlist, dense, sparse));
+  EXPECT_TRUE(sparse.sparse);
+  const std::vector<complex>& a = sparse.vectors["a.V"];
+  ASSERT_EQ(3u, a.size());
+  const double rs[] = {0.5, 50, 5}, Vt = 0.025852030, Is = 1e-14;
+  for (int i = 0; i < 3; i++) {
+    const double Va = a[(std::size_t)i].real(), I = (1 - Va) / 100;
+    EXPECT_NEAR(Va, I * rs[i] + Vt * std::log1p(I / Is), 1e-6) << "Rs = " << rs[i];
+  }
+  expectSame(dense, sparse);
+}
+
 } // namespace
