@@ -283,11 +283,12 @@ int trsolver::acceptStep(double t, run_counters& r) {
     r.smallSpan += delta;
   }
   // (a step at the minimum is the test above's)
+  const double mean = r.acceptedSmall > 0 ? r.smallSpan / r.acceptedSmall : 0.0;
   if (r.acceptedSmall > max_accepted_at_minimum && r.acceptedAtMinimum == 0 &&
-      left / (r.smallSpan / r.acceptedSmall) > crawl_small_steps) {
+      left / mean > crawl_small_steps) {
     say(0, "ERROR: %s: the time step stays near the minimum, at h = %.3e on average over the "
-        "last %d steps, at t = %.3e, aborting %s analysis\n", getName(),
-        r.smallSpan / r.acceptedSmall, r.acceptedSmall, current, getDescription().c_str());
+        "last %d steps, at t = %.3e, aborting %s analysis\n", getName(), mean, r.acceptedSmall,
+        current, getDescription().c_str());
     return -1;
   }
   if (!matrixFinite()) {

@@ -113,6 +113,7 @@ struct sparsesys<T>::klu {
   klu_common common;
   klu_symbolic* symbolic = nullptr;
   klu_numeric* numeric = nullptr;
+  klu_numeric* held = nullptr;  // factors set aside while a fresh choice is tried
   klu() {
     klu_defaults(&common);
     // Zero pivots are met here, not inside the factorisation.
@@ -334,19 +335,14 @@ bool sparsesys<T>::factorize() {
     refining = false;
     const int reused = solver->numeric ? runRefactor(factoredValue.data()) : refactor_refused;
     if (reused == refactor_grown) {
-      klu_numeric* grown = solver->numeric;
-      solver->numeric = nullptr;
-      std::vector<double> grownScale = rowScale;
+      holdFactors();
       runFresh(factoredValue.data());
-      if (patches.empty() && !singular && unmended < 0 && solver->numeric &&
-          fill(solver->numeric) > fill_limit * sparsestFill) {
-        solver->releaseNumeric();
-        solver->numeric = grown;
-        rowScale.swap(grownScale);
+      if (freshUsable() && fill(solver->numeric) > fill_limit * sparsestFill) {
+        takeBackFactors();
         refining = true;
         refactored++;
       } else {
-        klu_release(&grown, &solver->common, (T*)nullptr);
+        dropHeldFactors();
       }
     } else if (reused == refactor_refused) {
       runFresh(factoredValue.data());
@@ -383,20 +379,16 @@ int sparsesys<T>::runRefactor(const T* a) {
 template <class T>
 void sparsesys<T>::retrySparser(const T* a) {
   if (++sinceFresh < retryAfter || !(fill(solver->numeric) > retry_fill * sparsestFill)) return;
-  klu_numeric* kept = solver->numeric;
-  solver->numeric = nullptr;
-  std::vector<double> keptScale = rowScale;
+  const double keptFill = fill(solver->numeric);
   const double keptRange = freshRange, keptGrowth = freshGrowth;
+  holdFactors();
   runFresh(a);
-  if (patches.empty() && !singular && unmended < 0 && solver->numeric &&
-      fill(solver->numeric) < fill(kept)) {
-    klu_release(&kept, &solver->common, (T*)nullptr);
+  if (freshUsable() && fill(solver->numeric) < keptFill) {
+    dropHeldFactors();
     retryAfter = retry_interval;
     return;
   }
-  solver->releaseNumeric();
-  solver->numeric = kept;
-  rowScale.swap(keptScale);
+  takeBackFactors();
   freshRange = keptRange;
   freshGrowth = keptGrowth;
   patches.clear();
@@ -404,6 +396,33 @@ void sparsesys<T>::retrySparser(const T* a) {
   singular = false;
   singularRow = -1;
   retryAfter *= 2;
+}
+
+// The present factors and their row scaling, set aside while a fresh choice of pivots is tried;
+// taken back, they replace the fresh ones.
+template <class T>
+void sparsesys<T>::holdFactors() {
+  solver->held = solver->numeric;
+  solver->numeric = nullptr;
+  heldScale = rowScale;
+}
+template <class T>
+void sparsesys<T>::takeBackFactors() {
+  solver->releaseNumeric();
+  solver->numeric = solver->held;
+  solver->held = nullptr;
+  rowScale.swap(heldScale);
+}
+template <class T>
+void sparsesys<T>::dropHeldFactors() {
+  if (solver->held) klu_release(&solver->held, &solver->common, (T*)nullptr);
+  solver->held = nullptr;
+}
+
+// A fresh choice of pivots that needed no virtual entry and left factors to solve with.
+template <class T>
+bool sparsesys<T>::freshUsable() const {
+  return patches.empty() && !singular && unmended < 0 && solver->numeric;
 }
 
 // Right after the factorisation of a: where the rows are scaled here, the library reads the

@@ -84,6 +84,10 @@ private:
   enum { refactor_done, refactor_grown, refactor_refused };
   int runRefactor(const T* a);
   void retrySparser(const T* a);
+  void holdFactors();
+  void takeBackFactors();
+  void dropHeldFactors();
+  bool freshUsable() const;
   void refine(const T* b, T* x, bool transposed);
   double growth(const T* a, bool patched);
   int firstZeroPivot(int from) const;
@@ -116,6 +120,7 @@ private:
   // and the values it was given.
   static constexpr bool ownScaling = std::is_same<T, double>::value;
   std::vector<double> rowScale;
+  std::vector<double> heldScale;  // of the factors set aside (holdFactors)
   std::vector<T> scaled;
   bool factorsValid = false;
   bool singular = false;

@@ -456,7 +456,9 @@ TEST(SparsePath, ZeroPivotsAtScale) {
 }
 
 // The diode's series resistance splits a node off its anode when it is above 0 and takes it back
-// at 0: every point of the sweep has its own net, and the sparse pattern follows it.
+// at 0: every point of the sweep has its own net, and the sparse pattern follows it. The split-off
+// resistor keeps its entries through a run like a fixed one and takes each point's value: the
+// diode's current I and V(b) satisfy V(b) = I Rs + N Vt ln(1 + I / Is) with that point's Rs.
 TEST(SparsePath, PatternFollowsTheNetOfEverySweepPoint) {
   const std::string netlist =
       "Vdc:V1 a gnd U=\"1\"\nR:R1 a b R=\"10\"\n"
@@ -468,6 +470,13 @@ TEST(SparsePath, PatternFollowsTheNetOfEverySweepPoint) {
   ASSERT_EQ(5u, sparse.vectors["V1.I"].size());
   EXPECT_GT(std::abs(sparse.vectors["V1.I"][0] - sparse.vectors["V1.I"][1]), 1e-6)
       << "the series resistance changes the current";
+  const std::vector<complex>& b = sparse.vectors["b.V"];
+  ASSERT_EQ(5u, b.size());
+  const double rs[] = {0, 10, 47, 0, 5}, Vt = 0.025852030, Is = 1e-14;
+  for (int i = 0; i < 5; i++) {
+    const double Vb = b[(std::size_t)i].real(), I = (1 - Vb) / 10;
+    EXPECT_NEAR(Vb, I * rs[i] + Vt * std::log1p(I / Is), 1e-6) << "Rs = " << rs[i];
+  }
   expectSame(dense, sparse);
 }
 
@@ -489,27 +498,6 @@ TEST(SparsePath, FixedCircuitsFollowEverySweepPoint) {
       EXPECT_NEAR(0.0, std::abs(v[(std::size_t)(2 * i + k)] - h), 1e-12)
           << "R = " << r[i] << ", f = " << f[k];
     }
-  expectSame(dense, sparse);
-}
-
-// A device's split-off series resistance keeps its entries through a run like a fixed resistor's,
-// and takes each sweep point's value: at every point the diode's current I and V(a) satisfy
-// V(a) = I Rs + N Vt ln(1 + I / Is) with that point's Rs.
-TEST(SparsePath, SplitOffResistorsFollowEverySweepPoint) {
-  const std::string netlist =
-      "Vdc:V1 in gnd U=\"1\"\nR:R1 in a R=\"100\"\n"
-      "Diode:D1 gnd a Is=\"1e-14\" N=\"1\" M=\"0.5\" Cj0=\"1p\" Vj=\"0.7\" Rs=\"r\"\n"
-      ".DC:DC1\n.SW:SW1 Sim=\"DC1\" Type=\"list\" Param=\"r\" Values=\"[0.5; 50; 5]\"\n";
-  outcome dense, sparse;
-  ASSERT_NO_FATAL_FAILURE(runBoth(netlist, dense, sparse));
-  EXPECT_TRUE(sparse.sparse);
-  const std::vector<complex>& a = sparse.vectors["a.V"];
-  ASSERT_EQ(3u, a.size());
-  const double rs[] = {0.5, 50, 5}, Vt = 0.025852030, Is = 1e-14;
-  for (int i = 0; i < 3; i++) {
-    const double Va = a[(std::size_t)i].real(), I = (1 - Va) / 100;
-    EXPECT_NEAR(Va, I * rs[i] + Vt * std::log1p(I / Is), 1e-6) << "Rs = " << rs[i];
-  }
   expectSame(dense, sparse);
 }
 
