@@ -289,14 +289,6 @@ private:
     return x;
   }
   static double put(double& m, double x) { return m = x; }
-  // x is 0 with every slope 0: a product with it is 0 with slopes 0 (up to the sign of a 0),
-  // so a sum that takes one adds nothing
-  template <int L> static bool zeroDual(const dual<L>& x) {
-    bool zero = x.value == 0;
-    for (double d : x.partial) zero = zero && d == 0;
-    return zero;
-  }
-  static bool zeroDual(const core& x) { return packed::allZero(x); }
   // calcVerilog's body (a virtual function cannot be built in two forms)
   void evaluate();
   void limitSteps(core& Pg, core& Pd, core& Pb);

@@ -227,7 +227,7 @@ __attribute__((target_clones("avx2", "default"))) void bsim3v34::evaluate() {
   t0 = put(T_0, prwg * Vgsteff + along(prwb * T9b, Vbs));
   const core Rds = rds0 * resistanceFactor(t0, T1);
   // Rds 0 with slopes 0 (rds0 = 0): the terms it scales are 0 and left out
-  const bool noRds = zeroDual(Rds);
+  const bool noRds = allZero(Rds);
   u1 = put(T1, k.halfK1ox / sqrtPhis);
   const one T9x = sqrt(xj * Xdep);
   const one ctmp1 = put(tmp1, leff + 2 * T9x);
@@ -242,7 +242,7 @@ __attribute__((target_clones("avx2", "default"))) void bsim3v34::evaluate() {
   // the gate's part is 0 with slopes 0 where AGS A0 is 0
   const one T8u1 = u1 * T8;
   core Abulk = along(Abulk0, Vbs);
-  if (!zeroDual(T8u1)) Abulk = Abulk - along(T8u1, Vbs) * Vgsteff;
+  if (!allZero(T8u1)) Abulk = Abulk - along(T8u1, Vbs) * Vgsteff;
   Abulk0 = bulkLimited(Abulk0);
   Abulk = bulkLimited(Abulk);
   u2 = put(T2, keta * Vbseff);

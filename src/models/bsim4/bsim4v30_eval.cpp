@@ -258,7 +258,7 @@ void bsim4v30::loadCurrents() {
   // A leakage or substrate current that its parameters or biases switch off is 0 with every
   // derivative 0: it would add 0 to sums that start from +0, so it is not loaded.
   auto leakage = [this](int a, int b, const core& I) {
-    if (I.value == 0 && I.partial[0] == 0 && I.partial[1] == 0 && I.partial[2] == 0) return;
+    if (allZero(I)) return;
     current(a, b, TYPE * I, channelProbes);
   };
   if (p.mode > 0) {

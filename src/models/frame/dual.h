@@ -124,6 +124,14 @@ TEVO_DUAL_COMPARISON(==)
 TEVO_DUAL_COMPARISON(!=)
 #undef TEVO_DUAL_COMPARISON
 
+// Whether the value and every partial compare equal to 0 (a NaN does not): a product with such a
+// dual is 0 with slopes 0 (up to the sign of a 0), and a sum that takes one adds nothing.
+template <int P> bool allZero(const dual<P>& a) {
+  bool zero = a.value == 0;
+  for (int k = 0; k < P; k++) zero = zero && a.partial[k] == 0;
+  return zero;
+}
+
 // ---- elementary functions ------------------------------------------------------------------
 
 // f(a) with f'(a) = slope: the chain rule for every function of one argument.

@@ -354,14 +354,13 @@ template <class M> void hicumL0<M>::calcVerilog() {
 
   // transit times and minority charges; a term whose factor is exactly 0 (with its slope) adds
   // nothing and is left out
-  auto zero = [](const T1& y) { return y.value == 0 && y.partial[0] == 0; };
   const C4 ickC = spread(ick, ciei);
   C4 qf = spread(xfer.tf0, bici) * iTf;
-  if (!zero(x.Tef0)) {
+  if (!allZero(x.Tef0)) {
     C4 tEf = atCore(x.Tef0) * exp(gte * log(iTf / ickC));
     qf = qf + tEf * iTf / (1 + gte);
   }
-  if (!zero(x.Thcs)) {
+  if (!allZero(x.Thcs)) {
     C4 w = 1 - ickC / iTf;
     C4 width = (w + sqrt(w * w + ahc)) / (1 + std::sqrt(1 + ahc));
     C4 tHc = atCore(x.Thcs) * width * width;
@@ -386,7 +385,7 @@ template <class M> void hicumL0<M>::calcVerilog() {
   C4 ijbcC = spread(ijbcJ, bici);
   C4 ibi = ijbeC + ijbcC;
   C4 iavlC(0.0);
-  const bool avalanche = branchBiCi < 0 && !zero(x.Kavl);
+  const bool avalanche = branchBiCi < 0 && !allZero(x.Kavl);
   if (avalanche) {
     J2 Eavl = atJunction(x.Eavl), Kavl = atJunction(x.Kavl);
     J2 border = Eavl * Vdci;
@@ -517,15 +516,10 @@ template <class M> void hicumL0<M>::calcVerilog() {
   if constexpr (M::version == hicumL0Version::v1p3)
     this->current(ci, ei, junctionLeak * pv(P::ciei), {{P::ciei, junctionLeak}});
   // a contribution that is 0 with all its slopes would add nothing: left out
-  auto given = [](const auto& q) {
-    bool any = q.value != 0;
-    for (double d : q.partial) any = any || d != 0;
-    return any;
-  };
   if (itss > 0) this->current(b, s, iTs, substrate);
   if (iscs > 0) this->current(s, ci, ijscN, sc);
-  if (given(qjscN)) this->charge(s, ci, qjscN, sc);
-  if (given(qjcxN)) this->charge(b, ci, qjcxN, outer);
+  if (!allZero(qjscN)) this->charge(s, ci, qjscN, sc);
+  if (!allZero(qjcxN)) this->charge(b, ci, qjcxN, outer);
   if (cbcpar != 0) this->charge(b, ci, cbcpar * pv(P::bci), {{P::bci, cbcpar}});
   if (cbepar != 0) this->charge(b, e, cbepar * pv(P::be), {{P::be, cbepar}});
   const double Veie = pv(P::eie), Vcic = pv(P::cic), Vbbi = pv(P::bbi);
