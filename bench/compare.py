@@ -317,6 +317,9 @@ def compare_devices(args, folder, env):
 def compare(args):
     env = dict(os.environ, OPENBLAS_NUM_THREADS='1', OMP_NUM_THREADS='1')
     folder = tempfile.mkdtemp(prefix='tevo-compare-')
+    # both programs run in the temporary folder: ngspice writes its model checks' logs there
+    here = os.getcwd()
+    os.chdir(folder)
     try:
         differ = 0
         if args.cases in ('all', 'linear'):
@@ -326,6 +329,7 @@ def compare(args):
         if args.cases in ('all', 'devices'):
             differ = compare_devices(args, folder, env)
     finally:
+        os.chdir(here)
         shutil.rmtree(folder, ignore_errors=True)
     if differ:
         sys.exit(f'compare: the answers of the two programs differ in {differ} case(s)')
@@ -347,6 +351,8 @@ def main():
     for prog in (args.tevosim, args.ngspice):
         if not shutil.which(prog):
             sys.exit(f'compare: {prog} not found')
+    args.tevosim = os.path.abspath(shutil.which(args.tevosim))
+    args.ngspice = os.path.abspath(shutil.which(args.ngspice))
     compare(args)
 
 

@@ -14,6 +14,7 @@
 #include "data/exceptionstack.h"
 #include "math/tvector.h"
 #include "solvers/denselu.h"
+#include "solvers/klupacked.h"
 
 namespace tevo {
 
@@ -246,9 +247,20 @@ T* sparsesys<T>::factorValues(const T* a, bool patched) {
 template <class T>
 T* sparsesys<T>::scaleRows(T* v) {
   if (!ownScaling) return v;
-  const int* start = columns();
+  findRowScales(v);
   const int* row = rows();
-  const std::size_t count = (std::size_t)start[n];
+  const std::size_t count = (std::size_t)columns()[n];
+  const double* rs = rowScale.data();
+  scaled.resize(count);
+  for (std::size_t k = 0; k < count; k++) scaled[k] = v[k] / rs[row[k]];
+  return scaled.data();
+}
+
+// Each row's largest magnitude among the values v to be factorised (1 for a row of zeros).
+template <class T>
+void sparsesys<T>::findRowScales(const T* v) {
+  const int* row = rows();
+  const std::size_t count = (std::size_t)columns()[n];
   rowScale.assign((std::size_t)n, 0.0);
   double* rs = rowScale.data();
   for (std::size_t k = 0; k < count; k++) {
@@ -258,14 +270,18 @@ T* sparsesys<T>::scaleRows(T* v) {
   }
   for (int i = 0; i < n; i++)
     if (rs[i] == 0.0) rs[i] = 1.0;
-  scaled.resize(count);
-  for (std::size_t k = 0; k < count; k++) scaled[k] = v[k] / rs[row[k]];
-  return scaled.data();
 }
 
 // x = A^-1 x or (A^T)^-1 x with the present factors, undoing the row scaling made here.
 template <class T>
 void sparsesys<T>::substitute(T* x, bool transposed) {
+  if constexpr (ownScaling) {
+    if (!transposed && packingAsRead()) {
+      permuted.resize((std::size_t)n);
+      solvePacked(solver->symbolic, solver->numeric, rowScale.data(), x, permuted.data());
+      return;
+    }
+  }
   if (ownScaling && !transposed)
     for (int i = 0; i < n; i++) x[i] = x[i] / rowScale[(std::size_t)i];
   klu_substitute(solver->symbolic, solver->numeric, n, x, transposed, &solver->common);
@@ -358,13 +374,26 @@ bool sparsesys<T>::factorize() {
 template <class T>
 int sparsesys<T>::runRefactor(const T* a) {
   if (!patches.empty() || singular || unmended >= 0) return refactor_refused;
-  if (!klu_refactorize(columns(), rows(), scaleRows(factorValues(a, false)), solver->symbolic,
-                       solver->numeric, &solver->common))
+  bool packedDone = false;
+  double grown = 0;
+  if constexpr (ownScaling) {
+    if (packingAsRead()) {
+      const T* v = factorValues(a, false);
+      findRowScales(v);
+      elimination.resize((std::size_t)n);
+      grown = refactorPacked(columns(), rows(), v, rowScale.data(), solver->symbolic,
+                             solver->numeric, elimination.data());
+      packedDone = true;
+    }
+  }
+  if (!packedDone && !klu_refactorize(columns(), rows(), scaleRows(factorValues(a, false)),
+                                      solver->symbolic, solver->numeric, &solver->common))
     return refactor_refused;
   if (firstZeroPivot(0) >= 0) return refactor_refused;
   double range = klu_pivots(solver->symbolic, solver->numeric, &solver->common, (T*)nullptr);
   if (!(range >= pivot_drop * freshRange)) return refactor_refused;
-  if (!(growth(a, false) >= pivot_drop * freshGrowth)) return refactor_grown;
+  if (!packedDone) grown = growth(a, false);
+  if (!(grown >= pivot_drop * freshGrowth)) return refactor_grown;
   refactored++;
   return refactor_done;
 }

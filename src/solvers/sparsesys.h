@@ -76,6 +76,7 @@ private:
   int* columns();
   int* rows();
   T* factorValues(const T* a, bool patched);
+  void findRowScales(const T* v);
   T* scaleRows(T* v);
   void substitute(T* x, bool transposed);
   bool sameValues() const;
@@ -122,6 +123,8 @@ private:
   std::vector<double> rowScale;
   std::vector<double> heldScale;  // of the factors set aside (holdFactors)
   std::vector<T> scaled;
+  // The workspaces of the real refactorisation (kept zero) and solve.
+  std::vector<double> elimination, permuted;
   bool factorsValid = false;
   bool singular = false;
   int singularRow = -1;

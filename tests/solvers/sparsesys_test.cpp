@@ -1,11 +1,15 @@
 // The sparse system's own bookkeeping, apart from the nodal solver: a pattern replaced by another
 // of the same size and column counts is analysed again, a reused pivot order is given up when a
 // pivot falls far below its size at the last fresh choice, and zero components of a solution are
-// handed out as +0, and rows of very different sizes solve in both directions.
+// handed out as +0, and rows of very different sizes solve in both directions; its factors and
+// solutions are those of the library with its own row scaling, to the last bit.
 #include <gtest/gtest.h>
+#include <klu.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -154,6 +158,91 @@ TEST(SparseSystem, RowsOfVeryDifferentSizesSolveInBothDirections) {
   }
   EXPECT_EQ(1, s.freshFactorizations());
   EXPECT_EQ(1, s.refactorizations());
+}
+
+// Random matrices whose block triangular form has blocks of one and of several columns (a
+// permuted block upper triangular matrix with dense-ish blocks) and a single irreducible one;
+// the sparse system against the library with its own row scaling by the largest entry, given
+// the same values: after the fresh factorisation and after each of a series of refactorisations
+// with the same pivots, every solution in both directions agrees to the last bit.
+TEST(SparseSystem, FactorsAndSolutionsAreTheLibrarysToTheBit) {
+  struct shape {
+    const char* what;
+    int n, block;  // order, and the size of the diagonal blocks (1: singletons between them)
+  } shapes[] = {{"blocks of 1 to 5 columns", 40, 5}, {"one irreducible block", 30, 30}};
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> value(-1.0, 1.0), factor(0.9, 1.1);
+  for (const shape& sh : shapes) {
+    SCOPED_TRACE(sh.what);
+    const int n = sh.n;
+    std::vector<int> perm(n);
+    for (int i = 0; i < n; i++) perm[i] = i;
+    std::shuffle(perm.begin(), perm.end(), random);
+    // block k holds the rows and columns with k * block <= i < (k + 1) * block, every other
+    // block of size 1; entries above the blocks couple them one way
+    auto blockOf = [&](int i) {
+      return (i / sh.block) % 2 == 0 || sh.block == n ? i / sh.block : -1 - i;
+    };
+    std::vector<std::pair<int, int>> entries;  // (row, column) before the permutation
+    for (int r = 0; r < n; r++)
+      for (int c = 0; c < n; c++) {
+        const bool inBlock = blockOf(r) == blockOf(c);
+        const double chance = inBlock ? 0.5 : r < c ? 0.08 : 0.0;
+        if (r == c || std::uniform_real_distribution<double>(0, 1)(random) < chance)
+          entries.emplace_back(r, c);
+      }
+    std::vector<std::pair<int, int>> pattern;
+    for (const auto& e : entries) pattern.emplace_back(perm[e.first], perm[e.second]);
+    sparsesys<double> s;
+    s.setPattern(n, pattern);
+    std::vector<double> a(s.entries());
+    for (const auto& e : entries)
+      a[s.find(perm[e.first], perm[e.second])] = (e.first == e.second ? 4.0 : 1.0) *
+                                                  value(random) *
+                                                  std::ldexp(1.0, (e.first % 7) * 9 - 27);
+    // the library's own compressed columns are the sparse system's pattern
+    std::vector<int> start(n + 1, 0), row;
+    for (int c = 0; c < n; c++) {
+      for (int r = 0; r < n; r++)
+        if (s.find(r, c) >= 0) row.push_back(r);
+      start[c + 1] = (int)row.size();
+    }
+    klu_common common;
+    klu_defaults(&common);
+    ASSERT_EQ(2, common.scale);
+    klu_symbolic* symbolic = klu_analyze(n, start.data(), row.data(), &common);
+    ASSERT_NE(nullptr, symbolic);
+    if (sh.block < n) {
+      EXPECT_GT(symbolic->nblocks, n / sh.block) << "the form has no blocks";
+    }
+    klu_numeric* numeric = nullptr;
+    for (int round = 0; round < 12; round++) {
+      SCOPED_TRACE(round);
+      if (round > 0)
+        for (double& v : a) v *= factor(random);
+      std::copy(a.begin(), a.end(), s.values());
+      ASSERT_TRUE(s.factorize());
+      if (round == 0) {
+        numeric = klu_factor(start.data(), row.data(), a.data(), symbolic, &common);
+      } else {
+        ASSERT_TRUE(klu_refactor(start.data(), row.data(), a.data(), symbolic, numeric, &common));
+      }
+      ASSERT_NE(nullptr, numeric);
+      EXPECT_EQ(1, s.freshFactorizations());
+      EXPECT_EQ(round, s.refactorizations());
+      for (bool transposed : {false, true}) {
+        std::vector<double> b(n), x(n);
+        for (double& v : b) v = value(random);
+        s.solve(b.data(), x.data(), transposed);
+        if (transposed) klu_tsolve(symbolic, numeric, n, 1, b.data(), &common);
+        else klu_solve(symbolic, numeric, n, 1, b.data(), &common);
+        for (int i = 0; i < n; i++)
+          ASSERT_EQ(b[i], x[i]) << (transposed ? "transposed, " : "") << "x" << i;
+      }
+    }
+    klu_free_numeric(&numeric, &common);
+    klu_free_symbolic(&symbolic, &common);
+  }
 }
 
 } // namespace
