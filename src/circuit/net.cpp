@@ -351,12 +351,37 @@ dataset* net::runAnalysis(int& err) {
   orderAnalysis();
   for (analysis* a : actions)
     if (!a->isExternal()) err |= guarded(a, "initialize", [a] { return a->initialize(); });
-  for (analysis* a : actions)
-    if (!a->isExternal())
-      err |= guarded(a, "solve", [a] {
-        if (a->getEnv()) a->getEnv()->runSolver();
-        return a->solve();
-      });
+  // The small-signal analyses linearise the devices where their last evaluation left them,
+  // which is the operating point only while no other analysis has evaluated them since the DC
+  // analysis: after a transient or a harmonic balance the DC analysis is solved again first.
+  analysis* dc = nullptr;
+  bool atOperatingPoint = false;
+  auto solve = [&err](analysis* a) {
+    err |= guarded(a, "solve", [a] {
+      if (a->getEnv()) a->getEnv()->runSolver();
+      return a->solve();
+    });
+  };
+  for (analysis* a : actions) {
+    if (a->isExternal()) continue;
+    const int type = a->getType();
+    const bool smallSignal = type == ANALYSIS_AC || type == ANALYSIS_SPARAMETER;
+    if (smallSignal && dc && !atOperatingPoint) {
+      // its results are in the dataset already
+      dataset again;
+      dc->setData(&again);
+      solve(dc);
+      dc->setData(data);
+      atOperatingPoint = true;
+    }
+    solve(a);
+    if (type == ANALYSIS_DC) {
+      dc = a;
+      atOperatingPoint = true;
+    } else if (!smallSignal) {
+      atOperatingPoint = false;
+    }
+  }
   for (analysis* a : actions)
     if (!a->isExternal()) err |= guarded(a, "cleanup", [a] { return a->cleanup(); });
   return data;

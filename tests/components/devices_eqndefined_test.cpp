@@ -55,7 +55,9 @@ TEST(EquationDefined, DiodeAsEquationsEqualsTheDiode) {
   EXPECT_NEAR(vc, vb, 1e-14);
   cplx ab = at(n, "b.v"), ac = at(n, "c.v");
   EXPECT_GT(std::fabs(ab.imag()), 0.1 * std::abs(ab)) << "the charge shows in AC";
-  EXPECT_NEAR(0, std::abs(ab - ac), 1e-14);
+  // AC linearises each device where its last DC evaluation was, which the two reach by Newton
+  // paths of their own (the diode limits its steps): they agree to within the last correction.
+  EXPECT_NEAR(0, std::abs(ab - ac), 1e-10 * std::abs(ab));
   std::vector<double> tb = n.real("b.Vt"), tc = n.real("c.Vt");
   ASSERT_EQ(201u, tb.size());
   ASSERT_EQ(tc.size(), tb.size());
