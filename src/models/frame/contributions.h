@@ -68,7 +68,9 @@ TEVO_CONTRIBUTION void modelframe::addCharge(const declarations& d, int a, int b
   TEVO_PRECONDITION(s >= 0);
   Q = atTrueProbes(d, Q, by);
   if (!std::isfinite(Q)) nonFinite("charge", a, b, -1, Q);
-  const bool tr = trActive, hb = hbActive, ac = acActive;
+  // The small-signal stages read dynamicJacobian of the evaluation at their own operating point,
+  // never of a transient one: a transient evaluation leaves it out.
+  const bool tr = trActive, hb = hbActive, ac = acActive && !trActive;
   if (tr) branchCharge.data[pair] += Q;
   if (hb) addProduct(nodeCharge, a, b, -Q);
   double* Ja = dynamicJacobian.data + a * d.nodes;

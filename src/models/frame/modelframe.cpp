@@ -127,17 +127,20 @@ void modelframe::initModel() {
 
 // Every array up to the noise squares reads 0 at the start of an evaluation. The
 // harmonic-balance vectors, dynamicJacobian and the transient arrays, which only some states
-// write, are cleared where an earlier evaluation may have written them; the squares and the
-// capacitances lie in one run from staticJacobian on, cleared as far as needed in one pass.
+// write, are cleared where an earlier evaluation may have written them; of branchCharge only the
+// declared entries can be written. A transient evaluation does not form dynamicJacobian (see
+// addCharge): it holds 0 there.
 void modelframe::initVerilog() {
   std::fill(nodeCurrent, nodeCurrent + n, 0.0);
   if (heldHB) std::fill(nodeCharge, chargeProduct + n, 0.0);
-  double* end = heldTR   ? branchCapacitance + layout.ncharges * layout.nprobes
-                : heldAC ? dynamicJacobian.data + n * n
-                         : staticJacobian.data + n * n;
-  std::fill(staticJacobian.data, end, 0.0);
+  std::fill(staticJacobian.data, staticJacobian.data + n * n, 0.0);
+  if (heldAC) std::fill(dynamicJacobian.data, dynamicJacobian.data + n * n, 0.0);
+  heldAC = acActive && !trActive;
+  if (heldTR) {
+    for (const shape::chargeEntry& c : layout.chargeEntries) branchCharge.data[c.at] = 0.0;
+    std::fill(branchCapacitance, branchCapacitance + layout.ncharges * layout.nprobes, 0.0);
+  }
   heldHB = hbActive;
-  heldAC = acActive;
   heldTR = trActive;
   for (int at : layout.noiseAt)
     whiteNoise.data[at] = flickerNoise.data[at] = flickerExponent.data[at] = 0.0;
