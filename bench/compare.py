@@ -259,6 +259,10 @@ def count_columns(counts, seconds):
     return f'{steps:9,} {rejected:8,} {newton:10,} {per}'
 
 
+def per_newton(seconds, counts):
+    return seconds / counts[2] * 1e6 if seconds is not None and counts and counts[2] else None
+
+
 def peak_column(kept):
     peaks = [r[1] for r in kept if r[1] is not None]
     return f'{max(peaks) / 1024:8.1f}' if peaks else f'{"-":>8}'
@@ -271,13 +275,15 @@ def compare_devices(args, folder, env):
     process, and whether the two programs' answers agree. Returns the number that disagree."""
     print(f'Device circuits: up to {args.runs} paired runs per case on CPU {args.cpu}; times are '
           'medians in seconds, the ratio the median of the pairs\' ratios; us/Newton is the '
-          'median time over the Newton iterations, peak MB the largest resident size.')
+          'median time over the Newton iterations, peak MB the largest resident size; load is '
+          'ngspice\'s device load time over its iterations (its own accounting), and beside '
+          'tevosim its whole us/Newton over that.')
     if not shutil.which('time'):
         print('GNU time (/usr/bin/time) is missing: no peak memory.')
     print()
     head = (f'{"analysis":10} {"circuit":34} {"size":15} {"program":8} {"time":>8} {"ratio":>7}'
-            f' {"steps":>9} {"rejected":>8} {"Newton":>10} {"us/Newton":>10} {"peak MB":>8}'
-            '  answers')
+            f' {"steps":>9} {"rejected":>8} {"Newton":>10} {"us/Newton":>10} {"load":>8}'
+            f' {"peak MB":>8}  answers')
     print(head)
     print('-' * (len(head) + 40))
     differ = 0
@@ -301,6 +307,12 @@ def compare_devices(args, folder, env):
         ok, text, details = case.check(devices.read_dataset(dat), devices.read_raw(raw))
         differ += not ok
         ratio = f'{statistics.median(ratios):6.2f}x'
+        loads = [devices.spice_load(r[2], case.stop is not None) for r in spice_runs]
+        load = (per_newton(statistics.median(loads), spice_counts)
+                if None not in loads else None)
+        tevo_per = per_newton(statistics.median(r[0] for r in tevo_runs), tevo_counts)
+        load_columns = {'tevosim': f'{tevo_per / load:7.2f}x' if load and tevo_per else '-',
+                        'ngspice': f'{load:8.1f}' if load else '-'}
         for label, kept, counts, tail in (('tevosim', tevo_runs, tevo_counts, text),
                                           ('ngspice', spice_runs, spice_counts, '')):
             seconds = statistics.median(r[0] for r in kept)
@@ -308,7 +320,7 @@ def compare_devices(args, folder, env):
             print(f'{case.analysis if first else "":10} {case.circuit if first else "":34} '
                   f'{case.size if first else "":15} {label:8} {seconds:8.3f} '
                   f'{ratio if first else "":>7} {count_columns(counts, seconds)} '
-                  f'{peak_column(kept)}  {tail}'.rstrip(), flush=True)
+                  f'{load_columns[label]:>8} {peak_column(kept)}  {tail}'.rstrip(), flush=True)
         for line in details:
             print(f'{"":10} {line}')
     return differ

@@ -231,6 +231,14 @@ def spice_counts(text, transient):
     return None if None in counts else counts
 
 
+def spice_load(text, transient):
+    """The time ngspice's accounting gives to loading its devices (the transient's own, or all of
+    a DC analysis's), in seconds; None when it reports none."""
+    label = 'Transient load time' if transient else 'Matrix load time'
+    found = re.search(label + r'\s*[=:]\s*([-+0-9.eE]+)', text)
+    return float(found.group(1)) if found else None
+
+
 # ---- circuits ----------------------------------------------------------------------------------
 
 def ce_chain(title, spice_model, stages, stop, points, tevo_transistor, spice_transistor):
