@@ -105,9 +105,9 @@ TEST(FrameEvaluations, TransientStampsAreTheCircuitsCompanionStamps) {
       double q = r.branchCharge[c.a][c.b];
       if (q == 0.0) continue;
       if (c.a != c.b)
-        r.transientCapacitanceQ(2 * (c.a * n + c.b), c.a, c.b, q);
+        r.transientCapacitanceQ(c.state, c.a, c.b, q);
       else
-        r.transientCapacitanceQ(2 * (c.a * n + c.a), c.a, q);
+        r.transientCapacitanceQ(c.state, c.a, q);
     }
     auto V = [&r](int x) { return r.getV(x).real(); };
     for (const auto& e : layout.capacitances) {

@@ -56,7 +56,7 @@ modelframe::shape::shape(const char* type, int terminals, const char* const* int
     int i = c.a, j = column(c.a, c.b);
     TEVO_PRECONDITION(slot[i * nodes + j] < 0);
     slot[i * nodes + j] = s;
-    chargeEntries.push_back({i, j, i * nodes + j});
+    chargeEntries.push_back({i, j, i * nodes + j, 2 * s});
     // real parts only: a complex entry is two doubles
     auto at = [this](int r, int c) { return 2 * (r * nodes + c); };
     for (int k = 0; k < nprobes; k++) {
@@ -348,9 +348,8 @@ void modelframe::calcNoiseSP(double frequency) {
 // ---- transient ------------------------------------------------------------------------------
 
 void modelframe::initTR() {
-  setStates(2 * n * n);
-  // a charge and its current for every node pair, of which a model uses a few
-  setStatesBySlot(false);
+  // a charge and its current for every declared charge branch, in the order of declaration
+  setStates(2 * layout.ncharges);
   initDC();
 }
 
@@ -374,7 +373,7 @@ void modelframe::stampCharges() {
   for (const shape::chargeEntry& c : layout.chargeEntries) {
     double q = Q[c.at];
     if (q == 0.0) continue;
-    int state = 2 * c.at;
+    int state = c.state;
     double unused1, unused2;
     setState(state, q);
     integrate(state, 0, unused1, unused2);

@@ -134,9 +134,10 @@ public:
     // charge slot of the branch [a][b] ([a][a] to ground) at a * nodes + b; -1 when undeclared
     std::vector<int> slot;
     // the branchCharge entries [a][b] of the declared charges, in the order of calcTR's loops 1
-    // (a != b, by rows) and 2 (the diagonal), with their place in branchCharge
+    // (a != b, by rows) and 2 (the diagonal), with their place in branchCharge and the first of
+    // their two integration states (charge and current)
     struct chargeEntry {
-      int a, b, at;
+      int a, b, at, state;
     };
     std::vector<chargeEntry> chargeEntries;
     // one entry per (charge, probe): its branchCapacitance index and tensor indices [i][j][k][l],
