@@ -4,6 +4,7 @@
 // diagonal apart.
 #include "solvers/klupacked.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <vector>
@@ -26,8 +27,7 @@ packed packedColumn(void* block, const int* start, const int* length, int k) {
   return {reinterpret_cast<const int*>(at), at + indexUnits, len};
 }
 
-} // namespace
-
+// The factors of a small matrix read here and through KLU's extraction of them.
 bool packingAsRead() {
   static const bool known = [] {
     // a 2 x 2 block coupled to the singletons 2 and 3
@@ -72,9 +72,17 @@ bool packingAsRead() {
   return known;
 }
 
+} // namespace
+
 // KLU's refactorisation with its growth check fused in (see klu_refactor and klu_rgrowth).
+bool packedUsable(const klu_numeric* f) {
+  return packingAsRead() && f->worksize >= (std::size_t)f->n * sizeof(double);
+}
+
 double refactorPacked(const int* Ap, const int* Ai, const double* a, const double* rs,
-                      const klu_symbolic* s, klu_numeric* f, double* x) {
+                      const klu_symbolic* s, klu_numeric* f) {
+  double* x = static_cast<double*>(f->Xwork);
+  std::fill(x, x + s->maxblock, 0.0);
   const int* Q = s->Q;
   const int* Pinv = f->Pinv;
   double* Udiag = static_cast<double*>(f->Udiag);
@@ -146,8 +154,8 @@ double refactorPacked(const int* Ap, const int* Ai, const double* a, const doubl
 }
 
 // KLU's solve of one right-hand side (see klu_solve, klu_lsolve and klu_usolve).
-void solvePacked(const klu_symbolic* s, const klu_numeric* f, const double* rs, double* b,
-                 double* x) {
+void solvePacked(const klu_symbolic* s, const klu_numeric* f, const double* rs, double* b) {
+  double* x = static_cast<double*>(f->Xwork);
   const int n = s->n;
   const int* P = f->Pnum;
   const int* Q = s->Q;

@@ -10,21 +10,21 @@
 
 namespace tevo {
 
-// Whether this build of KLU packs its factors as read here (checked once, on a small matrix with
-// blocks of one and of several columns, against KLU's own extraction of them).
-bool packingAsRead();
+// Whether the functions below can work on the factors f: this build of KLU packs its factors as
+// read here (checked once, on a small matrix with blocks of one and of several columns, against
+// KLU's own extraction of them), and f's workspace, which they take as KLU does within its calls,
+// holds at least n values.
+bool packedUsable(const klu_numeric* f);
 
 // The values a (compressed columns Ap, Ai) over the rows' scales rs factorised with the pivots
-// of f, in f; x is a zero workspace of the largest block's size, left zero. Returns the
-// reciprocal pivot growth as KLU gives it: over the columns of blocks of more than one, the
-// smallest of the largest scaled entry of the column within its block over the largest of its
-// column of U, at most 1.
+// of f, in f. Returns the reciprocal pivot growth as KLU gives it: over the columns of blocks of
+// more than one, the smallest of the largest scaled entry of the column within its block over
+// the largest of its column of U, at most 1.
 double refactorPacked(const int* Ap, const int* Ai, const double* a, const double* rs,
-                      const klu_symbolic* s, klu_numeric* f, double* x);
+                      const klu_symbolic* s, klu_numeric* f);
 
-// b over the rows' scales rs solved with the factors f, in place; x is a workspace of order n.
-void solvePacked(const klu_symbolic* s, const klu_numeric* f, const double* rs, double* b,
-                 double* x);
+// b over the rows' scales rs solved with the factors f, in place.
+void solvePacked(const klu_symbolic* s, const klu_numeric* f, const double* rs, double* b);
 
 } // namespace tevo
 

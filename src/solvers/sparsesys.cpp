@@ -276,9 +276,8 @@ void sparsesys<T>::findRowScales(const T* v) {
 template <class T>
 void sparsesys<T>::substitute(T* x, bool transposed) {
   if constexpr (ownScaling) {
-    if (!transposed && packingAsRead()) {
-      permuted.resize((std::size_t)n);
-      solvePacked(solver->symbolic, solver->numeric, rowScale.data(), x, permuted.data());
+    if (!transposed && packedUsable(solver->numeric)) {
+      solvePacked(solver->symbolic, solver->numeric, rowScale.data(), x);
       return;
     }
   }
@@ -377,12 +376,11 @@ int sparsesys<T>::runRefactor(const T* a) {
   bool packedDone = false;
   double grown = 0;
   if constexpr (ownScaling) {
-    if (packingAsRead()) {
+    if (packedUsable(solver->numeric)) {
       const T* v = factorValues(a, false);
       findRowScales(v);
-      elimination.resize((std::size_t)n);
       grown = refactorPacked(columns(), rows(), v, rowScale.data(), solver->symbolic,
-                             solver->numeric, elimination.data());
+                             solver->numeric);
       packedDone = true;
     }
   }

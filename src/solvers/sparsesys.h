@@ -123,8 +123,6 @@ private:
   std::vector<double> rowScale;
   std::vector<double> heldScale;  // of the factors set aside (holdFactors)
   std::vector<T> scaled;
-  // The workspaces of the real refactorisation (kept zero) and solve.
-  std::vector<double> elimination, permuted;
   bool factorsValid = false;
   bool singular = false;
   int singularRow = -1;
