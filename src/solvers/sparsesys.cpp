@@ -256,6 +256,32 @@ T* sparsesys<T>::scaleRows(T* v) {
   return scaled.data();
 }
 
+// The values to factorise, kept apart from the matrix; for real rows their scales too
+// (findRowScales of them) in the same pass, where the matrix's own pattern is factorised.
+template <class T>
+void sparsesys<T>::takeValues() {
+  scalesTaken = ownScaling && factorStart.empty();
+  if (!scalesTaken) {
+    factoredValue = value;
+    return;
+  }
+  const std::size_t count = value.size();
+  factoredValue.resize(count);
+  rowScale.assign((std::size_t)n, 0.0);
+  double* rs = rowScale.data();
+  const int* row = rowIndex.data();
+  const T* from = value.data();
+  T* to = factoredValue.data();
+  for (std::size_t k = 0; k < count; k++) {
+    to[k] = from[k];
+    const double m = std::fabs(std::real(from[k]));
+    double& r = rs[row[k]];
+    r = r > m ? r : m;
+  }
+  for (int i = 0; i < n; i++)
+    if (rs[i] == 0.0) rs[i] = 1.0;
+}
+
 // Each row's largest magnitude among the values v to be factorised (1 for a row of zeros).
 template <class T>
 void sparsesys<T>::findRowScales(const T* v) {
@@ -346,7 +372,7 @@ template <class T>
 bool sparsesys<T>::factorize() {
   if (n == 0) return true;
   if (!(factorsValid && sameValues())) {
-    factoredValue = value;
+    takeValues();
     refining = false;
     const int reused = solver->numeric ? runRefactor(factoredValue.data()) : refactor_refused;
     if (reused == refactor_grown) {
@@ -378,7 +404,7 @@ int sparsesys<T>::runRefactor(const T* a) {
   if constexpr (ownScaling) {
     if (packedUsable(solver->numeric)) {
       const T* v = factorValues(a, false);
-      findRowScales(v);
+      if (!(scalesTaken && v == factoredValue.data())) findRowScales(v);
       grown = refactorPacked(columns(), rows(), v, rowScale.data(), solver->symbolic,
                              solver->numeric);
       packedDone = true;

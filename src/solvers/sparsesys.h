@@ -76,6 +76,7 @@ private:
   int* columns();
   int* rows();
   T* factorValues(const T* a, bool patched);
+  void takeValues();
   void findRowScales(const T* v);
   T* scaleRows(T* v);
   void substitute(T* x, bool transposed);
@@ -122,6 +123,7 @@ private:
   static constexpr bool ownScaling = std::is_same<T, double>::value;
   std::vector<double> rowScale;
   std::vector<double> heldScale;  // of the factors set aside (holdFactors)
+  bool scalesTaken = false;  // rowScale is that of the values takeValues took
   std::vector<T> scaled;
   bool factorsValid = false;
   bool singular = false;
