@@ -240,6 +240,13 @@ double object::getPropertyDouble(const key& k) const {
   return p ? p->getDouble() : 0.0;
 }
 
+double object::getPropertyDouble(const key& k, int& slot) const {
+  // a name stands in one slot of a set of names, whatever the set
+  if (!(slot >= 0 && slot < props.size() && props.name(slot) == k.name))
+    slot = props.slot(k.name, k.hash);
+  return slot < 0 ? 0.0 : props.at(slot).getDouble();
+}
+
 double object::getScaledProperty(const std::string& n) const {
   const property* p = find(SCALED + n);
   return p ? p->getDouble() : getPropertyDouble(n);

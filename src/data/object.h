@@ -308,6 +308,9 @@ public:
 
   double getPropertyDouble(const std::string& name) const;
   double getPropertyDouble(const key& k) const;
+  // The same for a property read again and again: the slot of its name among this object's
+  // names, kept in `slot` (-1 at first), is looked up again only where the names changed.
+  double getPropertyDouble(const key& k, int& slot) const;
   double getScaledProperty(const std::string& name) const;
   int getPropertyInteger(const std::string& name) const;
   const char* getPropertyString(const std::string& name) const;

@@ -18,7 +18,7 @@ void log_amp::calcVerilog() {
   real Vin = probeVoltage(0), Vref = probeVoltage(1), V3 = probeVoltage(2), V4 = probeVoltage(3),
        Vout = probeVoltage(4);
   double Rin = Rinp + 1e-6, Cf = 1 / (2 * pi * Fc);
-  double dT = (getPropertyDouble("Temp") + 273.15) - (273.15 + Tnom);
+  double dT = (presentTemperature() + 273.15) - (273.15 + Tnom);
   double N_T = N + Ntc * dT, Vos_T = Vosout + Vosouttc * dT, Dk_T = Dk + Dktc * dT;
   double Ib1_T = Ib1 + Ib1tc * dT, Ibr_T = Ibr + Ibrtc * dT;
 

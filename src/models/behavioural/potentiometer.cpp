@@ -54,7 +54,7 @@ void potentiometer::initializeModel() {
 }
 
 void potentiometer::calcVerilog() {
-  double Temp = getPropertyDouble("Temp");
+  double Temp = presentTemperature();
   sections s = resistances(Temp);
   real V23 = probeVoltage(0), V03 = probeVoltage(1), V13 = probeVoltage(2);
   current(2, 3, V23 / s.upper);

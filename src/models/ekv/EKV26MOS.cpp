@@ -465,8 +465,7 @@ inline void EKV26MOS::junction(const junctionReal& U, junctionReal& I, junctionR
 // (AVX2 does not bring them) every operation rounds as in the other.
 __attribute__((target_clones("avx2", "default"))) void EKV26MOS::evaluate() {
   // read at every evaluation: a changed Temp takes effect without a new set-up
-  static const object::key temperature{"Temp"};
-  double Vt = 8.617343326041431e-05 * (getPropertyDouble(temperature) + 273.15);
+  double Vt = 8.617343326041431e-05 * (presentTemperature() + 273.15);
   if (!(Vt == lastThermal.Vt)) lastThermal = thermalAt(Vt);
   static constexpr probeset<3> core = channelProbes;
   channelReal VS = type * probeVoltage(core, 0), VD = type * probeVoltage(core, 1),

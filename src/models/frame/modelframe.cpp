@@ -184,6 +184,11 @@ void modelframe::noValue(const char* quantity) {
   fail(quantity, "%s has no value", quantity);
 }
 
+double modelframe::presentTemperature() const {
+  static const object::key name{"Temp"};
+  return getPropertyDouble(name, temperatureSlot);
+}
+
 // The text of a node for messages: its net name, or ground.
 namespace {
 std::string nodeName(const circuit* c, int x) {

@@ -313,6 +313,8 @@ protected:
   // fails with the code-6 report naming model, instance and quantity. Only the first failure of
   // an evaluation is reported.
   void noValue(const char* quantity);
+  // The device temperature "Temp" as it stands now, for models that read it at every evaluation.
+  double presentTemperature() const;
 
   // ---- Newton limiting of the probes in the model's limited list --------------------------
   // Whether this evaluation limits: not the first one after restartDC, not harmonic balance.
@@ -408,6 +410,7 @@ private:
   // branchCharge and branchCapacitance
   bool heldHB = false, heldAC = false, heldTR = false;
   bool limitFresh = true;    // no evaluation since restartDC: nothing to limit against
+  mutable int temperatureSlot = -1;  // of "Temp" among the instance's properties
   bool limitShifted = false;  // some shift of this evaluation is not 0
   bool failed = false;        // this evaluation failed and was reported
 };

@@ -49,7 +49,7 @@ void hic2_full::calcVerilog() {
       siciSet{P::t, P::sici};
   static constexpr probeset<3> substrate{P::t, P::bpci, P::sici};
   auto pv = [this](int k) { return probeVoltage(k).value; };
-  const double Temp = getPropertyDouble("Temp");
+  const double Temp = presentTemperature();
   const auto [heated, tunnelling] = shared::startEvaluation(*this, Temp);
   const double Vt = heated ? pv(P::t) : 0.0;
   if (!mapped.valid || Temp != mapped.Temp || Vt != mapped.Vt || tunnelling != mapped.tunnelling)

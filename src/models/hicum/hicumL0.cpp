@@ -249,8 +249,7 @@ template <class M> void hicumL0<M>::calcVerilog() {
   auto pv = [this](int k) { return this->probeVoltage(k).value; };
   double Vt = pv(P::t);
   // the scaling is a function of "Temp" and V(t) alone: kept while both stay the same
-  static const object::key tempName{"Temp"};
-  const double Temp = this->getPropertyDouble(tempName);
+  const double Temp = this->presentTemperature();
   if (!scaled.valid || Temp != scaled.Temp || Vt != scaled.Vt) {
     scaled.x = temperature(Temp, Vt);
     scaled.valid = true;

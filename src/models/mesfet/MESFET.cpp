@@ -287,7 +287,7 @@ double MESFET::channelNoise(double Vgs, double Vds, const scaled& s) const {
 
 void MESFET::calcVerilog() {
   // the scaled values change only with the temperature
-  double Temp = getPropertyDouble("Temp");
+  double Temp = presentTemperature();
   if (!(Temp == sc.Temp)) sc = scale(Temp);
   const scaled& s = sc;
 

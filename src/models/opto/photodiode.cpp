@@ -83,7 +83,7 @@ void photodiode::calcVerilog() {
   charge(n1, cathode, Qd);
   current(light, gnd, Plight / 1e10);
 
-  double T2 = getPropertyDouble("Temp") + 273.15;
+  double T2 = presentTemperature() + 273.15;
   whiteNoiseSource(anode, n1, fourKB * T2 / Rseries_Area);
   whiteNoiseSource(n1, cathode, fourKB * T2 / Rsh);
   whiteNoiseSource(n1, cathode, twoQ * std::fabs(Id.value));
