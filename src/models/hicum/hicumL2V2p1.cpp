@@ -125,7 +125,7 @@ void hicumL2V2p1::calcVerilog() {
       siciSet{P::t, P::sici}, bciSet{P::t, P::bci};
   static constexpr probeset<3> substrate{P::t, P::bpci, P::sici};
   auto pv = [this](int k) { return probeVoltage(k).value; };
-  const double Temp = getPropertyDouble("Temp");
+  const double Temp = presentTemperature();
   limitRise(rth > 0, Temp + 273.15 + dt);
   const double Vt = pv(P::t);
   if (!mapped.valid || Temp != mapped.Temp || Vt != mapped.Vt)
