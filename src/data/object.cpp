@@ -60,6 +60,8 @@ struct keyset::index {
 };
 
 // Never freed: holders may outlive every other static object.
+unsigned long long keyset::made = 0;
+
 keyset* keyset::none() {
   static keyset* const root = new keyset();
   return root;
@@ -240,11 +242,14 @@ double object::getPropertyDouble(const key& k) const {
   return p ? p->getDouble() : 0.0;
 }
 
-double object::getPropertyDouble(const key& k, int& slot) const {
-  // a name stands in one slot of a set of names, whatever the set
-  if (!(slot >= 0 && slot < props.size() && props.name(slot) == k.name))
-    slot = props.slot(k.name, k.hash);
-  return slot < 0 ? 0.0 : props.at(slot).getDouble();
+double object::getPropertyDouble(const key& k, kept& at) const {
+  const keyset* names = props.names();
+  if (!names) return 0.0;
+  if (names->serial() != at.names) {
+    at.names = names->serial();
+    at.slot = props.slot(k.name, k.hash);
+  }
+  return at.slot < 0 ? 0.0 : props.at(at.slot).getDouble();
 }
 
 double object::getScaledProperty(const std::string& n) const {

@@ -45,6 +45,8 @@ public:
   static std::size_t hash(const std::string& name) { return std::hash<std::string>()(name); }
 
   int size() const { return count; }
+  // A number of this set that no other set has had or will have in this process.
+  unsigned long long serial() const { return id; }
   const std::string& name(int slot) const;
   // The slot of a name, or -1; h is hash(name).
   int find(const std::string& name, std::size_t h) const;
@@ -73,6 +75,8 @@ private:
   int count = 0;
   int widest = 0;
   int refs = 0;
+  unsigned long long id = ++made;
+  static unsigned long long made;
   std::unordered_map<std::string_view, keyset*> children;  // keyed by each child's own name
   mutable std::vector<int> order;
   mutable bool ordered = false;
@@ -308,9 +312,14 @@ public:
 
   double getPropertyDouble(const std::string& name) const;
   double getPropertyDouble(const key& k) const;
-  // The same for a property read again and again: the slot of its name among this object's
-  // names, kept in `slot` (-1 at first), is looked up again only where the names changed.
-  double getPropertyDouble(const key& k, int& slot) const;
+  // Where a name was found among an object's names: the set of names and the slot.
+  struct kept {
+    unsigned long long names = 0;
+    int slot = -1;
+  };
+  // The same for a property read again and again: the slot of its name is looked up again only
+  // where this object's names are no longer those of `at`.
+  double getPropertyDouble(const key& k, kept& at) const;
   double getScaledProperty(const std::string& name) const;
   int getPropertyInteger(const std::string& name) const;
   const char* getPropertyString(const std::string& name) const;

@@ -373,32 +373,34 @@ TEST(Object, SharedPropertiesChangeForOneObjectOnly) {
   for (object* o : {c, d, differentValue, differentFlag}) delete o;
 }
 
-// A property read by key with the slot kept between reads: each read gives the present value,
-// also after the value changed, after the object took names in another order (the kept slot then
-// holds another name) and after the name was taken away; an absent name reads 0.
+// A property read by key with its slot kept between reads: each read gives the present value,
+// also after the value changed, after the object took names in another order (where the kept
+// slot holds another name) and after the name was taken away; an absent name reads 0.
 TEST(Object, KeptSlotFollowsTheNames) {
   const object::key temp{"Temp"};
-  int slot = -1;
+  object::kept at;
   object o;
-  EXPECT_EQ(0.0, o.getPropertyDouble(temp, slot));
+  EXPECT_EQ(0.0, o.getPropertyDouble(temp, at));
   o.addProperty("R", 1.0);
   o.addProperty("Temp", 27.0);
-  EXPECT_EQ(27.0, o.getPropertyDouble(temp, slot));
-  EXPECT_EQ(1, slot);
+  EXPECT_EQ(27.0, o.getPropertyDouble(temp, at));
+  EXPECT_EQ(1, at.slot);
   o.setProperty("Temp", 85.0);
-  EXPECT_EQ(85.0, o.getPropertyDouble(temp, slot));
+  EXPECT_EQ(85.0, o.getPropertyDouble(temp, at));
+  o.addProperty("C", 1e-9);
+  EXPECT_EQ(85.0, o.getPropertyDouble(temp, at));
 
   object other;
   other.addProperty("Temp", -40.0);
   other.addProperty("R", 2.0);
   o = other;
-  EXPECT_EQ(-40.0, o.getPropertyDouble(temp, slot));
-  EXPECT_EQ(0, slot);
+  EXPECT_EQ(-40.0, o.getPropertyDouble(temp, at));
+  EXPECT_EQ(0, at.slot);
 
   object none;
   none.addProperty("R", 3.0);
   none.addProperty("C", 1e-9);
   o = none;
-  EXPECT_EQ(0.0, o.getPropertyDouble(temp, slot));
-  EXPECT_EQ(-1, slot);
+  EXPECT_EQ(0.0, o.getPropertyDouble(temp, at));
+  EXPECT_EQ(-1, at.slot);
 }

@@ -410,7 +410,7 @@ private:
   // branchCharge and branchCapacitance
   bool heldHB = false, heldAC = false, heldTR = false;
   bool limitFresh = true;    // no evaluation since restartDC: nothing to limit against
-  mutable int temperatureSlot = -1;  // of "Temp" among the instance's properties
+  mutable object::kept temperatureSlot;  // of "Temp" among the instance's properties
   bool limitShifted = false;  // some shift of this evaluation is not 0
   bool failed = false;        // this evaluation failed and was reported
 };
