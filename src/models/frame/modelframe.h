@@ -14,7 +14,9 @@
 //   charge Q from a to b      transient: branchCharge [a][b] ([a][a] for b ground) and its
 //                             capacitances against the probes; harmonic balance: nodeCharge -Q at
 //                             a, +Q at b, and c * p into chargeProduct; with acActive (set from
-//                             the first initDC on): dynamicJacobian like the static one;
+//                             the first initDC on) outside the transient: dynamicJacobian like
+//                             the static one (only the small-signal stages read it, after an
+//                             evaluation at their operating point);
 //   noise between a and b     whiteNoise [a][b] (density in A^2/Hz), flickerNoise and
 //                             flickerExponent [a][b]; [a][a] for a source from a to ground.
 // Entries that fall on ground are left out; a partial derivative of exactly 0 adds nothing and is
