@@ -74,11 +74,11 @@ bool packingAsRead() {
 
 } // namespace
 
-// KLU's refactorisation with its growth check fused in (see klu_refactor and klu_rgrowth).
 bool packedUsable(const klu_numeric* f) {
   return packingAsRead() && f->worksize >= (std::size_t)f->n * sizeof(double);
 }
 
+// KLU's refactorisation with its growth check fused in (see klu_refactor and klu_rgrowth).
 double refactorPacked(const int* Ap, const int* Ai, const double* a, const double* rs,
                       const klu_symbolic* s, klu_numeric* f) {
   double* x = static_cast<double*>(f->Xwork);
