@@ -96,10 +96,9 @@ bool bsim3v34::finite(const core& x, const char* quantity) {
   return ok;
 }
 
-// Built for AVX2 as well as for every x86-64, the loader taking the first the processor has: the
-// AVX2 form spends fewer instructions on moving the duals' parts between registers, and without
-// fused multiply-adds (AVX2 does not bring them) every operation rounds as in the other.
-__attribute__((target_clones("avx2", "default"))) void bsim3v34::evaluate() {
+// Also built for AVX2 (TEVO_DUAL3_FORMS): that form spends fewer instructions on moving the duals'
+// parts between registers.
+TEVO_DUAL3_FORMS void bsim3v34::evaluate() {
   using std::fabs;
   core Pg(probeVoltage(channelProbes, 0)), Pd(probeVoltage(channelProbes, 1)),
       Pb(probeVoltage(channelProbes, 2));

@@ -460,10 +460,9 @@ inline void EKV26MOS::junction(const junctionReal& U, junctionReal& I, junctionR
 
 // ---- evaluation -----------------------------------------------------------------------------
 
-// Built for AVX2 as well as for every x86-64, the loader taking the first the processor has: the
-// AVX2 form moves the channel duals' lanes in whole vectors, and without fused multiply-adds
-// (AVX2 does not bring them) every operation rounds as in the other.
-__attribute__((target_clones("avx2", "default"))) void EKV26MOS::evaluate() {
+// Also built for AVX2 (TEVO_DUAL3_FORMS): that form moves the channel duals' lanes in whole
+// vectors.
+TEVO_DUAL3_FORMS void EKV26MOS::evaluate() {
   // read at every evaluation: a changed Temp takes effect without a new set-up
   double Vt = 8.617343326041431e-05 * (presentTemperature() + 273.15);
   if (!(Vt == lastThermal.Vt)) lastThermal = thermalAt(Vt);
