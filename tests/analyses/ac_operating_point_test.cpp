@@ -18,7 +18,8 @@ namespace {
 using tevo_test::netlist_run;
 
 // Every required parameter of a definition record, at its default unless given.
-std::string parameters(const define_t* d, const std::vector<std::pair<std::string, std::string>>& given) {
+std::string parameters(const define_t* d,
+                       const std::vector<std::pair<std::string, std::string>>& given) {
   std::string t;
   for (const property_t* p = d->required; p->key; p++) {
     char value[32];
