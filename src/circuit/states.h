@@ -2,8 +2,7 @@
 // belongs to one) its last eight values in a ring of eight slots. Position n of a state is the
 // value n accepted time points back (0 the present one); nextState() turns the ring of every state
 // at once, so that each present value becomes position 1. The values lie slot by slot, so that
-// the few positions a time step reads of every state share their cache lines, unless the owner
-// asks for them state by state (one that uses few of many states: each one's ring is one line).
+// the few positions a time step reads of every state share their cache lines.
 //
 // Indices are the caller's to keep in range: s in [0, states) after initStates(), n in [0, 7]
 // (positions wrap modulo 8). Only initStates() and copying allocate.
@@ -21,9 +20,7 @@ class states {
 public:
   states() = default;
   // Copies the count, the current slot and, when there are states, the stored values.
-  states(const states& o)
-      : nstates(o.nstates), currentstate(o.currentstate), bySlot(o.bySlot),
-        slotStride(o.slotStride), stateStride(o.stateStride) {
+  states(const states& o) : nstates(o.nstates), currentstate(o.currentstate) {
     if (nstates != 0 && o.stateval) {
       stateval = util::slab_make<state_type_t>(slots * (std::size_t)nstates);
       for (std::size_t i = 0; i < slots * (std::size_t)nstates; i++) stateval[i] = o.stateval[i];
@@ -34,9 +31,6 @@ public:
       states copy(o);
       nstates = copy.nstates;
       currentstate = copy.currentstate;
-      bySlot = copy.bySlot;
-      slotStride = copy.slotStride;
-      stateStride = copy.stateStride;
       stateval = std::move(copy.stateval);
     }
     return *this;
@@ -45,17 +39,12 @@ public:
 
   // The count only: the values follow at the next initStates().
   void setStates(int n) { nstates = n; }
-  // The layout of the values that the next initStates() gives: slot by slot (the default) or
-  // state by state.
-  void setStatesBySlot(bool on) { bySlot = on; }
   int getStates() const { return nstates; }
   // A fresh, zeroed array for the declared states (none for 0 states); the ring starts at slot 0.
   void initStates() {
     stateval.reset();
     if (nstates > 0) stateval = util::slab_make<state_type_t>(slots * (std::size_t)nstates);
     currentstate = 0;
-    slotStride = bySlot ? (std::size_t)nstates : 1;
-    stateStride = bySlot ? 1 : slots;
   }
   // Whether initStates() left an array (false for 0 states).
   bool hasStateValues() const { return stateval != nullptr; }
@@ -64,7 +53,7 @@ public:
   void setState(int s, state_type_t value, int n = 0) { stateval[index(s, n)] = value; }
   // The same value at every position of state s.
   void fillState(int s, state_type_t value) {
-    for (int n = 0; n < slots; n++) stateval[n * slotStride + (std::size_t)s * stateStride] = value;
+    for (int n = 0; n < slots; n++) stateval[(std::size_t)n * nstates + s] = value;
   }
   // out[n] = position n of state s, present value first; inputState() is its inverse.
   void saveState(int s, state_type_t* out) const {
@@ -81,15 +70,12 @@ public:
 private:
   static constexpr int slots = 8;
   std::size_t index(int s, int n) const {
-    return (std::size_t)((currentstate + n) & (slots - 1)) * slotStride +
-           (std::size_t)s * stateStride;
+    return (std::size_t)((currentstate + n) & (slots - 1)) * nstates + s;
   }
 
   util::slab_array<state_type_t> stateval;  // beside the circuit's other arrays
   int nstates = 0;
   int currentstate = 0;
-  bool bySlot = true;
-  std::size_t slotStride = 0, stateStride = 0;  // of the present array
 };
 
 } // namespace tevo

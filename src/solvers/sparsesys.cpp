@@ -256,40 +256,28 @@ T* sparsesys<T>::scaleRows(T* v) {
   return scaled.data();
 }
 
-// The values to factorise, kept apart from the matrix; for real rows their scales too
-// (findRowScales of them) in the same pass, where the matrix's own pattern is factorised.
+// The values to factorise, kept apart from the matrix; for real rows their scales too, in the
+// same pass, where the matrix's own pattern is factorised (runRefactor takes them from there).
 template <class T>
 void sparsesys<T>::takeValues() {
-  scalesTaken = ownScaling && factorStart.empty();
-  if (!scalesTaken) {
+  if (!ownScaling || !factorStart.empty()) {
     factoredValue = value;
     return;
   }
-  const std::size_t count = value.size();
-  factoredValue.resize(count);
-  rowScale.assign((std::size_t)n, 0.0);
-  double* rs = rowScale.data();
-  const int* row = rowIndex.data();
-  const T* from = value.data();
-  T* to = factoredValue.data();
-  for (std::size_t k = 0; k < count; k++) {
-    to[k] = from[k];
-    const double m = std::fabs(std::real(from[k]));
-    double& r = rs[row[k]];
-    r = r > m ? r : m;
-  }
-  for (int i = 0; i < n; i++)
-    if (rs[i] == 0.0) rs[i] = 1.0;
+  factoredValue.resize(value.size());
+  findRowScales(value.data(), factoredValue.data());
 }
 
-// Each row's largest magnitude among the values v to be factorised (1 for a row of zeros).
+// Each row's largest magnitude among the values v to be factorised (1 for a row of zeros); with
+// copy, v is copied there in the same pass.
 template <class T>
-void sparsesys<T>::findRowScales(const T* v) {
+void sparsesys<T>::findRowScales(const T* v, T* copy) {
   const int* row = rows();
   const std::size_t count = (std::size_t)columns()[n];
   rowScale.assign((std::size_t)n, 0.0);
   double* rs = rowScale.data();
   for (std::size_t k = 0; k < count; k++) {
+    if (copy) copy[k] = v[k];
     const double m = std::fabs(std::real(v[k]));
     double& r = rs[row[k]];
     r = r > m ? r : m;  // a row with a NaN keeps the NaN unless a later entry is larger
@@ -404,7 +392,7 @@ int sparsesys<T>::runRefactor(const T* a) {
   if constexpr (ownScaling) {
     if (packedUsable(solver->numeric)) {
       const T* v = factorValues(a, false);
-      if (!(scalesTaken && v == factoredValue.data())) findRowScales(v);
+      if (!factorStart.empty()) findRowScales(v);  // takeValues found them otherwise
       grown = refactorPacked(columns(), rows(), v, rowScale.data(), solver->symbolic,
                              solver->numeric);
       packedDone = true;

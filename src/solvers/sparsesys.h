@@ -77,7 +77,7 @@ private:
   int* rows();
   T* factorValues(const T* a, bool patched);
   void takeValues();
-  void findRowScales(const T* v);
+  void findRowScales(const T* v, T* copy = nullptr);
   T* scaleRows(T* v);
   void substitute(T* x, bool transposed);
   bool sameValues() const;
@@ -123,7 +123,6 @@ private:
   static constexpr bool ownScaling = std::is_same<T, double>::value;
   std::vector<double> rowScale;
   std::vector<double> heldScale;  // of the factors set aside (holdFactors)
-  bool scalesTaken = false;  // rowScale is that of the values takeValues took
   std::vector<T> scaled;
   bool factorsValid = false;
   bool singular = false;
