@@ -726,7 +726,7 @@ TEVO_DUAL3_FORMS void bsim3v34::evaluate() {
   charge(bulk, gnd, Qb.unpacked(), channelProbes);
   charge(sourcep, gnd, (-(Qg + Qd + Qb)).unpacked(), channelProbes);
 
-  if (NOIMOD == 4) {
+  if (NOIMOD == 4 && noiseActive()) {
     // |Ids|^AF: the same where Ids >= 0, and a value where rounding leaves Ids below 0
     // x^1 is x itself: no power for the usual AF = 1
     const double absIds = fabs(Ids.value), powIds = AF == 1 ? absIds : std::pow(absIds, AF);

@@ -38,7 +38,7 @@ void bsim4v30::calcVerilog() {
   loadCurrents();
   loadNetworks(P);
   loadCharges();
-  noiseSources();
+  if (noiseActive()) noiseSources();
 }
 
 bool bsim4v30::failFirst(std::initializer_list<named> quantities) {

@@ -474,11 +474,14 @@ TEVO_DUAL3_FORMS void EKV26MOS::evaluate() {
   const loads c = level2() ? channelAt<true, loads>(VS, VD, VG, lastThermal)
                            : channelAt<false, loads>(VS, VD, VG, lastThermal);
 
-  // noise densities
-  double Sth = FOURKT * c.beta * std::fabs(c.qI);
-  double Is = c.Is;
-  double gm = c.beta * Vt * (std::sqrt(4 * c.IF / Is + 1) - std::sqrt(4 * c.IR / Is + 1));
-  double Sfl = KF_AREA * gm * gm;
+  // noise densities, where the evaluation forms noise
+  double Sth = 0, Sfl = 0;
+  if (noiseActive()) {
+    Sth = FOURKT * c.beta * std::fabs(c.qI);
+    double Is = c.Is;
+    double gm = c.beta * Vt * (std::sqrt(4 * c.IF / Is + 1) - std::sqrt(4 * c.IR / Is + 1));
+    Sfl = KF_AREA * gm * gm;
+  }
 
   // the diodes, their junction voltages limited as pn junctions (mirrored for type -1)
   static constexpr probeset<1> atDrain{P::bd}, atSource{P::bs};

@@ -37,6 +37,8 @@ TEVO_CONTRIBUTION void modelframe::addCurrent(const declarations& d, int a, int 
   double* product = hbActive ? currentProduct : nodeCurrent;
   double* Ja = a != gnd ? staticJacobian.data + a * d.nodes : nullptr;
   double* Jb = b != gnd ? staticJacobian.data + b * d.nodes : nullptr;
+  // the products' terms summed in registers, in the same order, and stored once
+  double productA = Ja ? product[a] : 0.0, productB = Jb ? product[b] : 0.0;
   for (int i = 0; i < count; i++) {
     int k;
     double slope;
@@ -48,14 +50,16 @@ TEVO_CONTRIBUTION void modelframe::addCurrent(const declarations& d, int a, int 
     if (Ja) {
       Ja[p.x] += slope;
       if (p.y != gnd) Ja[p.y] -= slope;
-      product[a] += term;
+      productA += term;
     }
     if (Jb) {
       Jb[p.x] -= slope;
       if (p.y != gnd) Jb[p.y] += slope;
-      product[b] -= term;
+      productB -= term;
     }
   }
+  if (Ja) product[a] = productA;
+  if (Jb) product[b] = productB;
 }
 
 template <class Each, class By>
@@ -76,6 +80,7 @@ TEVO_CONTRIBUTION void modelframe::addCharge(const declarations& d, int a, int b
   double* Ja = dynamicJacobian.data + a * d.nodes;
   double* Jb = b != gnd ? dynamicJacobian.data + b * d.nodes : nullptr;
   double* capacitances = branchCapacitance + s * d.nprobes;
+  const unsigned char* written = capacitanceWritten.get() + s * d.nprobes;
   for (int i = 0; i < count; i++) {
     int k;
     double c;
@@ -91,7 +96,10 @@ TEVO_CONTRIBUTION void modelframe::addCharge(const declarations& d, int a, int b
         if (p.y != gnd) Jb[p.y] += c;
       }
     }
-    if (tr) capacitances[k] += c;
+    if (tr) {
+      capacitances[k] += c;
+      if (!written[k]) firstCapacitance(s * d.nprobes + k);
+    }
     if (hb) addProduct(chargeProduct, a, b, c * probeV[k]);
   }
 }
@@ -186,12 +194,14 @@ TEVO_CONTRIBUTION void modelframe::charge(int a, int b, double Q,
 
 TEVO_CONTRIBUTION void modelframe::whiteNoiseSource(int a, int b, double density) {
   checkNodes(a, b);
+  if (!noiseActive()) return;
   whiteNoise[a][column(a, b)] += density;
 }
 
 TEVO_CONTRIBUTION void modelframe::flickerNoiseSource(int a, int b, double coefficient,
                                                       double exponent) {
   checkNodes(a, b);
+  if (!noiseActive()) return;
   flickerNoise[a][column(a, b)] += coefficient;
   flickerExponent[a][column(a, b)] += exponent;
 }

@@ -112,6 +112,8 @@ modelframe::modelframe(const shape& s) : circuit(s.nodes), layout(s), n(s.nodes)
   V = take(n);
   probeV = take(layout.nprobes);
   limitPrevious = take(2 * layout.nlimited);
+  TEVO_PRECONDITION(layout.capacitances.size() <= 65536);
+  capacitanceWritten.reset(new unsigned char[(std::size_t)layout.ncharges * layout.nprobes]());
 }
 
 // ---- the model's steps --------------------------------------------------------------------
@@ -367,8 +369,8 @@ void modelframe::calcTR(double) {
 }
 
 // The six loops over branchCharge and the capacitance tensor, outer index first; an entry that
-// compares equal to 0 is skipped (a NaN is stamped). Each loop walks only the declared entries,
-// the others being 0, in the order the full arrays would. The stamps are the circuit's
+// compares equal to 0 is skipped (a NaN is stamped). Each loop walks only the declared entries
+// that some evaluation has written, the others being 0, in the order the full arrays would. The stamps are the circuit's
 // transientCapacitance* ones, added in place: the conductance of a capacitance is linear in it,
 // so that of 1 F is taken once.
 void modelframe::stampCharges() {
@@ -390,9 +392,17 @@ void modelframe::stampCharges() {
       I[2 * c.a] += -polarity * getState(state + 1);
     }
   }
+  if (stampedStale) {
+    stampedCapacitances.clear();
+    for (std::size_t i = 0; i < layout.capacitances.size(); i++)
+      if (capacitanceWritten[(std::size_t)layout.capacitances[i].index])
+        stampedCapacitances.push_back((unsigned short)i);
+    stampedStale = false;
+  }
   double unit;
   conductor(1.0, unit);
-  for (const shape::entry& e : layout.capacitances) {
+  for (unsigned short i : stampedCapacitances) {
+    const shape::entry& e = layout.capacitances[i];
     double c = branchCapacitance[e.index];
     if (c == 0.0) continue;
     double g = c * unit;
@@ -426,6 +436,11 @@ void modelframe::stampCharges() {
       break;
     }
   }
+}
+
+void modelframe::firstCapacitance(int index) {
+  capacitanceWritten[(std::size_t)index] = 1;
+  stampedStale = true;
 }
 
 // ---- harmonic balance -----------------------------------------------------------------------

@@ -18,7 +18,8 @@
 //                             the static one (only the small-signal stages read it, after an
 //                             evaluation at their operating point);
 //   noise between a and b     whiteNoise [a][b] (density in A^2/Hz), flickerNoise and
-//                             flickerExponent [a][b]; [a][a] for a source from a to ground.
+//                             flickerExponent [a][b]; [a][a] for a source from a to ground;
+//                             outside the transient only (noiseActive).
 // Entries that fall on ground are left out; a partial derivative of exactly 0 adds nothing and is
 // skipped. The flags hbActive, acActive and trActive say which arrays an evaluation fills.
 //
@@ -208,7 +209,10 @@ public:
   double capacitance(int a, int b, int x, int y) const;
   const shape& modelShape() const { return layout; }
   // Bytes of the instance's own arrays.
-  std::size_t storageSize() const { return (std::size_t)stored * sizeof(double); }
+  std::size_t storageSize() const {
+    return (std::size_t)stored * sizeof(double) + (std::size_t)layout.ncharges * layout.nprobes +
+           stampedCapacitances.capacity() * sizeof(stampedCapacitances[0]);
+  }
   // Whether the last evaluation failed (and was reported).
   bool evaluationFailed() const { return failed; }
 
@@ -292,6 +296,10 @@ protected:
   template <int P> void charge(int a, int b, const dual<P>& Q);
   template <int L> void charge(int a, int b, const dual<L>& Q, const probeset<L>& over);
   template <std::size_t L> void charge(int a, int b, double Q, const probeslope (&slopes)[L]);
+  // Whether this evaluation forms noise: only the small-signal stages read the noise arrays,
+  // after an evaluation of their own at the operating point. A transient evaluation leaves them
+  // at 0, and its noise sources add nothing.
+  bool noiseActive() const { return !trActive; }
   void whiteNoiseSource(int a, int b, double density);
   void flickerNoiseSource(int a, int b, double coefficient, double exponent);
 
@@ -357,6 +365,9 @@ private:
   // A term added at a and subtracted at b.
   static void addProduct(double* product, int a, int b, double term);
   void stampCharges();
+  // A capacitance (its branchCapacitance index) written for the first time: the transient
+  // stamps take it from now on.
+  void firstCapacitance(int index);
   // Stamps a current or a charge given as its value and count partials: each(i, k, d) yields
   // partial i as the derivative d by probe k, ascending in k; by(k) is the derivative by probe k
   // (0 for one not given).
@@ -407,6 +418,12 @@ private:
   double* probeV = nullptr;  // probe values of the evaluation
   // per limited probe: its value at the last step, then (limitShift) true minus limited value
   double* limitPrevious = nullptr;
+  // per branchCapacitance entry: whether any evaluation has written it; and the places in the
+  // class's capacitance list of the entries written so far, in the list's order (the others are 0
+  // at every evaluation and stamp nothing)
+  std::unique_ptr<unsigned char[]> capacitanceWritten;
+  std::vector<unsigned short> stampedCapacitances;
+  bool stampedStale = false;  // capacitances written for the first time since the list was made
   // whether the arrays that only some states write may hold values of an evaluation since they
   // were last cleared: nodeCharge, currentProduct and chargeProduct; dynamicJacobian;
   // branchCharge and branchCapacitance

@@ -590,6 +590,7 @@ template <class M> void hicumL0<M>::calcVerilog() {
 
   // noise: the resistances at the device temperature, shot and flicker noise of the magnitudes
   // of the base-emitter and transfer currents
+  if (!this->noiseActive()) return;
   const double T = x.T.value;
   if (baseResistor) this->whiteNoiseSource(b, bi, modelframe::fourKB * T / rb.value);
   if (rcx >= smallResistance) this->whiteNoiseSource(ci, c, modelframe::fourKB * T / x.Rcx.value);
