@@ -521,8 +521,8 @@ struct quantity {
   bool charge;
 };
 
-template <int P>
-quantity of(const char* name, tevo::autodiff::dual<P> bsim4v30point::*x, bool charge = false) {
+template <class X> quantity of(const char* name, X bsim4v30point::*x, bool charge = false) {
+  constexpr int P = sizeof(X::partial) / sizeof(double);
   return {name, [x](const bsim4v30point& p) { return (p.*x).value; },
           [x](const bsim4v30point& p, int k) {
             int i = placeOf(P, k);

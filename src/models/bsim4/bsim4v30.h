@@ -61,7 +61,9 @@
 #define TEVO_MODELS_BSIM4V30_H
 
 #include <array>
+#include <cstddef>
 #include <initializer_list>
+#include <new>
 
 #include "models/bsim4/bsim4v30_eval.h"
 #include "models/frame/model.h"
@@ -145,7 +147,7 @@ public:
   // the probes a Newton step may limit: drainp, gatep, bulkp, gate, gatem, sourceb, drainb
   static constexpr std::array limited = {0, 1, 2, 3, 4, 5, 6};
   using real = dual<probes.size()>;
-  using core = dual<3>;
+  using core = bsim4v30point::core;  // over the channel's probes, packed (dual3.h)
   using body = dual<1>;  // over the mode's Vbs (bsim4v30point::body)
 
   // The parameters, in definition order; loadVariables fills them, nothing else writes them.
@@ -206,6 +208,11 @@ public:
   // The quantities of the last evaluation.
   bsim4v30point point;
 
+  // point's packed duals want 32 bytes of alignment, which the circuits' storage (16) does not
+  // give: an instance is cut from it with the alignment its type asks for.
+  static void* operator new(std::size_t n, std::align_val_t alignment);
+  static void operator delete(void* p, std::align_val_t alignment) noexcept;
+
 protected:
   bsim4v30(const shape& s, double channel, const layoutfunctions& functions);
 
@@ -258,8 +265,12 @@ private:
     for (double d : x.partial) s += d - d;
     return {s, quantity};
   }
+  static named check(const core& x, const char* quantity) {
+    const packed::lanes d = x.v - x.v;
+    return {((d[0] + d[1]) + d[2]) + d[3], quantity};
+  }
   // The same where the quantity may have been formed from the biases, finite where not.
-  template <int P> static named check(bool formed, const dual<P>& x, const char* quantity) {
+  template <class X> static named check(bool formed, const X& x, const char* quantity) {
     return formed ? check(x, quantity) : named{0, quantity};
   }
   // Whether every quantity given is finite; if not, the evaluation fails naming the first that
@@ -270,6 +281,9 @@ private:
     return failFirst({quantities...});
   }
   bool failFirst(std::initializer_list<named> quantities);
+
+  // calcVerilog's body (a virtual function cannot be built in two forms)
+  void evaluate();
 
   void limitSteps(probevalue (&P)[10]);
   void entry(const probevalue (&P)[10]);

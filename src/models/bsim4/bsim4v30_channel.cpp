@@ -14,7 +14,7 @@ using bsim4::MIN_EXP;
 // Depletion, threshold voltage and swing factor. The depletion, the short-channel and
 // narrow-width terms and, without CDSCD, the swing factor depend on Vbs alone: they are formed
 // over it.
-void bsim4v30::threshold() {
+TEVO_DUAL3_FORMS void bsim4v30::threshold() {
   bsim4v30point& p = point;
   auto wide = [&p](const body& x) { return bsim4::byVbs(x, p.mode); };
   const body& Vbseff = p.ofVbs.Vbseff;
@@ -73,7 +73,7 @@ void bsim4v30::threshold() {
 
 // Gate overdrive, width, series resistance, bulk charge factor, mobility, saturation field and
 // Lambda.
-void bsim4v30::overdrive() {
+TEVO_DUAL3_FORMS void bsim4v30::overdrive() {
   bsim4v30point& p = point;
   auto wide = [&p](const body& x) { return bsim4::byVbs(x, p.mode); };
   const body &Vbseff = p.ofVbs.Vbseff, &sqrtPhis = p.ofVbs.sqrtPhis;
@@ -174,11 +174,8 @@ void bsim4v30::overdrive() {
 // The saturation voltage, the effective drain bias, velocity overshoot, the linear
 // current, the four Early voltages, the substrate current and the source-end velocity limit.
 // Without A1, Lambda is the constant A2: the equations take it as a plain number.
-bool bsim4v30::channelCurrent() {
-  return a1 == 0 ? channelCurrent(a2) : channelCurrent(point.Lambda);
-}
-
-template <class Number> bool bsim4v30::channelCurrent(const Number& Lambda) {
+template <class Number>
+inline __attribute__((always_inline)) bool bsim4v30::channelCurrent(const Number& Lambda) {
   bsim4v30point& p = point;
   const core &Vds = p.Vds, &Abulk = p.Abulk, &Vgst2Vtm = p.Vgst2Vtm, &Vgsteff = p.Vgsteff;
   const core &Rds = p.Rds, &WVCoxRds = p.WVCoxRds, &Esat = p.Esat;
@@ -339,6 +336,10 @@ template <class Number> bool bsim4v30::channelCurrent(const Number& Lambda) {
                  check(thetaRout > 0, p.VADIBL, "VADIBL"), check(pdits > 0, p.VADITS, "VADITS"),
                  check(pscbe2 > 0, p.VASCBE, "VASCBE"), check(p.Idsa, "Idsa"),
                  check(substrate, p.Isub, "Isub"), check(p.Ids, "Ids"));
+}
+
+TEVO_DUAL3_FORMS bool bsim4v30::channelCurrent() {
+  return a1 == 0 ? channelCurrent(a2) : channelCurrent(point.Lambda);
 }
 
 } // namespace tevo

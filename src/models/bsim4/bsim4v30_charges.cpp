@@ -14,7 +14,7 @@ namespace tevo {
 using bsim4::MIN_EXP;
 
 // The nine currents of one finger times nf.
-void bsim4v30::fingerScaling() {
+TEVO_DUAL3_FORMS void bsim4v30::fingerScaling() {
   if (nf == 1.0) return;
   bsim4v30point& p = point;
   for (core* I : {&p.Ids, &p.Isub, &p.Igidl, &p.Igisl, &p.Igcs, &p.Igcd, &p.Igs, &p.Igd, &p.Igb})
@@ -23,7 +23,7 @@ void bsim4v30::fingerScaling() {
 
 // Charge model 0: accumulation, depletion, and inversion in saturation or in the linear
 // region with its three partitions.
-bool bsim4v30::chargeModel0() {
+TEVO_DUAL3_FORMS bool bsim4v30::chargeModel0() {
   bsim4v30point& p = point;
   const core &Vds = p.Vds, &Vgs_eff = p.Vgs_eff;
   const core VbseffCV = p.Vbseff < 0 ? p.Vbs : phi - p.Phis;
@@ -81,7 +81,7 @@ bool bsim4v30::chargeModel0() {
 }
 
 // Charge model 1 on the oxide capacitance, 2 with the charge centroids.
-bool bsim4v30::chargeModels1And2() {
+TEVO_DUAL3_FORMS bool bsim4v30::chargeModels1And2() {
   bsim4v30point& p = point;
   const core &Vds = p.Vds, &Vgs_eff = p.Vgs_eff;
   const bool centroid = capMod == 2;
@@ -247,23 +247,15 @@ template <class X, class F> X ofBias(const X& v, F f) {
   single u(v.value);
   u.partial[0] = 1;
   const single r = f(u);
-  return autodiff::chain(v, r.value, r.partial[0]);
+  return chain(v, r.value, r.partial[0]);
 }
 
 } // namespace
 
-// The junction, overlap and node charges. Without the mid gate (rgateMod 3) and the substrate
-// network (rbodyMod 1) every one of them depends on the channel's probes alone: they are formed
-// over those three, the same numbers as the first three partials over the inner six.
-void bsim4v30::junctionAndOverlapCharges() {
-  if (rgateMod != 3 && rbodyMod == 0)
-    nodeCharges<core>(point.vbs, point.vbd);
-  else
-    nodeCharges<inner>(point.vbs_jct, point.vbd_jct);
-}
-
 // The charges over X (core or inner) from the junction biases.
-template <class X> void bsim4v30::nodeCharges(const X& vbs_jct, const X& vbd_jct) {
+template <class X>
+inline __attribute__((always_inline)) void bsim4v30::nodeCharges(const X& vbs_jct,
+                                                                 const X& vbd_jct) {
   bsim4v30point& p = point;
   constexpr bool narrow = std::is_same_v<X, core>;
   auto wide = [](const core& x) {
@@ -369,6 +361,16 @@ template <class X> void bsim4v30::nodeCharges(const X& vbs_jct, const X& vbd_jct
   p.Qdrain = store(Qd - Qbd);
   p.Qsource = store(Qs - Qbs);
   p.Qbulk = store(rbodyMod == 0 ? Qb + Qbd + Qbs : Qb);
+}
+
+// The junction, overlap and node charges. Without the mid gate (rgateMod 3) and the substrate
+// network (rbodyMod 1) every one of them depends on the channel's probes alone: they are formed
+// over those three, the same numbers as the first three partials over the inner six.
+TEVO_DUAL3_FORMS void bsim4v30::junctionAndOverlapCharges() {
+  if (rgateMod != 3 && rbodyMod == 0)
+    nodeCharges<core>(point.vbs, point.vbd);
+  else
+    nodeCharges<inner>(point.vbs_jct, point.vbd_jct);
 }
 
 } // namespace tevo

@@ -11,7 +11,11 @@ namespace tevo {
 
 using bsim4::MIN_EXP;
 
-void bsim4v30::calcVerilog() {
+void bsim4v30::calcVerilog() { evaluate(); }
+
+// Also built for AVX2 (TEVO_DUAL3_FORMS), as is every stage that computes on core: that form
+// spends fewer instructions on moving the duals' parts between registers.
+TEVO_DUAL3_FORMS void bsim4v30::evaluate() {
   static constexpr probeset<10> all{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
   probevalue P[10];
   for (int k = 0; k < 10; k++) P[k].value = probeVoltage(all, k).value;
@@ -102,7 +106,7 @@ void bsim4v30::limitSteps(probevalue (&P)[10]) {
 
 // ---- entry --------------------------------------------------------------------------------------
 
-void bsim4v30::entry(const probevalue (&P)[10]) {
+TEVO_DUAL3_FORMS void bsim4v30::entry(const probevalue (&P)[10]) {
   bsim4v30point& p = point;
   auto channelProbe = [&P](int i) {
     core c(P[i].value);
@@ -161,9 +165,9 @@ void bsim4v30::entry(const probevalue (&P)[10]) {
 }
 
 // The poly-silicon depletion of vgs and vgd, and the one the mode selects.
-void bsim4v30::polyDepletion() {
+TEVO_DUAL3_FORMS void bsim4v30::polyDepletion() {
   bsim4v30point& p = point;
-  auto depleted = [this](const core& x) -> core {
+  auto depleted = [this](const core& x) __attribute__((always_inline)) -> core {
     if (!(ngate > 1e18 && ngate < 1e25 && x > vfb + phi)) return x;
     const double T1 = 1.6597745732920003e-23 * ngate / (coxe * coxe);
     core T8 = x - (vfb + phi);
@@ -238,7 +242,7 @@ constexpr int probeOf[11] = {bsim4v30::pDrain,   bsim4v30::pGate,    bsim4v30::p
 // The currents. Reverse mode loads the substrate current on the acting drain, with Igisl; Igidl
 // stays on drainp, where it is formed. With rbodyMod 0 the junction currents depend on the
 // channel's probes alone and are loaded over those (the frame skips the other partials, all 0).
-void bsim4v30::loadCurrents() {
+TEVO_DUAL3_FORMS void bsim4v30::loadCurrents() {
   const bsim4v30point& p = point;
   if (rbodyMod == 0) {
     current(sourceb, sourcep, TYPE * bsim4::outward(p.Ibs), channelProbes);
@@ -247,26 +251,26 @@ void bsim4v30::loadCurrents() {
     current(sourceb, sourcep, TYPE * p.Ibs, innerProbes);
     current(drainb, drainp, TYPE * p.Ibd, innerProbes);
   }
-  if (igbMod == 1) current(bulk, gatep, -TYPE * p.Igb, channelProbes);
+  if (igbMod == 1) current(bulk, gatep, (-TYPE * p.Igb).unpacked(), channelProbes);
   if (igcMod == 1) {
     // Igcs and Igcd are the acting source's and drain's shares of Igc; Igs and Igd come from
     // the physical sides' gate biases
     const core &Igcs = p.mode > 0 ? p.Igcs : p.Igcd, &Igcd = p.mode > 0 ? p.Igcd : p.Igcs;
-    current(source, gatep, -TYPE * (p.Igs + Igcs), channelProbes);
-    current(drain, gatep, -TYPE * (p.Igd + Igcd), channelProbes);
+    current(source, gatep, (-TYPE * (p.Igs + Igcs)).unpacked(), channelProbes);
+    current(drain, gatep, (-TYPE * (p.Igd + Igcd)).unpacked(), channelProbes);
   }
   // A leakage or substrate current that its parameters or biases switch off is 0 with every
   // derivative 0: it would add 0 to sums that start from +0, so it is not loaded.
   auto leakage = [this](int a, int b, const core& I) {
     if (allZero(I)) return;
-    current(a, b, TYPE * I, channelProbes);
+    current(a, b, (TYPE * I).unpacked(), channelProbes);
   };
   if (p.mode > 0) {
-    current(drainp, sourcep, TYPE * p.Ids, channelProbes);
+    current(drainp, sourcep, (TYPE * p.Ids).unpacked(), channelProbes);
     leakage(drainp, bulkp, p.Isub + p.Igidl);
     leakage(sourcep, bulkp, p.Igisl);
   } else {
-    current(drainp, sourcep, -TYPE * p.Ids, channelProbes);
+    current(drainp, sourcep, (-TYPE * p.Ids).unpacked(), channelProbes);
     leakage(drainp, bulkp, p.Igidl);
     leakage(sourcep, bulkp, p.Isub + p.Igisl);
   }

@@ -4,26 +4,28 @@
 // Voltages are oriented (TYPE times the probe voltages). The channel (threshold, overdrive,
 // currents, gate and diffusion conductances, tunnelling currents, intrinsic charges) depends on
 // V(drainp), V(gatep), V(bulkp) against sourcep alone and computes on core, a dual over those
-// three probes; the junctions, whose biases rbodyMod takes from bulkp or from sourceb and drainb,
-// the overlap charges, of gatem's biases with rgateMod 3, and the node charges, which hold the
-// mid-gate charge of rgateMod 3, are inner, duals over
-// the probes of the inner nodes drainp, gatep, bulkp, gatem, sourceb, drainb (in this order; core's
-// three come first); where none of gatem, sourceb and drainb enters (rgateMod other than 3,
-// rbodyMod 0) the node charges are formed on core. What depends on the mode's bulk bias Vbs alone
-// (Vbseff, the depletion, the short-channel terms, Abulk0) is formed as body, a dual over Vbs, and
-// widened to core where it meets the other biases. Currents are those of the whole device after
-// the finger scaling, in amperes; charges in coulombs.
+// three probes packed in one vector (dual3.h: the numbers of dual<3>, aligned to 32 bytes); the
+// junctions, whose biases rbodyMod takes from bulkp or from sourceb and drainb, the overlap
+// charges, of gatem's biases with rgateMod 3, and the node charges, which hold the mid-gate
+// charge of rgateMod 3, are inner, duals over the probes of the inner nodes drainp, gatep, bulkp,
+// gatem, sourceb, drainb (in this order; core's three come first); where none of gatem, sourceb
+// and drainb enters (rgateMod other than 3, rbodyMod 0) the node charges are formed on core. What
+// depends on the mode's bulk bias Vbs alone (Vbseff, the depletion, the short-channel terms,
+// Abulk0) is formed as body, a dual over Vbs, and widened to core where it meets the other
+// biases. Currents are those of the whole device after the finger scaling, in amperes; charges in
+// coulombs.
 #ifndef TEVO_MODELS_BSIM4V30_EVAL_H
 #define TEVO_MODELS_BSIM4V30_EVAL_H
 
 #include <cmath>
 
 #include "models/frame/dual.h"
+#include "models/frame/dual3.h"
 
 namespace tevo {
 
 struct bsim4v30point {
-  using core = autodiff::dual<3>;
+  using core = packed::dual3;
   using inner = autodiff::dual<6>;
   // A quantity of the mode's bulk bias Vbs alone, over Vbs: its partial is the derivative by
   // V(bulkp) (see bsim4::byVbs).
@@ -146,21 +148,21 @@ template <class X> TEVO_BSIM4_LIMIT X softplus(const X& T1, double T0) {
 // is minus that by V(bulkp) in reverse mode, where Vbs = vbs - vds, and 0 in forward mode; by
 // V(gatep) 0. Rounding is symmetric in sign, so these are the numbers that the equations on core
 // would give.
-inline autodiff::dual<3> byVbs(const autodiff::dual<1>& x, int mode) {
-  autodiff::dual<3> r(x.value);
-  r.partial[0] = mode > 0 ? 0.0 : -x.partial[0];
-  r.partial[2] = x.partial[0];
+TEVO_BSIM4_LIMIT packed::dual3 byVbs(const autodiff::dual<1>& x, int mode) {
+  packed::dual3 r;
+  r.v = packed::lanes{x.value, mode > 0 ? 0.0 : -x.partial[0], 0.0, x.partial[0]};
   return r;
 }
 
 // A core quantity as an inner one: the channel's three probes are the inner set's first.
-inline autodiff::dual<6> inward(const autodiff::dual<3>& x) {
+TEVO_BSIM4_LIMIT autodiff::dual<6> inward(const packed::dual3& x) {
   autodiff::dual<6> r(x.value);
   for (int k = 0; k < 3; k++) r.partial[k] = x.partial[k];
   return r;
 }
 
-// An inner quantity that depends on the channel's probes alone, as a core one.
+// An inner quantity that depends on the channel's probes alone, over those probes as the
+// contributions take them.
 inline autodiff::dual<3> outward(const autodiff::dual<6>& x) {
   autodiff::dual<3> r(x.value);
   for (int k = 0; k < 3; k++) r.partial[k] = x.partial[k];
