@@ -1,7 +1,8 @@
 // The BSIM4v3.0 channel (conventions in bsim4v30.h): depletion, threshold voltage and swing factor,
-// gate overdrive, width, series resistance, bulk charge factor, mobility, saturation field and
-// Lambda, and the channel and substrate currents of one finger. Every quantity is a dual over the
-// channel's probes V(drainp), V(gatep), V(bulkp), in the frame of the mode.
+// the gate's poly-silicon depletion, gate overdrive, width, series resistance, bulk charge factor,
+// mobility, saturation field and Lambda, and the channel and substrate currents of one finger.
+// Every quantity is a dual over the channel's probes V(drainp), V(gatep), V(bulkp), in the frame
+// of the mode.
 #include <cmath>
 
 #include "models/bsim4/bsim4v30.h"
@@ -14,7 +15,7 @@ using bsim4::MIN_EXP;
 // Depletion, threshold voltage and swing factor. The depletion, the short-channel and
 // narrow-width terms and, without CDSCD, the swing factor depend on Vbs alone: they are formed
 // over it.
-TEVO_DUAL3_FORMS void bsim4v30::threshold() {
+inline __attribute__((always_inline)) void bsim4v30::threshold() {
   bsim4v30point& p = point;
   auto wide = [&p](const body& x) { return bsim4::byVbs(x, p.mode); };
   const body& Vbseff = p.ofVbs.Vbseff;
@@ -71,9 +72,29 @@ TEVO_DUAL3_FORMS void bsim4v30::threshold() {
   lastVon = p.Vth.value;
 }
 
+// The poly-silicon depletion of vgs and vgd, and the one the mode selects.
+inline __attribute__((always_inline)) void bsim4v30::polyDepletion() {
+  bsim4v30point& p = point;
+  auto depleted = [this](const core& x) __attribute__((always_inline)) -> core {
+    if (!(ngate > 1e18 && ngate < 1e25 && x > vfb + phi)) return x;
+    const double T1 = 1.6597745732920003e-23 * ngate / (coxe * coxe);
+    core T8 = x - (vfb + phi);
+    core T4 = sqrt(1 + 2 * T8 / T1);
+    core T2 = 2 * T8 / (T4 + 1);
+    core T3 = 0.5 * T2 * T2 / T1;
+    core T7 = 1.12 - T3 - 0.05;
+    core T6 = sqrt(T7 * T7 + 0.224);
+    core T5 = 1.12 - 0.5 * (T7 + T6);
+    return x - T5;
+  };
+  p.vgs_eff = depleted(p.vgs);
+  p.vgd_eff = depleted(p.vgd);
+  p.Vgs_eff = p.mode > 0 ? p.vgs_eff : p.vgd_eff;
+}
+
 // Gate overdrive, width, series resistance, bulk charge factor, mobility, saturation field and
 // Lambda.
-TEVO_DUAL3_FORMS void bsim4v30::overdrive() {
+inline __attribute__((always_inline)) void bsim4v30::overdrive() {
   bsim4v30point& p = point;
   auto wide = [&p](const body& x) { return bsim4::byVbs(x, p.mode); };
   const body &Vbseff = p.ofVbs.Vbseff, &sqrtPhis = p.ofVbs.sqrtPhis;
@@ -251,8 +272,8 @@ inline __attribute__((always_inline)) bool bsim4v30::channelCurrent(const Number
   }
 
   // 6, 7: the pocket-implant factor and the gate-bias factor of the Early voltages
-  p.FP = fprout > 0 ? 1 / (1 + fproutSqrtLeff / Vgst2Vtm) : core(1.0);
-  p.PvagTerm = pvag == 0 ? core(1.0) : bsim4::pvagFactor((pvag / EsatL) * Vgsteff);
+  p.FP = fprout > 0 ? 1 / (1 + fproutSqrtLeff / Vgst2Vtm) : bsim4::unit;
+  p.PvagTerm = pvag == 0 ? bsim4::unit : bsim4::pvagFactor((pvag / EsatL) * Vgsteff);
   // without FPROUT and PVAG both factors are 1 and are not multiplied in
   const bool unitFactors = !(fprout > 0) && pvag == 0;
 
@@ -324,7 +345,7 @@ inline __attribute__((always_inline)) bool bsim4v30::channelCurrent(const Number
     const core T11 = T12 / Vgsteff;
     const core vs = p.Ids * T11;
     const core T1 = vs / (vtl * tconst);
-    const core T2 = T1 > 0 ? 1 + exp(6 * log(T1)) : core(1.0);
+    const core T2 = T1 > 0 ? 1 + exp(6 * log(T1)) : bsim4::unit;
     const core Fsevl = 1 / exp(log(T2) / 6);
     p.Ids = p.Ids * Fsevl;
   }
@@ -338,8 +359,16 @@ inline __attribute__((always_inline)) bool bsim4v30::channelCurrent(const Number
                  check(substrate, p.Isub, "Isub"), check(p.Ids, "Ids"));
 }
 
-TEVO_DUAL3_FORMS bool bsim4v30::channelCurrent() {
+inline __attribute__((always_inline)) bool bsim4v30::channelCurrent() {
   return a1 == 0 ? channelCurrent(a2) : channelCurrent(point.Lambda);
+}
+
+// The junction currents, formed before these stages, are checked before the channel current.
+TEVO_DUAL3_FORMS bool bsim4v30::channelStages() {
+  threshold();
+  polyDepletion();
+  overdrive();
+  return finite(check(point.Ibs, "Ibs"), check(point.Ibd, "Ibd")) && channelCurrent();
 }
 
 } // namespace tevo

@@ -14,7 +14,7 @@ namespace tevo {
 using bsim4::MIN_EXP;
 
 // The nine currents of one finger times nf.
-TEVO_DUAL3_FORMS void bsim4v30::fingerScaling() {
+inline __attribute__((always_inline)) void bsim4v30::fingerScaling() {
   if (nf == 1.0) return;
   bsim4v30point& p = point;
   for (core* I : {&p.Ids, &p.Isub, &p.Igidl, &p.Igisl, &p.Igcs, &p.Igcd, &p.Igs, &p.Igd, &p.Igb})
@@ -23,7 +23,7 @@ TEVO_DUAL3_FORMS void bsim4v30::fingerScaling() {
 
 // Charge model 0: accumulation, depletion, and inversion in saturation or in the linear
 // region with its three partitions.
-TEVO_DUAL3_FORMS bool bsim4v30::chargeModel0() {
+inline __attribute__((always_inline)) bool bsim4v30::chargeModel0() {
   bsim4v30point& p = point;
   const core &Vds = p.Vds, &Vgs_eff = p.Vgs_eff;
   const core VbseffCV = p.Vbseff < 0 ? p.Vbs : phi - p.Phis;
@@ -81,7 +81,7 @@ TEVO_DUAL3_FORMS bool bsim4v30::chargeModel0() {
 }
 
 // Charge model 1 on the oxide capacitance, 2 with the charge centroids.
-TEVO_DUAL3_FORMS bool bsim4v30::chargeModels1And2() {
+inline __attribute__((always_inline)) bool bsim4v30::chargeModels1And2() {
   bsim4v30point& p = point;
   const core &Vds = p.Vds, &Vgs_eff = p.Vgs_eff;
   const bool centroid = capMod == 2;
@@ -366,11 +366,26 @@ inline __attribute__((always_inline)) void bsim4v30::nodeCharges(const X& vbs_jc
 // The junction, overlap and node charges. Without the mid gate (rgateMod 3) and the substrate
 // network (rbodyMod 1) every one of them depends on the channel's probes alone: they are formed
 // over those three, the same numbers as the first three partials over the inner six.
-TEVO_DUAL3_FORMS void bsim4v30::junctionAndOverlapCharges() {
+inline __attribute__((always_inline)) void bsim4v30::junctionAndOverlapCharges() {
   if (rgateMod != 3 && rbodyMod == 0)
     nodeCharges<core>(point.vbs, point.vbd);
   else
     nodeCharges<inner>(point.vbs_jct, point.vbd_jct);
+}
+
+// Without the intrinsic charge model (XPART < 0) its charges are 0.
+TEVO_DUAL3_FORMS bool bsim4v30::chargeStages() {
+  bsim4v30point& p = point;
+  fingerScaling();
+  if (xpart < 0) {
+    p.Qg = p.Qb = p.Qd = p.Qs = 0.0;
+    p.Qinv = 0;
+  } else if (capMod == 0 ? !chargeModel0() : !chargeModels1And2()) {
+    return false;
+  }
+  junctionAndOverlapCharges();
+  return finite(check(p.Qgate, "Qg"), check(p.Qdrain, "Qd - Qbd"),
+                check(p.Qbulk, "the bulk node charge"));
 }
 
 } // namespace tevo

@@ -11,10 +11,12 @@ namespace tevo {
 
 using bsim4::MIN_EXP;
 
+const packed::dual3 bsim4::unit(1.0);
+
 void bsim4v30::calcVerilog() { evaluate(); }
 
-// Also built for AVX2 (TEVO_DUAL3_FORMS), as is every stage that computes on core: that form
-// spends fewer instructions on moving the duals' parts between registers.
+// Also built for AVX2 (TEVO_DUAL3_FORMS), as are the stages on core: that form spends fewer
+// instructions on moving the duals' parts between registers.
 TEVO_DUAL3_FORMS void bsim4v30::evaluate() {
   static constexpr probeset<10> all{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
   probevalue P[10];
@@ -22,23 +24,7 @@ TEVO_DUAL3_FORMS void bsim4v30::evaluate() {
   limitSteps(P);
   entry(P);
   junctionCurrents();
-  threshold();
-  polyDepletion();
-  overdrive();
-  if (!finite(check(point.Ibs, "Ibs"), check(point.Ibd, "Ibd")) || !channelCurrent() ||
-      !conductancesAndLeakage() || !tunnelling())
-    return;
-  fingerScaling();
-  if (xpart < 0) {
-    point.Qg = point.Qb = point.Qd = point.Qs = 0.0;
-    point.Qinv = 0;
-  } else if (capMod == 0 ? !chargeModel0() : !chargeModels1And2()) {
-    return;
-  }
-  junctionAndOverlapCharges();
-  if (!finite(check(point.Qgate, "Qg"), check(point.Qdrain, "Qd - Qbd"),
-               check(point.Qbulk, "the bulk node charge")))
-    return;
+  if (!channelStages() || !leakageStages() || !chargeStages()) return;
   loadCurrents();
   loadNetworks(P);
   loadCharges();
@@ -106,7 +92,7 @@ void bsim4v30::limitSteps(probevalue (&P)[10]) {
 
 // ---- entry --------------------------------------------------------------------------------------
 
-TEVO_DUAL3_FORMS void bsim4v30::entry(const probevalue (&P)[10]) {
+inline __attribute__((always_inline)) void bsim4v30::entry(const probevalue (&P)[10]) {
   bsim4v30point& p = point;
   auto channelProbe = [&P](int i) {
     core c(P[i].value);
@@ -162,26 +148,6 @@ TEVO_DUAL3_FORMS void bsim4v30::entry(const probevalue (&P)[10]) {
   T1 = sqrt(T0 * T0 + 0.004 * T9);
   p.ofVbs.Vbseff = T9 - 0.5 * (T0 + T1);
   p.Vbseff = bsim4::byVbs(p.ofVbs.Vbseff, p.mode);
-}
-
-// The poly-silicon depletion of vgs and vgd, and the one the mode selects.
-TEVO_DUAL3_FORMS void bsim4v30::polyDepletion() {
-  bsim4v30point& p = point;
-  auto depleted = [this](const core& x) __attribute__((always_inline)) -> core {
-    if (!(ngate > 1e18 && ngate < 1e25 && x > vfb + phi)) return x;
-    const double T1 = 1.6597745732920003e-23 * ngate / (coxe * coxe);
-    core T8 = x - (vfb + phi);
-    core T4 = sqrt(1 + 2 * T8 / T1);
-    core T2 = 2 * T8 / (T4 + 1);
-    core T3 = 0.5 * T2 * T2 / T1;
-    core T7 = 1.12 - T3 - 0.05;
-    core T6 = sqrt(T7 * T7 + 0.224);
-    core T5 = 1.12 - 0.5 * (T7 + T6);
-    return x - T5;
-  };
-  p.vgs_eff = depleted(p.vgs);
-  p.vgd_eff = depleted(p.vgd);
-  p.Vgs_eff = p.mode > 0 ? p.vgs_eff : p.vgd_eff;
 }
 
 // ---- junction diode currents --------------------------------------------------------------------
@@ -242,7 +208,7 @@ constexpr int probeOf[11] = {bsim4v30::pDrain,   bsim4v30::pGate,    bsim4v30::p
 // The currents. Reverse mode loads the substrate current on the acting drain, with Igisl; Igidl
 // stays on drainp, where it is formed. With rbodyMod 0 the junction currents depend on the
 // channel's probes alone and are loaded over those (the frame skips the other partials, all 0).
-TEVO_DUAL3_FORMS void bsim4v30::loadCurrents() {
+inline __attribute__((always_inline)) void bsim4v30::loadCurrents() {
   const bsim4v30point& p = point;
   if (rbodyMod == 0) {
     current(sourceb, sourcep, TYPE * bsim4::outward(p.Ibs), channelProbes);

@@ -154,6 +154,10 @@ TEVO_BSIM4_LIMIT packed::dual3 byVbs(const autodiff::dual<1>& x, int mode) {
   return r;
 }
 
+// 1 as a constant core, read from memory: a compiler that holds 1 in a register may build the
+// vector from it with a move that instruction-level profilers of this generation cannot run.
+extern const packed::dual3 unit;
+
 // A core quantity as an inner one: the channel's three probes are the inner set's first.
 TEVO_BSIM4_LIMIT autodiff::dual<6> inward(const packed::dual3& x) {
   autodiff::dual<6> r(x.value);

@@ -11,7 +11,7 @@ namespace tevo {
 using bsim4::limitedExp;
 using bsim4::softplus;
 
-TEVO_DUAL3_FORMS bool bsim4v30::conductancesAndLeakage() {
+inline __attribute__((always_inline)) bool bsim4v30::conductancesAndLeakage() {
   bsim4v30point& p = point;
 
   // 1: the intrinsic gate resistance, for every rgateMod that takes the gate network of 2 or 3
@@ -98,7 +98,7 @@ TEVO_DUAL3_FORMS bool bsim4v30::conductancesAndLeakage() {
 }
 
 // The gate tunnelling currents.
-TEVO_DUAL3_FORMS bool bsim4v30::tunnelling() {
+inline __attribute__((always_inline)) bool bsim4v30::tunnelling() {
   bsim4v30point& p = point;
   const core &Vgs_eff = p.Vgs_eff, &Vbseff = p.Vbseff, &Voxdepinv = p.Voxdepinv;
   p.Igc = p.Igcs = p.Igcd = p.Igs = p.Igd = p.Igb = 0.0;
@@ -155,6 +155,10 @@ TEVO_DUAL3_FORMS bool bsim4v30::tunnelling() {
   }
   return finite(check(p.Igc, "Igc"), check(p.Igcs, "Igcs"), check(p.Igcd, "Igcd"),
                  check(p.Igs, "Igs"), check(p.Igd, "Igd"), check(p.Igb, "Igb"));
+}
+
+TEVO_DUAL3_FORMS bool bsim4v30::leakageStages() {
+  return conductancesAndLeakage() && tunnelling();
 }
 
 } // namespace tevo
