@@ -235,7 +235,7 @@ hicumL0Transfer hicumL0<M>::transfer(const hicumL0Bias& in, const hicumL0Tempera
                          qjeiDc};
 }
 
-template <class M> void hicumL0<M>::calcVerilog() {
+template <class M> inline void hicumL0<M>::equations() {
   using real = typename M::real;
   constexpr bool v12 = M::version112;
   static constexpr modelframe::probeset<4> core{P::bici, P::biei, P::ciei, P::t};
@@ -601,6 +601,12 @@ template <class M> void hicumL0<M>::calcVerilog() {
   const double ibe = std::fabs(ijbeC.value);
   this->flickerNoiseSource(bi, ei, kf == 0 && ibe <= 1 ? 0.0 : kf * std::pow(ibe, af), 1.0);
 }
+
+// Also built for AVX2 (TEVO_DUAL3_FORMS): that form moves the duals' partials in whole vectors.
+template <> TEVO_DUAL3_FORMS void hicumL0<hic0_full>::evaluate() { equations(); }
+template <> TEVO_DUAL3_FORMS void hicumL0<hicumL0V1p2>::evaluate() { equations(); }
+template <> TEVO_DUAL3_FORMS void hicumL0<hicumL0V1p2g>::evaluate() { equations(); }
+template <> TEVO_DUAL3_FORMS void hicumL0<hicumL0V1p3>::evaluate() { equations(); }
 
 template class hicumL0<hic0_full>;
 template class hicumL0<hicumL0V1p2>;

@@ -65,6 +65,7 @@
 #include <array>
 #include <cstring>
 
+#include "models/frame/dual3.h"
 #include "models/frame/model.h"
 #include "models/hicum/hicum_functions.h"
 
@@ -255,7 +256,7 @@ public:
   double dissipatedPower = 0;
 
   void initializeModel() override;
-  void calcVerilog() override;
+  void calcVerilog() override { evaluate(); }
   void saveOperatingPoints() override;
 
   // The temperature scaling at the device temperature (ambient + dt) + the rise Vt, after
@@ -271,6 +272,10 @@ protected:
   double shareCi = 0, shareCx = 0, shareS = 0;
 
 private:
+  // calcVerilog's body (a virtual function cannot be built in two forms, nor a member of a
+  // template: each version's evaluate is a specialisation that inlines the shared equations)
+  void evaluate();
+  inline __attribute__((always_inline)) void equations();
   // the last evaluation's temperature scaling and what it was formed for; invalid until the
   // parameters are read
   struct {

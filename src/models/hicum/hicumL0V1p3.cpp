@@ -172,7 +172,8 @@ void hicumL0V1p3::scaleVersion(hicumL0Temperature& x, const hicumL0Scaling& s) c
   x.Tfh = tfh * knee * exp(((vgb - vge) / s.VT) * (s.r - 1));
 }
 
-hicumL0Transfer hicumL0V1p3::transfer(const hicumL0Bias& in, const hicumL0Temperature& x) const {
+TEVO_DUAL3_FORMS hicumL0Transfer hicumL0V1p3::transfer(const hicumL0Bias& in,
+                                                       const hicumL0Temperature& x) const {
   const J2 &VT = in.VT, &Vbiei = in.Vbiei;
   const C4 ick = spread(in.ick, hicumL0Bias::ciei);
   hicumL0Transfer r;
