@@ -76,66 +76,77 @@ TEST(FrameEvaluations, EachStartsFromWhatAFreshInstanceHolds) {
 // Y and I of a transient evaluation, against the DC stamp of the same evaluation followed by the
 // circuit's companion stamps of every non-zero branch charge and capacitance, in the order of
 // the shape's lists, on an instance with the same states.
+// Also after a transient evaluation at the form's zero point, where form 4 writes its
+// capacitance by V(i) alone: the one by V(b) that appears at the next evaluation is stamped too.
 TEST(FrameEvaluations, TransientStampsAreTheCircuitsCompanionStamps) {
   const values v = {1.3, -0.2, 0.55};
-  for (int form = 0; form < 4; form++) {
-    SCOPED_TRACE(testing::Message() << "form " << form);
-    double coefficients[] = {2.0e9, -1.0, 0.0, 0.0};
-    auto prepare = [&](frametest& m) {
-      m.initTR();
-      m.initStates();
-      tevo::transient::setIntegrationMethod(&m, tevo::transient::INTEGRATOR_TRAPEZOIDAL);
-      m.setCoefficients(coefficients);
-      for (int s = 0; s < m.getStates(); s++) m.fillState(s, 1e-12 * (s + 1));
-      tevo_test::setVoltages(m, v);
-    };
-    auto stamped = make<frametest>({{"C", 1e-9}, {"C3", 3e-10}, {"Form", form}});
-    auto reference = make<frametest>({{"C", 1e-9}, {"C3", 3e-10}, {"Form", form}});
-    prepare(*stamped);
-    prepare(*reference);
-    stamped->calcTR(0);
-    ASSERT_FALSE(stamped->evaluationFailed());
-
-    frametest& r = *reference;
-    r.trActive = 1;
-    r.calcDC();
-    const int n = r.getSize();
-    const tevo::modelframe::shape& layout = r.modelShape();
-    for (const auto& c : layout.chargeEntries) {
-      double q = r.branchCharge[c.a][c.b];
-      if (q == 0.0) continue;
-      if (c.a != c.b)
-        r.transientCapacitanceQ(c.state, c.a, c.b, q);
-      else
-        r.transientCapacitanceQ(c.state, c.a, q);
-    }
-    auto V = [&r](int x) { return r.getV(x).real(); };
-    for (const auto& e : layout.capacitances) {
-      double c = r.branchCapacitance[e.index];
-      if (c == 0.0) continue;
-      switch (e.loop) {
-      case 3: r.transientCapacitanceC(e.i, e.j, e.k, e.l, c, V(e.k) - V(e.l)); break;
-      case 4: r.transientCapacitanceC2Q(e.i, e.j, e.k, c, V(e.k)); break;
-      case 5: r.transientCapacitanceC2V(e.i, e.k, e.l, c, V(e.k) - V(e.l)); break;
-      default: r.transientCapacitanceC(e.i, e.k, c, V(e.k)); break;
+  const values zeroPair = {0.8, 0.25, 0.25}, zeroNode = {0.8, 0.25, 0.0};
+  for (int form = 0; form < 5; form++)
+    for (bool grown : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "form " << form
+                                      << (grown ? ", after the zero point" : ""));
+      double coefficients[] = {2.0e9, -1.0, 0.0, 0.0};
+      auto prepare = [&](frametest& m) {
+        m.initTR();
+        m.initStates();
+        tevo::transient::setIntegrationMethod(&m, tevo::transient::INTEGRATOR_TRAPEZOIDAL);
+        m.setCoefficients(coefficients);
+        for (int s = 0; s < m.getStates(); s++) m.fillState(s, 1e-12 * (s + 1));
+        tevo_test::setVoltages(m, v);
+      };
+      auto stamped = make<frametest>({{"C", 1e-9}, {"C3", 3e-10}, {"Form", form}});
+      auto reference = make<frametest>({{"C", 1e-9}, {"C3", 3e-10}, {"Form", form}});
+      prepare(*stamped);
+      prepare(*reference);
+      if (grown) {
+        // its present states are written again below; those before it stay the filled ones
+        tevo_test::setVoltages(*stamped, form == 2 ? zeroNode : zeroPair);
+        stamped->calcTR(0);
+        tevo_test::setVoltages(*stamped, v);
       }
-    }
-    std::vector<double> want, got;
-    for (int i = 0; i < n; i++) {
-      for (const frametest* m : {&r, stamped.get()}) {
-        std::vector<double>& out = m == &r ? want : got;
-        out.push_back(m->getI(i).real());
-        out.push_back(m->getI(i).imag());
-        for (int j = 0; j < n; j++) {
-          out.push_back(m->getY(i, j).real());
-          out.push_back(m->getY(i, j).imag());
+      stamped->calcTR(0);
+      ASSERT_FALSE(stamped->evaluationFailed());
+
+      frametest& r = *reference;
+      r.trActive = 1;
+      r.calcDC();
+      const int n = r.getSize();
+      const tevo::modelframe::shape& layout = r.modelShape();
+      for (const auto& c : layout.chargeEntries) {
+        double q = r.branchCharge[c.a][c.b];
+        if (q == 0.0) continue;
+        if (c.a != c.b)
+          r.transientCapacitanceQ(c.state, c.a, c.b, q);
+        else
+          r.transientCapacitanceQ(c.state, c.a, q);
+      }
+      auto V = [&r](int x) { return r.getV(x).real(); };
+      for (const auto& e : layout.capacitances) {
+        double c = r.branchCapacitance[e.index];
+        if (c == 0.0) continue;
+        switch (e.loop) {
+        case 3: r.transientCapacitanceC(e.i, e.j, e.k, e.l, c, V(e.k) - V(e.l)); break;
+        case 4: r.transientCapacitanceC2Q(e.i, e.j, e.k, c, V(e.k)); break;
+        case 5: r.transientCapacitanceC2V(e.i, e.k, e.l, c, V(e.k) - V(e.l)); break;
+        default: r.transientCapacitanceC(e.i, e.k, c, V(e.k)); break;
         }
       }
+      std::vector<double> want, got;
+      for (int i = 0; i < n; i++) {
+        for (const frametest* m : {&r, stamped.get()}) {
+          std::vector<double>& out = m == &r ? want : got;
+          out.push_back(m->getI(i).real());
+          out.push_back(m->getI(i).imag());
+          for (int j = 0; j < n; j++) {
+            out.push_back(m->getY(i, j).real());
+            out.push_back(m->getY(i, j).imag());
+          }
+        }
+      }
+      expectSameBits(want, got, "Y and I");
+      for (int s = 0; s < r.getStates(); s++)
+        EXPECT_EQ(r.getState(s), stamped->getState(s)) << "state " << s;
     }
-    expectSameBits(want, got, "Y and I");
-    for (int s = 0; s < r.getStates(); s++)
-      EXPECT_EQ(r.getState(s), stamped->getState(s)) << "state " << s;
-  }
 }
 
 } // namespace

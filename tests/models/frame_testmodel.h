@@ -8,6 +8,8 @@
 //   1  from i to b, probes V(i) and V(b)      (branch charge, single-node probes)
 //   2  from i to ground, probe V(i), u = V(i)  (charge to ground, single-node probe)
 //   3  from i to ground, probe V(i, b)        (charge to ground, pair probe)
+//   4  from i to b, probes V(i) and V(b), q = C V(i) + C3 u^3  (at u = 0 a capacitance by V(i)
+//      alone)
 // Forms 0 and 1 are a capacitor between i and b, form 2 one from i to ground, and form 3 one
 // from i to ground while b stays at a constant voltage. Noise: white "Pw" between i and b, white
 // "Pg" from i to ground, flicker "Kf" with exponent "Af" between i and b (densities in A^2/Hz).
@@ -53,7 +55,7 @@ public:
       tevo::realParameter("G3", &frametest::G3, 0, tevo::unbounded, "A/V^3"),
       tevo::realParameter("C", &frametest::C, 1e-9, tevo::unbounded, "F"),
       tevo::realParameter("C3", &frametest::C3, 0, tevo::unbounded, "C/V^3"),
-      tevo::integerParameter("Form", &frametest::Form, 0, tevo::closed(0, 3), ""),
+      tevo::integerParameter("Form", &frametest::Form, 0, tevo::closed(0, 4), ""),
       tevo::realParameter("Pw", &frametest::Pw, 0, tevo::atLeast(0), "A^2/Hz"),
       tevo::realParameter("Pg", &frametest::Pg, 0, tevo::atLeast(0), "A^2/Hz"),
       tevo::realParameter("Kf", &frametest::Kf, 0, tevo::atLeast(0), "A^2"),
@@ -89,10 +91,11 @@ private:
     case 0: q = C * u + C3 * u * u * u; break;
     case 1: q = C * (Vi - Vb) + C3 * (Vi - Vb) * (Vi - Vb) * (Vi - Vb); break;
     case 2: q = C * Vi + C3 * Vi * Vi * Vi; break;
+    case 4: q = C * Vi + C3 * (Vi - Vb) * (Vi - Vb) * (Vi - Vb); break;
     default: q = C * u + C3 * u * u * u; break;
     }
     spoil(I, q, u);
-    int b = Form < 2 ? 1 : gnd;
+    int b = Form < 2 || Form == 4 ? 1 : gnd;
     if (Way < 2) {
       current(2, 1, I, over...);
       charge(2, b, q, over...);
