@@ -16,6 +16,7 @@
 
 #include <complex>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,11 @@ public:
   // then walk forwards through them.
   static void* operator new(std::size_t n) { return util::slab_allocate(n); }
   static void operator delete(void* p) noexcept { util::slab_free(p); }
+  // a circuit whose members ask for more alignment than the storage gives (packed duals)
+  static void* operator new(std::size_t n, std::align_val_t a) {
+    return util::slab_allocate_aligned(n, static_cast<std::size_t>(a));
+  }
+  static void operator delete(void* p, std::align_val_t) noexcept { util::slab_free_aligned(p); }
 
   // Stage operations, overridden by the components.
   virtual void initSP() { allocMatrixS(); }

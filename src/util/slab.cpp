@@ -6,6 +6,8 @@
 #include "util/slab.h"
 
 #include <atomic>
+#include <cstdint>
+#include <cstring>
 #include <cstdlib>
 #include <new>
 #include <sys/mman.h>
@@ -91,6 +93,23 @@ void slab_free(void* p) noexcept {
   }
   h->~header();
   std::free(h);
+}
+
+// The object starts sizeof(std::size_t) to alignment bytes into a block of slab_allocate, and
+// the bytes before it hold that offset.
+void* slab_allocate_aligned(std::size_t n, std::size_t alignment) {
+  if (n > (std::size_t)-1 - alignment) throw std::bad_alloc();
+  char* block = static_cast<char*>(slab_allocate(n + alignment));
+  const std::size_t offset = alignment - reinterpret_cast<std::uintptr_t>(block) % alignment;
+  std::memcpy(block + offset - sizeof offset, &offset, sizeof offset);
+  return block + offset;
+}
+
+void slab_free_aligned(void* p) noexcept {
+  if (!p) return;
+  std::size_t offset;
+  std::memcpy(&offset, static_cast<char*>(p) - sizeof offset, sizeof offset);
+  slab_free(static_cast<char*>(p) - offset);
 }
 
 } // namespace util

@@ -28,6 +28,10 @@ constexpr bool slab_blocks_apart = false;
 void* slab_allocate(std::size_t n);
 // Frees what slab_allocate gave (from any thread); a null pointer does nothing.
 void slab_free(void* p) noexcept;
+// n bytes aligned to a power of two beyond what slab_allocate gives (for types with vector
+// members), and their freeing; a null pointer does nothing.
+void* slab_allocate_aligned(std::size_t n, std::size_t alignment);
+void slab_free_aligned(void* p) noexcept;
 
 // Arrays of values that need no destruction (numbers), in the same storage.
 template <class T>

@@ -3,11 +3,9 @@
 // bsim4v30_eval.cpp and the files it names.
 #include "models/bsim4/bsim4v30.h"
 
-#include <cstdint>
 #include <cstring>
 
 #include "models/bsim4/bsim4v30_layout.h"
-#include "util/slab.h"
 
 namespace tevo {
 
@@ -187,23 +185,6 @@ bsim4v30pMOS::bsim4v30pMOS() : bsim4v30(shapeOf<bsim4v30pMOS>(), -1, pLayout) {}
 bsim4v30::bsim4v30(const shape& s, double channel, const layoutfunctions& functions)
     : declaredModel(s), channel(channel), functions(functions) {
   TYPE = -1.0;
-}
-
-// The storage's blocks are aligned to 16 bytes: the object starts 16 to alignment bytes into its
-// block, and the 8 bytes before it hold that offset.
-void* bsim4v30::operator new(std::size_t n, std::align_val_t alignment) {
-  const std::size_t a = static_cast<std::size_t>(alignment);
-  char* block = static_cast<char*>(util::slab_allocate(n + a));
-  const std::size_t offset = a - reinterpret_cast<std::uintptr_t>(block) % a;
-  std::memcpy(block + offset - sizeof offset, &offset, sizeof offset);
-  return block + offset;
-}
-
-void bsim4v30::operator delete(void* p, std::align_val_t) noexcept {
-  if (!p) return;
-  std::size_t offset;
-  std::memcpy(&offset, static_cast<char*>(p) - sizeof offset, sizeof offset);
-  util::slab_free(static_cast<char*>(p) - offset);
 }
 
 void bsim4v30::loadVariables() {

@@ -61,9 +61,7 @@
 #define TEVO_MODELS_BSIM4V30_H
 
 #include <array>
-#include <cstddef>
 #include <initializer_list>
-#include <new>
 
 #include "models/bsim4/bsim4v30_eval.h"
 #include "models/frame/model.h"
@@ -207,11 +205,6 @@ public:
 
   // The quantities of the last evaluation.
   bsim4v30point point;
-
-  // point's packed duals want 32 bytes of alignment, which the circuits' storage (16) does not
-  // give: an instance is cut from it with the alignment its type asks for.
-  static void* operator new(std::size_t n, std::align_val_t alignment);
-  static void operator delete(void* p, std::align_val_t alignment) noexcept;
 
 protected:
   bsim4v30(const shape& s, double channel, const layoutfunctions& functions);

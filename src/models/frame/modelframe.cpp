@@ -72,6 +72,7 @@ modelframe::shape::shape(const char* type, int terminals, const char* const* int
   std::sort(capacitances.begin(), capacitances.end(), [](const entry& p, const entry& q) {
     return std::tie(p.loop, p.i, p.j, p.k, p.l) < std::tie(q.loop, q.i, q.j, q.k, q.l);
   });
+  TEVO_PRECONDITION(capacitances.size() <= 65536);  // an instance lists its places as shorts
 
   for (int e = 0; e < nnoise; e++) {
     TEVO_PRECONDITION(node(noise[e].a, false) && node(noise[e].b, true) &&
@@ -112,7 +113,6 @@ modelframe::modelframe(const shape& s) : circuit(s.nodes), layout(s), n(s.nodes)
   V = take(n);
   probeV = take(layout.nprobes);
   limitPrevious = take(2 * layout.nlimited);
-  TEVO_PRECONDITION(layout.capacitances.size() <= 65536);
   capacitanceWritten.reset(new unsigned char[(std::size_t)layout.ncharges * layout.nprobes]());
 }
 
@@ -128,10 +128,10 @@ void modelframe::initModel() {
 }
 
 // Every array up to the noise squares reads 0 at the start of an evaluation. The
-// harmonic-balance vectors, dynamicJacobian and the transient arrays, which only some states
-// write, are cleared where an earlier evaluation may have written them; of branchCharge only the
-// declared entries can be written. A transient evaluation does not form dynamicJacobian (see
-// addCharge): it holds 0 there.
+// harmonic-balance vectors, dynamicJacobian, the transient arrays and the noise squares, which
+// only some states write, are cleared where an earlier evaluation may have written them; of
+// branchCharge only the declared entries can be written. A transient evaluation forms neither
+// dynamicJacobian (see addCharge) nor noise: they hold 0 there.
 void modelframe::initVerilog() {
   std::fill(nodeCurrent, nodeCurrent + n, 0.0);
   if (heldHB) std::fill(nodeCharge, chargeProduct + n, 0.0);
@@ -144,8 +144,10 @@ void modelframe::initVerilog() {
   }
   heldHB = hbActive;
   heldTR = trActive;
-  for (int at : layout.noiseAt)
-    whiteNoise.data[at] = flickerNoise.data[at] = flickerExponent.data[at] = 0.0;
+  if (heldNoise)
+    for (int at : layout.noiseAt)
+      whiteNoise.data[at] = flickerNoise.data[at] = flickerExponent.data[at] = 0.0;
+  heldNoise = noiseActive() && layout.nnoise > 0;
   for (int i = 0; i < n; i++) V[i] = getV(i).real();
   for (int k = 0; k < layout.nprobes; k++)
     probeV[k] = voltage(layout.probes[k].x) - voltage(layout.probes[k].y);
@@ -370,9 +372,9 @@ void modelframe::calcTR(double) {
 
 // The six loops over branchCharge and the capacitance tensor, outer index first; an entry that
 // compares equal to 0 is skipped (a NaN is stamped). Each loop walks only the declared entries
-// that some evaluation has written, the others being 0, in the order the full arrays would. The stamps are the circuit's
-// transientCapacitance* ones, added in place: the conductance of a capacitance is linear in it,
-// so that of 1 F is taken once.
+// that some evaluation has written, the others being 0, in the order the full arrays would. The
+// stamps are the circuit's transientCapacitance* ones, added in place: the conductance of a
+// capacitance is linear in it, so that of 1 F is taken once.
 void modelframe::stampCharges() {
   double* Y = realPartsY();
   double* I = realPartsI();

@@ -426,8 +426,8 @@ private:
   bool stampedStale = false;  // capacitances written for the first time since the list was made
   // whether the arrays that only some states write may hold values of an evaluation since they
   // were last cleared: nodeCharge, currentProduct and chargeProduct; dynamicJacobian;
-  // branchCharge and branchCapacitance
-  bool heldHB = false, heldAC = false, heldTR = false;
+  // branchCharge and branchCapacitance; the noise squares
+  bool heldHB = false, heldAC = false, heldTR = false, heldNoise = false;
   bool limitFresh = true;    // no evaluation since restartDC: nothing to limit against
   mutable object::kept temperatureSlot;  // of "Temp" among the instance's properties
   bool limitShifted = false;  // some shift of this evaluation is not 0
