@@ -97,6 +97,10 @@ public:
   // Whether its equations (and noise) stay as its initialisation for an AC or transient
   // analysis left them, at every frequency and time: the solver may evaluate it once a run.
   virtual bool constantEquations() const { return false; }
+  // Whether the entries Y(i, j) and N(i, j) of terminals i and j can be non-zero: the solver
+  // leaves out the pairs that are not (a device model's block of nodes that no quantity ties).
+  // Set once the circuit's initDC has run.
+  virtual bool coupled(int, int) const { return true; }
   virtual void calcOperatingPoints() {}
   virtual void saveOperatingPoints() {}
   virtual void calcCharacteristics(double) {}

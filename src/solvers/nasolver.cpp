@@ -239,6 +239,7 @@ void nasolver<T>::clearIndex() {
   bStamps.clear();
   cStamps.clear();
   dStamps.clear();
+  uncoupled.clear();
   handOnAllGathered();
   slots.clear();
 }
@@ -513,7 +514,8 @@ void nasolver<T>::bindMatrix() {
     for (std::vector<stamp>* block : blocks)
       for (const stamp& s : *block) entries.emplace_back(s.r, s.col);
     if (!sparse) sparse = new sparsesys<T>();
-    sparse->setPattern(n, entries);
+    // the pairs a circuit leaves uncoupled still order the pivots as its full block would
+    sparse->setPattern(n, entries, uncoupled);
     // A zero pivot in a voltage source's row is a conflict of sources (zeroPivotReports).
     sparse->mendRowsBelow(countNodes());
     for (std::vector<stamp>* block : blocks)
@@ -558,8 +560,9 @@ void nasolver<T>::clearMatrix() {
 // The places and sources of every entry that the circuits write, in the order of a full scan of
 // the blocks, so that every entry sums its contributions in that order: G by column c and the
 // terminals tc at node c, then the terminals of tc's circuit in node-list order; B and C by
-// voltage source and the owner's terminals; D by pairs of sources of one owner. Where they lie in
-// the storage is set by bindMatrix.
+// voltage source and the owner's terminals; D by pairs of sources of one owner. Pairs of
+// terminals that their circuit does not couple have no stamp. Where they lie in the storage is
+// set by bindMatrix.
 template <class T>
 void nasolver<T>::indexStamps() {
   handOutNow();  // the entries by circuit are about to go
@@ -567,6 +570,7 @@ void nasolver<T>::indexStamps() {
   bStamps.clear();
   cStamps.clear();
   dStamps.clear();
+  uncoupled.clear();
   assembled = false;
   bound = false;
   byCircuitValid = byCircuitTried = false;
@@ -579,8 +583,12 @@ void nasolver<T>::indexStamps() {
     for (std::size_t a = attachedStart[(std::size_t)c], end = attachedStart[(std::size_t)c + 1];
          a < end; a++) {
       circuit* s = attached[a].first;
-      for (const terminal& tr : *attachedTerminals[a])
-        gStamps.push_back({tr.row, c, 0, s, tr.port, attached[a].second});
+      for (const terminal& tr : *attachedTerminals[a]) {
+        if (s->coupled(tr.port, attached[a].second))
+          gStamps.push_back({tr.row, c, 0, s, tr.port, attached[a].second});
+        else
+          uncoupled.emplace_back(tr.row, c);
+      }
     }
   for (int k = 0; k < M; k++) {
     circuit* s = findVoltageSource(k);

@@ -142,7 +142,8 @@ sparsesys<T>::~sparsesys() {
 }
 
 template <class T>
-void sparsesys<T>::setPattern(int order, const std::vector<std::pair<int, int>>& list) {
+void sparsesys<T>::setPattern(int order, const std::vector<std::pair<int, int>>& list,
+                              const std::vector<std::pair<int, int>>& orderOnly) {
   std::vector<std::pair<int, int>> byColumn;  // (column, row)
   byColumn.reserve(list.size() + (std::size_t)order);
   for (const auto& e : list) {
@@ -161,10 +162,21 @@ void sparsesys<T>::setPattern(int order, const std::vector<std::pair<int, int>>&
   }
   for (int c = 0; c < order; c++) starts[(std::size_t)c + 1] += starts[(std::size_t)c];
 
-  const bool same = solver->symbolic && order == n && starts == colStart && indices == rowIndex;
+  std::vector<std::pair<int, int>> ordering;  // (column, row), none of the matrix's own
+  for (const auto& e : orderOnly) {
+    TEVO_PRECONDITION (e.first >= 0 && e.first < order && e.second >= 0 && e.second < order);
+    if (!std::binary_search(byColumn.begin(), byColumn.end(), std::make_pair(e.second, e.first)))
+      ordering.emplace_back(e.second, e.first);
+  }
+  std::sort(ordering.begin(), ordering.end());
+  ordering.erase(std::unique(ordering.begin(), ordering.end()), ordering.end());
+
+  const bool same = solver->symbolic && order == n && starts == colStart && indices == rowIndex &&
+                    ordering == orderEntries;
   n = order;
   colStart.swap(starts);
   rowIndex.swap(indices);
+  orderEntries.swap(ordering);
   value.assign(rowIndex.size(), T(0));
   diag.resize((std::size_t)n);
   for (int i = 0; i < n; i++) diag[(std::size_t)i] = (std::size_t)find(i, i);
@@ -174,8 +186,42 @@ void sparsesys<T>::setPattern(int order, const std::vector<std::pair<int, int>>&
   analyze();
 }
 
+namespace {
+
+// The compressed columns (start, row) of order n with the entries extra (column, row; ascending)
+// added, those already there left out: the merged columns' starts and rows, and where each of
+// the given entries went (when places is given).
+void mergeColumns(int n, const int* start, const int* row,
+                  const std::vector<std::pair<int, int>>& extra, std::vector<int>& mergedStart,
+                  std::vector<int>& mergedRow, std::vector<std::size_t>* places) {
+  mergedStart.assign((std::size_t)n + 1, 0);
+  mergedRow.clear();
+  if (places) places->clear();
+  std::size_t x = 0;
+  for (int c = 0; c < n; c++) {
+    int i = start[c];
+    for (;;) {
+      const bool more = i < start[c + 1];
+      const bool extraHere = x < extra.size() && extra[x].first == c;
+      if (!more && !extraHere) break;
+      if (extraHere && more && extra[x].second == row[i]) {
+        x++;
+      } else if (extraHere && (!more || extra[x].second < row[i])) {
+        mergedRow.push_back(extra[x++].second);
+      } else {
+        if (places) places->push_back(mergedRow.size());
+        mergedRow.push_back(row[i++]);
+      }
+    }
+    mergedStart[(std::size_t)c + 1] = (int)mergedRow.size();
+  }
+}
+
+} // namespace
+
 // The symbolic analysis of the matrix's pattern, with the virtual entries that zero pivots have
-// needed where it has none. Factors made before are released.
+// needed where it has none; the pivot order is that of the pattern with the entries for the
+// order alone as well. Factors made before are released.
 template <class T>
 void sparsesys<T>::analyze() {
   solver->release();
@@ -189,26 +235,23 @@ void sparsesys<T>::analyze() {
     std::vector<std::pair<int, int>> extra;  // (column, row)
     for (const auto& e : virtualEntries) extra.emplace_back(e.second, e.first);
     std::sort(extra.begin(), extra.end());
-    factorStart.assign((std::size_t)n + 1, 0);
-    std::size_t x = 0;
-    for (int c = 0; c < n; c++) {
-      int i = colStart[(std::size_t)c];
-      for (;;) {
-        const bool more = i < colStart[(std::size_t)c + 1];
-        const bool extraHere = x < extra.size() && extra[x].first == c;
-        if (!more && !extraHere) break;
-        if (extraHere && (!more || extra[x].second < rowIndex[(std::size_t)i])) {
-          factorRow.push_back(extra[x++].second);
-        } else {
-          toFactor.push_back(factorRow.size());
-          factorRow.push_back(rowIndex[(std::size_t)i++]);
-        }
-      }
-      factorStart[(std::size_t)c + 1] = (int)factorRow.size();
-    }
+    mergeColumns(n, colStart.data(), rowIndex.data(), extra, factorStart, factorRow, &toFactor);
   }
-  if (n > 0)
-    solver->symbolic = klu_analyze(n, columns(), rows(), &solver->common);
+  if (n == 0) return;
+  klu_common& common = solver->common;
+  if (orderEntries.empty()) {
+    solver->symbolic = klu_analyze(n, columns(), rows(), &common);
+    return;
+  }
+  std::vector<int> orderStart, orderRow;
+  mergeColumns(n, columns(), rows(), orderEntries, orderStart, orderRow, nullptr);
+  klu_symbolic* ordered = klu_analyze(n, orderStart.data(), orderRow.data(), &common);
+  if (!ordered) return;
+  const int btf = common.btf;
+  common.btf = 0;  // one block: the ordered pattern's blocks, taken as they are
+  solver->symbolic = klu_analyze_given(n, columns(), rows(), ordered->P, ordered->Q, &common);
+  common.btf = btf;
+  klu_free_symbolic(&ordered, &common);
 }
 
 template <class T>

@@ -16,6 +16,11 @@
 // that matrix. Rows without any entry (nodes only capacitors touch, in DC) take theirs all at once,
 // before the first factorisation. A zero pivot that such an entry does not remove is reported as a
 // singular system, a code-4 exception with the pivot's row.
+//
+// Entries for the pivot order alone (setPattern's orderOnly) are not part of the matrix: the
+// ordering is chosen for the pattern with them, which is then factorised in that order as one
+// block (the pattern is a part of the ordered one, so its blocks stay triangular). A circuit's
+// entries that are always 0 can so be left out without changing the order the factors take.
 #ifndef TEVO_SPARSESYS_H
 #define TEVO_SPARSESYS_H
 
@@ -38,8 +43,10 @@ public:
   ~sparsesys();
 
   // A matrix of order n with the entries (row, column) of the list (repeats allowed) and the
-  // diagonal; every value 0.
-  void setPattern(int n, const std::vector<std::pair<int, int>>& entries);
+  // diagonal; every value 0. The pivot order is chosen as if the entries of orderOnly were there
+  // too.
+  void setPattern(int n, const std::vector<std::pair<int, int>>& entries,
+                  const std::vector<std::pair<int, int>>& orderOnly = {});
   int order() const { return n; }
   std::size_t entries() const { return rowIndex.size(); }
   // The place of entry (r, c) in values(), or -1 when the pattern has no such entry.
@@ -117,6 +124,8 @@ private:
   std::vector<std::pair<int, int>> virtualEntries;
   std::vector<int> factorStart, factorRow;
   std::vector<std::size_t> toFactor;
+  // The entries (column, row) for the pivot order alone, ascending, none of the matrix's own.
+  std::vector<std::pair<int, int>> orderEntries;
   std::vector<T> work;  // values in the factorised pattern
   // Real rows are scaled before the library sees them: the factors of the present factorisation
   // and the values it was given.

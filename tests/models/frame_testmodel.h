@@ -10,6 +10,7 @@
 //   3  from i to ground, probe V(i, b)        (charge to ground, pair probe)
 //   4  from i to b, probes V(i) and V(b), q = C V(i) + C3 u^3  (at u = 0 a capacitance by V(i)
 //      alone)
+//   5  as 0, and C3 V(a, i)^3 from i to b as well (a capacitance between a and b, 0 at V(a, i) = 0)
 // Forms 0 and 1 are a capacitor between i and b, form 2 one from i to ground, and form 3 one
 // from i to ground while b stays at a constant voltage. Noise: white "Pw" between i and b, white
 // "Pg" from i to ground, flicker "Kf" with exponent "Af" between i and b (densities in A^2/Hz).
@@ -22,7 +23,8 @@
 // over core widened to duals over all probes (widen). "Fail"
 // spoils the current from i to b or the charge: 1 its value NaN, 2 its derivative by u
 // infinite, 3 the charge's value NaN, 4 its derivative by u infinite, 5 the model reports the
-// quantity "Rx" without a value.
+// quantity "Rx" without a value. "Couple" declares the couplings: 0 none (every pair), 1 the group
+// {a, i}, 2 {i, b}, 3 {a, b} (the noise sources couple i and b in every case).
 #ifndef TEVO_TEST_FRAME_TESTMODEL_H
 #define TEVO_TEST_FRAME_TESTMODEL_H
 
@@ -48,14 +50,14 @@ public:
   using real = dual<probes.size()>;
 
   double Gs = 0, G = 0, G3 = 0, C = 0, C3 = 0, Pw = 0, Pg = 0, Kf = 0, Af = 0, Is = 0;
-  int Form = 0, Way = 0, Limit = 0, Fail = 0;
+  int Form = 0, Way = 0, Limit = 0, Fail = 0, Couple = 0;
   static constexpr tevo::parameter<frametest> parameters[] = {
       tevo::realParameter("Gs", &frametest::Gs, 1, tevo::above(0), "S"),
       tevo::realParameter("G", &frametest::G, 1e-3, tevo::unbounded, "S"),
       tevo::realParameter("G3", &frametest::G3, 0, tevo::unbounded, "A/V^3"),
       tevo::realParameter("C", &frametest::C, 1e-9, tevo::unbounded, "F"),
       tevo::realParameter("C3", &frametest::C3, 0, tevo::unbounded, "C/V^3"),
-      tevo::integerParameter("Form", &frametest::Form, 0, tevo::closed(0, 4), ""),
+      tevo::integerParameter("Form", &frametest::Form, 0, tevo::closed(0, 5), ""),
       tevo::realParameter("Pw", &frametest::Pw, 0, tevo::atLeast(0), "A^2/Hz"),
       tevo::realParameter("Pg", &frametest::Pg, 0, tevo::atLeast(0), "A^2/Hz"),
       tevo::realParameter("Kf", &frametest::Kf, 0, tevo::atLeast(0), "A^2"),
@@ -64,12 +66,19 @@ public:
       tevo::integerParameter("Limit", &frametest::Limit, 0, tevo::closed(0, 1), ""),
       tevo::integerParameter("Way", &frametest::Way, 0, tevo::closed(0, 4), ""),
       tevo::integerParameter("Fail", &frametest::Fail, 0, tevo::closed(0, 5), ""),
+      tevo::integerParameter("Couple", &frametest::Couple, 0, tevo::closed(0, 3), ""),
   };
   static define_t cirdef;
+
+  void initializeModel() override {
+    static const int groups[][2] = {{0, 2}, {2, 1}, {0, 1}};
+    if (Couple > 0) couple({groups[Couple - 1][0], groups[Couple - 1][1]});
+  }
 
   void calcVerilog() override {
     real Vai = probeVoltage(0);
     current(0, 2, Gs * Vai);
+    if (Form == 5) charge(2, 1, C3 * Vai * Vai * Vai);
     if (Way == 0)
       branches(probeVoltage(1), probeVoltage(2), probeVoltage(3));
     else

@@ -245,4 +245,52 @@ TEST(SparseSystem, FactorsAndSolutionsAreTheLibrarysToTheBit) {
   }
 }
 
+// Entries for the pivot order alone are not in the matrix: random block triangular matrices
+// with part of their entries left out that way solve as the same matrices holding those entries
+// as zeros, in both directions and over refactorisations with other values.
+TEST(SparseSystem, EntriesForThePivotOrderAloneSolveAsHeldZerosWould) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> value(-1.0, 1.0), chance(0.0, 1.0);
+  for (int block : {4, 24}) {
+    SCOPED_TRACE("blocks of " + std::to_string(block));
+    const int n = 24;
+    std::vector<std::pair<int, int>> own, orderOnly, all;
+    for (int r = 0; r < n; r++)
+      for (int c = 0; c < n; c++) {
+        const bool inBlock = r / block == c / block;
+        if (r != c && chance(random) >= (inBlock ? 0.5 : r < c ? 0.1 : 0.0)) continue;
+        all.emplace_back(r, c);
+        (r != c && chance(random) < 0.4 ? orderOnly : own).emplace_back(r, c);
+      }
+    sparsesys<double> held, left;
+    held.setPattern(n, all);
+    left.setPattern(n, own, orderOnly);
+    ASSERT_EQ(held.entries() - orderOnly.size(), left.entries());
+    for (const auto& e : orderOnly) EXPECT_EQ(-1, left.find(e.first, e.second));
+    for (int round = 0; round < 4; round++) {
+      SCOPED_TRACE(round);
+      std::fill(held.values(), held.values() + held.entries(), 0.0);
+      std::fill(left.values(), left.values() + left.entries(), 0.0);
+      for (const auto& e : own) {
+        const double v = (e.first == e.second ? 4.0 : 1.0) * value(random);
+        held.values()[held.find(e.first, e.second)] = v;
+        left.values()[left.find(e.first, e.second)] = v;
+      }
+      ASSERT_TRUE(held.factorize());
+      ASSERT_TRUE(left.factorize());
+      EXPECT_EQ(nullptr, tevo::estack.top());
+      for (bool transposed : {false, true}) {
+        std::vector<double> b(n), x(n), y(n);
+        for (double& v : b) v = value(random);
+        held.solve(b.data(), x.data(), transposed);
+        left.solve(b.data(), y.data(), transposed);
+        double size = 0;
+        for (double v : x) size = std::max(size, std::fabs(v));
+        for (int i = 0; i < n; i++)
+          EXPECT_NEAR(x[i], y[i], 1e-12 * size) << (transposed ? "transposed, " : "") << "x" << i;
+      }
+    }
+  }
+}
+
 } // namespace

@@ -121,10 +121,12 @@ modelframe::modelframe(const shape& s) : circuit(s.nodes), layout(s), n(s.nodes)
 void modelframe::initModel() {
   for (int i = layout.terminals; i < n; i++)
     setInternalNode(i, layout.internals[i - layout.terminals]);
+  coupling.clear();
   loadVariables();
   initializeModel();
   initialStep();
   initializeInstance();
+  finishCouplings();
 }
 
 // Every array up to the noise squares reads 0 at the start of an evaluation. The
@@ -255,6 +257,55 @@ double modelframe::capacitance(int a, int b, int x, int y) const {
   return 0.0;
 }
 
+// ---- couplings ----------------------------------------------------------------------------
+
+void modelframe::couple(std::initializer_list<int> group) {
+  TEVO_PRECONDITION(n <= 32);  // a row of bits per node
+  coupling.resize((std::size_t)n, 0);
+  std::uint32_t bits = 0;
+  for (int x : group) {
+    TEVO_PRECONDITION(x >= gnd && x < n);
+    if (x != gnd) bits |= 1u << x;
+  }
+  for (int x : group)
+    if (x != gnd) coupling[(std::size_t)x] |= bits;
+}
+
+void modelframe::finishCouplings() {
+  uncoupledAt.clear();
+  if (coupling.empty()) return;
+  for (int i = 0; i < n; i++) coupling[(std::size_t)i] |= 1u << i;
+  for (int e = 0; e < layout.nnoise; e++) couple({layout.noise[e].a, layout.noise[e].b});
+  for (int i = 0; i < n; i++)
+    for (int j = 0; j < n; j++)
+      if (!coupled(i, j)) uncoupledAt.push_back((unsigned short)(i * n + j));
+  uncoupledAt.shrink_to_fit();
+}
+
+bool modelframe::withinCouplings() {
+  const double* J = staticJacobian.data;
+  const double* D = heldAC ? dynamicJacobian.data : nullptr;  // formed by this evaluation
+  for (unsigned short k : uncoupledAt)
+    if (J[k] != 0.0 || (D && D[k] != 0.0)) {
+      outsideCouplings(k / n, k % n);
+      return false;
+    }
+  return true;
+}
+
+void modelframe::outsideCouplings(int a, int b) {
+  if (failed) return;
+  failed = true;
+  std::string what = util::sformat("the Jacobian entry of `%s' by `%s'", nodeName(this, a).c_str(),
+                                   nodeName(this, b).c_str());
+  logprint(0, "ERROR: %s `%s': %s lies outside the couplings of its model\n", layout.type,
+           getName(), what.c_str());
+  exception* e = new exception(6);
+  e->setText("%s of %s `%s' lies outside the couplings of its model", what.c_str(), layout.type,
+             getName());
+  estack.push(e);
+}
+
 // ---- DC -----------------------------------------------------------------------------------
 
 void modelframe::initDC() {
@@ -291,6 +342,7 @@ void modelframe::calcDC() {
   limitFresh = false;
   if (layout.nlimited > 0) setLimited(limitShifted);
   if (failed || !finalValues(nodeCurrent, "current")) return;
+  if (!uncoupledAt.empty() && !withinCouplings()) return;
   for (int i = 0; i < n; i++) setI(i, nodeCurrent[i]);
   // Y is n x n in the Jacobian's row-major order: one pass over both, real parts and zero
   // imaginary parts
@@ -443,6 +495,12 @@ void modelframe::stampCharges() {
 void modelframe::firstCapacitance(int index) {
   capacitanceWritten[(std::size_t)index] = 1;
   stampedStale = true;
+  if (uncoupledAt.empty()) return;
+  const branch& q = layout.charges[index / layout.nprobes];
+  const probe& p = layout.probes[index % layout.nprobes];
+  for (int a : {q.a, q.b})
+    for (int x : {p.x, p.y})
+      if (a != gnd && x != gnd && !coupled(a, x)) return outsideCouplings(a, x);
 }
 
 // ---- harmonic balance -----------------------------------------------------------------------

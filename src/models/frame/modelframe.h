@@ -28,6 +28,12 @@
 // model core that depends on 5 of 26 probes computes on 5 partials); or a value with explicit
 // (probe, slope) pairs, for a quantity linear near the present voltages.
 //
+// Couplings: a model may declare groups of nodes among which its Jacobian entries can be
+// non-zero (couple, in one of its set-up steps); the solver then leaves the other pairs out of
+// the system. Every node is coupled with itself and the two nodes of a noise source with each
+// other. An evaluation that writes an entry outside the couplings fails the analysis with a
+// code-6 report naming the two nodes. A model that declares no group couples every pair.
+//
 // An evaluation fails, with the code-6 report of an equation without a value, when a current, a
 // charge or one of their derivatives is not finite, or when the model says a quantity has no
 // value (noValue); the circuit's matrices and vectors then keep what they held before.
@@ -65,6 +71,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -180,6 +187,9 @@ public:
   void calcTR(double time) override;
   void initHB(int) override;
   void calcHB(int) override;
+  bool coupled(int i, int j) const override {
+    return coupling.empty() || (coupling[(std::size_t)i] >> j & 1u);
+  }
   void calcOperatingPoints() override {}
   void saveOperatingPoints() override {}
   using circuit::calcHB;
@@ -211,7 +221,9 @@ public:
   // Bytes of the instance's own arrays.
   std::size_t storageSize() const {
     return (std::size_t)stored * sizeof(double) + (std::size_t)layout.ncharges * layout.nprobes +
-           stampedCapacitances.capacity() * sizeof(stampedCapacitances[0]);
+           stampedCapacitances.capacity() * sizeof(stampedCapacitances[0]) +
+           coupling.capacity() * sizeof(coupling[0]) +
+           uncoupledAt.capacity() * sizeof(uncoupledAt[0]);
   }
   // Whether the last evaluation failed (and was reported).
   bool evaluationFailed() const { return failed; }
@@ -303,6 +315,9 @@ protected:
   void whiteNoiseSource(int a, int b, double density);
   void flickerNoiseSource(int a, int b, double coefficient, double exponent);
 
+  // The Jacobian entries among the nodes of the group (ground left out) can be non-zero.
+  void couple(std::initializer_list<int> group);
+
   // Records each (name, value) as an operating point of the instance, in the order given.
   struct namedvalue {
     const char* name;
@@ -366,8 +381,14 @@ private:
   static void addProduct(double* product, int a, int b, double term);
   void stampCharges();
   // A capacitance (its branchCapacitance index) written for the first time: the transient
-  // stamps take it from now on.
+  // stamps take it from now on, where it lies within the couplings.
   void firstCapacitance(int index);
+  // After the set-up steps: the pairs every model couples, and the list of those left out.
+  void finishCouplings();
+  // Whether the Jacobians of this evaluation are 0 outside the couplings; the evaluation fails
+  // where they are not.
+  bool withinCouplings();
+  void outsideCouplings(int a, int b);
   // Stamps a current or a charge given as its value and count partials: each(i, k, d) yields
   // partial i as the derivative d by probe k, ascending in k; by(k) is the derivative by probe k
   // (0 for one not given).
@@ -423,6 +444,10 @@ private:
   // at every evaluation and stamp nothing)
   std::unique_ptr<unsigned char[]> capacitanceWritten;
   std::vector<unsigned short> stampedCapacitances;
+  // per node: a bit for each node it is coupled with (empty where every pair is); the places
+  // a * n + b in the Jacobians of the pairs not coupled
+  std::vector<std::uint32_t> coupling;
+  std::vector<unsigned short> uncoupledAt;
   bool stampedStale = false;  // capacitances written for the first time since the list was made
   // whether the arrays that only some states write may hold values of an evaluation since they
   // were last cleared: nodeCharge, currentProduct and chargeProduct; dynamicJacobian;
