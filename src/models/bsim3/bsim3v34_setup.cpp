@@ -36,6 +36,11 @@ void bsim3v34::geometryFailure(const char* what) {
 }
 
 void bsim3v34::initialStep() {
+  // the channel ties its four nodes; each series resistance only its own two
+  couple({gate, bulk, drainp, sourcep});
+  couple({drain, drainp});
+  couple({source, sourcep});
+
   // nothing of an earlier step survives in a field that a branch below leaves unwritten
   for (const field& f : fields) this->*f.value = 0;
 

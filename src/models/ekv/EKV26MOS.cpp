@@ -179,6 +179,10 @@ bool EKV26MOS::usable(double Temp) {
 }
 
 void EKV26MOS::initializeModel() {
+  // the channel and the diodes tie the four inner nodes; each series resistance its own two
+  couple({gate, bulk, Drain_int, Source_int});
+  couple({drain, Drain_int});
+  couple({source, Source_int});
   // the thermal quotients take Vc of this set-up: formed again at the next evaluation
   lastThermal = thermal{NAN, NAN, NAN, NAN};
   double Temp = getPropertyDouble("Temp");
