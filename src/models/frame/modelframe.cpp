@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <tuple>
 
@@ -121,7 +122,7 @@ modelframe::modelframe(const shape& s) : circuit(s.nodes), layout(s), n(s.nodes)
 void modelframe::initModel() {
   for (int i = layout.terminals; i < n; i++)
     setInternalNode(i, layout.internals[i - layout.terminals]);
-  coupling.clear();
+  declaring.clear();
   loadVariables();
   initializeModel();
   initialStep();
@@ -261,36 +262,65 @@ double modelframe::capacitance(int a, int b, int x, int y) const {
 
 void modelframe::couple(std::initializer_list<int> group) {
   TEVO_PRECONDITION(n <= 32);  // a row of bits per node
-  coupling.resize((std::size_t)n, 0);
+  declaring.resize((std::size_t)n, 0);
   std::uint32_t bits = 0;
   for (int x : group) {
     TEVO_PRECONDITION(x >= gnd && x < n);
     if (x != gnd) bits |= 1u << x;
   }
   for (int x : group)
-    if (x != gnd) coupling[(std::size_t)x] |= bits;
+    if (x != gnd) declaring[(std::size_t)x] |= bits;
 }
 
 void modelframe::finishCouplings() {
-  uncoupledAt.clear();
-  if (coupling.empty()) return;
-  for (int i = 0; i < n; i++) coupling[(std::size_t)i] |= 1u << i;
+  coupling = nullptr;
+  if (declaring.empty()) return;
+  for (int i = 0; i < n; i++) declaring[(std::size_t)i] |= 1u << i;
   for (int e = 0; e < layout.nnoise; e++) couple({layout.noise[e].a, layout.noise[e].b});
-  for (int i = 0; i < n; i++)
-    for (int j = 0; j < n; j++)
-      if (!coupled(i, j)) uncoupledAt.push_back((unsigned short)(i * n + j));
-  uncoupledAt.shrink_to_fit();
+  coupling = layout.couplings(declaring);
+  std::vector<std::uint32_t>().swap(declaring);
 }
 
+namespace {
+std::mutex couplingSetsMutex;  // the classes' sets of couplings grow as instances are set up
+} // namespace
+
+const modelframe::shape::couplingset* modelframe::shape::couplings(
+    const std::vector<std::uint32_t>& rows) const {
+  std::lock_guard<std::mutex> lock(couplingSetsMutex);
+  for (const auto& c : couplingSets)
+    if (c->rows == rows) return c.get();
+  std::unique_ptr<couplingset> c(new couplingset{rows, {}});
+  const int count = (int)rows.size();
+  for (int i = 0; i < count; i++)
+    for (int j = 0; j < count; j++)
+      c->outside.push_back(rows[(std::size_t)i] >> j & 1u ? 0 : ~std::uint64_t(0));
+  couplingSets.push_back(std::move(c));
+  return couplingSets.back().get();
+}
+
+// One pass over each Jacobian without branches: the bits of the entries outside the couplings,
+// of which only those of a signed zero may be set.
 bool modelframe::withinCouplings() {
-  const double* J = staticJacobian.data;
-  const double* D = heldAC ? dynamicJacobian.data : nullptr;  // formed by this evaluation
-  for (unsigned short k : uncoupledAt)
-    if (J[k] != 0.0 || (D && D[k] != 0.0)) {
-      outsideCouplings(k / n, k % n);
-      return false;
+  const std::uint64_t* outside = coupling->outside.data();
+  const int count = n * n;
+  auto bitsOutside = [outside, count](const double* J) {
+    std::uint64_t any = 0;
+    for (int k = 0; k < count; k++) {
+      std::uint64_t bits;
+      std::memcpy(&bits, J + k, sizeof bits);
+      any |= bits & outside[k];
     }
-  return true;
+    return any << 1;  // without the sign
+  };
+  const double* D = heldAC ? dynamicJacobian.data : nullptr;  // formed by this evaluation
+  if (!bitsOutside(staticJacobian.data) && !(D && bitsOutside(D))) return true;
+  for (int k = 0; k < count; k++)
+    if (outside[k] && (staticJacobian.data[k] != 0.0 || (D && D[k] != 0.0))) {
+      outsideCouplings(k / n, k % n);
+      break;
+    }
+  return false;
 }
 
 void modelframe::outsideCouplings(int a, int b) {
@@ -342,7 +372,7 @@ void modelframe::calcDC() {
   limitFresh = false;
   if (layout.nlimited > 0) setLimited(limitShifted);
   if (failed || !finalValues(nodeCurrent, "current")) return;
-  if (!uncoupledAt.empty() && !withinCouplings()) return;
+  if (coupling && !withinCouplings()) return;
   for (int i = 0; i < n; i++) setI(i, nodeCurrent[i]);
   // Y is n x n in the Jacobian's row-major order: one pass over both, real parts and zero
   // imaginary parts
@@ -495,7 +525,7 @@ void modelframe::stampCharges() {
 void modelframe::firstCapacitance(int index) {
   capacitanceWritten[(std::size_t)index] = 1;
   stampedStale = true;
-  if (uncoupledAt.empty()) return;
+  if (!coupling) return;
   const branch& q = layout.charges[index / layout.nprobes];
   const probe& p = layout.probes[index % layout.nprobes];
   for (int a : {q.a, q.b})

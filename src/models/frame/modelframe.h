@@ -158,6 +158,19 @@ public:
       int ik, jl, il, jk, ii, ij;
     };
     std::vector<entry> capacitances;
+
+    // A set of couplings that instances of the class have declared, kept once for all of them:
+    // per node a bit for each node it is coupled with, and per place a * n + b of the
+    // Jacobians all ones where the pair is not coupled (0 where it is).
+    struct couplingset {
+      std::vector<std::uint32_t> rows;
+      std::vector<std::uint64_t> outside;
+    };
+    // The set equal to rows, made on its first use.
+    const couplingset* couplings(const std::vector<std::uint32_t>& rows) const;
+
+  private:
+    mutable std::vector<std::unique_ptr<const couplingset>> couplingSets;
   };
 
   // An n x n array in row-major order, indexed [i][j].
@@ -188,7 +201,7 @@ public:
   void initHB(int) override;
   void calcHB(int) override;
   bool coupled(int i, int j) const override {
-    return coupling.empty() || (coupling[(std::size_t)i] >> j & 1u);
+    return !coupling || (coupling->rows[(std::size_t)i] >> j & 1u);
   }
   void calcOperatingPoints() override {}
   void saveOperatingPoints() override {}
@@ -221,9 +234,7 @@ public:
   // Bytes of the instance's own arrays.
   std::size_t storageSize() const {
     return (std::size_t)stored * sizeof(double) + (std::size_t)layout.ncharges * layout.nprobes +
-           stampedCapacitances.capacity() * sizeof(stampedCapacitances[0]) +
-           coupling.capacity() * sizeof(coupling[0]) +
-           uncoupledAt.capacity() * sizeof(uncoupledAt[0]);
+           stampedCapacitances.capacity() * sizeof(stampedCapacitances[0]);
   }
   // Whether the last evaluation failed (and was reported).
   bool evaluationFailed() const { return failed; }
@@ -444,10 +455,10 @@ private:
   // at every evaluation and stamp nothing)
   std::unique_ptr<unsigned char[]> capacitanceWritten;
   std::vector<unsigned short> stampedCapacitances;
-  // per node: a bit for each node it is coupled with (empty where every pair is); the places
-  // a * n + b in the Jacobians of the pairs not coupled
-  std::vector<std::uint32_t> coupling;
-  std::vector<unsigned short> uncoupledAt;
+  // the couplings of the instance, shared with the class's other instances of the same
+  // (nullptr where every pair is coupled), and the rows of bits the set-up steps declare
+  const shape::couplingset* coupling = nullptr;
+  std::vector<std::uint32_t> declaring;
   bool stampedStale = false;  // capacitances written for the first time since the list was made
   // whether the arrays that only some states write may hold values of an evaluation since they
   // were last cleared: nodeCharge, currentProduct and chargeProduct; dynamicJacobian;
