@@ -913,6 +913,166 @@ TEST(Bsim4Failures, QuantitiesWithoutAValueAreNamed) {
   }
 }
 
+// ---- couplings ----------------------------------------------------------------------------
+
+// The mode selectors of one device, and its properties with them: series resistances that are
+// not ties, the tunnelling and leakage of `leaky`, and diffusion resistances of both the gate and
+// the body bias, so that every term a mode switches on has non-zero derivatives.
+struct modes {
+  double rds, rgate, rbody, igc, igb;
+};
+
+std::vector<prop> withModes(const modes& m) {
+  return with(leaky, {{"RDSMOD", m.rds}, {"RGATEMOD", m.rgate}, {"RBODYMOD", m.rbody},
+                      {"IGCMOD", m.igc}, {"IGBMOD", m.igb}, {"RSH", 10}, {"NRS", 1},
+                      {"NRD", 1}, {"RSHG", 15}, {"PRWB", 0.1}});
+}
+
+std::string describe(const modes& m) {
+  return "rdsMod " + number(m.rds) + ", rgateMod " + number(m.rgate) + ", rbodyMod " +
+         number(m.rbody) + ", igcMod " + number(m.igc) + ", igbMod " + number(m.igb);
+}
+
+using pairset = std::vector<std::vector<bool>>;
+
+// The pairs an evaluation writes: both ways for a non-zero Jacobian entry; for a non-zero
+// capacitance of a branch charge by a probe, each node of the branch with each of the probe.
+void markJacobian(const tevo::modelframe::square& J, pairset& used) {
+  for (int i = 0; i < nodes; i++)
+    for (int j = 0; j < nodes; j++)
+      if (J[i][j] != 0) used[i][j] = used[j][i] = true;
+}
+
+void markCapacitances(const bsim4v30& m, pairset& used) {
+  for (const auto& q : bsim4v30::charges)
+    for (const auto& p : bsim4v30::probes)
+      if (m.capacitance(q.a, q.b, p.x, p.y) != 0)
+        for (int a : {q.a, q.b})
+          for (int x : {p.x, p.y}) used[a][x] = used[x][a] = true;
+}
+
+// In every combination of the modes (rgateMod 0.5 and 4 as other values), both channel types
+// and both modes of operation: DC, small-signal and transient evaluations succeed, each pair of
+// nodes they write is coupled and each coupled pair is written by one of them, and the pairs that
+// no quantity ties are left out: the terminals with one another, the nodes of switched-off
+// networks with what lies behind their ties.
+TEST(Bsim4Couplings, EveryModeWritesWithinItsGroups) {
+  struct expectation {
+    int a, b;
+    std::function<bool(const modes&)> coupled;
+  };
+  auto never = [](const modes&) { return false; };
+  const expectation expected[] = {
+      {D, G, never},
+      {D, S, never},
+      {D, B, never},
+      {G, S, never},
+      {G, B, never},
+      {S, B, never},
+      {SB, DB, never},
+      {SB, DP, never},
+      {D, GP, [](const modes& m) { return m.rds == 1 || m.igc == 1; }},
+      {S, GP, [](const modes& m) { return m.rds == 1 || m.igc == 1; }},
+      {S, DP, [](const modes& m) { return m.igc == 1; }},
+      {G, GP, [](const modes& m) { return m.rgate == 1 || m.rgate == 2; }},
+      {G, SP, [](const modes& m) { return m.rgate == 2; }},
+      {GM, DP, [](const modes& m) { return m.rgate != 0 && m.rgate != 1; }},
+      {B, GP, [](const modes& m) { return m.igb == 1; }},
+      {B, SB, [](const modes& m) { return m.rbody == 1; }},
+      {DB, SP, [](const modes& m) { return m.rbody == 1; }},
+      {DB, BP, [](const modes&) { return true; }},
+      {D, SP, [](const modes& m) { return m.rds == 1 || m.igc == 1; }},
+  };
+  for (double rds : {0, 1})
+    for (double rgate : {0.0, 0.5, 1.0, 2.0, 3.0, 4.0})
+      for (double rbody : {0, 1})
+        for (double igc : {0, 1})
+          for (double igb : {0, 1})
+            for (double type : {1.0, -1.0}) {
+              const modes md{rds, rgate, rbody, igc, igb};
+              SCOPED_TRACE(describe(md) + (type > 0 ? ", n" : ", p"));
+              std::unique_ptr<bsim4v30> m;
+              if (type > 0)
+                m = device<bsim4v30nMOS>(withModes(md));
+              else
+                m = device<bsim4v30pMOS>(with(withModes(md), {{"VTH0", -0.6}}));
+              pairset used(nodes, std::vector<bool>(nodes, false));
+              std::mt19937 gen(3);
+              drawer draw = mosBias(type);
+              for (int k = 0; k < 6; k++) {
+                values v = draw(gen);
+                for (int t : {D, S, G, B}) v[t] += uniform(gen, -0.1, 0.1);
+                for (int tr : {0, 1}) {
+                  tevo_test::setVoltages(*m, v);
+                  m->restartDC();
+                  m->hbActive = 0;
+                  m->acActive = 1;
+                  m->trActive = tr;
+                  m->calcDC();
+                  ASSERT_FALSE(m->evaluationFailed()) << "point " << k << ", tr " << tr;
+                  markJacobian(m->staticJacobian, used);
+                  if (tr)
+                    markCapacitances(*m, used);
+                  else
+                    markJacobian(m->dynamicJacobian, used);
+                }
+              }
+              // drain with sourcep is coupled but seldom written: its entry sums slopes that
+              // cancel but for rounding (the drain resistance's conductance is of vgd and vbd),
+              // or adds the drain's tunnelling share to the 1000 S of its tie
+              if (m->coupled(D, SP)) used[D][SP] = used[SP][D] = true;
+              for (int i = 0; i < nodes; i++)
+                for (int j = 0; j < nodes; j++)
+                  if (i != j) {
+                    EXPECT_EQ(used[i][j], m->coupled(i, j)) << i << " " << j;
+                  }
+              for (const expectation& e : expected)
+                EXPECT_EQ(e.coupled(md), m->coupled(e.a, e.b)) << e.a << " " << e.b;
+            }
+}
+
+// Inverters of a few mode combinations that together take every mode value, through the solver
+// that leaves the uncoupled pairs out: DC, AC with noise (its gain the slope of the DC
+// transfer), and a transient.
+TEST(Bsim4Couplings, ModesInTheAnalyses) {
+  const modes combinations[] = {{1, 3, 1, 1, 1}, {0, 0, 0, 0, 0}, {1, 1, 0, 1, 0},
+                                {0, 2, 1, 0, 1}, {1, 4, 0, 0, 1}};
+  for (const modes& md : combinations) {
+    SCOPED_TRACE(describe(md));
+    const std::vector<prop> given = with(withModes(md), {{"KF", 1e-26}});
+    auto inverter = [&given](const std::string& input) {
+      return "Vdc:VDD vdd gnd U=\"2\"\n" + input +
+             line(bsim4v30nMOS::definition(), "MN", {"out", "in", "gnd", "gnd"}, given) +
+             line(bsim4v30pMOS::definition(), "MP", {"out", "in", "vdd", "vdd"},
+                  with(given, {{"VTH0", -0.6}, {"W", 18e-6}})) +
+             "C:CL out gnd C=\"10f\"\n";
+    };
+    auto dc = [&](double vin) {
+      tevo_test::netlist_run n;
+      expectRun(n, inverter("Vdc:VIN in gnd U=\"" + number(vin) + "\"\n") + ".DC:DC1\n");
+      return first(n, "out.V");
+    };
+    const double vin = 1.0, slope = (dc(vin + 1e-5) - dc(vin - 1e-5)) / 2e-5;
+    ASSERT_LT(slope, -1);
+    tevo_test::netlist_run ac;
+    expectRun(ac, inverter("Vdc:V0 i0 gnd U=\"1\"\nVac:VIN in i0 U=\"1\" f=\"1k\"\n") +
+                      ".DC:DC1\n.AC:AC1 Type=\"list\" Values=\"[1; 1e3]\" Noise=\"yes\"\n");
+    EXPECT_NEAR(slope, ac.find("out.v")->get(0).real(), 2e-3 * std::fabs(slope));
+    EXPECT_GT(ac.real("out.vn")[0], 0.0);
+    EXPECT_TRUE(allFinite(ac));
+    tevo_test::netlist_run tr;
+    expectRun(tr, inverter("Vpulse:VIN in gnd U1=\"0\" U2=\"2\" T1=\"1n\" T2=\"6n\" Tr=\"0.5n\" "
+                           "Tf=\"0.5n\"\n") +
+                      ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"10n\" Points=\"21\" "
+                      "IntegrationMethod=\"Gear\"\n");
+    std::vector<double> out = tr.real("out.Vt");
+    ASSERT_EQ(21u, out.size());
+    EXPECT_NEAR(dc(0), out[0], 1e-6);
+    EXPECT_NEAR(dc(2), out[10], 1e-3);  // 5 ns: the input high
+    EXPECT_TRUE(allFinite(tr));
+  }
+}
+
 // ---- both classes in every analysis --------------------------------------------------------
 
 // A CMOS inverter near its switching point: DC, AC with noise, transient, S-parameters with noise

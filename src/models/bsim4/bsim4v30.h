@@ -32,7 +32,10 @@
 // nodes' six probes, the resistive branches to a terminal on the channel's and the terminal's.
 // The charges are loaded against sourcep, which takes minus their sum: those of gatep, drainp and
 // bulkp, the mid-gate overlap charge on gatem with rgateMod 3, and the junction charges on drainb
-// and sourceb with rbodyMod 1. Where the evaluation departs from the model's equations as written:
+// and sourceb with rbodyMod 1. Each set-up declares the couplings of its modes
+// (declareCouplings): the channel's inner nodes, each terminal and network node with the nodes
+// its currents and charges depend on, so that no entry ties two terminals, or sourceb and
+// drainb. Where the evaluation departs from the model's equations as written:
 //  - reverse mode loads the substrate current on the acting drain, sourcep -> bulkp, with Igisl,
 //    and Igidl on drainp -> bulkp, the sides on which both are formed, so that exchanging drain
 //    and source mirrors the device;
@@ -284,6 +287,8 @@ private:
   bool leakageStages();
   bool chargeStages();
 
+  // The groups of nodes among which the loading of these modes writes Jacobian entries.
+  void declareCouplings();
   void limitSteps(probevalue (&P)[10]);
   void entry(const probevalue (&P)[10]);
   void polyDepletion();

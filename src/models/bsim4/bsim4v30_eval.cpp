@@ -42,8 +42,10 @@ bool bsim4v30::failFirst(std::initializer_list<named> quantities) {
 
 // ---- Newton limiting ----------------------------------------------------------------------------
 
-// The values the first limited step starts from, once the preparation has its junctions.
+// The values the first limited step starts from, once the preparation has its junctions; the
+// couplings of the modes it took.
 void bsim4v30::initialStep() {
+  declareCouplings();
   vcritS = Isbs > 0 ? device::pnCriticalVoltage(Isbs, Nvtms) : 0.0;
   vcritD = Isbd > 0 ? device::pnCriticalVoltage(Isbd, Nvtmd) : 0.0;
   lastVon = TYPE * vth0;
@@ -204,6 +206,57 @@ constexpr int probeOf[11] = {bsim4v30::pDrain,   bsim4v30::pGate,    bsim4v30::p
                              bsim4v30::pSourceb, bsim4v30::pBulkp};
 
 } // namespace
+
+// The node groups the loading below ties, by the modes. A current or charge from a to b over
+// probes V(x, sourcep) ties a and b with each x and with sourcep. A constant conductance between
+// two nodes (a 1000 S tie included) writes nothing in sourcep's column, its two slopes cancelling
+// exactly, so it ties its own two nodes only. Every terminal lies in a group of its own with the
+// channel's nodes: no quantity ties two terminals, nor sourceb and drainb.
+void bsim4v30::declareCouplings() {
+  // the channel and substrate currents, GIDL, GISL and the intrinsic charges
+  couple({drainp, gatep, bulkp, sourcep});
+  // the drain resistance's conductance is of vgd and vbd (its slopes by the three probes cancel
+  // in sourcep's column only to rounding), the drain's tunnelling share of all three channel
+  // biases; the source resistance's conductance is of vgs and vbs alone
+  if (rdsMod == 1 || igcMod == 1)
+    couple({drain, drainp, gatep, bulkp, sourcep});
+  else
+    couple({drain, drainp});
+  if (igcMod == 1)
+    couple({source, drainp, gatep, bulkp, sourcep});
+  else if (rdsMod == 1)
+    couple({source, gatep, bulkp, sourcep});
+  else
+    couple({source, sourcep});
+  // the gate network: ties and grgeltd between two nodes; gcrg of the channel's biases, into
+  // gatem with rgateMod 2, out of it (where the mid-gate charge is too) with 3 and the others
+  if (rgateMod == 0) {
+    couple({gate, gatem});
+    couple({gatem, gatep});
+  } else if (rgateMod == 1) {
+    couple({gate, gatem, gatep});
+  } else if (rgateMod == 2) {
+    couple({gate, gatem, drainp, gatep, bulkp, sourcep});
+  } else {
+    couple({gate, gatem});
+    couple({gatem, drainp, gatep, bulkp, sourcep});
+  }
+  // Igb flows from the bulk terminal into gatep
+  if (igbMod == 1) couple({bulk, drainp, gatep, bulkp, sourcep});
+  if (rbodyMod == 0) {
+    // the junction currents of V(bulkp, sourcep) and V(bulkp, drainp), their nodes tied to bulkp
+    couple({bulk, bulkp});
+    couple({sourceb, bulkp, sourcep});
+    couple({drainb, bulkp, drainp});
+  } else {
+    // the five body resistances; the junctions' currents and charges, drainb's charge loaded
+    // against sourcep and also taken off drainp's
+    couple({bulk, bulkp, sourceb});
+    couple({bulk, bulkp, drainb});
+    couple({sourceb, sourcep});
+    couple({drainb, drainp, sourcep});
+  }
+}
 
 // The currents. Reverse mode loads the substrate current on the acting drain, with Igisl; Igidl
 // stays on drainp, where it is formed. With rbodyMod 0 the junction currents depend on the
