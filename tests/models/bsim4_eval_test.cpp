@@ -1031,6 +1031,49 @@ TEST(Bsim4Couplings, EveryModeWritesWithinItsGroups) {
             }
 }
 
+// A CMOS inverter of both classes with the given properties (the p-channel one of negated
+// threshold and wider), driven by input, 10 fF at its output.
+std::string inverter(const std::string& input, const std::vector<prop>& given) {
+  return "Vdc:VDD vdd gnd U=\"2\"\n" + input +
+         line(bsim4v30nMOS::definition(), "MN", {"out", "in", "gnd", "gnd"}, given) +
+         line(bsim4v30pMOS::definition(), "MP", {"out", "in", "vdd", "vdd"},
+              with(given, {{"VTH0", -0.6}, {"W", 18e-6}})) +
+         "C:CL out gnd C=\"10f\"\n";
+}
+
+// Its DC output at the input vin.
+double inverterOutput(double vin, const std::vector<prop>& given) {
+  tevo_test::netlist_run n;
+  expectRun(n, inverter("Vdc:VIN in gnd U=\"" + number(vin) + "\"\n", given) + ".DC:DC1\n");
+  return first(n, "out.V");
+}
+
+// The slope of its DC transfer at 1 V, which its AC gain there must equal, with noise at the
+// output; the slope.
+double expectGainIsTheSlope(const std::vector<prop>& given) {
+  const double vin = 1.0;
+  const double slope =
+      (inverterOutput(vin + 1e-5, given) - inverterOutput(vin - 1e-5, given)) / 2e-5;
+  EXPECT_LT(slope, -1);
+  tevo_test::netlist_run ac;
+  expectRun(ac, inverter("Vdc:V0 i0 gnd U=\"1\"\nVac:VIN in i0 U=\"1\" f=\"1k\"\n", given) +
+                    ".DC:DC1\n.AC:AC1 Type=\"list\" Values=\"[1; 1e3]\" Noise=\"yes\"\n");
+  EXPECT_NEAR(slope, ac.find("out.v")->get(0).real(), 2e-3 * std::fabs(slope));
+  EXPECT_GT(ac.real("out.vn")[0], 0.0);
+  EXPECT_TRUE(allFinite(ac));
+  return slope;
+}
+
+// The inverter's transient from a step of its input at 1 ns, with the given integration options.
+std::vector<double> inverterTransient(const std::vector<prop>& given, const std::string& options) {
+  tevo_test::netlist_run tr;
+  expectRun(tr, inverter("Vpulse:VIN in gnd U1=\"0\" U2=\"2\" T1=\"1n\" T2=\"6n\" Tr=\"0.5n\" "
+                         "Tf=\"0.5n\"\n", given) +
+                    ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"10n\" Points=\"21\"" + options + "\n");
+  EXPECT_TRUE(allFinite(tr));
+  return tr.real("out.Vt");
+}
+
 // Inverters of a few mode combinations that together take every mode value, through the solver
 // that leaves the uncoupled pairs out: DC, AC with noise (its gain the slope of the DC
 // transfer), and a transient.
@@ -1040,36 +1083,11 @@ TEST(Bsim4Couplings, ModesInTheAnalyses) {
   for (const modes& md : combinations) {
     SCOPED_TRACE(describe(md));
     const std::vector<prop> given = with(withModes(md), {{"KF", 1e-26}});
-    auto inverter = [&given](const std::string& input) {
-      return "Vdc:VDD vdd gnd U=\"2\"\n" + input +
-             line(bsim4v30nMOS::definition(), "MN", {"out", "in", "gnd", "gnd"}, given) +
-             line(bsim4v30pMOS::definition(), "MP", {"out", "in", "vdd", "vdd"},
-                  with(given, {{"VTH0", -0.6}, {"W", 18e-6}})) +
-             "C:CL out gnd C=\"10f\"\n";
-    };
-    auto dc = [&](double vin) {
-      tevo_test::netlist_run n;
-      expectRun(n, inverter("Vdc:VIN in gnd U=\"" + number(vin) + "\"\n") + ".DC:DC1\n");
-      return first(n, "out.V");
-    };
-    const double vin = 1.0, slope = (dc(vin + 1e-5) - dc(vin - 1e-5)) / 2e-5;
-    ASSERT_LT(slope, -1);
-    tevo_test::netlist_run ac;
-    expectRun(ac, inverter("Vdc:V0 i0 gnd U=\"1\"\nVac:VIN in i0 U=\"1\" f=\"1k\"\n") +
-                      ".DC:DC1\n.AC:AC1 Type=\"list\" Values=\"[1; 1e3]\" Noise=\"yes\"\n");
-    EXPECT_NEAR(slope, ac.find("out.v")->get(0).real(), 2e-3 * std::fabs(slope));
-    EXPECT_GT(ac.real("out.vn")[0], 0.0);
-    EXPECT_TRUE(allFinite(ac));
-    tevo_test::netlist_run tr;
-    expectRun(tr, inverter("Vpulse:VIN in gnd U1=\"0\" U2=\"2\" T1=\"1n\" T2=\"6n\" Tr=\"0.5n\" "
-                           "Tf=\"0.5n\"\n") +
-                      ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"10n\" Points=\"21\" "
-                      "IntegrationMethod=\"Gear\"\n");
-    std::vector<double> out = tr.real("out.Vt");
+    expectGainIsTheSlope(given);
+    std::vector<double> out = inverterTransient(given, " IntegrationMethod=\"Gear\"");
     ASSERT_EQ(21u, out.size());
-    EXPECT_NEAR(dc(0), out[0], 1e-6);
-    EXPECT_NEAR(dc(2), out[10], 1e-3);  // 5 ns: the input high
-    EXPECT_TRUE(allFinite(tr));
+    EXPECT_NEAR(inverterOutput(0, given), out[0], 1e-6);
+    EXPECT_NEAR(inverterOutput(2, given), out[10], 1e-3);  // 5 ns: the input high
   }
 }
 
@@ -1080,39 +1098,15 @@ TEST(Bsim4Couplings, ModesInTheAnalyses) {
 // transient of the resistive networks integrates with Gear's method: their internal nodes have
 // time constants of some 1e-13 s, on which the trapezoidal rule rings.
 TEST(Bsim4Analyses, InverterInEveryAnalysis) {
-  auto inverter = [](const std::string& input, const std::vector<prop>& extra) {
-    return "Vdc:VDD vdd gnd U=\"2\"\n" + input +
-           line(bsim4v30nMOS::definition(), "MN", {"out", "in", "gnd", "gnd"}, extra) +
-           line(bsim4v30pMOS::definition(), "MP", {"out", "in", "vdd", "vdd"},
-                with(extra, {{"VTH0", -0.6}, {"W", 18e-6}})) +
-           "C:CL out gnd C=\"10f\"\n";
-  };
   for (const std::vector<prop>& extra :
        {std::vector<prop>{}, with(untied, {{"KF", 1e-26}, {"IGCMOD", 1}})}) {
     SCOPED_TRACE(extra.empty() ? "defaults" : "untied");
-    auto dc = [&](double vin) {
-      tevo_test::netlist_run n;
-      expectRun(n, inverter("Vdc:VIN in gnd U=\"" + number(vin) + "\"\n", extra) + ".DC:DC1\n");
-      return first(n, "out.V");
-    };
-    double vin = 1.0, slope = (dc(vin + 1e-5) - dc(vin - 1e-5)) / 2e-5;
-    ASSERT_LT(slope, -1);
-    tevo_test::netlist_run ac;
-    expectRun(ac, inverter("Vdc:V0 i0 gnd U=\"1\"\nVac:VIN in i0 U=\"1\" f=\"1k\"\n", extra) +
-                      ".DC:DC1\n.AC:AC1 Type=\"list\" Values=\"[1; 1e3]\" Noise=\"yes\"\n");
-    EXPECT_NEAR(slope, ac.find("out.v")->get(0).real(), 2e-3 * std::fabs(slope));
-    EXPECT_GT(ac.real("out.vn")[0], 0.0);
-    EXPECT_TRUE(allFinite(ac));
-    tevo_test::netlist_run tr;
-    expectRun(tr, inverter("Vpulse:VIN in gnd U1=\"0\" U2=\"2\" T1=\"1n\" T2=\"6n\" Tr=\"0.5n\" "
-                           "Tf=\"0.5n\"\n", extra) +
-                      ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"10n\" Points=\"21\"" +
-                      (extra.empty() ? "" : " IntegrationMethod=\"Gear\"") + "\n");
-    std::vector<double> out = tr.real("out.Vt");
+    const double vin = 1.0, slope = expectGainIsTheSlope(extra);
+    std::vector<double> out =
+        inverterTransient(extra, extra.empty() ? "" : " IntegrationMethod=\"Gear\"");
     ASSERT_EQ(21u, out.size());
     EXPECT_NEAR(2, out[0], 1e-3);
     EXPECT_LT(out[12], 0.1);  // 6 ns: the input high
-    EXPECT_TRUE(allFinite(tr));
     tevo_test::netlist_run sp;
     expectRun(sp, inverter("Vdc:V0 i0 gnd U=\"1\"\nPac:P1 in i0 Num=\"1\" Z=\"50\" f=\"1G\"\n"
                            "Pac:P2 out gnd Num=\"2\" Z=\"50\" f=\"1G\"\n", extra) +
@@ -1124,7 +1118,7 @@ TEST(Bsim4Analyses, InverterInEveryAnalysis) {
                       ".HB:HB1 n=\"3\" f=\"1M\"\n");
     tevo::vector* vb = hb.find("out.Vb");
     ASSERT_NE(nullptr, vb);
-    EXPECT_NEAR(dc(vin), vb->get(0).real(), 1e-4);
+    EXPECT_NEAR(inverterOutput(vin, extra), vb->get(0).real(), 1e-4);
     EXPECT_NEAR(std::fabs(slope) * 1e-3, std::abs(vb->get(1)), 2e-2 * std::fabs(slope) * 1e-3);
   }
 }
