@@ -1,14 +1,17 @@
 // Behaviour of the HICUM level 0 versions: polarity and refused parameters at set-up, the
 // temperature scaling and its clamp, the edges of the junction currents, the loading of the
-// series resistances, the thermal branch and the noise sources, and the pnp mirror of an npn
-// transistor, the cases where a value is chosen included.
+// series resistances, the thermal branch and the noise sources, the pnp mirror of an npn
+// transistor, the cases where a value is chosen included, and the node couplings each parameter
+// set declares.
 #include <cmath>
+#include <complex>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "analyses/transient.h"
 #include "models/hicum/hic0_full.h"
 #include "models/hicum/hicumL0V1p2.h"
 #include "models/hicum/hicumL0V1p2g.h"
@@ -405,6 +408,167 @@ TEST(Hicum, ChosenValuesAreLimits) {
   near({{"cjcx0", 0}, {"fbc", 0}}, {{"cjcx0", 0}, {"fbc", 1e-12}});
   auto off = evaluated<hicumL0V1p2>({{"is", 0}}, bias<hicumL0V1p2>(1, 0.7, 1.5));
   EXPECT_EQ(1e-20, off->it);
+}
+
+// The couplings of each parameter set, for each polarity and self-heating mode (flsh 0, 1, 2,
+// the thermal branch on by rth or off), at a bias with every node off ground and a voltage
+// across each series resistor: the DC evaluation with charges and noise and a transient step do
+// not fail; Y of DC, AC and the transient, the capacitances and the noise matrix are exactly 0
+// between the pairs left uncoupled; every coupled pair carries an entry of one of them (no group
+// is wider than what is loaded); and the row's pairs are apart or joined as it says, with those
+// that no branch ever ties apart.
+template <class M> void checkCouplings() {
+  SCOPED_TRACE(M::definition()->type);
+  constexpr int gnd = tevo::modelframe::gnd;
+  enum { c = M::c, b = M::b, e = M::e, s = M::s, t = M::t, ci = M::ci, bi = M::bi, ei = M::ei };
+  using pairs = std::vector<std::pair<int, int>>;
+  const pairs never = {{c, b}, {c, e}, {c, s}, {c, bi}, {c, ei}, {e, s},
+                       {e, ci}, {e, bi}, {s, bi}, {s, ei}};
+  const struct {
+    const char* what;
+    std::vector<prop> given;
+    pairs apart, joined;
+    // the pairs that only the power heats (flsh 2 with the thermal branch on): joined there,
+    // apart otherwise
+    pairs heated;
+  } rows[] = {
+      {"defaults: ties for the resistors, the default cjs0",
+       {},
+       {{b, ci}, {b, ei}, {b, t}, {b, s}, {b, e}, {t, c}, {t, e}},
+       {{s, ci}, {s, t}},
+       {}},
+      {"resistors alone, not scaled with the temperature",
+       {{"rbx", 8}, {"re", 2}, {"rcx", 6}, {"cjs0", 0}},
+       {{b, ci}, {b, ei}, {b, s}, {b, e}, {s, ci}, {s, t}},
+       {},
+       {{t, b}, {t, c}, {t, e}}},
+      {"rbx alone, resistors scaled with the temperature",
+       {{"rbx", 8}, {"re", 2}, {"rcx", 6}, {"zetarbx", 0.3}, {"zetare", 0.4}, {"zetarcx", 0.2},
+        {"iscs", 1e-17}},
+       {{b, ci}, {b, ei}, {b, s}, {b, e}},
+       {{t, c}, {t, e}, {b, t}, {s, ci}},
+       {}},
+      {"the substrate transistor alone",
+       {{"itss", 1e-18}, {"cjs0", 0}, {"iscs", 0}},
+       {{b, ei}, {b, e}, {t, c}, {t, e}},
+       {{b, s}, {b, ci}, {s, ci}, {s, t}, {b, t}},
+       {}},
+      {"the external base-collector charge alone",
+       {{"fbc", 0.6}, {"cjcx0", 2e-15}, {"cjs0", 0}},
+       {{b, ei}, {b, s}, {b, e}, {s, ci}, {s, t}, {t, c}, {t, e}},
+       {{b, ci}, {b, t}},
+       {}},
+      {"the parasitic capacitances alone",
+       {{"cbcpar", 1e-16}, {"cbepar", 2e-16}, {"cjs0", 0}},
+       {{b, ei}, {b, s}, {b, t}, {s, ci}, {t, c}, {t, e}},
+       {{b, ci}, {b, e}},
+       {}},
+      {"no substrate",
+       {{"rbi0", 40}, {"rbx", 8}, {"re", 2}, {"rcx", 6}, {"cjs0", 0}, {"itss", 0}, {"iscs", 0},
+        {"kavl", 0.8}, {"eavl", 0.4}, {"tr", 1e-10}, {"t0", 2e-12}},
+       {{s, ci}, {s, b}, {s, t}, {b, e}},
+       {{b, ci}, {b, ei}, {b, t}},
+       {{t, c}, {t, e}}},
+      {"every branch",
+       {{"rbi0", 40},    {"rbx", 8},       {"re", 2},        {"rcx", 6},       {"cth", 1e-11},
+        {"t0", 2e-12},   {"tef0", 1e-12},  {"thcs", 3e-12},  {"tr", 1e-10},    {"kavl", 0.8},
+        {"eavl", 0.4},   {"cjcx0", 2e-15}, {"fbc", 0.6},     {"cje0", 1e-14},  {"cjci0", 5e-15},
+        {"cjs0", 3e-15}, {"itss", 1e-18},  {"iscs", 1e-17},  {"ibcs", 1e-18},  {"ires", 1e-17},
+        {"cbcpar", 1e-16}, {"cbepar", 2e-16}, {"kf", 1e-10}, {"zetarbi", 0.5}, {"Temp", 40}},
+       {},
+       {{b, s}, {b, e}, {b, ci}, {b, ei}, {s, ci}, {s, t}},
+       {{t, c}, {t, e}}},
+  };
+  for (const auto& r : rows)
+    for (int flsh : {0, 1, 2})
+      for (double rth : {0.0, 300.0})
+        for (bool pnp : {false, true}) {
+          SCOPED_TRACE(std::string(r.what) + ", flsh " + std::to_string(flsh) + ", rth " +
+                       number(rth) + (pnp ? ", pnp" : ", npn"));
+          std::vector<prop> given = r.given;
+          given.insert(given.end(), {{"flsh", (double)flsh}, {"rth", rth}});
+          if (pnp) given.push_back({"pnp", 1});
+          const double pol = pnp ? -1 : 1;
+          values v = bias<M>(pol, 0.8, 1.5, 2.0);
+          v[b] += pol * 0.02;
+          v[c] += pol * 0.05;
+          v[e] -= pol * 0.01;
+
+          // the magnitudes of every entry between i and j, either way round
+          double carried[8][8] = {};
+          std::unique_ptr<M> m;
+          auto check = [&](const char* what, int i, int j, std::complex<double> y) {
+            if (!m->coupled(i, j)) {
+              EXPECT_EQ(0.0, std::abs(y)) << what << " " << i << ", " << j;
+            }
+            carried[i][j] += std::abs(y);
+            carried[j][i] += std::abs(y);
+          };
+
+          // DC with the charges of the small-signal stages, then AC and noise at its point
+          m = make<M>(given);
+          m->initDC();
+          tevo_test::setVoltages(*m, v);
+          m->calcDC();
+          ASSERT_FALSE(m->evaluationFailed());
+          for (int i = 0; i < 8; i++)
+            for (int j = 0; j < 8; j++) check("DC", i, j, m->getY(i, j));
+          m->calcAC(1e9);
+          const tevo::matrix cy = m->calcMatrixCy(1e3);
+          for (int i = 0; i < 8; i++)
+            for (int j = 0; j < 8; j++) {
+              check("AC", i, j, m->getY(i, j));
+              check("noise", i, j, cy(i, j));
+            }
+
+          // a transient step from rest: the capacitances and their companion stamps
+          m = make<M>(given);
+          m->initTR();
+          m->initStates();
+          tevo::transient::setIntegrationMethod(m.get(), tevo::transient::INTEGRATOR_TRAPEZOIDAL);
+          double coefficients[] = {2.0e9, -1.0, 0.0, 0.0};
+          m->setCoefficients(coefficients);
+          for (int k = 0; k < m->getStates(); k++) m->fillState(k, 0.0);
+          tevo_test::setVoltages(*m, v);
+          m->calcTR(0);
+          ASSERT_FALSE(m->evaluationFailed());
+          for (int i = 0; i < 8; i++)
+            for (int j = 0; j < 8; j++) check("transient", i, j, m->getY(i, j));
+          const tevo::modelframe::shape& layout = m->modelShape();
+          for (int k = 0; k < layout.ncharges; k++) {
+            const int qa = layout.charges[k].a, qb = layout.charges[k].b;
+            for (int p = 0; p < layout.nprobes; p++) {
+              const int x = layout.probes[p].x, y = layout.probes[p].y;
+              const double cap = m->capacitance(qa, qb == gnd ? qa : qb, x, y == gnd ? x : y);
+              for (int a : {qa, qb})
+                for (int z : {x, y})
+                  if (a != gnd && z != gnd) check("capacitance", a, z, cap);
+            }
+          }
+
+          for (int i = 0; i < 8; i++)
+            for (int j = 0; j < 8; j++)
+              if (i != j && m->coupled(i, j)) {
+                EXPECT_GT(carried[i][j], 0.0) << "nothing between " << i << " and " << j;
+              }
+          pairs apart = never, joined = r.joined;
+          apart.insert(apart.end(), r.apart.begin(), r.apart.end());
+          pairs& heated = flsh == 2 && rth > 0 ? joined : apart;
+          heated.insert(heated.end(), r.heated.begin(), r.heated.end());
+          for (const auto& ij : apart)
+            EXPECT_FALSE(m->coupled(ij.first, ij.second) || m->coupled(ij.second, ij.first))
+                << "joined: " << ij.first << ", " << ij.second;
+          for (const auto& ij : joined)
+            EXPECT_TRUE(m->coupled(ij.first, ij.second) && m->coupled(ij.second, ij.first))
+                << "apart: " << ij.first << ", " << ij.second;
+        }
+}
+
+TEST(Hicum, Couplings) {
+  checkCouplings<hic0_full>();
+  checkCouplings<hicumL0V1p2>();
+  checkCouplings<hicumL0V1p2g>();
+  checkCouplings<hicumL0V1p3>();
 }
 
 } // namespace

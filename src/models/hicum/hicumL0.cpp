@@ -50,6 +50,46 @@ template <class M> void hicumL0<M>::initializeModel() {
   punch("vptci", vptci, "vdci", vdci);
   if (cjcx0 > 0) punch("vptcx", vptcx, "vdcx", vdcx);
   if (cjs0 > 0) punch("vpts", vpts, "vds", vds);
+  declareCouplings();
+}
+
+// The groups follow the loading in equations(): each current or charge ties its two nodes to
+// the nodes of the probes it depends on. V(t) is read as the temperature rise whether or not
+// the thermal branch is on, so every branch whose value scales with the temperature has t in
+// its group; the power heats t only with the thermal branch (flsh and rth), by flsh 1 from the
+// core alone, by flsh 2 also from the resistors.
+template <class M> void hicumL0<M>::declareCouplings() {
+  // the core: transfer current, junction currents and charges on V(bi, ci), V(bi, ei),
+  // V(ci, ei) and V(t)
+  this->couple({ci, bi, ei, t});
+  // the base resistance: with rbi0 its conductivity modulation reads the core's probes; rbx
+  // alone scales with the temperature by zetarbx
+  const bool baseResistor = rbi0 >= smallResistance || rbx >= smallResistance;
+  if (baseResistor && rbi0 > 0)
+    this->couple({b, bi, ci, ei, t});
+  else if (baseResistor && zetarbx != 0)
+    this->couple({b, bi, t});
+  else
+    this->couple({b, bi});
+  // the collector and emitter resistors (or their ties)
+  this->couple({ci, c});
+  this->couple({ei, e});
+  if (rcx >= smallResistance && zetarcx != 0) this->couple({ci, c, t});
+  if (re >= smallResistance && zetare != 0) this->couple({ei, e, t});
+  // the substrate transistor on V(b, ci) and V(s, ci); the substrate diode and charge
+  if (itss > 0) this->couple({b, s, ci, t});
+  if (iscs > 0 || cjs0 > 0) this->couple({s, ci, t});
+  // the external base-collector charge beyond the share fbc, and the parasitic capacitances
+  if (fbc < 1) this->couple({b, ci, t});
+  if (cbcpar != 0) this->couple({b, ci});
+  if (cbepar != 0) this->couple({b, e});
+  // flsh 2: the power of the resistors heats t too (at their scaled values, which a parameter
+  // above 0 may bring above 0.001); that of the substrate diode lies in the diode's group
+  if (flsh == 2 && rth >= smallResistance) {
+    if (rbi0 > 0 || rbx > 0) this->couple({t, b, bi});
+    if (rcx > 0) this->couple({t, ci, c});
+    if (re > 0) this->couple({t, ei, e});
+  }
 }
 
 template <class M> void hicumL0<M>::saveOperatingPoints() {

@@ -39,6 +39,14 @@
 // Newton steps limit V(bi, ei), V(bi, ci) and V(s, ci) as pn junctions at the device
 // temperature.
 //
+// Couplings, declared at set-up from the parameters: the core ci, bi, ei, t; the base resistance
+// b, bi (with the core's nodes where rbi0 modulates it); ci, c and ei, e; the substrate
+// transistor b, s, ci, t and the substrate diode and charge s, ci, t; b, ci, t for the external
+// base-collector charge and b, ci or b, e for the parasitic capacitances. t joins a resistor's
+// pair where its value scales with the temperature, and with flsh 2 and the thermal branch on,
+// where its power heats t. So c meets only ci and t, e only ei, t and b, s only ci, b and t:
+// c-b, c-e, c-s, e-s, c-bi, e-ci, s-ei and the like stay out of the system.
+//
 // Evaluation cost: the transistor core depends on V(bi, ci), V(bi, ei), V(ci, ei) and V(t) and
 // computes on duals over these four where the junctions meet, on duals over one junction voltage
 // and V(t) where a quantity depends on that junction alone (charges, capacitances, diode and
@@ -272,6 +280,8 @@ protected:
   double shareCi = 0, shareCx = 0, shareS = 0;
 
 private:
+  // The node groups of the contributions that these parameters load, at every set-up.
+  void declareCouplings();
   // calcVerilog's body (a virtual function cannot be built in two forms, nor a member of a
   // template: each version's evaluate is a specialisation that inlines the shared equations)
   void evaluate();
