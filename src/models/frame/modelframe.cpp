@@ -26,6 +26,13 @@ namespace {
 using device::kB;
 using device::T0;
 
+// The rows of bits that the set-up steps of the instance being set up declare (one instance at
+// a time on a thread; initModel starts them afresh, finishCouplings takes them).
+std::vector<std::uint32_t>& declaring() {
+  static thread_local std::vector<std::uint32_t> rows;
+  return rows;
+}
+
 // Which of calcTR's loops 3 to 6 stamps the capacitance of charge [i][j] by probe [k][l].
 int loopOf(int i, int j, int k, int l) {
   if (i != j) return k != l ? 3 : 4;
@@ -122,7 +129,7 @@ modelframe::modelframe(const shape& s) : circuit(s.nodes), layout(s), n(s.nodes)
 void modelframe::initModel() {
   for (int i = layout.terminals; i < n; i++)
     setInternalNode(i, layout.internals[i - layout.terminals]);
-  declaring.clear();
+  declaring().clear();
   loadVariables();
   initializeModel();
   initialStep();
@@ -262,23 +269,25 @@ double modelframe::capacitance(int a, int b, int x, int y) const {
 
 void modelframe::couple(std::initializer_list<int> group) {
   TEVO_PRECONDITION(n <= 32);  // a row of bits per node
-  declaring.resize((std::size_t)n, 0);
+  std::vector<std::uint32_t>& rows = declaring();
+  rows.resize((std::size_t)n, 0);
   std::uint32_t bits = 0;
   for (int x : group) {
     TEVO_PRECONDITION(x >= gnd && x < n);
     if (x != gnd) bits |= 1u << x;
   }
   for (int x : group)
-    if (x != gnd) declaring[(std::size_t)x] |= bits;
+    if (x != gnd) rows[(std::size_t)x] |= bits;
 }
 
 void modelframe::finishCouplings() {
   coupling = nullptr;
-  if (declaring.empty()) return;
-  for (int i = 0; i < n; i++) declaring[(std::size_t)i] |= 1u << i;
+  std::vector<std::uint32_t>& rows = declaring();
+  if (rows.empty()) return;
+  for (int i = 0; i < n; i++) rows[(std::size_t)i] |= 1u << i;
   for (int e = 0; e < layout.nnoise; e++) couple({layout.noise[e].a, layout.noise[e].b});
-  coupling = layout.couplings(declaring);
-  std::vector<std::uint32_t>().swap(declaring);
+  coupling = layout.couplings(rows);
+  rows.clear();
 }
 
 namespace {

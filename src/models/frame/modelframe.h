@@ -456,9 +456,8 @@ private:
   std::unique_ptr<unsigned char[]> capacitanceWritten;
   std::vector<unsigned short> stampedCapacitances;
   // the couplings of the instance, shared with the class's other instances of the same
-  // (nullptr where every pair is coupled), and the rows of bits the set-up steps declare
+  // (nullptr where every pair is coupled)
   const shape::couplingset* coupling = nullptr;
-  std::vector<std::uint32_t> declaring;
   bool stampedStale = false;  // capacitances written for the first time since the list was made
   // whether the arrays that only some states write may hold values of an evaluation since they
   // were last cleared: nodeCharge, currentProduct and chargeProduct; dynamicJacobian;
