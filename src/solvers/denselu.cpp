@@ -11,18 +11,15 @@
 #include <cstddef>
 #include <utility>
 
-// LAPACK through its Fortran interface (the single-threaded build of the optimised BLAS library
-// provides it: the engine starts no threads).
-extern "C" {
-void dgetrf_(const int* m, const int* n, double* a, const int* lda, int* pivots, int* info);
-void zgetrf_(const int* m, const int* n, std::complex<double>* a, const int* lda, int* pivots,
-             int* info);
-void dgetrs_(const char* trans, const int* n, const int* nrhs, const double* a, const int* lda,
-             const int* pivots, double* b, const int* ldb, int* info, std::size_t trans_length);
-void zgetrs_(const char* trans, const int* n, const int* nrhs, const std::complex<double>* a,
-             const int* lda, const int* pivots, std::complex<double>* b, const int* ldb, int* info,
-             std::size_t trans_length);
-}
+#include <dlfcn.h>
+
+// LAPACK through its Fortran interface, from the single-threaded build of the optimised BLAS
+// library (the engine starts no threads). The library is loaded at the first factorisation that
+// asks for it, not with the engine: loading it takes a few milliseconds, a part of every short
+// run, and most runs never call it.
+#ifndef TEVO_LAPACK_LIBRARY
+#error "TEVO_LAPACK_LIBRARY names the LAPACK library to load"
+#endif
 
 namespace tevo {
 
@@ -180,32 +177,75 @@ void small_lu_solve(int n, const T* a, const int* pivots, T* b) {
 
 namespace {
 
-void getrf(int n, double* a, int* pivots, int* info) { dgetrf_(&n, &n, a, &n, pivots, info); }
-void getrf(int n, cplx* a, int* pivots, int* info) { zgetrf_(&n, &n, a, &n, pivots, info); }
+// The library's routines, or null where it cannot be loaded.
+struct lapack_routines {
+  void (*dgetrf)(const int* m, const int* n, double* a, const int* lda, int* pivots, int* info);
+  void (*zgetrf)(const int* m, const int* n, cplx* a, const int* lda, int* pivots, int* info);
+  void (*dgetrs)(const char* trans, const int* n, const int* nrhs, const double* a,
+                 const int* lda, const int* pivots, double* b, const int* ldb, int* info,
+                 std::size_t trans_length);
+  void (*zgetrs)(const char* trans, const int* n, const int* nrhs, const cplx* a, const int* lda,
+                 const int* pivots, cplx* b, const int* ldb, int* info,
+                 std::size_t trans_length);
+};
 
-void getrs(int n, const double* a, const int* pivots, double* b, int* info) {
-  const int one = 1;
-  dgetrs_("N", &n, &one, a, &n, pivots, b, &n, info, 1);
+template <class F> bool resolve(void* library, const char* name, F& f) {
+  f = reinterpret_cast<F>(dlsym(library, name));
+  return f != nullptr;
 }
 
-void getrs(int n, const cplx* a, const int* pivots, cplx* b, int* info) {
+// Loaded once per process (the handle stays open to its end).
+const lapack_routines* lapack() {
+  static const lapack_routines* routines = []() -> const lapack_routines* {
+    void* library = dlopen(TEVO_LAPACK_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (!library) return nullptr;
+    static lapack_routines r;
+    if (!resolve(library, "dgetrf_", r.dgetrf) || !resolve(library, "zgetrf_", r.zgetrf) ||
+        !resolve(library, "dgetrs_", r.dgetrs) || !resolve(library, "zgetrs_", r.zgetrs))
+      return nullptr;
+    return &r;
+  }();
+  return routines;
+}
+
+void getrf(const lapack_routines& l, int n, double* a, int* pivots, int* info) {
+  l.dgetrf(&n, &n, a, &n, pivots, info);
+}
+void getrf(const lapack_routines& l, int n, cplx* a, int* pivots, int* info) {
+  l.zgetrf(&n, &n, a, &n, pivots, info);
+}
+
+void getrs(const lapack_routines& l, int n, const double* a, const int* pivots, double* b,
+           int* info) {
   const int one = 1;
-  zgetrs_("N", &n, &one, a, &n, pivots, b, &n, info, 1);
+  l.dgetrs("N", &n, &one, a, &n, pivots, b, &n, info, 1);
+}
+void getrs(const lapack_routines& l, int n, const cplx* a, const int* pivots, cplx* b,
+           int* info) {
+  const int one = 1;
+  l.zgetrs("N", &n, &one, a, &n, pivots, b, &n, info, 1);
 }
 
 } // namespace
 
-// A zero pivot (info > 0) is found on the diagonal afterwards.
+bool lapack_loaded() { return lapack() != nullptr; }
+
+// A zero pivot (info > 0) is found on the diagonal afterwards. Without the library the unblocked
+// kernel factorises and solves, in the same conventions.
 template <class T>
 void lapack_lu_factor(int n, T* a, int* pivots) {
   int info = 0;
-  if (n > 0) getrf(n, a, pivots, &info);
+  const lapack_routines* l = lapack();
+  if (!l) return small_lu_factor(n, a, pivots);
+  if (n > 0) getrf(*l, n, a, pivots, &info);
 }
 
 template <class T>
 void lapack_lu_solve(int n, const T* a, const int* pivots, T* b) {
   int info = 0;
-  if (n > 0) getrs(n, a, pivots, b, &info);
+  const lapack_routines* l = lapack();
+  if (!l) return small_lu_solve(n, a, pivots, b);
+  if (n > 0) getrs(*l, n, a, pivots, b, &info);
 }
 
 template void small_lu_factor<double>(int, double*, int*);

@@ -32,6 +32,9 @@ template <class T>
 void small_lu_factor(int n, T* a, int* pivots);
 template <class T>
 void small_lu_solve(int n, const T* a, const int* pivots, T* b);
+// Whether the LAPACK library could be loaded (the first call loads it); where it cannot, the
+// lapack_ functions take the unblocked kernel.
+bool lapack_loaded();
 template <class T>
 void lapack_lu_factor(int n, T* a, int* pivots);
 template <class T>

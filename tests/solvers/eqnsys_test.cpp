@@ -724,9 +724,11 @@ class SmallLu : public ::testing::Test {};
 TYPED_TEST_SUITE(SmallLu, element_types);
 
 // General matrices (no dominant diagonal: nearly every step exchanges rows) of every order the
-// kernel takes and two beyond.
+// kernel takes and two beyond, against the library loaded at its first use (without it the
+// comparison would be the kernel's with itself).
 TYPED_TEST(SmallLu, AgreesWithLapackOnRandomMatrices) {
   using T = TypeParam;
+  ASSERT_TRUE(tevo::lapack_loaded());
   for (int n = 1; n <= tevo::small_lu_order<T> + 2; n++) {
     SCOPED_TRACE("order " + std::to_string(n));
     expect_like_lapack(random_entries<T>((std::size_t)n * n, 100u + n),
