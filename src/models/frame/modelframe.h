@@ -159,9 +159,10 @@ public:
     };
     std::vector<entry> capacitances;
 
-    // A set of couplings that instances of the class have declared, kept once for all of them:
-    // per node a bit for each node it is coupled with, and per place a * n + b of the
-    // Jacobians all ones where the pair is not coupled (0 where it is).
+    // A set of couplings that instances of the class have declared, kept once for all of them
+    // for the rest of the process (the sets that parameters select are few): per node a bit for
+    // each node it is coupled with, and per place a * n + b of the Jacobians all ones where the
+    // pair is not coupled (0 where it is).
     struct couplingset {
       std::vector<std::uint32_t> rows;
       std::vector<std::uint64_t> outside;
@@ -394,7 +395,8 @@ private:
   // A capacitance (its branchCapacitance index) written for the first time: the transient
   // stamps take it from now on, where it lies within the couplings.
   void firstCapacitance(int index);
-  // After the set-up steps: the pairs every model couples, and the list of those left out.
+  // After the set-up steps: the declared groups with the pairs every model couples, as the
+  // class's set of them (none where nothing was declared).
   void finishCouplings();
   // Whether the Jacobians of this evaluation are 0 outside the couplings; the evaluation fails
   // where they are not.
