@@ -20,10 +20,12 @@ namespace {
 
 using J2 = hicumL0Bias::J2;
 using C4 = hicumL0Bias::C4;
+// over V(t) (partial 0) and V(b, ci) or V(s, ci) (partial 1), packed as J2 is
+using Side2 = packed::vdual<2>;
 C4 spread(const J2& x, hicumL0Bias::slot at) { return hicumL0Bias::spread(x, at); }
 
 // A temperature value on a junction's dual.
-J2 atJunction(const T1& y) { return lift<2>(y, 1); }
+J2 atJunction(const T1& y) { return hicumL0Bias::atJunction(y); }
 
 } // namespace
 
@@ -313,9 +315,9 @@ template <class M> inline void hicumL0<M>::equations() {
   const double VTv = x.VT.value;
 
   // branch voltages; the junctions limited as pn junctions, in the model's own sign
-  J2 Vbici = this->probeVoltage(atBiCi, 0), Vbiei = this->probeVoltage(atBiEi, 0);
-  J2 Vciei = this->probeVoltage(atCiEi, 0);
-  S2 VbciS = this->probeVoltage(outer, 1), VsciS = this->probeVoltage(sc, 1);
+  J2 Vbici(this->probeVoltage(atBiCi, 0)), Vbiei(this->probeVoltage(atBiEi, 0));
+  J2 Vciei(this->probeVoltage(atCiEi, 0));
+  Side2 VbciS(this->probeVoltage(outer, 1)), VsciS(this->probeVoltage(sc, 1));
   auto limitAs = [this, pol](auto& p, int k, double nVt, double Is, double Vcrit) {
     if (!(Is > 0)) {
       this->rememberProbe(k, p.value);
@@ -329,20 +331,20 @@ template <class M> inline void hicumL0<M>::equations() {
   limitAs(Vbiei, P::biei, mcf * VTv, x.Is.value, scaled.vcritBiEi);
   limitAs(VsciS, P::sci, msc * VTv, iscs > 0 ? x.Iscs.value : 0.0, scaled.vcritSCi);
   J2 branchBiCi = pol * Vbici, branchBiEi = pol * Vbiei, branchCiEi = pol * Vciei;
-  S2 branchBCi = pol * VbciS, branchSCi = pol * VsciS;
+  Side2 branchBCi = pol * VbciS, branchSCi = pol * VsciS;
 
   // the temperature values on the core's and the substrate's probes
-  auto atCore = [](const T1& y) { return lift<4>(y, 3); };
-  auto atSide = [](const T1& y) { return lift<2>(y, 0); };
+  auto atCore = [](const T1& y) { return hicumL0Bias::atCore(y); };
+  auto atSide = [](const T1& y) { return onTwo(Side2(), y, 0); };
   const J2 VT = atJunction(x.VT), Vdci = atJunction(x.Vdci);
   const C4 VTC = atCore(x.VT);
-  const S2 VTs = atSide(x.VT);
+  const Side2 VTs = atSide(x.VT);
 
   // base-collector split by fbc; the external junction at V(bi, ci) shares the internal one's
   // smoothed voltage where it is the same junction
   const hicumL0Junction ciJunction(Vdci, zci, shareCi, branchBiCi, VT);
   J2 cjciShare, qjcxInner(0.0);
-  S2 qjcxOuter(0.0);
+  Side2 qjcxOuter(0.0);
   if (x.Cjcx0.value == 0) {
     cjciShare = atJunction(x.Cjci0) * fbc;
     qjcxOuter = collectorJunctionCharge(atSide(x.Cjci0) * (1 - fbc), atSide(x.Vdci), zci, vptci,
@@ -468,7 +470,7 @@ template <class M> inline void hicumL0<M>::equations() {
   C4 rb = x.Rbi0.value > 0 ? rbi + atCore(x.Rbx) : atCore(x.Rbx);
 
   // substrate transistor and diode, substrate charge
-  auto atSubstrate = [](const S2& y, int k) {
+  auto atSubstrate = [](const Side2& y, int k) {
     S3 r(y.value);
     r.partial[0] = y.partial[0];
     r.partial[k] = y.partial[1];
@@ -476,13 +478,13 @@ template <class M> inline void hicumL0<M>::equations() {
   };
   S3 iTs(0.0);
   if (itss > 0) {
-    S2 us = msf * VTs;
+    Side2 us = msf * VTs;
     iTs = lift<3>(x.Itss, 0) *
           (atSubstrate(limexp(branchBCi / us), 1) - atSubstrate(limexp(branchSCi / us), 2));
   }
-  S2 ijscS = iscs > 0 ? diodeCurrent(iscs, atSide(x.Iscs), msc, branchSCi, VTs) : S2(0.0);
+  Side2 ijscS = iscs > 0 ? diodeCurrent(iscs, atSide(x.Iscs), msc, branchSCi, VTs) : Side2(0.0);
   // collectorJunctionCharge, its hyperbolic form from the parts of temperature alone
-  S2 qjscS(0.0);
+  Side2 qjscS(0.0);
   if (x.Cjs0.value > 0)
     qjscS = vpts >= 100 ? x.sub.charge(zs, branchSCi, VTs, 0)
                         : depletionChargePT(atSide(x.Cjs0), atSide(x.Vds), zs, vpts, branchSCi,
@@ -506,9 +508,9 @@ template <class M> inline void hicumL0<M>::equations() {
         inner = inner + Vbbi * Vbbi / rb;
       }
     }
-    power = this->widen(inner, core);
+    power = this->widen(inner.unpacked(), core);
     if (flsh == 2) {
-      power = power + this->widen(ijscS * branchSCi, sc);
+      power = power + this->widen((ijscS * branchSCi).unpacked(), sc);
       if (rb >= smallResistance) power.partial[P::bbi] += 2 * pv(P::bbi) / rb.value;
       auto resistor = [&](int k, const T1& R) {
         if (R.value < smallResistance) return;
@@ -541,7 +543,7 @@ template <class M> inline void hicumL0<M>::equations() {
   // the members; then the node-referred currents and charges
   ijbc = ijbcC.value;
   iavl = iavlC.value;
-  S2 ijscN = pol * ijscS, qjscN = pol * qjscS, qjcxN = pol * qjcxOuter;
+  Side2 ijscN = pol * ijscS, qjscN = pol * qjscS, qjcxN = pol * qjcxOuter;
   C4 ibiciN = pol * ibiciC, qbciN = pol * qbci, ijbeN = pol * ijbeC, qbeN = pol * qbe,
      itN = pol * iT;
   ijsc = ijscN.value;
@@ -556,9 +558,9 @@ template <class M> inline void hicumL0<M>::equations() {
     this->current(ci, ei, junctionLeak * pv(P::ciei), {{P::ciei, junctionLeak}});
   // a contribution that is 0 with all its slopes would add nothing: left out
   if (itss > 0) this->current(b, s, iTs, substrate);
-  if (iscs > 0) this->current(s, ci, ijscN, sc);
-  if (!allZero(qjscN)) this->charge(s, ci, qjscN, sc);
-  if (!allZero(qjcxN)) this->charge(b, ci, qjcxN, outer);
+  if (iscs > 0) this->current(s, ci, ijscN.unpacked(), sc);
+  if (!allZero(qjscN)) this->charge(s, ci, qjscN.unpacked(), sc);
+  if (!allZero(qjcxN)) this->charge(b, ci, qjcxN.unpacked(), outer);
   if (cbcpar != 0) this->charge(b, ci, cbcpar * pv(P::bci), {{P::bci, cbcpar}});
   if (cbepar != 0) this->charge(b, e, cbepar * pv(P::be), {{P::be, cbepar}});
   const double Veie = pv(P::eie), Vcic = pv(P::cic), Vbbi = pv(P::bbi);
@@ -606,19 +608,19 @@ template <class M> inline void hicumL0<M>::equations() {
     return r;
   };
   if (avalanche)
-    this->current(bi, ci, ibiciN, core);
+    this->current(bi, ci, ibiciN.unpacked(), core);
   else
     this->current(bi, ci, own(ibiciN, bici), ownBiCi);
   if (tr != 0)
-    this->charge(bi, ci, qbciN, core);
+    this->charge(bi, ci, qbciN.unpacked(), core);
   else
     this->charge(bi, ci, own(qbciN, bici), ownBiCi);
   if (M::version == hicumL0Version::v1p2g)
-    this->current(bi, ei, ijbeN, core);
+    this->current(bi, ei, ijbeN.unpacked(), core);
   else
     this->current(bi, ei, own(ijbeN, biei), ownBiEi);
-  this->charge(bi, ei, qbeN, core);
-  this->current(ci, ei, itN, core);
+  this->charge(bi, ei, qbeN.unpacked(), core);
+  this->current(ci, ei, itN.unpacked(), core);
   if (heated) {
     real Vtp = this->probeVoltage(P::t);
     real toGround = v12 ? Vtp / rth : Vtp / lift<10>(x.Rth, P::t);

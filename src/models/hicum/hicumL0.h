@@ -73,7 +73,7 @@
 #include <array>
 #include <cstring>
 
-#include "models/frame/dual3.h"
+#include "models/frame/dual4.h"
 #include "models/frame/model.h"
 #include "models/hicum/hicum_functions.h"
 
@@ -100,17 +100,30 @@ struct hicumL0Parameters {
   int flsh = 0, npn = 0, pnp = 0, it_mod = 0, tef_temp = 0;
 };
 
+// A temperature value (a dual by V(t)) on a dual over two probes whose slope by V(t) sits at
+// place `at`, of the type of the first argument: the substrate's plain dual, the junctions'
+// packed one.
+inline autodiff::dual<2> onTwo(const autodiff::dual<2>&, const autodiff::dual<1>& y, int at) {
+  return hicum::lift<2>(y, at);
+}
+inline __attribute__((always_inline)) packed::vdual<2> onTwo(const packed::vdual<2>&,
+                                                             const autodiff::dual<1>& y, int at) {
+  using lanes = packed::vdual<2>::mask;
+  const double t = y.partial[0];
+  return packed::masked<2>(y.value, packed::vdual<2>::partials{t, t},
+                           at == 0 ? lanes{-1, 0} : lanes{0, -1});
+}
+
 // The parts of a hyperbolic depletion charge (hicum::hyperbolicCharge) that depend on the
 // temperature alone, formed with the scaling: the built-in voltage vd, vf = vd (1 - aj^(-1/z)),
 // c0 vd and aj c0, each with its slope by V(t).
 struct hicumL0ChargeParts {
   using T1 = autodiff::dual<1>;
   T1 vd, vf, c0vd, ajc0;
-  // the charge at the junction voltage v (grading exponent z) on a dual whose slope by V(t) sits
-  // at place `at`
-  autodiff::dual<2> charge(double z, const autodiff::dual<2>& v, const autodiff::dual<2>& VT,
-                           int at) const {
-    auto on = [at](const T1& y) { return hicum::lift<2>(y, at); };
+  // the charge at the junction voltage v (grading exponent z) on a dual over two probes whose
+  // slope by V(t) sits at place `at`
+  template <class R> R charge(double z, const R& v, const R& VT, int at) const {
+    auto on = [at, &v](const T1& y) { return onTwo(v, y, at); };
     return hicum::hyperbolicChargeOf(on(vd), z, on(vf), on(c0vd), on(ajc0), v, VT);
   }
 };
@@ -143,16 +156,27 @@ struct hicumL0Scaling {
 // The inner transistor's quantities: what the shared steps hand to a version's transfer current,
 // and what it hands back. A quantity of one junction voltage is a J2, a dual over that voltage
 // (partial 0) and V(t) (partial 1); where the junctions meet, a C4 over V(bi, ci), V(bi, ei),
-// V(ci, ei), V(t). spread() places a J2 on the C4's probes.
+// V(ci, ei), V(t); both packed (dual4.h: bit-equal to dual<2> and dual<4>). spread() places a
+// J2 on the C4's probes, atCore() and atJunction() a temperature value; each forms the partials
+// as one vector, never lane by lane in memory.
 struct hicumL0Bias {
-  using J2 = autodiff::dual<2>;
-  using C4 = autodiff::dual<4>;
+  using J2 = packed::vdual<2>;
+  using C4 = packed::dual4;
   enum slot { bici, biei, ciei };
-  static C4 spread(const J2& x, slot at) {
-    C4 r(x.value);
-    r.partial[at] = x.partial[0];
-    r.partial[3] = x.partial[1];
-    return r;
+  static inline __attribute__((always_inline)) C4 spread(const J2& x, slot at) {
+    using lanes = C4::mask;
+    const double p = x.partial[0], t = x.partial[1];
+    return packed::masked<4>(x.value, C4::partials{p, p, p, t},
+                             at == bici   ? lanes{-1, 0, 0, -1}
+                             : at == biei ? lanes{0, -1, 0, -1}
+                                          : lanes{0, 0, -1, -1});
+  }
+  static inline __attribute__((always_inline)) C4 atCore(const autodiff::dual<1>& y) {
+    const double t = y.partial[0];
+    return packed::masked<4>(y.value, C4::partials{t, t, t, t}, C4::mask{0, 0, 0, -1});
+  }
+  static inline __attribute__((always_inline)) J2 atJunction(const autodiff::dual<1>& y) {
+    return onTwo(J2(), y, 1);
   }
   // the junction voltages in the model's own sign, each over itself; the thermal voltage and the
   // scaled vdci (V(t) alone)

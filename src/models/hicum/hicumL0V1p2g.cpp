@@ -122,8 +122,8 @@ std::array optional = optionalProperties(hicumL0V1p2g::options);
 using J2 = hicumL0Bias::J2;
 using C4 = hicumL0Bias::C4;
 
-C4 atCore(const T1& y) { return lift<4>(y, 3); }
-J2 atJunction(const T1& y) { return lift<2>(y, 1); }
+C4 atCore(const T1& y) { return hicumL0Bias::atCore(y); }
+J2 atJunction(const T1& y) { return hicumL0Bias::atJunction(y); }
 C4 spread(const J2& x, hicumL0Bias::slot at) { return hicumL0Bias::spread(x, at); }
 } // namespace
 

@@ -125,8 +125,8 @@ std::array optional = optionalProperties(hicumL0V1p3::options);
 using J2 = hicumL0Bias::J2;
 using C4 = hicumL0Bias::C4;
 
-C4 atCore(const T1& y) { return lift<4>(y, 3); }
-J2 atJunction(const T1& y) { return lift<2>(y, 1); }
+C4 atCore(const T1& y) { return hicumL0Bias::atCore(y); }
+J2 atJunction(const T1& y) { return hicumL0Bias::atJunction(y); }
 C4 spread(const J2& x, hicumL0Bias::slot at) { return hicumL0Bias::spread(x, at); }
 
 // y^(1/3) for either sign, as exp(ln(y) / 3).
@@ -151,8 +151,8 @@ C4 largestRoot(const C4& A, const C4& B, const C4& C) {
   // phi = acos(r) through the arc tangent, its slope that of the arc cosine
   double t = std::sqrt((r.value * r.value) / (1 - r.value * r.value));
   double phi = r.value >= 0 ? 1.5707963267948966 - std::atan(t) : 1.5707963267948966 + std::atan(t);
-  C4 angle = third * autodiff::chain(r, phi, -1 / std::sqrt(1 - r.value * r.value));
-  C4 cosine = autodiff::chain(angle, std::cos(angle.value), -std::sin(angle.value));
+  C4 angle = third * chain(r, phi, -1 / std::sqrt(1 - r.value * r.value));
+  C4 cosine = chain(angle, std::cos(angle.value), -std::sin(angle.value));
   return sqrt((-4 * p) * third) * cosine - A * third;
 }
 

@@ -212,12 +212,12 @@ template <class R> R smoothMax(const R& x, double c) { return 0.5 * (x + sqrt(x 
 // The high-current weight (x + sqrt(x^2 + 0.01)) / (1 + sqrt(1.01)). Below 0 the equal
 // 0.01 / (sqrt(x^2 + 0.01) - x) takes its place, which neither cancels nor overflows however
 // negative x is; its slope is the weight over sqrt(x^2 + 0.01).
-template <int P> autodiff::dual<P> highCurrentWeight(const autodiff::dual<P>& x) {
+template <class R> R highCurrentWeight(const R& x) {
   const double norm = 1 + std::sqrt(1.01);
   if (x.value >= 0) return (x + sqrt(x * x + 0.01)) / norm;
   double root = std::hypot(x.value, 0.1);
   double w = 0.01 / (root - x.value) / norm;
-  return autodiff::chain(x, w, w / root);
+  return chain(x, w, w / root);
 }
 
 } // namespace tevo::hicum
