@@ -14,6 +14,7 @@
 
 #include "models/frame/dual3.h"
 #include "models/frame/dual.h"
+#include "packed_support.h"
 
 namespace models_test {
 namespace {
@@ -21,65 +22,7 @@ namespace {
 using plain = tevo::autodiff::dual<3>;
 using tevo::packed::dual3;
 
-bool sameBits(double x, double y) {
-  if (std::isnan(x) && std::isnan(y)) return true;
-  std::uint64_t a, b;
-  std::memcpy(&a, &x, sizeof a);
-  std::memcpy(&b, &y, sizeof b);
-  return a == b;
-}
-
-void expectSame(const plain& want, const dual3& got, const std::string& what) {
-  EXPECT_TRUE(sameBits(want.value, got.value)) << what << ": value " << want.value << " and "
-                                                << got.value;
-  for (int k = 0; k < 3; k++)
-    EXPECT_TRUE(sameBits(want.partial[k], got.partial[k]))
-        << what << ": partial " << k << " " << want.partial[k] << " and " << got.partial[k];
-}
-
-// The operations on both types, written once for each: x, y duals, c a double.
-struct operation {
-  const char* name;
-  std::function<plain(const plain&, const plain&, double)> onPlain;
-  std::function<dual3(const dual3&, const dual3&, double)> onPacked;
-};
-
-#define TEVO_OPERATION(name, expression)                                                           \
-  operation {                                                                                      \
-    name, [](const plain& x, const plain& y, double c) -> plain {                                 \
-      using namespace tevo::autodiff;                                                              \
-      (void)x, (void)y, (void)c;                                                                   \
-      return expression;                                                                           \
-    },                                                                                             \
-        [](const dual3& x, const dual3& y, double c) -> dual3 {                                    \
-          using namespace tevo::packed;                                                            \
-          (void)x, (void)y, (void)c;                                                               \
-          return expression;                                                                       \
-        }                                                                                          \
-  }
-
-const operation operations[] = {
-    TEVO_OPERATION("-x", -x),
-    TEVO_OPERATION("x + y", x + y),
-    TEVO_OPERATION("x + c", x + c),
-    TEVO_OPERATION("c + x", c + x),
-    TEVO_OPERATION("x - y", x - y),
-    TEVO_OPERATION("x - c", x - c),
-    TEVO_OPERATION("c - x", c - x),
-    TEVO_OPERATION("x * y", x * y),
-    TEVO_OPERATION("x * c", x * c),
-    TEVO_OPERATION("c * x", c * x),
-    TEVO_OPERATION("x / y", x / y),
-    TEVO_OPERATION("x / c", x / c),
-    TEVO_OPERATION("c / x", c / x),
-    TEVO_OPERATION("exp(x)", exp(x)),
-    TEVO_OPERATION("log(x)", log(x)),
-    TEVO_OPERATION("sqrt(x)", sqrt(x)),
-    TEVO_OPERATION("fabs(x)", fabs(x)),
-    TEVO_OPERATION("chain(x, c, y.value)", chain(x, c, y.value)),
-    TEVO_OPERATION("a chain of them", (x * y - c) / (c - x * x) + sqrt(y * y + c * c) * exp(-x)),
-};
-#undef TEVO_OPERATION
+const std::vector<operation<3, dual3>> operations = sharedOperations<3, dual3>();
 
 TEST(FrameDual3, EveryOperationAsOnDual3) {
   std::mt19937 gen(20261228);
@@ -99,7 +42,7 @@ TEST(FrameDual3, EveryOperationAsOnDual3) {
     // the evaluation subtracts only numbers from its parameters, never a NaN
     const double c = part();
     const dual3 px(x), py(y);
-    for (const operation& op : operations)
+    for (const operation<3, dual3>& op : operations)
       expectSame(op.onPlain(x, y, c), op.onPacked(px, py, c),
                  std::string(op.name) + " at case " + std::to_string(n));
     // comparisons on the value
