@@ -18,14 +18,9 @@ using namespace hicum;
 
 namespace {
 
-using J2 = hicumL0Bias::J2;
-using C4 = hicumL0Bias::C4;
+using namespace hicumL0Core;
 // over V(t) (partial 0) and V(b, ci) or V(s, ci) (partial 1), packed as J2 is
 using Side2 = packed::vdual<2>;
-C4 spread(const J2& x, hicumL0Bias::slot at) { return hicumL0Bias::spread(x, at); }
-
-// A temperature value on a junction's dual.
-J2 atJunction(const T1& y) { return hicumL0Bias::atJunction(y); }
 
 } // namespace
 
@@ -334,7 +329,6 @@ template <class M> inline void hicumL0<M>::equations() {
   Side2 branchBCi = pol * VbciS, branchSCi = pol * VsciS;
 
   // the temperature values on the core's and the substrate's probes
-  auto atCore = [](const T1& y) { return hicumL0Bias::atCore(y); };
   auto atSide = [](const T1& y) { return onTwo(Side2(), y, 0); };
   const J2 VT = atJunction(x.VT), Vdci = atJunction(x.Vdci);
   const C4 VTC = atCore(x.VT);

@@ -190,6 +190,15 @@ struct hicumL0Bias {
   // the internal base-collector junction's charges and capacitance (vdci_t, zci)
   const struct hicumL0Junction* ci = nullptr;
 };
+// The inner transistor's types and placements, for the shared steps and the versions' transfer
+// currents alike.
+namespace hicumL0Core {
+using J2 = hicumL0Bias::J2;
+using C4 = hicumL0Bias::C4;
+inline C4 spread(const J2& x, hicumL0Bias::slot at) { return hicumL0Bias::spread(x, at); }
+inline C4 atCore(const autodiff::dual<1>& y) { return hicumL0Bias::atCore(y); }
+inline J2 atJunction(const autodiff::dual<1>& y) { return hicumL0Bias::atJunction(y); }
+} // namespace hicumL0Core
 // The collector-type depletion charges and the capacitance of peak factor 2.4 at one junction
 // voltage v (built-in voltage vd, grading exponent z, share peakFactor(2.4, z)), for any
 // zero-bias capacitance: the smoothed junction voltage and ln(1 - vj / vd) of the hyperbolic form

@@ -119,12 +119,7 @@ namespace {
 std::array required = requiredProperties(hicumL0V1p2g::parameters);
 std::array optional = optionalProperties(hicumL0V1p2g::options);
 
-using J2 = hicumL0Bias::J2;
-using C4 = hicumL0Bias::C4;
-
-C4 atCore(const T1& y) { return hicumL0Bias::atCore(y); }
-J2 atJunction(const T1& y) { return hicumL0Bias::atJunction(y); }
-C4 spread(const J2& x, hicumL0Bias::slot at) { return hicumL0Bias::spread(x, at); }
+using namespace hicumL0Core;
 } // namespace
 
 define_t hicumL0V1p2g::cirdef = {"hicumL0V1p2g", terminals, 0, 0, 1, required.data(),

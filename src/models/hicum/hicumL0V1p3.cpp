@@ -122,12 +122,7 @@ namespace {
 std::array required = requiredProperties(hicumL0V1p3::parameters);
 std::array optional = optionalProperties(hicumL0V1p3::options);
 
-using J2 = hicumL0Bias::J2;
-using C4 = hicumL0Bias::C4;
-
-C4 atCore(const T1& y) { return hicumL0Bias::atCore(y); }
-J2 atJunction(const T1& y) { return hicumL0Bias::atJunction(y); }
-C4 spread(const J2& x, hicumL0Bias::slot at) { return hicumL0Bias::spread(x, at); }
+using namespace hicumL0Core;
 
 // y^(1/3) for either sign, as exp(ln(y) / 3).
 C4 cubeRoot(const C4& y) {
