@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "math/tvector.h"
+
 namespace tevo {
 
 namespace {
@@ -78,51 +80,84 @@ bool packedUsable(const klu_numeric* f) {
   return packingAsRead() && f->worksize >= (std::size_t)f->n * sizeof(double);
 }
 
-// KLU's refactorisation with its growth check fused in (see klu_refactor and klu_rgrowth).
-double refactorPacked(const int* Ap, const int* Ai, const double* a, const double* rs,
-                      const klu_symbolic* s, klu_numeric* f) {
-  double* x = static_cast<double*>(f->Xwork);
-  std::fill(x, x + s->maxblock, 0.0);
+// The columns of the factors and the way of every value, as refactorPacked below took them
+// before there was a plan: each value left of its block goes to the next place of Offx (KLU
+// counts nzoff as exactly those), the others to their row's place in the block.
+void packedPlan::build(const int* Ap, const int* Ai, const klu_symbolic* s,
+                       const klu_numeric* f) {
+  const int n = s->n;
+  lower.assign((std::size_t)n, column{nullptr, nullptr, 0});
+  upper.assign((std::size_t)n, column{nullptr, nullptr, 0});
+  entries.clear();
+  start.assign((std::size_t)n + 1, 0);
   const int* Q = s->Q;
   const int* Pinv = f->Pinv;
+  int poff = 0;
+  for (int b = 0; b < s->nblocks; b++) {
+    const int k1 = s->R[b], nk = s->R[b + 1] - k1;
+    for (int k = 0; k < nk; k++) {
+      const int col = Q[k + k1];
+      start[(std::size_t)(k + k1)] = (int)entries.size();
+      for (int p = Ap[col]; p < Ap[col + 1]; p++) {
+        const int i = Ai[p];
+        const int r = Pinv[i] - k1;
+        TEVO_PRECONDITION(r < nk);
+        const bool off = r < 0;
+        TEVO_PRECONDITION(!off || poff < f->nzoff);
+        entries.push_back({p, i, off ? -1 - poff++ : nk == 1 ? 0 : r});
+      }
+      if (nk == 1) continue;
+      void* lu = f->LUbx[b];
+      const packed l = packedColumn(lu, f->Lip + k1, f->Llen + k1, k);
+      const packed u = packedColumn(lu, f->Uip + k1, f->Ulen + k1, k);
+      lower[(std::size_t)(k + k1)] = {l.index, l.value, l.length};
+      upper[(std::size_t)(k + k1)] = {u.index, u.value, u.length};
+    }
+  }
+  start[(std::size_t)n] = (int)entries.size();
+  built = f;
+}
+
+// KLU's refactorisation with its growth check fused in (see klu_refactor and klu_rgrowth).
+double refactorPacked(const int* Ap, const int* Ai, const double* a, const double* rs,
+                      const klu_symbolic* s, klu_numeric* f, packedPlan& plan) {
+  if (plan.built != f) plan.build(Ap, Ai, s, f);
+  double* x = static_cast<double*>(f->Xwork);
+  std::fill(x, x + s->maxblock, 0.0);
   double* Udiag = static_cast<double*>(f->Udiag);
   double* Offx = static_cast<double*>(f->Offx);
-  const int nzoff = f->nzoff;
-  int poff = 0;
+  const packedPlan::entry* e = plan.entries.data();
+  const int* start = plan.start.data();
   double growth = 1;
   for (int b = 0; b < s->nblocks; b++) {
     const int k1 = s->R[b], nk = s->R[b + 1] - k1;
     if (nk == 1) {
-      const int col = Q[k1];
       double pivot = 0;
-      for (int p = Ap[col]; p < Ap[col + 1]; p++) {
-        const int i = Ai[p];
-        const double v = a[p] / rs[i];
-        if (Pinv[i] < k1 && poff < nzoff) Offx[poff++] = v;
+      for (int q = start[k1]; q < start[k1 + 1]; q++) {
+        const double v = a[e[q].p] / rs[e[q].row];
+        if (e[q].to < 0) Offx[-1 - e[q].to] = v;
         else pivot = v;
       }
       Udiag[k1] = pivot;
       continue;
     }
-    void* lu = f->LUbx[b];
-    const int *Lip = f->Lip + k1, *Llen = f->Llen + k1, *Uip = f->Uip + k1, *Ulen = f->Ulen + k1;
+    const packedPlan::column* L = plan.lower.data() + k1;
+    const packedPlan::column* U = plan.upper.data() + k1;
     double blockGrowth = 1;
     for (int k = 0; k < nk; k++) {
-      const int col = Q[k + k1];
       double largestA = 0, largestU = 0;
-      for (int p = Ap[col]; p < Ap[col + 1]; p++) {
-        const int i = Ai[p];
-        const int r = Pinv[i] - k1;
-        const double v = a[p] / rs[i];
-        if (r < 0 && poff < nzoff) {
-          Offx[poff++] = v;
+      for (int q = start[k + k1]; q < start[k + k1 + 1]; q++) {
+        const double v = a[e[q].p] / rs[e[q].row];
+        const int to = e[q].to;
+        if (to < 0) {
+          Offx[-1 - to] = v;
         } else {
-          x[r] = v;
+          x[to] = v;
           const double m = std::fabs(v);
           if (m > largestA) largestA = m;
         }
       }
-      const packed u = packedColumn(lu, Uip, Ulen, k);
+      const packedPlan::column& u = U[k];
       for (int up = 0; up < u.length; up++) {
         const int j = u.index[up];
         const double ujk = x[j];
@@ -130,14 +165,14 @@ double refactorPacked(const int* Ap, const int* Ai, const double* a, const doubl
         u.value[up] = ujk;
         const double m = std::fabs(ujk);
         if (m > largestU) largestU = m;
-        const packed l = packedColumn(lu, Lip, Llen, j);
+        const packedPlan::column& l = L[j];
         for (int p = 0; p < l.length; p++) x[l.index[p]] -= l.value[p] * ujk;
       }
       const double ukk = x[k];
       x[k] = 0;
       Udiag[k + k1] = ukk;
       if (std::fabs(ukk) > largestU) largestU = std::fabs(ukk);
-      const packed l = packedColumn(lu, Lip, Llen, k);
+      const packedPlan::column& l = L[k];
       for (int p = 0; p < l.length; p++) {
         const int i = l.index[p];
         l.value[p] = x[i] / ukk;
@@ -154,13 +189,15 @@ double refactorPacked(const int* Ap, const int* Ai, const double* a, const doubl
 }
 
 // KLU's solve of one right-hand side (see klu_solve, klu_lsolve and klu_usolve).
-void solvePacked(const klu_symbolic* s, const klu_numeric* f, const double* rs, double* b) {
+void solvePacked(const klu_symbolic* s, const klu_numeric* f, const double* rs, double* b,
+                 const packedPlan& plan) {
   double* x = static_cast<double*>(f->Xwork);
   const int n = s->n;
   const int* P = f->Pnum;
   const int* Q = s->Q;
   const double* Udiag = static_cast<const double*>(f->Udiag);
   const double* Offx = static_cast<const double*>(f->Offx);
+  const bool planned = plan.built == f;
   for (int k = 0; k < n; k++) x[k] = b[P[k]] / rs[P[k]];
   for (int blk = s->nblocks - 1; blk >= 0; blk--) {
     const int k1 = s->R[blk], k2 = s->R[blk + 1], nk = k2 - k1;
@@ -169,15 +206,25 @@ void solvePacked(const klu_symbolic* s, const klu_numeric* f, const double* rs, 
     } else {
       void* lu = f->LUbx[blk];
       double* xb = x + k1;
+      auto lower = [&](int k) {
+        if (planned) return plan.lower[(std::size_t)(k1 + k)];
+        const packed l = packedColumn(lu, f->Lip + k1, f->Llen + k1, k);
+        return packedPlan::column{l.index, l.value, l.length};
+      };
+      auto upper = [&](int k) {
+        if (planned) return plan.upper[(std::size_t)(k1 + k)];
+        const packed u = packedColumn(lu, f->Uip + k1, f->Ulen + k1, k);
+        return packedPlan::column{u.index, u.value, u.length};
+      };
       for (int k = 0; k < nk; k++) {
         const double xk = xb[k];
-        const packed l = packedColumn(lu, f->Lip + k1, f->Llen + k1, k);
+        const packedPlan::column l = lower(k);
         for (int p = 0; p < l.length; p++) xb[l.index[p]] -= l.value[p] * xk;
       }
       for (int k = nk - 1; k >= 0; k--) {
         const double xk = xb[k] / Udiag[k1 + k];
         xb[k] = xk;
-        const packed u = packedColumn(lu, f->Uip + k1, f->Ulen + k1, k);
+        const packedPlan::column u = upper(k);
         for (int p = 0; p < u.length; p++) xb[u.index[p]] -= u.value[p] * xk;
       }
     }

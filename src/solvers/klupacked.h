@@ -8,7 +8,42 @@
 
 #include <klu.h>
 
+#include <vector>
+
 namespace tevo {
+
+// What the refactorisation reads of one set of factors and their pattern, found at its first
+// refactorisation with them: the places of the factors' columns, and for each value of the
+// matrix, in the order the refactorisation takes them, where it goes. Valid until the factors
+// are released or set aside (reset).
+class packedPlan {
+public:
+  void reset() { built = nullptr; }
+
+private:
+  friend double refactorPacked(const int*, const int*, const double*, const double*,
+                               const klu_symbolic*, klu_numeric*, packedPlan&);
+  friend void solvePacked(const klu_symbolic*, const klu_numeric*, const double*, double*,
+                          const packedPlan&);
+  void build(const int* Ap, const int* Ai, const klu_symbolic* s, const klu_numeric* f);
+
+  const klu_numeric* built = nullptr;
+  // column k of L and of U (block-local row indices and values), for the pivots of blocks of more
+  // than one
+  struct column {
+    const int* index;
+    double* value;
+    int length;
+  };
+  std::vector<column> lower, upper;
+  // value a[p] of row `row` goes to x[to] of its block, or to Offx[-1 - to] where it lies left of
+  // the block; in a block of one, to its pivot (to = 0); the entries of pivot k from start[k]
+  struct entry {
+    int p, row, to;
+  };
+  std::vector<entry> entries;
+  std::vector<int> start;
+};
 
 // Whether the functions below can work on the factors f: this build of KLU packs its factors as
 // read here (checked once, on a small matrix with blocks of one and of several columns, against
@@ -20,11 +55,14 @@ bool packedUsable(const klu_numeric* f);
 // of f, in f. Returns the reciprocal pivot growth as KLU gives it: over the columns of blocks of
 // more than one, the smallest of the largest scaled entry of the column within its block over
 // the largest of its column of U, at most 1.
+// The plan is built for f where it is not yet.
 double refactorPacked(const int* Ap, const int* Ai, const double* a, const double* rs,
-                      const klu_symbolic* s, klu_numeric* f);
+                      const klu_symbolic* s, klu_numeric* f, packedPlan& plan);
 
 // b over the rows' scales rs solved with the factors f, in place.
-void solvePacked(const klu_symbolic* s, const klu_numeric* f, const double* rs, double* b);
+// The plan's columns are read where it was built for f.
+void solvePacked(const klu_symbolic* s, const klu_numeric* f, const double* rs, double* b,
+                 const packedPlan& plan);
 
 } // namespace tevo
 

@@ -115,6 +115,7 @@ struct sparsesys<T>::klu {
   klu_symbolic* symbolic = nullptr;
   klu_numeric* numeric = nullptr;
   klu_numeric* held = nullptr;  // factors set aside while a fresh choice is tried
+  packedPlan plan;              // of numeric, for the real refactorisation and solve
   klu() {
     klu_defaults(&common);
     // Zero pivots are met here, not inside the factorisation.
@@ -123,6 +124,7 @@ struct sparsesys<T>::klu {
     if (ownScaling) common.scale = -1;
   }
   void releaseNumeric() {
+    plan.reset();
     if (numeric) klu_release(&numeric, &common, (T*)nullptr);
     numeric = nullptr;
   }
@@ -334,7 +336,7 @@ template <class T>
 void sparsesys<T>::substitute(T* x, bool transposed) {
   if constexpr (ownScaling) {
     if (!transposed && packedUsable(solver->numeric)) {
-      solvePacked(solver->symbolic, solver->numeric, rowScale.data(), x);
+      solvePacked(solver->symbolic, solver->numeric, rowScale.data(), x, solver->plan);
       return;
     }
   }
@@ -437,7 +439,7 @@ int sparsesys<T>::runRefactor(const T* a) {
       const T* v = factorValues(a, false);
       if (!factorStart.empty()) findRowScales(v);  // takeValues found them otherwise
       grown = refactorPacked(columns(), rows(), v, rowScale.data(), solver->symbolic,
-                             solver->numeric);
+                             solver->numeric, solver->plan);
       packedDone = true;
     }
   }
@@ -488,6 +490,7 @@ template <class T>
 void sparsesys<T>::holdFactors() {
   solver->held = solver->numeric;
   solver->numeric = nullptr;
+  solver->plan.reset();
   heldScale = rowScale;
 }
 template <class T>
