@@ -72,15 +72,29 @@ TEVO_CONTRIBUTION void modelframe::addCharge(const declarations& d, int a, int b
   TEVO_PRECONDITION(s >= 0);
   Q = atTrueProbes(d, Q, by);
   if (!std::isfinite(Q)) nonFinite("charge", a, b, -1, Q);
+  double* capacitances = branchCapacitance + s * d.nprobes;
+  const unsigned char* written = capacitanceWritten.get() + s * d.nprobes;
   // The small-signal stages read dynamicJacobian of the evaluation at their own operating point,
-  // never of a transient one: a transient evaluation leaves it out.
+  // never of a transient one: a transient evaluation leaves it out, and takes the charge and its
+  // capacitances alone (the evaluations of most runs, in a loop of their own).
   const bool tr = trActive, hb = hbActive, ac = acActive && !trActive;
+  if (tr && !hb) {
+    branchCharge.data[pair] += Q;
+    for (int i = 0; i < count; i++) {
+      int k;
+      double c;
+      each(i, k, c);
+      if (c == 0.0) continue;
+      if (!std::isfinite(c)) nonFinite("charge", a, b, k, c);
+      capacitances[k] += c;
+      if (!written[k]) firstCapacitance(s * d.nprobes + k);
+    }
+    return;
+  }
   if (tr) branchCharge.data[pair] += Q;
   if (hb) addProduct(nodeCharge, a, b, -Q);
   double* Ja = dynamicJacobian.data + a * d.nodes;
   double* Jb = b != gnd ? dynamicJacobian.data + b * d.nodes : nullptr;
-  double* capacitances = branchCapacitance + s * d.nprobes;
-  const unsigned char* written = capacitanceWritten.get() + s * d.nprobes;
   for (int i = 0; i < count; i++) {
     int k;
     double c;
