@@ -17,7 +17,10 @@ inverters (the latter against ngspice's BSIM3), a 50-stage chain of HICUM level 
 1,000-point diode sweep, 10,000 BJTs at their operating point and the 101-inverter ring at matched
 accuracy) have a table of their own: beside the times each program's steps, rejected steps, Newton
 iterations, time per iteration and peak memory, and whether the two programs' answers agree (node
-values at chosen times or sweep points, crossing times of the rings). The script ends with a
+values at chosen times or sweep points, crossing times of the rings). Each pair of a transient also
+runs tevosim on the same netlist with the transient stopped after its first steps: the difference
+of the two runs is the transient's own time, which the line "own" sets per iteration against
+ngspice's load of its transient (neither counting its operating point or set-up). The script ends with a
 failure when they do not. The 100-stage chain and the 10,000 BJTs run at most 3 pairs and the
 501-inverter ring one pair (about 45 s per program).
 
@@ -276,8 +279,12 @@ def compare_devices(args, folder, env):
     print(f'Device circuits: up to {args.runs} paired runs per case on CPU {args.cpu}; times are '
           'medians in seconds, the ratio the median of the pairs\' ratios; us/Newton is the '
           'median time over the Newton iterations, peak MB the largest resident size; load is '
-          'ngspice\'s device load time over its iterations (its own accounting), and beside '
-          'tevosim its whole us/Newton over that.')
+          'ngspice\'s device load time over its iterations (its own accounting: of a transient, '
+          'the transient\'s own), and beside tevosim its whole us/Newton over that; for a '
+          'transient, own is tevosim\'s time of the transient alone over its iterations (the '
+          'run less a run of the same netlist whose transient stops after its first steps, over '
+          'the iterations between the two: as neither side\'s load counts its operating point '
+          'or set-up) over ngspice\'s load.')
     if not shutil.which('time'):
         print('GNU time (/usr/bin/time) is missing: no peak memory.')
     print()
@@ -295,13 +302,21 @@ def compare_devices(args, folder, env):
         log = os.path.join(folder, 'case.log')
         tevo_cmd = [args.tevosim, net, '-o', dat]
         spice_cmd = [args.ngspice, '-b', '-r', raw, cir]
+        head_cmd = None
+        if case.stop:
+            head_net = os.path.join(folder, 'head.net')
+            with open(head_net, 'w') as f:
+                f.write('\n'.join(devices.head(case.tevo, case.stop)) + '\n')
+            head_cmd = [args.tevosim, head_net, '-o', os.path.join(folder, 'head.dat')]
         runs = min(args.runs, case.runs or args.runs)
-        tevo_runs, spice_runs, ratios = [], [], []
+        tevo_runs, spice_runs, head_runs, ratios = [], [], [], []
         for run in range(runs):
             order = [(tevo_runs, tevo_cmd), (spice_runs, spice_cmd)]
             for kept, command in order if run % 2 == 0 else reversed(order):
                 kept.append(measured(command, args.cpu, env, log))
             ratios.append(tevo_runs[-1][0] / spice_runs[-1][0])
+            if head_cmd:
+                head_runs.append(measured(head_cmd, args.cpu, env, log + '.head'))
         tevo_counts = devices.tevo_counts(tevo_runs[-1][2], case.stop)
         spice_counts = devices.spice_counts(spice_runs[-1][2], case.stop is not None)
         ok, text, details = case.check(devices.read_dataset(dat), devices.read_raw(raw))
@@ -313,6 +328,13 @@ def compare_devices(args, folder, env):
         tevo_per = per_newton(statistics.median(r[0] for r in tevo_runs), tevo_counts)
         load_columns = {'tevosim': f'{tevo_per / load:7.2f}x' if load and tevo_per else '-',
                         'ngspice': f'{load:8.1f}' if load else '-'}
+        own = None
+        if head_runs and load:
+            head_counts = devices.tevo_counts(head_runs[-1][2], case.stop * 1e-4)
+            if head_counts and tevo_counts and tevo_counts[2] > head_counts[2]:
+                span = (statistics.median(r[0] for r in tevo_runs)
+                        - statistics.median(r[0] for r in head_runs))
+                own = span / (tevo_counts[2] - head_counts[2]) * 1e6 / load
         for label, kept, counts, tail in (('tevosim', tevo_runs, tevo_counts, text),
                                           ('ngspice', spice_runs, spice_counts, '')):
             seconds = statistics.median(r[0] for r in kept)
@@ -321,6 +343,9 @@ def compare_devices(args, folder, env):
                   f'{case.size if first else "":15} {label:8} {seconds:8.3f} '
                   f'{ratio if first else "":>7} {count_columns(counts, seconds)} '
                   f'{load_columns[label]:>8} {peak_column(kept)}  {tail}'.rstrip(), flush=True)
+        if own is not None:
+            print(f'{"":10} {"":34} {"":15} {"own":8} {"":8} {"":7} {"":9} {"":8} {"":10} '
+                  f'{"":10} {own:7.2f}x')
         for line in details:
             print(f'{"":10} {line}')
     return differ

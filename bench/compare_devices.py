@@ -69,6 +69,14 @@ def tran(stop, points, tevo_extra='', spice_extra=''):
             f'.tran {stop / (points - 1):g} {stop:g}{spice_extra}')
 
 
+def head(tevo, stop):
+    """tevosim's netlist of a transient case with the transient stopped after its first steps (at
+    stop / 10^4, the output points as many): its set-up and operating point as in the whole run."""
+    whole = f'Stop="{stop:g}"'
+    return [line.replace(whole, f'Stop="{stop * 1e-4:g}"') if line.startswith('.TR:') else line
+            for line in tevo]
+
+
 # ---- results -----------------------------------------------------------------------------------
 
 def read_dataset(path):
