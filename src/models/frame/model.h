@@ -33,12 +33,54 @@
 #include <array>
 #include <cstddef>
 #include <initializer_list>
+#include <tuple>
+#include <utility>
 
 #include "circuit/module.h"
 #include "models/frame/modelframe.h"
 #include "models/frame/parameters.h"
 
 namespace tevo {
+
+// The capacitance list of a class D's shape (modelframe.cpp) built at compile time from D's
+// declarations, in the same order: per (charge, probe) the loop of calcTR that stamps it, its
+// tensor indices and places, sorted by loop, charge nodes and probe nodes.
+template <class D> struct transientTable {
+  using entry = modelframe::shape::entry;
+  static constexpr int nodes = D::terminals + (int)D::internals.size();
+  static constexpr int nprobes = (int)std::tuple_size<decltype(D::probes)>::value;
+  static constexpr int ncharges = (int)std::tuple_size<decltype(D::charges)>::value;
+  static constexpr int column(int a, int b) { return b == modelframe::gnd ? a : b; }
+  static constexpr bool before(const entry& p, const entry& q) {
+    if (p.loop != q.loop) return p.loop < q.loop;
+    if (p.i != q.i) return p.i < q.i;
+    if (p.j != q.j) return p.j < q.j;
+    if (p.k != q.k) return p.k < q.k;
+    return p.l < q.l;
+  }
+  static constexpr std::array<entry, (std::size_t)ncharges * nprobes> build() {
+    std::array<entry, (std::size_t)ncharges * nprobes> r{};
+    std::size_t m = 0;
+    for (int s = 0; s < ncharges; s++) {
+      const int i = D::charges[s].a, j = column(D::charges[s].a, D::charges[s].b);
+      for (int k = 0; k < nprobes; k++) {
+        const int x = D::probes[k].x, y = column(x, D::probes[k].y);
+        const int loop = i != j ? (x != y ? 3 : 4) : (x != y ? 5 : 6);
+        auto at = [](int row, int col) { return 2 * (row * nodes + col); };
+        r[m++] = {loop, i, j, x, y, s * nprobes + k, at(i, x), at(j, y), at(i, y), at(j, x),
+                  2 * i, 2 * j};
+      }
+    }
+    for (std::size_t a = 1; a < m; a++)
+      for (std::size_t b = a; b > 0 && before(r[b], r[b - 1]); b--) {
+        const entry t = r[b];
+        r[b] = r[b - 1];
+        r[b - 1] = t;
+      }
+    return r;
+  }
+  static constexpr std::array<entry, (std::size_t)ncharges * nprobes> capacitances = build();
+};
 
 // The contributions (modelframe.h) on the declarations of a class D (its static constexpr probes,
 // terminals, internals and limited), whose probe nodes are constants where they are inlined: the
@@ -71,7 +113,65 @@ protected:
     stampCharge(own(), a, b, Q, slopes);
   }
 
+  // The transient stamps on D's table, each capacitance with its places as constants: the
+  // numbers and the order of the frame's own (checked against the shape's list once).
+  void stampCharges() override {
+    using T = transientTable<D>;
+    constexpr std::size_t count = T::capacitances.size();
+    if constexpr (count == 0 || count > max_unrolled) {
+      modelframe::stampCharges();
+    } else {
+      static const bool same = this->capacitancesAre(T::capacitances.data(), count);
+      TEVO_PRECONDITION(same);
+      double* Y = this->realPartsY();
+      double* I = this->realPartsI();
+      this->integrateCharges(I);
+      double unit;
+      this->conductor(1.0, unit);
+      stampCapacitances(Y, I, unit, this->nodeVoltages(), std::make_index_sequence<count>());
+    }
+  }
+
   static constexpr int probeCount() { return (int)std::tuple_size<decltype(D::probes)>::value; }
+  // Beyond this many entries a class stamps its capacitances through the frame's own loop.
+  static constexpr std::size_t max_unrolled = 4096;
+  template <std::size_t... K>
+  TEVO_CONTRIBUTION void stampCapacitances(double* Y, double* I, double unit, const double* V,
+                                           std::index_sequence<K...>) {
+    (stampCapacitance<K>(Y, I, unit, V), ...);
+  }
+  // An entry that compares equal to 0 is skipped (one no evaluation has written is 0).
+  template <std::size_t K>
+  TEVO_CONTRIBUTION void stampCapacitance(double* Y, double* I, double unit, const double* V) {
+    constexpr modelframe::shape::entry e = transientTable<D>::capacitances[K];
+    const double c = this->branchCapacitance[e.index];
+    if (c == 0.0) return;
+    const double g = c * unit;
+    const int polarity = this->polarity;
+    if constexpr (e.loop == 3) {
+      double flow = polarity * g * (V[e.k] - V[e.l]);
+      Y[e.ik] += +g;
+      Y[e.jl] += +g;
+      Y[e.il] += -g;
+      Y[e.jk] += -g;
+      I[e.ii] += +flow;
+      I[e.ij] += -flow;
+    } else if constexpr (e.loop == 4) {
+      double flow = polarity * g * V[e.k];
+      Y[e.ik] += +g;
+      Y[e.jk] += -g;
+      I[e.ii] += +flow;
+      I[e.ij] += -flow;
+    } else if constexpr (e.loop == 5) {
+      Y[e.ik] += +g;
+      Y[e.il] += -g;
+      I[e.ii] += polarity * g * (V[e.k] - V[e.l]);
+    } else {
+      Y[e.ik] += +g;
+      I[e.ii] += polarity * g * V[e.k];
+    }
+  }
+
   // D's lists as the frame's contributions read them: the layout's, at compile time.
   static constexpr declarations own() {
     return {D::probes.data(), probeCount(), D::terminals + (int)D::internals.size(),

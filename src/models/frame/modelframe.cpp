@@ -469,22 +469,7 @@ void modelframe::calcTR(double) {
 void modelframe::stampCharges() {
   double* Y = realPartsY();
   double* I = realPartsI();
-  const double* Q = branchCharge.data;
-  for (const shape::chargeEntry& c : layout.chargeEntries) {
-    double q = Q[c.at];
-    if (q == 0.0) continue;
-    int state = c.state;
-    double unused1, unused2;
-    setState(state, q);
-    integrate(state, 0, unused1, unused2);
-    if (c.a != c.b) {
-      double flow = polarity * getState(state + 1);
-      I[2 * c.a] += -flow;
-      I[2 * c.b] += +flow;
-    } else {
-      I[2 * c.a] += -polarity * getState(state + 1);
-    }
-  }
+  integrateCharges(I);
   if (stampedStale) {
     stampedCapacitances.clear();
     for (std::size_t i = 0; i < layout.capacitances.size(); i++)
@@ -529,6 +514,37 @@ void modelframe::stampCharges() {
       break;
     }
   }
+}
+
+// The companion current of every charge that is not 0, in the order of calcTR's loops 1 and 2.
+void modelframe::integrateCharges(double* I) {
+  const double* Q = branchCharge.data;
+  for (const shape::chargeEntry& c : layout.chargeEntries) {
+    double q = Q[c.at];
+    if (q == 0.0) continue;
+    int state = c.state;
+    double unused1, unused2;
+    setState(state, q);
+    integrate(state, 0, unused1, unused2);
+    if (c.a != c.b) {
+      double flow = polarity * getState(state + 1);
+      I[2 * c.a] += -flow;
+      I[2 * c.b] += +flow;
+    } else {
+      I[2 * c.a] += -polarity * getState(state + 1);
+    }
+  }
+}
+
+bool modelframe::capacitancesAre(const shape::entry* list, std::size_t count) const {
+  if (count != layout.capacitances.size()) return false;
+  for (std::size_t i = 0; i < count; i++) {
+    const shape::entry &a = list[i], &b = layout.capacitances[i];
+    if (std::tie(a.loop, a.i, a.j, a.k, a.l, a.index, a.ik, a.jl, a.il, a.jk, a.ii, a.ij) !=
+        std::tie(b.loop, b.i, b.j, b.k, b.l, b.index, b.ik, b.jl, b.il, b.jk, b.ii, b.ij))
+      return false;
+  }
+  return true;
 }
 
 void modelframe::firstCapacitance(int index) {

@@ -296,6 +296,18 @@ protected:
   declarations declared() const {
     return {layout.probes, layout.nprobes, n, layout.limited, layout.nlimited};
   }
+  // The node voltages of this evaluation, n of them.
+  const double* nodeVoltages() const { return V; }
+  // The transient stamps of the evaluation's charges and capacitances into Y and I (after
+  // calcDC's): the charges' companion currents (integrateCharges), then each capacitance that
+  // some evaluation has written, in the order of the shape's list. A model class stamps them
+  // from its constant declarations (model.h), with the same numbers in the same order.
+  virtual void stampCharges();
+  void integrateCharges(double* I);
+  // Whether the shape's capacitance list is the given one (a class's own tables are checked
+  // against it once).
+  bool capacitancesAre(const shape::entry* list, std::size_t count) const;
+
   // The contributions on given declarations, which must be the shape's.
   template <int P> void stampCurrent(const declarations& d, int a, int b, const dual<P>& I);
   template <int L>
@@ -391,7 +403,6 @@ private:
   }
   // A term added at a and subtracted at b.
   static void addProduct(double* product, int a, int b, double term);
-  void stampCharges();
   // A capacitance (its branchCapacitance index) written for the first time: the transient
   // stamps take it from now on, where it lies within the couplings.
   void firstCapacitance(int index);
