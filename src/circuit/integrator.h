@@ -66,6 +66,9 @@ public:
     ieq = coefficients[1] * getState(q, 1) - getState(cstate, 1);
     setState(cstate, coefficients[0] * getState(q) + ieq);
   }
+  // Whether integrate() applies the trapezoidal rule inline at this step (not the first one of
+  // a run), as a caller integrating many charges at once can then do itself.
+  bool trapezoidalStep() const { return integrate_func && bilinear && !(mode & 1); }
   // geq of a plain capacitance; 0 without an installed function.
   void conductor(double cap, double& geq);
 

@@ -62,6 +62,9 @@ public:
   void inputState(int s, const state_type_t* in) {
     for (int n = 0; n < slots; n++) setState(s, in[n], n);
   }
+  // The values of every state at position n (present 0), indexed by state: for a caller that
+  // reads and writes many states of one position at a time.
+  state_type_t* positionValues(int n) { return &stateval[index(0, n)]; }
   // Accepts the time point: the present values of all states become position 1.
   void nextState() {
     if (--currentstate < 0) currentstate = slots - 1;

@@ -80,6 +80,30 @@ template <class D> struct transientTable {
     return r;
   }
   static constexpr std::array<entry, (std::size_t)ncharges * nprobes> capacitances = build();
+
+  // The entries of the charges, ordered as calcTR's loops 1 (across nodes, by rows) and 2 (to
+  // ground) visit them.
+  using chargeEntry = modelframe::shape::chargeEntry;
+  static constexpr bool earlier(const chargeEntry& p, const chargeEntry& q) {
+    if ((p.a == p.b) != (q.a == q.b)) return p.a != p.b;
+    if (p.a != q.a) return p.a < q.a;
+    return p.b < q.b;
+  }
+  static constexpr std::array<chargeEntry, (std::size_t)ncharges> chargeList() {
+    std::array<chargeEntry, (std::size_t)ncharges> r{};
+    for (int s = 0; s < ncharges; s++) {
+      const int i = D::charges[s].a, j = column(D::charges[s].a, D::charges[s].b);
+      r[(std::size_t)s] = {i, j, i * nodes + j, 2 * s};
+    }
+    for (std::size_t a = 1; a < r.size(); a++)
+      for (std::size_t b = a; b > 0 && earlier(r[b], r[b - 1]); b--) {
+        const chargeEntry t = r[b];
+        r[b] = r[b - 1];
+        r[b - 1] = t;
+      }
+    return r;
+  }
+  static constexpr std::array<chargeEntry, (std::size_t)ncharges> chargeEntries = chargeList();
 };
 
 // The contributions (modelframe.h) on the declarations of a class D (its static constexpr probes,
@@ -125,11 +149,28 @@ protected:
       TEVO_PRECONDITION(same);
       double* Y = this->realPartsY();
       double* I = this->realPartsI();
-      this->integrateCharges(I);
+      this->integrateChargesOn(ownSizes(), I);
       double unit;
       this->conductor(1.0, unit);
       stampCapacitances(Y, I, unit, this->nodeVoltages(), std::make_index_sequence<count>());
     }
+  }
+
+public:
+  // The steps of every evaluation on D's sizes and lists, constants here.
+  void initVerilog() override {
+    using T = transientTable<D>;
+    static const bool same = this->chargeEntriesAre(T::chargeEntries.data(), T::ncharges);
+    TEVO_PRECONDITION(same);
+    this->initVerilogOn(ownSizes());
+  }
+
+protected:
+  void finishDC() override { this->finishDCOn(ownSizes()); }
+  static constexpr sizes ownSizes() {
+    using T = transientTable<D>;
+    return {T::nodes, T::nprobes, (int)D::limited.size(), T::ncharges, T::ncharges * T::nprobes,
+            D::probes.data(), T::chargeEntries.data()};
   }
 
   static constexpr int probeCount() { return (int)std::tuple_size<decltype(D::probes)>::value; }

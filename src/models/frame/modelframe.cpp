@@ -137,36 +137,8 @@ void modelframe::initModel() {
   finishCouplings();
 }
 
-// Every array up to the noise squares reads 0 at the start of an evaluation. The
-// harmonic-balance vectors, dynamicJacobian, the transient arrays and the noise squares, which
-// only some states write, are cleared where an earlier evaluation may have written them; of
-// branchCharge only the declared entries can be written. A transient evaluation forms neither
-// dynamicJacobian (see addCharge) nor noise: they hold 0 there.
-void modelframe::initVerilog() {
-  std::fill(nodeCurrent, nodeCurrent + n, 0.0);
-  if (heldHB) std::fill(nodeCharge, chargeProduct + n, 0.0);
-  std::fill(staticJacobian.data, staticJacobian.data + n * n, 0.0);
-  if (heldAC) std::fill(dynamicJacobian.data, dynamicJacobian.data + n * n, 0.0);
-  heldAC = acActive && !trActive;
-  if (heldTR) {
-    for (const shape::chargeEntry& c : layout.chargeEntries) branchCharge.data[c.at] = 0.0;
-    std::fill(branchCapacitance, branchCapacitance + layout.ncharges * layout.nprobes, 0.0);
-  }
-  heldHB = hbActive;
-  heldTR = trActive;
-  if (heldNoise)
-    for (int at : layout.noiseAt)
-      whiteNoise.data[at] = flickerNoise.data[at] = flickerExponent.data[at] = 0.0;
-  heldNoise = noiseActive() && layout.nnoise > 0;
-  for (int i = 0; i < n; i++) V[i] = getV(i).real();
-  for (int k = 0; k < layout.nprobes; k++)
-    probeV[k] = voltage(layout.probes[k].x) - voltage(layout.probes[k].y);
-  failed = false;
-  if (layout.nlimited > 0) {
-    std::fill(limitShift(), limitShift() + layout.nlimited, 0.0);
-    limitShifted = false;
-  }
-}
+// (stages.h)
+void modelframe::initVerilog() { initVerilogOn(layoutSizes()); }
 
 void modelframe::current(int a, int b, double I) {
   checkNodes(a, b);
@@ -308,30 +280,6 @@ const modelframe::shape::couplingset* modelframe::shape::couplings(
   return couplingSets.back().get();
 }
 
-// One pass over each Jacobian without branches: the bits of the entries outside the couplings,
-// of which only those of a signed zero may be set.
-bool modelframe::withinCouplings() {
-  const std::uint64_t* outside = coupling->outside.data();
-  const int count = n * n;
-  auto bitsOutside = [outside, count](const double* J) {
-    std::uint64_t any = 0;
-    for (int k = 0; k < count; k++) {
-      std::uint64_t bits;
-      std::memcpy(&bits, J + k, sizeof bits);
-      any |= bits & outside[k];
-    }
-    return any << 1;  // without the sign
-  };
-  const double* D = heldAC ? dynamicJacobian.data : nullptr;  // formed by this evaluation
-  if (!bitsOutside(staticJacobian.data) && !(D && bitsOutside(D))) return true;
-  for (int k = 0; k < count; k++)
-    if (outside[k] && (staticJacobian.data[k] != 0.0 || (D && D[k] != 0.0))) {
-      outsideCouplings(k / n, k % n);
-      break;
-    }
-  return false;
-}
-
 void modelframe::outsideCouplings(int a, int b) {
   if (failed) return;
   failed = true;
@@ -373,25 +321,13 @@ double modelframe::gateStep(double U, double Uold, double Vth) {
 }
 double modelframe::drainStep(double U, double Uold) { return device::fetVoltageDS(U, Uold); }
 
-// A failed evaluation stamps nothing: the matrices keep their last finite values and the
-// analysis ends with the report.
 void modelframe::calcDC() {
   initVerilog();
   calcVerilog();
-  limitFresh = false;
-  if (layout.nlimited > 0) setLimited(limitShifted);
-  if (failed || !finalValues(nodeCurrent, "current")) return;
-  if (coupling && !withinCouplings()) return;
-  for (int i = 0; i < n; i++) setI(i, nodeCurrent[i]);
-  // Y is n x n in the Jacobian's row-major order: one pass over both, real parts and zero
-  // imaginary parts
-  double* Y = realPartsY();
-  const double* J = staticJacobian.data;
-  for (int k = 0; k < n * n; k++) {
-    Y[2 * k] = J[k];
-    Y[2 * k + 1] = 0.0;
-  }
+  finishDC();
 }
+
+void modelframe::finishDC() { finishDCOn(layoutSizes()); }
 
 // ---- AC and S-parameters --------------------------------------------------------------------
 
@@ -516,24 +452,15 @@ void modelframe::stampCharges() {
   }
 }
 
-// The companion current of every charge that is not 0, in the order of calcTR's loops 1 and 2.
-void modelframe::integrateCharges(double* I) {
-  const double* Q = branchCharge.data;
-  for (const shape::chargeEntry& c : layout.chargeEntries) {
-    double q = Q[c.at];
-    if (q == 0.0) continue;
-    int state = c.state;
-    double unused1, unused2;
-    setState(state, q);
-    integrate(state, 0, unused1, unused2);
-    if (c.a != c.b) {
-      double flow = polarity * getState(state + 1);
-      I[2 * c.a] += -flow;
-      I[2 * c.b] += +flow;
-    } else {
-      I[2 * c.a] += -polarity * getState(state + 1);
-    }
+void modelframe::integrateCharges(double* I) { integrateChargesOn(layoutSizes(), I); }
+
+bool modelframe::chargeEntriesAre(const shape::chargeEntry* list, std::size_t count) const {
+  if (count != layout.chargeEntries.size()) return false;
+  for (std::size_t i = 0; i < count; i++) {
+    const shape::chargeEntry &a = list[i], &b = layout.chargeEntries[i];
+    if (std::tie(a.a, a.b, a.at, a.state) != std::tie(b.a, b.b, b.at, b.state)) return false;
   }
+  return true;
 }
 
 bool modelframe::capacitancesAre(const shape::entry* list, std::size_t count) const {

@@ -218,7 +218,7 @@ public:
   virtual void initialStep() {}
   virtual void initializeInstance() {}
   // Clears the arrays the model fills and takes the node voltages of this evaluation.
-  void initVerilog();
+  virtual void initVerilog();
   virtual void calcVerilog() = 0;
   void finalStep() {}
   void loadOperatingPoints() {}
@@ -298,6 +298,26 @@ protected:
   }
   // The node voltages of this evaluation, n of them.
   const double* nodeVoltages() const { return V; }
+  // The sizes and lists of the shape that the stage operations walk: the shape's own, or a
+  // class's constants (model.h), whose loops then have constant bounds and places.
+  struct sizes {
+    int nodes, nprobes, nlimited, ncharges, ncapacitances;
+    const probe* probes;
+    const shape::chargeEntry* charges;
+  };
+  sizes layoutSizes() const {
+    return {n, layout.nprobes, layout.nlimited, (int)layout.chargeEntries.size(),
+            layout.ncharges * layout.nprobes, layout.probes, layout.chargeEntries.data()};
+  }
+  // initVerilog, integrateCharges and calcDC's part after the evaluation on the given sizes,
+  // which must be the shape's.
+  inline void initVerilogOn(const sizes& z);
+  inline void integrateChargesOn(const sizes& z, double* I);
+  inline void finishDCOn(const sizes& z);
+  // calcDC's part after the evaluation: the checks, then I and Y.
+  virtual void finishDC();
+  // Whether the shape's charge entries are the given ones.
+  bool chargeEntriesAre(const shape::chargeEntry* list, std::size_t count) const;
   // The transient stamps of the evaluation's charges and capacitances into Y and I (after
   // calcDC's): the charges' companion currents (integrateCharges), then each capacitance that
   // some evaluation has written, in the order of the shape's list. A model class stamps them
@@ -411,7 +431,8 @@ private:
   void finishCouplings();
   // Whether the Jacobians of this evaluation are 0 outside the couplings; the evaluation fails
   // where they are not.
-  bool withinCouplings();
+  bool withinCouplings() { return withinCouplings(n * n); }
+  inline bool withinCouplings(int count);
   void outsideCouplings(int a, int b);
   // Stamps a current or a charge given as its value and count partials: each(i, k, d) yields
   // partial i as the derivative d by probe k, ascending in k; by(k) is the derivative by probe k
@@ -484,7 +505,8 @@ private:
 
 } // namespace tevo
 
-// the contribution templates
+// the contribution templates and the steps of every evaluation
 #include "models/frame/contributions.h"
+#include "models/frame/stages.h"
 
 #endif

@@ -1,0 +1,138 @@
+// The steps of the frame's stage operations that every evaluation takes (conventions in
+// modelframe.h), written once for the shape's sizes and lists and for a class's constants: the
+// preparation of the arrays, the charges' companion currents of a transient step, and what
+// calcDC hands over after the evaluation.
+#ifndef TEVO_MODELS_STAGES_H
+#define TEVO_MODELS_STAGES_H
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "models/frame/modelframe.h"
+
+namespace tevo {
+
+// Every array up to the noise squares reads 0 at the start of an evaluation. The
+// harmonic-balance vectors, dynamicJacobian, the transient arrays and the noise squares, which
+// only some states write, are cleared where an earlier evaluation may have written them; of
+// branchCharge only the declared entries can be written. A transient evaluation forms neither
+// dynamicJacobian (see addCharge) nor noise: they hold 0 there.
+TEVO_CONTRIBUTION void modelframe::initVerilogOn(const sizes& z) {
+  const int nodes = z.nodes;
+  std::fill(nodeCurrent, nodeCurrent + nodes, 0.0);
+  if (heldHB) std::fill(nodeCharge, chargeProduct + nodes, 0.0);
+  std::fill(staticJacobian.data, staticJacobian.data + nodes * nodes, 0.0);
+  if (heldAC) std::fill(dynamicJacobian.data, dynamicJacobian.data + nodes * nodes, 0.0);
+  heldAC = acActive && !trActive;
+  if (heldTR) {
+    for (int c = 0; c < z.ncharges; c++) branchCharge.data[z.charges[c].at] = 0.0;
+    std::fill(branchCapacitance, branchCapacitance + z.ncapacitances, 0.0);
+  }
+  heldHB = hbActive;
+  heldTR = trActive;
+  if (heldNoise)
+    for (int at : layout.noiseAt)
+      whiteNoise.data[at] = flickerNoise.data[at] = flickerExponent.data[at] = 0.0;
+  heldNoise = noiseActive() && layout.nnoise > 0;
+  for (int i = 0; i < nodes; i++) V[i] = getV(i).real();
+  for (int k = 0; k < z.nprobes; k++)
+    probeV[k] = voltage(z.probes[k].x) - voltage(z.probes[k].y);
+  failed = false;
+  if (z.nlimited > 0) {
+    std::fill(limitShift(), limitShift() + z.nlimited, 0.0);
+    limitShifted = false;
+  }
+}
+
+// The companion current of every charge that is not 0, in the order of calcTR's loops 1 and 2.
+// At a trapezoidal step each charge is integrated here as integrate() would, on the present and
+// the previous positions of the states read once.
+TEVO_CONTRIBUTION void modelframe::integrateChargesOn(const sizes& z, double* I) {
+  const double* Q = branchCharge.data;
+  if (trapezoidalStep()) {
+    const double* coefficient = getCoefficients();
+    const double c0 = coefficient[0], c1 = coefficient[1];
+    double* now = positionValues(0);
+    const double* before = positionValues(1);
+    for (int i = 0; i < z.ncharges; i++) {
+      const shape::chargeEntry& c = z.charges[i];
+      const double q = Q[c.at];
+      if (q == 0.0) continue;
+      const int state = c.state;
+      now[state] = q;
+      const double ieq = c1 * before[state] - before[state + 1];
+      now[state + 1] = c0 * now[state] + ieq;
+      if (c.a != c.b) {
+        const double flow = polarity * now[state + 1];
+        I[2 * c.a] += -flow;
+        I[2 * c.b] += +flow;
+      } else {
+        I[2 * c.a] += -polarity * now[state + 1];
+      }
+    }
+    return;
+  }
+  for (int i = 0; i < z.ncharges; i++) {
+    const shape::chargeEntry& c = z.charges[i];
+    double q = Q[c.at];
+    if (q == 0.0) continue;
+    int state = c.state;
+    double unused1, unused2;
+    setState(state, q);
+    integrate(state, 0, unused1, unused2);
+    if (c.a != c.b) {
+      double flow = polarity * getState(state + 1);
+      I[2 * c.a] += -flow;
+      I[2 * c.b] += +flow;
+    } else {
+      I[2 * c.a] += -polarity * getState(state + 1);
+    }
+  }
+}
+
+// One pass without branches over each Jacobian's count entries: the bits of those outside the
+// couplings, of which only those of a signed zero may be set.
+TEVO_CONTRIBUTION bool modelframe::withinCouplings(int count) {
+  const std::uint64_t* outside = coupling->outside.data();
+  auto bitsOutside = [outside, count](const double* J) {
+    std::uint64_t any = 0;
+    for (int k = 0; k < count; k++) {
+      std::uint64_t bits;
+      std::memcpy(&bits, J + k, sizeof bits);
+      any |= bits & outside[k];
+    }
+    return any << 1;  // without the sign
+  };
+  const double* D = heldAC ? dynamicJacobian.data : nullptr;  // formed by this evaluation
+  if (!bitsOutside(staticJacobian.data) && !(D && bitsOutside(D))) return true;
+  for (int k = 0; k < count; k++)
+    if (outside[k] && (staticJacobian.data[k] != 0.0 || (D && D[k] != 0.0))) {
+      outsideCouplings(k / n, k % n);
+      break;
+    }
+  return false;
+}
+
+// A failed evaluation stamps nothing: the matrices keep their last finite values and the
+// analysis ends with the report.
+TEVO_CONTRIBUTION void modelframe::finishDCOn(const sizes& z) {
+  const int nodes = z.nodes;
+  limitFresh = false;
+  if (z.nlimited > 0) setLimited(limitShifted);
+  if (failed || !finalValues(nodeCurrent, "current")) return;
+  if (coupling && !withinCouplings(nodes * nodes)) return;
+  for (int i = 0; i < nodes; i++) setI(i, nodeCurrent[i]);
+  // Y is n x n in the Jacobian's row-major order: one pass over both, real parts and zero
+  // imaginary parts
+  double* Y = realPartsY();
+  const double* J = staticJacobian.data;
+  for (int k = 0; k < nodes * nodes; k++) {
+    Y[2 * k] = J[k];
+    Y[2 * k + 1] = 0.0;
+  }
+}
+
+} // namespace tevo
+
+#endif
