@@ -137,6 +137,10 @@ void modelframe::initModel() {
   finishCouplings();
 }
 
+void modelframe::clearValues(double* values, int count) {
+  if (count > 0) std::memset(values, 0, (std::size_t)count * sizeof(double));
+}
+
 // (stages.h)
 void modelframe::initVerilog() { initVerilogOn(layoutSizes()); }
 

@@ -314,6 +314,9 @@ protected:
   inline void initVerilogOn(const sizes& z);
   inline void integrateChargesOn(const sizes& z, double* I);
   inline void finishDCOn(const sizes& z);
+  // count values set to 0 by the library's clearing of memory, out of line: inlined with a
+  // constant count it becomes a string instruction that is slow to start at these sizes
+  static void clearValues(double* values, int count);
   // calcDC's part after the evaluation: the checks, then I and Y.
   virtual void finishDC();
   // Whether the shape's charge entries are the given ones.

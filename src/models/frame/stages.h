@@ -21,13 +21,13 @@ namespace tevo {
 TEVO_CONTRIBUTION void modelframe::initVerilogOn(const sizes& z) {
   const int nodes = z.nodes;
   std::fill(nodeCurrent, nodeCurrent + nodes, 0.0);
-  if (heldHB) std::fill(nodeCharge, chargeProduct + nodes, 0.0);
-  std::fill(staticJacobian.data, staticJacobian.data + nodes * nodes, 0.0);
-  if (heldAC) std::fill(dynamicJacobian.data, dynamicJacobian.data + nodes * nodes, 0.0);
+  if (heldHB) clearValues(nodeCharge, 3 * nodes);  // through chargeProduct
+  clearValues(staticJacobian.data, nodes * nodes);
+  if (heldAC) clearValues(dynamicJacobian.data, nodes * nodes);
   heldAC = acActive && !trActive;
   if (heldTR) {
     for (int c = 0; c < z.ncharges; c++) branchCharge.data[z.charges[c].at] = 0.0;
-    std::fill(branchCapacitance, branchCapacitance + z.ncapacitances, 0.0);
+    clearValues(branchCapacitance, z.ncapacitances);
   }
   heldHB = hbActive;
   heldTR = trActive;
