@@ -24,6 +24,19 @@ inline void modelframe::addProduct(double* product, int a, int b, double term) {
   if (b != gnd) product[b] -= term;
 }
 
+template <class Each, class Use>
+TEVO_CONTRIBUTION void modelframe::eachPartial(const char* kind, int a, int b, int count,
+                                               Each each, Use use) {
+  for (int i = 0; i < count; i++) {
+    int k;
+    double slope;
+    each(i, k, slope);
+    if (slope == 0.0) continue;
+    if (!std::isfinite(slope)) nonFinite(kind, a, b, k, slope);
+    use(k, slope);
+  }
+}
+
 // The rows of a and b and the flags are taken once per contribution; every entry still takes
 // its terms in the order of the partials, so the sums are those of one stamp after the other.
 template <class Each, class By>
@@ -39,12 +52,7 @@ TEVO_CONTRIBUTION void modelframe::addCurrent(const declarations& d, int a, int 
   double* Jb = b != gnd ? staticJacobian.data + b * d.nodes : nullptr;
   // the products' terms summed in registers, in the same order, and stored once
   double productA = Ja ? product[a] : 0.0, productB = Jb ? product[b] : 0.0;
-  for (int i = 0; i < count; i++) {
-    int k;
-    double slope;
-    each(i, k, slope);
-    if (slope == 0.0) continue;
-    if (!std::isfinite(slope)) nonFinite("current", a, b, k, slope);
+  eachPartial("current", a, b, count, each, [&](int k, double slope) __attribute__((always_inline)) {
     const probe& p = d.probes[k];
     double term = slope * probeV[k];
     if (Ja) {
@@ -57,7 +65,7 @@ TEVO_CONTRIBUTION void modelframe::addCurrent(const declarations& d, int a, int 
       if (p.y != gnd) Jb[p.y] += slope;
       productB -= term;
     }
-  }
+  });
   if (Ja) product[a] = productA;
   if (Jb) product[b] = productB;
 }
@@ -80,27 +88,17 @@ TEVO_CONTRIBUTION void modelframe::addCharge(const declarations& d, int a, int b
   const bool tr = trActive, hb = hbActive, ac = acActive && !trActive;
   if (tr && !hb) {
     branchCharge.data[pair] += Q;
-    for (int i = 0; i < count; i++) {
-      int k;
-      double c;
-      each(i, k, c);
-      if (c == 0.0) continue;
-      if (!std::isfinite(c)) nonFinite("charge", a, b, k, c);
+    eachPartial("charge", a, b, count, each, [&](int k, double c) __attribute__((always_inline)) {
       capacitances[k] += c;
       if (!written[k]) firstCapacitance(s * d.nprobes + k);
-    }
+    });
     return;
   }
   if (tr) branchCharge.data[pair] += Q;
   if (hb) addProduct(nodeCharge, a, b, -Q);
   double* Ja = dynamicJacobian.data + a * d.nodes;
   double* Jb = b != gnd ? dynamicJacobian.data + b * d.nodes : nullptr;
-  for (int i = 0; i < count; i++) {
-    int k;
-    double c;
-    each(i, k, c);
-    if (c == 0.0) continue;
-    if (!std::isfinite(c)) nonFinite("charge", a, b, k, c);
+  eachPartial("charge", a, b, count, each, [&](int k, double c) __attribute__((always_inline)) {
     if (ac) {
       const probe& p = d.probes[k];
       Ja[p.x] += c;
@@ -115,7 +113,7 @@ TEVO_CONTRIBUTION void modelframe::addCharge(const declarations& d, int a, int b
       if (!written[k]) firstCapacitance(s * d.nprobes + k);
     }
     if (hb) addProduct(chargeProduct, a, b, c * probeV[k]);
-  }
+  });
 }
 
 template <int P>

@@ -184,33 +184,10 @@ protected:
   // An entry that compares equal to 0 is skipped (one no evaluation has written is 0).
   template <std::size_t K>
   TEVO_CONTRIBUTION void stampCapacitance(double* Y, double* I, double unit, const double* V) {
-    constexpr modelframe::shape::entry e = transientTable<D>::capacitances[K];
+    static constexpr modelframe::shape::entry e = transientTable<D>::capacitances[K];
     const double c = this->branchCapacitance[e.index];
     if (c == 0.0) return;
-    const double g = c * unit;
-    const int polarity = this->polarity;
-    if constexpr (e.loop == 3) {
-      double flow = polarity * g * (V[e.k] - V[e.l]);
-      Y[e.ik] += +g;
-      Y[e.jl] += +g;
-      Y[e.il] += -g;
-      Y[e.jk] += -g;
-      I[e.ii] += +flow;
-      I[e.ij] += -flow;
-    } else if constexpr (e.loop == 4) {
-      double flow = polarity * g * V[e.k];
-      Y[e.ik] += +g;
-      Y[e.jk] += -g;
-      I[e.ii] += +flow;
-      I[e.ij] += -flow;
-    } else if constexpr (e.loop == 5) {
-      Y[e.ik] += +g;
-      Y[e.il] += -g;
-      I[e.ii] += polarity * g * (V[e.k] - V[e.l]);
-    } else {
-      Y[e.ik] += +g;
-      I[e.ii] += polarity * g * V[e.k];
-    }
+    modelframe::stampCapacitance(e, c * unit, Y, I, V);
   }
 
   // D's lists as the frame's contributions read them: the layout's, at compile time.

@@ -423,36 +423,7 @@ void modelframe::stampCharges() {
     const shape::entry& e = layout.capacitances[i];
     double c = branchCapacitance[e.index];
     if (c == 0.0) continue;
-    double g = c * unit;
-    switch (e.loop) {
-    case 3: {
-      double flow = polarity * g * (V[e.k] - V[e.l]);
-      Y[e.ik] += +g;
-      Y[e.jl] += +g;
-      Y[e.il] += -g;
-      Y[e.jk] += -g;
-      I[e.ii] += +flow;
-      I[e.ij] += -flow;
-      break;
-    }
-    case 4: {
-      double flow = polarity * g * V[e.k];
-      Y[e.ik] += +g;
-      Y[e.jk] += -g;
-      I[e.ii] += +flow;
-      I[e.ij] += -flow;
-      break;
-    }
-    case 5:
-      Y[e.ik] += +g;
-      Y[e.il] += -g;
-      I[e.ii] += polarity * g * (V[e.k] - V[e.l]);
-      break;
-    default:
-      Y[e.ik] += +g;
-      I[e.ii] += polarity * g * V[e.k];
-      break;
-    }
+    stampCapacitance(e, c * unit, Y, I, V);
   }
 }
 

@@ -314,6 +314,10 @@ protected:
   inline void initVerilogOn(const sizes& z);
   inline void integrateChargesOn(const sizes& z, double* I);
   inline void finishDCOn(const sizes& z);
+  // The stamps of the capacitance entry e (of the shape's list) of conductance g into Y and I,
+  // at the node voltages V.
+  inline void stampCapacitance(const shape::entry& e, double g, double* Y, double* I,
+                               const double* V) const;
   // count values set to 0 by the library's clearing of memory, out of line: inlined with a
   // constant count it becomes a string instruction that is slow to start at these sizes
   static void clearValues(double* values, int count);
@@ -440,6 +444,10 @@ private:
   // Stamps a current or a charge given as its value and count partials: each(i, k, d) yields
   // partial i as the derivative d by probe k, ascending in k; by(k) is the derivative by probe k
   // (0 for one not given).
+  // Each partial of a contribution (kind, from a to b) that is not 0, as each(i, k, d) yields
+  // them: one without a finite value is reported, then use(k, d) takes it.
+  template <class Each, class Use>
+  void eachPartial(const char* kind, int a, int b, int count, Each each, Use use);
   template <class Each, class By>
   void addCurrent(const declarations& d, int a, int b, double I, int count, Each each, By by);
   template <class Each, class By>

@@ -91,6 +91,41 @@ TEVO_CONTRIBUTION void modelframe::integrateChargesOn(const sizes& z, double* I)
   }
 }
 
+// Its loop's stamps of the conductance g of a capacitance: +g at [i][k] and [j][l], -g at [i][l]
+// and [j][k], the companion current at i and j (the entries of ground left out).
+TEVO_CONTRIBUTION void modelframe::stampCapacitance(const shape::entry& e, double g, double* Y,
+                                                    double* I, const double* V) const {
+  switch (e.loop) {
+  case 3: {
+    double flow = polarity * g * (V[e.k] - V[e.l]);
+    Y[e.ik] += +g;
+    Y[e.jl] += +g;
+    Y[e.il] += -g;
+    Y[e.jk] += -g;
+    I[e.ii] += +flow;
+    I[e.ij] += -flow;
+    break;
+  }
+  case 4: {
+    double flow = polarity * g * V[e.k];
+    Y[e.ik] += +g;
+    Y[e.jk] += -g;
+    I[e.ii] += +flow;
+    I[e.ij] += -flow;
+    break;
+  }
+  case 5:
+    Y[e.ik] += +g;
+    Y[e.il] += -g;
+    I[e.ii] += polarity * g * (V[e.k] - V[e.l]);
+    break;
+  default:
+    Y[e.ik] += +g;
+    I[e.ii] += polarity * g * V[e.k];
+    break;
+  }
+}
+
 // One pass without branches over each Jacobian's count entries: the bits of those outside the
 // couplings, of which only those of a signed zero may be set.
 TEVO_CONTRIBUTION bool modelframe::withinCouplings(int count) {
