@@ -49,6 +49,7 @@ TEVO_CONTRIBUTION void modelframe::initVerilogOn(const sizes& z) {
 // At a trapezoidal step each charge is integrated here as integrate() would, on the present and
 // the previous positions of the states read once.
 TEVO_CONTRIBUTION void modelframe::integrateChargesOn(const sizes& z, double* I) {
+  if (z.ncharges == 0) return;  // nor states
   const double* Q = branchCharge.data;
   if (trapezoidalStep()) {
     const double* coefficient = getCoefficients();
