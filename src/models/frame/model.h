@@ -18,6 +18,8 @@
 // and, defined in its source file, the static definition record cirdef built from the table.
 // M overrides calcVerilog, and initializeModel, initialStep, initializeInstance or
 // saveOperatingPoints where its equations have any (a restartDC of its own calls the frame's).
+// The frame's steps around every evaluation (its preparation, calcDC's hand-over, the transient
+// stamps of the charges) run on M's declarations as constants, through declaredModel below.
 //
 // In calcVerilog, beside current(a, b, I) and charge(a, b, Q) on real:
 //   static constexpr probeset<3> core{0, 4, 7};     probes 0, 4 and 7, ascending
