@@ -330,7 +330,7 @@ def compare_devices(args, folder, env):
                         'ngspice': f'{load:8.1f}' if load else '-'}
         own = None
         if head_runs and load:
-            head_counts = devices.tevo_counts(head_runs[-1][2], case.stop * 1e-4)
+            head_counts = devices.tevo_counts(head_runs[-1][2], case.stop * devices.HEAD)
             if head_counts and tevo_counts and tevo_counts[2] > head_counts[2]:
                 span = (statistics.median(r[0] for r in tevo_runs)
                         - statistics.median(r[0] for r in head_runs))

@@ -69,11 +69,16 @@ def tran(stop, points, tevo_extra='', spice_extra=''):
             f'.tran {stop / (points - 1):g} {stop:g}{spice_extra}')
 
 
+# The part of a transient case's stop time at which its head (below) stops.
+HEAD = 1e-4
+
+
 def head(tevo, stop):
     """tevosim's netlist of a transient case with the transient stopped after its first steps (at
-    stop / 10^4, the output points as many): its set-up and operating point as in the whole run."""
+    HEAD times its stop, the output points as many): its set-up and operating point as in the
+    whole run."""
     whole = f'Stop="{stop:g}"'
-    return [line.replace(whole, f'Stop="{stop * 1e-4:g}"') if line.startswith('.TR:') else line
+    return [line.replace(whole, f'Stop="{stop * HEAD:g}"') if line.startswith('.TR:') else line
             for line in tevo]
 
 

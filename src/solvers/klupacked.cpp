@@ -189,43 +189,32 @@ double refactorPacked(const int* Ap, const int* Ai, const double* a, const doubl
 }
 
 // KLU's solve of one right-hand side (see klu_solve, klu_lsolve and klu_usolve).
-void solvePacked(const klu_symbolic* s, const klu_numeric* f, const double* rs, double* b,
-                 const packedPlan& plan) {
+void solvePacked(const int* Ap, const int* Ai, const klu_symbolic* s, const klu_numeric* f,
+                 const double* rs, double* b, packedPlan& plan) {
+  if (plan.built != f) plan.build(Ap, Ai, s, f);
   double* x = static_cast<double*>(f->Xwork);
   const int n = s->n;
   const int* P = f->Pnum;
   const int* Q = s->Q;
   const double* Udiag = static_cast<const double*>(f->Udiag);
   const double* Offx = static_cast<const double*>(f->Offx);
-  const bool planned = plan.built == f;
   for (int k = 0; k < n; k++) x[k] = b[P[k]] / rs[P[k]];
   for (int blk = s->nblocks - 1; blk >= 0; blk--) {
     const int k1 = s->R[blk], k2 = s->R[blk + 1], nk = k2 - k1;
     if (nk == 1) {
       x[k1] = x[k1] / Udiag[k1];
     } else {
-      void* lu = f->LUbx[blk];
       double* xb = x + k1;
-      auto lower = [&](int k) {
-        if (planned) return plan.lower[(std::size_t)(k1 + k)];
-        const packed l = packedColumn(lu, f->Lip + k1, f->Llen + k1, k);
-        return packedPlan::column{l.index, l.value, l.length};
-      };
-      auto upper = [&](int k) {
-        if (planned) return plan.upper[(std::size_t)(k1 + k)];
-        const packed u = packedColumn(lu, f->Uip + k1, f->Ulen + k1, k);
-        return packedPlan::column{u.index, u.value, u.length};
-      };
+      const packedPlan::column* L = plan.lower.data() + k1;
+      const packedPlan::column* U = plan.upper.data() + k1;
       for (int k = 0; k < nk; k++) {
         const double xk = xb[k];
-        const packedPlan::column l = lower(k);
-        for (int p = 0; p < l.length; p++) xb[l.index[p]] -= l.value[p] * xk;
+        for (int p = 0; p < L[k].length; p++) xb[L[k].index[p]] -= L[k].value[p] * xk;
       }
       for (int k = nk - 1; k >= 0; k--) {
         const double xk = xb[k] / Udiag[k1 + k];
         xb[k] = xk;
-        const packedPlan::column u = upper(k);
-        for (int p = 0; p < u.length; p++) xb[u.index[p]] -= u.value[p] * xk;
+        for (int p = 0; p < U[k].length; p++) xb[U[k].index[p]] -= U[k].value[p] * xk;
       }
     }
     if (blk > 0)

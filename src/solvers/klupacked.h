@@ -23,8 +23,8 @@ public:
 private:
   friend double refactorPacked(const int*, const int*, const double*, const double*,
                                const klu_symbolic*, klu_numeric*, packedPlan&);
-  friend void solvePacked(const klu_symbolic*, const klu_numeric*, const double*, double*,
-                          const packedPlan&);
+  friend void solvePacked(const int*, const int*, const klu_symbolic*, const klu_numeric*,
+                          const double*, double*, packedPlan&);
   void build(const int* Ap, const int* Ai, const klu_symbolic* s, const klu_numeric* f);
 
   const klu_numeric* built = nullptr;
@@ -60,9 +60,9 @@ double refactorPacked(const int* Ap, const int* Ai, const double* a, const doubl
                       const klu_symbolic* s, klu_numeric* f, packedPlan& plan);
 
 // b over the rows' scales rs solved with the factors f, in place.
-// The plan's columns are read where it was built for f.
-void solvePacked(const klu_symbolic* s, const klu_numeric* f, const double* rs, double* b,
-                 const packedPlan& plan);
+// The plan is built for f (on the pattern Ap, Ai) where it is not yet.
+void solvePacked(const int* Ap, const int* Ai, const klu_symbolic* s, const klu_numeric* f,
+                 const double* rs, double* b, packedPlan& plan);
 
 } // namespace tevo
 

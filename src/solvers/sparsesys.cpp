@@ -336,7 +336,8 @@ template <class T>
 void sparsesys<T>::substitute(T* x, bool transposed) {
   if constexpr (ownScaling) {
     if (!transposed && packedUsable(solver->numeric)) {
-      solvePacked(solver->symbolic, solver->numeric, rowScale.data(), x, solver->plan);
+      solvePacked(columns(), rows(), solver->symbolic, solver->numeric, rowScale.data(), x,
+                  solver->plan);
       return;
     }
   }

@@ -44,68 +44,41 @@
 
 namespace tevo {
 
-// The capacitance list of a class D's shape (modelframe.cpp) built at compile time from D's
-// declarations, in the same order: per (charge, probe) the loop of calcTR that stamps it, its
-// tensor indices and places, sorted by loop, charge nodes and probe nodes.
+// The charge entries and the capacitance list of a class D's shape (modelframe.h), built at
+// compile time from D's declarations by the shape's own rules and in its orders.
 template <class D> struct transientTable {
-  using entry = modelframe::shape::entry;
+  using shape = modelframe::shape;
   static constexpr int nodes = D::terminals + (int)D::internals.size();
   static constexpr int nprobes = (int)std::tuple_size<decltype(D::probes)>::value;
   static constexpr int ncharges = (int)std::tuple_size<decltype(D::charges)>::value;
-  static constexpr int column(int a, int b) { return b == modelframe::gnd ? a : b; }
-  static constexpr bool before(const entry& p, const entry& q) {
-    if (p.loop != q.loop) return p.loop < q.loop;
-    if (p.i != q.i) return p.i < q.i;
-    if (p.j != q.j) return p.j < q.j;
-    if (p.k != q.k) return p.k < q.k;
-    return p.l < q.l;
-  }
-  static constexpr std::array<entry, (std::size_t)ncharges * nprobes> build() {
-    std::array<entry, (std::size_t)ncharges * nprobes> r{};
-    std::size_t m = 0;
-    for (int s = 0; s < ncharges; s++) {
-      const int i = D::charges[s].a, j = column(D::charges[s].a, D::charges[s].b);
-      for (int k = 0; k < nprobes; k++) {
-        const int x = D::probes[k].x, y = column(x, D::probes[k].y);
-        const int loop = i != j ? (x != y ? 3 : 4) : (x != y ? 5 : 6);
-        auto at = [](int row, int col) { return 2 * (row * nodes + col); };
-        r[m++] = {loop, i, j, x, y, s * nprobes + k, at(i, x), at(j, y), at(i, y), at(j, x),
-                  2 * i, 2 * j};
-      }
-    }
-    for (std::size_t a = 1; a < m; a++)
+  // insertion sort: the keys are distinct, so the order is std::sort's
+  template <class T, std::size_t N>
+  static constexpr std::array<T, N> sorted(std::array<T, N> r, bool (*before)(const T&, const T&)) {
+    for (std::size_t a = 1; a < N; a++)
       for (std::size_t b = a; b > 0 && before(r[b], r[b - 1]); b--) {
-        const entry t = r[b];
+        const T t = r[b];
         r[b] = r[b - 1];
         r[b - 1] = t;
       }
     return r;
   }
-  static constexpr std::array<entry, (std::size_t)ncharges * nprobes> capacitances = build();
-
-  // The entries of the charges, ordered as calcTR's loops 1 (across nodes, by rows) and 2 (to
-  // ground) visit them.
-  using chargeEntry = modelframe::shape::chargeEntry;
-  static constexpr bool earlier(const chargeEntry& p, const chargeEntry& q) {
-    if ((p.a == p.b) != (q.a == q.b)) return p.a != p.b;
-    if (p.a != q.a) return p.a < q.a;
-    return p.b < q.b;
+  static constexpr std::array<shape::chargeEntry, (std::size_t)ncharges> chargeList() {
+    std::array<shape::chargeEntry, (std::size_t)ncharges> r{};
+    for (int s = 0; s < ncharges; s++) r[(std::size_t)s] = shape::chargeOf(nodes, s, D::charges[s]);
+    return sorted(r, shape::chargeBefore);
   }
-  static constexpr std::array<chargeEntry, (std::size_t)ncharges> chargeList() {
-    std::array<chargeEntry, (std::size_t)ncharges> r{};
-    for (int s = 0; s < ncharges; s++) {
-      const int i = D::charges[s].a, j = column(D::charges[s].a, D::charges[s].b);
-      r[(std::size_t)s] = {i, j, i * nodes + j, 2 * s};
-    }
-    for (std::size_t a = 1; a < r.size(); a++)
-      for (std::size_t b = a; b > 0 && earlier(r[b], r[b - 1]); b--) {
-        const chargeEntry t = r[b];
-        r[b] = r[b - 1];
-        r[b - 1] = t;
-      }
-    return r;
+  static constexpr std::array<shape::entry, (std::size_t)ncharges * nprobes> capacitanceList() {
+    std::array<shape::entry, (std::size_t)ncharges * nprobes> r{};
+    std::size_t m = 0;
+    for (int s = 0; s < ncharges; s++)
+      for (int k = 0; k < nprobes; k++)
+        r[m++] = shape::capacitanceOf(nodes, nprobes, s, D::charges[s], k, D::probes[k]);
+    return sorted(r, shape::capacitanceBefore);
   }
-  static constexpr std::array<chargeEntry, (std::size_t)ncharges> chargeEntries = chargeList();
+  static constexpr std::array<shape::chargeEntry, (std::size_t)ncharges> chargeEntries =
+      chargeList();
+  static constexpr std::array<shape::entry, (std::size_t)ncharges * nprobes> capacitances =
+      capacitanceList();
 };
 
 // The contributions (modelframe.h) on the declarations of a class D (its static constexpr probes,

@@ -33,12 +33,6 @@ std::vector<std::uint32_t>& declaring() {
   return rows;
 }
 
-// Which of calcTR's loops 3 to 6 stamps the capacitance of charge [i][j] by probe [k][l].
-int loopOf(int i, int j, int k, int l) {
-  if (i != j) return k != l ? 3 : 4;
-  return k != l ? 5 : 6;
-}
-
 } // namespace
 
 modelframe::shape::shape(const char* type, int terminals, const char* const* internals,
@@ -61,25 +55,15 @@ modelframe::shape::shape(const char* type, int terminals, const char* const* int
   for (int s = 0; s < ncharges; s++) {
     const branch& c = charges[s];
     TEVO_PRECONDITION(node(c.a, false) && node(c.b, true) && c.a != c.b);
-    int i = c.a, j = column(c.a, c.b);
-    TEVO_PRECONDITION(slot[i * nodes + j] < 0);
-    slot[i * nodes + j] = s;
-    chargeEntries.push_back({i, j, i * nodes + j, 2 * s});
-    // real parts only: a complex entry is two doubles
-    auto at = [this](int r, int c) { return 2 * (r * nodes + c); };
-    for (int k = 0; k < nprobes; k++) {
-      int x = probes[k].x, y = column(x, probes[k].y);
-      capacitances.push_back({loopOf(i, j, x, y), i, j, x, y, s * nprobes + k, at(i, x), at(j, y),
-                              at(i, y), at(j, x), 2 * i, 2 * j});
-    }
+    const chargeEntry e = chargeOf(nodes, s, c);
+    TEVO_PRECONDITION(slot[e.at] < 0);
+    slot[e.at] = s;
+    chargeEntries.push_back(e);
+    for (int k = 0; k < nprobes; k++)
+      capacitances.push_back(capacitanceOf(nodes, nprobes, s, c, k, probes[k]));
   }
-  std::sort(chargeEntries.begin(), chargeEntries.end(), [](const chargeEntry& p,
-                                                           const chargeEntry& q) {
-    return std::make_tuple(p.a == p.b, p.a, p.b) < std::make_tuple(q.a == q.b, q.a, q.b);
-  });
-  std::sort(capacitances.begin(), capacitances.end(), [](const entry& p, const entry& q) {
-    return std::tie(p.loop, p.i, p.j, p.k, p.l) < std::tie(q.loop, q.i, q.j, q.k, q.l);
-  });
+  std::sort(chargeEntries.begin(), chargeEntries.end(), chargeBefore);
+  std::sort(capacitances.begin(), capacitances.end(), capacitanceBefore);
   TEVO_PRECONDITION(capacitances.size() <= 65536);  // an instance lists its places as shorts
 
   for (int e = 0; e < nnoise; e++) {

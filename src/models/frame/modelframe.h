@@ -158,6 +158,33 @@ public:
       int ik, jl, il, jk, ii, ij;
     };
     std::vector<entry> capacitances;
+    // The entries of charge s on branch c, alone and by probe k (p), in a model of the given
+    // nodes and probes; the orders of the two lists. Constant expressions, so that a class can
+    // build its own lists at compile time (model.h).
+    static constexpr int columnOf(int a, int b) { return b == gnd ? a : b; }
+    static constexpr chargeEntry chargeOf(int nodes, int s, branch c) {
+      const int i = c.a, j = columnOf(c.a, c.b);
+      return {i, j, i * nodes + j, 2 * s};
+    }
+    static constexpr entry capacitanceOf(int nodes, int nprobes, int s, branch c, int k,
+                                         probe p) {
+      const int i = c.a, j = columnOf(c.a, c.b), x = p.x, y = columnOf(p.x, p.y);
+      // which of calcTR's loops 3 to 6 stamps it; the places are of real parts (two doubles a
+      // complex entry)
+      const int loop = i != j ? (x != y ? 3 : 4) : (x != y ? 5 : 6);
+      return {loop, i, j, x, y, s * nprobes + k, 2 * (i * nodes + x), 2 * (j * nodes + y),
+              2 * (i * nodes + y), 2 * (j * nodes + x), 2 * i, 2 * j};
+    }
+    static constexpr bool chargeBefore(const chargeEntry& p, const chargeEntry& q) {
+      if ((p.a == p.b) != (q.a == q.b)) return p.a != p.b;
+      return p.a != q.a ? p.a < q.a : p.b < q.b;
+    }
+    static constexpr bool capacitanceBefore(const entry& p, const entry& q) {
+      if (p.loop != q.loop) return p.loop < q.loop;
+      if (p.i != q.i) return p.i < q.i;
+      if (p.j != q.j) return p.j < q.j;
+      return p.k != q.k ? p.k < q.k : p.l < q.l;
+    }
 
     // A set of couplings that instances of the class have declared, kept once for all of them
     // for the rest of the process (the sets that parameters select are few): per node a bit for
@@ -420,7 +447,7 @@ protected:
 private:
   // The column of the entry [a][b] of a charge, probe or noise source from a to b: b, or a for
   // one to ground, whose entry is on the diagonal.
-  static int column(int a, int b) { return b == gnd ? a : b; }
+  static constexpr int column(int a, int b) { return shape::columnOf(a, b); }
   // gnd <= x < n as one unsigned comparison
   void checkNodes(int a, int b) const { checkNodes(declared(), a, b); }
   static void checkNodes(const declarations& d, int a, int b) {
@@ -436,18 +463,17 @@ private:
   // After the set-up steps: the declared groups with the pairs every model couples, as the
   // class's set of them (none where nothing was declared).
   void finishCouplings();
-  // Whether the Jacobians of this evaluation are 0 outside the couplings; the evaluation fails
-  // where they are not.
-  bool withinCouplings() { return withinCouplings(n * n); }
+  // Whether the Jacobians of this evaluation (their first count entries, n * n) are 0 outside
+  // the couplings; the evaluation fails where they are not.
   inline bool withinCouplings(int count);
   void outsideCouplings(int a, int b);
-  // Stamps a current or a charge given as its value and count partials: each(i, k, d) yields
-  // partial i as the derivative d by probe k, ascending in k; by(k) is the derivative by probe k
-  // (0 for one not given).
   // Each partial of a contribution (kind, from a to b) that is not 0, as each(i, k, d) yields
   // them: one without a finite value is reported, then use(k, d) takes it.
   template <class Each, class Use>
   void eachPartial(const char* kind, int a, int b, int count, Each each, Use use);
+  // Stamps a current or a charge given as its value and count partials: each(i, k, d) yields
+  // partial i as the derivative d by probe k, ascending in k; by(k) is the derivative by probe k
+  // (0 for one not given).
   template <class Each, class By>
   void addCurrent(const declarations& d, int a, int b, double I, int count, Each each, By by);
   template <class Each, class By>

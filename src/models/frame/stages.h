@@ -51,43 +51,32 @@ TEVO_CONTRIBUTION void modelframe::initVerilogOn(const sizes& z) {
 TEVO_CONTRIBUTION void modelframe::integrateChargesOn(const sizes& z, double* I) {
   if (z.ncharges == 0) return;  // nor states
   const double* Q = branchCharge.data;
-  if (trapezoidalStep()) {
-    const double* coefficient = getCoefficients();
-    const double c0 = coefficient[0], c1 = coefficient[1];
-    double* now = positionValues(0);
-    const double* before = positionValues(1);
-    for (int i = 0; i < z.ncharges; i++) {
-      const shape::chargeEntry& c = z.charges[i];
-      const double q = Q[c.at];
-      if (q == 0.0) continue;
-      const int state = c.state;
-      now[state] = q;
-      const double ieq = c1 * before[state] - before[state + 1];
-      now[state + 1] = c0 * now[state] + ieq;
-      if (c.a != c.b) {
-        const double flow = polarity * now[state + 1];
-        I[2 * c.a] += -flow;
-        I[2 * c.b] += +flow;
-      } else {
-        I[2 * c.a] += -polarity * now[state + 1];
-      }
-    }
-    return;
-  }
+  const bool trapezoidal = trapezoidalStep();
+  const double* coefficient = getCoefficients();
+  double* now = trapezoidal ? positionValues(0) : nullptr;
+  const double* before = trapezoidal ? positionValues(1) : nullptr;
   for (int i = 0; i < z.ncharges; i++) {
     const shape::chargeEntry& c = z.charges[i];
-    double q = Q[c.at];
+    const double q = Q[c.at];
     if (q == 0.0) continue;
-    int state = c.state;
-    double unused1, unused2;
-    setState(state, q);
-    integrate(state, 0, unused1, unused2);
+    const int state = c.state;
+    double current;
+    if (trapezoidal) {
+      now[state] = q;
+      const double ieq = coefficient[1] * before[state] - before[state + 1];
+      current = now[state + 1] = coefficient[0] * now[state] + ieq;
+    } else {
+      double unused1, unused2;
+      setState(state, q);
+      integrate(state, 0, unused1, unused2);
+      current = getState(state + 1);
+    }
     if (c.a != c.b) {
-      double flow = polarity * getState(state + 1);
+      const double flow = polarity * current;
       I[2 * c.a] += -flow;
       I[2 * c.b] += +flow;
     } else {
-      I[2 * c.a] += -polarity * getState(state + 1);
+      I[2 * c.a] += -polarity * current;
     }
   }
 }
