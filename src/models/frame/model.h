@@ -162,7 +162,7 @@ protected:
     static constexpr modelframe::shape::entry e = transientTable<D>::capacitances[K];
     const double c = this->branchCapacitance[e.index];
     if (c == 0.0) return;
-    modelframe::stampCapacitance(e, c * unit, Y, I, V);
+    this->template stampCapacitanceOf<e.loop>(e, c * unit, Y, I, V);
   }
 
   // D's lists as the frame's contributions read them: the layout's, at compile time.

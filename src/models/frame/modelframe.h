@@ -345,6 +345,10 @@ protected:
   // at the node voltages V.
   inline void stampCapacitance(const shape::entry& e, double g, double* Y, double* I,
                                const double* V) const;
+  // the same for an entry of the given loop (3 to 6)
+  template <int loop>
+  void stampCapacitanceOf(const shape::entry& e, double g, double* Y, double* I,
+                          const double* V) const;
   // count values set to 0 by the library's clearing of memory, out of line: inlined with a
   // constant count it becomes a string instruction that is slow to start at these sizes
   static void clearValues(double* values, int count);

@@ -83,10 +83,10 @@ TEVO_CONTRIBUTION void modelframe::integrateChargesOn(const sizes& z, double* I)
 
 // Its loop's stamps of the conductance g of a capacitance: +g at [i][k] and [j][l], -g at [i][l]
 // and [j][k], the companion current at i and j (the entries of ground left out).
-TEVO_CONTRIBUTION void modelframe::stampCapacitance(const shape::entry& e, double g, double* Y,
-                                                    double* I, const double* V) const {
-  switch (e.loop) {
-  case 3: {
+template <int loop>
+TEVO_CONTRIBUTION void modelframe::stampCapacitanceOf(const shape::entry& e, double g, double* Y,
+                                                      double* I, const double* V) const {
+  if constexpr (loop == 3) {
     double flow = polarity * g * (V[e.k] - V[e.l]);
     Y[e.ik] += +g;
     Y[e.jl] += +g;
@@ -94,25 +94,29 @@ TEVO_CONTRIBUTION void modelframe::stampCapacitance(const shape::entry& e, doubl
     Y[e.jk] += -g;
     I[e.ii] += +flow;
     I[e.ij] += -flow;
-    break;
-  }
-  case 4: {
+  } else if constexpr (loop == 4) {
     double flow = polarity * g * V[e.k];
     Y[e.ik] += +g;
     Y[e.jk] += -g;
     I[e.ii] += +flow;
     I[e.ij] += -flow;
-    break;
-  }
-  case 5:
+  } else if constexpr (loop == 5) {
     Y[e.ik] += +g;
     Y[e.il] += -g;
     I[e.ii] += polarity * g * (V[e.k] - V[e.l]);
-    break;
-  default:
+  } else {
     Y[e.ik] += +g;
     I[e.ii] += polarity * g * V[e.k];
-    break;
+  }
+}
+
+TEVO_CONTRIBUTION void modelframe::stampCapacitance(const shape::entry& e, double g, double* Y,
+                                                    double* I, const double* V) const {
+  switch (e.loop) {
+  case 3: return stampCapacitanceOf<3>(e, g, Y, I, V);
+  case 4: return stampCapacitanceOf<4>(e, g, Y, I, V);
+  case 5: return stampCapacitanceOf<5>(e, g, Y, I, V);
+  default: return stampCapacitanceOf<6>(e, g, Y, I, V);
   }
 }
 
