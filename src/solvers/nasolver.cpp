@@ -1306,45 +1306,73 @@ template <class T>
 double nasolver<T>::residualShare() const {
   const int N = countNodes(), M = countVoltageSources();
   if (!x || x->size() != (std::size_t)(N + M)) return 0;
-  struct row {
-    T miss = T(0);
-    double largest = 0, terms = 0;
-  };
-  std::vector<row> rows((std::size_t)(N + M));
-  // Adds a times x(column), or a alone for column -1, to the circuit's sum for row r.
-  auto add = [this](std::complex<double> entry, int column, T& sum, row& r) {
-    T term = MatValX(entry, (T*)nullptr);
-    if (column >= 0) term *= (*x)(column);
-    sum += term;
-    r.terms += std::abs(term);
-  };
+  // Every DC iteration takes this test: the rows are kept between calls, the circuits' entries
+  // read from their storage, and each sum gathered in a register (the terms in their order).
+  residualRows.assign((std::size_t)(N + M), residual_row{});
+  residual_row* rows = residualRows.data();
+  const T* v = x->getData();
+  auto value = [](std::complex<double> z) { return MatValX(z, (T*)nullptr); };
   for (const auto& [s, terms] : circuitsWithTerminals()) {
-    const std::vector<terminal>& ts = *terms;
-    const int first = s->getVoltageSource(), last = std::min(first + s->getVoltageSources(), M);
+    const terminal* ts = terms->data();
+    const std::size_t count = terms->size();
+    const int size = s->getSize(), own = s->getVoltageSources();
+    const int first = s->getVoltageSource(), last = std::min(first + own, M);
     const bool injects = s->isISource() || s->isNonLinear();  // as createIVector reads I
-    for (const terminal& t : ts) {
-      row& r = rows[(std::size_t)t.row];
+    const std::complex<double>*Y = s->entriesY(), *B = s->entriesB(), *C = s->entriesC(),
+                              *D = s->entriesD();
+    for (std::size_t a = 0; a < count; a++) {
+      const terminal& t = ts[a];
+      residual_row& r = rows[(std::size_t)t.row];
+      double sum = r.terms;
       T i = T(0);
-      for (const terminal& q : ts) add(s->getY(t.port, q.port), q.row, i, r);
-      for (int k = first; k < last; k++) add(s->getB(t.port, k), N + k, i, r);
-      if (injects) add(-s->getI(t.port), -1, i, r);
+      const std::complex<double>* y = Y + (std::size_t)t.port * size;
+      for (std::size_t b = 0; b < count; b++) {
+        const T term = value(y[ts[b].port]) * v[ts[b].row];
+        i += term;
+        sum += std::abs(term);
+      }
+      for (int k = first; k < last; k++) {
+        const T term = value(B[(std::size_t)(k - first) * size + t.port]) * v[N + k];
+        i += term;
+        sum += std::abs(term);
+      }
+      if (injects) {
+        const T term = value(-s->getI(t.port));
+        i += term;
+        sum += std::abs(term);
+      }
+      r.terms = sum;
       r.miss += i;
       r.largest = std::max(r.largest, std::abs(i));
     }
     for (int k = first; k < last; k++) {
-      row& r = rows[(std::size_t)(N + k)];
+      residual_row& r = rows[(std::size_t)(N + k)];
+      double sum = r.terms;
       T e = T(0);
-      for (const terminal& q : ts) add(s->getC(k, q.port), q.row, e, r);
-      for (int l = first; l < last; l++) add(s->getD(k, l), N + l, e, r);
-      add(-s->getE(k), -1, e, r);
+      const std::complex<double>* c = C + (std::size_t)(k - first) * size;
+      for (std::size_t b = 0; b < count; b++) {
+        const T term = value(c[ts[b].port]) * v[ts[b].row];
+        e += term;
+        sum += std::abs(term);
+      }
+      const std::complex<double>* d = D + (std::size_t)(k - first) * own;
+      for (int l = first; l < last; l++) {
+        const T term = value(d[l - first]) * v[N + l];
+        e += term;
+        sum += std::abs(term);
+      }
+      const T term = value(-s->getE(k));
+      e += term;
+      sum += std::abs(term);
+      r.terms = sum;
       r.miss += e;
       r.largest = r.terms;
     }
   }
   double worst = 0;
   for (int k = 0; k < N + M; k++) {
-    row& r = rows[(std::size_t)k];
-    if (convHelper == CONV_GMinStepping) r.miss += gMin * (*x)(k);  // the diagonal it adds
+    residual_row& r = rows[(std::size_t)k];
+    if (convHelper == CONV_GMinStepping) r.miss += gMin * v[k];  // the diagonal it adds
     double allowed = (k < N ? abstol : vntol) + reltol * r.largest + roundingShare * r.terms;
     double share = std::abs(r.miss) / allowed;
     if (std::isnan(share)) return HUGE_VAL;

@@ -384,6 +384,12 @@ private:
   // The circuits with terminals in the net's order, with their terminals: found once per index,
   // at the first call.
   mutable std::vector<std::pair<const circuit*, const std::vector<terminal>*>> inNetOrder;
+  // residualShare's sums per row: the miss, the largest circuit's share of it, the terms
+  struct residual_row {
+    T miss = T(0);
+    double largest = 0, terms = 0;
+  };
+  mutable std::vector<residual_row> residualRows;
   const std::vector<std::pair<const circuit*, const std::vector<terminal>*>>&
   circuitsWithTerminals() const;
   std::vector<const std::vector<terminal>*> attachedTerminals;  // per attached entry, its circuit's
