@@ -48,26 +48,28 @@ TEVO_CONTRIBUTION void modelframe::addCurrent(const declarations& d, int a, int 
   if (a != gnd) nodeCurrent[a] -= I;
   if (b != gnd) nodeCurrent[b] += I;
   double* product = hbActive ? currentProduct : nodeCurrent;
-  double* Ja = a != gnd ? staticJacobian.data + a * d.nodes : nullptr;
-  double* Jb = b != gnd ? staticJacobian.data + b * d.nodes : nullptr;
+  // a ground side has no row; its flag says so, and its row pointer (of node 0) goes unused
+  const bool rowA = a != gnd, rowB = b != gnd;
+  double* Ja = staticJacobian.data + (rowA ? a : 0) * d.nodes;
+  double* Jb = staticJacobian.data + (rowB ? b : 0) * d.nodes;
   // the products' terms summed in registers, in the same order, and stored once
-  double productA = Ja ? product[a] : 0.0, productB = Jb ? product[b] : 0.0;
+  double productA = rowA ? product[a] : 0.0, productB = rowB ? product[b] : 0.0;
   eachPartial("current", a, b, count, each, [&](int k, double slope) __attribute__((always_inline)) {
     const probe& p = d.probes[k];
     double term = slope * probeV[k];
-    if (Ja) {
+    if (rowA) {
       Ja[p.x] += slope;
       if (p.y != gnd) Ja[p.y] -= slope;
       productA += term;
     }
-    if (Jb) {
+    if (rowB) {
       Jb[p.x] -= slope;
       if (p.y != gnd) Jb[p.y] += slope;
       productB -= term;
     }
   });
-  if (Ja) product[a] = productA;
-  if (Jb) product[b] = productB;
+  if (rowA) product[a] = productA;
+  if (rowB) product[b] = productB;
 }
 
 template <class Each, class By>

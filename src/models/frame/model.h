@@ -165,9 +165,14 @@ protected:
     this->template stampCapacitanceOf<e.loop>(e, c * unit, Y, I, V);
   }
 
+  // D's probes in a list hidden from the dynamic linker, which no other module's copy can then
+  // stand in for: the compiler takes its nodes as constants where a contribution is inlined.
+  struct __attribute__((visibility("hidden"))) probeList {
+    static constexpr auto list = D::probes;
+  };
   // D's lists as the frame's contributions read them: the layout's, at compile time.
   static constexpr declarations own() {
-    return {D::probes.data(), probeCount(), D::terminals + (int)D::internals.size(),
+    return {probeList::list.data(), probeCount(), D::terminals + (int)D::internals.size(),
             D::limited.data(), (int)D::limited.size()};
   }
 };

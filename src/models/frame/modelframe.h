@@ -516,6 +516,13 @@ private:
   void fail(const char* quantity, const char* format, ...) __attribute__((format(printf, 3, 4)));
   void nonFinite(const char* kind, int a, int b, int k, double x);
   bool finalValues(const double* values, const char* kind);
+  // Whether the count values are all finite: x - x is 0 for a finite x and NaN otherwise, so
+  // one sum tells, without a test a value.
+  static bool allFinite(const double* values, int count) {
+    double sum = 0;
+    for (int i = 0; i < count; i++) sum += values[i] - values[i];
+    return sum == 0;
+  }
 
   const shape& layout;
   int n;

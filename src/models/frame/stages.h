@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include <emmintrin.h>
+
 #include "models/frame/modelframe.h"
 
 namespace tevo {
@@ -149,14 +151,22 @@ TEVO_CONTRIBUTION void modelframe::finishDCOn(const sizes& z) {
   const int nodes = z.nodes;
   limitFresh = false;
   if (z.nlimited > 0) setLimited(limitShifted);
-  if (failed || !finalValues(nodeCurrent, "current")) return;
+  if (failed || (!allFinite(nodeCurrent, nodes) && !finalValues(nodeCurrent, "current"))) return;
   if (coupling && !withinCouplings(nodes * nodes)) return;
   for (int i = 0; i < nodes; i++) setI(i, nodeCurrent[i]);
   // Y is n x n in the Jacobian's row-major order: one pass over both, real parts and zero
-  // imaginary parts
+  // imaginary parts, two entries a step (the arrays are apart, which the compiler cannot see)
   double* Y = realPartsY();
   const double* J = staticJacobian.data;
-  for (int k = 0; k < nodes * nodes; k++) {
+  const int count = nodes * nodes;
+  const __m128d zero = _mm_setzero_pd();
+  int k = 0;
+  for (; k + 2 <= count; k += 2) {
+    const __m128d j = _mm_loadu_pd(J + k);
+    _mm_storeu_pd(Y + 2 * k, _mm_unpacklo_pd(j, zero));
+    _mm_storeu_pd(Y + 2 * k + 2, _mm_unpackhi_pd(j, zero));
+  }
+  for (; k < count; k++) {
     Y[2 * k] = J[k];
     Y[2 * k + 1] = 0.0;
   }
