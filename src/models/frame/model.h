@@ -45,8 +45,11 @@
 namespace tevo {
 
 // The charge entries and the capacitance list of a class D's shape (modelframe.h), built at
-// compile time from D's declarations by the shape's own rules and in its orders.
-template <class D> struct transientTable {
+// compile time from D's declarations by the shape's own rules and in its orders, with copies of
+// D's probes and limited probes. Hidden from the dynamic linker, so that no other module's copy
+// can stand in for them: the compiler takes what the frame's inlined steps read of them as
+// constants.
+template <class D> struct __attribute__((visibility("hidden"))) declarationTable {
   using shape = modelframe::shape;
   static constexpr int nodes = D::terminals + (int)D::internals.size();
   static constexpr int nprobes = (int)std::tuple_size<decltype(D::probes)>::value;
@@ -79,6 +82,8 @@ template <class D> struct transientTable {
       chargeList();
   static constexpr std::array<shape::entry, (std::size_t)ncharges * nprobes> capacitances =
       capacitanceList();
+  static constexpr auto probes = D::probes;
+  static constexpr auto limited = D::limited;
 };
 
 // The contributions (modelframe.h) on the declarations of a class D (its static constexpr probes,
@@ -115,7 +120,7 @@ protected:
   // The transient stamps on D's table, each capacitance with its places as constants: the
   // numbers and the order of the frame's own (checked against the shape's list once).
   void stampCharges() override {
-    using T = transientTable<D>;
+    using T = declarationTable<D>;
     constexpr std::size_t count = T::capacitances.size();
     if constexpr (count == 0 || count > max_unrolled) {
       modelframe::stampCharges();
@@ -134,7 +139,7 @@ protected:
 public:
   // The steps of every evaluation on D's sizes and lists, constants here.
   void initVerilog() override {
-    using T = transientTable<D>;
+    using T = declarationTable<D>;
     static const bool same = this->chargeEntriesAre(T::chargeEntries.data(), T::ncharges);
     TEVO_PRECONDITION(same);
     this->initVerilogOn(ownSizes());
@@ -143,9 +148,9 @@ public:
 protected:
   void finishDC() override { this->finishDCOn(ownSizes()); }
   static constexpr sizes ownSizes() {
-    using T = transientTable<D>;
+    using T = declarationTable<D>;
     return {T::nodes, T::nprobes, (int)D::limited.size(), T::ncharges, T::ncharges * T::nprobes,
-            D::probes.data(), T::chargeEntries.data()};
+            T::probes.data(), T::chargeEntries.data()};
   }
 
   static constexpr int probeCount() { return (int)std::tuple_size<decltype(D::probes)>::value; }
@@ -159,21 +164,17 @@ protected:
   // An entry that compares equal to 0 is skipped (one no evaluation has written is 0).
   template <std::size_t K>
   TEVO_CONTRIBUTION void stampCapacitance(double* Y, double* I, double unit, const double* V) {
-    static constexpr modelframe::shape::entry e = transientTable<D>::capacitances[K];
+    static constexpr modelframe::shape::entry e = declarationTable<D>::capacitances[K];
     const double c = this->branchCapacitance[e.index];
     if (c == 0.0) return;
     this->template stampCapacitanceOf<e.loop>(e, c * unit, Y, I, V);
   }
 
-  // D's probes in a list hidden from the dynamic linker, which no other module's copy can then
-  // stand in for: the compiler takes its nodes as constants where a contribution is inlined.
-  struct __attribute__((visibility("hidden"))) probeList {
-    static constexpr auto list = D::probes;
-  };
   // D's lists as the frame's contributions read them: the layout's, at compile time.
   static constexpr declarations own() {
-    return {probeList::list.data(), probeCount(), D::terminals + (int)D::internals.size(),
-            D::limited.data(), (int)D::limited.size()};
+    return {declarationTable<D>::probes.data(), probeCount(),
+            D::terminals + (int)D::internals.size(), declarationTable<D>::limited.data(),
+            (int)D::limited.size()};
   }
 };
 
