@@ -1306,65 +1306,42 @@ template <class T>
 double nasolver<T>::residualShare() const {
   const int N = countNodes(), M = countVoltageSources();
   if (!x || x->size() != (std::size_t)(N + M)) return 0;
-  // Every DC iteration takes this test: the rows are kept between calls, the circuits' entries
-  // read from their storage, and each sum gathered in a register (the terms in their order).
+  // Every DC iteration takes this test: the rows are kept between calls, and each row's sums of
+  // a circuit gathered in registers (the terms in their order).
   residualRows.assign((std::size_t)(N + M), residual_row{});
   residual_row* rows = residualRows.data();
   const T* v = x->getData();
-  auto value = [](std::complex<double> z) { return MatValX(z, (T*)nullptr); };
+  // Adds a term to a circuit's sum for a row and its magnitude to the row's.
+  auto add = [](T term, T& sum, double& terms) {
+    sum += term;
+    terms += std::abs(term);
+  };
+  auto value = [](std::complex<double> a) { return MatValX(a, (T*)nullptr); };
   for (const auto& [s, terms] : circuitsWithTerminals()) {
-    const terminal* ts = terms->data();
-    const std::size_t count = terms->size();
-    const int size = s->getSize(), own = s->getVoltageSources();
-    const int first = s->getVoltageSource(), last = std::min(first + own, M);
+    const std::vector<terminal>& ts = *terms;
+    const int first = s->getVoltageSource(), last = std::min(first + s->getVoltageSources(), M);
     const bool injects = s->isISource() || s->isNonLinear();  // as createIVector reads I
-    const std::complex<double>*Y = s->entriesY(), *B = s->entriesB(), *C = s->entriesC(),
-                              *D = s->entriesD();
-    for (std::size_t a = 0; a < count; a++) {
-      const terminal& t = ts[a];
+    const std::complex<double>* Y = s->entriesY();  // row p at p * size, as getY reads it
+    for (const terminal& t : ts) {
       residual_row& r = rows[(std::size_t)t.row];
-      double sum = r.terms;
       T i = T(0);
-      const std::complex<double>* y = Y + (std::size_t)t.port * size;
-      for (std::size_t b = 0; b < count; b++) {
-        const T term = value(y[ts[b].port]) * v[ts[b].row];
-        i += term;
-        sum += std::abs(term);
-      }
-      for (int k = first; k < last; k++) {
-        const T term = value(B[(std::size_t)(k - first) * size + t.port]) * v[N + k];
-        i += term;
-        sum += std::abs(term);
-      }
-      if (injects) {
-        const T term = value(-s->getI(t.port));
-        i += term;
-        sum += std::abs(term);
-      }
-      r.terms = sum;
+      double magnitudes = r.terms;
+      const std::complex<double>* y = Y + (std::size_t)t.port * s->getSize();
+      for (const terminal& q : ts) add(value(y[q.port]) * v[q.row], i, magnitudes);
+      for (int k = first; k < last; k++) add(value(s->getB(t.port, k)) * v[N + k], i, magnitudes);
+      if (injects) add(value(-s->getI(t.port)), i, magnitudes);
+      r.terms = magnitudes;
       r.miss += i;
       r.largest = std::max(r.largest, std::abs(i));
     }
     for (int k = first; k < last; k++) {
       residual_row& r = rows[(std::size_t)(N + k)];
-      double sum = r.terms;
       T e = T(0);
-      const std::complex<double>* c = C + (std::size_t)(k - first) * size;
-      for (std::size_t b = 0; b < count; b++) {
-        const T term = value(c[ts[b].port]) * v[ts[b].row];
-        e += term;
-        sum += std::abs(term);
-      }
-      const std::complex<double>* d = D + (std::size_t)(k - first) * own;
-      for (int l = first; l < last; l++) {
-        const T term = value(d[l - first]) * v[N + l];
-        e += term;
-        sum += std::abs(term);
-      }
-      const T term = value(-s->getE(k));
-      e += term;
-      sum += std::abs(term);
-      r.terms = sum;
+      double magnitudes = r.terms;
+      for (const terminal& q : ts) add(value(s->getC(k, q.port)) * v[q.row], e, magnitudes);
+      for (int l = first; l < last; l++) add(value(s->getD(k, l)) * v[N + l], e, magnitudes);
+      add(value(-s->getE(k)), e, magnitudes);
+      r.terms = magnitudes;
       r.miss += e;
       r.largest = r.terms;
     }

@@ -54,6 +54,7 @@ template <class D> struct __attribute__((visibility("hidden"))) declarationTable
   static constexpr int nodes = D::terminals + (int)D::internals.size();
   static constexpr int nprobes = (int)std::tuple_size<decltype(D::probes)>::value;
   static constexpr int ncharges = (int)std::tuple_size<decltype(D::charges)>::value;
+  static constexpr int nlimited = (int)std::tuple_size<decltype(D::limited)>::value;
   // insertion sort: the keys are distinct, so the order is std::sort's
   template <class T, std::size_t N>
   static constexpr std::array<T, N> sorted(std::array<T, N> r, bool (*before)(const T&, const T&)) {
@@ -149,11 +150,11 @@ protected:
   void finishDC() override { this->finishDCOn(ownSizes()); }
   static constexpr sizes ownSizes() {
     using T = declarationTable<D>;
-    return {T::nodes, T::nprobes, (int)D::limited.size(), T::ncharges, T::ncharges * T::nprobes,
+    return {T::nodes, T::nprobes, T::nlimited, T::ncharges, T::ncharges * T::nprobes,
             T::probes.data(), T::chargeEntries.data()};
   }
 
-  static constexpr int probeCount() { return (int)std::tuple_size<decltype(D::probes)>::value; }
+  static constexpr int probeCount() { return declarationTable<D>::nprobes; }
   // Beyond this many entries a class stamps its capacitances through the frame's own loop.
   static constexpr std::size_t max_unrolled = 4096;
   template <std::size_t... K>
@@ -172,9 +173,8 @@ protected:
 
   // D's lists as the frame's contributions read them: the layout's, at compile time.
   static constexpr declarations own() {
-    return {declarationTable<D>::probes.data(), probeCount(),
-            D::terminals + (int)D::internals.size(), declarationTable<D>::limited.data(),
-            (int)D::limited.size()};
+    using T = declarationTable<D>;
+    return {T::probes.data(), T::nprobes, T::nodes, T::limited.data(), T::nlimited};
   }
 };
 

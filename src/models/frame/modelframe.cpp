@@ -204,7 +204,7 @@ void modelframe::fail(const char* quantity, const char* format, ...) {
 
 // What the evaluation hands over beside the contributions' own values: sums of finite terms
 // that overflowed.
-bool modelframe::finalValues(const double* values, const char* kind) {
+bool modelframe::firstNonFinite(const double* values, const char* kind) {
   for (int i = 0; i < n; i++)
     if (!std::isfinite(values[i])) {
       std::string what = util::sformat("the %s at `%s'", kind, nodeName(this, i).c_str());

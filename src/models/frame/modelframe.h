@@ -515,14 +515,18 @@ private:
   // The first failure of an evaluation: the log line and the code-6 report.
   void fail(const char* quantity, const char* format, ...) __attribute__((format(printf, 3, 4)));
   void nonFinite(const char* kind, int a, int b, int k, double x);
-  bool finalValues(const double* values, const char* kind);
-  // Whether the count values are all finite: x - x is 0 for a finite x and NaN otherwise, so
-  // one sum tells, without a test a value.
-  static bool allFinite(const double* values, int count) {
+  // Whether the count values (n unless a class's constant says so) are all finite; the first
+  // that is not fails the evaluation. x - x is 0 for a finite x and NaN otherwise, so one sum
+  // tells, and only a failure looks for the value.
+  bool finalValues(const double* values, const char* kind, int count) {
     double sum = 0;
     for (int i = 0; i < count; i++) sum += values[i] - values[i];
-    return sum == 0;
+    return sum == 0 || firstNonFinite(values, kind);
   }
+  bool finalValues(const double* values, const char* kind) {
+    return finalValues(values, kind, n);
+  }
+  bool firstNonFinite(const double* values, const char* kind);
 
   const shape& layout;
   int n;

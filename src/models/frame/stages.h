@@ -151,7 +151,7 @@ TEVO_CONTRIBUTION void modelframe::finishDCOn(const sizes& z) {
   const int nodes = z.nodes;
   limitFresh = false;
   if (z.nlimited > 0) setLimited(limitShifted);
-  if (failed || (!allFinite(nodeCurrent, nodes) && !finalValues(nodeCurrent, "current"))) return;
+  if (failed || !finalValues(nodeCurrent, "current", nodes)) return;
   if (coupling && !withinCouplings(nodes * nodes)) return;
   for (int i = 0; i < nodes; i++) setI(i, nodeCurrent[i]);
   // Y is n x n in the Jacobian's row-major order: one pass over both, real parts and zero
