@@ -1198,17 +1198,6 @@ int nasolver<T>::solve_nonlinear() {
   return result;
 }
 
-// A value that is not finite never passes, whatever its difference says. The tolerance holds a
-// damped step to the damped share of it; extra widens it by a change the row may take as it is.
-template <class T>
-bool nasolver<T>::rowFails(const tvector<T>& v, const tvector<T>* p, int i, double tol,
-                           double extra) const {
-  if (!p || p->size() != v.size() || i < 0 || (unsigned long)i >= v.size()) return true;
-  T now = v.getData()[i], before = p->getData()[i];
-  if (!telem::finite(now) || !telem::finite(before)) return true;
-  return std::abs(now - before) >= stepFraction * (tol + reltol * std::abs(now)) + extra;
-}
-
 // The magnitudes of the terms that the circuits at node row r write into that row's equation at
 // the present solution (entry times unknown, currents), and the entry of unknown `own` there (a
 // node's diagonal, a source's current).
@@ -1260,18 +1249,26 @@ double nasolver<T>::roundingFloor(int i) const {
 }
 
 template <class T>
-bool nasolver<T>::solutionRowFails(int i) const {
-  const double tol = i < countNodes() ? vntol : abstol;
-  return rowFails(*x, previousX, i, tol) && rowFails(*x, previousX, i, tol, roundingFloor(i));
-}
-
-template <class T>
 int nasolver<T>::checkConvergence() {
   int N = countNodes(), M = countVoltageSources();
   bool rhs = convHelper == CONV_None;
+  // Vectors that do not match fail the first row; where they match, each row takes the
+  // arithmetic of its tests alone.
+  const std::size_t rows = (std::size_t)(N + M);
+  if (rows > 0 && !(previousX && previousX->size() == x->size() && x->size() >= rows &&
+                    (!rhs || (previousZ && previousZ->size() == z->size() && z->size() >= rows))))
+    return 0;
+  const T* xNow = rows > 0 ? x->getData() : nullptr;
+  const T* xBefore = rows > 0 ? previousX->getData() : nullptr;
+  const T* zNow = rhs && rows > 0 ? z->getData() : nullptr;
+  const T* zBefore = rhs && rows > 0 ? previousZ->getData() : nullptr;
   for (int i = 0; i < N + M; i++) {
-    if (solutionRowFails(i)) return 0;
-    if (rhs && rowFails(*z, previousZ, i, i < N ? abstol : vntol)) return 0;
+    // the solution's row, and only where it fails by its tolerance, by what rounding leaves
+    const double tol = i < N ? vntol : abstol;
+    if (stepFails(xNow[i], xBefore[i], tol, 0) &&
+        stepFails(xNow[i], xBefore[i], tol, roundingFloor(i)))
+      return 0;
+    if (rhs && stepFails(zNow[i], zBefore[i], i < N ? abstol : vntol, 0)) return 0;
   }
   // A device that limited its step stands for another point than the solution: the solution
   // may repeat while the device still walks towards it.

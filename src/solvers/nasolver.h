@@ -355,10 +355,13 @@ private:
   void clearIndex();
   result_slots& resultSlots(const std::string& volts, const std::string& amps, int flags,
                             vector* f);
-  bool rowFails(const tvector<T>& v, const tvector<T>* p, int i, double tol,
-                double extra = 0) const;
-  // Whether row i of the solution changed by more than its tolerance since the previous iterate.
-  bool solutionRowFails(int i) const;
+  // Whether a row's value moved by its tolerance or more from the previous iterate's. A value
+  // that is not finite never passes, whatever its difference says. The tolerance holds a damped
+  // step to the damped share of it; extra widens it by a change the row may take as it is.
+  bool stepFails(T now, T before, double tol, double extra) const {
+    if (!telem::finite(now) || !telem::finite(before)) return true;
+    return std::abs(now - before) >= stepFraction * (tol + reltol * std::abs(now)) + extra;
+  }
   struct row_terms {
     double terms = 0, own = 0;
   };

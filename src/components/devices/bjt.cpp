@@ -279,18 +279,21 @@ void bjt::restartDC() {
 // Both junctions: the ideal and leakage base currents and the diffusion currents If and Ir.
 void bjt::junctions() {
   double gtiny = Ube < -10 * par->Ut * par->Nf ? par->Is + par->Ise : 0;
-  double IBEn;
+  // a leakage current of 0 adds exact zeros: its junction is left out
+  double IBEn = 0;
+  gben = 0;
   pnJunctionBIP(Ube, par->Is, par->Ut * par->Nf, If, gif);
-  pnJunctionBIP(Ube, par->Ise, par->Ut * par->Ne, IBEn, gben);
+  if (par->Ise != 0) pnJunctionBIP(Ube, par->Ise, par->Ut * par->Ne, IBEn, gben);
   gbei = gif / par->Bf;
   IBEn += gtiny * Ube;
   gben += gtiny;
   Ibe = If / par->Bf + IBEn;
 
   gtiny = Ubc < -10 * par->Ut * par->Nr ? par->Is + par->Isc : 0;
-  double IBCn;
+  double IBCn = 0;
+  gbcn = 0;
   pnJunctionBIP(Ubc, par->Is, par->Ut * par->Nr, Ir, gir);
-  pnJunctionBIP(Ubc, par->Isc, par->Ut * par->Nc, IBCn, gbcn);
+  if (par->Isc != 0) pnJunctionBIP(Ubc, par->Isc, par->Ut * par->Nc, IBCn, gbcn);
   gbci = gir / par->Br;
   IBCn += gtiny * Ubc;
   gbcn += gtiny;
@@ -415,7 +418,9 @@ void bjt::presentVoltages() {
 // high-injection effect): If / (If + Itf) has a pole where If meets -Itf.
 void bjt::transitTime() {
   double e = (If > 0 || par->Itf == 0) ? 1 / (1 + par->Itf / If) : 0;
-  double Ex = 2 * std::exp(std::min(Ubc * par->VTF, maxExponent));
+  // Without Xtf the exponential only scales zeros, which any positive finite value does alike
+  const double x = Ubc * par->VTF;
+  double Ex = par->Xtf == 0 && !std::isnan(x) ? 2.0 : 2 * std::exp(std::min(x, maxExponent));
   double Tff = par->Tf * (1 + par->Xtf * e * e * Ex);
   double dTffdUbe = par->Tf * par->Xtf * 2 * gif * par->Itf * e * e * e / (If * If) * Ex;
   Cbe += (If * dTffdUbe + Tff * (gif - If / Qb * dQbdUbe)) / Qb;

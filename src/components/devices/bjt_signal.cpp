@@ -142,7 +142,8 @@ void bjt::calcTR(double) {
   }
   transientCapacitance(0, 0, 2, Cbe, Ube, Qbe);
   transientCapacitance(2, 0, 1, Cbci, Ubc, Qbci);
-  transientCapacitance(4, 3, 1, Ccs, Ucs, Qcs);
+  // a collector without substrate capacitance stamps exact zeros, and nothing reads its states
+  if (!laws->collectorSubstrate.none()) transientCapacitance(4, 3, 1, Ccs, Ucs, Qcs);
   transientCapacitanceC(0, 2, 0, 1, dQbedUbc, Ubc);
 }
 
