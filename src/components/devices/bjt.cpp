@@ -417,7 +417,8 @@ void bjt::presentVoltages() {
 // Itf), and its derivatives. A reverse If with Itf > 0 takes e = 0 (the Itf term is a
 // high-injection effect): If / (If + Itf) has a pole where If meets -Itf.
 void bjt::transitTime() {
-  double e = (If > 0 || par->Itf == 0) ? 1 / (1 + par->Itf / If) : 0;
+  double e = 1;  // without Itf the quotient's zero leaves 1, for an If with a value
+  if (par->Itf != 0 || std::isnan(If)) e = (If > 0 || par->Itf == 0) ? 1 / (1 + par->Itf / If) : 0;
   // Without Xtf the exponential only scales zeros, which any positive finite value does alike
   const double x = Ubc * par->VTF;
   double Ex = par->Xtf == 0 && !std::isnan(x) ? 2.0 : 2 * std::exp(std::min(x, maxExponent));
