@@ -133,7 +133,8 @@ protected:
       this->integrateChargesOn(ownSizes(), I);
       double unit;
       this->conductor(1.0, unit);
-      stampCapacitances(Y, I, unit, this->nodeVoltages(), std::make_index_sequence<count>());
+      stampCapacitances(Y, I, unit, this->nodeVoltages(), this->writtenCapacitances(),
+                        std::make_index_sequence<count>());
     }
   }
 
@@ -159,13 +160,17 @@ protected:
   static constexpr std::size_t max_unrolled = 4096;
   template <std::size_t... K>
   TEVO_CONTRIBUTION void stampCapacitances(double* Y, double* I, double unit, const double* V,
-                                           std::index_sequence<K...>) {
-    (stampCapacitance<K>(Y, I, unit, V), ...);
+                                           std::uint64_t written, std::index_sequence<K...>) {
+    (stampCapacitance<K>(Y, I, unit, V, written), ...);
   }
-  // An entry that compares equal to 0 is skipped (one no evaluation has written is 0).
+  // An entry that compares equal to 0 is skipped. One that no evaluation has written is 0: below
+  // 64 its bit of written says so without a read of it.
   template <std::size_t K>
-  TEVO_CONTRIBUTION void stampCapacitance(double* Y, double* I, double unit, const double* V) {
+  TEVO_CONTRIBUTION void stampCapacitance(double* Y, double* I, double unit, const double* V,
+                                          std::uint64_t written) {
     static constexpr modelframe::shape::entry e = declarationTable<D>::capacitances[K];
+    if constexpr (e.index < 64)
+      if (!(written & (std::uint64_t(1) << e.index))) return;
     const double c = this->branchCapacitance[e.index];
     if (c == 0.0) return;
     this->template stampCapacitanceOf<e.loop>(e, c * unit, Y, I, V);

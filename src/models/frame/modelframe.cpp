@@ -106,6 +106,7 @@ modelframe::modelframe(const shape& s) : circuit(s.nodes), layout(s), n(s.nodes)
   probeV = take(layout.nprobes);
   limitPrevious = take(2 * layout.nlimited);
   capacitanceWritten.reset(new unsigned char[(std::size_t)layout.ncharges * layout.nprobes]());
+  writtenBits = 0;
 }
 
 // ---- the model's steps --------------------------------------------------------------------
@@ -435,6 +436,7 @@ bool modelframe::capacitancesAre(const shape::entry* list, std::size_t count) co
 
 void modelframe::firstCapacitance(int index) {
   capacitanceWritten[(std::size_t)index] = 1;
+  if (index < 64) writtenBits |= std::uint64_t(1) << index;
   stampedStale = true;
   if (!coupling) return;
   const branch& q = layout.charges[index / layout.nprobes];

@@ -325,6 +325,8 @@ protected:
   }
   // The node voltages of this evaluation, n of them.
   const double* nodeVoltages() const { return V; }
+  // bit k: capacitance entry k (below 64) written by some evaluation
+  std::uint64_t writtenCapacitances() const { return writtenBits; }
   // The sizes and lists of the shape that the stage operations walk: the shape's own, or a
   // class's constants (model.h), whose loops then have constant bounds and places.
   struct sizes {
@@ -540,6 +542,7 @@ private:
   // class's capacitance list of the entries written so far, in the list's order (the others are 0
   // at every evaluation and stamp nothing)
   std::unique_ptr<unsigned char[]> capacitanceWritten;
+  std::uint64_t writtenBits = 0;  // the same for the entries below 64, a bit each
   std::vector<unsigned short> stampedCapacitances;
   // the couplings of the instance, shared with the class's other instances of the same
   // (nullptr where every pair is coupled)
