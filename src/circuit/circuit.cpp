@@ -252,20 +252,6 @@ void circuit::voltageSource(int k, int pos, int neg, double u) {
   setE(k, u);
 }
 
-void circuit::transientCapacitance(int q, int pos, int neg, double cap, double voltage,
-                                   double charge) {
-  double g, i;
-  setState(q, charge);
-  integrate(q, cap, g, i);
-  addY(pos, pos, +g);
-  addY(neg, neg, +g);
-  addY(pos, neg, -g);
-  addY(neg, pos, -g);
-  i = polarity * (getState(q + 1) - g * voltage);
-  addI(pos, -i);
-  addI(neg, +i);
-}
-
 void circuit::transientCapacitance(int q, int node, double cap, double voltage, double charge) {
   double g, i;
   setState(q, charge);

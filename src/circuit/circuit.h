@@ -201,7 +201,20 @@ public:
   void voltageSource(int k, int pos, int neg, double u = 0.0);
 
   // Transient companion stamps (q a charge state, its current in q + 1; the others ports).
-  void transientCapacitance(int q, int pos, int neg, double cap, double voltage, double charge);
+  // Inline: the devices take it for most of their charges at every Newton iteration, with
+  // constant terminals.
+  void transientCapacitance(int q, int pos, int neg, double cap, double voltage, double charge) {
+    double g, i;
+    setState(q, charge);
+    integrate(q, cap, g, i);
+    addY(pos, pos, +g);
+    addY(neg, neg, +g);
+    addY(pos, neg, -g);
+    addY(neg, pos, -g);
+    i = polarity * (getState(q + 1) - g * voltage);
+    addI(pos, -i);
+    addI(neg, +i);
+  }
   void transientCapacitance(int q, int node, double cap, double voltage, double charge);
   void transientCapacitanceQ(int q, int pos, int neg, double charge);
   void transientCapacitanceQ(int q, int node, double charge);
