@@ -109,23 +109,6 @@ void splitoff::disableCapacitor(circuit* dev) {
 
 // ---- convergence aids -------------------------------------------------------------------------
 
-double pnVoltage(double U, double Uold, double Ut, double Ucrit) {
-  if (U > Ucrit && std::fabs(U - Uold) > 2 * Ut) {
-    if (Uold > 0) {
-      double a = (U - Uold) / Ut;
-      return a > 0 ? Uold + Ut * (2 + std::log(a - 2)) : Uold - Ut * (2 + std::log(2 - a));
-    }
-    // A critical voltage below 0 (a huge Is) lets U be no voltage the logarithm takes.
-    if (Uold < 0) return U > 0 ? Ut * std::log(U / Ut) : U;
-    return Ucrit;
-  }
-  if (U < 0) {
-    double b = Uold > 0 ? -1 - Uold : 2 * Uold - 1;
-    return U < b ? b : U;
-  }
-  return U;
-}
-
 double pnCriticalVoltage(double Is, double Ute) { return Ute * std::log(Ute / (sqrt2 * Is)); }
 
 double fetVoltage(double U, double Uold, double Vth) {
@@ -156,41 +139,9 @@ double fetVoltageDS(double U, double Uold) {
 
 // ---- junctions --------------------------------------------------------------------------------
 
-namespace {
-
-double junctionExp(double U, double Ute) { return std::exp(std::min(U / Ute, maxExponent)); }
-
-} // namespace
-
 double pnCurrent(double U, double Is, double Ute) { return Is * (junctionExp(U, Ute) - 1); }
 
 double pnConductance(double U, double Is, double Ute) { return Is * junctionExp(U, Ute) / Ute; }
-
-void pnJunction(double U, double Is, double Ute, double& I, double& g) {
-  double x = junctionExp(U, Ute);
-  I = Is * (x - 1);
-  g = Is * x / Ute;
-}
-
-void pnJunctionMOS(double U, double Is, double Ute, double& I, double& g) {
-  if (U <= 0) {
-    g = Is / Ute;
-    I = g * U;
-  } else {
-    pnJunction(U, Is, Ute, I, g);
-  }
-}
-
-void pnJunctionBIP(double U, double Is, double Ute, double& I, double& g) {
-  if (U < -3 * Ute) {
-    double a = 3 * Ute / (U * euler);
-    a = a * a * a;
-    I = -Is * (1 + a);
-    g = 3 * Is * a / U;
-  } else {
-    pnJunction(U, Is, Ute, I, g);
-  }
-}
 
 double breakoverCurrent(double& x, double I0) {
   if (x < 80) return (std::exp(x) - 1) * I0;
@@ -236,20 +187,6 @@ depletionLaw depletionLaw::linearForward(double cj, double vj, double m) {
   law.a = 1 - m;
   law.CjVj = -cj * vj;
   return law;
-}
-
-void depletionLaw::at(double U, double& C, double& Q) const {
-  if (U <= Xd) {
-    double l = std::log(1 - U / Vj);
-    C = Cj * std::exp(-M * l);
-    Q = CjVj * (a == 0 ? l : std::expm1(a * l) / a);
-  } else if (fromZero) {
-    C = Cj * (1 + M * U / Vj);
-    Q = Cj * U * (1 + M * U / (2 * Vj));
-  } else {
-    C = Cd2 * (1 + M * (U - Xd) / Vj / d1);
-    Q = Q0 + U * (d4 + U * d3 / 2);
-  }
 }
 
 void fetCapacitanceMeyer(double Ugs, double Ugd, double Uth, double Udsat, double Phi, double Cox,

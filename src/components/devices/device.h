@@ -9,6 +9,9 @@
 #ifndef TEVO_COMPONENTS_DEVICE_H
 #define TEVO_COMPONENTS_DEVICE_H
 
+#include <algorithm>
+#include <cmath>
+
 #include "circuit/circuit.h"
 
 namespace tevo {
@@ -73,8 +76,24 @@ private:
 // ---- convergence aids -----------------------------------------------------------------------
 
 // The junction voltage U of a Newton step limited against the previous one Uold (Ut the
-// effective thermal voltage, Ucrit the critical voltage).
-double pnVoltage(double U, double Uold, double Ut, double Ucrit);
+// effective thermal voltage, Ucrit the critical voltage). Inline, as the junction functions and
+// the depletion law below: the devices take them at every Newton iteration.
+inline double pnVoltage(double U, double Uold, double Ut, double Ucrit) {
+  if (U > Ucrit && std::fabs(U - Uold) > 2 * Ut) {
+    if (Uold > 0) {
+      double a = (U - Uold) / Ut;
+      return a > 0 ? Uold + Ut * (2 + std::log(a - 2)) : Uold - Ut * (2 + std::log(2 - a));
+    }
+    // A critical voltage below 0 (a huge Is) lets U be no voltage the logarithm takes.
+    if (Uold < 0) return U > 0 ? Ut * std::log(U / Ut) : U;
+    return Ucrit;
+  }
+  if (U < 0) {
+    double b = Uold > 0 ? -1 - Uold : 2 * Uold - 1;
+    return U < b ? b : U;
+  }
+  return U;
+}
 // Ute ln(Ute / (sqrt(2) Is)); +infinity for Is = 0.
 double pnCriticalVoltage(double Is, double Ute);
 double fetVoltage(double U, double Uold, double Vth);
@@ -86,10 +105,34 @@ double fetVoltageDS(double U, double Uold);
 // gives both from one exponential.
 double pnCurrent(double U, double Is, double Ute);
 double pnConductance(double U, double Is, double Ute);
-void pnJunction(double U, double Is, double Ute, double& I, double& g);
+// e^(U / Ute), the exponent clamped at maxExponent
+inline double junctionExp(double U, double Ute) {
+  return std::exp(std::min(U / Ute, maxExponent));
+}
+inline void pnJunction(double U, double Is, double Ute, double& I, double& g) {
+  double x = junctionExp(U, Ute);
+  I = Is * (x - 1);
+  g = Is * x / Ute;
+}
 // A linear reverse region (MOS) or the cubic reverse tail below -3 Ute (bipolar).
-void pnJunctionMOS(double U, double Is, double Ute, double& I, double& g);
-void pnJunctionBIP(double U, double Is, double Ute, double& I, double& g);
+inline void pnJunctionMOS(double U, double Is, double Ute, double& I, double& g) {
+  if (U <= 0) {
+    g = Is / Ute;
+    I = g * U;
+  } else {
+    pnJunction(U, Is, Ute, I, g);
+  }
+}
+inline void pnJunctionBIP(double U, double Is, double Ute, double& I, double& g) {
+  if (U < -3 * Ute) {
+    double a = 3 * Ute / (U * euler);
+    a = a * a * a;
+    I = -Is * (1 + a);
+    g = 3 * Is * a / U;
+  } else {
+    pnJunction(U, Is, Ute, I, g);
+  }
+}
 // The junction current (e^x - 1) I0 of the breakover devices (diac, thyristor, triac), continued
 // linearly in x above x = 80; x comes back limited to 80, the argument of their conductance.
 double breakoverCurrent(double& x, double I0);
@@ -116,6 +159,20 @@ private:
   double a = 1, CjVj = 0;                      // 1 - M and -Cj Vj, below the extension point
   double d1 = 1, Cd2 = 0, d3 = 0, d4 = 0, Q0 = 0;  // beyond it
 };
+
+inline void depletionLaw::at(double U, double& C, double& Q) const {
+  if (U <= Xd) {
+    double l = std::log(1 - U / Vj);
+    C = Cj * std::exp(-M * l);
+    Q = CjVj * (a == 0 ? l : std::expm1(a * l) / a);
+  } else if (fromZero) {
+    C = Cj * (1 + M * U / Vj);
+    Q = Cj * U * (1 + M * U / (2 * Vj));
+  } else {
+    C = Cd2 * (1 + M * (U - Xd) / Vj / d1);
+    Q = Q0 + U * (d4 + U * d3 / 2);
+  }
+}
 
 // (x^a - 1) / a, and its limit ln x at a = 0: the integral of the depletion power law.
 double powerIntegral(double x, double a);
