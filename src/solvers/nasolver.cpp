@@ -30,9 +30,6 @@ namespace tevo {
 
 namespace {
 
-inline double matval(std::complex<double> z, double*) { return z.real(); }
-inline std::complex<double> matval(std::complex<double> z, std::complex<double>*) { return z; }
-
 // Outer passes of a continuation method before it gives up, whatever the iteration limit: each
 // pass is a whole inner Newton run, and a step that keeps shrinking and growing again would
 // otherwise never end.
@@ -108,16 +105,6 @@ int lookup(const named_code (&table)[n], const char* text, int fallback) {
 
 int sparseThreshold() { return sparse_from; }
 void setSparseThreshold(int order) { sparse_from = order; }
-
-template <class T>
-T nasolver<T>::MatValX(std::complex<double> z, T* tag) {
-  return matval(z, tag);
-}
-
-template <class T>
-std::complex<double> nasolver<T>::toComplex(T v) {
-  return std::complex<double>(v);
-}
 
 // ---- construction ----------------------------------------------------------------------------
 
@@ -416,20 +403,6 @@ bool nasolver<T>::deferHandOut() {
   return true;
 }
 
-template <class T>
-void nasolver<T>::handOut(const circuit_pieces& g) {
-  handOutVoltages(g, waitingX.data());
-  handedOut(g.c);
-}
-
-template <class T>
-void nasolver<T>::handOutVoltages(const circuit_pieces& g, const T* v) {
-  for (std::size_t p = g.v; p < g.end; p++) {
-    const piece& q = pieces[p];
-    g.c->setV(q.i, q.at == no_row ? std::complex<double>(0.0) : toComplex(v[q.at]));
-  }
-}
-
 // The iterate of a Newton run waits for the next pass over the circuits, where each circuit that
 // is evaluated takes its share while it is at hand; the source currents go out at once.
 template <class T>
@@ -479,23 +452,6 @@ bool nasolver<T>::beginAssemblyByCircuit() {
   if (!sparseBound || (!byCircuitValid && (byCircuitTried || !buildByCircuit()))) return false;
   fusing = true;
   return true;
-}
-
-// Each entry sums the constant circuits' contributions, then those of the others, each part in
-// the order of the net's circuits.
-template <class T>
-void nasolver<T>::assembleGroup(const circuit_pieces& g, T* a, T* rhs) const {
-  const circuit* c = g.c;
-  const piece* p = pieces.data();
-  auto value = [](std::complex<double> z) { return MatValX(z, (T*)nullptr); };
-  const std::complex<double>*Y = c->entriesY(), *B = c->entriesB(), *C = c->entriesC(),
-                              *D = c->entriesD();
-  for (std::size_t k = g.y; k < g.b; k++) a[p[k].at] += value(Y[p[k].i]);
-  for (std::size_t k = g.b; k < g.cm; k++) a[p[k].at] += value(B[p[k].i]);
-  for (std::size_t k = g.cm; k < g.d; k++) a[p[k].at] += value(C[p[k].i]);
-  for (std::size_t k = g.d; k < g.cur; k++) a[p[k].at] = value(D[p[k].i]);
-  for (std::size_t k = g.cur; k < g.e; k++) rhs[p[k].at] += value(c->getI(p[k].i));
-  for (std::size_t k = g.e; k < g.v; k++) rhs[p[k].at] = value(c->getE(p[k].i));
 }
 
 // The storage of the path that the present solver code and size take, with the stamps pointing

@@ -336,8 +336,13 @@ private:
   static void callDerived(nasolver<T>* s) {
     reinterpret_cast<void (*)(S*)>(s->calcTarget)(static_cast<S*>(s));
   }
-  static T MatValX(std::complex<double> z, T*);
-  static std::complex<double> toComplex(T v);
+  static T MatValX(std::complex<double> z, T*) {
+    if constexpr (std::is_same<T, double>::value)
+      return z.real();
+    else
+      return z;
+  }
+  static std::complex<double> toComplex(T v) { return std::complex<double>(v); }
 
   void indexNodeList();
   void indexStamps();
@@ -438,6 +443,38 @@ private:
   bool fusing = false;        // the calculation step running assembles circuit by circuit
   bool fusedAssembly = false; // the latest calculation step left A and z assembled
 };
+
+// Inline: every pass over the circuits takes them for each circuit.
+template <class T>
+inline void nasolver<T>::handOutVoltages(const circuit_pieces& g, const T* v) {
+  for (std::size_t p = g.v; p < g.end; p++) {
+    const piece& q = pieces[p];
+    g.c->setV(q.i, q.at == no_row ? std::complex<double>(0.0) : toComplex(v[q.at]));
+  }
+}
+
+template <class T>
+inline void nasolver<T>::handOut(const circuit_pieces& g) {
+  handOutVoltages(g, waitingX.data());
+  handedOut(g.c);
+}
+
+// Each entry sums the constant circuits' contributions, then those of the others, each part in
+// the order of the net's circuits.
+template <class T>
+inline void nasolver<T>::assembleGroup(const circuit_pieces& g, T* a, T* rhs) const {
+  const circuit* c = g.c;
+  const piece* p = pieces.data();
+  auto value = [](std::complex<double> z) { return MatValX(z, (T*)nullptr); };
+  const std::complex<double>*Y = c->entriesY(), *B = c->entriesB(), *C = c->entriesC(),
+                              *D = c->entriesD();
+  for (std::size_t k = g.y; k < g.b; k++) a[p[k].at] += value(Y[p[k].i]);
+  for (std::size_t k = g.b; k < g.cm; k++) a[p[k].at] += value(B[p[k].i]);
+  for (std::size_t k = g.cm; k < g.d; k++) a[p[k].at] += value(C[p[k].i]);
+  for (std::size_t k = g.d; k < g.cur; k++) a[p[k].at] = value(D[p[k].i]);
+  for (std::size_t k = g.cur; k < g.e; k++) rhs[p[k].at] += value(c->getI(p[k].i));
+  for (std::size_t k = g.e; k < g.v; k++) rhs[p[k].at] = value(c->getE(p[k].i));
+}
 
 template <class T>
 template <class F>
