@@ -96,8 +96,31 @@ inline double pnVoltage(double U, double Uold, double Ut, double Ucrit) {
 }
 // Ute ln(Ute / (sqrt(2) Is)); +infinity for Is = 0.
 double pnCriticalVoltage(double Is, double Ute);
-double fetVoltage(double U, double Uold, double Vth);
-double fetVoltageDS(double U, double Uold);
+// The step limits of a FET's gate-source voltage (Vth its threshold) and drain-source voltage.
+inline double fetVoltage(double U, double Uold, double Vth) {
+  double Hi = std::fabs(2 * (Uold - Vth)) + 2, Lo = Hi / 2, Vox = Vth + 3.5, D = U - Uold;
+  if (Uold >= Vth) {
+    if (Uold >= Vox) {
+      if (D <= 0) {
+        if (U >= Vox) return -D > Lo ? Uold - Lo : U;
+        return std::max(U, Vth + 2);
+      }
+      return D >= Hi ? Uold + Hi : U;
+    }
+    return D <= 0 ? std::max(U, Vth - 0.5) : std::min(U, Vth + 4);
+  }
+  if (D <= 0) return -D > Hi ? Uold - Hi : U;
+  if (U > Vth + 0.5) return Vth + 0.5;
+  return D > Lo ? Uold + Lo : U;
+}
+inline double fetVoltageDS(double U, double Uold) {
+  if (Uold >= 3.5) {
+    if (U > Uold) return std::min(U, 3 * Uold + 2);
+    if (U < 3.5) return std::max(U, 2.0);
+    return U;
+  }
+  return U > Uold ? std::min(U, 4.0) : std::max(U, -0.5);
+}
 
 // ---- junctions and capacitances -------------------------------------------------------------
 
@@ -177,8 +200,28 @@ inline void depletionLaw::at(double U, double& C, double& Q) const {
 // (x^a - 1) / a, and its limit ln x at a = 0: the integral of the depletion power law.
 double powerIntegral(double x, double a);
 
-void fetCapacitanceMeyer(double Ugs, double Ugd, double Uth, double Udsat, double Phi, double Cox,
-                         double& Cgs, double& Cgd, double& Cgb);
+inline void fetCapacitanceMeyer(double Ugs, double Ugd, double Uth, double Udsat, double Phi,
+                               double Cox, double& Cgs, double& Cgd, double& Cgb) {
+  double Ux = Ugs - Uth;
+  Cgs = Cgd = Cgb = 0;
+  if (Ux <= -Phi) {
+    Cgb = Cox;
+  } else if (Ux <= -Phi / 2) {
+    Cgb = -Ux * Cox / Phi;
+  } else if (Ux <= 0) {
+    Cgb = -Ux * Cox / Phi;
+    Cgs = 4.0 / 3.0 * Ux * Cox / Phi + 2.0 / 3.0 * Cox;
+  } else {
+    double Uds = Ugs - Ugd;
+    if (Uds >= Udsat) {
+      Cgs = 2.0 / 3.0 * Cox;
+    } else {
+      double A = (Udsat - Uds) * (Udsat - Uds), B = (2 * Udsat - Uds) * (2 * Udsat - Uds);
+      Cgs = 2.0 / 3.0 * Cox * (1 - A / B);
+      Cgd = 2.0 / 3.0 * Cox * (1 - Udsat * Udsat / B);
+    }
+  }
+}
 
 // ---- temperature dependence (T1 nominal, T2 device temperature) -----------------------------
 

@@ -72,13 +72,16 @@ double mosfet::transientCharge(int qstate, double& cap, double voltage, double o
     fillState(qstate + 3, cap);
     fillState(qstate + 2, voltage);
   }
-  setState(qstate + 3, cap);
+  // the positions read once (the states of one position lie together)
+  double* now = positionValues(0);
+  const double* before = positionValues(1);
+  now[qstate + 3] = cap;
   if (chargeMode == 1)
-    cap = (cap + getState(qstate + 3, 1)) / 2 + overlapCap;
+    cap = (cap + before[qstate + 3]) / 2 + overlapCap;
   else
-    cap = (cap + 4 * getState(qstate + 3, 1) + getState(qstate + 3, 2)) / 6 + overlapCap;
-  setState(qstate + 2, voltage);
-  return cap * (voltage - getState(qstate + 2, 1)) + getState(qstate, 1);
+    cap = (cap + 4 * before[qstate + 3] + positionValues(2)[qstate + 3]) / 6 + overlapCap;
+  now[qstate + 2] = voltage;
+  return cap * (voltage - before[qstate + 2]) + before[qstate];
 }
 
 // ---- small signal and noise -------------------------------------------------------------------
