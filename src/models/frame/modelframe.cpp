@@ -106,7 +106,6 @@ modelframe::modelframe(const shape& s) : circuit(s.nodes), layout(s), n(s.nodes)
   probeV = take(layout.nprobes);
   limitPrevious = take(2 * layout.nlimited);
   capacitanceWritten.reset(new unsigned char[(std::size_t)layout.ncharges * layout.nprobes]());
-  writtenBits = 0;
 }
 
 // ---- the model's steps --------------------------------------------------------------------
