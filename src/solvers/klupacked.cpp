@@ -120,8 +120,22 @@ void packedPlan::build(const int* Ap, const int* Ai, const klu_symbolic* s,
 
 // KLU's refactorisation with its growth check fused in (see klu_refactor and klu_rgrowth).
 double refactorPacked(const int* Ap, const int* Ai, const double* a, const double* rs,
-                      const klu_symbolic* s, klu_numeric* f, packedPlan& plan) {
+                      const klu_symbolic* s, klu_numeric* f, packedPlan& plan,
+                      packedPivots& pivots) {
   if (plan.built != f) plan.build(Ap, Ai, s, f);
+  pivots = packedPivots{};
+  // each pivot as it is found, in its order
+  auto took = [&pivots](int k, double u) {
+    if (pivots.firstBad >= 0) return;
+    const double m = std::fabs(u);
+    if (!(m > 0.0)) {
+      pivots.firstBad = k;
+      pivots.badIsZero = !std::isnan(u);
+      return;
+    }
+    pivots.smallest = m < pivots.smallest ? m : pivots.smallest;
+    pivots.largest = m > pivots.largest ? m : pivots.largest;
+  };
   double* x = static_cast<double*>(f->Xwork);
   std::fill(x, x + s->maxblock, 0.0);
   double* Udiag = static_cast<double*>(f->Udiag);
@@ -139,6 +153,7 @@ double refactorPacked(const int* Ap, const int* Ai, const double* a, const doubl
         else pivot = v;
       }
       Udiag[k1] = pivot;
+      took(k1, pivot);
       continue;
     }
     const packedPlan::column* L = plan.lower.data() + k1;
@@ -171,6 +186,7 @@ double refactorPacked(const int* Ap, const int* Ai, const double* a, const doubl
       const double ukk = x[k];
       x[k] = 0;
       Udiag[k + k1] = ukk;
+      took(k + k1, ukk);
       if (std::fabs(ukk) > largestU) largestU = std::fabs(ukk);
       const packedPlan::column& l = L[k];
       for (int p = 0; p < l.length; p++) {

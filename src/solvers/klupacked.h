@@ -8,9 +8,19 @@
 
 #include <klu.h>
 
+#include <cmath>
 #include <vector>
 
 namespace tevo {
+
+// What the refactorisation saw of its pivots, in their order: the first that is 0 or not a
+// number (-1 for none) and which of the two it is, and the smallest and largest magnitude of
+// those before it.
+struct packedPivots {
+  int firstBad = -1;
+  bool badIsZero = false;
+  double smallest = HUGE_VAL, largest = 0.0;
+};
 
 // What the refactorisation reads of one set of factors and their pattern, found at its first
 // refactorisation with them: the places of the factors' columns, and for each value of the
@@ -22,7 +32,7 @@ public:
 
 private:
   friend double refactorPacked(const int*, const int*, const double*, const double*,
-                               const klu_symbolic*, klu_numeric*, packedPlan&);
+                               const klu_symbolic*, klu_numeric*, packedPlan&, packedPivots&);
   friend void solvePacked(const int*, const int*, const klu_symbolic*, const klu_numeric*,
                           const double*, double*, packedPlan&);
   void build(const int* Ap, const int* Ai, const klu_symbolic* s, const klu_numeric* f);
@@ -54,10 +64,11 @@ bool packedUsable(const klu_numeric* f);
 // The values a (compressed columns Ap, Ai) over the rows' scales rs factorised with the pivots
 // of f, in f. Returns the reciprocal pivot growth as KLU gives it: over the columns of blocks of
 // more than one, the smallest of the largest scaled entry of the column within its block over
-// the largest of its column of U, at most 1.
+// the largest of its column of U, at most 1; and the pivots' summary in pivots.
 // The plan is built for f where it is not yet.
 double refactorPacked(const int* Ap, const int* Ai, const double* a, const double* rs,
-                      const klu_symbolic* s, klu_numeric* f, packedPlan& plan);
+                      const klu_symbolic* s, klu_numeric* f, packedPlan& plan,
+                      packedPivots& pivots);
 
 // b over the rows' scales rs solved with the factors f, in place.
 // The plan is built for f (on the pattern Ap, Ai) where it is not yet.

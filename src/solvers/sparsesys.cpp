@@ -435,20 +435,35 @@ int sparsesys<T>::runRefactor(const T* a) {
   if (!patches.empty() || singular || unmended >= 0) return refactor_refused;
   bool packedDone = false;
   double grown = 0;
+  packedPivots pivots;
   if constexpr (ownScaling) {
     if (packedUsable(solver->numeric)) {
       const T* v = factorValues(a, false);
       if (!factorStart.empty()) findRowScales(v);  // takeValues found them otherwise
       grown = refactorPacked(columns(), rows(), v, rowScale.data(), solver->symbolic,
-                             solver->numeric, solver->plan);
+                             solver->numeric, solver->plan, pivots);
       packedDone = true;
     }
   }
   if (!packedDone && !klu_refactorize(columns(), rows(), scaleRows(factorValues(a, false)),
                                       solver->symbolic, solver->numeric, &solver->common))
     return refactor_refused;
-  if (firstZeroPivot(0) >= 0) return refactor_refused;
-  double range = klu_pivots(solver->symbolic, solver->numeric, &solver->common, (T*)nullptr);
+  double range;
+  if (packedDone) {
+    // firstZeroPivot and klu_pivots, from what the refactorisation saw of its pivots
+    if (pivots.firstBad >= 0 && pivots.badIsZero) return refactor_refused;
+    if (pivots.firstBad >= 0)
+      range = 0.0;
+    else if (n == 0 || !(pivots.largest < HUGE_VAL))
+      range = klu_rcond(solver->symbolic, solver->numeric, &solver->common)
+                  ? solver->common.rcond
+                  : 0.0;
+    else
+      range = pivots.smallest / pivots.largest;
+  } else {
+    if (firstZeroPivot(0) >= 0) return refactor_refused;
+    range = klu_pivots(solver->symbolic, solver->numeric, &solver->common, (T*)nullptr);
+  }
   if (!(range >= pivot_drop * freshRange)) return refactor_refused;
   if (!packedDone) grown = growth(a, false);
   if (!(grown >= pivot_drop * freshGrowth)) return refactor_grown;
