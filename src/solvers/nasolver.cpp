@@ -1211,20 +1211,20 @@ int nasolver<T>::checkConvergence() {
   // Vectors that do not match fail the first row; where they match, each row takes the
   // arithmetic of its tests alone.
   const std::size_t rows = (std::size_t)(N + M);
-  if (rows > 0 && !(previousX && previousX->size() == x->size() && x->size() >= rows &&
-                    (!rhs || (previousZ && previousZ->size() == z->size() && z->size() >= rows))))
-    return 0;
-  const T* xNow = rows > 0 ? x->getData() : nullptr;
-  const T* xBefore = rows > 0 ? previousX->getData() : nullptr;
-  const T* zNow = rhs && rows > 0 ? z->getData() : nullptr;
-  const T* zBefore = rhs && rows > 0 ? previousZ->getData() : nullptr;
-  for (int i = 0; i < N + M; i++) {
-    // the solution's row, and only where it fails by its tolerance, by what rounding leaves
-    const double tol = i < N ? vntol : abstol;
-    if (stepFails(xNow[i], xBefore[i], tol, 0) &&
-        stepFails(xNow[i], xBefore[i], tol, roundingFloor(i)))
+  if (rows > 0) {
+    if (!(previousX && previousX->size() == x->size() && x->size() >= rows &&
+          (!rhs || (previousZ && previousZ->size() == z->size() && z->size() >= rows))))
       return 0;
-    if (rhs && stepFails(zNow[i], zBefore[i], i < N ? abstol : vntol, 0)) return 0;
+    const T *xNow = x->getData(), *xBefore = previousX->getData();
+    const T *zNow = rhs ? z->getData() : nullptr, *zBefore = rhs ? previousZ->getData() : nullptr;
+    for (int i = 0; i < N + M; i++) {
+      // the solution's row, and only where it fails by its tolerance, by what rounding leaves
+      const double tol = i < N ? vntol : abstol;
+      if (stepFails(xNow[i], xBefore[i], tol, 0) &&
+          stepFails(xNow[i], xBefore[i], tol, roundingFloor(i)))
+        return 0;
+      if (rhs && stepFails(zNow[i], zBefore[i], i < N ? abstol : vntol, 0)) return 0;
+    }
   }
   // A device that limited its step stands for another point than the solution: the solution
   // may repeat while the device still walks towards it.

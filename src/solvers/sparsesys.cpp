@@ -53,6 +53,12 @@ int klu_refactorize(int* p, int* i, std::complex<double>* a, klu_symbolic* s, kl
 // The smallest pivot magnitude over the largest, 0 with a zero or a pivot that is not a number.
 // Complex magnitudes are compared squared, which saves a root per pivot; where squaring would
 // leave the range of doubles the library computes it.
+// The range of real pivots of magnitudes lo to hi, none of them 0: the library's estimate where
+// there are none or the largest is not finite.
+double pivotRange(double lo, double hi, klu_symbolic* s, klu_numeric* f, klu_common* c) {
+  if (s->n == 0 || !(hi < HUGE_VAL)) return klu_rcond(s, f, c) ? c->rcond : 0.0;
+  return lo / hi;
+}
 double klu_pivots(klu_symbolic* s, klu_numeric* f, klu_common* c, double*) {
   const double* d = static_cast<const double*>(f->Udiag);
   const int n = s->n;
@@ -64,8 +70,7 @@ double klu_pivots(klu_symbolic* s, klu_numeric* f, klu_common* c, double*) {
     lo = m < lo ? m : lo;
     hi = m > hi ? m : hi;
   }
-  if (n == 0 || !(hi < HUGE_VAL)) return klu_rcond(s, f, c) ? c->rcond : 0.0;
-  return lo / hi;
+  return pivotRange(lo, hi, s, f, c);
 }
 double klu_pivots(klu_symbolic* s, klu_numeric* f, klu_common* c, std::complex<double>*) {
   const double* d = static_cast<const double*>(f->Udiag);
@@ -452,14 +457,9 @@ int sparsesys<T>::runRefactor(const T* a) {
   if (packedDone) {
     // firstZeroPivot and klu_pivots, from what the refactorisation saw of its pivots
     if (pivots.firstBad >= 0 && pivots.badIsZero) return refactor_refused;
-    if (pivots.firstBad >= 0)
-      range = 0.0;
-    else if (n == 0 || !(pivots.largest < HUGE_VAL))
-      range = klu_rcond(solver->symbolic, solver->numeric, &solver->common)
-                  ? solver->common.rcond
-                  : 0.0;
-    else
-      range = pivots.smallest / pivots.largest;
+    range = pivots.firstBad >= 0 ? 0.0
+                                 : pivotRange(pivots.smallest, pivots.largest, solver->symbolic,
+                                              solver->numeric, &solver->common);
   } else {
     if (firstZeroPivot(0) >= 0) return refactor_refused;
     range = klu_pivots(solver->symbolic, solver->numeric, &solver->common, (T*)nullptr);
