@@ -76,161 +76,300 @@ bool packingAsRead() {
 
 } // namespace
 
-bool packedUsable(const klu_numeric* f) {
-  return packingAsRead() && f->worksize >= (std::size_t)f->n * sizeof(double);
-}
+// The products may take this many times the factors' entries (and a floor for small ones): a
+// pattern whose factors fill in densely would take far more room, and leaves the work to KLU.
+const std::size_t products_per_entry = 8, products_floor = 1 << 16;
 
-// The columns of the factors and the way of every value, as refactorPacked below took them
-// before there was a plan: each value left of its block goes to the next place of Offx (KLU
-// counts nzoff as exactly those), the others to their row's place in the block.
-void packedPlan::build(const int* Ap, const int* Ai, const klu_symbolic* s,
-                       const klu_numeric* f) {
+// Each column's values and products, grouped by value (the products of each in the scatter's
+// order: by entry of U, then down that entry's column of L), and the factors' rows.
+
+bool packedPlan::build(const int* Ap, const int* Ai, const klu_symbolic* s, const klu_numeric* f) {
+  built = f;
+  fits = false;
   const int n = s->n;
-  lower.assign((std::size_t)n, column{nullptr, nullptr, 0});
-  upper.assign((std::size_t)n, column{nullptr, nullptr, 0});
-  entries.clear();
-  start.assign((std::size_t)n + 1, 0);
+  std::size_t products = 0;
+  for (int b = 0; b < s->nblocks; b++) {
+    const int k1 = s->R[b], nk = s->R[b + 1] - k1;
+    if (nk == 1) continue;
+    for (int k = 0; k < nk; k++) {
+      const packed u = packedColumn(f->LUbx[b], f->Uip + k1, f->Ulen + k1, k);
+      for (int q = 0; q < u.length; q++) products += (std::size_t)f->Llen[k1 + u.index[q]];
+    }
+  }
+  const std::size_t entries = (std::size_t)f->lnz + (std::size_t)f->unz;
+  if (products > products_per_entry * entries + products_floor) {
+    targets = {};
+    updates = {};
+    columns = {};
+    off = {};
+    single = {};
+    lowerStart = upperStart = {};
+    lowerRows = upperRows = {};
+    return false;
+  }
+  targets.clear();
+  updates.clear();
+  updates.reserve(products);
+  columns.assign((std::size_t)n, column{0, 0, 0, 0});
+  off.clear();
+  single.assign((std::size_t)n, -1);
+  lowerStart.assign((std::size_t)n + 1, 0);
+  upperStart.assign((std::size_t)n + 1, 0);
+  lowerRows.clear();
+  upperRows.clear();
   const int* Q = s->Q;
   const int* Pinv = f->Pinv;
   int poff = 0;
+  // of the column at hand: each block row's value (-1: none), each value's count of products
+  std::vector<int> position((std::size_t)s->maxblock, -1), count;
+  std::vector<int> rowOf;
   for (int b = 0; b < s->nblocks; b++) {
     const int k1 = s->R[b], nk = s->R[b + 1] - k1;
+    void* lu = f->LUbx[b];
+    const double* base = static_cast<const double*>(lu);
     for (int k = 0; k < nk; k++) {
       const int col = Q[k + k1];
-      start[(std::size_t)(k + k1)] = (int)entries.size();
-      for (int p = Ap[col]; p < Ap[col + 1]; p++) {
-        const int i = Ai[p];
-        const int r = Pinv[i] - k1;
-        TEVO_PRECONDITION(r < nk);
-        const bool off = r < 0;
-        TEVO_PRECONDITION(!off || poff < f->nzoff);
-        entries.push_back({p, i, off ? -1 - poff++ : nk == 1 ? 0 : r});
+      if (nk == 1) {
+        for (int p = Ap[col]; p < Ap[col + 1]; p++) {
+          const int r = Pinv[Ai[p]] - k1;
+          TEVO_PRECONDITION(r <= 0);
+          if (r < 0) off.push_back({p, poff++});
+          else single[(std::size_t)k1] = p;
+        }
+        continue;
       }
-      if (nk == 1) continue;
-      void* lu = f->LUbx[b];
       const packed l = packedColumn(lu, f->Lip + k1, f->Llen + k1, k);
       const packed u = packedColumn(lu, f->Uip + k1, f->Ulen + k1, k);
-      lower[(std::size_t)(k + k1)] = {l.index, l.value, l.length};
-      upper[(std::size_t)(k + k1)] = {u.index, u.value, u.length};
+      column& c = columns[(std::size_t)(k + k1)];
+      c.targets = (int)targets.size();
+      c.uCount = u.length;
+      c.lCount = l.length;
+      c.uOut = (int)(u.value - base);
+      rowOf.assign(u.index, u.index + u.length);
+      rowOf.push_back(k);
+      rowOf.insert(rowOf.end(), l.index, l.index + l.length);
+      const int values = (int)rowOf.size();
+      for (int t = 0; t < values; t++) {
+        position[(std::size_t)rowOf[(std::size_t)t]] = t;
+        const int out = t < u.length ? (int)(u.value + t - base)
+                        : t == u.length ? -1
+                                        : (int)(l.value + (t - u.length - 1) - base);
+        targets.push_back({-1, 0, out});
+      }
+      target* T = targets.data() + c.targets;
+      for (int p = Ap[col]; p < Ap[col + 1]; p++) {
+        const int r = Pinv[Ai[p]] - k1;
+        TEVO_PRECONDITION(r < nk);
+        if (r < 0) {
+          TEVO_PRECONDITION(poff < f->nzoff);
+          off.push_back({p, poff++});
+        } else {
+          TEVO_PRECONDITION(position[(std::size_t)r] >= 0);
+          T[position[(std::size_t)r]].p = p;
+        }
+      }
+      // each value's products in the order of the scatter: by entry of U, then down its column
+      // of L; grouped by value, the order within each kept
+      count.assign((std::size_t)values + 1, 0);
+      for (int q = 0; q < u.length; q++) {
+        const packed lj = packedColumn(lu, f->Lip + k1, f->Llen + k1, u.index[q]);
+        for (int p = 0; p < lj.length; p++)
+          count[(std::size_t)position[(std::size_t)lj.index[p]] + 1]++;
+      }
+      for (int t = 0; t < values; t++) {
+        T[t].updates = count[(std::size_t)t + 1];
+        count[(std::size_t)t + 1] += count[(std::size_t)t];
+      }
+      const std::size_t first = updates.size();
+      updates.resize(first + (std::size_t)count[(std::size_t)values]);
+      for (int q = 0; q < u.length; q++) {
+        const packed lj = packedColumn(lu, f->Lip + k1, f->Llen + k1, u.index[q]);
+        for (int p = 0; p < lj.length; p++) {
+          int& at = count[(std::size_t)position[(std::size_t)lj.index[p]]];
+          updates[first + (std::size_t)at++] = {q, (int)(lj.value + p - base)};
+        }
+      }
+      for (int t = 0; t < values; t++) position[(std::size_t)rowOf[(std::size_t)t]] = -1;
+    }
+    if (nk == 1) continue;
+    // the rows: by counts, then filled in the order of the columns the substitution takes
+    for (int k = 0; k < nk; k++) {
+      const packed l = packedColumn(lu, f->Lip + k1, f->Llen + k1, k);
+      const packed u = packedColumn(lu, f->Uip + k1, f->Ulen + k1, k);
+      for (int q = 0; q < l.length; q++) lowerStart[(std::size_t)(k1 + l.index[q]) + 1]++;
+      for (int q = 0; q < u.length; q++) upperStart[(std::size_t)(k1 + u.index[q]) + 1]++;
     }
   }
-  start[(std::size_t)n] = (int)entries.size();
-  built = f;
+  for (int k = 0; k < n; k++) {
+    lowerStart[(std::size_t)k + 1] += lowerStart[(std::size_t)k];
+    upperStart[(std::size_t)k + 1] += upperStart[(std::size_t)k];
+  }
+  lowerRows.resize((std::size_t)lowerStart[(std::size_t)n]);
+  upperRows.resize((std::size_t)upperStart[(std::size_t)n]);
+  std::vector<int> lowerAt(lowerStart.begin(), lowerStart.end() - 1);
+  std::vector<int> upperAt(upperStart.begin(), upperStart.end() - 1);
+  for (int b = 0; b < s->nblocks; b++) {
+    const int k1 = s->R[b], nk = s->R[b + 1] - k1;
+    if (nk == 1) continue;
+    void* lu = f->LUbx[b];
+    const double* base = static_cast<const double*>(lu);
+    for (int k = 0; k < nk; k++) {
+      const packed l = packedColumn(lu, f->Lip + k1, f->Llen + k1, k);
+      for (int q = 0; q < l.length; q++) {
+        int& at = lowerAt[(std::size_t)(k1 + l.index[q])];
+        lowerRows[(std::size_t)at++] = {k, (int)(l.value + q - base)};
+      }
+    }
+    for (int k = nk - 1; k >= 0; k--) {
+      const packed u = packedColumn(lu, f->Uip + k1, f->Ulen + k1, k);
+      for (int q = 0; q < u.length; q++) {
+        int& at = upperAt[(std::size_t)(k1 + u.index[q])];
+        upperRows[(std::size_t)at++] = {k, (int)(u.value + q - base)};
+      }
+    }
+  }
+  fits = true;
+  return true;
+}
+
+bool packedUsable(const int* Ap, const int* Ai, const klu_symbolic* s, const klu_numeric* f,
+                  packedPlan& plan) {
+  if (!packingAsRead() || f->worksize < (std::size_t)f->n * sizeof(double)) return false;
+  if (plan.built != f) plan.build(Ap, Ai, s, f);
+  return plan.fits;
 }
 
 // KLU's refactorisation with its growth check fused in (see klu_refactor and klu_rgrowth).
-double refactorPacked(const int* Ap, const int* Ai, const double* a, const double* rs,
-                      const klu_symbolic* s, klu_numeric* f, packedPlan& plan,
+double refactorPacked(const int* Ai, const double* a, const double* rs, const klu_symbolic* s,
+                      klu_numeric* f, const packedPlan& plan, double enough,
                       packedPivots& pivots) {
-  if (plan.built != f) plan.build(Ap, Ai, s, f);
-  pivots = packedPivots{};
+  TEVO_PRECONDITION(plan.built == f && plan.fits);
   // each pivot as it is found, in its order
-  auto took = [&pivots](int k, double u) {
-    if (pivots.firstBad >= 0) return;
+  int firstBad = -1;
+  bool badIsZero = false;
+  double smallest = HUGE_VAL, largest = 0.0;
+  auto took = [&](int k, double u) {
+    if (firstBad >= 0) return;
     const double m = std::fabs(u);
     if (!(m > 0.0)) {
-      pivots.firstBad = k;
-      pivots.badIsZero = !std::isnan(u);
+      firstBad = k;
+      badIsZero = !std::isnan(u);
       return;
     }
-    pivots.smallest = m < pivots.smallest ? m : pivots.smallest;
-    pivots.largest = m > pivots.largest ? m : pivots.largest;
+    smallest = m < smallest ? m : smallest;
+    largest = m > largest ? m : largest;
   };
-  double* x = static_cast<double*>(f->Xwork);
-  std::fill(x, x + s->maxblock, 0.0);
   double* Udiag = static_cast<double*>(f->Udiag);
   double* Offx = static_cast<double*>(f->Offx);
-  const packedPlan::entry* e = plan.entries.data();
-  const int* start = plan.start.data();
+  for (const packedPlan::offEntry& e : plan.off) Offx[e.at] = a[e.p] / rs[Ai[e.p]];
+  // A column's ratio needs no quotient where the product shows it at least enough: with the
+  // margin over the product's rounding, largestA >= largestU * margin (a normal number) puts
+  // largestA / largestU at or above enough, and so its rounding.
+  const double margin = enough * (1 + 0x1p-50);
+  const packedPlan::target* T = plan.targets.data();
+  const packedPlan::update* up = plan.updates.data();
   double growth = 1;
   for (int b = 0; b < s->nblocks; b++) {
     const int k1 = s->R[b], nk = s->R[b + 1] - k1;
     if (nk == 1) {
-      double pivot = 0;
-      for (int q = start[k1]; q < start[k1 + 1]; q++) {
-        const double v = a[e[q].p] / rs[e[q].row];
-        if (e[q].to < 0) Offx[-1 - e[q].to] = v;
-        else pivot = v;
-      }
+      const int p = plan.single[(std::size_t)k1];
+      const double pivot = p >= 0 ? a[p] / rs[Ai[p]] : 0.0;
       Udiag[k1] = pivot;
       took(k1, pivot);
       continue;
     }
-    const packedPlan::column* L = plan.lower.data() + k1;
-    const packedPlan::column* U = plan.upper.data() + k1;
+    double* v = static_cast<double*>(f->LUbx[b]);
     double blockGrowth = 1;
-    for (int k = 0; k < nk; k++) {
+    for (int k = k1; k < k1 + nk; k++) {
+      const packedPlan::column& c = plan.columns[(std::size_t)k];
+      const double* u = v + c.uOut;
+      const packedPlan::target* t = T + c.targets;
       double largestA = 0, largestU = 0;
-      for (int q = start[k + k1]; q < start[k + k1 + 1]; q++) {
-        const double v = a[e[q].p] / rs[e[q].row];
-        const int to = e[q].to;
-        if (to < 0) {
-          Offx[-1 - to] = v;
-        } else {
-          x[to] = v;
-          const double m = std::fabs(v);
+      // a value: its scaled entry of the matrix, less its products
+      auto form = [&](const packedPlan::target& at) {
+        double x = 0;
+        if (at.p >= 0) {
+          x = a[at.p] / rs[Ai[at.p]];
+          const double m = std::fabs(x);
           if (m > largestA) largestA = m;
         }
-      }
-      const packedPlan::column& u = U[k];
-      for (int up = 0; up < u.length; up++) {
-        const int j = u.index[up];
-        const double ujk = x[j];
-        x[j] = 0;
-        u.value[up] = ujk;
-        const double m = std::fabs(ujk);
+        for (const packedPlan::update* end = up + at.updates; up < end; up++)
+          x -= v[up->lower] * u[up->source];
+        return x;
+      };
+      for (int q = 0; q < c.uCount; q++, t++) {
+        const double x = form(*t);
+        v[t->out] = x;
+        const double m = std::fabs(x);
         if (m > largestU) largestU = m;
-        const packedPlan::column& l = L[j];
-        for (int p = 0; p < l.length; p++) x[l.index[p]] -= l.value[p] * ujk;
       }
-      const double ukk = x[k];
-      x[k] = 0;
-      Udiag[k + k1] = ukk;
-      took(k + k1, ukk);
+      const double ukk = form(*t++);
+      Udiag[k] = ukk;
+      took(k, ukk);
       if (std::fabs(ukk) > largestU) largestU = std::fabs(ukk);
-      const packedPlan::column& l = L[k];
-      for (int p = 0; p < l.length; p++) {
-        const int i = l.index[p];
-        l.value[p] = x[i] / ukk;
-        x[i] = 0;
-      }
+      for (int q = 0; q < c.lCount; q++, t++) v[t->out] = form(*t) / ukk;
       if (largestU != 0) {
-        const double ratio = largestA / largestU;
-        if (ratio < blockGrowth) blockGrowth = ratio;
+        const double product = largestU * margin;
+        if (!(largestA >= product && product >= 0x1p-1022)) {
+          const double ratio = largestA / largestU;
+          if (ratio < blockGrowth) blockGrowth = ratio;
+        }
       }
     }
     if (blockGrowth < growth) growth = blockGrowth;
   }
+  pivots.firstBad = firstBad;
+  pivots.badIsZero = badIsZero;
+  pivots.smallest = smallest;
+  pivots.largest = largest;
   return growth;
 }
 
-// KLU's solve of one right-hand side (see klu_solve, klu_lsolve and klu_usolve).
-void solvePacked(const int* Ap, const int* Ai, const klu_symbolic* s, const klu_numeric* f,
-                 const double* rs, double* b, packedPlan& plan) {
-  if (plan.built != f) plan.build(Ap, Ai, s, f);
+// KLU's solve of one right-hand side (see klu_solve, klu_lsolve and klu_usolve). Each row of a
+// block takes its products in the order KLU's column-wise substitution subtracts them; the
+// value formed just before, most often one of them, comes from a register.
+void solvePacked(const klu_symbolic* s, const klu_numeric* f, const double* rs, double* b,
+                 const packedPlan& plan) {
+  TEVO_PRECONDITION(plan.built == f && plan.fits);
   double* x = static_cast<double*>(f->Xwork);
   const int n = s->n;
   const int* P = f->Pnum;
   const int* Q = s->Q;
   const double* Udiag = static_cast<const double*>(f->Udiag);
   const double* Offx = static_cast<const double*>(f->Offx);
-  for (int k = 0; k < n; k++) x[k] = b[P[k]] / rs[P[k]];
-  for (int blk = s->nblocks - 1; blk >= 0; blk--) {
-    const int k1 = s->R[blk], k2 = s->R[blk + 1], nk = k2 - k1;
-    if (nk == 1) {
-      x[k1] = x[k1] / Udiag[k1];
+  const int last = s->nblocks - 1;
+  // the last block takes nothing from the others: its rows are scaled as they are reached
+  for (int k = 0; k < s->R[last]; k++) x[k] = b[P[k]] / rs[P[k]];
+  const int* ls = plan.lowerStart.data();
+  const int* us = plan.upperStart.data();
+  const packedPlan::rowEntry* L = plan.lowerRows.data();
+  const packedPlan::rowEntry* U = plan.upperRows.data();
+  for (int blk = last; blk >= 0; blk--) {
+    const int k1 = s->R[blk], k2 = s->R[blk + 1];
+    if (k2 - k1 == 1) {
+      const double xk = blk == last ? b[P[k1]] / rs[P[k1]] : x[k1];
+      x[k1] = xk / Udiag[k1];
     } else {
-      double* xb = x + k1;
-      const packedPlan::column* L = plan.lower.data() + k1;
-      const packedPlan::column* U = plan.upper.data() + k1;
-      for (int k = 0; k < nk; k++) {
-        const double xk = xb[k];
-        for (int p = 0; p < L[k].length; p++) xb[L[k].index[p]] -= L[k].value[p] * xk;
+      const double* xb = x + k1;
+      const double* v = static_cast<const double*>(f->LUbx[blk]);
+      double before = 0;
+      for (int k = k1; k < k2; k++) {
+        double sum = blk == last ? b[P[k]] / rs[P[k]] : x[k];
+        int end = ls[k + 1];
+        const bool previous = end > ls[k] && L[end - 1].column == k - k1 - 1;
+        end -= previous;
+        for (int q = ls[k]; q < end; q++) sum -= v[L[q].at] * xb[L[q].column];
+        if (previous) sum -= v[L[end].at] * before;
+        x[k] = before = sum;
       }
-      for (int k = nk - 1; k >= 0; k--) {
-        const double xk = xb[k] / Udiag[k1 + k];
-        xb[k] = xk;
-        for (int p = 0; p < U[k].length; p++) xb[U[k].index[p]] -= U[k].value[p] * xk;
+      for (int k = k2 - 1; k >= k1; k--) {
+        double sum = x[k];
+        int end = us[k + 1];
+        const bool previous = end > us[k] && U[end - 1].column == k - k1 + 1;
+        end -= previous;
+        for (int q = us[k]; q < end; q++) sum -= v[U[q].at] * xb[U[q].column];
+        if (previous) sum -= v[U[end].at] * before;
+        x[k] = before = sum / Udiag[k];
       }
     }
     if (blk > 0)

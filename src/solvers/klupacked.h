@@ -2,7 +2,9 @@
 // the factors: each steps through the factors as KLU's refactorisation and solve do, operation
 // for operation, so that factors and solutions are the same to the last bit. They divide by the
 // row scales as they read the values, and the refactorisation forms the reciprocal pivot growth
-// as it goes, which KLU would take three more passes over the matrix and the factors for.
+// as it goes, which KLU would take three more passes over the matrix and the factors for. Each
+// value is formed in a register from the products it takes, in KLU's order, rather than through
+// KLU's dense work vector: the chain from one pivot to the next then waits on no store.
 #ifndef TEVO_KLUPACKED_H
 #define TEVO_KLUPACKED_H
 
@@ -22,58 +24,82 @@ struct packedPivots {
   double smallest = HUGE_VAL, largest = 0.0;
 };
 
-// What the refactorisation reads of one set of factors and their pattern, found at its first
-// refactorisation with them: the places of the factors' columns, and for each value of the
-// matrix, in the order the refactorisation takes them, where it goes. Valid until the factors
-// are released or set aside (reset).
+// What the refactorisation and the solve read of one set of factors and their pattern, found
+// where the factors are first used: for every value the refactorisation forms, where it starts
+// and which products it takes in the order KLU's scatter would subtract them, and the factors'
+// rows for the solve. Valid until the factors are released or set aside (reset).
 class packedPlan {
 public:
   void reset() { built = nullptr; }
 
 private:
-  friend double refactorPacked(const int*, const int*, const double*, const double*,
-                               const klu_symbolic*, klu_numeric*, packedPlan&, packedPivots&);
-  friend void solvePacked(const int*, const int*, const klu_symbolic*, const klu_numeric*,
-                          const double*, double*, packedPlan&);
-  void build(const int* Ap, const int* Ai, const klu_symbolic* s, const klu_numeric* f);
+  friend bool packedUsable(const int*, const int*, const klu_symbolic*, const klu_numeric*,
+                           packedPlan&);
+  friend double refactorPacked(const int*, const double*, const double*, const klu_symbolic*,
+                               klu_numeric*, const packedPlan&, double, packedPivots&);
+  friend void solvePacked(const klu_symbolic*, const klu_numeric*, const double*, double*,
+                          const packedPlan&);
+  // false where the products would take far more room than the factors themselves
+  bool build(const int* Ap, const int* Ai, const klu_symbolic* s, const klu_numeric* f);
 
   const klu_numeric* built = nullptr;
-  // column k of L and of U (block-local row indices and values), for the pivots of blocks of more
-  // than one
+  bool fits = false;
+  // The values of a column of a block of more than one, in the order they are formed: its
+  // entries of U in their order, its pivot, its entries of L. Each starts from the matrix's
+  // value a[p] over its row's scale (or from 0 where p < 0), subtracts its `updates` products
+  // (which follow those of the values before it) and goes to `out` among its block's values (the
+  // pivot to Udiag).
+  struct target {
+    int p, updates, out;
+  };
+  // a product: the L value at `lower` among the block's values times the column's U entry
+  // `source` (its place among the column's entries of U)
+  struct update {
+    int source, lower;
+  };
   struct column {
-    const int* index;
-    double* value;
-    int length;
+    int targets, uCount, lCount;  // its first value; its numbers of U and L entries
+    int uOut;                     // the place of its U entries among the block's values
   };
-  std::vector<column> lower, upper;
-  // value a[p] of row `row` goes to x[to] of its block, or to Offx[-1 - to] where it lies left of
-  // the block; in a block of one, to its pivot (to = 0); the entries of pivot k from start[k]
-  struct entry {
-    int p, row, to;
+  std::vector<target> targets;
+  std::vector<update> updates;
+  std::vector<column> columns;
+  // the values left of their blocks, a[p] to Offx[at]; a block of one's pivot a[p] (p < 0: none)
+  struct offEntry {
+    int p, at;
   };
-  std::vector<entry> entries;
-  std::vector<int> start;
+  std::vector<offEntry> off;
+  std::vector<int> single;
+  // The rows of each block's factors for the solve: of L by ascending columns, of U by
+  // descending ones (the order in which KLU's column-wise substitution reaches each row), each
+  // entry's column within its block and its value's place.
+  struct rowEntry {
+    int column, at;
+  };
+  std::vector<int> lowerStart, upperStart;
+  std::vector<rowEntry> lowerRows, upperRows;
 };
 
-// Whether the functions below can work on the factors f: this build of KLU packs its factors as
-// read here (checked once, on a small matrix with blocks of one and of several columns, against
-// KLU's own extraction of them), and f's workspace, which they take as KLU does within its calls,
-// holds at least n values.
-bool packedUsable(const klu_numeric* f);
+// Whether the functions below can work on the factors f of the pattern Ap, Ai: this build of
+// KLU packs its factors as read here (checked once, on a small matrix with blocks of one and of
+// several columns, against KLU's own extraction of them), f's workspace, which they take as KLU
+// does within its calls, holds at least n values, and the plan, built for f here where it is not
+// yet, takes no more than a few times the factors' room.
+bool packedUsable(const int* Ap, const int* Ai, const klu_symbolic* s, const klu_numeric* f,
+                  packedPlan& plan);
 
-// The values a (compressed columns Ap, Ai) over the rows' scales rs factorised with the pivots
-// of f, in f. Returns the reciprocal pivot growth as KLU gives it: over the columns of blocks of
-// more than one, the smallest of the largest scaled entry of the column within its block over
-// the largest of its column of U, at most 1; and the pivots' summary in pivots.
-// The plan is built for f where it is not yet.
-double refactorPacked(const int* Ap, const int* Ai, const double* a, const double* rs,
-                      const klu_symbolic* s, klu_numeric* f, packedPlan& plan,
+// The values a of the pattern the plan was built on (its row indices Ai) over the rows' scales
+// rs factorised with the pivots of f, in f. Returns the reciprocal pivot growth as KLU gives it
+// where it lies below enough (over the columns of blocks of more than one, the smallest of the
+// largest scaled entry of the column within its block over the largest of its column of U, at
+// most 1), else a value not below enough; and the pivots' summary in pivots.
+double refactorPacked(const int* Ai, const double* a, const double* rs, const klu_symbolic* s,
+                      klu_numeric* f, const packedPlan& plan, double enough,
                       packedPivots& pivots);
 
 // b over the rows' scales rs solved with the factors f, in place.
-// The plan is built for f (on the pattern Ap, Ai) where it is not yet.
-void solvePacked(const int* Ap, const int* Ai, const klu_symbolic* s, const klu_numeric* f,
-                 const double* rs, double* b, packedPlan& plan);
+void solvePacked(const klu_symbolic* s, const klu_numeric* f, const double* rs, double* b,
+                 const packedPlan& plan);
 
 } // namespace tevo
 

@@ -340,9 +340,9 @@ void sparsesys<T>::findRowScales(const T* v, T* copy) {
 template <class T>
 void sparsesys<T>::substitute(T* x, bool transposed) {
   if constexpr (ownScaling) {
-    if (!transposed && packedUsable(solver->numeric)) {
-      solvePacked(columns(), rows(), solver->symbolic, solver->numeric, rowScale.data(), x,
-                  solver->plan);
+    if (!transposed &&
+        packedUsable(columns(), rows(), solver->symbolic, solver->numeric, solver->plan)) {
+      solvePacked(solver->symbolic, solver->numeric, rowScale.data(), x, solver->plan);
       return;
     }
   }
@@ -442,11 +442,11 @@ int sparsesys<T>::runRefactor(const T* a) {
   double grown = 0;
   packedPivots pivots;
   if constexpr (ownScaling) {
-    if (packedUsable(solver->numeric)) {
+    if (packedUsable(columns(), rows(), solver->symbolic, solver->numeric, solver->plan)) {
       const T* v = factorValues(a, false);
       if (!factorStart.empty()) findRowScales(v);  // takeValues found them otherwise
-      grown = refactorPacked(columns(), rows(), v, rowScale.data(), solver->symbolic,
-                             solver->numeric, solver->plan, pivots);
+      grown = refactorPacked(rows(), v, rowScale.data(), solver->symbolic, solver->numeric,
+                             solver->plan, pivot_drop * freshGrowth, pivots);
       packedDone = true;
     }
   }

@@ -161,15 +161,19 @@ TEST(SparseSystem, RowsOfVeryDifferentSizesSolveInBothDirections) {
 }
 
 // Random matrices whose block triangular form has blocks of one and of several columns (a
-// permuted block upper triangular matrix with dense-ish blocks) and a single irreducible one;
-// the sparse system against the library with its own row scaling by the largest entry, given
+// permuted block upper triangular matrix with dense-ish blocks), a single irreducible one, and
+// one so large that its factors fill in to a dense matrix (whose refactorisation the sparse
+// system leaves to the library); the sparse system against the library with its own row
+// scaling by the largest entry, given
 // the same values: after the fresh factorisation and after each of a series of refactorisations
 // with the same pivots, every solution in both directions agrees to the last bit.
 TEST(SparseSystem, FactorsAndSolutionsAreTheLibrarysToTheBit) {
   struct shape {
     const char* what;
     int n, block;  // order, and the size of the diagonal blocks (1: singletons between them)
-  } shapes[] = {{"blocks of 1 to 5 columns", 40, 5}, {"one irreducible block", 30, 30}};
+  } shapes[] = {{"blocks of 1 to 5 columns", 40, 5},
+                {"one irreducible block", 30, 30},
+                {"one block that fills in densely", 100, 100}};
   std::mt19937 random(7);
   std::uniform_real_distribution<double> value(-1.0, 1.0), factor(0.9, 1.1);
   for (const shape& sh : shapes) {
