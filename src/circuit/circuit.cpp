@@ -277,18 +277,6 @@ void circuit::transientCapacitanceQ(int q, int node, double charge) {
   addI(node, -polarity * getState(q + 1));
 }
 
-void circuit::transientCapacitanceC(int a, int b, int c, int d, double cap, double voltage) {
-  double g;
-  conductor(cap, g);
-  addY(a, c, +g);
-  addY(b, d, +g);
-  addY(a, d, -g);
-  addY(b, c, -g);
-  double i = polarity * g * voltage;
-  addI(a, +i);
-  addI(b, -i);
-}
-
 void circuit::transientCapacitanceC2V(int a, int b, int c, double cap, double voltage) {
   double g;
   conductor(cap, g);

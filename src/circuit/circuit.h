@@ -201,8 +201,8 @@ public:
   void voltageSource(int k, int pos, int neg, double u = 0.0);
 
   // Transient companion stamps (q a charge state, its current in q + 1; the others ports).
-  // Inline: the devices take it for most of their charges at every Newton iteration, with
-  // constant terminals.
+  // Inline, the first and the cross-capacitance one: the devices take them for most of their
+  // charges at every Newton iteration, with constant terminals.
   void transientCapacitance(int q, int pos, int neg, double cap, double voltage, double charge) {
     double g, i;
     setState(q, charge);
@@ -215,10 +215,20 @@ public:
     addI(pos, -i);
     addI(neg, +i);
   }
+  void transientCapacitanceC(int a, int b, int c, int d, double cap, double voltage) {
+    double g;
+    conductor(cap, g);
+    addY(a, c, +g);
+    addY(b, d, +g);
+    addY(a, d, -g);
+    addY(b, c, -g);
+    double i = polarity * g * voltage;
+    addI(a, +i);
+    addI(b, -i);
+  }
   void transientCapacitance(int q, int node, double cap, double voltage, double charge);
   void transientCapacitanceQ(int q, int pos, int neg, double charge);
   void transientCapacitanceQ(int q, int node, double charge);
-  void transientCapacitanceC(int a, int b, int c, int d, double cap, double voltage);
   void transientCapacitanceC2V(int a, int b, int c, double cap, double voltage);
   void transientCapacitanceC2Q(int a, int b, int c, double cap, double voltage);
   void transientCapacitanceC(int a, int b, double cap, double voltage);
