@@ -263,9 +263,9 @@ double refactorPacked(const int* Ai, const double* a, const double* rs, const kl
   double* Offx = static_cast<double*>(f->Offx);
   for (const packedPlan::offEntry& e : plan.off) Offx[e.at] = a[e.p] / rs[Ai[e.p]];
   // A column's ratio needs no quotient where the product shows it at least enough: with the
-  // margin over the product's rounding, largestA >= largestU * margin (a normal number) puts
-  // largestA / largestU at or above enough, and so its rounding.
-  const double margin = enough * (1 + 0x1p-50);
+  // margin over the roundings, largestA >= largestU * margin (both normal numbers) puts
+  // largestA / largestU above enough, and so its rounding. Any other enough takes the quotients.
+  const double margin = enough >= 0x1p-1022 ? enough * (1 + 0x1p-50) : NAN;
   const packedPlan::target* T = plan.targets.data();
   const packedPlan::update* up = plan.updates.data();
   double growth = 1;
