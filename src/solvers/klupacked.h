@@ -3,8 +3,8 @@
 // for operation, so that factors and solutions are the same to the last bit. They divide by the
 // row scales as they read the values, and the refactorisation forms the reciprocal pivot growth
 // as it goes, which KLU would take three more passes over the matrix and the factors for. Each
-// value is formed in a register from the products it takes, in KLU's order, rather than through
-// KLU's dense work vector: the chain from one pivot to the next then waits on no store.
+// value is formed in a register from the products it takes, in KLU's order, rather than in
+// KLU's dense work vector, where each product waited on the store of the one before.
 #ifndef TEVO_KLUPACKED_H
 #define TEVO_KLUPACKED_H
 
@@ -64,11 +64,12 @@ private:
   std::vector<target> targets;
   std::vector<update> updates;
   std::vector<column> columns;
-  // the values left of their blocks, a[p] to Offx[at]; a block of one's pivot a[p] (p < 0: none)
+  // the values left of their blocks, a[p] to Offx[at]
   struct offEntry {
     int p, at;
   };
   std::vector<offEntry> off;
+  // the pivot of a block of one at its column: a[p], or p < 0 where it has none
   std::vector<int> single;
   // The rows of each block's factors for the solve: of L by ascending columns, of U by
   // descending ones (the order in which KLU's column-wise substitution reaches each row), each
