@@ -153,7 +153,10 @@ private:
   inline __attribute__((always_inline)) Out
   channelAt(const channelReal& VS, const channelReal& VD, const channelReal& VG,
             const thermal& th) const;
-  template <bool normal> void load(const loads& c, double Sth, double Sfl, const diodes& j);
+  // the loads, inlined into the evaluation and so built in both of its forms
+  template <bool normal>
+  inline __attribute__((always_inline)) void load(const loads& c, double Sth, double Sfl,
+                                                  const diodes& j);
   // diode's equations, inlined into the evaluation (defined and used in the model's source only)
   inline __attribute__((always_inline)) void junction(const junctionReal& U, junctionReal& I,
                                                       junctionReal& Q) const;
