@@ -82,10 +82,9 @@ const std::size_t products_per_entry = 8, products_floor = 1 << 16;
 
 // Each column's values and products, grouped by value (the products of each in the scatter's
 // order: by entry of U, then down that entry's column of L), and the factors' rows.
-
 bool packedPlan::build(const int* Ap, const int* Ai, const klu_symbolic* s, const klu_numeric* f) {
+  *this = packedPlan();  // the lists of earlier factors go
   built = f;
-  fits = false;
   const int n = s->n;
   std::size_t products = 0;
   for (int b = 0; b < s->nblocks; b++) {
@@ -97,26 +96,12 @@ bool packedPlan::build(const int* Ap, const int* Ai, const klu_symbolic* s, cons
     }
   }
   const std::size_t entries = (std::size_t)f->lnz + (std::size_t)f->unz;
-  if (products > products_per_entry * entries + products_floor) {
-    targets = {};
-    updates = {};
-    columns = {};
-    off = {};
-    single = {};
-    lowerStart = upperStart = {};
-    lowerRows = upperRows = {};
-    return false;
-  }
-  targets.clear();
-  updates.clear();
+  if (products > products_per_entry * entries + products_floor) return false;
   updates.reserve(products);
   columns.assign((std::size_t)n, column{0, 0, 0, 0});
-  off.clear();
   single.assign((std::size_t)n, -1);
   lowerStart.assign((std::size_t)n + 1, 0);
   upperStart.assign((std::size_t)n + 1, 0);
-  lowerRows.clear();
-  upperRows.clear();
   const int* Q = s->Q;
   const int* Pinv = f->Pinv;
   int poff = 0;
@@ -352,25 +337,22 @@ void solvePacked(const klu_symbolic* s, const klu_numeric* f, const double* rs, 
     } else {
       const double* xb = x + k1;
       const double* v = static_cast<const double*>(f->LUbx[blk]);
-      double before = 0;
-      for (int k = k1; k < k2; k++) {
-        double sum = blk == last ? b[P[k]] / rs[P[k]] : x[k];
-        int end = ls[k + 1];
-        const bool previous = end > ls[k] && L[end - 1].column == k - k1 - 1;
+      double before = 0;  // the row formed just before
+      // sum less the products of row k's entries R[start[k]] on, in their order; the last, where
+      // it is of the row formed just before (column k - k1 + step), takes that from a register
+      auto lessProducts = [&](double sum, const int* start, const packedPlan::rowEntry* R, int k,
+                              int step) {
+        int end = start[k + 1];
+        const bool previous = end > start[k] && R[end - 1].column == k - k1 + step;
         end -= previous;
-        for (int q = ls[k]; q < end; q++) sum -= v[L[q].at] * xb[L[q].column];
-        if (previous) sum -= v[L[end].at] * before;
-        x[k] = before = sum;
-      }
-      for (int k = k2 - 1; k >= k1; k--) {
-        double sum = x[k];
-        int end = us[k + 1];
-        const bool previous = end > us[k] && U[end - 1].column == k - k1 + 1;
-        end -= previous;
-        for (int q = us[k]; q < end; q++) sum -= v[U[q].at] * xb[U[q].column];
-        if (previous) sum -= v[U[end].at] * before;
-        x[k] = before = sum / Udiag[k];
-      }
+        for (int q = start[k]; q < end; q++) sum -= v[R[q].at] * xb[R[q].column];
+        if (previous) sum -= v[R[end].at] * before;
+        return sum;
+      };
+      for (int k = k1; k < k2; k++)
+        x[k] = before = lessProducts(blk == last ? b[P[k]] / rs[P[k]] : x[k], ls, L, k, -1);
+      for (int k = k2 - 1; k >= k1; k--)
+        x[k] = before = lessProducts(x[k], us, U, k, +1) / Udiag[k];
     }
     if (blk > 0)
       for (int k = k1; k < k2; k++) {

@@ -50,15 +50,15 @@ int klu_refactorize(int* p, int* i, std::complex<double>* a, klu_symbolic* s, kl
                     klu_common* c) {
   return klu_z_refactor(p, i, raw(a), s, f, c);
 }
-// The smallest pivot magnitude over the largest, 0 with a zero or a pivot that is not a number.
-// Complex magnitudes are compared squared, which saves a root per pivot; where squaring would
-// leave the range of doubles the library computes it.
 // The range of real pivots of magnitudes lo to hi, none of them 0: the library's estimate where
 // there are none or the largest is not finite.
 double pivotRange(double lo, double hi, klu_symbolic* s, klu_numeric* f, klu_common* c) {
   if (s->n == 0 || !(hi < HUGE_VAL)) return klu_rcond(s, f, c) ? c->rcond : 0.0;
   return lo / hi;
 }
+// The smallest pivot magnitude over the largest, 0 with a zero or a pivot that is not a number.
+// Complex magnitudes are compared squared, which saves a root per pivot; where squaring would
+// leave the range of doubles the library computes it.
 double klu_pivots(klu_symbolic* s, klu_numeric* f, klu_common* c, double*) {
   const double* d = static_cast<const double*>(f->Udiag);
   const int n = s->n;
@@ -440,13 +440,14 @@ int sparsesys<T>::runRefactor(const T* a) {
   if (!patches.empty() || singular || unmended >= 0) return refactor_refused;
   bool packedDone = false;
   double grown = 0;
+  const double enough = pivot_drop * freshGrowth;  // the reciprocal growth a reused order keeps
   packedPivots pivots;
   if constexpr (ownScaling) {
     if (packedUsable(columns(), rows(), solver->symbolic, solver->numeric, solver->plan)) {
       const T* v = factorValues(a, false);
       if (!factorStart.empty()) findRowScales(v);  // takeValues found them otherwise
       grown = refactorPacked(rows(), v, rowScale.data(), solver->symbolic, solver->numeric,
-                             solver->plan, pivot_drop * freshGrowth, pivots);
+                             solver->plan, enough, pivots);
       packedDone = true;
     }
   }
@@ -466,7 +467,7 @@ int sparsesys<T>::runRefactor(const T* a) {
   }
   if (!(range >= pivot_drop * freshRange)) return refactor_refused;
   if (!packedDone) grown = growth(a, false);
-  if (!(grown >= pivot_drop * freshGrowth)) return refactor_grown;
+  if (!(grown >= enough)) return refactor_grown;
   refactored++;
   return refactor_done;
 }
