@@ -7,13 +7,20 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 #include "math/tvector.h"
+#include "util/forms.h"
 
 namespace tevo {
 
 namespace {
+
+// Four and two doubles: a division of each takes the divider about as long as one of a single
+// double, which the divisions of the scaling and of L's columns are bound by.
+typedef double quad __attribute__((vector_size(32)));
+typedef double pair __attribute__((vector_size(16)));
 
 struct packed {
   const int* index;
@@ -224,10 +231,21 @@ bool packedUsable(const int* Ap, const int* Ai, const klu_symbolic* s, const klu
   return plan.fits;
 }
 
+TEVO_FORMS void divideRows(const double* a, const int* Ai, const double* rs, double* out,
+                           std::size_t count) {
+  std::size_t k = 0;
+  for (; k + 4 <= count; k += 4) {
+    quad x;
+    std::memcpy(&x, a + k, sizeof x);
+    x /= quad{rs[Ai[k]], rs[Ai[k + 1]], rs[Ai[k + 2]], rs[Ai[k + 3]]};
+    std::memcpy(out + k, &x, sizeof x);
+  }
+  for (; k < count; k++) out[k] = a[k] / rs[Ai[k]];
+}
+
 // KLU's refactorisation with its growth check fused in (see klu_refactor and klu_rgrowth).
-double refactorPacked(const int* Ai, const double* a, const double* rs, const klu_symbolic* s,
-                      klu_numeric* f, const packedPlan& plan, double enough,
-                      packedPivots& pivots) {
+TEVO_FORMS double refactorPacked(const double* a, const klu_symbolic* s, klu_numeric* f,
+                                 const packedPlan& plan, double enough, packedPivots& pivots) {
   TEVO_PRECONDITION(plan.built == f && plan.fits);
   // each pivot as it is found, in its order
   int firstBad = -1;
@@ -246,7 +264,7 @@ double refactorPacked(const int* Ai, const double* a, const double* rs, const kl
   };
   double* Udiag = static_cast<double*>(f->Udiag);
   double* Offx = static_cast<double*>(f->Offx);
-  for (const packedPlan::offEntry& e : plan.off) Offx[e.at] = a[e.p] / rs[Ai[e.p]];
+  for (const packedPlan::offEntry& e : plan.off) Offx[e.at] = a[e.p];
   // A column's ratio needs no quotient where the product shows it at least enough: with the
   // margin over the roundings, largestA >= largestU * margin (both normal numbers) puts
   // largestA / largestU above enough, and so its rounding. Any other enough takes the quotients.
@@ -258,7 +276,7 @@ double refactorPacked(const int* Ai, const double* a, const double* rs, const kl
     const int k1 = s->R[b], nk = s->R[b + 1] - k1;
     if (nk == 1) {
       const int p = plan.single[(std::size_t)k1];
-      const double pivot = p >= 0 ? a[p] / rs[Ai[p]] : 0.0;
+      const double pivot = p >= 0 ? a[p] : 0.0;
       Udiag[k1] = pivot;
       took(k1, pivot);
       continue;
@@ -274,7 +292,7 @@ double refactorPacked(const int* Ai, const double* a, const double* rs, const kl
       auto form = [&](const packedPlan::target& at) {
         double x = 0;
         if (at.p >= 0) {
-          x = a[at.p] / rs[Ai[at.p]];
+          x = a[at.p];
           const double m = std::fabs(x);
           if (m > largestA) largestA = m;
         }
@@ -292,7 +310,24 @@ double refactorPacked(const int* Ai, const double* a, const double* rs, const kl
       Udiag[k] = ukk;
       took(k, ukk);
       if (std::fabs(ukk) > largestU) largestU = std::fabs(ukk);
-      for (int q = 0; q < c.lCount; q++, t++) v[t->out] = form(*t) / ukk;
+      // L's values of the column lie side by side: four or two of them take one division
+      int q = 0;
+      for (; q + 4 <= c.lCount; q += 4, t += 4) {
+        const double x0 = form(t[0]), x1 = form(t[1]), x2 = form(t[2]), x3 = form(t[3]);
+        const quad x = quad{x0, x1, x2, x3} / ukk;
+        std::memcpy(v + t->out, &x, sizeof x);
+      }
+      if (q + 2 <= c.lCount) {
+        const double x0 = form(t[0]), x1 = form(t[1]);
+        const pair x = pair{x0, x1} / ukk;
+        std::memcpy(v + t->out, &x, sizeof x);
+        q += 2;
+        t += 2;
+      }
+      if (q < c.lCount) {
+        v[t->out] = form(*t) / ukk;
+        t++;
+      }
       if (largestU != 0) {
         const double product = largestU * margin;
         if (!(largestA >= product && product >= 0x1p-1022)) {

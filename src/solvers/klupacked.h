@@ -1,16 +1,18 @@
 // The refactorisation and solve of the real sparse system (sparsesys.h) in KLU's own storage of
 // the factors: each steps through the factors as KLU's refactorisation and solve do, operation
-// for operation, so that factors and solutions are the same to the last bit. They divide by the
-// row scales as they read the values, and the refactorisation forms the reciprocal pivot growth
-// as it goes, which KLU would take three more passes over the matrix and the factors for. Each
-// value is formed in a register from the products it takes, in KLU's order, rather than in
-// KLU's dense work vector, where each product waited on the store of the one before.
+// for operation, so that factors and solutions are the same to the last bit. The refactorisation
+// takes the values divided by their rows' scales (divideRows, a pass of vector divisions) and
+// forms the reciprocal pivot growth as it goes, which KLU would take three more passes over the
+// matrix and the factors for; the solve divides by the scales as it reads. Each value is formed
+// in a register from the products it takes, in KLU's order, rather than in KLU's dense work
+// vector, where each product waited on the store of the one before.
 #ifndef TEVO_KLUPACKED_H
 #define TEVO_KLUPACKED_H
 
 #include <klu.h>
 
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 namespace tevo {
@@ -35,8 +37,8 @@ public:
 private:
   friend bool packedUsable(const int*, const int*, const klu_symbolic*, const klu_numeric*,
                            packedPlan&);
-  friend double refactorPacked(const int*, const double*, const double*, const klu_symbolic*,
-                               klu_numeric*, const packedPlan&, double, packedPivots&);
+  friend double refactorPacked(const double*, const klu_symbolic*, klu_numeric*,
+                               const packedPlan&, double, packedPivots&);
   friend void solvePacked(const klu_symbolic*, const klu_numeric*, const double*, double*,
                           const packedPlan&);
   // false where the products would take far more room than the factors themselves
@@ -89,14 +91,16 @@ private:
 bool packedUsable(const int* Ap, const int* Ai, const klu_symbolic* s, const klu_numeric* f,
                   packedPlan& plan);
 
-// The values a of the pattern the plan was built on (its row indices Ai) over the rows' scales
-// rs factorised with the pivots of f, in f. Returns the reciprocal pivot growth as KLU gives it
+// The values a of a pattern with the row indices Ai, each over its row's scale rs, in out.
+void divideRows(const double* a, const int* Ai, const double* rs, double* out, std::size_t count);
+
+// The values a of the pattern the plan was built on, already over their rows' scales (divideRows),
+// factorised with the pivots of f, in f. Returns the reciprocal pivot growth as KLU gives it
 // where it lies below enough (over the columns of blocks of more than one, the smallest of the
 // largest scaled entry of the column within its block over the largest of its column of U, at
 // most 1), else a value not below enough; and the pivots' summary in pivots.
-double refactorPacked(const int* Ai, const double* a, const double* rs, const klu_symbolic* s,
-                      klu_numeric* f, const packedPlan& plan, double enough,
-                      packedPivots& pivots);
+double refactorPacked(const double* a, const klu_symbolic* s, klu_numeric* f,
+                      const packedPlan& plan, double enough, packedPivots& pivots);
 
 // b over the rows' scales rs solved with the factors f, in place.
 void solvePacked(const klu_symbolic* s, const klu_numeric* f, const double* rs, double* b,

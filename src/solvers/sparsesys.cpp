@@ -298,11 +298,15 @@ template <class T>
 T* sparsesys<T>::scaleRows(T* v) {
   if (!ownScaling) return v;
   findRowScales(v);
-  const int* row = rows();
+  return divideByScales(v);
+}
+
+// The values v over their rows' scales as found for them, in scaled.
+template <class T>
+T* sparsesys<T>::divideByScales(const T* v) {
   const std::size_t count = (std::size_t)columns()[n];
-  const double* rs = rowScale.data();
   scaled.resize(count);
-  for (std::size_t k = 0; k < count; k++) scaled[k] = v[k] / rs[row[k]];
+  if constexpr (ownScaling) divideRows(v, rows(), rowScale.data(), scaled.data(), count);
   return scaled.data();
 }
 
@@ -446,8 +450,8 @@ int sparsesys<T>::runRefactor(const T* a) {
     if (packedUsable(columns(), rows(), solver->symbolic, solver->numeric, solver->plan)) {
       const T* v = factorValues(a, false);
       if (!factorStart.empty()) findRowScales(v);  // takeValues found them otherwise
-      grown = refactorPacked(rows(), v, rowScale.data(), solver->symbolic, solver->numeric,
-                             solver->plan, enough, pivots);
+      grown = refactorPacked(divideByScales(v), solver->symbolic, solver->numeric, solver->plan,
+                             enough, pivots);
       packedDone = true;
     }
   }

@@ -84,6 +84,7 @@ private:
   int* rows();
   T* factorValues(const T* a, bool patched);
   void takeValues();
+  T* divideByScales(const T* v);
   void findRowScales(const T* v, T* copy = nullptr);
   T* scaleRows(T* v);
   void substitute(T* x, bool transposed);

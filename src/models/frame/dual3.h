@@ -14,21 +14,15 @@
 #include <cmath>
 
 #include "models/frame/dual.h"
+#include "util/forms.h"
 
 namespace tevo {
 namespace packed {
 
 #define TEVO_DUAL3 inline __attribute__((always_inline))
 
-// An evaluation on these duals built for AVX2 as well as for every x86-64, the loader taking the
-// first the processor has. Without fused multiply-adds (AVX2 does not bring them) every operation
-// rounds as in the other form. A build with coverage instrumentation (the fuzz targets) keeps the
-// plain form alone: the loader runs the choice before that instrumentation can run.
-#ifdef TEVO_ONE_FORM
-#define TEVO_DUAL3_FORMS
-#else
-#define TEVO_DUAL3_FORMS __attribute__((target_clones("avx2", "default")))
-#endif
+// An evaluation on these duals built for AVX2 as well as for every x86-64 (forms.h).
+#define TEVO_DUAL3_FORMS TEVO_FORMS
 
 typedef double lanes __attribute__((vector_size(32)));
 
