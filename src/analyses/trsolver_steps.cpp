@@ -116,9 +116,14 @@ double trsolver::errorLimit() {
     }
     const double dif = corrected[i] - predicted[i];
     if (!std::isfinite(dif) || dif == 0.0) continue;
-    const double larger = std::fmax(std::fabs(corrected[i]), std::fabs(predicted[i]));
-    const double tol = reltol * larger + abstol;
+    // both are numbers where their difference is finite
+    const double now = std::fabs(corrected[i]), before = std::fabs(predicted[i]);
+    const double tol = reltol * (now > before ? now : before) + abstol;
     const double err = weight * dif;
+    // Where |tol| is at least ratio |err| with a margin over the product's roundings (a normal
+    // number), the quotient rounds to more than ratio, which it would leave as it is.
+    const double bound = ratio * std::fabs(err) * (1 + 0x1p-50);
+    if (bound >= 0x1p-1022 && std::fabs(tol) >= bound) continue;
     ratio = std::fmin(ratio, std::fabs(tol / err));
   }
   return std::fmin(DBL_MAX, delta * std::exp(std::log(ratio) * root));
