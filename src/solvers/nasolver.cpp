@@ -25,10 +25,39 @@
 #include "circuit/nodelist.h"
 #include "data/nodeset.h"
 #include "data/vector.h"
+#include "util/forms.h"
 
 namespace tevo {
 
 namespace {
+
+// Whether a row of [from, to) fails stepFails' test without its extra allowance: its values not
+// both finite, or their difference at least fraction (tol + reltol |now|). Every row is taken, four
+// at a time and without an exit at the first that fails, as nearly every test of a converging
+// iteration passes them all.
+TEVO_FORMS bool anyStepFails(const double* now, const double* before, int from, int to,
+                             double tol, double fraction, double reltol) {
+  typedef double quad __attribute__((vector_size(32)));
+  typedef long long quadMask __attribute__((vector_size(32)));
+  const quadMask magnitude = {~(1ll << 63), ~(1ll << 63), ~(1ll << 63), ~(1ll << 63)};
+  quadMask any = {0, 0, 0, 0};
+  int i = from;
+  for (; i + 4 <= to; i += 4) {
+    quad a, b;
+    std::memcpy(&a, now + i, sizeof a);
+    std::memcpy(&b, before + i, sizeof b);
+    const quad na = (quad)((quadMask)a & magnitude), nb = (quad)((quadMask)b & magnitude);
+    const quad step = (quad)((quadMask)(a - b) & magnitude);
+    any |= ~(na <= DBL_MAX) | ~(nb <= DBL_MAX) | (step >= fraction * (tol + reltol * na));
+  }
+  bool fails = (any[0] | any[1] | any[2] | any[3]) != 0;
+  for (; i < to; i++) {
+    const double a = now[i], b = before[i];
+    fails |= !(std::isfinite(a) && std::isfinite(b)) ||
+             std::fabs(a - b) >= fraction * (tol + reltol * std::fabs(a));
+  }
+  return fails;
+}
 
 // Outer passes of a continuation method before it gives up, whatever the iteration limit: each
 // pass is a whole inner Newton run, and a step that keeps shrinking and growing again would
@@ -1217,7 +1246,14 @@ int nasolver<T>::checkConvergence() {
       return 0;
     const T *xNow = x->getData(), *xBefore = previousX->getData();
     const T *zNow = rhs ? z->getData() : nullptr, *zBefore = rhs ? previousZ->getData() : nullptr;
-    for (int i = 0; i < N + M; i++) {
+    // Where no row fails its first tests, none needs the rest; otherwise they run row by row.
+    bool passed = false;
+    if constexpr (std::is_same<T, double>::value)
+      passed = !anyStepFails(xNow, xBefore, 0, N, vntol, stepFraction, reltol) &&
+               !anyStepFails(xNow, xBefore, N, N + M, abstol, stepFraction, reltol) &&
+               !(rhs && (anyStepFails(zNow, zBefore, 0, N, abstol, stepFraction, reltol) ||
+                         anyStepFails(zNow, zBefore, N, N + M, vntol, stepFraction, reltol)));
+    for (int i = 0; !passed && i < N + M; i++) {
       // the solution's row, and only where it fails by its tolerance, by what rounding leaves
       const double tol = i < N ? vntol : abstol;
       if (stepFails(xNow[i], xBefore[i], tol, 0) &&
