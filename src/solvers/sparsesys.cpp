@@ -7,6 +7,7 @@
 #include <klu.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -15,6 +16,7 @@
 #include "math/tvector.h"
 #include "solvers/denselu.h"
 #include "solvers/klupacked.h"
+#include "util/forms.h"
 
 namespace tevo {
 
@@ -377,11 +379,29 @@ T sparsesys<T>::get(int r, int c) const {
   return at < 0 ? T(0) : value[(std::size_t)at];
 }
 
+// Whether the count values at v are all finite: a pass of vector comparisons without an exit at
+// the first that is not, as nearly every matrix passes.
+TEVO_FORMS static bool allFinite(const double* v, std::size_t count) {
+  typedef double quad __attribute__((vector_size(32)));
+  typedef long long quadMask __attribute__((vector_size(32)));
+  const quadMask magnitude = {~(1ll << 63), ~(1ll << 63), ~(1ll << 63), ~(1ll << 63)};
+  quadMask any = {0, 0, 0, 0};
+  std::size_t k = 0;
+  for (; k + 4 <= count; k += 4) {
+    quad x;
+    std::memcpy(&x, v + k, sizeof x);
+    any |= ~((quad)((quadMask)x & magnitude) <= DBL_MAX);
+  }
+  bool finite = (any[0] | any[1] | any[2] | any[3]) == 0;
+  for (; k < count; k++) finite &= std::isfinite(v[k]);
+  return finite;
+}
+
 template <class T>
 bool sparsesys<T>::isFinite() const {
-  for (const T& v : value)
-    if (!telem::finite(v)) return false;
-  return true;
+  // a complex value is finite where both its parts are
+  return allFinite(reinterpret_cast<const double*>(value.data()),
+                   value.size() * (sizeof(T) / sizeof(double)));
 }
 
 template <class T>

@@ -4,6 +4,8 @@
 // the same messages for singular systems, and a pattern that follows a net changed by a sweep.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <complex>
 #include <map>
@@ -88,6 +90,33 @@ TEST(SparseSystem, PatternAndEntries) {
   EXPECT_TRUE(s.isFinite());
   s.values()[s.find(0, 1)] = NAN;
   EXPECT_FALSE(s.isFinite());
+}
+
+// Every entry of a tridiagonal pattern (19 of them, of the real and the imaginary parts) in turn
+// holds a value that is not finite; finite extremes anywhere leave the matrix finite.
+template <class T>
+void expectFiniteness(T bad, T extreme) {
+  sparsesys<T> s;
+  std::vector<std::pair<int, int>> places;
+  for (int i = 0; i < 7; i++)
+    for (int j = std::max(0, i - 1); j <= std::min(6, i + 1); j++) places.push_back({i, j});
+  s.setPattern(7, places);
+  ASSERT_EQ(19u, s.entries());
+  for (std::size_t k = 0; k < s.entries(); k++) {
+    for (std::size_t m = 0; m < s.entries(); m++) s.values()[m] = extreme;
+    EXPECT_TRUE(s.isFinite());
+    s.values()[k] = bad;
+    EXPECT_FALSE(s.isFinite()) << "entry " << k;
+  }
+}
+
+TEST(SparseSystem, AnyEntryThatIsNotFiniteIsFound) {
+  for (double bad : {INFINITY, -INFINITY, NAN, -NAN}) {
+    expectFiniteness<double>(bad, -DBL_MAX);
+    expectFiniteness<double>(bad, 4.9e-324);
+    expectFiniteness<complex>({1.0, bad}, {DBL_MAX, -0.0});
+    expectFiniteness<complex>({bad, 1.0}, {-0.0, -DBL_MAX});
+  }
 }
 
 TEST(SparseSystem, SolvesPlainAndTransposed) {
