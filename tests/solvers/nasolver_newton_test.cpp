@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "data/exception.h"
 #include "nasolver_circuits.h"
@@ -143,45 +145,74 @@ TEST(NasolverNewton, SingularSystemStopsAtOnce) {
   clearStack();
 }
 
+// 10 V over a ladder of nine resistors: nine node rows and a source row, so that the rows of
+// the convergence check fall both in its groups of four and after them.
+struct ladderNet {
+  ladderNet() {
+    n.insertCircuit(new vsource("V1", "n0", "gnd", 10.0));
+    for (int k = 0; k < 9; k++)
+      n.insertCircuit(new resistor("R" + std::to_string(k), "n" + std::to_string(k),
+                                   k == 8 ? "gnd" : "n" + std::to_string(k + 1), 1e3));
+  }
+  net n;
+};
+
 TEST(NasolverNewton, ConvergenceCheck) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
   struct row {
     const char* what;
     int aid;
-    int at;        // 0 a node row, 2 the source row
+    bool source;   // the source row, else each of several node rows
     double x, dx;  // solution and its change
     double dz;     // change of the right-hand side
     int converged;
   };
   // vntol 1e-6, abstol 1e-12, reltol 1e-3; the other rows do not change
   const row rows[] = {
-      {"node within vntol + reltol |v|", CONV_None, 0, 1.0, 1.0009e-3, 0.0, 1},
-      {"node over vntol", CONV_None, 0, 0.0, 2e-6, 0.0, 0},
-      {"node current over abstol", CONV_None, 0, 1.0, 0.0, 1e-9, 0},
-      {"node current ignored under an aid", CONV_Attenuation, 0, 1.0, 0.0, 1e-9, 1},
-      {"source current against abstol", CONV_None, 2, 0.0, 1e-11, 0.0, 0},
-      {"source value against vntol", CONV_None, 2, 0.0, 0.0, 1e-7, 1},
-      {"not a number", CONV_None, 0, nan, 0.0, 0.0, 0},
-      {"infinite", CONV_LineSearch, 2, inf, 0.0, 0.0, 0},
+      {"node within vntol + reltol |v|", CONV_None, false, 1.0, 1.0009e-3, 0.0, 1},
+      {"node over vntol", CONV_None, false, 0.0, 2e-6, 0.0, 0},
+      {"node current over abstol", CONV_None, false, 1.0, 0.0, 1e-9, 0},
+      {"node current ignored under an aid", CONV_Attenuation, false, 1.0, 0.0, 1e-9, 1},
+      {"source current against abstol", CONV_None, true, 0.0, 1e-11, 0.0, 0},
+      {"source value against vntol", CONV_None, true, 0.0, 0.0, 1e-7, 1},
+      {"not a number", CONV_None, false, nan, 0.0, 0.0, 0},
+      {"infinite", CONV_LineSearch, true, inf, 0.0, 0.0, 0},
   };
-  dividerNet d;
+  ladderNet d;
   solver s(&d.n);
   s.prepare();
   s.reltol = 1e-3;
   s.abstol = 1e-12;
   s.vntol = 1e-6;
+  const int N = s.countNodes();
+  ASSERT_EQ(9, N);
   for (const row& t : rows) {
     SCOPED_TRACE(t.what);
-    s.x->set(0.5);
-    s.z->set(0.0);
-    (*s.x)(t.at) = t.x;
-    s.savePreviousIteration();
-    (*s.x)(t.at) += t.dx;
-    (*s.z)(t.at) += t.dz;
-    s.convHelper = t.aid;
-    EXPECT_EQ(s.checkConvergence(), t.converged);
+    for (int at : t.source ? std::vector<int>{N} : std::vector<int>{0, 3, 6, N - 1}) {
+      SCOPED_TRACE(at);
+      s.x->set(0.5);
+      s.z->set(0.0);
+      (*s.x)(at) = t.x;
+      s.savePreviousIteration();
+      (*s.x)(at) += t.dx;
+      (*s.z)(at) += t.dz;
+      s.convHelper = t.aid;
+      EXPECT_EQ(s.checkConvergence(), t.converged);
+    }
   }
+  // one of the two iterates not finite, the other finite
+  for (int at : {1, 4, N - 1, N})
+    for (const std::pair<double, double>& pair :
+         {std::pair<double, double>{nan, 0.5}, {0.5, nan}, {-inf, 0.5}, {0.5, inf}}) {
+      SCOPED_TRACE(at);
+      s.x->set(0.5);
+      (*s.x)(at) = pair.first;
+      s.savePreviousIteration();
+      (*s.x)(at) = pair.second;
+      s.convHelper = CONV_None;
+      EXPECT_EQ(s.checkConvergence(), 0) << pair.first << " to " << pair.second;
+    }
   s.solve_post();
 }
 
