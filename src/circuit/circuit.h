@@ -204,27 +204,42 @@ public:
   // Inline, the first and the cross-capacitance one: the devices take them for most of their
   // charges at every Newton iteration, with constant terminals.
   void transientCapacitance(int q, int pos, int neg, double cap, double voltage, double charge) {
-    double g, i;
-    setState(q, charge);
-    integrate(q, cap, g, i);
-    addY(pos, pos, +g);
-    addY(neg, neg, +g);
-    addY(pos, neg, -g);
-    addY(neg, pos, -g);
-    i = polarity * (getState(q + 1) - g * voltage);
-    addI(pos, -i);
-    addI(neg, +i);
+    transientCapacitanceOn<2>(realPartsY(), realPartsI(), q, pos, neg, cap, voltage, charge);
   }
   void transientCapacitanceC(int a, int b, int c, int d, double cap, double voltage) {
+    transientCapacitanceCOn<2>(realPartsY(), realPartsI(), a, b, c, d, cap, voltage);
+  }
+  // The same two added to the real parts y of Y (size x size, row-major) and i of I, stride
+  // doubles apart: those of the circuit's own entries (2), or those a device forms apart before
+  // it writes its entries once (1, with its size as a constant).
+  template <int stride, int columns = 0>
+  void transientCapacitanceOn(double* y, double* i, int q, int pos, int neg, double cap,
+                              double voltage, double charge) {
+    const int size = columns ? columns : this->size;
+    double g, c;
+    setState(q, charge);
+    integrate(q, cap, g, c);
+    y[stride * (pos * size + pos)] += +g;
+    y[stride * (neg * size + neg)] += +g;
+    y[stride * (pos * size + neg)] += -g;
+    y[stride * (neg * size + pos)] += -g;
+    c = polarity * (getState(q + 1) - g * voltage);
+    i[stride * pos] += -c;
+    i[stride * neg] += +c;
+  }
+  template <int stride, int columns = 0>
+  void transientCapacitanceCOn(double* y, double* i, int a, int b, int c, int d, double cap,
+                               double voltage) {
+    const int size = columns ? columns : this->size;
     double g;
     conductor(cap, g);
-    addY(a, c, +g);
-    addY(b, d, +g);
-    addY(a, d, -g);
-    addY(b, c, -g);
-    double i = polarity * g * voltage;
-    addI(a, +i);
-    addI(b, -i);
+    y[stride * (a * size + c)] += +g;
+    y[stride * (b * size + d)] += +g;
+    y[stride * (a * size + d)] += -g;
+    y[stride * (b * size + c)] += -g;
+    const double flow = polarity * g * voltage;
+    i[stride * a] += +flow;
+    i[stride * b] += -flow;
   }
   void transientCapacitance(int q, int node, double cap, double voltage, double charge);
   void transientCapacitanceQ(int q, int pos, int neg, double charge);

@@ -1,5 +1,6 @@
-// The bipolar transistor's definition record, scaling, DC stage and operating points
-// (conventions in bjt.h; small signal, noise, transient and harmonic balance in bjt_signal.cpp).
+// The bipolar transistor's definition record, scaling, DC and transient stages and operating
+// points (conventions in bjt.h; small signal, noise, the transient's set-up and harmonic balance
+// in bjt_signal.cpp).
 #include "components/devices/bjt.h"
 
 #include <algorithm>
@@ -315,7 +316,14 @@ void bjt::baseResistance(double Ib) {
     twoTerminal([r](int row, int c, double g) { r->setY(row, c, g); }, 1 / Rbb);
 }
 
-void bjt::calcDC() {
+inline void bjt::writeStamps(const stamps& s) {
+  for (int r = 0; r < 4; r++)
+    for (int c = 0; c < 4; c++) setY(r, c, s.y[4 * r + c]);
+  for (int p = 0; p < 4; p++) setI(p, s.i[p]);
+}
+
+// Inline in calcDC and calcTR, which hold the stamps in registers until they write them.
+inline __attribute__((always_inline)) void bjt::formDC(stamps& s) {
   const double ube = polarity * (getV(0) - getV(2)).real();
   const double ubc = polarity * (getV(0) - getV(1)).real();
   Ube = pnVoltage(ube, deviceVar(0), par->Ut * par->Nf, par->VcritBE);
@@ -351,30 +359,59 @@ void bjt::calcDC() {
   if (par->Rbm != 0) baseResistance(Ib);
 
   if (doHB) {
-    setI(0, -polarity * (Ibe + Ibc));
-    setI(1, polarity * (Ibc - It));
-    setI(2, polarity * (Ibe + It));
+    s.i[0] = -polarity * (Ibe + Ibc);
+    s.i[1] = polarity * (Ibc - It);
+    s.i[2] = polarity * (Ibe + It);
   } else {
     double IeqB = Ibe - Ube * gbe, IeqC = Ibc - Ubc * gbc, IeqE = It - Ube * gm - Uce * go;
-    setI(0, -polarity * (IeqB + IeqC));
-    setI(1, polarity * (IeqC - IeqE));
-    setI(2, polarity * (IeqB + IeqE));
+    s.i[0] = -polarity * (IeqB + IeqC);
+    s.i[1] = polarity * (IeqC - IeqE);
+    s.i[2] = polarity * (IeqB + IeqE);
   }
-  setI(3, 0);
+  s.i[3] = 0;
 
-  setY(0, 0, gbc + gbe);
-  setY(0, 1, -gbc);
-  setY(0, 2, -gbe);
-  setY(0, 3, 0);
-  setY(1, 0, -gbc + gm);
-  setY(1, 1, go + gbc);
-  setY(1, 2, -go - gm);
-  setY(1, 3, 0);
-  setY(2, 0, -gbe - gm);
-  setY(2, 1, -go);
-  setY(2, 2, gbe + go + gm);
-  setY(2, 3, 0);
-  for (int c = 0; c < 4; c++) setY(3, c, 0);
+  s.y[0] = gbc + gbe;
+  s.y[1] = -gbc;
+  s.y[2] = -gbe;
+  s.y[3] = 0;
+  s.y[4] = -gbc + gm;
+  s.y[5] = go + gbc;
+  s.y[6] = -go - gm;
+  s.y[7] = 0;
+  s.y[8] = -gbe - gm;
+  s.y[9] = -go;
+  s.y[10] = gbe + go + gm;
+  s.y[11] = 0;
+  for (int c = 12; c < 16; c++) s.y[c] = 0;
+}
+
+void bjt::calcDC() {
+  stamps s;
+  formDC(s);
+  writeStamps(s);
+}
+
+// Currents from the limited junction voltages, charges from the present (unlimited) ones.
+// The DC stamps and the charges' companion stamps are formed together and written once.
+void bjt::calcTR(double) {
+  stamps s;
+  formDC(s);
+  presentVoltages();
+  loadOperatingPoints();
+  calcCharges();
+  if (circuit* c = cbcx.get(); Rbb != 0 && c && c->isEnabled()) {
+    // The capacitor's own polarity is +1: it gets the voltage and charge with the sign applied.
+    c->clearI();
+    c->clearY();
+    c->transientCapacitance(0, 0, 1, Cbcx, polarity * Ubx, polarity * Qbcx);
+  }
+  transientCapacitanceOn<1, 4>(s.y, s.i, 0, 0, 2, Cbe, Ube, Qbe);
+  transientCapacitanceOn<1, 4>(s.y, s.i, 2, 0, 1, Cbci, Ubc, Qbci);
+  // a collector without substrate capacitance stamps exact zeros, and nothing reads its states
+  if (!laws->collectorSubstrate.none())
+    transientCapacitanceOn<1, 4>(s.y, s.i, 4, 3, 1, Ccs, Ucs, Qcs);
+  transientCapacitanceCOn<1, 4>(s.y, s.i, 0, 2, 0, 1, dQbedUbc, Ubc);
+  writeStamps(s);
 }
 
 // ---- operating points -------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 // The bipolar transistor's split-off base-collector capacitor, small-signal and noise matrices,
-// S-parameter and AC stages, excess-phase filter, transient and harmonic-balance stages
-// (conventions in bjt.h).
+// S-parameter and AC stages, excess-phase filter, transient set-up and harmonic-balance stages
+// (conventions in bjt.h; the transient stage is in bjt.cpp, with the DC stage it shares).
 #include <cmath>
 
 #include "components/devices/bjt.h"
@@ -126,25 +126,6 @@ void bjt::initTR() {
     c->initTR();
     c->setProperty("Controlled", getName());
   }
-}
-
-// Currents from the limited junction voltages, charges from the present (unlimited) ones.
-void bjt::calcTR(double) {
-  calcDC();
-  presentVoltages();
-  loadOperatingPoints();
-  calcCharges();
-  if (circuit* c = cbcx.get(); Rbb != 0 && c && c->isEnabled()) {
-    // The capacitor's own polarity is +1: it gets the voltage and charge with the sign applied.
-    c->clearI();
-    c->clearY();
-    c->transientCapacitance(0, 0, 1, Cbcx, polarity * Ubx, polarity * Qbcx);
-  }
-  transientCapacitance(0, 0, 2, Cbe, Ube, Qbe);
-  transientCapacitance(2, 0, 1, Cbci, Ubc, Qbci);
-  // a collector without substrate capacitance stamps exact zeros, and nothing reads its states
-  if (!laws->collectorSubstrate.none()) transientCapacitance(4, 3, 1, Ccs, Ucs, Qcs);
-  transientCapacitanceC(0, 2, 0, 1, dQbedUbc, Ubc);
 }
 
 // ---- harmonic balance -------------------------------------------------------------------------
