@@ -183,7 +183,15 @@ void diode::initHB(int n) {
 
 // ---- DC -------------------------------------------------------------------------------------
 
-void diode::calcDC() {
+inline void diode::writeStamps(const stamps& s) {
+  for (int r = 0; r < 2; r++)
+    for (int c = 0; c < 2; c++) setY(r, c, s.y[2 * r + c]);
+  setI(0, s.i[0]);
+  setI(1, s.i[1]);
+}
+
+// Inline in calcDC and calcTR, which hold the stamps until they write them.
+inline __attribute__((always_inline)) void diode::formDC(stamps& s) {
   const double U = (getV(1) - getV(0)).real(), Uold = deviceVar(0);
   if (Bv != 0 && U < std::min(0.0, 10 * Ute - Bv))
     Ud = -(pnVoltage(-(U + Bv), -(Uold + Bv), Ute, Ucrit) + Bv);  // mirrored breakdown side
@@ -225,14 +233,30 @@ void diode::calcDC() {
   Id += gtiny * Ud;
   gd += gtiny;
 
-  twoTerminal([this](int r, int c, double v) { setY(r, c, v); }, gd);
+  twoTerminal([&s](int r, int c, double v) { s.y[2 * r + c] = v; }, gd);
   double Ieq = doHB ? Id : Id - gd * Ud;
   if (doHB) {
     setGV(0, -gd * Ud);
     setGV(1, +gd * Ud);
   }
-  setI(0, +Ieq);
-  setI(1, -Ieq);
+  s.i[0] = +Ieq;
+  s.i[1] = -Ieq;
+}
+
+void diode::calcDC() {
+  stamps s;
+  formDC(s);
+  writeStamps(s);
+}
+
+// The DC stamps and the charge's companion stamps are formed together and written once.
+void diode::calcTR(double) {
+  stamps s;
+  formDC(s);
+  Vd = (getV(1) - getV(0)).real();
+  calcCharge();
+  transientCapacitanceOn<1, 2>(s.y, s.i, 0, 1, 0, Cd, Ud, Qd);
+  writeStamps(s);
 }
 
 // ---- operating points -------------------------------------------------------------------------
@@ -308,13 +332,6 @@ void diode::calcNoiseSP(double frequency) {
 // The charge is taken at the limited junction voltage, where the current was: both belong to one
 // linearisation, and a charge that grows with the square of an unlimited step would carry the
 // iteration away.
-void diode::calcTR(double) {
-  calcDC();
-  Vd = (getV(1) - getV(0)).real();
-  calcCharge();
-  transientCapacitance(0, 1, 0, Cd, Ud, Qd);
-}
-
 void diode::calcHB(int k) {
   deviceState(k);
   calcDC();
