@@ -1,6 +1,6 @@
-// The MOSFET's definition record, parameter derivation, DC stage and bias operating points
-// (conventions in mosfet.h; capacitances, small signal, noise and transient in
-// mosfet_signal.cpp).
+// The MOSFET's definition record, parameter derivation, DC and transient stages and bias
+// operating points (conventions in mosfet.h; capacitances, small signal, noise and the gate-charge
+// averages in mosfet_signal.cpp).
 #include "components/devices/mosfet.h"
 
 #include <algorithm>
@@ -336,7 +336,14 @@ void mosfet::channel() {
   Uon = polarity * UonN;
 }
 
-void mosfet::calcDC() {
+inline void mosfet::writeStamps(const stamps& s) {
+  for (int r = 0; r < 4; r++)
+    for (int c = 0; c < 4; c++) setY(r, c, s.y[4 * r + c]);
+  for (int p = 0; p < 4; p++) setI(p, s.i[p]);
+}
+
+// Inline in calcDC and calcTR, which hold the stamps until they write them.
+inline __attribute__((always_inline)) void mosfet::formDC(stamps& s) {
   Ugd = polarity * (getV(0) - getV(1)).real();
   Ugs = polarity * (getV(0) - getV(2)).real();
   Ubs = polarity * (getV(3) - getV(2)).real();
@@ -363,24 +370,49 @@ void mosfet::calcDC() {
                          : Ids + gm * Ugd + gmb * Ubd - gds * Uds;
   const double gmd = direction * gm, gmbd = direction * gmb;
 
-  setI(0, 0);
-  setI(1, polarity * (IeqBD - IeqDS));
-  setI(2, polarity * (IeqBS + IeqDS));
-  setI(3, polarity * (-IeqBD - IeqBS));
+  s.i[0] = 0;
+  s.i[1] = polarity * (IeqBD - IeqDS);
+  s.i[2] = polarity * (IeqBS + IeqDS);
+  s.i[3] = polarity * (-IeqBD - IeqBS);
 
-  for (int c = 0; c < 4; c++) setY(0, c, 0);
-  setY(1, 0, gmd);
-  setY(1, 1, gds + gbd + gmReverse);
-  setY(1, 2, -gds - gmForward);
-  setY(1, 3, gmbd - gbd);
-  setY(2, 0, -gmd);
-  setY(2, 1, -gds - gmReverse);
-  setY(2, 2, gbs + gds + gmForward);
-  setY(2, 3, -gbs - gmbd);
-  setY(3, 0, 0);
-  setY(3, 1, -gbd);
-  setY(3, 2, -gbs);
-  setY(3, 3, gbs + gbd);
+  for (int c = 0; c < 4; c++) s.y[c] = 0;
+  s.y[4] = gmd;
+  s.y[5] = gds + gbd + gmReverse;
+  s.y[6] = -gds - gmForward;
+  s.y[7] = gmbd - gbd;
+  s.y[8] = -gmd;
+  s.y[9] = -gds - gmReverse;
+  s.y[10] = gbs + gds + gmForward;
+  s.y[11] = -gbs - gmbd;
+  s.y[12] = 0;
+  s.y[13] = -gbd;
+  s.y[14] = -gbs;
+  s.y[15] = gbs + gbd;
+}
+
+void mosfet::calcDC() {
+  stamps s;
+  formDC(s);
+  writeStamps(s);
+}
+
+// Currents from the limited voltages, capacitances and charges from the present (unlimited)
+// ones; the gate charges follow the chosen average of Meyer's capacitances. The DC stamps and
+// the charges' companion stamps are formed together and written once.
+void mosfet::calcTR(double) {
+  stamps s;
+  formDC(s);
+  chargeMode = capModel;
+  presentVoltages();
+  loadOperatingPoints();
+  calcCapacitances();
+  chargeMode = 0;
+  transientCapacitanceOn<1, 4>(s.y, s.i, 8, 3, 1, CbdOp, Ubd, Qbd);
+  transientCapacitanceOn<1, 4>(s.y, s.i, 10, 3, 2, CbsOp, Ubs, Qbs);
+  transientCapacitanceOn<1, 4>(s.y, s.i, 0, 0, 1, Cgd, Ugd, Qgd);
+  transientCapacitanceOn<1, 4>(s.y, s.i, 4, 0, 2, Cgs, Ugs, Qgs);
+  transientCapacitanceOn<1, 4>(s.y, s.i, 12, 0, 3, Cgb, Ugb, Qgb);
+  writeStamps(s);
 }
 
 // ---- bias operating points --------------------------------------------------------------------

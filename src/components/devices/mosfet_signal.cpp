@@ -1,5 +1,6 @@
 // The MOSFET's capacitances and charges, small-signal and noise matrices, S-parameter and AC
-// stages, and transient stage with its two gate-charge averages (conventions in mosfet.h).
+// stages, and the transient's two gate-charge averages (conventions in mosfet.h; the transient
+// stage is in mosfet.cpp, with the DC stage it shares).
 #include <cmath>
 
 #include "components/devices/mosfet.h"
@@ -139,20 +140,5 @@ void mosfet::initTR() {
   initDC();
 }
 
-// Currents from the limited voltages, capacitances and charges from the present (unlimited)
-// ones; the gate charges follow the chosen average of Meyer's capacitances.
-void mosfet::calcTR(double) {
-  calcDC();
-  chargeMode = capModel;
-  presentVoltages();
-  loadOperatingPoints();
-  calcCapacitances();
-  chargeMode = 0;
-  transientCapacitance(8, 3, 1, CbdOp, Ubd, Qbd);
-  transientCapacitance(10, 3, 2, CbsOp, Ubs, Qbs);
-  transientCapacitance(0, 0, 1, Cgd, Ugd, Qgd);
-  transientCapacitance(4, 0, 2, Cgs, Ugs, Qgs);
-  transientCapacitance(12, 0, 3, Cgb, Ugb, Qgb);
-}
 
 } // namespace tevo
