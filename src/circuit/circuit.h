@@ -241,6 +241,16 @@ public:
     i[stride * a] += +flow;
     i[stride * b] += -flow;
   }
+  // The real parts of an n-terminal device's Y (row-major) and I, which it forms apart and then
+  // writes once, with zero imaginary parts.
+  template <int n> struct stamps {
+    double y[n * n], i[n];
+  };
+  template <int n> void writeStamps(const stamps<n>& s) {
+    for (int r = 0; r < n; r++)
+      for (int c = 0; c < n; c++) setY(r, c, s.y[n * r + c]);
+    for (int p = 0; p < n; p++) setI(p, s.i[p]);
+  }
   void transientCapacitance(int q, int node, double cap, double voltage, double charge);
   void transientCapacitanceQ(int q, int pos, int neg, double charge);
   void transientCapacitanceQ(int q, int node, double charge);

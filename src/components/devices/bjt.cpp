@@ -316,14 +316,8 @@ void bjt::baseResistance(double Ib) {
     twoTerminal([r](int row, int c, double g) { r->setY(row, c, g); }, 1 / Rbb);
 }
 
-inline void bjt::writeStamps(const stamps& s) {
-  for (int r = 0; r < 4; r++)
-    for (int c = 0; c < 4; c++) setY(r, c, s.y[4 * r + c]);
-  for (int p = 0; p < 4; p++) setI(p, s.i[p]);
-}
-
-// Inline in calcDC and calcTR, which hold the stamps in registers until they write them.
-inline __attribute__((always_inline)) void bjt::formDC(stamps& s) {
+// Inline in calcDC and calcTR, which hold the stamps until they write them.
+inline __attribute__((always_inline)) void bjt::formDC(stamps<4>& s) {
   const double ube = polarity * (getV(0) - getV(2)).real();
   const double ubc = polarity * (getV(0) - getV(1)).real();
   Ube = pnVoltage(ube, deviceVar(0), par->Ut * par->Nf, par->VcritBE);
@@ -386,7 +380,7 @@ inline __attribute__((always_inline)) void bjt::formDC(stamps& s) {
 }
 
 void bjt::calcDC() {
-  stamps s;
+  stamps<4> s;
   formDC(s);
   writeStamps(s);
 }
@@ -394,7 +388,7 @@ void bjt::calcDC() {
 // Currents from the limited junction voltages, charges from the present (unlimited) ones.
 // The DC stamps and the charges' companion stamps are formed together and written once.
 void bjt::calcTR(double) {
-  stamps s;
+  stamps<4> s;
   formDC(s);
   presentVoltages();
   loadOperatingPoints();

@@ -77,13 +77,8 @@ private:
   void readParameters(parameters& p);
   void junctions();
   void baseResistance(double Ib);
-  // The real parts of the transistor's Y (row-major) and I, formed before they are written.
-  struct stamps {
-    double y[16], i[4];
-  };
   // The currents and conductances at the present voltages, and their stamps in s.
-  void formDC(stamps& s);
-  void writeStamps(const stamps& s);
+  void formDC(stamps<4>& s);
   // The voltages of the present solution, not limited: Vbe, Vbc of the operating point that is
   // saved and loaded, and Ucs, Ubx.
   void presentVoltages();

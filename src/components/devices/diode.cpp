@@ -183,15 +183,8 @@ void diode::initHB(int n) {
 
 // ---- DC -------------------------------------------------------------------------------------
 
-inline void diode::writeStamps(const stamps& s) {
-  for (int r = 0; r < 2; r++)
-    for (int c = 0; c < 2; c++) setY(r, c, s.y[2 * r + c]);
-  setI(0, s.i[0]);
-  setI(1, s.i[1]);
-}
-
 // Inline in calcDC and calcTR, which hold the stamps until they write them.
-inline __attribute__((always_inline)) void diode::formDC(stamps& s) {
+inline __attribute__((always_inline)) void diode::formDC(stamps<2>& s) {
   const double U = (getV(1) - getV(0)).real(), Uold = deviceVar(0);
   if (Bv != 0 && U < std::min(0.0, 10 * Ute - Bv))
     Ud = -(pnVoltage(-(U + Bv), -(Uold + Bv), Ute, Ucrit) + Bv);  // mirrored breakdown side
@@ -244,14 +237,14 @@ inline __attribute__((always_inline)) void diode::formDC(stamps& s) {
 }
 
 void diode::calcDC() {
-  stamps s;
+  stamps<2> s;
   formDC(s);
   writeStamps(s);
 }
 
 // The DC stamps and the charge's companion stamps are formed together and written once.
 void diode::calcTR(double) {
-  stamps s;
+  stamps<2> s;
   formDC(s);
   Vd = (getV(1) - getV(0)).real();
   calcCharge();

@@ -60,13 +60,8 @@ private:
   void fitBreakdown(double Ibv);
   // Depletion, diffusion and parallel capacitance and charge at Ud.
   void calcCharge();
-  // The real parts of the diode's Y (row-major) and I, formed before they are written.
-  struct stamps {
-    double y[4], i[2];
-  };
   // The current and conductance at the present voltage, and their stamps in s.
-  void formDC(stamps& s);
-  void writeStamps(const stamps& s);
+  void formDC(stamps<2>& s);
   double noiseDensity(double f) const;
 
   double Ud = 0, gd = 0, Id = 0, Qd = 0, Bv = 0;

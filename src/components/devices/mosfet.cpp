@@ -336,14 +336,8 @@ void mosfet::channel() {
   Uon = polarity * UonN;
 }
 
-inline void mosfet::writeStamps(const stamps& s) {
-  for (int r = 0; r < 4; r++)
-    for (int c = 0; c < 4; c++) setY(r, c, s.y[4 * r + c]);
-  for (int p = 0; p < 4; p++) setI(p, s.i[p]);
-}
-
 // Inline in calcDC and calcTR, which hold the stamps until they write them.
-inline __attribute__((always_inline)) void mosfet::formDC(stamps& s) {
+inline __attribute__((always_inline)) void mosfet::formDC(stamps<4>& s) {
   Ugd = polarity * (getV(0) - getV(1)).real();
   Ugs = polarity * (getV(0) - getV(2)).real();
   Ubs = polarity * (getV(3) - getV(2)).real();
@@ -391,7 +385,7 @@ inline __attribute__((always_inline)) void mosfet::formDC(stamps& s) {
 }
 
 void mosfet::calcDC() {
-  stamps s;
+  stamps<4> s;
   formDC(s);
   writeStamps(s);
 }
@@ -400,7 +394,7 @@ void mosfet::calcDC() {
 // ones; the gate charges follow the chosen average of Meyer's capacitances. The DC stamps and
 // the charges' companion stamps are formed together and written once.
 void mosfet::calcTR(double) {
-  stamps s;
+  stamps<4> s;
   formDC(s);
   chargeMode = capModel;
   presentVoltages();

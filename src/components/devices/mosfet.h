@@ -66,13 +66,8 @@ private:
   // Vbd) that is saved and loaded.
   void presentVoltages();
   void calcCapacitances();
-  // The real parts of the transistor's Y (row-major) and I, formed before they are written.
-  struct stamps {
-    double y[16], i[4];
-  };
   // The currents and conductances at the present voltages, and their stamps in s.
-  void formDC(stamps& s);
-  void writeStamps(const stamps& s);
+  void formDC(stamps<4>& s);
 
   // Bias (polarity-normalised unless said otherwise).
   double Udsat = 0, Uon = 0;    // with the polarity's sign, as reported
