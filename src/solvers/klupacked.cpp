@@ -17,9 +17,8 @@ namespace tevo {
 
 namespace {
 
-// Four and two doubles: a division of each takes the divider about as long as one of a single
+// A division of four doubles (quad) or two takes the divider about as long as one of a single
 // double, which the divisions of the scaling and of L's columns are bound by.
-typedef double quad __attribute__((vector_size(32)));
 typedef double pair __attribute__((vector_size(16)));
 
 struct packed {

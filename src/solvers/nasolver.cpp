@@ -37,17 +37,14 @@ namespace {
 // iteration passes them all.
 TEVO_FORMS bool anyStepFails(const double* now, const double* before, int from, int to,
                              double tol, double fraction, double reltol) {
-  typedef double quad __attribute__((vector_size(32)));
-  typedef long long quadMask __attribute__((vector_size(32)));
-  const quadMask magnitude = {~(1ll << 63), ~(1ll << 63), ~(1ll << 63), ~(1ll << 63)};
-  quadMask any = {0, 0, 0, 0};
+  quadBits any = {0, 0, 0, 0};
   int i = from;
   for (; i + 4 <= to; i += 4) {
     quad a, b;
     std::memcpy(&a, now + i, sizeof a);
     std::memcpy(&b, before + i, sizeof b);
-    const quad na = (quad)((quadMask)a & magnitude), nb = (quad)((quadMask)b & magnitude);
-    const quad step = (quad)((quadMask)(a - b) & magnitude);
+    const quad na = (quad)((quadBits)a & magnitude_bits), nb = (quad)((quadBits)b & magnitude_bits);
+    const quad step = (quad)((quadBits)(a - b) & magnitude_bits);
     any |= ~(na <= DBL_MAX) | ~(nb <= DBL_MAX) | (step >= fraction * (tol + reltol * na));
   }
   bool fails = (any[0] | any[1] | any[2] | any[3]) != 0;

@@ -382,15 +382,12 @@ T sparsesys<T>::get(int r, int c) const {
 // Whether the count values at v are all finite: a pass of vector comparisons without an exit at
 // the first that is not, as nearly every matrix passes.
 TEVO_FORMS static bool allFinite(const double* v, std::size_t count) {
-  typedef double quad __attribute__((vector_size(32)));
-  typedef long long quadMask __attribute__((vector_size(32)));
-  const quadMask magnitude = {~(1ll << 63), ~(1ll << 63), ~(1ll << 63), ~(1ll << 63)};
-  quadMask any = {0, 0, 0, 0};
+  quadBits any = {0, 0, 0, 0};
   std::size_t k = 0;
   for (; k + 4 <= count; k += 4) {
     quad x;
     std::memcpy(&x, v + k, sizeof x);
-    any |= ~((quad)((quadMask)x & magnitude) <= DBL_MAX);
+    any |= ~((quad)((quadBits)x & magnitude_bits) <= DBL_MAX);
   }
   bool finite = (any[0] | any[1] | any[2] | any[3]) == 0;
   for (; k < count; k++) finite &= std::isfinite(v[k]);

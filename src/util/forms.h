@@ -12,4 +12,15 @@
 #define TEVO_FORMS __attribute__((target_clones("avx2", "default")))
 #endif
 
+namespace tevo {
+
+// Four doubles, and their bits, as such functions take them (never in a signature: the passing of
+// a vector depends on the instruction set).
+typedef double quad __attribute__((vector_size(32)));
+typedef long long quadBits __attribute__((vector_size(32)));
+// the bits of a double but its sign
+constexpr long long magnitude_bits = ~(1ll << 63);
+
+} // namespace tevo
+
 #endif
