@@ -31,13 +31,11 @@ namespace tevo {
 
 namespace {
 
-// Whether a row of [from, to) fails stepFails' test without its extra allowance: its values not
-// both finite, or their difference at least fraction (tol + reltol |now|). Every row is taken, four
-// at a time and without an exit at the first that fails, as nearly every test of a converging
-// iteration passes them all.
-TEVO_FORMS bool anyStepFails(const double* now, const double* before, int from, int to,
-                             double tol, double fraction, double reltol) {
-  quadBits any = {0, 0, 0, 0};
+// The first row of [from, to), to the group of four it lies in, that may fail stepFails' test
+// without its extra allowance (its values not both finite, or their difference at least
+// fraction (tol + reltol |now|)); to where none does. The rows before it all pass.
+TEVO_FORMS int firstStepFailing(const double* now, const double* before, int from, int to,
+                                double tol, double fraction, double reltol) {
   int i = from;
   for (; i + 4 <= to; i += 4) {
     quad a, b;
@@ -45,15 +43,17 @@ TEVO_FORMS bool anyStepFails(const double* now, const double* before, int from, 
     std::memcpy(&b, before + i, sizeof b);
     const quad na = (quad)((quadBits)a & magnitude_bits), nb = (quad)((quadBits)b & magnitude_bits);
     const quad step = (quad)((quadBits)(a - b) & magnitude_bits);
-    any |= ~(na <= DBL_MAX) | ~(nb <= DBL_MAX) | (step >= fraction * (tol + reltol * na));
+    const quadBits fails =
+        ~(na <= DBL_MAX) | ~(nb <= DBL_MAX) | (step >= fraction * (tol + reltol * na));
+    if ((fails[0] | fails[1] | fails[2] | fails[3]) != 0) return i;
   }
-  bool fails = (any[0] | any[1] | any[2] | any[3]) != 0;
   for (; i < to; i++) {
     const double a = now[i], b = before[i];
-    fails |= !(std::isfinite(a) && std::isfinite(b)) ||
-             std::fabs(a - b) >= fraction * (tol + reltol * std::fabs(a));
+    if (!(std::isfinite(a) && std::isfinite(b)) ||
+        std::fabs(a - b) >= fraction * (tol + reltol * std::fabs(a)))
+      return i;
   }
-  return fails;
+  return to;
 }
 
 // Outer passes of a continuation method before it gives up, whatever the iteration limit: each
@@ -1243,14 +1243,14 @@ int nasolver<T>::checkConvergence() {
       return 0;
     const T *xNow = x->getData(), *xBefore = previousX->getData();
     const T *zNow = rhs ? z->getData() : nullptr, *zBefore = rhs ? previousZ->getData() : nullptr;
-    // Where no row fails its first tests, none needs the rest; otherwise they run row by row.
-    bool passed = false;
-    if constexpr (std::is_same<T, double>::value)
-      passed = !anyStepFails(xNow, xBefore, 0, N, vntol, stepFraction, reltol) &&
-               !anyStepFails(xNow, xBefore, N, N + M, abstol, stepFraction, reltol) &&
-               !(rhs && (anyStepFails(zNow, zBefore, 0, N, abstol, stepFraction, reltol) ||
-                         anyStepFails(zNow, zBefore, N, N + M, vntol, stepFraction, reltol)));
-    for (int i = 0; !passed && i < N + M; i++) {
+    // The node rows before the first that may fail its first tests pass them all, and need
+    // nothing else; from there the rows run one by one (the few source rows always).
+    int first = 0;
+    if constexpr (std::is_same<T, double>::value) {
+      first = firstStepFailing(xNow, xBefore, 0, N, vntol, stepFraction, reltol);
+      if (rhs) first = firstStepFailing(zNow, zBefore, 0, first, abstol, stepFraction, reltol);
+    }
+    for (int i = first; i < N + M; i++) {
       // the solution's row, and only where it fails by its tolerance, by what rounding leaves
       const double tol = i < N ? vntol : abstol;
       if (stepFails(xNow[i], xBefore[i], tol, 0) &&

@@ -242,7 +242,10 @@ void diode::calcDC() {
   writeStamps(s);
 }
 
-// The DC stamps and the charge's companion stamps are formed together and written once.
+// The charge is taken at the limited junction voltage, where the current was: both belong to one
+// linearisation, and a charge that grows with the square of an unlimited step would carry the
+// iteration away. The DC stamps and the charge's companion stamps are formed together and
+// written once.
 void diode::calcTR(double) {
   stamps<2> s;
   formDC(s);
@@ -322,9 +325,6 @@ void diode::calcNoiseSP(double frequency) {
 
 // ---- transient and harmonic balance -----------------------------------------------------------
 
-// The charge is taken at the limited junction voltage, where the current was: both belong to one
-// linearisation, and a charge that grows with the square of an unlimited step would carry the
-// iteration away.
 void diode::calcHB(int k) {
   deviceState(k);
   calcDC();

@@ -96,9 +96,9 @@ bool bsim3v34::finite(const core& x, const char* quantity) {
   return ok;
 }
 
-// Also built for AVX2 (TEVO_DUAL3_FORMS): that form spends fewer instructions on moving the duals'
+// Also built for AVX2 (TEVO_FORMS): that form spends fewer instructions on moving the duals'
 // parts between registers.
-TEVO_DUAL3_FORMS void bsim3v34::evaluate() {
+TEVO_FORMS void bsim3v34::evaluate() {
   using std::fabs;
   core Pg(probeVoltage(channelProbes, 0)), Pd(probeVoltage(channelProbes, 1)),
       Pb(probeVoltage(channelProbes, 2));

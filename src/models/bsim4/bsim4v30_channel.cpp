@@ -364,7 +364,7 @@ inline __attribute__((always_inline)) bool bsim4v30::channelCurrent() {
 }
 
 // The junction currents, formed before these stages, are checked before the channel current.
-TEVO_DUAL3_FORMS bool bsim4v30::channelStages() {
+TEVO_FORMS bool bsim4v30::channelStages() {
   threshold();
   polyDepletion();
   overdrive();

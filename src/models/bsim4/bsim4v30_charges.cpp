@@ -374,7 +374,7 @@ inline __attribute__((always_inline)) void bsim4v30::junctionAndOverlapCharges()
 }
 
 // Without the intrinsic charge model (XPART < 0) its charges are 0.
-TEVO_DUAL3_FORMS bool bsim4v30::chargeStages() {
+TEVO_FORMS bool bsim4v30::chargeStages() {
   bsim4v30point& p = point;
   fingerScaling();
   if (xpart < 0) {

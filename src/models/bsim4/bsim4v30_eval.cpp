@@ -15,9 +15,9 @@ const packed::dual3 bsim4::unit(1.0);
 
 void bsim4v30::calcVerilog() { evaluate(); }
 
-// Also built for AVX2 (TEVO_DUAL3_FORMS), as are the stages on core: that form spends fewer
+// Also built for AVX2 (TEVO_FORMS), as are the stages on core: that form spends fewer
 // instructions on moving the duals' parts between registers.
-TEVO_DUAL3_FORMS void bsim4v30::evaluate() {
+TEVO_FORMS void bsim4v30::evaluate() {
   static constexpr probeset<10> all{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
   probevalue P[10];
   for (int k = 0; k < 10; k++) P[k].value = probeVoltage(all, k).value;

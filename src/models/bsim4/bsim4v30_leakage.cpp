@@ -157,7 +157,7 @@ inline __attribute__((always_inline)) bool bsim4v30::tunnelling() {
                  check(p.Igs, "Igs"), check(p.Igd, "Igd"), check(p.Igb, "Igb"));
 }
 
-TEVO_DUAL3_FORMS bool bsim4v30::leakageStages() {
+TEVO_FORMS bool bsim4v30::leakageStages() {
   return conductancesAndLeakage() && tunnelling();
 }
 

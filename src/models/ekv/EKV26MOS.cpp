@@ -464,9 +464,9 @@ inline void EKV26MOS::junction(const junctionReal& U, junctionReal& I, junctionR
 
 // ---- evaluation -----------------------------------------------------------------------------
 
-// Also built for AVX2 (TEVO_DUAL3_FORMS): that form moves the channel duals' lanes in whole
+// Also built for AVX2 (TEVO_FORMS): that form moves the channel duals' lanes in whole
 // vectors.
-TEVO_DUAL3_FORMS void EKV26MOS::evaluate() {
+TEVO_FORMS void EKV26MOS::evaluate() {
   // read at every evaluation: a changed Temp takes effect without a new set-up
   double Vt = 8.617343326041431e-05 * (presentTemperature() + 273.15);
   if (!(Vt == lastThermal.Vt)) lastThermal = thermalAt(Vt);

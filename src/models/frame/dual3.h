@@ -21,8 +21,7 @@ namespace packed {
 
 #define TEVO_DUAL3 inline __attribute__((always_inline))
 
-// An evaluation on these duals built for AVX2 as well as for every x86-64 (forms.h).
-#define TEVO_DUAL3_FORMS TEVO_FORMS
+// An evaluation on these duals is built for AVX2 as well as for every x86-64 (TEVO_FORMS).
 
 typedef double lanes __attribute__((vector_size(32)));
 

@@ -7,7 +7,7 @@
 //
 // The layout is dual<P>'s (value, then partials; the vector aligned as a double), so that the
 // way back is a copy, and a partial read alone after the vector was written is forwarded from
-// that store. The evaluation builds in the forms of dual3.h (TEVO_DUAL3_FORMS).
+// that store. The evaluation builds in the forms of dual3.h (TEVO_FORMS).
 #ifndef TEVO_MODELS_DUAL4_H
 #define TEVO_MODELS_DUAL4_H
 

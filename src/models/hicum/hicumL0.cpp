@@ -638,11 +638,11 @@ template <class M> inline void hicumL0<M>::equations() {
   this->flickerNoiseSource(bi, ei, kf == 0 && ibe <= 1 ? 0.0 : kf * std::pow(ibe, af), 1.0);
 }
 
-// Also built for AVX2 (TEVO_DUAL3_FORMS): that form moves the duals' partials in whole vectors.
-template <> TEVO_DUAL3_FORMS void hicumL0<hic0_full>::evaluate() { equations(); }
-template <> TEVO_DUAL3_FORMS void hicumL0<hicumL0V1p2>::evaluate() { equations(); }
-template <> TEVO_DUAL3_FORMS void hicumL0<hicumL0V1p2g>::evaluate() { equations(); }
-template <> TEVO_DUAL3_FORMS void hicumL0<hicumL0V1p3>::evaluate() { equations(); }
+// Also built for AVX2 (TEVO_FORMS): that form moves the duals' partials in whole vectors.
+template <> TEVO_FORMS void hicumL0<hic0_full>::evaluate() { equations(); }
+template <> TEVO_FORMS void hicumL0<hicumL0V1p2>::evaluate() { equations(); }
+template <> TEVO_FORMS void hicumL0<hicumL0V1p2g>::evaluate() { equations(); }
+template <> TEVO_FORMS void hicumL0<hicumL0V1p3>::evaluate() { equations(); }
 
 template class hicumL0<hic0_full>;
 template class hicumL0<hicumL0V1p2>;
