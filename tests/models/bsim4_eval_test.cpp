@@ -521,8 +521,17 @@ struct quantity {
   bool charge;
 };
 
+// the partials of a quantity's number type (a vector of them may hold a spare lane)
+template <class X> struct partialCount;
+template <int P> struct partialCount<tevo::autodiff::dual<P>> {
+  static constexpr int value = P;
+};
+template <int P> struct partialCount<tevo::packed::vdual<P>> {
+  static constexpr int value = P;
+};
+
 template <class X> quantity of(const char* name, X bsim4v30point::*x, bool charge = false) {
-  constexpr int P = sizeof(X::partial) / sizeof(double);
+  constexpr int P = partialCount<X>::value;
   return {name, [x](const bsim4v30point& p) { return (p.*x).value; },
           [x](const bsim4v30point& p, int k) {
             int i = placeOf(P, k);

@@ -22,8 +22,8 @@
 // at every frequency of an AC sweep, finds its values in place and writes nothing.
 //
 // The evaluation (bsim3v34_eval.cpp) computes on duals over the three channel probes
-// V(gate, sourcep), V(drainp, sourcep), V(bulk, sourcep) (packed in one vector, dual3.h, with
-// the results of dual<3>), the stages of one voltage or quantity alone (the effective bulk
+// V(gate, sourcep), V(drainp, sourcep), V(bulk, sourcep) (the partials in one vector, vdual.h,
+// with the results of dual<3>), the stages of one voltage or quantity alone (the effective bulk
 // voltage and what follows from it, the junctions, the overlaps, the charge centroids) on duals
 // with one slope, and loads the two series resistances as linear currents (1000 S where
 // RSH * NRD or RSH * NRS is not positive, then without noise). The
@@ -48,7 +48,7 @@
 #include <array>
 #include <vector>
 
-#include "models/frame/dual3.h"
+#include "models/frame/vdual.h"
 #include "models/frame/model.h"
 #include "models/frame/modelframe.h"
 #include "models/frame/parameters.h"
@@ -174,7 +174,7 @@ public:
   // The value of a number of the evaluation.
   static double valueOf(double x) { return x; }
   template <int L> static double valueOf(const dual<L>& x) { return x.value; }
-  static double valueOf(const packed::dual3& x) { return x.value; }
+  static double valueOf(const packed::vdual<3>& x) { return x.value; }
 
   // The smooth lower limits of the evaluation, each joining its first form in value and slope;
   // the scratch argument takes the intermediate the clamped form computes (left alone else).
@@ -270,7 +270,7 @@ private:
   // its numbers: duals over V(gate, sourcep), V(drainp, sourcep), V(bulk, sourcep), packed in
   // one vector (the results those of dual<3>), taken from the probes and handed to the
   // contributions as dual<3>
-  using core = packed::dual3;
+  using core = packed::vdual<3>;
   static constexpr probeset<3> channelProbes{0, 1, 2};
   // A quantity of one voltage alone (the effective bulk voltage and what follows from it, a
   // junction, an overlap): its slope by that voltage, taken onto the channel probes once where it

@@ -699,10 +699,14 @@ TEVO_FORMS void bsim3v34::evaluate() {
   // x * 0 is 0 for every finite x and NaN else: one sum tells whether all are finite (in any
   // order of its terms), and only then are they looked at one by one for the first without a
   // value
-  packed::lanes zero = {};
+  double zero = 0;
+  core::partials zeros = {};
   const core* const checked[] = {&Ids, &Isub, &cbs, &cbd, &qg, &qd, &qb};
-  for (const core* x : checked) zero += x->v * 0.0;
-  if (!(zero[0] + zero[1] + zero[2] + zero[3] == 0) &&
+  for (const core* x : checked) {
+    zero += x->value * 0.0;
+    zeros += x->d * 0.0;
+  }
+  if (!(zero + zeros[0] + zeros[1] + zeros[2] == 0) &&
       (!finite(Ids, "Ids") || !finite(Isub, "Isub") || !finite(cbs, "cbs") ||
        !finite(cbd, "cbd") || !finite(qg, "qg") || !finite(qd, "qd") || !finite(qb, "qb")))
     return;

@@ -148,7 +148,7 @@ public:
   // the probes a Newton step may limit: drainp, gatep, bulkp, gate, gatem, sourceb, drainb
   static constexpr std::array limited = {0, 1, 2, 3, 4, 5, 6};
   using real = dual<probes.size()>;
-  using core = bsim4v30point::core;  // over the channel's probes, packed (dual3.h)
+  using core = bsim4v30point::core;  // over the channel's probes (vdual.h)
   using body = dual<1>;  // over the mode's Vbs (bsim4v30point::body)
 
   // The parameters, in definition order; loadVariables fills them, nothing else writes them.
@@ -262,8 +262,8 @@ private:
     return {s, quantity};
   }
   static named check(const core& x, const char* quantity) {
-    const packed::lanes d = x.v - x.v;
-    return {((d[0] + d[1]) + d[2]) + d[3], quantity};
+    const core::partials d = x.d - x.d;
+    return {((x.value - x.value + d[0]) + d[1]) + d[2], quantity};
   }
   // The same where the quantity may have been formed from the biases, finite where not.
   template <class X> static named check(bool formed, const X& x, const char* quantity) {

@@ -11,7 +11,7 @@ namespace tevo {
 
 using bsim4::MIN_EXP;
 
-const packed::dual3 bsim4::unit(1.0);
+const bsim4v30point::core bsim4::unit(1.0);
 
 void bsim4v30::calcVerilog() { evaluate(); }
 

@@ -4,7 +4,7 @@
 // Voltages are oriented (TYPE times the probe voltages). The channel (threshold, overdrive,
 // currents, gate and diffusion conductances, tunnelling currents, intrinsic charges) depends on
 // V(drainp), V(gatep), V(bulkp) against sourcep alone and computes on core, a dual over those
-// three probes packed in one vector (dual3.h: the numbers of dual<3>, aligned to 32 bytes); the
+// three probes with their partials in one vector (vdual.h: the numbers of dual<3>); the
 // junctions, whose biases rbodyMod takes from bulkp or from sourceb and drainb, the overlap
 // charges, of gatem's biases with rgateMod 3, and the node charges, which hold the mid-gate
 // charge of rgateMod 3, are inner, duals over the probes of the inner nodes drainp, gatep, bulkp,
@@ -20,12 +20,12 @@
 #include <cmath>
 
 #include "models/frame/dual.h"
-#include "models/frame/dual3.h"
+#include "models/frame/vdual.h"
 
 namespace tevo {
 
 struct bsim4v30point {
-  using core = packed::dual3;
+  using core = packed::vdual<3>;
   using inner = autodiff::dual<6>;
   // A quantity of the mode's bulk bias Vbs alone, over Vbs: its partial is the derivative by
   // V(bulkp) (see bsim4::byVbs).
@@ -148,18 +148,17 @@ template <class X> TEVO_BSIM4_LIMIT X softplus(const X& T1, double T0) {
 // is minus that by V(bulkp) in reverse mode, where Vbs = vbs - vds, and 0 in forward mode; by
 // V(gatep) 0. Rounding is symmetric in sign, so these are the numbers that the equations on core
 // would give.
-TEVO_BSIM4_LIMIT packed::dual3 byVbs(const autodiff::dual<1>& x, int mode) {
-  packed::dual3 r;
-  r.v = packed::lanes{x.value, mode > 0 ? 0.0 : -x.partial[0], 0.0, x.partial[0]};
-  return r;
+TEVO_BSIM4_LIMIT bsim4v30point::core byVbs(const autodiff::dual<1>& x, int mode) {
+  using core = bsim4v30point::core;
+  return core(x.value, core::partials{mode > 0 ? 0.0 : -x.partial[0], 0.0, x.partial[0], 0.0});
 }
 
 // 1 as a constant core, read from memory: a compiler that holds 1 in a register may build the
 // vector from it with a move that instruction-level profilers of this generation cannot run.
-extern const packed::dual3 unit;
+extern const bsim4v30point::core unit;
 
 // A core quantity as an inner one: the channel's three probes are the inner set's first.
-TEVO_BSIM4_LIMIT autodiff::dual<6> inward(const packed::dual3& x) {
+TEVO_BSIM4_LIMIT autodiff::dual<6> inward(const bsim4v30point::core& x) {
   autodiff::dual<6> r(x.value);
   for (int k = 0; k < 3; k++) r.partial[k] = x.partial[k];
   return r;

@@ -20,8 +20,8 @@
 // Parameters that leave the set-up without a value (M = 1, Cox = 0, W + Dw or L + Dl not
 // positive, Fc of 1 or more, Tnom or Temp at 0 K or below) fail the analysis with cannotWork.
 //
-// Evaluation cost: the channel depends on three probes and computes on duals over them, packed in
-// one vector (with the results of the plain duals); the quantities of one other quantity alone (of
+// Evaluation cost: the channel depends on three probes and computes on duals over them, their
+// partials in one vector beside the value (with the results of the plain duals); the quantities of one other quantity alone (of
 // VG, VS, VD, VP, a normalised current, Lp) on duals with one slope, taken onto the probes by the
 // chain rule where they meet; each diode on a dual over its own junction voltage; the series
 // resistances are linear. The quotients of the evaluation's thermal voltage are formed again only
@@ -34,7 +34,7 @@
 #include <array>
 #include <cmath>
 
-#include "models/frame/dual3.h"
+#include "models/frame/vdual.h"
 #include "models/frame/model.h"
 
 namespace tevo {
@@ -65,11 +65,11 @@ public:
   static constexpr std::array<int, 2> limited = {P::bd, P::bs};
   using real = dual<probes.size()>;
 
-  // the channel's probes and their number type; the channel computes on them packed in one
-  // vector (core), with the results of channelReal, and hands its quantities back as channelReal
+  // the channel's probes and their number type; the channel computes on them with the partials
+  // in one vector (core), with the results of channelReal, and hands its quantities back as channelReal
   static constexpr probeset<3> channelProbes{P::s, P::d, P::g};
   using channelReal = autodiff::dual<3>;
-  using core = packed::dual3;
+  using core = packed::vdual<3>;
 
   double LEVEL = 0, L = 0, W = 0, Np = 0, Ns = 0, Cox = 0, Xj = 0, Dw = 0, Dl = 0, Vto = 0,
          Gamma = 0, Phi = 0, Kp = 0, Theta = 0, EO = 0, Ucrit = 0, Lambda = 0, Weta = 0,

@@ -1,8 +1,8 @@
-// The packed dual numbers of the four- and two-probe evaluations against autodiff::dual<4> and
-// dual<2>: every operation, on operands with signed zeros, tiny and huge magnitudes and
-// infinities among their parts, gives the same value and partials bit for bit (two NaNs count as
-// equal); the test of a dual that is 0 in all its parts; constants, partials placed by a mask and
-// the way back.
+// The dual numbers of the two-, three- and four-probe evaluations, their partials in one vector,
+// against autodiff::dual<P>: every operation, on operands with signed zeros, tiny and huge
+// magnitudes and infinities among their parts, gives the same value and partials bit for bit (two
+// NaNs count as equal); the test of a dual that is 0 in all its parts; constants, partials placed
+// by a mask, the way back, and a quantity of one slope taken onto the probes.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "models/frame/dual.h"
-#include "models/frame/dual4.h"
+#include "models/frame/vdual.h"
 #include "packed_support.h"
 
 namespace models_test {
@@ -93,14 +93,16 @@ template <int P> void expectEveryOperationAsOnDual(unsigned seed) {
   EXPECT_FALSE(allZero(vdual<P>(NAN)));
 }
 
-TEST(FrameDual4, EveryOperationAsOnDual) {
+TEST(FrameVdual, EveryOperationAsOnDual) {
   expectEveryOperationAsOnDual<4>(20270104);
+  expectEveryOperationAsOnDual<3>(20261228);
   expectEveryOperationAsOnDual<2>(20270105);
 }
 
 // A constant has every partial +0; a mask keeps its lanes to the bit (an infinity, a -0) and sets
-// the others at +0, not at a product's signed zero or NaN; the way back keeps every part.
-TEST(FrameDual4, ConstantsMasksAndTheWayBack) {
+// the others at +0, not at a product's signed zero or NaN; the way back keeps every part, and
+// over three probes nothing of the fourth lane, even where an operation left a NaN there.
+TEST(FrameVdual, ConstantsMasksAndTheWayBack) {
   using plain = tevo::autodiff::dual<4>;
   expectSame(plain(-2.5), vdual<4>(-2.5), "constant");
   expectSame(plain(), vdual<4>(), "zero");
@@ -121,12 +123,30 @@ TEST(FrameDual4, ConstantsMasksAndTheWayBack) {
              tevo::packed::masked<4>(7.0, vdual<4>::partials{-0.0, -INFINITY, NAN, INFINITY},
                                      vdual<4>::mask{-1, 0, 0, -1}),
              "masked");
+  tevo::autodiff::dual<3> three(-0.5);
+  three.partial[0] = 2;
+  three.partial[2] = -0.0;
+  const vdual<3> spare = vdual<3>(three) / 0.0;  // 0 / 0 in the fourth lane
+  expectSame(three / 0.0, spare.unpacked(), "over 3, its fourth lane NaN");
+  expectSame(three, vdual<3>(three).unpacked(), "over 3");
+
   tevo::autodiff::dual<2> pair(-1.0);
   pair.partial[1] = -5e-324;
   expectSame(pair,
              tevo::packed::masked<2>(-1.0, vdual<2>::partials{-INFINITY, -5e-324},
                                      vdual<2>::mask{0, -1}),
              "masked over 2");
+}
+
+// A quantity of x alone, on one slope, taken onto x's probes: the chain rule of the dual.
+TEST(FrameVdual, AlongTheChainRule) {
+  tevo::autodiff::dual<3> x(1.25);
+  x.partial[0] = -0.0;
+  x.partial[1] = 3;
+  x.partial[2] = INFINITY;
+  const tevo::autodiff::dual<1> f = sqrt(tevo::packed::seed(x.value) + 2.0);
+  expectSame(tevo::autodiff::chain(x, f.value, f.partial[0]), tevo::packed::along(f, vdual<3>(x)),
+             "along");
 }
 
 } // namespace
