@@ -21,13 +21,13 @@
 // positive, Fc of 1 or more, Tnom or Temp at 0 K or below) fail the analysis with cannotWork.
 //
 // Evaluation cost: the channel depends on three probes and computes on duals over them, their
-// partials in one vector beside the value (with the results of the plain duals); the quantities of one other quantity alone (of
-// VG, VS, VD, VP, a normalised current, Lp) on duals with one slope, taken onto the probes by the
-// chain rule where they meet; each diode on a dual over its own junction voltage; the series
-// resistances are linear. The quotients of the evaluation's thermal voltage are formed again only
-// when Temp has changed, and each level's channel is compiled apart, its tests of the level folded
-// away. An evaluation takes the channel as its loads alone, which spares it the quantities that
-// only the whole record shows.
+// partials in one vector beside the value (with the results of the plain duals); the quantities of
+// one other quantity alone (of VG, VS, VD, VP, a normalised current, Lp) on duals with one slope,
+// taken onto the probes by the chain rule where they meet; each diode on a dual over its own
+// junction voltage; the series resistances are linear. The quotients of the evaluation's thermal
+// voltage are formed again only when Temp has changed, and each level's channel is compiled apart,
+// its tests of the level folded away. An evaluation takes the channel as its loads alone, which
+// spares it the quantities that only the whole record shows.
 #ifndef TEVO_MODELS_EKV26MOS_H
 #define TEVO_MODELS_EKV26MOS_H
 
@@ -66,7 +66,8 @@ public:
   using real = dual<probes.size()>;
 
   // the channel's probes and their number type; the channel computes on them with the partials
-  // in one vector (core), with the results of channelReal, and hands its quantities back as channelReal
+  // in one vector (core), with the results of channelReal, and hands its quantities back as
+  // channelReal
   static constexpr probeset<3> channelProbes{P::s, P::d, P::g};
   using channelReal = autodiff::dual<3>;
   using core = packed::vdual<3>;

@@ -156,9 +156,9 @@ struct hicumL0Scaling {
 // The inner transistor's quantities: what the shared steps hand to a version's transfer current,
 // and what it hands back. A quantity of one junction voltage is a J2, a dual over that voltage
 // (partial 0) and V(t) (partial 1); where the junctions meet, a C4 over V(bi, ci), V(bi, ei),
-// V(ci, ei), V(t); both with their partials in one vector (vdual.h: bit-equal to dual<2> and dual<4>). spread() places a
-// J2 on the C4's probes, atCore() and atJunction() a temperature value; each forms the partials
-// as one vector, never lane by lane in memory.
+// V(ci, ei), V(t); both with their partials in one vector (vdual.h: bit-equal to dual<2> and
+// dual<4>). spread() places a J2 on the C4's probes, atCore() and atJunction() a temperature
+// value; each forms the partials as one vector, never lane by lane in memory.
 struct hicumL0Bias {
   using J2 = packed::vdual<2>;
   using C4 = packed::dual4;
