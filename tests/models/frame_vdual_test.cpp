@@ -128,6 +128,18 @@ TEST(FrameVdual, ConstantsMasksAndTheWayBack) {
   three.partial[2] = -0.0;
   const vdual<3> spare = vdual<3>(three) / 0.0;  // 0 / 0 in the fourth lane
   expectSame(three / 0.0, spare.unpacked(), "over 3, its fourth lane NaN");
+  // the spare lane is no partial: the tests of all parts leave it out
+  const vdual<3> spareNaN(0.0, vdual<3>::partials{-0.0, 0.0, 0.0, NAN});
+  EXPECT_TRUE(allFinite(spareNaN));
+  EXPECT_TRUE(allZero(spareNaN));
+  EXPECT_FALSE(allFinite(spare));  // its partials are infinite
+  tevo::autodiff::dual<3> one(1.0);
+  for (int k = 0; k < 3; k++) {
+    tevo::autodiff::dual<3> w = one;
+    w.partial[k] = NAN;
+    EXPECT_FALSE(allFinite(vdual<3>(w))) << k;
+  }
+  EXPECT_FALSE(allFinite(vdual<3>(INFINITY)));
   expectSame(three, vdual<3>(three).unpacked(), "over 3");
 
   tevo::autodiff::dual<2> pair(-1.0);

@@ -90,8 +90,7 @@ bsim3v34::junctionCharge(const one& v, const junctionCaps& j) {
 
 // Whether x and its derivatives are finite; if not, the evaluation fails naming the quantity.
 bool bsim3v34::finite(const core& x, const char* quantity) {
-  bool ok = std::isfinite(x.value);
-  for (double d : x.partial) ok = ok && std::isfinite(d);
+  const bool ok = allFinite(x);
   if (!ok) noValue(quantity);
   return ok;
 }

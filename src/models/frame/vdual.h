@@ -151,6 +151,12 @@ template <int P> TEVO_VDUAL bool allZero(const vdual<P>& a) {  // not the spare 
   for (int k = 1; k < P; k++) all &= zero[k];
   return a.value == 0 && all != 0;
 }
+// Whether the value and every partial are finite (the spare lane of three is none of them).
+template <int P> TEVO_VDUAL bool allFinite(const vdual<P>& a) {
+  bool finite = std::isfinite(a.value);
+  for (int k = 0; k < P; k++) finite = finite && std::isfinite(a.partial[k]);
+  return finite;
+}
 
 // f(a) with f'(a) = slope
 template <int P> TEVO_VDUAL vdual<P> chain(const vdual<P>& a, double value, double slope) {
