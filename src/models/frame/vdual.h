@@ -6,11 +6,11 @@
 // runs its own chain: a square root or a division of the value does not wait for the partials
 // of the step before, whose slope takes a division of its own. Comparisons look at the value.
 //
-// The layout is dual<P>'s (value, then partials; the vector aligned as a double), so that the
-// way back is a copy, and a partial read alone after the vector was written is forwarded from
-// that store. An evaluation on these duals is built for AVX2 as well as for every x86-64
-// (TEVO_FORMS); without AVX the compiler splits a vector of four into halves, with the same
-// results.
+// The layout is dual<P>'s (value, then partials; the vector aligned as a double), a spare lane
+// after them for three, so that the way back is a copy, and a partial read alone after the vector
+// was written is forwarded from that store. An evaluation on these duals is built for AVX2 as well
+// as for every x86-64 (TEVO_FORMS); without AVX the compiler splits a vector of four into halves,
+// with the same results.
 #ifndef TEVO_MODELS_VDUAL_H
 #define TEVO_MODELS_VDUAL_H
 
@@ -26,7 +26,7 @@ namespace packed {
 #define TEVO_VDUAL inline __attribute__((always_inline))
 
 template <int P> struct vdual {
-  static_assert(P >= 2 && P <= 4, "the partials fill one vector of two or four doubles");
+  static_assert(P >= 2 && P <= 4, "two to four partials fill one vector");
   static constexpr int W = P == 3 ? 4 : P;  // the vector's lanes
   typedef double partials __attribute__((vector_size(8 * W), aligned(8)));
   typedef long long mask __attribute__((vector_size(8 * W), aligned(8)));
