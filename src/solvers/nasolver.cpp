@@ -33,7 +33,8 @@ namespace {
 
 // The first row of [from, to), to the group of four it lies in, that may fail stepFails' test
 // without its extra allowance (its values not both finite, or their difference at least
-// fraction (tol + reltol |now|)); to where none does. The rows before it all pass.
+// fraction (tol + reltol |now|)), or else the first of the rows after the last whole group; to
+// where none does. The rows before it all pass; those from it on are for stepFails itself.
 TEVO_FORMS int firstStepFailing(const double* now, const double* before, int from, int to,
                                 double tol, double fraction, double reltol) {
   int i = from;
@@ -47,13 +48,7 @@ TEVO_FORMS int firstStepFailing(const double* now, const double* before, int fro
         ~(na <= DBL_MAX) | ~(nb <= DBL_MAX) | (step >= fraction * (tol + reltol * na));
     if ((fails[0] | fails[1] | fails[2] | fails[3]) != 0) return i;
   }
-  for (; i < to; i++) {
-    const double a = now[i], b = before[i];
-    if (!(std::isfinite(a) && std::isfinite(b)) ||
-        std::fabs(a - b) >= fraction * (tol + reltol * std::fabs(a)))
-      return i;
-  }
-  return to;
+  return i;
 }
 
 // Outer passes of a continuation method before it gives up, whatever the iteration limit: each

@@ -140,5 +140,4 @@ void mosfet::initTR() {
   initDC();
 }
 
-
 } // namespace tevo

@@ -267,8 +267,8 @@ private:
   };
 
   // ---- the evaluation (bsim3v34_eval.cpp) ----
-  // its numbers: duals over V(gate, sourcep), V(drainp, sourcep), V(bulk, sourcep), packed in
-  // one vector (the results those of dual<3>), taken from the probes and handed to the
+  // its numbers: duals over V(gate, sourcep), V(drainp, sourcep), V(bulk, sourcep), their
+  // partials in one vector (the results those of dual<3>), taken from the probes and handed to the
   // contributions as dual<3>
   using core = packed::vdual<3>;
   static constexpr probeset<3> channelProbes{0, 1, 2};

@@ -169,7 +169,7 @@ void hicumL0V1p3::scaleVersion(hicumL0Temperature& x, const hicumL0Scaling& s) c
 
 // Also built for AVX2 (TEVO_FORMS), as the evaluation that calls it is.
 TEVO_FORMS hicumL0Transfer hicumL0V1p3::transfer(const hicumL0Bias& in,
-                                                       const hicumL0Temperature& x) const {
+                                                 const hicumL0Temperature& x) const {
   const J2 &VT = in.VT, &Vbiei = in.Vbiei;
   const C4 ick = spread(in.ick, hicumL0Bias::ciei);
   hicumL0Transfer r;
