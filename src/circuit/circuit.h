@@ -14,6 +14,8 @@
 #ifndef TEVO_CIRCUIT_H
 #define TEVO_CIRCUIT_H
 
+#include <emmintrin.h>
+
 #include <complex>
 #include <memory>
 #include <new>
@@ -23,6 +25,7 @@
 #include "data/history.h"
 #include "circuit/integrator.h"
 #include "data/matrix.h"
+#include "math/tvector.h"
 #include "circuit/node.h"
 #include "data/object.h"
 #include "util/slab.h"
@@ -246,10 +249,15 @@ public:
   template <int n> struct stamps {
     double y[n * n], i[n];
   };
+  // Y's rows and then I lie side by side in the block: each entry is one load of its real part
+  // (the imaginary one cleared) and one store. A load of two stamps at once would wait for the
+  // two stores that just wrote them.
   template <int n> void writeStamps(const stamps<n>& s) {
-    for (int r = 0; r < n; r++)
-      for (int c = 0; c < n; c++) setY(r, c, s.y[n * r + c]);
-    for (int p = 0; p < n; p++) setI(p, s.i[p]);
+    TEVO_PRECONDITION(size == n);
+    double* to = reinterpret_cast<double*>(MatrixY);
+    for (int k = 0; k < n * n; k++) _mm_storeu_pd(to + 2 * k, _mm_load_sd(s.y + k));
+    to = reinterpret_cast<double*>(MatrixI);
+    for (int p = 0; p < n; p++) _mm_storeu_pd(to + 2 * p, _mm_load_sd(s.i + p));
   }
   void transientCapacitance(int q, int node, double cap, double voltage, double charge);
   void transientCapacitanceQ(int q, int pos, int neg, double charge);
