@@ -14,8 +14,6 @@
 #ifndef TEVO_CIRCUIT_H
 #define TEVO_CIRCUIT_H
 
-#include <emmintrin.h>
-
 #include <complex>
 #include <memory>
 #include <new>
@@ -249,15 +247,24 @@ public:
   template <int n> struct stamps {
     double y[n * n], i[n];
   };
-  // Y's rows and then I lie side by side in the block: each entry is one load of its real part
-  // (the imaginary one cleared) and one store. A load of two stamps at once would wait for the
-  // two stores that just wrote them.
+  // Y's rows and then I lie side by side in the block: each entry is two stores, its real part
+  // and a zero imaginary one, at places known to the compiler. The pass over the circuits reads
+  // the real parts right after: stores of whole entries would hold those reads up, so the
+  // imaginary parts go through a volatile pointer, which keeps the stores apart.
   template <int n> void writeStamps(const stamps<n>& s) {
     TEVO_PRECONDITION(size == n);
     double* to = reinterpret_cast<double*>(MatrixY);
-    for (int k = 0; k < n * n; k++) _mm_storeu_pd(to + 2 * k, _mm_load_sd(s.y + k));
+    volatile double* im = to;
+    for (int k = 0; k < n * n; k++) {
+      to[2 * k] = s.y[k];
+      im[2 * k + 1] = 0.0;
+    }
     to = reinterpret_cast<double*>(MatrixI);
-    for (int p = 0; p < n; p++) _mm_storeu_pd(to + 2 * p, _mm_load_sd(s.i + p));
+    im = to;
+    for (int p = 0; p < n; p++) {
+      to[2 * p] = s.i[p];
+      im[2 * p + 1] = 0.0;
+    }
   }
   void transientCapacitance(int q, int node, double cap, double voltage, double charge);
   void transientCapacitanceQ(int q, int pos, int neg, double charge);
