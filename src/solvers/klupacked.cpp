@@ -104,8 +104,9 @@ bool packedPlan::build(const int* Ap, const int* Ai, const klu_symbolic* s, cons
   const std::size_t entries = (std::size_t)f->lnz + (std::size_t)f->unz;
   if (products > products_per_entry * entries + products_floor) return false;
   updates.reserve(products);
-  columns.assign((std::size_t)n, column{0, 0, 0, 0});
-  single.assign((std::size_t)n, -1);
+  columns.assign((std::size_t)n, column{0, 0, 0, 0, 0});
+  const int none = Ap[n];  // the 0 after the matrix's values
+  single.assign((std::size_t)n, none);
   lowerStart.assign((std::size_t)n + 1, 0);
   upperStart.assign((std::size_t)n + 1, 0);
   const int* Q = s->Q;
@@ -136,16 +137,14 @@ bool packedPlan::build(const int* Ap, const int* Ai, const klu_symbolic* s, cons
       c.uCount = u.length;
       c.lCount = l.length;
       c.uOut = (int)(u.value - base);
+      c.lOut = (int)(l.value - base);
       rowOf.assign(u.index, u.index + u.length);
       rowOf.push_back(k);
       rowOf.insert(rowOf.end(), l.index, l.index + l.length);
       const int values = (int)rowOf.size();
       for (int t = 0; t < values; t++) {
         position[(std::size_t)rowOf[(std::size_t)t]] = t;
-        const int out = t < u.length ? (int)(u.value + t - base)
-                        : t == u.length ? -1
-                                        : (int)(l.value + (t - u.length - 1) - base);
-        targets.push_back({-1, 0, out});
+        targets.push_back({none, 0});
       }
       target* T = targets.data() + c.targets;
       for (int p = Ap[col]; p < Ap[col + 1]; p++) {
@@ -231,36 +230,60 @@ bool packedUsable(const int* Ap, const int* Ai, const klu_symbolic* s, const klu
 }
 
 TEVO_FORMS void divideRows(const double* a, const int* Ai, const double* rs, double* out,
-                           std::size_t count) {
+                           std::size_t count, double* copy) {
   std::size_t k = 0;
   for (; k + 4 <= count; k += 4) {
     quad x;
     std::memcpy(&x, a + k, sizeof x);
+    if (copy) std::memcpy(copy + k, &x, sizeof x);
     x /= quad{rs[Ai[k]], rs[Ai[k + 1]], rs[Ai[k + 2]], rs[Ai[k + 3]]};
     std::memcpy(out + k, &x, sizeof x);
   }
-  for (; k < count; k++) out[k] = a[k] / rs[Ai[k]];
+  for (; k < count; k++) {
+    if (copy) copy[k] = a[k];
+    out[k] = a[k] / rs[Ai[k]];
+  }
+}
+
+// What the refactorisation saw of the pivots Udiag[0, n), in their order.
+TEVO_FORMS static packedPivots pivotsOf(const double* Udiag, int n) {
+  packedPivots seen;
+  double smallest = HUGE_VAL, largest = 0.0;
+  int k = 0;
+  // four at a time while none of them is 0 or not a number
+  quad low = {HUGE_VAL, HUGE_VAL, HUGE_VAL, HUGE_VAL}, high = {0, 0, 0, 0};
+  for (; k + 4 <= n; k += 4) {
+    quad u;
+    std::memcpy(&u, Udiag + k, sizeof u);
+    const quad m = (quad)((quadBits)u & magnitude_bits);
+    const quadBits usable = m > 0.0;
+    if (!(usable[0] & usable[1] & usable[2] & usable[3])) break;
+    low = m < low ? m : low;
+    high = m > high ? m : high;
+  }
+  for (int j = 0; j < 4; j++) {
+    smallest = low[j] < smallest ? low[j] : smallest;
+    largest = high[j] > largest ? high[j] : largest;
+  }
+  for (; k < n; k++) {
+    const double u = Udiag[k], m = std::fabs(u);
+    if (!(m > 0.0)) {
+      seen.firstBad = k;
+      seen.badIsZero = !std::isnan(u);
+      break;
+    }
+    smallest = m < smallest ? m : smallest;
+    largest = m > largest ? m : largest;
+  }
+  seen.smallest = smallest;
+  seen.largest = largest;
+  return seen;
 }
 
 // KLU's refactorisation with its growth check fused in (see klu_refactor and klu_rgrowth).
 TEVO_FORMS double refactorPacked(const double* a, const klu_symbolic* s, klu_numeric* f,
                                  const packedPlan& plan, double enough, packedPivots& pivots) {
   TEVO_PRECONDITION(plan.built == f && plan.fits);
-  // each pivot as it is found, in its order
-  int firstBad = -1;
-  bool badIsZero = false;
-  double smallest = HUGE_VAL, largest = 0.0;
-  auto took = [&](int k, double u) {
-    if (firstBad >= 0) return;
-    const double m = std::fabs(u);
-    if (!(m > 0.0)) {
-      firstBad = k;
-      badIsZero = !std::isnan(u);
-      return;
-    }
-    smallest = m < smallest ? m : smallest;
-    largest = m > largest ? m : largest;
-  };
   double* Udiag = static_cast<double*>(f->Udiag);
   double* Offx = static_cast<double*>(f->Offx);
   for (const packedPlan::offEntry& e : plan.off) Offx[e.at] = a[e.p];
@@ -268,65 +291,55 @@ TEVO_FORMS double refactorPacked(const double* a, const klu_symbolic* s, klu_num
   // margin over the roundings, largestA >= largestU * margin (both normal numbers) puts
   // largestA / largestU above enough, and so its rounding. Any other enough takes the quotients.
   const double margin = enough >= 0x1p-1022 ? enough * (1 + 0x1p-50) : NAN;
-  const packedPlan::target* T = plan.targets.data();
+  const packedPlan::target* t = plan.targets.data();
   const packedPlan::update* up = plan.updates.data();
   double growth = 1;
   for (int b = 0; b < s->nblocks; b++) {
     const int k1 = s->R[b], nk = s->R[b + 1] - k1;
     if (nk == 1) {
-      const int p = plan.single[(std::size_t)k1];
-      const double pivot = p >= 0 ? a[p] : 0.0;
-      Udiag[k1] = pivot;
-      took(k1, pivot);
+      Udiag[k1] = a[plan.single[(std::size_t)k1]];
       continue;
     }
     double* v = static_cast<double*>(f->LUbx[b]);
     double blockGrowth = 1;
     for (int k = k1; k < k1 + nk; k++) {
       const packedPlan::column& c = plan.columns[(std::size_t)k];
-      const double* u = v + c.uOut;
-      const packedPlan::target* t = T + c.targets;
+      double* u = v + c.uOut;
+      double* l = v + c.lOut;
       double largestA = 0, largestU = 0;
-      // a value: its scaled entry of the matrix, less its products
-      auto form = [&](const packedPlan::target& at) {
-        double x = 0;
-        if (at.p >= 0) {
-          x = a[at.p];
-          const double m = std::fabs(x);
-          if (m > largestA) largestA = m;
-        }
-        for (const packedPlan::update* end = up + at.updates; up < end; up++)
+      // the next value: its scaled entry of the matrix, less its products
+      auto form = [&]() {
+        double x = a[t->p];
+        const double m = std::fabs(x);
+        if (m > largestA) largestA = m;
+        for (const packedPlan::update* end = up + t->updates; up < end; up++)
           x -= v[up->lower] * u[up->source];
+        t++;
         return x;
       };
-      for (int q = 0; q < c.uCount; q++, t++) {
-        const double x = form(*t);
-        v[t->out] = x;
+      for (int q = 0; q < c.uCount; q++) {
+        const double x = form();
+        u[q] = x;
         const double m = std::fabs(x);
         if (m > largestU) largestU = m;
       }
-      const double ukk = form(*t++);
+      const double ukk = form();
       Udiag[k] = ukk;
-      took(k, ukk);
       if (std::fabs(ukk) > largestU) largestU = std::fabs(ukk);
       // L's values of the column lie side by side: four or two of them take one division
       int q = 0;
-      for (; q + 4 <= c.lCount; q += 4, t += 4) {
-        const double x0 = form(t[0]), x1 = form(t[1]), x2 = form(t[2]), x3 = form(t[3]);
+      for (; q + 4 <= c.lCount; q += 4) {
+        const double x0 = form(), x1 = form(), x2 = form(), x3 = form();
         const quad x = quad{x0, x1, x2, x3} / ukk;
-        std::memcpy(v + t->out, &x, sizeof x);
+        std::memcpy(l + q, &x, sizeof x);
       }
       if (q + 2 <= c.lCount) {
-        const double x0 = form(t[0]), x1 = form(t[1]);
+        const double x0 = form(), x1 = form();
         const pair x = pair{x0, x1} / ukk;
-        std::memcpy(v + t->out, &x, sizeof x);
+        std::memcpy(l + q, &x, sizeof x);
         q += 2;
-        t += 2;
       }
-      if (q < c.lCount) {
-        v[t->out] = form(*t) / ukk;
-        t++;
-      }
+      if (q < c.lCount) l[q] = form() / ukk;
       if (largestU != 0) {
         const double product = largestU * margin;
         if (!(largestA >= product && product >= 0x1p-1022)) {
@@ -337,10 +350,7 @@ TEVO_FORMS double refactorPacked(const double* a, const klu_symbolic* s, klu_num
     }
     if (blockGrowth < growth) growth = blockGrowth;
   }
-  pivots.firstBad = firstBad;
-  pivots.badIsZero = badIsZero;
-  pivots.smallest = smallest;
-  pivots.largest = largest;
+  pivots = pivotsOf(Udiag, s->n);
   return growth;
 }
 

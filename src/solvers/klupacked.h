@@ -48,11 +48,11 @@ private:
   bool fits = false;
   // The values of a column of a block of more than one, in the order they are formed: its
   // entries of U in their order, its pivot, its entries of L. Each starts from the matrix's
-  // value a[p] over its row's scale (or from 0 where p < 0), subtracts its `updates` products
-  // (which follow those of the values before it) and goes to `out` among its block's values (the
-  // pivot to Udiag).
+  // value a[p] over its row's scale (the 0 after the matrix's values where it has none),
+  // subtracts its `updates` products (which follow those of the values before it) and goes to
+  // its place among the column's U or L values, which lie side by side (the pivot to Udiag).
   struct target {
-    int p, updates, out;
+    int p, updates;
   };
   // a product: the L value at `lower` among the block's values times the column's U entry
   // `source` (its place among the column's entries of U)
@@ -61,7 +61,7 @@ private:
   };
   struct column {
     int targets, uCount, lCount;  // its first value; its numbers of U and L entries
-    int uOut;                     // the place of its U entries among the block's values
+    int uOut, lOut;               // the places of its first U and L entries among the block's
   };
   std::vector<target> targets;
   std::vector<update> updates;
@@ -71,7 +71,7 @@ private:
     int p, at;
   };
   std::vector<offEntry> off;
-  // the pivot of a block of one at its column: a[p], or p < 0 where it has none
+  // the pivot of a block of one at its column: a[p], the 0 after the values where it has none
   std::vector<int> single;
   // The rows of each block's factors for the solve: of L by ascending columns, of U by
   // descending ones (the order in which KLU's column-wise substitution reaches each row), each
@@ -91,11 +91,13 @@ private:
 bool packedUsable(const int* Ap, const int* Ai, const klu_symbolic* s, const klu_numeric* f,
                   packedPlan& plan);
 
-// The values a of a pattern with the row indices Ai, each over its row's scale rs, in out.
-void divideRows(const double* a, const int* Ai, const double* rs, double* out, std::size_t count);
+// The values a of a pattern with the row indices Ai, each over its row's scale rs, in out; with
+// copy, a is copied there in the same pass.
+void divideRows(const double* a, const int* Ai, const double* rs, double* out, std::size_t count,
+                double* copy = nullptr);
 
-// The values a of the pattern the plan was built on, already over their rows' scales (divideRows),
-// factorised with the pivots of f, in f. Returns the reciprocal pivot growth as KLU gives it
+// The values a of the pattern the plan was built on, already over their rows' scales (divideRows)
+// and followed by a 0, factorised with the pivots of f, in f. Returns the reciprocal pivot growth as KLU gives it
 // where it lies below enough (over the columns of blocks of more than one, the smallest of the
 // largest scaled entry of the column within its block over the largest of its column of U, at
 // most 1), else a value not below enough; and the pivots' summary in pivots.

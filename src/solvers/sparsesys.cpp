@@ -240,6 +240,7 @@ void sparsesys<T>::analyze() {
   factorStart.clear();
   factorRow.clear();
   toFactor.clear();
+  scaleRuns.clear();
   if (!virtualEntries.empty()) {
     std::vector<std::pair<int, int>> extra;  // (column, row)
     for (const auto& e : virtualEntries) extra.emplace_back(e.second, e.first);
@@ -303,43 +304,98 @@ T* sparsesys<T>::scaleRows(T* v) {
   return divideByScales(v);
 }
 
-// The values v over their rows' scales as found for them, in scaled.
+// The values v over their rows' scales as found for them, in scaled, followed by a 0 (which the
+// packed refactorisation takes for the entries that the pattern lacks); with copy, v is copied
+// there in the same pass.
 template <class T>
-T* sparsesys<T>::divideByScales(const T* v) {
+T* sparsesys<T>::divideByScales(const T* v, T* copy) {
   const std::size_t count = (std::size_t)columns()[n];
-  scaled.resize(count);
-  if constexpr (ownScaling) divideRows(v, rows(), rowScale.data(), scaled.data(), count);
+  scaled.resize(count + 1);
+  scaled[count] = T(0);
+  if constexpr (ownScaling) divideRows(v, rows(), rowScale.data(), scaled.data(), count, copy);
   return scaled.data();
 }
 
-// The values to factorise, kept apart from the matrix; for real rows their scales too, in the
-// same pass, where the matrix's own pattern is factorised (runRefactor takes them from there).
+// The values to factorise, kept apart from the matrix; for real rows, where the matrix's own
+// pattern is factorised, their scales and the values over them too, the copy made in the same
+// pass (runRefactor takes them from there).
 template <class T>
 void sparsesys<T>::takeValues() {
   if (!ownScaling || !factorStart.empty()) {
     factoredValue = value;
     return;
   }
+  findRowScales(value.data());
   factoredValue.resize(value.size());
-  findRowScales(value.data(), factoredValue.data());
+  divideByScales(value.data(), factoredValue.data());
 }
 
-// Each row's largest magnitude among the values v to be factorised (1 for a row of zeros); with
-// copy, v is copied there in the same pass.
+// The entries of the factorised pattern by rows: the rows of each count of entries side by side,
+// each its row and then its entries' places, in the order of their columns.
 template <class T>
-void sparsesys<T>::findRowScales(const T* v, T* copy) {
+void sparsesys<T>::orderRows() {
+  const int* start = columns();
   const int* row = rows();
-  const std::size_t count = (std::size_t)columns()[n];
-  rowScale.assign((std::size_t)n, 0.0);
-  double* rs = rowScale.data();
-  for (std::size_t k = 0; k < count; k++) {
-    if (copy) copy[k] = v[k];
-    const double m = std::fabs(std::real(v[k]));
-    double& r = rs[row[k]];
-    r = r > m ? r : m;  // a row with a NaN keeps the NaN unless a later entry is larger
+  std::vector<int> count((std::size_t)n, 0), at((std::size_t)n);
+  for (int k = 0; k < start[n]; k++) count[(std::size_t)row[k]]++;
+  std::vector<int> rowsOf;  // by count of entries, then by row
+  for (int r = 0; r < n; r++) rowsOf.push_back(r);
+  std::stable_sort(rowsOf.begin(), rowsOf.end(), [&](int x, int y) {
+    return count[(std::size_t)x] < count[(std::size_t)y];
+  });
+  scaleRuns.clear();
+  scaleIndex.clear();
+  for (int r : rowsOf) {
+    const int length = count[(std::size_t)r];
+    if (scaleRuns.empty() || scaleRuns.back().length != length)
+      scaleRuns.push_back({length, 0, (int)scaleIndex.size()});
+    scaleRuns.back().rows++;
+    scaleIndex.push_back(r);
+    at[(std::size_t)r] = (int)scaleIndex.size();
+    scaleIndex.resize(scaleIndex.size() + (std::size_t)length);
   }
-  for (int i = 0; i < n; i++)
-    if (rs[i] == 0.0) rs[i] = 1.0;
+  for (int c = 0; c < n; c++)
+    for (int k = start[c]; k < start[c + 1]; k++) scaleIndex[(std::size_t)at[(std::size_t)row[k]]++] = k;
+}
+
+namespace {
+
+// The scales of the rows of a run with `length` entries each (L, where L > 0): the largest
+// magnitude of each (a row with a NaN keeps the NaN unless a later entry is larger), 1 for a row
+// of zeros. A run of known length takes its entries without a loop to leave.
+template <int L, class T>
+void scaleRun(const int* q, int rows, int length, const T* v, double* rs) {
+  if (L > 0) length = L;
+  for (int i = 0; i < rows; i++, q += length + 1) {
+    double r = 0;
+    for (int j = 1; j <= length; j++) {
+      const double m = std::fabs(std::real(v[q[j]]));
+      r = r > m ? r : m;
+    }
+    rs[q[0]] = r == 0.0 ? 1.0 : r;
+  }
+}
+
+} // namespace
+
+// Each row's largest magnitude among the values v to be factorised (1 for a row of zeros).
+template <class T>
+void sparsesys<T>::findRowScales(const T* v) {
+  if (scaleRuns.empty()) orderRows();
+  rowScale.resize((std::size_t)n);
+  double* rs = rowScale.data();
+  for (const rowRun& run : scaleRuns) {
+    const int* q = scaleIndex.data() + run.at;
+    switch (run.length) {
+    case 1: scaleRun<1>(q, run.rows, 1, v, rs); break;
+    case 2: scaleRun<2>(q, run.rows, 2, v, rs); break;
+    case 3: scaleRun<3>(q, run.rows, 3, v, rs); break;
+    case 4: scaleRun<4>(q, run.rows, 4, v, rs); break;
+    case 5: scaleRun<5>(q, run.rows, 5, v, rs); break;
+    case 6: scaleRun<6>(q, run.rows, 6, v, rs); break;
+    default: scaleRun<0>(q, run.rows, run.length, v, rs);
+    }
+  }
 }
 
 // x = A^-1 x or (A^T)^-1 x with the present factors, undoing the row scaling made here.
@@ -465,9 +521,13 @@ int sparsesys<T>::runRefactor(const T* a) {
   packedPivots pivots;
   if constexpr (ownScaling) {
     if (packedUsable(columns(), rows(), solver->symbolic, solver->numeric, solver->plan)) {
+      // takeValues scaled the values where the matrix's own pattern is factorised
       const T* v = factorValues(a, false);
-      if (!factorStart.empty()) findRowScales(v);  // takeValues found them otherwise
-      grown = refactorPacked(divideByScales(v), solver->symbolic, solver->numeric, solver->plan,
+      if (!factorStart.empty()) {
+        findRowScales(v);
+        divideByScales(v);
+      }
+      grown = refactorPacked(scaled.data(), solver->symbolic, solver->numeric, solver->plan,
                              enough, pivots);
       packedDone = true;
     }

@@ -84,8 +84,9 @@ private:
   int* rows();
   T* factorValues(const T* a, bool patched);
   void takeValues();
-  T* divideByScales(const T* v);
-  void findRowScales(const T* v, T* copy = nullptr);
+  T* divideByScales(const T* v, T* copy = nullptr);
+  void orderRows();
+  void findRowScales(const T* v);
   T* scaleRows(T* v);
   void substitute(T* x, bool transposed);
   bool sameValues() const;
@@ -132,6 +133,13 @@ private:
   // and the values it was given.
   static constexpr bool ownScaling = std::is_same<T, double>::value;
   std::vector<double> rowScale;
+  // The factorised pattern's entries by rows (orderRows), for the scales: runs of rows with the
+  // same count of entries (from `at` in scaleIndex); none before the first scaling.
+  struct rowRun {
+    int length, rows, at;
+  };
+  std::vector<rowRun> scaleRuns;
+  std::vector<int> scaleIndex;
   std::vector<double> heldScale;  // of the factors set aside (holdFactors)
   std::vector<T> scaled;
   bool factorsValid = false;
