@@ -95,6 +95,40 @@ TEST(SparseSystem, PivotFarBelowItsFreshSizeChoosesNewPivots) {
   }
 }
 
+// The pivots of a reused order are summed up four at a time while none of them is 0: one that
+// falls far below its fresh size, or to 0, is seen wherever it stands among them, and new
+// pivots are chosen (the zero one taking its virtual entry and its report). Upper bidiagonal,
+// so that the pivots are the diagonal entries; the last row holds its diagonal alone, which its
+// scale then takes to 1 whatever its size: it can only fall to 0.
+TEST(SparseSystem, ReusedPivotThatFallsIsSeenWhereverItStands) {
+  const int n = 11;  // two groups of four and three after them
+  std::vector<std::pair<int, int>> pattern;
+  for (int i = 0; i + 1 < n; i++) pattern.emplace_back(i, i + 1);
+  for (double fallen : {0x1p-40, 0.0})
+    for (int j = 0; j < (fallen == 0 ? n : n - 1); j++) {
+      SCOPED_TRACE(testing::Message() << "pivot of row " << j << " falls to " << fallen);
+      sparsesys<double> s;
+      s.setPattern(n, pattern);
+      for (int i = 0; i < n; i++) {
+        s.values()[s.diagonal(i)] = 2;
+        if (i + 1 < n) s.values()[s.find(i, i + 1)] = 1;
+      }
+      ASSERT_TRUE(s.factorize());
+      s.values()[s.diagonal(j)] = fallen;
+      EXPECT_TRUE(s.factorize());
+      EXPECT_EQ(2, s.freshFactorizations());
+      EXPECT_EQ(0, s.refactorizations());
+      if (fallen == 0) {
+        tevo::exception* e = tevo::estack.top();
+        ASSERT_NE(nullptr, e);
+        EXPECT_EQ(5, e->getCode());
+        EXPECT_EQ(j, e->getData());
+        tevo::estack.pop();
+      }
+      EXPECT_EQ(nullptr, tevo::estack.top());
+    }
+}
+
 // A negative pivot under a zero right-hand side divides 0 by a negative number: -0 unless the
 // solve clears the sign. A printed "-0" would differ from the dense path's "0".
 TEST(SparseSystem, ZeroComponentsOfASolutionArePositiveZero) {
