@@ -15,8 +15,11 @@
 #include <complex>
 #include <cstdio>
 #include <cstdlib>
+#include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "util/copy.h"
 
 namespace tevo {
 
@@ -74,7 +77,17 @@ public:
   tvector() = default;
   explicit tvector(unsigned long n) : data(n, T(0)) {}
   tvector(const tvector&) = default;
-  tvector& operator=(const tvector&) = default;
+  // A vector of the same size takes the values alone (by copyValues, at every Newton iteration).
+  tvector& operator=(const tvector& o) {
+    if constexpr (std::is_same<T, double>::value || std::is_same<T, std::complex<double>>::value) {
+      if (this != &o && data.size() == o.data.size()) {
+        copyValues(data.data(), o.data.data(), data.size());
+        return *this;
+      }
+    }
+    data = o.data;
+    return *this;
+  }
   ~tvector() = default;
 
   unsigned long size() const { return data.size(); }

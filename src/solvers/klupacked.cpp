@@ -357,8 +357,8 @@ TEVO_FORMS double refactorPacked(const double* a, const klu_symbolic* s, klu_num
 // KLU's solve of one right-hand side (see klu_solve, klu_lsolve and klu_usolve). Each row of a
 // block takes its products in the order KLU's column-wise substitution subtracts them; the
 // value formed just before, most often one of them, comes from a register.
-void solvePacked(const klu_symbolic* s, const klu_numeric* f, const double* rs, double* b,
-                 const packedPlan& plan) {
+void solvePacked(const klu_symbolic* s, const klu_numeric* f, const double* rs, const double* b,
+                 double* out, const packedPlan& plan) {
   TEVO_PRECONDITION(plan.built == f && plan.fits);
   double* x = static_cast<double*>(f->Xwork);
   const int n = s->n;
@@ -404,7 +404,7 @@ void solvePacked(const klu_symbolic* s, const klu_numeric* f, const double* rs, 
         for (int p = f->Offp[k]; p < f->Offp[k + 1]; p++) x[f->Offi[p]] -= Offx[p] * xk;
       }
   }
-  for (int k = 0; k < n; k++) b[Q[k]] = x[k];
+  for (int k = 0; k < n; k++) out[Q[k]] = x[k];
 }
 
 } // namespace tevo

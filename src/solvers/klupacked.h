@@ -39,8 +39,8 @@ private:
                            packedPlan&);
   friend double refactorPacked(const double*, const klu_symbolic*, klu_numeric*,
                                const packedPlan&, double, packedPivots&);
-  friend void solvePacked(const klu_symbolic*, const klu_numeric*, const double*, double*,
-                          const packedPlan&);
+  friend void solvePacked(const klu_symbolic*, const klu_numeric*, const double*,
+                          const double*, double*, const packedPlan&);
   // false where the products would take far more room than the factors themselves
   bool build(const int* Ap, const int* Ai, const klu_symbolic* s, const klu_numeric* f);
 
@@ -104,9 +104,9 @@ void divideRows(const double* a, const int* Ai, const double* rs, double* out, s
 double refactorPacked(const double* a, const klu_symbolic* s, klu_numeric* f,
                       const packedPlan& plan, double enough, packedPivots& pivots);
 
-// b over the rows' scales rs solved with the factors f, in place.
-void solvePacked(const klu_symbolic* s, const klu_numeric* f, const double* rs, double* b,
-                 const packedPlan& plan);
+// b over the rows' scales rs solved with the factors f, in x (which may be b itself).
+void solvePacked(const klu_symbolic* s, const klu_numeric* f, const double* rs, const double* b,
+                 double* x, const packedPlan& plan);
 
 } // namespace tevo
 

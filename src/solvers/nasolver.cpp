@@ -25,6 +25,7 @@
 #include "circuit/nodelist.h"
 #include "data/nodeset.h"
 #include "data/vector.h"
+#include "util/copy.h"
 #include "util/forms.h"
 
 namespace tevo {
@@ -414,12 +415,19 @@ bool nasolver<T>::buildByCircuit() {
   return true;
 }
 
+// x, to wait for the next pass over the circuits.
+template <class T>
+void nasolver<T>::keepWaiting() {
+  if (waitingX.size() == x->size()) copyValues(waitingX.data(), x->getData(), x->size());
+  else waitingX.assign(x->getData(), x->getData() + x->size());
+}
+
 template <class T>
 bool nasolver<T>::deferHandOut() {
   if (!byCircuitValid || !x) return false;
   handOutNow();  // one waiting still (no pass over the circuits since) goes first
   saveBranchCurrents();
-  waitingX.assign(x->getData(), x->getData() + x->size());
+  keepWaiting();
   handOutPending = true;
   return true;
 }
@@ -429,7 +437,7 @@ bool nasolver<T>::deferHandOut() {
 template <class T>
 void nasolver<T>::deferIterate() {
   saveBranchCurrents();
-  waitingX.assign(x->getData(), x->getData() + x->size());
+  keepWaiting();
   iteratePending = iterateBehind = true;
 }
 

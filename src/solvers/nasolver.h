@@ -33,6 +33,7 @@
 #include "solvers/sparsesys.h"
 #include "math/tmatrix.h"
 #include "math/tvector.h"
+#include "util/copy.h"
 
 namespace tevo {
 
@@ -353,6 +354,7 @@ private:
   void handOut(const circuit_pieces& g);
   void handOutVoltages(const circuit_pieces& g, const T* x);
   void writeVoltages(const T* x);
+  void keepWaiting();
   void deferIterate();
   void catchUpIterate();
   void solveSparse(bool rebuilt);
@@ -500,8 +502,8 @@ void nasolver<T>::eachCircuit(F f) {
     keptValid = true;
     evaluated = true;
   }
-  std::copy(keptValues.begin(), keptValues.end(), a);
-  std::copy(keptRhs.begin(), keptRhs.end(), rhs);
+  copyValues(a, keptValues.data(), entries);
+  copyValues(rhs, keptRhs.data(), rows);
   // The circuits lie apart in memory: each pass first touches the next ones' objects and
   // voltages, which the hand-out and the evaluation would otherwise wait for.
   const std::size_t count = varying.size();

@@ -16,6 +16,7 @@
 #include "math/tvector.h"
 #include "solvers/denselu.h"
 #include "solvers/klupacked.h"
+#include "util/copy.h"
 #include "util/forms.h"
 
 namespace tevo {
@@ -398,16 +399,18 @@ void sparsesys<T>::findRowScales(const T* v) {
   }
 }
 
-// x = A^-1 x or (A^T)^-1 x with the present factors, undoing the row scaling made here.
+// x = A^-1 b or (A^T)^-1 b with the present factors, undoing the row scaling made here; x may
+// be b itself.
 template <class T>
-void sparsesys<T>::substitute(T* x, bool transposed) {
+void sparsesys<T>::substitute(const T* b, T* x, bool transposed) {
   if constexpr (ownScaling) {
     if (!transposed &&
         packedUsable(columns(), rows(), solver->symbolic, solver->numeric, solver->plan)) {
-      solvePacked(solver->symbolic, solver->numeric, rowScale.data(), x, solver->plan);
+      solvePacked(solver->symbolic, solver->numeric, rowScale.data(), b, x, solver->plan);
       return;
     }
   }
+  if (x != b) copyValues(x, b, (std::size_t)n);
   if (ownScaling && !transposed)
     for (int i = 0; i < n; i++) x[i] = x[i] / rowScale[(std::size_t)i];
   klu_substitute(solver->symbolic, solver->numeric, n, x, transposed, &solver->common);
@@ -750,9 +753,11 @@ void sparsesys<T>::pushReports() const {
 template <class T>
 void sparsesys<T>::solve(const T* b, T* x, bool transposed) {
   if (n == 0) return;
-  std::copy(b, b + n, x);
-  if (!solver->numeric) return;
-  substitute(x, transposed);
+  if (!solver->numeric) {
+    copyValues(x, b, (std::size_t)n);
+    return;
+  }
+  substitute(b, x, transposed);
   if (refining) refine(b, x, transposed);
   // The signs of the factors can make a zero component -0, which would be printed as "-0".
   for (int i = 0; i < n; i++) x[i] += T(0.0);
@@ -772,7 +777,7 @@ void sparsesys<T>::refine(const T* b, T* x, bool transposed) {
       if (transposed) residual[(std::size_t)c] -= a[k] * x[r];
       else residual[(std::size_t)r] -= a[k] * x[c];
     }
-  substitute(residual.data(), transposed);
+  substitute(residual.data(), residual.data(), transposed);
   for (int i = 0; i < n; i++) x[i] += residual[(std::size_t)i];
 }
 

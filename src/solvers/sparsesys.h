@@ -88,7 +88,7 @@ private:
   void orderRows();
   void findRowScales(const T* v);
   T* scaleRows(T* v);
-  void substitute(T* x, bool transposed);
+  void substitute(const T* b, T* x, bool transposed);
   bool sameValues() const;
   bool runFresh(const T* a);
   // How runRefactor left the factors: taken, grown beyond a fresh choice's, or unusable.

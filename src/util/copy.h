@@ -1,0 +1,25 @@
+// Copies of arrays of doubles for the passes that run at every Newton iteration. The C library
+// copies arrays of a few kilobytes and more with a string instruction, which on some processors
+// runs some twenty times slower where the two arrays lie at different offsets from a 32-byte
+// boundary, as any two arrays of doubles may; these take the same time at every offset.
+#ifndef TEVO_UTIL_COPY_H
+#define TEVO_UTIL_COPY_H
+
+#include <cstddef>
+
+namespace tevo {
+
+// count doubles from `from` to `to`, which do not overlap.
+void copyDoubles(double* to, const double* from, std::size_t count);
+
+// The same for count values of doubles (double or std::complex<double>).
+template <class T>
+void copyValues(T* to, const T* from, std::size_t count) {
+  static_assert(sizeof(T) % sizeof(double) == 0, "values made of doubles");
+  copyDoubles(reinterpret_cast<double*>(to), reinterpret_cast<const double*>(from),
+              count * (sizeof(T) / sizeof(double)));
+}
+
+} // namespace tevo
+
+#endif
