@@ -107,8 +107,7 @@ bool packedPlan::build(const int* Ap, const int* Ai, const klu_symbolic* s, cons
   columns.assign((std::size_t)n, column{0, 0, 0, 0, 0});
   const int none = Ap[n];  // the 0 after the matrix's values
   single.assign((std::size_t)n, none);
-  lowerStart.assign((std::size_t)n + 1, 0);
-  upperStart.assign((std::size_t)n + 1, 0);
+  std::vector<int> lowerStart((std::size_t)n + 1, 0), upperStart((std::size_t)n + 1, 0);
   const int* Q = s->Q;
   const int* Pinv = f->Pinv;
   int poff = 0;
@@ -217,6 +216,21 @@ bool packedPlan::build(const int* Ap, const int* Ai, const klu_symbolic* s, cons
         upperRows[(std::size_t)at++] = {k, (int)(u.value + q - base)};
       }
     }
+  }
+  // the entry of the row formed just before: column k - 1 of L's row k, k + 1 of U's
+  lower.resize((std::size_t)n);
+  upper.resize((std::size_t)n);
+  for (int b = 0; b < s->nblocks; b++) {
+    const int k1 = s->R[b], k2 = s->R[b + 1];
+    for (int k = k1; k < k2; k++)
+      for (int step : {-1, +1}) {
+        const std::vector<int>& start = step < 0 ? lowerStart : upperStart;
+        const std::vector<rowEntry>& entries = step < 0 ? lowerRows : upperRows;
+        solveRow row = {start[(std::size_t)k], start[(std::size_t)k + 1], -1};
+        if (row.end > row.start && entries[(std::size_t)row.end - 1].column == k - k1 + step)
+          row.previous = entries[(std::size_t)--row.end].at;
+        (step < 0 ? lower : upper)[(std::size_t)k] = row;
+      }
   }
   fits = true;
   return true;
@@ -369,8 +383,6 @@ void solvePacked(const klu_symbolic* s, const klu_numeric* f, const double* rs, 
   const int last = s->nblocks - 1;
   // the last block takes nothing from the others: its rows are scaled as they are reached
   for (int k = 0; k < s->R[last]; k++) x[k] = b[P[k]] / rs[P[k]];
-  const int* ls = plan.lowerStart.data();
-  const int* us = plan.upperStart.data();
   const packedPlan::rowEntry* L = plan.lowerRows.data();
   const packedPlan::rowEntry* U = plan.upperRows.data();
   for (int blk = last; blk >= 0; blk--) {
@@ -382,21 +394,18 @@ void solvePacked(const klu_symbolic* s, const klu_numeric* f, const double* rs, 
       const double* xb = x + k1;
       const double* v = static_cast<const double*>(f->LUbx[blk]);
       double before = 0;  // the row formed just before
-      // sum less the products of row k's entries R[start[k]] on, in their order; the last, where
-      // it is of the row formed just before (column k - k1 + step), takes that from a register
-      auto lessProducts = [&](double sum, const int* start, const packedPlan::rowEntry* R, int k,
-                              int step) {
-        int end = start[k + 1];
-        const bool previous = end > start[k] && R[end - 1].column == k - k1 + step;
-        end -= previous;
-        for (int q = start[k]; q < end; q++) sum -= v[R[q].at] * xb[R[q].column];
-        if (previous) sum -= v[R[end].at] * before;
+      // sum less the products of a row's entries in R, in their order
+      auto lessProducts = [&](double sum, const packedPlan::solveRow& row,
+                              const packedPlan::rowEntry* R) {
+        for (int q = row.start; q < row.end; q++) sum -= v[R[q].at] * xb[R[q].column];
+        if (row.previous >= 0) sum -= v[row.previous] * before;
         return sum;
       };
       for (int k = k1; k < k2; k++)
-        x[k] = before = lessProducts(blk == last ? b[P[k]] / rs[P[k]] : x[k], ls, L, k, -1);
+        x[k] = before = lessProducts(blk == last ? b[P[k]] / rs[P[k]] : x[k],
+                                     plan.lower[(std::size_t)k], L);
       for (int k = k2 - 1; k >= k1; k--)
-        x[k] = before = lessProducts(x[k], us, U, k, +1) / Udiag[k];
+        x[k] = before = lessProducts(x[k], plan.upper[(std::size_t)k], U) / Udiag[k];
     }
     if (blk > 0)
       for (int k = k1; k < k2; k++) {

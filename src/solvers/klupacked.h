@@ -75,11 +75,16 @@ private:
   std::vector<int> single;
   // The rows of each block's factors for the solve: of L by ascending columns, of U by
   // descending ones (the order in which KLU's column-wise substitution reaches each row), each
-  // entry's column within its block and its value's place.
+  // entry's column within its block and its value's place. Each row's entries are those from
+  // `start` to `end` and, where its last entry is of the row formed just before it (which the
+  // solve holds in a register), that entry's value at `previous` (else -1).
   struct rowEntry {
     int column, at;
   };
-  std::vector<int> lowerStart, upperStart;
+  struct solveRow {
+    int start, end, previous;
+  };
+  std::vector<solveRow> lower, upper;
   std::vector<rowEntry> lowerRows, upperRows;
 };
 
