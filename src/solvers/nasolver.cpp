@@ -197,6 +197,7 @@ template <class T>
 void nasolver<T>::indexNodeList() {
   terminals.clear();
   inNetOrder.clear();
+  limiting.clear();
   attachedTerminals.clear();
   ground.clear();
   attached.clear();
@@ -236,6 +237,7 @@ template <class T>
 void nasolver<T>::clearIndex() {
   terminals.clear();
   inNetOrder.clear();
+  limiting.clear();
   attachedTerminals.clear();
   ground.clear();
   attached.clear();
@@ -1264,10 +1266,11 @@ int nasolver<T>::checkConvergence() {
   }
   // A device that limited its step stands for another point than the solution: the solution
   // may repeat while the device still walks towards it.
-  // Only a circuit with terminals takes part in the system; a vector of them is read without
-  // chasing the net's list from circuit to circuit.
-  for (const auto& c : circuitsWithTerminals())
-    if (c.first->isLimited()) return 0;
+  // Only a circuit with terminals takes part in the system, and only a nonlinear one limits its
+  // step; a vector of them is read without chasing the net's list from circuit to circuit.
+  circuitsWithTerminals();
+  for (const circuit* c : limiting)
+    if (c->isLimited()) return 0;
   // A step that stays within the tolerance proves nothing where the step is not the way to the
   // solution (an ill-conditioned or repaired system, a device that switches between two
   // models): the iterate that the step started from must satisfy the equations.
@@ -1282,12 +1285,17 @@ int nasolver<T>::checkConvergence() {
 template <class T>
 const std::vector<std::pair<const circuit*, const std::vector<typename nasolver<T>::terminal>*>>&
 nasolver<T>::circuitsWithTerminals() const {
-  if (inNetOrder.empty())
+  if (inNetOrder.empty()) {
+    limiting.clear();
     for (circuit* s = subnet ? subnet->getRoot() : nullptr; s; s = s->getNext()) {
       auto found = terminals.find(s);
-      if (found != terminals.end()) inNetOrder.push_back({s, &found->second});
+      if (found == terminals.end()) continue;
+      inNetOrder.push_back({s, &found->second});
+      if (s->isNonLinear()) limiting.push_back(s);
     }
+  }
   if (inNetOrder.capacity() > inNetOrder.size()) inNetOrder.shrink_to_fit();
+  if (limiting.capacity() > limiting.size()) limiting.shrink_to_fit();
   return inNetOrder;
 }
 

@@ -394,6 +394,8 @@ private:
   // The circuits with terminals in the net's order, with their terminals: found once per index,
   // at the first call.
   mutable std::vector<std::pair<const circuit*, const std::vector<terminal>*>> inNetOrder;
+  // Of those, the nonlinear ones (only they limit their steps), found with them.
+  mutable std::vector<const circuit*> limiting;
   // residualShare's sums per row: the miss, the largest circuit's share of it, the terms
   struct residual_row {
     T miss = T(0);
