@@ -480,6 +480,9 @@ void trsolver::calcTR(trsolver* self) {
 }
 
 void trsolver::initMethods() {
+  lteReltol = getPropertyDouble("LTEreltol");
+  lteAbstol = getPropertyDouble("LTEabstol");
+  lteFactor = getPropertyDouble("LTEfactor");
   const char* method = getPropertyString("IntegrationMethod");
   CMethodOrderMax = getPropertyInteger("Order");
   CMethod = transient::correctorType(method, CMethodOrderMax);

@@ -168,6 +168,7 @@ protected:
   double delta = 0;              // the step being taken
   double deltaMax = 0;           // upper limit of the step
   double deltaMin = 0;           // lower limit of the step
+  double lteReltol = 0, lteAbstol = 0, lteFactor = 0;  // read with the methods, for every step
   double deltaOld = 0;           // the step before the last adjustment
   double stepDelta = -1;         // step to resume after landing on an output time; -1 none
   double landing = -1;           // the output time the next step ends on exactly; -1 none

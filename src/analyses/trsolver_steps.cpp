@@ -94,9 +94,7 @@ void trsolver::adjustOrder(int reduce) {
 }
 
 double trsolver::errorLimit() {
-  const double reltol = getPropertyDouble("LTEreltol");
-  const double abstol = getPropertyDouble("LTEabstol");
-  const double factor = getPropertyDouble("LTEfactor");
+  const double reltol = lteReltol, abstol = lteAbstol, factor = lteFactor;
   const double ec = transient::getCorrectorError(corrType, corrOrder);
   const double ep = transient::getPredictorError(predType, predOrder);
   const double weight = factor * (ec / (ep - ec));
