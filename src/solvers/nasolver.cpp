@@ -354,7 +354,8 @@ bool nasolver<T>::buildByCircuit() {
     controller[k] = found->second;
   }
   // Every piece under its key, circuit by circuit and kind by kind, then placed by counting.
-  constexpr std::size_t kinds = 7;  // Y, B, C, D, currents, source values, terminals
+  // Y, B, C, D, currents, source values, solved terminals, terminals at ground
+  constexpr std::size_t kinds = 8;
   std::vector<std::pair<std::size_t, piece>> keyed;
   keyed.reserve(gStamps.size() + bStamps.size() + cStamps.size() + dStamps.size() +
                 currents.size() + attached.size() + ground.size() + sourceOwners.size());
@@ -383,7 +384,7 @@ bool nasolver<T>::buildByCircuit() {
   for (int r = 0; r < N; r++)
     for (std::size_t i = attachedStart[(std::size_t)r]; i < attachedStart[(std::size_t)r + 1]; i++)
       put(attached[i].first, 6, {(std::size_t)r, attached[i].second, 0});
-  for (const auto& g : ground) put(g.first, 6, {no_row, g.second, 0});
+  for (const auto& g : ground) put(g.first, 7, {no_row, g.second, 0});
   if (!ok) return false;
   std::vector<std::size_t> start(order.size() * kinds + 1, 0);
   for (const auto& k : keyed) start[k.first + 1]++;
@@ -398,7 +399,7 @@ bool nasolver<T>::buildByCircuit() {
     const bool constant = order[k]->constantEquations();
     if (constant) controller[k] = no_row;
     byCircuit.push_back({order[k], at[0], at[1], at[2], at[3], at[4], at[5], at[6], at[7],
-                         constant, controller[k] != no_row, 0, 0});
+                         at[8], constant, controller[k] != no_row, 0, 0});
     if (!constant) varying.push_back(k);
   }
   // the circuits each controller completes, in the net's order
@@ -408,8 +409,7 @@ bool nasolver<T>::buildByCircuit() {
   for (std::size_t m = 1; m < first.size(); m++) first[m] += first[m - 1];
   followers.assign(first.back(), 0);
   for (std::size_t m = 0; m < order.size(); m++) {
-    byCircuit[m].followers = first[m];
-    byCircuit[m].followersEnd = first[m];
+    byCircuit[m].followers = byCircuit[m].followersEnd = (std::uint32_t)first[m];
   }
   for (std::size_t k = 0; k < order.size(); k++)
     if (controller[k] != no_row) followers[byCircuit[controller[k]].followersEnd++] = k;

@@ -20,6 +20,7 @@
 #define TEVO_NASOLVER_H
 
 #include <complex>
+#include <cstdint>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -310,14 +311,15 @@ private:
     int i, j;
   };
   static constexpr std::size_t no_row = (std::size_t)-1;
-  // The pieces of one circuit: Y from y, then B, C, D, the currents, the sources' values and the
-  // terminals, up to end.
+  // The pieces of one circuit: Y from y, then B, C, D, the currents, the sources' values, the
+  // solved terminals and those at ground (from gnd), up to end.
   struct circuit_pieces {
     circuit* c;
-    std::size_t y, b, cm, d, cur, e, v, end;
+    std::size_t y, b, cm, d, cur, e, v, gnd, end;
     bool constant;  // its entries are kept from its first evaluation of the run
     bool controlled;  // its entries go in after its controller's
-    std::size_t followers, followersEnd;  // the controlled circuits after this one's entries
+    // the controlled circuits after this one's entries (32 bits: the record stays 96 bytes)
+    std::uint32_t followers, followersEnd;
   };
   // The result vectors of one kind of saveResults call: a row of x or a probe for each vector
   // (none without a dataset), in saving order.
@@ -451,10 +453,11 @@ private:
 // Inline: every pass over the circuits takes them for each circuit.
 template <class T>
 inline void nasolver<T>::handOutVoltages(const circuit_pieces& g, const T* v) {
-  for (std::size_t p = g.v; p < g.end; p++) {
+  for (std::size_t p = g.v; p < g.gnd; p++) {
     const piece& q = pieces[p];
-    g.c->setV(q.i, q.at == no_row ? std::complex<double>(0.0) : toComplex(v[q.at]));
+    g.c->setV(q.i, toComplex(v[q.at]));
   }
+  for (std::size_t p = g.gnd; p < g.end; p++) g.c->setV(pieces[p].i, 0.0);
 }
 
 template <class T>
@@ -473,9 +476,11 @@ inline void nasolver<T>::assembleGroup(const circuit_pieces& g, T* a, T* rhs) co
   const std::complex<double>*Y = c->entriesY(), *B = c->entriesB(), *C = c->entriesC(),
                               *D = c->entriesD();
   for (std::size_t k = g.y; k < g.b; k++) a[p[k].at] += value(Y[p[k].i]);
-  for (std::size_t k = g.b; k < g.cm; k++) a[p[k].at] += value(B[p[k].i]);
-  for (std::size_t k = g.cm; k < g.d; k++) a[p[k].at] += value(C[p[k].i]);
-  for (std::size_t k = g.d; k < g.cur; k++) a[p[k].at] = value(D[p[k].i]);
+  if (g.b != g.cur) {  // a circuit with voltage sources
+    for (std::size_t k = g.b; k < g.cm; k++) a[p[k].at] += value(B[p[k].i]);
+    for (std::size_t k = g.cm; k < g.d; k++) a[p[k].at] += value(C[p[k].i]);
+    for (std::size_t k = g.d; k < g.cur; k++) a[p[k].at] = value(D[p[k].i]);
+  }
   for (std::size_t k = g.cur; k < g.e; k++) rhs[p[k].at] += value(c->getI(p[k].i));
   for (std::size_t k = g.e; k < g.v; k++) rhs[p[k].at] = value(c->getE(p[k].i));
 }
