@@ -79,9 +79,7 @@ void capacitor::calcTR(double) {
   setState(0, C * v);
   double geq, ieq;
   integrate(0, C, geq, ieq);
-  twoTerminal([this](int r, int c, double g) { setY(r, c, g); }, geq);
-  setI(0, -ieq);
-  setI(1, +ieq);
+  writeStamps(stamps<2>{{geq, -geq, -geq, geq}, {-ieq, +ieq}});
 }
 
 void capacitor::initHB() { initAC(); }
