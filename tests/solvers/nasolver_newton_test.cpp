@@ -218,9 +218,11 @@ TEST(NasolverNewton, ConvergenceCheck) {
 
 // Two things keep an iterate that repeats from passing: a device that limited its step (it was
 // stamped at another voltage than the iterate shows) and an aid that took only part of the
-// Newton step (the change is held to as much of the tolerance).
+// Newton step (the change is held to as much of the tolerance). The divider's first circuit
+// stands for the device: nonlinear, as only a nonlinear circuit limits its step.
 TEST(NasolverNewton, ConvergenceWaitsForLimitedDevicesAndDampedSteps) {
   dividerNet d;
+  d.n.getRoot()->setNonLinear(true);
   solver s(&d.n);
   s.prepare();
   s.reltol = 1e-3;
