@@ -400,7 +400,6 @@ bool nasolver<T>::buildByCircuit() {
     if (constant) controller[k] = no_row;
     byCircuit.push_back({order[k], at[0], at[1], at[2], at[3], at[4], at[5], at[6], at[7],
                          at[8], constant, controller[k] != no_row, 0, 0});
-    if (!constant) varying.push_back(k);
   }
   // the circuits each controller completes, in the net's order
   std::vector<std::size_t> first(order.size() + 1, 0);
@@ -413,6 +412,8 @@ bool nasolver<T>::buildByCircuit() {
   }
   for (std::size_t k = 0; k < order.size(); k++)
     if (controller[k] != no_row) followers[byCircuit[controller[k]].followersEnd++] = k;
+  for (const circuit_pieces& g : byCircuit)
+    if (!g.constant) varying.push_back(g);
   byCircuitValid = true;
   return true;
 }
@@ -470,7 +471,7 @@ void nasolver<T>::handOutNow() {
   catchUpIterate();
   if (!handOutPending) return;
   handOutPending = false;
-  for (std::size_t k : varying) handOut(byCircuit[k]);
+  for (const circuit_pieces& g : varying) handOut(g);
 }
 
 // Where the calculation step goes through eachCircuit and A is assembled afresh on the sparse

@@ -434,7 +434,9 @@ private:
   bool byCircuitValid = false;
   bool byCircuitTried = false;  // since the stamps were last indexed or bound
   bool deferSolution = false;  // the solve leaves the solution for evaluateAtSolution
-  std::vector<std::size_t> varying;  // the groups of the circuits evaluated at every point
+  // The records of the circuits evaluated at every point, copied side by side in the net's order:
+  // each pass reads them in turn, and finds the next circuits there to prefetch.
+  std::vector<circuit_pieces> varying;
   std::vector<T> keptValues, keptRhs;  // the sums of the constant circuits' entries
   bool keptValid = false;
   // The solution that waits for the circuits: a deferred hand-out with its evaluation
@@ -515,9 +517,9 @@ void nasolver<T>::eachCircuit(F f) {
   // voltages, which the hand-out and the evaluation would otherwise wait for.
   const std::size_t count = varying.size();
   for (std::size_t v = 0; v < count; v++) {
-    if (v + 2 < count) __builtin_prefetch(byCircuit[varying[v + 2]].c);
-    if (v + 1 < count) __builtin_prefetch(byCircuit[varying[v + 1]].c->entriesV(), 1);
-    const circuit_pieces& g = byCircuit[varying[v]];
+    if (v + 2 < count) __builtin_prefetch(varying[v + 2].c);
+    if (v + 1 < count) __builtin_prefetch(varying[v + 1].c->entriesV(), 1);
+    const circuit_pieces& g = varying[v];
     if (handOutPending)
       handOut(g);
     else if (iteratePending)
