@@ -353,9 +353,18 @@ bool nasolver<T>::buildByCircuit() {
     if (found == named.end() || found->second <= k) return false;
     controller[k] = found->second;
   }
-  // Every piece under its key, circuit by circuit and kind by kind, then placed by counting.
+  // Every piece under its key, circuit by circuit and kind by kind, then placed by counting: the
+  // circuits evaluated at every point first, in the net's order, so that each pass reads their
+  // pieces in turn, and the constant ones after them.
   // Y, B, C, D, currents, source values, solved terminals, terminals at ground
   constexpr std::size_t kinds = 8;
+  std::vector<char> constant(order.size());
+  std::vector<std::size_t> rank(order.size());
+  std::size_t ranked = 0;
+  for (std::size_t k = 0; k < order.size(); k++)
+    if (!(constant[k] = order[k]->constantEquations())) rank[k] = ranked++;
+  for (std::size_t k = 0; k < order.size(); k++)
+    if (constant[k]) rank[k] = ranked++;
   std::vector<std::pair<std::size_t, piece>> keyed;
   keyed.reserve(gStamps.size() + bStamps.size() + cStamps.size() + dStamps.size() +
                 currents.size() + attached.size() + ground.size() + sourceOwners.size());
@@ -363,7 +372,7 @@ bool nasolver<T>::buildByCircuit() {
   auto put = [&](const circuit* c, std::size_t kind, piece p) {
     auto found = index.find(c);
     if (found == index.end()) ok = false;
-    else keyed.push_back({found->second * kinds + kind, p});
+    else keyed.push_back({rank[found->second] * kinds + kind, p});
   };
   // A matrix piece keeps where its entry is stored in the circuit's block (in i), as the
   // circuit's getter finds it.
@@ -394,12 +403,11 @@ bool nasolver<T>::buildByCircuit() {
   for (const auto& k : keyed) pieces[next[k.first]++] = k.second;
   byCircuit.reserve(order.size());
   for (std::size_t k = 0; k < order.size(); k++) {
-    const std::size_t* at = &start[k * kinds];
+    const std::size_t* at = &start[rank[k] * kinds];
     // the entries of a constant circuit are the same before and after its controller's
-    const bool constant = order[k]->constantEquations();
-    if (constant) controller[k] = no_row;
+    if (constant[k]) controller[k] = no_row;
     byCircuit.push_back({order[k], at[0], at[1], at[2], at[3], at[4], at[5], at[6], at[7],
-                         at[8], constant, controller[k] != no_row, 0, 0});
+                         at[8], constant[k] != 0, controller[k] != no_row, 0, 0});
   }
   // the circuits each controller completes, in the net's order
   std::vector<std::size_t> first(order.size() + 1, 0);
