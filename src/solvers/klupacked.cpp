@@ -104,7 +104,7 @@ bool packedPlan::build(const int* Ap, const int* Ai, const klu_symbolic* s, cons
   const std::size_t entries = (std::size_t)f->lnz + (std::size_t)f->unz;
   if (products > products_per_entry * entries + products_floor) return false;
   updates.reserve(products);
-  columns.assign((std::size_t)n, column{0, 0, 0, 0, 0});
+  columns.assign((std::size_t)n, column{0, 0, 0, 0});
   const int none = Ap[n];  // the 0 after the matrix's values
   single.assign((std::size_t)n, none);
   std::vector<int> lowerStart((std::size_t)n + 1, 0), upperStart((std::size_t)n + 1, 0);
@@ -132,7 +132,7 @@ bool packedPlan::build(const int* Ap, const int* Ai, const klu_symbolic* s, cons
       const packed l = packedColumn(lu, f->Lip + k1, f->Llen + k1, k);
       const packed u = packedColumn(lu, f->Uip + k1, f->Ulen + k1, k);
       column& c = columns[(std::size_t)(k + k1)];
-      c.targets = (int)targets.size();
+      const std::size_t firstTarget = targets.size();
       c.uCount = u.length;
       c.lCount = l.length;
       c.uOut = (int)(u.value - base);
@@ -145,7 +145,7 @@ bool packedPlan::build(const int* Ap, const int* Ai, const klu_symbolic* s, cons
         position[(std::size_t)rowOf[(std::size_t)t]] = t;
         targets.push_back({none, 0});
       }
-      target* T = targets.data() + c.targets;
+      target* T = targets.data() + firstTarget;
       for (int p = Ap[col]; p < Ap[col + 1]; p++) {
         const int r = Pinv[Ai[p]] - k1;
         TEVO_PRECONDITION(r < nk);

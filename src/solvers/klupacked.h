@@ -59,9 +59,10 @@ private:
   struct update {
     int source, lower;
   };
+  // A column's values follow those of the columns before it, in their order.
   struct column {
-    int targets, uCount, lCount;  // its first value; its numbers of U and L entries
-    int uOut, lOut;               // the places of its first U and L entries among the block's
+    int uCount, lCount;  // its numbers of U and L entries
+    int uOut, lOut;      // the places of its first U and L entries among the block's values
   };
   std::vector<target> targets;
   std::vector<update> updates;
