@@ -103,10 +103,10 @@ void divideRows(const double* a, const int* Ai, const double* rs, double* out, s
                 double* copy = nullptr);
 
 // The values a of the pattern the plan was built on, already over their rows' scales (divideRows)
-// and followed by a 0, factorised with the pivots of f, in f. Returns the reciprocal pivot growth as KLU gives it
-// where it lies below enough (over the columns of blocks of more than one, the smallest of the
-// largest scaled entry of the column within its block over the largest of its column of U, at
-// most 1), else a value not below enough; and the pivots' summary in pivots.
+// and followed by a 0, factorised with the pivots of f, in f. Returns the reciprocal pivot growth
+// as KLU gives it where it lies below enough (over the columns of blocks of more than one, the
+// smallest of the largest scaled entry of the column within its block over the largest of its
+// column of U, at most 1), else a value not below enough; and the pivots' summary in pivots.
 double refactorPacked(const double* a, const klu_symbolic* s, klu_numeric* f,
                       const packedPlan& plan, double enough, packedPivots& pivots);
 

@@ -356,7 +356,8 @@ void sparsesys<T>::orderRows() {
     scaleIndex.resize(scaleIndex.size() + (std::size_t)length);
   }
   for (int c = 0; c < n; c++)
-    for (int k = start[c]; k < start[c + 1]; k++) scaleIndex[(std::size_t)at[(std::size_t)row[k]]++] = k;
+    for (int k = start[c]; k < start[c + 1]; k++)
+      scaleIndex[(std::size_t)at[(std::size_t)row[k]]++] = k;
 }
 
 namespace {
@@ -754,7 +755,7 @@ template <class T>
 void sparsesys<T>::solve(const T* b, T* x, bool transposed) {
   if (n == 0) return;
   if (!solver->numeric) {
-    copyValues(x, b, (std::size_t)n);
+    if (x != b) copyValues(x, b, (std::size_t)n);
     return;
   }
   substitute(b, x, transposed);

@@ -1,7 +1,7 @@
 // Copies of arrays of doubles for the passes that run at every Newton iteration. The C library
-// copies arrays of a few kilobytes and more with a string instruction, which on some processors
-// runs some twenty times slower where the two arrays lie at different offsets from a 32-byte
-// boundary, as any two arrays of doubles may; these take the same time at every offset.
+// copies arrays of a few kilobytes and more with a string instruction, which some processors run
+// some twenty times slower where the destination lies 8 to 24 bytes past the source, counted
+// within 64 bytes, as any two arrays of doubles may; these take the same time at every offset.
 #ifndef TEVO_UTIL_COPY_H
 #define TEVO_UTIL_COPY_H
 
