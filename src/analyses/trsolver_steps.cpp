@@ -6,12 +6,14 @@
 // Every loop over the solution runs once over its N + M entries; the rings rotate by index.
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 #include "circuit/circuit.h"
 #include "data/history.h"
 #include "circuit/net.h"
 #include "analyses/transient.h"
 #include "analyses/trsolver.h"
+#include "util/forms.h"
 
 namespace tevo {
 
@@ -93,6 +95,41 @@ void trsolver::adjustOrder(int reduce) {
   }
 }
 
+namespace {
+
+// The smallest |tol / err| over the node rows [0, n) whose difference between the corrected and
+// the predicted value is finite and not 0, at most ratio: four rows to a division. The smallest of
+// numbers is the same whatever their order.
+TEVO_FORMS double smallestRatio(const double* corrected, const double* predicted, int n,
+                                double reltol, double abstol, double weight, double ratio) {
+  int i = 0;
+  quad low = {ratio, ratio, ratio, ratio};
+  for (; i + 4 <= n; i += 4) {
+    quad c, p;
+    std::memcpy(&c, corrected + i, sizeof c);
+    std::memcpy(&p, predicted + i, sizeof p);
+    const quad dif = c - p;
+    const quadBits counted = ((quad)((quadBits)dif & magnitude_bits) <= DBL_MAX) & (dif != 0.0);
+    const quad now = (quad)((quadBits)c & magnitude_bits),
+               before = (quad)((quadBits)p & magnitude_bits);
+    const quad tol = reltol * (now > before ? now : before) + abstol;
+    const quad q = (quad)((quadBits)(tol / (weight * dif)) & magnitude_bits);
+    const quad taken = counted ? q : low;
+    low = taken < low ? taken : low;
+  }
+  for (int j = 0; j < 4; j++) ratio = std::fmin(ratio, low[j]);
+  for (; i < n; i++) {
+    const double dif = corrected[i] - predicted[i];
+    if (!std::isfinite(dif) || dif == 0.0) continue;
+    const double now = std::fabs(corrected[i]), before = std::fabs(predicted[i]);
+    const double tol = reltol * (now > before ? now : before) + abstol;
+    ratio = std::fmin(ratio, std::fabs(tol / (weight * dif)));
+  }
+  return ratio;
+}
+
+} // namespace
+
 double trsolver::errorLimit() {
   const double reltol = lteReltol, abstol = lteAbstol, factor = lteFactor;
   const double ec = transient::getCorrectorError(corrType, corrOrder);
@@ -105,13 +142,11 @@ double trsolver::errorLimit() {
   const double* predicted = X(0).getData();
   // The step each unknown allows grows with |tol / err|: the smallest ratio sets the step, and
   // only that one needs the root.
-  double ratio = INFINITY;
-  for (int i = 0; i < N + M; i++) {
+  double ratio = smallestRatio(corrected, predicted, N, reltol, abstol, weight, INFINITY);
+  for (int i = N; i < N + M; i++) {
     // Independent voltage sources force their branch currents; these say nothing of the error.
-    if (i >= N) {
-      circuit* c = findVoltageSource(i - N);
-      if (c && c->isVSource()) continue;
-    }
+    circuit* c = findVoltageSource(i - N);
+    if (c && c->isVSource()) continue;
     const double dif = corrected[i] - predicted[i];
     if (!std::isfinite(dif) || dif == 0.0) continue;
     // both are numbers where their difference is finite
