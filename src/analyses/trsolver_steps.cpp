@@ -97,14 +97,13 @@ void trsolver::adjustOrder(int reduce) {
 
 namespace {
 
-// The smallest |tol / err| over the node rows [0, n) whose difference between the corrected and
-// the predicted value is finite and not 0, at most ratio: four rows to a division. The smallest of
-// numbers is the same whatever their order.
+// The smallest |tol / err| over the node rows of the whole groups of four among [0, n) whose
+// difference between the corrected and the predicted value is finite and not 0, at most ratio:
+// four rows to a division. The smallest of numbers is the same whatever their order.
 TEVO_FORMS double smallestRatio(const double* corrected, const double* predicted, int n,
                                 double reltol, double abstol, double weight, double ratio) {
-  int i = 0;
   quad low = {ratio, ratio, ratio, ratio};
-  for (; i + 4 <= n; i += 4) {
+  for (int i = 0; i + 4 <= n; i += 4) {
     quad c, p;
     std::memcpy(&c, corrected + i, sizeof c);
     std::memcpy(&p, predicted + i, sizeof p);
@@ -118,13 +117,6 @@ TEVO_FORMS double smallestRatio(const double* corrected, const double* predicted
     low = taken < low ? taken : low;
   }
   for (int j = 0; j < 4; j++) ratio = std::fmin(ratio, low[j]);
-  for (; i < n; i++) {
-    const double dif = corrected[i] - predicted[i];
-    if (!std::isfinite(dif) || dif == 0.0) continue;
-    const double now = std::fabs(corrected[i]), before = std::fabs(predicted[i]);
-    const double tol = reltol * (now > before ? now : before) + abstol;
-    ratio = std::fmin(ratio, std::fabs(tol / (weight * dif)));
-  }
   return ratio;
 }
 
@@ -141,12 +133,15 @@ double trsolver::errorLimit() {
   const double* corrected = x->getData();
   const double* predicted = X(0).getData();
   // The step each unknown allows grows with |tol / err|: the smallest ratio sets the step, and
-  // only that one needs the root.
+  // only that one needs the root. The node rows after the last whole group of four and the
+  // sources' rows go one by one.
   double ratio = smallestRatio(corrected, predicted, N, reltol, abstol, weight, INFINITY);
-  for (int i = N; i < N + M; i++) {
+  for (int i = N - N % 4; i < N + M; i++) {
     // Independent voltage sources force their branch currents; these say nothing of the error.
-    circuit* c = findVoltageSource(i - N);
-    if (c && c->isVSource()) continue;
+    if (i >= N) {
+      circuit* c = findVoltageSource(i - N);
+      if (c && c->isVSource()) continue;
+    }
     const double dif = corrected[i] - predicted[i];
     if (!std::isfinite(dif) || dif == 0.0) continue;
     // both are numbers where their difference is finite

@@ -80,12 +80,10 @@ public:
   // A vector of the same size takes the values alone (by copyValues, at every Newton iteration).
   tvector& operator=(const tvector& o) {
     if constexpr (std::is_same<T, double>::value || std::is_same<T, std::complex<double>>::value) {
-      if (this != &o && data.size() == o.data.size()) {
-        copyValues(data.data(), o.data.data(), data.size());
-        return *this;
-      }
+      if (this != &o) assignValues(data, o.data.data(), o.data.size());
+    } else {
+      data = o.data;
     }
-    data = o.data;
     return *this;
   }
   ~tvector() = default;

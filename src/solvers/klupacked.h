@@ -110,9 +110,9 @@ void divideRows(const double* a, const int* Ai, const double* rs, double* out, s
 double refactorPacked(const double* a, const klu_symbolic* s, klu_numeric* f,
                       const packedPlan& plan, double enough, packedPivots& pivots);
 
-// b over the rows' scales rs solved with the factors f, in x (which may be b itself).
+// b over the rows' scales rs solved with the factors f, in out (which may be b itself).
 void solvePacked(const klu_symbolic* s, const klu_numeric* f, const double* rs, const double* b,
-                 double* x, const packedPlan& plan);
+                 double* out, const packedPlan& plan);
 
 } // namespace tevo
 

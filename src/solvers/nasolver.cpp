@@ -426,19 +426,12 @@ bool nasolver<T>::buildByCircuit() {
   return true;
 }
 
-// x, to wait for the next pass over the circuits.
-template <class T>
-void nasolver<T>::keepWaiting() {
-  if (waitingX.size() == x->size()) copyValues(waitingX.data(), x->getData(), x->size());
-  else waitingX.assign(x->getData(), x->getData() + x->size());
-}
-
 template <class T>
 bool nasolver<T>::deferHandOut() {
   if (!byCircuitValid || !x) return false;
   handOutNow();  // one waiting still (no pass over the circuits since) goes first
   saveBranchCurrents();
-  keepWaiting();
+  assignValues(waitingX, x->getData(), x->size());
   handOutPending = true;
   return true;
 }
@@ -448,7 +441,7 @@ bool nasolver<T>::deferHandOut() {
 template <class T>
 void nasolver<T>::deferIterate() {
   saveBranchCurrents();
-  keepWaiting();
+  assignValues(waitingX, x->getData(), x->size());
   iteratePending = iterateBehind = true;
 }
 
@@ -1277,8 +1270,7 @@ int nasolver<T>::checkConvergence() {
   // may repeat while the device still walks towards it.
   // Only a circuit with terminals takes part in the system, and only a nonlinear one limits its
   // step; a vector of them is read without chasing the net's list from circuit to circuit.
-  circuitsWithTerminals();
-  for (const circuit* c : limiting)
+  for (const circuit* c : nonlinearWithTerminals())
     if (c->isLimited()) return 0;
   // A step that stays within the tolerance proves nothing where the step is not the way to the
   // solution (an ill-conditioned or repaired system, a device that switches between two
@@ -1306,6 +1298,12 @@ nasolver<T>::circuitsWithTerminals() const {
   if (inNetOrder.capacity() > inNetOrder.size()) inNetOrder.shrink_to_fit();
   if (limiting.capacity() > limiting.size()) limiting.shrink_to_fit();
   return inNetOrder;
+}
+
+template <class T>
+const std::vector<const circuit*>& nasolver<T>::nonlinearWithTerminals() const {
+  circuitsWithTerminals();  // finds them with the others
+  return limiting;
 }
 
 template <class T>

@@ -356,7 +356,6 @@ private:
   void handOut(const circuit_pieces& g);
   void handOutVoltages(const circuit_pieces& g, const T* x);
   void writeVoltages(const T* x);
-  void keepWaiting();
   void deferIterate();
   void catchUpIterate();
   void solveSparse(bool rebuilt);
@@ -406,6 +405,7 @@ private:
   mutable std::vector<residual_row> residualRows;
   const std::vector<std::pair<const circuit*, const std::vector<terminal>*>>&
   circuitsWithTerminals() const;
+  const std::vector<const circuit*>& nonlinearWithTerminals() const;
   std::vector<const std::vector<terminal>*> attachedTerminals;  // per attached entry, its circuit's
   std::vector<circuit*> sourceOwners;
   std::vector<std::pair<circuit*, int>> ground;  // terminals at "gnd": circuit and port

@@ -6,6 +6,7 @@
 #define TEVO_UTIL_COPY_H
 
 #include <cstddef>
+#include <vector>
 
 namespace tevo {
 
@@ -18,6 +19,13 @@ void copyValues(T* to, const T* from, std::size_t count) {
   static_assert(sizeof(T) % sizeof(double) == 0, "values made of doubles");
   copyDoubles(reinterpret_cast<double*>(to), reinterpret_cast<const double*>(from),
               count * (sizeof(T) / sizeof(double)));
+}
+
+// to becomes the count values at from: copied by copyValues where it has that size already.
+template <class T>
+void assignValues(std::vector<T>& to, const T* from, std::size_t count) {
+  if (to.size() == count) copyValues(to.data(), from, count);
+  else to.assign(from, from + count);
 }
 
 } // namespace tevo

@@ -51,7 +51,6 @@ template <int P> struct vdual {
     return r;
   }
 };
-using dual4 = vdual<4>;
 
 // The value with the partials x, the lanes that `keep` does not set at +0 and the others to the
 // bit. Partials of a few doubles and zeros are formed so, from a vector of those doubles: built

@@ -161,7 +161,7 @@ struct hicumL0Scaling {
 // value; each forms the partials as one vector, never lane by lane in memory.
 struct hicumL0Bias {
   using J2 = packed::vdual<2>;
-  using C4 = packed::dual4;
+  using C4 = packed::vdual<4>;
   enum slot { bici, biei, ciei };
   static inline __attribute__((always_inline)) C4 spread(const J2& x, slot at) {
     using lanes = C4::mask;
