@@ -370,9 +370,11 @@ TEVO_FORMS double refactorPacked(const double* a, const klu_symbolic* s, klu_num
 
 // KLU's solve of one right-hand side (see klu_solve, klu_lsolve and klu_usolve). Each row of a
 // block takes its products in the order KLU's column-wise substitution subtracts them; the
-// value formed just before, most often one of them, comes from a register.
-void solvePacked(const klu_symbolic* s, const klu_numeric* f, const double* rs, const double* b,
-                 double* out, const packedPlan& plan) {
+// value formed just before, most often one of them, comes from a register. Also built for AVX2
+// (TEVO_FORMS): the substitution waits on its chain of products and divisions, and that form
+// takes fewer instructions around it.
+TEVO_FORMS void solvePacked(const klu_symbolic* s, const klu_numeric* f, const double* rs,
+                            const double* b, double* out, const packedPlan& plan) {
   TEVO_PRECONDITION(plan.built == f && plan.fits);
   double* x = static_cast<double*>(f->Xwork);
   const int n = s->n;

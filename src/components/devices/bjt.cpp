@@ -16,6 +16,7 @@
 #include "components/lumped/twoterminal.h"
 #include "data/logging.h"
 #include "math/real.h"
+#include "util/forms.h"
 
 namespace tevo {
 
@@ -278,7 +279,7 @@ void bjt::restartDC() {
 // ---- DC -------------------------------------------------------------------------------------
 
 // Both junctions: the ideal and leakage base currents and the diffusion currents If and Ir.
-void bjt::junctions() {
+TEVO_FORMS void bjt::junctions() {
   double gtiny = Ube < -10 * par->Ut * par->Nf ? par->Is + par->Ise : 0;
   // a leakage current of 0 adds exact zeros: its junction is left out
   double IBEn = 0;
@@ -385,9 +386,14 @@ void bjt::calcDC() {
   writeStamps(s);
 }
 
+void bjt::calcTR(double) { transientStage(); }
+
 // Currents from the limited junction voltages, charges from the present (unlimited) ones.
-// The DC stamps and the charges' companion stamps are formed together and written once.
-void bjt::calcTR(double) {
+// The DC stamps and the charges' companion stamps are formed together and written once. Also
+// built for AVX2 (TEVO_FORMS), as are the junctions and charges it calls: that form spends fewer
+// instructions on moving values between registers, and the evaluation, which mostly waits on
+// its divisions and exponentials, has more of the next work in reach meanwhile.
+TEVO_FORMS void bjt::transientStage() {
   stamps<4> s;
   formDC(s);
   presentVoltages();
@@ -447,7 +453,7 @@ void bjt::presentVoltages() {
 // The transit-time charge If Tff / Qb, Tff = Tf (1 + Xtf e^2 2 exp(Ubc / Vtf)), e = If / (If +
 // Itf), and its derivatives. A reverse If with Itf > 0 takes e = 0 (the Itf term is a
 // high-injection effect): If / (If + Itf) has a pole where If meets -Itf.
-void bjt::transitTime() {
+TEVO_FORMS void bjt::transitTime() {
   double e = 1;  // without Itf the quotient's zero leaves 1, for an If with a value
   if (par->Itf != 0 || std::isnan(If)) e = (If > 0 || par->Itf == 0) ? 1 / (1 + par->Itf / If) : 0;
   // Without Xtf the exponential only scales zeros, which any positive finite value does alike
@@ -461,7 +467,7 @@ void bjt::transitTime() {
   dQbedUbc = If / Qb * (dTffdUbc - Tff / Qb * dQbdUbc);
 }
 
-void bjt::calcCharges() {
+TEVO_FORMS void bjt::calcCharges() {
   depletion(Ube, laws->baseEmitter, Cbe, Qbe);
   dQbedUbc = 0;
   if (If != 0) transitTime();

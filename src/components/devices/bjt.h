@@ -79,6 +79,7 @@ private:
   void baseResistance(double Ib);
   // The currents and conductances at the present voltages, and their stamps in s.
   void formDC(stamps<4>& s);
+  void transientStage();
   // The voltages of the present solution, not limited: Vbe, Vbc of the operating point that is
   // saved and loaded, and Ucs, Ubx.
   void presentVoltages();
