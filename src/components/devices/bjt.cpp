@@ -418,7 +418,7 @@ TEVO_FORMS void bjt::transientStage() {
 
 // The node the split-off capacitor hangs from: the outer base node while a base resistor is in
 // the net, else the transistor's own base.
-double bjt::outerBaseVoltage() const {
+inline double bjt::outerBaseVoltage() const {
   if (circuit* c = cbcx.get(); c && c->isEnabled()) return c->getV(0).real();
   if (circuit* r = rb.get(); r && r->isEnabled()) return r->getV(0).real();
   return getV(0).real();
@@ -437,13 +437,8 @@ void bjt::saveOperatingPoints() {
   if (circuit* r = rb.get(); r && Rbb != 0) r->setScaledProperty("R", Rbb);
 }
 
-void bjt::loadOperatingPoints() {
-  Ube = Vbe;
-  Ubc = Vbc;
-  Uce = Vbe - Vbc;
-}
-
-void bjt::presentVoltages() {
+// Inline, as is the outer base voltage: the transient stage takes them at every iteration.
+inline void bjt::presentVoltages() {
   Vbe = polarity * (getV(0) - getV(2)).real();
   Vbc = polarity * (getV(0) - getV(1)).real();
   Ucs = polarity * (getV(3) - getV(1)).real();

@@ -61,7 +61,11 @@ public:
   using circuit::calcHB;
   using circuit::initHB;
 
-  void loadOperatingPoints();
+  void loadOperatingPoints() {
+    Ube = Vbe;
+    Ubc = Vbc;
+    Uce = Vbe - Vbc;
+  }
   // Links the split-off capacitor sized at the operating point, or unlinks it.
   void processCbcx();
   // Delays current (and scales its conductance) by the excess phase, history in state.
