@@ -1287,7 +1287,6 @@ template <class T>
 const std::vector<std::pair<const circuit*, const std::vector<typename nasolver<T>::terminal>*>>&
 nasolver<T>::circuitsWithTerminals() const {
   if (inNetOrder.empty()) {
-    limiting.clear();
     for (circuit* s = subnet ? subnet->getRoot() : nullptr; s; s = s->getNext()) {
       auto found = terminals.find(s);
       if (found == terminals.end()) continue;

@@ -526,11 +526,7 @@ int sparsesys<T>::runRefactor(const T* a) {
   if constexpr (ownScaling) {
     if (packedUsable(columns(), rows(), solver->symbolic, solver->numeric, solver->plan)) {
       // takeValues scaled the values where the matrix's own pattern is factorised
-      const T* v = factorValues(a, false);
-      if (!factorStart.empty()) {
-        findRowScales(v);
-        divideByScales(v);
-      }
+      if (!factorStart.empty()) scaleRows(factorValues(a, false));
       grown = refactorPacked(scaled.data(), solver->symbolic, solver->numeric, solver->plan,
                              enough, pivots);
       packedDone = true;
