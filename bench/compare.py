@@ -284,7 +284,8 @@ def compare_devices(args, folder, env):
           'transient, own is tevosim\'s time of the transient alone over its iterations (the '
           'run less a run of the same netlist whose transient stops after its first steps, over '
           'the iterations between the two: as neither side\'s load counts its operating point '
-          'or set-up) over ngspice\'s load.')
+          'or set-up) over ngspice\'s load; per Newton is the ratio of the two programs\' '
+          'times per Newton iteration, the median of the pairs\' ratios.')
     if not shutil.which('time'):
         print('GNU time (/usr/bin/time) is missing: no peak memory.')
     print()
@@ -328,6 +329,11 @@ def compare_devices(args, folder, env):
         tevo_per = per_newton(statistics.median(r[0] for r in tevo_runs), tevo_counts)
         load_columns = {'tevosim': f'{tevo_per / load:7.2f}x' if load and tevo_per else '-',
                         'ngspice': f'{load:8.1f}' if load else '-'}
+        # the iteration counts are the same in every run: each pair's ratio per iteration is its
+        # time ratio over the ratio of the counts
+        per_iteration = None
+        if tevo_counts and spice_counts and tevo_counts[2] and spice_counts[2]:
+            per_iteration = statistics.median(ratios) * spice_counts[2] / tevo_counts[2]
         own = None
         if head_runs and load:
             head_counts = devices.tevo_counts(head_runs[-1][2], case.stop * devices.HEAD)
@@ -343,6 +349,8 @@ def compare_devices(args, folder, env):
                   f'{case.size if first else "":15} {label:8} {seconds:8.3f} '
                   f'{ratio if first else "":>7} {count_columns(counts, seconds)} '
                   f'{load_columns[label]:>8} {peak_column(kept)}  {tail}'.rstrip(), flush=True)
+        if per_iteration is not None:
+            print(f'{"":10} {"":34} {"per Newton":>26} {"":8} {"":8} {per_iteration:6.2f}x')
         if own is not None:
             print(f'{"":10} {"":34} {"":15} {"own":8} {"":8} {"":7} {"":9} {"":8} {"":10} '
                   f'{"":10} {own:7.2f}x')
