@@ -279,7 +279,7 @@ void bjt::restartDC() {
 // ---- DC -------------------------------------------------------------------------------------
 
 // Both junctions: the ideal and leakage base currents and the diffusion currents If and Ir.
-TEVO_FORMS void bjt::junctions() {
+inline __attribute__((always_inline)) void bjt::junctions() {
   double gtiny = Ube < -10 * par->Ut * par->Nf ? par->Is + par->Ise : 0;
   // a leakage current of 0 adds exact zeros: its junction is left out
   double IBEn = 0;
@@ -340,8 +340,10 @@ inline __attribute__((always_inline)) void bjt::formDC(stamps<4>& s) {
   dQbdUbc = Q1 * (Qb * par->VAF + gir * par->IKR / Sq);
 
   if (doTR) {
+    // Without an excess phase the call would only return, but the evaluation would keep its
+    // values in memory across it. The quotient and product still round If.
     If /= Qb;
-    excessPhase(6, If, gif);
+    if (par->td != 0) excessPhase(6, If, gif);
     If *= Qb;
   }
 
@@ -390,15 +392,16 @@ void bjt::calcTR(double) { transientStage(); }
 
 // Currents from the limited junction voltages, charges from the present (unlimited) ones.
 // The DC stamps and the charges' companion stamps are formed together and written once. Also
-// built for AVX2 (TEVO_FORMS), as are the junctions and charges it calls: that form spends fewer
-// instructions on moving values between registers, and the evaluation, which mostly waits on
-// its divisions and exponentials, has more of the next work in reach meanwhile.
+// built for AVX2 (TEVO_FORMS), with the junctions, the charges and the transit time inline: that
+// form spends fewer instructions on moving values between registers, and the evaluation, which
+// mostly waits on its divisions and exponentials, has more of the next work in reach meanwhile,
+// with no call across which it would keep its values in memory.
 TEVO_FORMS void bjt::transientStage() {
   stamps<4> s;
   formDC(s);
   presentVoltages();
   loadOperatingPoints();
-  calcCharges();
+  charges();
   if (circuit* c = cbcx.get(); Rbb != 0 && c && c->isEnabled()) {
     // The capacitor's own polarity is +1: it gets the voltage and charge with the sign applied.
     c->clearI();
@@ -448,7 +451,7 @@ inline void bjt::presentVoltages() {
 // The transit-time charge If Tff / Qb, Tff = Tf (1 + Xtf e^2 2 exp(Ubc / Vtf)), e = If / (If +
 // Itf), and its derivatives. A reverse If with Itf > 0 takes e = 0 (the Itf term is a
 // high-injection effect): If / (If + Itf) has a pole where If meets -Itf.
-TEVO_FORMS void bjt::transitTime() {
+inline __attribute__((always_inline)) void bjt::transitTime() {
   double e = 1;  // without Itf the quotient's zero leaves 1, for an If with a value
   if (par->Itf != 0 || std::isnan(If)) e = (If > 0 || par->Itf == 0) ? 1 / (1 + par->Itf / If) : 0;
   // Without Xtf the exponential only scales zeros, which any positive finite value does alike
@@ -462,7 +465,7 @@ TEVO_FORMS void bjt::transitTime() {
   dQbedUbc = If / Qb * (dTffdUbc - Tff / Qb * dQbdUbc);
 }
 
-TEVO_FORMS void bjt::calcCharges() {
+inline __attribute__((always_inline)) void bjt::charges() {
   depletion(Ube, laws->baseEmitter, Cbe, Qbe);
   dQbedUbc = 0;
   if (If != 0) transitTime();
@@ -472,6 +475,8 @@ TEVO_FORMS void bjt::calcCharges() {
   depletion(Ubx, laws->outerBaseCollector, Cbcx, Qbcx);
   depletion(Ucs, laws->collectorSubstrate, Ccs, Qcs);
 }
+
+TEVO_FORMS void bjt::calcCharges() { charges(); }
 
 void bjt::calcOperatingPoints() {
   calcCharges();

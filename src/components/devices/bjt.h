@@ -89,6 +89,8 @@ private:
   void presentVoltages();
   double outerBaseVoltage() const;
   void calcCharges();
+  // calcCharges' body and the transit time it takes, inline in it and in the transient stage
+  void charges();
   void transitTime();
 
   // Bias (polarity-normalised): voltages, currents, conductances, base charge.
