@@ -233,7 +233,7 @@ void setIntegrationMethod(circuit* c, int method) {
   case INTEGRATOR_ADAMSMOULTON: c->setIntegration(integrateMoulton); break;
   default: c->setIntegration(nullptr); break;
   }
-  c->setConductance(getConductance);
+  c->setConductance(getConductance, true);
 }
 
 // In the functions below q(j) is position j of the charge state and i(j) that of its current.

@@ -40,7 +40,11 @@ public:
     integrate_func = f;
     bilinear = trapezoidal && f;
   }
-  void setConductance(conductor_func_t f) { conductor_func = f; }
+  // plain: f is cap times the first coefficient, which conductor() then forms inline
+  void setConductance(conductor_func_t f, bool plain = false) {
+    conductor_func = f;
+    plainConductance = plain && f;
+  }
 
   // Companion model of the charge in state q (on the first step its whole history is taken as
   // the present value). Without an installed formula geq and ieq are 0 and no state changes.
@@ -69,8 +73,15 @@ public:
   // Whether integrate() applies the trapezoidal rule inline at this step (not the first one of
   // a run), as a caller integrating many charges at once can then do itself.
   bool trapezoidalStep() const { return integrate_func && bilinear && !(mode & 1); }
-  // geq of a plain capacitance; 0 without an installed function.
-  void conductor(double cap, double& geq);
+  // geq of a plain capacitance; 0 without an installed function. Inline, as integrate().
+  void conductor(double cap, double& geq) {
+    if (plainConductance)
+      geq = cap * coefficients[0];
+    else if (conductor_func)
+      conductor_func(this, cap, geq);
+    else
+      geq = 0.0;
+  }
 
 private:
   int order = 0;
@@ -79,6 +90,7 @@ private:
   integrate_func_t integrate_func = nullptr;
   bool bilinear = false;
   conductor_func_t conductor_func = nullptr;
+  bool plainConductance = false;
 };
 
 } // namespace tevo
