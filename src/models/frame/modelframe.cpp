@@ -301,14 +301,6 @@ void modelframe::restartDC() {
   limitFresh = true;
 }
 
-double modelframe::junctionStep(double U, double Uold, double Vt, double Vcrit) {
-  return device::pnVoltage(U, Uold, Vt, Vcrit);
-}
-double modelframe::gateStep(double U, double Uold, double Vth) {
-  return device::fetVoltage(U, Uold, Vth);
-}
-double modelframe::drainStep(double U, double Uold) { return device::fetVoltageDS(U, Uold); }
-
 void modelframe::calcDC() {
   initVerilog();
   calcVerilog();

@@ -77,6 +77,7 @@
 #include <vector>
 
 #include "circuit/circuit.h"
+#include "components/devices/device.h"
 #include "data/matrix.h"
 #include "math/tvector.h"
 #include "models/frame/dual.h"
@@ -511,9 +512,15 @@ private:
     p.value = u;
     if (s != 0) limitShifted = true;
   }
-  static double junctionStep(double U, double Uold, double Vt, double Vcrit);
-  static double gateStep(double U, double Uold, double Vth);
-  static double drainStep(double U, double Uold);
+  // inline: each evaluation limits its probes, and a call would make it keep its values in
+  // memory across it
+  static double junctionStep(double U, double Uold, double Vt, double Vcrit) {
+    return device::pnVoltage(U, Uold, Vt, Vcrit);
+  }
+  static double gateStep(double U, double Uold, double Vth) {
+    return device::fetVoltage(U, Uold, Vth);
+  }
+  static double drainStep(double U, double Uold) { return device::fetVoltageDS(U, Uold); }
   // The first failure of an evaluation: the log line and the code-6 report.
   void fail(const char* quantity, const char* format, ...) __attribute__((format(printf, 3, 4)));
   void nonFinite(const char* kind, int a, int b, int k, double x);
