@@ -168,6 +168,8 @@ public:
   const complex* entriesD() const { return MatrixD; }
   // The block of the node voltages, for a prefetch ahead of the hand-out of a solution.
   const complex* entriesV() const { return MatrixV; }
+  // Where the pointers to those blocks lie, for a prefetch of the object ahead of the pass.
+  const void* entryPointers() const { return &MatrixY; }
   void setI(int p, complex z) { MatrixI[p] = z; }
   void addI(int p, complex z) { MatrixI[p] += z; }
   void addI(int p, double x) { MatrixI[p] += x; }
@@ -265,6 +267,15 @@ public:
       to[2 * p] = s.i[p];
       im[2 * p + 1] = 0.0;
     }
+  }
+  // The real parts alone, for the transient stages: the imaginary ones stay the zeros that the
+  // analysis's allocation of the block left, as a real analysis writes none and reads none.
+  template <int n> void writeRealStamps(const stamps<n>& s) {
+    TEVO_PRECONDITION(size == n);
+    double* to = reinterpret_cast<double*>(MatrixY);
+    for (int k = 0; k < n * n; k++) to[2 * k] = s.y[k];
+    to = reinterpret_cast<double*>(MatrixI);
+    for (int p = 0; p < n; p++) to[2 * p] = s.i[p];
   }
   void transientCapacitance(int q, int node, double cap, double voltage, double charge);
   void transientCapacitanceQ(int q, int pos, int neg, double charge);

@@ -414,7 +414,7 @@ TEVO_FORMS void bjt::transientStage() {
   if (!laws->collectorSubstrate.none())
     transientCapacitanceOn<1, 4>(s.y, s.i, 4, 3, 1, Ccs, Ucs, Qcs);
   transientCapacitanceCOn<1, 4>(s.y, s.i, 0, 2, 0, 1, dQbedUbc, Ubc);
-  writeStamps(s);
+  writeRealStamps(s);
 }
 
 // ---- operating points -------------------------------------------------------------------------

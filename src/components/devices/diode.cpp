@@ -252,7 +252,7 @@ void diode::calcTR(double) {
   Vd = (getV(1) - getV(0)).real();
   calcCharge();
   transientCapacitanceOn<1, 2>(s.y, s.i, 0, 1, 0, Cd, Ud, Qd);
-  writeStamps(s);
+  writeRealStamps(s);
 }
 
 // ---- operating points -------------------------------------------------------------------------

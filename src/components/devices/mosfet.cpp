@@ -406,7 +406,7 @@ void mosfet::calcTR(double) {
   transientCapacitanceOn<1, 4>(s.y, s.i, 0, 0, 1, Cgd, Ugd, Qgd);
   transientCapacitanceOn<1, 4>(s.y, s.i, 4, 0, 2, Cgs, Ugs, Qgs);
   transientCapacitanceOn<1, 4>(s.y, s.i, 12, 0, 3, Cgb, Ugb, Qgb);
-  writeStamps(s);
+  writeRealStamps(s);
 }
 
 // ---- bias operating points --------------------------------------------------------------------

@@ -79,7 +79,7 @@ void capacitor::calcTR(double) {
   setState(0, C * v);
   double geq, ieq;
   integrate(0, C, geq, ieq);
-  writeStamps(stamps<2>{{geq, -geq, -geq, geq}, {-ieq, +ieq}});
+  writeRealStamps(stamps<2>{{geq, -geq, -geq, geq}, {-ieq, +ieq}});
 }
 
 void capacitor::initHB() { initAC(); }
