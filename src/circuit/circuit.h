@@ -219,14 +219,14 @@ public:
   void transientCapacitanceOn(double* y, double* i, int q, int pos, int neg, double cap,
                               double voltage, double charge) {
     const int size = columns ? columns : this->size;
-    double g, c;
+    double g, c, current;
     setState(q, charge);
-    integrate(q, cap, g, c);
+    integrateCharge(q, charge, cap, g, c, current);
     y[stride * (pos * size + pos)] += +g;
     y[stride * (neg * size + neg)] += +g;
     y[stride * (pos * size + neg)] += -g;
     y[stride * (neg * size + pos)] += -g;
-    c = polarity * (getState(q + 1) - g * voltage);
+    c = polarity * (current - g * voltage);
     i[stride * pos] += -c;
     i[stride * neg] += +c;
   }

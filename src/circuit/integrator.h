@@ -70,6 +70,21 @@ public:
     ieq = coefficients[1] * getState(q, 1) - getState(cstate, 1);
     setState(cstate, coefficients[0] * getState(q) + ieq);
   }
+  // integrate() for the value charge just set in state q, with the present value of its current
+  // (state q + 1) in current: at a trapezoidal step both come from registers, not from the store
+  // just made.
+  void integrateCharge(int q, double charge, double cap, double& geq, double& ieq,
+                       double& current) {
+    if (trapezoidalStep()) {
+      geq = cap * coefficients[0];
+      ieq = coefficients[1] * getState(q, 1) - getState(q + 1, 1);
+      current = coefficients[0] * charge + ieq;
+      setState(q + 1, current);
+      return;
+    }
+    integrate(q, cap, geq, ieq);
+    current = getState(q + 1);
+  }
   // Whether integrate() applies the trapezoidal rule inline at this step (not the first one of
   // a run), as a caller integrating many charges at once can then do itself.
   bool trapezoidalStep() const { return integrate_func && bilinear && !(mode & 1); }

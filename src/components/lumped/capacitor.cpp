@@ -76,9 +76,10 @@ void capacitor::calcTR(double) {
   if (controlled) return;
   double v = (getV(0) - getV(1)).real();
   if ((getMode() & 1) && vGiven) v = V;
-  setState(0, C * v);
-  double geq, ieq;
-  integrate(0, C, geq, ieq);
+  const double charge = C * v;
+  setState(0, charge);
+  double geq, ieq, current;
+  integrateCharge(0, charge, C, geq, ieq, current);
   writeRealStamps(stamps<2>{{geq, -geq, -geq, geq}, {-ieq, +ieq}});
 }
 
