@@ -21,6 +21,7 @@
 
 #include <complex>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -459,7 +460,14 @@ inline void nasolver<T>::handOutVoltages(const circuit_pieces& g, const T* v) {
     const piece& q = pieces[p];
     g.c->setV(q.i, toComplex(v[q.at]));
   }
-  for (std::size_t p = g.gnd; p < g.end; p++) g.c->setV(pieces[p].i, 0.0);
+  // A terminal at ground keeps the zeros of its first hand-out: a load to see them, where a
+  // store would wait in the queue of the evaluation's stores (the bits, so that a -0 goes too).
+  for (std::size_t p = g.gnd; p < g.end; p++) {
+    const int i = pieces[p].i;
+    std::uint64_t bits[2];
+    std::memcpy(bits, g.c->entriesV() + i, sizeof bits);
+    if ((bits[0] | bits[1]) != 0) g.c->setV(i, 0.0);
+  }
 }
 
 template <class T>
