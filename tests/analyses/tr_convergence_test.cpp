@@ -7,6 +7,7 @@
 // Units: seconds, volts, amperes, ohms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <string>
@@ -101,6 +102,39 @@ TEST(TrConvergence, SourceCurrentThroughACouplingCapacitorAtTinySteps) {
   ASSERT_EQ(11u, b1.size());
   for (std::size_t k = 1; k < b1.size(); k++)
     EXPECT_NEAR(vin[k] - vin[0], b1[k] - b1[0], 1e-9) << "at t = " << 1e-9 * k;
+}
+
+// A transient is the same to the last bit whether or not complex analyses of the circuit ran
+// before and after it: what they leave in the circuits' blocks (the imaginary parts of the
+// entries and voltages) must not reach a real analysis. A BJT stage, a CMOS inverter switched
+// by a sine about its threshold, and a diode with its junction capacitance on the stage's input.
+TEST(TrConvergence, ComplexAnalysesAroundATransientLeaveItAsAlone) {
+  const std::string mos =
+      "Is=\"1e-14\" N=\"1\" Kp=\"6e-5\" Gamma=\"0.4\" Phi=\"0.6\" Lambda=\"0.03\" Tox=\"20n\" "
+      "Cgso=\"0.2n\" Cgdo=\"0.2n\" Cbd=\"5f\" Cbs=\"5f\" W=\"10u\" L=\"1u\"";
+  const std::string circuit =
+      amplifierChain(1, "Rbm=\"0\"", "") + "Vdc:VB gb gnd U=\"1.65\"\n" +
+      "Vac:VG g gb U=\"2\" f=\"1k\"\n" +
+      "Vdc:VDD vdd gnd U=\"3.3\"\nMOSFET:MN g y gnd gnd Vt0=\"0.7\" Type=\"nfet\" " + mos +
+      "\nMOSFET:MP g y vdd vdd Vt0=\"-0.7\" Type=\"pfet\" " + mos + "\nC:CL y gnd C=\"20f\"\n" +
+      "Diode:D1 gnd c0 Is=\"1e-14\" N=\"1\" Cj0=\"10p\" Vj=\"0.7\" M=\"0.5\"\n.DC:DC1\n";
+  const std::string tr = ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"2m\" Points=\"41\"\n";
+  const std::string ac = "Type=\"log\" Start=\"10\" Stop=\"1G\" Points=\"9\"\n";
+  netlist_run alone, around;
+  ASSERT_TRUE(alone.run(circuit + tr)) << alone.error();
+  ASSERT_TRUE(around.run(circuit + ".AC:AC1 " + ac + tr + ".AC:AC2 " + ac)) << around.error();
+  ASSERT_EQ(0, alone.status()) << alone.error();
+  ASSERT_EQ(0, around.status()) << around.error();
+  for (const char* node : {"c0.Vt", "b1.Vt", "c1.Vt", "e1.Vt", "g.Vt", "y.Vt"}) {
+    SCOPED_TRACE(node);
+    const std::vector<double> a = alone.real(node), b = around.real(node);
+    ASSERT_EQ(41u, a.size());
+    EXPECT_EQ(a, b);
+  }
+  // the inverter switches: the transient has something to lose
+  const std::vector<double> y = alone.real("y.Vt");
+  EXPECT_LT(*std::min_element(y.begin(), y.end()), 0.5);
+  EXPECT_GT(*std::max_element(y.begin(), y.end()), 2.8);
 }
 
 // Every parameter of the IGBT at its default.
