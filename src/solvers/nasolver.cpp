@@ -369,31 +369,32 @@ bool nasolver<T>::buildByCircuit() {
   keyed.reserve(gStamps.size() + bStamps.size() + cStamps.size() + dStamps.size() +
                 currents.size() + attached.size() + ground.size() + sourceOwners.size());
   bool ok = true;
-  auto put = [&](const circuit* c, std::size_t kind, piece p) {
+  // a system of more entries than the pieces can name keeps its own assembly pass
+  auto put = [&](const circuit* c, std::size_t kind, std::size_t at, int i) {
     auto found = index.find(c);
-    if (found == index.end()) ok = false;
-    else keyed.push_back({rank[found->second] * kinds + kind, p});
+    if (found == index.end() || at > UINT32_MAX) ok = false;
+    else keyed.push_back({rank[found->second] * kinds + kind, piece{(std::uint32_t)at, i}});
   };
   // A matrix piece keeps where its entry is stored in the circuit's block (in i), as the
   // circuit's getter finds it.
-  for (const stamp& s : gStamps) put(s.c, 0, {s.at, s.i * s.c->getSize() + s.j, 0});
+  for (const stamp& s : gStamps) put(s.c, 0, s.at, s.i * s.c->getSize() + s.j);
   for (const stamp& s : bStamps)
-    put(s.c, 1, {s.at, (s.j - s.c->getVoltageSource()) * s.c->getSize() + s.i, 0});
+    put(s.c, 1, s.at, (s.j - s.c->getVoltageSource()) * s.c->getSize() + s.i);
   for (const stamp& s : cStamps)
-    put(s.c, 2, {s.at, (s.i - s.c->getVoltageSource()) * s.c->getSize() + s.j, 0});
+    put(s.c, 2, s.at, (s.i - s.c->getVoltageSource()) * s.c->getSize() + s.j);
   for (const stamp& s : dStamps)
-    put(s.c, 3, {s.at, (s.i - s.c->getVoltageSource()) * s.c->getVoltageSources() + s.j -
-                           s.c->getVoltageSource(), 0});
+    put(s.c, 3, s.at,
+        (s.i - s.c->getVoltageSource()) * s.c->getVoltageSources() + s.j - s.c->getVoltageSource());
   const int N = countNodes(), M = countVoltageSources();
   for (int r = 0; r < N; r++)
     for (std::size_t i = currentStart[(std::size_t)r]; i < currentStart[(std::size_t)r + 1]; i++)
-      put(currents[i].first, 4, {(std::size_t)r, currents[i].second, 0});
+      put(currents[i].first, 4, (std::size_t)r, currents[i].second);
   for (int k = 0; k < M; k++)
-    if (circuit* s = findVoltageSource(k)) put(s, 5, {(std::size_t)(N + k), k, 0});
+    if (circuit* s = findVoltageSource(k)) put(s, 5, (std::size_t)(N + k), k);
   for (int r = 0; r < N; r++)
     for (std::size_t i = attachedStart[(std::size_t)r]; i < attachedStart[(std::size_t)r + 1]; i++)
-      put(attached[i].first, 6, {(std::size_t)r, attached[i].second, 0});
-  for (const auto& g : ground) put(g.first, 7, {no_row, g.second, 0});
+      put(attached[i].first, 6, (std::size_t)r, attached[i].second);
+  for (const auto& g : ground) put(g.first, 7, 0, g.second);  // no row: at unread
   if (!ok) return false;
   std::vector<std::size_t> start(order.size() * kinds + 1, 0);
   for (const auto& k : keyed) start[k.first + 1]++;

@@ -304,12 +304,13 @@ private:
   };
   // What one circuit writes, for the assembly during the calculation step: matrix entries (offset
   // in the storage and the accessor's indices), currents into node rows and source values (row
-  // of z and index), and its solved terminals (row, or no_row for ground, and port).
+  // of z and index), and its solved terminals (row, or none for ground, and port).
   // A system entry or row (at) and what the circuit holds for it: a matrix entry's place in its
   // block (i), a current's or source value's index (i), a terminal's port (i) for a node row.
+  // Eight bytes: each pass reads every varying circuit's pieces.
   struct piece {
-    std::size_t at;
-    int i, j;
+    std::uint32_t at;
+    int i;
   };
   static constexpr std::size_t no_row = (std::size_t)-1;
   // The pieces of one circuit: Y from y, then B, C, D, the currents, the sources' values, the
