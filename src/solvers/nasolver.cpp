@@ -395,7 +395,7 @@ bool nasolver<T>::buildByCircuit() {
     for (std::size_t i = attachedStart[(std::size_t)r]; i < attachedStart[(std::size_t)r + 1]; i++)
       put(attached[i].first, 6, (std::size_t)r, attached[i].second);
   for (const auto& g : ground) put(g.first, 7, 0, g.second);  // no row: at unread
-  if (!ok) return false;
+  if (!ok || keyed.size() > UINT32_MAX) return false;
   std::vector<std::size_t> start(order.size() * kinds + 1, 0);
   for (const auto& k : keyed) start[k.first + 1]++;
   for (std::size_t k = 1; k < start.size(); k++) start[k] += start[k - 1];
@@ -407,8 +407,10 @@ bool nasolver<T>::buildByCircuit() {
     const std::size_t* at = &start[rank[k] * kinds];
     // the entries of a constant circuit are the same before and after its controller's
     if (constant[k]) controller[k] = no_row;
-    byCircuit.push_back({order[k], at[0], at[1], at[2], at[3], at[4], at[5], at[6], at[7],
-                         at[8], constant[k] != 0, controller[k] != no_row, 0, 0});
+    auto place = [at](int kind) { return (std::uint32_t)at[kind]; };
+    byCircuit.push_back({order[k], place(0), place(1), place(2), place(3), place(4), place(5),
+                         place(6), place(7), place(8), constant[k] != 0,
+                         controller[k] != no_row, 0, 0});
   }
   // the circuits each controller completes, in the net's order
   std::vector<std::size_t> first(order.size() + 1, 0);

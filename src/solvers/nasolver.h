@@ -315,12 +315,14 @@ private:
   static constexpr std::size_t no_row = (std::size_t)-1;
   // The pieces of one circuit: Y from y, then B, C, D, the currents, the sources' values, the
   // solved terminals and those at ground (from gnd), up to end.
+  // Places in 32 bits, as the pieces' own: each pass reads every varying circuit's record, and
+  // the record is 56 bytes.
   struct circuit_pieces {
     circuit* c;
-    std::size_t y, b, cm, d, cur, e, v, gnd, end;
+    std::uint32_t y, b, cm, d, cur, e, v, gnd, end;
     bool constant;  // its entries are kept from its first evaluation of the run
     bool controlled;  // its entries go in after its controller's
-    // the controlled circuits after this one's entries (32 bits: the record stays 96 bytes)
+    // the controlled circuits after this one's entries
     std::uint32_t followers, followersEnd;
   };
   // The result vectors of one kind of saveResults call: a row of x or a probe for each vector
