@@ -13,8 +13,8 @@ class circuit;
 
 class node {
 public:
-  node() = default;
-  explicit node(const std::string& name) : name(name) {}
+  node() : port(0), internal(0) {}
+  explicit node(const std::string& name) : name(name), port(0), internal(0) {}
   node(const node&) = default;
   node& operator=(const node&) = default;
   ~node() = default;
@@ -27,17 +27,18 @@ public:
   void setPort(int p) { port = p; }
   int getPort() const { return port; }
   // 1 for a node inside the circuit, 0 for a terminal.
-  void setInternal(int i) { internal = i; }
-  int getInternal() const { return internal; }
+  void setInternal(int i) { internal = i != 0; }
+  int getInternal() const { return (int)internal; }
   void setCircuit(circuit* c) { owner = c; }
   circuit* getCircuit() const { return owner; }
 
 private:
+  // 48 bytes: a net of many devices holds several nodes for each
   std::string name;
-  int nNode = 0;
-  int port = 0;
-  int internal = 0;
   circuit* owner = nullptr;
+  int nNode = 0;
+  int port : 31;
+  unsigned internal : 1;
 };
 
 } // namespace tevo
