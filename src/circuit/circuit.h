@@ -252,31 +252,26 @@ public:
   // Y's rows and then I lie side by side in the block: each entry is two stores, its real part
   // and a zero imaginary one, at places known to the compiler. The pass over the circuits reads
   // the real parts right after: stores of whole entries would hold those reads up, so the
-  // imaginary parts go through a volatile pointer, which keeps the stores apart.
-  template <int n> void writeStamps(const stamps<n>& s) {
+  // imaginary parts go through a volatile pointer, which keeps the stores apart. Without
+  // imaginary, the real parts alone (the transient stages): the imaginary ones stay the zeros
+  // that the analysis's allocation of the block left, as a real analysis writes none and reads
+  // none.
+  template <int n> void writeStamps(const stamps<n>& s, bool imaginary = true) {
     TEVO_PRECONDITION(size == n);
     double* to = reinterpret_cast<double*>(MatrixY);
     volatile double* im = to;
     for (int k = 0; k < n * n; k++) {
       to[2 * k] = s.y[k];
-      im[2 * k + 1] = 0.0;
+      if (imaginary) im[2 * k + 1] = 0.0;
     }
     to = reinterpret_cast<double*>(MatrixI);
     im = to;
     for (int p = 0; p < n; p++) {
       to[2 * p] = s.i[p];
-      im[2 * p + 1] = 0.0;
+      if (imaginary) im[2 * p + 1] = 0.0;
     }
   }
-  // The real parts alone, for the transient stages: the imaginary ones stay the zeros that the
-  // analysis's allocation of the block left, as a real analysis writes none and reads none.
-  template <int n> void writeRealStamps(const stamps<n>& s) {
-    TEVO_PRECONDITION(size == n);
-    double* to = reinterpret_cast<double*>(MatrixY);
-    for (int k = 0; k < n * n; k++) to[2 * k] = s.y[k];
-    to = reinterpret_cast<double*>(MatrixI);
-    for (int p = 0; p < n; p++) to[2 * p] = s.i[p];
-  }
+  template <int n> void writeRealStamps(const stamps<n>& s) { writeStamps(s, false); }
   void transientCapacitance(int q, int node, double cap, double voltage, double charge);
   void transientCapacitanceQ(int q, int pos, int neg, double charge);
   void transientCapacitanceQ(int q, int node, double charge);

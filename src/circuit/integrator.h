@@ -65,10 +65,7 @@ public:
   // The trapezoidal rule's companion model of the charge in state q, with the present
   // coefficients.
   void integrateTrapezoidal(int q, double cap, double& geq, double& ieq) {
-    const int cstate = q + 1;
-    geq = cap * coefficients[0];
-    ieq = coefficients[1] * getState(q, 1) - getState(cstate, 1);
-    setState(cstate, coefficients[0] * getState(q) + ieq);
+    trapezoidalCurrent(q, getState(q), cap, geq, ieq);
   }
   // integrate() for the value charge just set in state q, with the present value of its current
   // (state q + 1) in current: at a trapezoidal step both come from registers, not from the store
@@ -76,10 +73,7 @@ public:
   void integrateCharge(int q, double charge, double cap, double& geq, double& ieq,
                        double& current) {
     if (trapezoidalStep()) {
-      geq = cap * coefficients[0];
-      ieq = coefficients[1] * getState(q, 1) - getState(q + 1, 1);
-      current = coefficients[0] * charge + ieq;
-      setState(q + 1, current);
+      current = trapezoidalCurrent(q, charge, cap, geq, ieq);
       return;
     }
     integrate(q, cap, geq, ieq);
@@ -99,6 +93,16 @@ public:
   }
 
 private:
+  // The trapezoidal rule for the present value charge of state q: the current it sets in state
+  // q + 1, returned.
+  double trapezoidalCurrent(int q, double charge, double cap, double& geq, double& ieq) {
+    geq = cap * coefficients[0];
+    ieq = coefficients[1] * getState(q, 1) - getState(q + 1, 1);
+    const double current = coefficients[0] * charge + ieq;
+    setState(q + 1, current);
+    return current;
+  }
+
   int order = 0;
   int mode = 0;
   double* coefficients = nullptr;
