@@ -52,6 +52,16 @@ const double near_minimum = 4;
 const double small_step = 100;
 const double crawl_small_steps = 1e8;
 
+// Whatever its steps do, a run either advances or ends. Every window_steps steps tried (accepted,
+// rejected by the error check and not converged alike) the time the window covered is set
+// against the time left to the last output time and against what window_steps steps of the
+// maximum step would cover. A window that covers less than window_share of both ends the run:
+// at that pace it would need more than window_steps / window_share further steps, with a mean
+// step below window_share of the maximum step. A run whose steps are small because its maximum
+// step asks for them is never stopped by this rule, however long it is.
+const int window_steps = 10000;
+const double window_share = 1e-3;
+
 bool followsSolution(const circuit* c) { return c->followsSolution(); }
 
 // The circuits whose integration states (charges, fluxes) depend on the solution of a step.
@@ -187,7 +197,7 @@ int trsolver::solve() {
     if (progress) logprogressbar(progress_width, i, points);
     // Two output times within one step share it: no step is taken for the second.
     while (r.accepted == 0 || r.saveCurrent < t)
-      if (step(t, r, rejected) != 0) return -1;
+      if (step(t, r, rejected) != 0 || stalls(r)) return -1;
     saveOutput(t, r);
   }
 
@@ -323,6 +333,27 @@ int trsolver::acceptStep(double t, run_counters& r) {
   setMode(0);
   keepAccepted(r.saveCurrent, r);
   return 0;
+}
+
+bool trsolver::stalls(run_counters& r) {
+  if (++r.attempts < window_steps) return false;
+  const double covered = r.accepted > 0 ? r.saveCurrent - r.windowStart : 0.0;
+  const double first = tswp->get(0), last = tswp->get(tswp->getSize() - 1);
+  const double left = last - r.windowStart;
+  const bool stalled = covered < window_share * std::fmin(left, window_steps * deltaMax);
+  if (stalled) {
+    // A run that has not reached its first output time yet has no result to show for its steps.
+    const bool before = r.accepted == 0 || r.saveCurrent < first;
+    logprint(0, "ERROR: %s: %s analysis does not advance: %d steps from t = %.3e covered %.3e s "
+             "with the step at h = %.3e, %.3e s before %s, aborting %s analysis\n", getName(),
+             getDescription().c_str(), r.attempts, r.windowStart, covered, delta,
+             (before ? first : last) - r.saveCurrent,
+             before ? "its first output time" : "its last output time", getDescription().c_str());
+    return true;
+  }
+  r.attempts = 0;
+  r.windowStart = r.saveCurrent;
+  return false;
 }
 
 trsolver::message_fn trsolver::messageHook() const { return &logprint; }

@@ -134,6 +134,8 @@ protected:
     int acceptedSmall = 0;      // accepted steps in a row near the minimum step
     double smallSpan = 0;       // the time they covered
     double saveCurrent = 0;     // time of the last accepted solution
+    int attempts = 0;           // steps tried (accepted, rejected, not converged) in the window
+    double windowStart = 0;     // the last accepted time where the window began
   };
   // One pass of the step control towards t. retried is the flag that a non-convergence sets and
   // the next pass clears after restarting the nonlinear circuits (here rejected, which the error
@@ -141,6 +143,8 @@ protected:
   int step(double t, run_counters& r, int& retried);
   bool retryStep(run_counters& r, int& retried);
   int acceptStep(double t, run_counters& r);
+  // Counts one step tried and, at the end of each window of them, whether the run advances.
+  bool stalls(run_counters& r);
 
   // Where the externally stepped analysis differs in these passes. The messages of the passes
   // go through messageHook, logprint here.

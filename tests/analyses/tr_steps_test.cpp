@@ -426,6 +426,8 @@ TEST(TrSteps, RunsThatCannotAdvanceEnd) {
     const char* ending;
     bool linear;  // the disturber claims linear equations: a step would be a single solve
     double above = 0;  // it disturbs only longer steps than this
+    const char* start = "0";
+    int attempts = 2000;  // at most this many steps are tried
   } rows[] = {
       {"no convergence at the minimum step", disturber::nan, "1e-9",
        "ERROR: TR1: no convergence at the minimum step h = 1.000e-09 at t = ",
@@ -449,6 +451,21 @@ TEST(TrSteps, RunsThatCannotAdvanceEnd) {
       {"steps that stay near the minimum", disturber::jump, "1e-13",
        "ERROR: TR1: the time step stays near the minimum, at h = ",
        ", aborting transient analysis\n", false, 3e-12},
+      // far above the minimum and far below the maximum, rejected by the error check or by
+      // non-convergence with accepted steps between: each window of 10000 steps covers next to
+      // nothing, and the one after the window in which the disturbance starts ends the run
+      {"steps rejected by their error between accepted ones", disturber::jump, "1e-16",
+       "ERROR: TR1: transient analysis does not advance: 10000 steps from t = ",
+       "s before its last output time, aborting transient analysis\n", false, 1e-11, "0",
+       20001},
+      {"steps not converged between accepted ones", disturber::nan, "1e-16",
+       "ERROR: TR1: transient analysis does not advance: 10000 steps from t = ",
+       "s before its last output time, aborting transient analysis\n", false, 1e-11, "0",
+       20001},
+      {"a run that cannot reach its first output time", disturber::jump, "1e-16",
+       "ERROR: TR1: transient analysis does not advance: 10000 steps from t = ",
+       "s before its first output time, aborting transient analysis\n", false, 1e-11, "0.5m",
+       20001},
   };
   for (const row_t& r : rows) {
     SCOPED_TRACE(r.what);
@@ -457,15 +474,15 @@ TEST(TrSteps, RunsThatCannotAdvanceEnd) {
     d->setNonLinear(!r.linear);
     d->above = r.above;
     ASSERT_TRUE(s.run(rc + "R:R2 dist gnd R=\"1k\"\n"
-                           ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1m\" Points=\"11\" MinStep=\"" +
-                          r.minStep + "\"\n",
+                           ".TR:TR1 Type=\"lin\" Start=\"" + r.start +
+                          "\" Stop=\"1m\" Points=\"11\" MinStep=\"" + r.minStep + "\"\n",
                       d))
         << s.n.error();
     EXPECT_EQ(-1, s.status);
     std::size_t at = s.error.find(r.message);
     ASSERT_NE(std::string::npos, at) << s.error;
     EXPECT_NE(std::string::npos, s.error.find(r.ending, at)) << s.error;
-    EXPECT_LT(d->attempts, 2000);
+    EXPECT_LT(d->attempts, r.attempts);
   }
 }
 
