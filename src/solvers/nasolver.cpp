@@ -52,10 +52,16 @@ TEVO_FORMS int firstStepFailing(const double* now, const double* before, int fro
   return i;
 }
 
-// Outer passes of a continuation method before it gives up, whatever the iteration limit: each
-// pass is a whole inner Newton run, and a step that keeps shrinking and growing again would
-// otherwise never end.
+// Outer passes of a continuation method before it gives up, whatever the iteration limit and
+// whatever its inner runs did: each pass is a whole inner Newton run, and neither a step that
+// keeps shrinking and growing again nor converged runs that never count as progress (slow ones
+// at full source value) would otherwise end.
 constexpr int maxContinuationSteps = 1000;
+
+// Whether a continuation method has run out of passes or of step.
+bool continuationExhausted(int pass, double step) {
+  return pass >= maxContinuationSteps || step < DBL_EPSILON;
+}
 
 // A device whose equations have no value at the present voltages has reported it (code 6): no
 // further iteration can help, so the Newton loops end with that report instead of their own.
@@ -1495,6 +1501,11 @@ int nasolver<T>::solve_nonlinear_continuation_gMin() {
   gMin -= step;
   int result = 0;
   for (int pass = 0; last > 0; pass++) {
+    if (continuationExhausted(pass, step)) {
+      pushNoConvergence("no convergence in %s analysis after %d gMinStepping iterations",
+                        iterations);
+      return 1;
+    }
     int run = 0;
     result = innerNewton(limit, false, run);
     iterations += run;
@@ -1504,11 +1515,6 @@ int nasolver<T>::solve_nonlinear_continuation_gMin() {
     }
     if (run >= limit || result) {
       step /= 2;
-      if (step < DBL_EPSILON || pass + 1 >= maxContinuationSteps) {
-        pushNoConvergence("no convergence in %s analysis after %d gMinStepping iterations",
-                          iterations);
-        return 1;
-      }
       gMin = std::max(last - step, 0.0);
     } else {
       last = gMin;
@@ -1519,8 +1525,10 @@ int nasolver<T>::solve_nonlinear_continuation_gMin() {
   return result;
 }
 
-// Only a quick inner run advances the last good factor. When no run can be quick (an inner limit
-// below 12), a converged run at full source value ends the method instead.
+// Only a quick inner run advances the last good factor; a slow one moves the factor on but is
+// not retreated to, and at full source value, where it cannot move the factor, it only spends a
+// pass. When no run can be quick (an inner limit below 12), a converged run at full source value
+// ends the method instead.
 template <class T>
 int nasolver<T>::solve_nonlinear_continuation_Source() {
   int limit = readIterationLimit() / 4 + 1;
@@ -1532,6 +1540,12 @@ int nasolver<T>::solve_nonlinear_continuation_Source() {
   sourceFactor += step;
   int result = 0;
   for (int pass = 0; last < 1; pass++) {
+    if (continuationExhausted(pass, step)) {
+      result = 1;
+      pushNoConvergence("no convergence in %s analysis after %d sourceStepping iterations",
+                        iterations);
+      break;
+    }
     int run = 0;
     result = innerNewton(limit, true, run);
     iterations += run;
@@ -1540,12 +1554,6 @@ int nasolver<T>::solve_nonlinear_continuation_Source() {
       step *= result ? 0.1 : 0.5;
       restorePreviousIteration();
       saveSolution();
-      if (step < DBL_EPSILON || pass + 1 >= maxContinuationSteps) {
-        result = 1;
-        pushNoConvergence("no convergence in %s analysis after %d sourceStepping iterations",
-                          iterations);
-        break;
-      }
       sourceFactor = std::min(last + step, 1.0);
     } else if (run < limit / 4) {
       last = sourceFactor;

@@ -9,6 +9,7 @@
 
 #include "data/exception.h"
 #include "nasolver_circuits.h"
+#include "paced_circuit.h"
 #include "data/nodeset.h"
 
 namespace tevo {
@@ -391,46 +392,55 @@ TEST(NasolverNewton, SourceSteppingEndsWithoutQuickRuns) {
   }
 }
 
-// A current into node "a" that keeps changing during the runs it is told to fail and stays at 0
-// during the others: 30 failed inner runs of three iterations, then a converged run of two
-// iterations and a failed one in turn.
-class stubborn : public circuit {
-public:
-  stubborn() : circuit(2) {
-    setName("S1");
-    setNode(0, "a");
-    setNode(1, "gnd");
-    setNonLinear(true);
-  }
-  void calcDC() override {
-    if (left == 0) {
-      runs++;
-      failing = runs <= 30 || (runs - 30) % 2 == 0;
-      left = failing ? 3 : 2;
-    }
-    left--;
-    setI(0, failing ? (double)(calls++ % 2) : 0.0);
-  }
-  int runs = 0, left = 0, calls = 0;
-  bool failing = true;
-};
+// Runs that converge after n iterations; far past the continuation methods' budget quick ones, so
+// that a method without a budget converges and fails the test rather than running on.
+tevo_test::paced::schedule slowRuns(int n) {
+  return [n](int r) { return r < 5000 ? n : 2; };
+}
 
-TEST(NasolverNewton, GMinSteppingEndsAfterBoundedSteps) {
-  net n;
-  n.insertCircuit(new resistor("R1", "a", "gnd", 1.0));
-  stubborn* s1 = new stubborn();
-  n.insertCircuit(s1);
-  solver s(&n, 8);  // inner runs of at most 3 iterations
-  EXPECT_EQ(s.newton(CONV_GMinStepping), 1);
-  ASSERT_NE(estack.top(), nullptr);
-  EXPECT_EQ(estack.top()->getCode(), 2);
-  const std::string text = estack.top()->getText();
-  EXPECT_EQ(text.rfind("no convergence in DC analysis after ", 0), 0u);
-  EXPECT_EQ(text.substr(text.size() - 24), " gMinStepping iterations");
-  EXPECT_GT(s1->runs, 100);
-  EXPECT_GT(s.getGMin(), 0.0);  // left at its last value
-  s.solve_post();
-  clearStack();
+// Every pass of a continuation method counts against its budget, whatever its inner run did:
+// runs that converge and fail in turn keep the gMin step from shrinking, and runs that converge
+// slowly (in L / 4 iterations or more, for an inner limit L of 38) never advance the source
+// factor that a failure retreats to nor end at full source value. Each method gives up long after
+// its step would have let it, with its report counting every iteration of every pass.
+TEST(NasolverNewton, ContinuationEndsWithinItsPasses) {
+  struct row {
+    const char* name;
+    int aid, maxIter;
+    tevo_test::paced::schedule settle;
+    const char* method;
+  };
+  const row rows[] = {
+      {"gMin, converged and failed in turn", CONV_GMinStepping, 8,
+       [](int r) { return r < 30 || (r - 29) % 2 == 0 ? 0 : 2; }, "gMinStepping"},
+      {"source, the quickest slow run", CONV_SourceStepping, 150, slowRuns(9),
+       "sourceStepping"},
+      {"source, the slowest converged run", CONV_SourceStepping, 150, slowRuns(37),
+       "sourceStepping"},
+  };
+  for (const row& t : rows) {
+    SCOPED_TRACE(t.name);
+    net n;
+    n.insertCircuit(new resistor("R1", "a", "gnd", 1.0));
+    auto* pace = new tevo_test::paced("S1", "a", "gnd", t.maxIter / 4 + 1, t.settle);
+    n.insertCircuit(pace);
+    solver s(&n, t.maxIter);
+    EXPECT_EQ(s.newton(t.aid), 1);
+    ASSERT_NE(estack.top(), nullptr);
+    EXPECT_EQ(estack.top()->getCode(), 2);
+    EXPECT_EQ(std::string(estack.top()->getText()),
+              "no convergence in DC analysis after " + std::to_string(pace->calls) + " " +
+                  t.method + " iterations");
+    EXPECT_EQ(estack.top()->getNext(), nullptr);
+    EXPECT_GT(pace->runs, 100);
+    EXPECT_LE(pace->runs, 1000);  // the methods' budget of passes
+    EXPECT_EQ(n.getSrcFactor(), 1.0);
+    if (t.aid == CONV_GMinStepping) {
+      EXPECT_GT(s.getGMin(), 0.0);  // left at its last value
+    }
+    s.solve_post();
+    clearStack();
+  }
 }
 
 TEST(NasolverNewton, HelperDescriptions) {
