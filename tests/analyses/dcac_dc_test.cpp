@@ -1,6 +1,6 @@
 // The DC analysis on nets built in code: a linear divider under every solver name, an exponential
-// diode under every convergence aid, the fallback list when nothing converges, the saving flags
-// and the failure result of a singular system.
+// diode under every convergence aid, the fallback list when nothing converges or when an aid's
+// runs converge too slowly, the saving flags and the failure result of a singular system.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -11,6 +11,7 @@
 #include "dcac_bench.h"
 #include "dcac_circuits.h"
 #include "dcac_fallbacks.h"
+#include "paced_circuit.h"
 #include "analyses/dcsolver.h"
 #include "data/exceptionstack.h"
 
@@ -179,6 +180,32 @@ TEST(DcacDcNonlinear, FallbackWarningsWhenNothingConverges) {
     EXPECT_EQ(1.0, b.subnet.getSrcFactor());
     EXPECT_EQ(nullptr, tevo::estack.top());
   }
+}
+
+// Source stepping whose every inner run converges, but slowly (10 of the 38 iterations the
+// default MaxIter gives a run), never counts a step as made and never ends at full source value:
+// it gives up within its passes, and the next aid follows. gMin stepping counts such runs as
+// progress and converges.
+TEST(DcacDcNonlinear, SlowSourceSteppingGivesWayToTheNextAid) {
+  bench<dcsolver> b;
+  buildDivider(b);
+  b.add(new resistor("R3", "p", "gnd", 1));
+  // Far past the budget the runs turn quick: without a budget source stepping converges and fails
+  // the test rather than running on.
+  auto* pace =
+      b.add(new tevo_test::paced("P1", "p", "gnd", 38, [](int r) { return r < 5000 ? 10 : 2; }));
+  b.analysis->setProperty("convHelper", "SourceStepping");
+  log_capture log;
+  EXPECT_EQ(0, b.run());
+  EXPECT_EQ("WARNING: A1: DC analysis failed, using fallback #2 (gMin stepping)\n", log.error());
+  EXPECT_EQ(4, b.analysis->getConvHelper());
+  EXPECT_EQ(pace->calls, b.analysis->getIterations());  // gMin stepping's alone
+  EXPECT_NE(std::string::npos, log.status().find("NOTIFY: A1: convergence reached after " +
+                                                 std::to_string(pace->calls) + " iterations\n"))
+      << log.status();
+  expectNear(5, b.value("out.V").real(), "out.V");
+  EXPECT_EQ(1.0, b.subnet.getSrcFactor());
+  EXPECT_EQ(nullptr, tevo::estack.top());
 }
 
 TEST(DcacDcNonlinear, SaveFlagsAccumulateAcrossRuns) {
