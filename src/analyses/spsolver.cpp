@@ -20,6 +20,7 @@
 #include "circuit/node.h"
 #include "circuit/nodelist.h"
 #include "data/sweep.h"
+#include "math/tvector.h"
 #include "analyses/spsolver_plan.h"
 
 namespace tevo {
@@ -78,6 +79,20 @@ bool checkPorts(net* subnet, const char* name, bool noise, int in, int out) {
     return false;
   }
   return true;
+}
+
+// Which matrix of c holds an entry that is not a finite number, its S-parameters or (with noise)
+// its noise correlations, or none: one pass over each.
+const char* nonFinite(const circuit* c, bool noise) {
+  const int n = c->getSize();
+  for (int i = 0; i < n; i++)
+    for (int j = 0; j < n; j++)
+      if (!telem::finite(c->getS(i, j))) return "S-parameters";
+  if (!noise) return nullptr;
+  for (int i = 0; i < n; i++)
+    for (int j = 0; j < n; j++)
+      if (!telem::finite(c->getN(i, j))) return "noise correlations";
+  return nullptr;
 }
 
 } // namespace
@@ -139,21 +154,24 @@ int spsolver::solve() {
   bool joined = true;
   // Recorded anew by every run: a sweep around the analysis may have changed the net.
   spstates states(replay ? keptStates : 0);
-  for (; i < points && joined; i++) {
+  for (; i < points && joined && !(problems & notFinite); i++) {
     f = swp->next();
     if (progress) logprogressbar(progress_width, i, points);
-    calc(f);
+    // Not counted: the net was not reduced at f.
+    if (!calc(f)) {
+      problems |= notFinite;
+      break;
+    }
     spplan* p = states.find(subnet, nlist, i);
     if (!p) {
       p = states.record();
       joined = record(*p);
       reductions++;
     }
-    if (joined) {
-      p->run(noise != 0);
-      problems |= saveResults(*p, f);
-    }
-    if (joined && (saveCVs & 4)) saveCharacteristics(f);
+    if (!joined) continue;
+    p->run(noise != 0);
+    problems |= saveResults(*p, f);
+    if (!(problems & notFinite) && (saveCVs & 4)) saveCharacteristics(f);
   }
   if (progress) logprogressclear(progress_width);
   states.restoreChain(subnet, i);
@@ -164,12 +182,13 @@ int spsolver::solve() {
 
   if (!joined)
     logprint(0, "ERROR: %s: the network could not be reduced at f = %g Hz\n", getName(), f);
-  if (problems & 1)
+  if (problems & facesNoPort)
     logprint(0, "ERROR: %s: a terminal of the reduced network faces no port\n", getName());
-  if (problems & 2)
+  if (problems & noTransmission)
     logprint(0, "ERROR: %s: no transmission from noise port %d to port %d, noise quantities "
              "undefined\n",
              getName(), getPropertyInteger("NoiseIP"), getPropertyInteger("NoiseOP"));
+  if (problems & notFinite) logprint(0, "ERROR: %s: S-parameter analysis failed\n", getName());
   return joined && !problems ? 0 : -1;
 }
 
@@ -181,11 +200,25 @@ void spsolver::init() {
   }
 }
 
-void spsolver::calc(double freq) {
+// A circuit that found no value at this frequency has said why (on the exception stack); one
+// whose matrices hold a value that is not finite is named here. Nothing joined with either
+// could be a number.
+bool spsolver::calc(double freq) {
+  const exception* before = estack.top();
   for (circuit* c = subnet->getRoot(); c; c = c->getNext()) {
     c->calcSP(freq);
     if (noise) c->calcNoiseSP(freq);
+    if (estack.top() != before) {
+      estack.print();
+      return false;
+    }
+    if (const char* what = nonFinite(c, noise != 0)) {
+      logprint(0, "ERROR: %s: the %s of `%s' have no finite value at %g Hz\n", getName(), what,
+               c->getName(), freq);
+      return false;
+    }
   }
+  return true;
 }
 
 bool spsolver::record(spplan& p) {

@@ -8,6 +8,10 @@
 // Units and conventions: frequencies in hertz; S and noise matrices normalised to z0 = 50 ohms,
 // noise waves to kB * 290 K; "F" and "Fmin" are linear ratios, "Rn" is in ohms.
 //
+// Results are numbers or the run fails: a circuit that reports a failure at a frequency, or whose
+// S or noise matrix holds an entry that is not finite, and an S entry or noise quantity without a
+// finite value, end the sweep at that frequency with a message naming it.
+//
 // The analysis changes the net while solve runs and restores it before solve returns; only the
 // order of the circuit chain may differ afterwards. The node table decides the joins at the first
 // frequencies only; the others replay recorded reductions (spsolver_plan.h).
@@ -42,12 +46,15 @@ public:
 
   // 0 when every frequency was reduced and saved; -1, with a message, when there is no net,
   // dataset or sweep, two ports share a number, the noise ports are not two ports of the net, a
-  // reduction found nothing to join, or the noise ports had no transmission between them.
+  // reduction found nothing to join, the noise ports had no transmission between them, or a
+  // circuit's matrices, an S entry or a noise quantity had no finite value (the sweep stops at
+  // the first such frequency, whose values are not saved).
   int solve() override;
 
-  // Stage calls over every circuit of the net.
+  // Stage calls over every circuit of the net. calc is false, reported, where a circuit failed
+  // at the frequency or handed in an S (or noise) matrix with an entry that is not finite.
   void init();
-  void calc(double freq);
+  bool calc(double freq);
 
   // On (the default), frequencies whose net and node table are in a state met before replay its
   // recorded reduction; off, every frequency is reduced with the node table. Both give the same
@@ -76,6 +83,11 @@ public:
   // Fill the noise matrix of r, the result of the matching join on the same terminals.
   void noiseInterconnect(circuit* r, node* t1, node* t2);
   void noiseConnect(circuit* r, node* t1, node* t2);
+
+  // The problem bits of saving: a terminal of the reduced net faces no port; the noise ports have
+  // no transmission between them (both saved as computed all the same); a value that is not
+  // finite, reported, with nothing of its frequency saved.
+  enum { facesNoPort = 1, noTransmission = 2, notFinite = 4 };
 
   // Results; non-zero when a value could not be determined (it is saved as computed all the same).
   int saveNoiseResults(complex* s, complex* c, double R, vector* f);
@@ -113,6 +125,8 @@ private:
   // Where the reduced net's values go: its result vectors, made as saving makes them.
   void planResults(spplan& p);
   int saveResults(const spplan& p, double freq);
+  // Reports that the `what' called name has no finite value at freq: notFinite.
+  int unsaved(const char* what, const char* name, double freq) const;
 
   int tees = 0;       // tees inserted by the last preparation
   int crosses = 0;    // crosses inserted by the last preparation

@@ -12,10 +12,12 @@
 
 #include "circuit/circuit.h"
 #include "data/dataset.h"
+#include "data/logging.h"
 #include "data/matvec.h"
 #include "circuit/net.h"
 #include "circuit/node.h"
 #include "data/vector.h"
+#include "math/tvector.h"
 
 namespace tevo {
 
@@ -57,7 +59,7 @@ void spsolver::planResults(spplan& p) {
     ports.assign(n, nullptr);
     for (int i = 0; i < n; i++) {
       ports[i] = facedPort(subnet, c->getNode(i));
-      if (!ports[i]) p.problems |= 1;  // no number to save it under
+      if (!ports[i]) p.problems |= facesNoPort;  // no number to save it under
     }
     for (int i = 0; i < n; i++) {
       if (!ports[i]) continue;
@@ -80,18 +82,30 @@ void spsolver::planResults(spplan& p) {
 
 int spsolver::saveResults(const spplan& p, double freq) {
   complex Sn[4] = {}, Cn[4] = {};
-  if (runs == 1) p.frequency->add(complex(freq, 0.0));
   for (const spplan::saved& s : p.saves) {
-    const complex z = s.c.getS(s.i, s.j);
-    s.v->add(z);
+    if (!telem::finite(s.c.getS(s.i, s.j))) return unsaved("result", s.v->getName(), freq);
     if (s.slot < 0) continue;
-    Sn[s.slot] = z;
+    Sn[s.slot] = s.c.getS(s.i, s.j);
     Cn[s.slot] = s.c.getN(s.i, s.j);
   }
+  noise_t q = {};
+  if (noise) {
+    q = noiseQuantities(Sn, Cn, p.R);
+    // Without transmission they are undefined, which is reported as such.
+    for (int k = 0; k < 4 && !(q.problems & noTransmission); k++)
+      if (!telem::finite(q.values[k])) return unsaved("noise quantity", noiseNames[k], freq);
+  }
+  if (runs == 1) p.frequency->add(complex(freq, 0.0));
+  for (const spplan::saved& s : p.saves) s.v->add(s.c.getS(s.i, s.j));
   if (!noise) return p.problems;
-  noise_t q = noiseQuantities(Sn, Cn, p.R);
   for (int k = 0; k < 4; k++) p.noises[k]->add(q.values[k]);
   return p.problems | q.problems;
+}
+
+int spsolver::unsaved(const char* what, const char* name, double freq) const {
+  logprint(0, "ERROR: %s: the %s `%s' has no finite value at %g Hz\n", getName(), what, name,
+           freq);
+  return notFinite;
 }
 
 // Where the formulas meet 0/0 the physical limit is saved instead of NaN. A network that adds no
@@ -119,7 +133,8 @@ spsolver::noise_t spsolver::noiseQuantities(const complex* s, const complex* c, 
   double Rn = std::real((c11 - 2.0 * std::real(c12 * std::conj(g)) + c22 * std::norm(g)) / 4.0) * R;
 
   // No transmission between the noise ports: the quantities are infinite or undefined.
-  return {{complex(F, 0.0), Sopt, complex(Fmin, 0.0), complex(Rn, 0.0)}, t21 == 0.0 ? 2 : 0};
+  return {{complex(F, 0.0), Sopt, complex(Fmin, 0.0), complex(Rn, 0.0)},
+          t21 == 0.0 ? noTransmission : 0};
 }
 
 int spsolver::saveNoiseResults(complex* s, complex* c, double R, vector* f) {
