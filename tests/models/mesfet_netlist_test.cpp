@@ -1,8 +1,9 @@
 // The MESFET from netlists, every terminal carrying a voltage (the source held at 0.5 V): DC
 // solutions that are the model's drain current behind the series resistances at every LEVEL,
 // forward-biased gates reached from a cold start as by a gentle sweep, small-signal, transient,
-// harmonic-balance and S-parameter results that agree with the DC characteristic, the Newton
-// limiting of the gate junctions, and the settings it refuses.
+// harmonic-balance and S-parameter results that agree with the DC characteristic, S-parameters
+// that are those of the AC solution, the Newton limiting of the gate junctions, and the settings
+// it refuses.
 #include <cmath>
 #include <complex>
 #include <memory>
@@ -240,6 +241,49 @@ TEST(MesfetNetlist, SmallSignalTransientAndHarmonicBalanceAgreeWithDc) {
                 "Pac:P1 g gnd Num=\"1\" Z=\"50\" f=\"1G\"\n" + fet({{"LEVEL", 3}}) +
                 ".DC:DC1\n.SP:SP1 Type=\"list\" Values=\"[1e3]\"\n");
   EXPECT_NEAR(1, std::abs(sp.find("S[1,1]")->get(0)), 1e-3);
+}
+
+// Source grounded, gate and drain on 50 ohm ports, no bias: the channel at V_DS = 0 conducts
+// Beta (V_GS - Vto)^2 Alpha from the inner drain to the inner source. The S-parameters are those
+// of the AC solution driven from 1 V behind 50 ohm, S11 = 2 V(g) - 1 and S21 = 2 V(d), also where
+// that conductance is eight orders above the series conductances. At Beta = 1e30 (7e30 S) the
+// matrices cannot hold the series conductances beside it, and at some frequencies the conversion
+// to S-parameters meets a pivot that rounding has made 0: the analysis fails there, naming the
+// device, instead of saving NaN.
+TEST(MesfetNetlist, SParametersAreThoseOfTheAcSolution) {
+  const std::string ports = "Pac:P1 g gnd Num=\"1\" Z=\"50\" f=\"1G\"\n"
+                            "Pac:P2 d gnd Num=\"2\" Z=\"50\" f=\"1G\"\n";
+  const std::string sweep = " Type=\"list\" Values=\"[1e6; 1e8; 1e10]\"\n";
+  auto device = [](double beta) {
+    return line(MESFET::definition(), "T1", {"d", "g", "gnd"}, {{"LEVEL", 1}, {"Beta", beta}});
+  };
+  // Each entry to the rounding of the inner conductances, which grows with their size.
+  const struct {
+    double beta, tol;
+  } rows[] = {{0.003, 1e-12}, {1e8, 1e-5}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE("Beta " + number(r.beta));
+    netlist_run sp, ac;
+    expectRun(sp, ports + device(r.beta) + ".DC:DC1\n.SP:SP1" + sweep);
+    expectRun(ac, "Vac:V1 in gnd U=\"1\" f=\"1G\"\nR:R1 in g R=\"50\"\nR:R2 d gnd R=\"50\"\n" +
+                      device(r.beta) + ".DC:DC1\n.AC:AC1" + sweep);
+    std::vector<std::complex<double>> s11 = sp.values("S[1,1]"), s21 = sp.values("S[2,1]");
+    std::vector<std::complex<double>> g = ac.values("g.v"), d = ac.values("d.v");
+    ASSERT_EQ(3u, s11.size());
+    ASSERT_EQ(3u, s21.size());
+    ASSERT_EQ(3u, g.size());
+    ASSERT_EQ(3u, d.size());
+    for (int k = 0; k < 3; k++) {
+      EXPECT_NEAR(0, std::abs(s11[k] - (2.0 * g[k] - 1.0)), r.tol) << k;
+      EXPECT_NEAR(0, std::abs(s21[k] - 2.0 * d[k]), r.tol) << k;
+    }
+  }
+  netlist_run n;
+  expectFailure(n, ports + device(1e30) + ".DC:DC1\n.SP:SP1 Type=\"log\" Start=\"1e6\" "
+                                          "Stop=\"1e9\" Points=\"5\" Noise=\"yes\"\n",
+                {"ERROR: SP1: the S-parameters of `T1' have no finite value at ",
+                 "ERROR: SP1: S-parameter analysis failed"});
+  EXPECT_TRUE(allFinite(n));
 }
 
 // Settings the equations cannot take fail the analysis, naming model, instance and parameter;
