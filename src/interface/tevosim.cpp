@@ -8,7 +8,9 @@
 // (the dataset's writer removes its temporary file first; the exit status is then the signal's).
 // Exit status: 0 only when every stage succeeded; otherwise the interface's result (1: netlist
 // file cannot be opened or read, 2: netlist failed to parse or check, other codes from the
-// analyses, equations or the result file, taken modulo 256 and never 0); 64 for bad usage.
+// analyses, equations or the result file, taken modulo 256 and never 0); 64 for bad usage. Two
+// ends come from the engine itself: 1 when a BSIM3 or BSIM4 model's fatal parameter check fails,
+// 255 when a plug-in library cannot be loaded.
 #include <cstdio>
 #include <cstring>
 #include <list>
@@ -44,9 +46,11 @@ const char* help_text =
     "  --help                 show this text\n"
     "  --version              show the version\n"
     "\n"
-    "Exit status: 0 when every stage succeeded, 1 when NETLIST cannot be opened or read, 2 when\n"
-    "it fails to parse or check, another nonzero code when an analysis, an equation or the result\n"
-    "file failed (a failed run writes no result file), 64 for bad usage.\n";
+    "Exit status: 0 when every stage succeeded; 1 when NETLIST cannot be opened or read, or when\n"
+    "a BSIM3 or BSIM4 device fails a fatal parameter check of its model (its \"Fatal: \" lines;\n"
+    "the process ends at once); 2 when NETLIST fails to parse or check; 64 for bad usage; 255\n"
+    "when a --modules library cannot be loaded; another nonzero code when an analysis, an\n"
+    "equation or the result file failed. A failed run writes no result file.\n";
 
 struct options {
   char* netlist = nullptr;
