@@ -2,8 +2,17 @@
 // its code and text, callers look at the top after a solving step and either pop what they can
 // recover from or print (and so clear) the whole stack. estack starts empty; a test resets it by
 // printing or popping it empty.
+//
+// A record may carry a message, the line its raiser would log (a device's own account of what
+// had no value): printing the stack logs it, popping the record drops it unseen. So a failure
+// that an analysis recovers from leaves no message, and one that ends the analysis shows it
+// there.
 #ifndef TEVO_EXCEPTIONSTACK_H
 #define TEVO_EXCEPTIONSTACK_H
+
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "data/exception.h"
 
@@ -18,14 +27,20 @@ public:
 
   // Links e above the top; the stack owns it from then on. A null e is ignored.
   void push(exception* e);
+  // The same with the message of e, a line without its newline.
+  void push(exception* e, const std::string& message);
   // Frees the top record and returns the new top; none on an empty stack.
   exception* pop();
   exception* top() const { return root; }
-  // Logs the records from the newest to the oldest at level 0 and empties the stack.
+  // Logs the messages of the records from the oldest to the newest, each text once, then the
+  // records from the newest to the oldest, all at level 0, and empties the stack.
   void print(const char* prefix = nullptr);
 
 private:
+  void logMessages() const;
+
   exception* root;
+  std::vector<std::pair<const exception*, std::string>> messages;  // in the order pushed
 };
 
 extern exceptionstack estack;

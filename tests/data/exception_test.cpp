@@ -210,3 +210,35 @@ TEST(Exception, ProcessWideStack) {
   EXPECT_EQ(cap.error(), "evaluation exception stack\n  006: division by zero\n");
   EXPECT_EQ(tevo::estack.top(), nullptr);
 }
+
+// A record's message is logged only when the stack is printed, oldest first and each text once
+// (a failure raised again at the next sample), before the records; a popped record takes its
+// message with it, and a copy of the stack keeps the messages of its records.
+TEST(Exception, MessagesShowOnlyWhereTheStackIsPrinted) {
+  exceptionstack s;
+  log_capture cap;
+  s.push(record(6, "first"), "ERROR: M `X1': u has no value");
+  s.push(record(5, "pivot"));
+  s.push(record(6, "again"), "ERROR: M `X1': u has no value");
+  s.push(record(6, "other"), "ERROR: M `X2': w has no value");
+  s.push(record(6, "dropped"), "ERROR: M `X3': recovered");
+  s.pop();
+  EXPECT_EQ(cap.error(), "");
+  exceptionstack copy(s);
+  s.print(nullptr);
+  const std::string printed = "ERROR: M `X1': u has no value\n"
+                              "ERROR: M `X2': w has no value\n"
+                              "exception stack\n"
+                              "  006: other\n"
+                              "  006: again\n"
+                              "  005: pivot\n"
+                              "  006: first\n";
+  EXPECT_EQ(cap.error(), printed);
+  while (copy.top() && copy.top()->getCode() == 6) copy.pop();
+  copy.print(nullptr);
+  EXPECT_EQ(cap.error(), printed + "ERROR: M `X1': u has no value\n"
+                                   "exception stack\n"
+                                   "  005: pivot\n"
+                                   "  006: first\n");
+  EXPECT_EQ(cap.status(), "");
+}
