@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "capture.h"
+#include "data/exceptionstack.h"
 #include "models/bsim3/bsim3v34.h"
 #include "models/frame/dual.h"
 #include "models_support.h"
@@ -430,6 +431,7 @@ TEST(Bsim3Refusals, CurrentWithoutAValue) {
   tevo_test::log_capture log;
   evaluate(*m, bias(-2, 0, 40));  // exp(40 V / Nvtm) overflows
   EXPECT_TRUE(m->evaluationFailed());
+  tevo::estack.print();  // where the failure would end the analysis
   EXPECT_NE(std::string::npos, log.error().find("bsim3v34nMOS `M1': cbs has no value"))
       << log.error();
   evaluate(*m, bias(-2, 0, 0.5));

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "capture.h"
+#include "data/exceptionstack.h"
 #include "models/bsim4/bsim4v30.h"
 #include "models/frame/dual.h"
 #include "models_support.h"
@@ -914,6 +915,7 @@ TEST(Bsim4Failures, QuantitiesWithoutAValueAreNamed) {
     tevo_test::log_capture log;
     evaluate(*m, r.v);
     EXPECT_TRUE(m->evaluationFailed()) << r.quantity;
+    tevo::estack.print();  // where the failure would end the analysis
     EXPECT_NE(std::string::npos,
               log.error().find(std::string("bsim4v30nMOS `M1': ") + r.quantity + " has no value"))
         << log.error();

@@ -68,6 +68,53 @@ TEST(FrameFailure, AnEvaluationWithoutAValueFailsTheAnalysis) {
   }
 }
 
+// The failure is logged where it ends the analysis, once however often it was raised (at each
+// time sample of a harmonic balance); a failure the analysis recovers from leaves no ERROR line,
+// only the analysis's notice that it starts again. Fail 6 has no value above 0.8 V alone: the
+// first harmonic balance step from zero, the junction still off, lands near 0.9 V, while the
+// limited steps of the second start approach the junction's 0.23 V from below.
+TEST(FrameFailure, AFailureIsLoggedOnlyWhereItEndsTheAnalysis) {
+  const std::string message = "ERROR: FrameTest `X1': Rx has no value\n";
+  const std::string transient = ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1u\" Points=\"3\"";
+  const struct {
+    const char* what;
+    int fail;
+    std::string analysis;
+    std::string end;  // the line of an analysis that ends with the failure; none for a recovery
+  } rows[] = {
+      {"DC", 5, ".DC:DC1\n", "ERROR: DC1: DC analysis failed\n"},
+      {"transient", 5, transient + " initialDC=\"no\"\n",
+       "ERROR: TR1: transient analysis failed\n"},
+      {"initial DC", 5, transient + "\n", "ERROR: TR1: initial DC analysis failed\n"},
+      {"harmonic balance", 5, ".HB:HB1 n=\"4\" f=\"1M\"\n",
+       "ERROR: HB1: harmonic balance analysis failed\n"},
+      {"harmonic balance, again from zero", 6, ".HB:HB1 n=\"4\" f=\"1M\"\n", ""},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    netlist_run n(registerWithFrameTest);
+    ASSERT_TRUE(n.run("Vdc:V1 in gnd U=\"1\"\nVac:V2 a in U=\"0.1\" f=\"1M\"\nR:R1 b gnd "
+                      "R=\"100\"\n" +
+                      line(frametest::definition(), "X1", {"a", "b"},
+                           {{"Fail", r.fail}, {"Is", 1e-6}}) +
+                      r.analysis))
+        << n.error();
+    const std::string& e = n.error();
+    if (r.end.empty()) {
+      EXPECT_EQ(0, n.status());
+      EXPECT_EQ(std::string::npos, (e + n.output()).find("ERROR")) << e;
+      EXPECT_NE(std::string::npos, e.find("WARNING: HB1: a device without a value")) << e;
+      continue;
+    }
+    EXPECT_NE(0, n.status());
+    std::size_t at = e.find(message);
+    ASSERT_NE(std::string::npos, at) << e;
+    EXPECT_EQ(std::string::npos, e.find(message, at + 1)) << "logged once: " << e;
+    EXPECT_EQ(at + message.size(), e.find("exception stack\n", at)) << "before the stack: " << e;
+    EXPECT_NE(std::string::npos, e.find(r.end, at)) << e;
+  }
+}
+
 // A failed evaluation leaves the circuit's matrix and current vector as they were.
 TEST(FrameFailure, NothingWithoutANumberIsStamped) {
   for (int fail = 1; fail <= 5; fail++) {

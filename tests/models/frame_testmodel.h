@@ -23,7 +23,7 @@
 // over core widened to duals over all probes (widen). "Fail"
 // spoils the current from i to b or the charge: 1 its value NaN, 2 its derivative by u
 // infinite, 3 the charge's value NaN, 4 its derivative by u infinite, 5 the model reports the
-// quantity "Rx" without a value. "Couple" declares the couplings: 0 none (every pair), 1 the group
+// quantity "Rx" without a value, 6 it does so where u is above 0.8 V alone. "Couple" declares the couplings: 0 none (every pair), 1 the group
 // {a, i}, 2 {i, b}, 3 {a, b} (the noise sources couple i and b in every case).
 #ifndef TEVO_TEST_FRAME_TESTMODEL_H
 #define TEVO_TEST_FRAME_TESTMODEL_H
@@ -65,7 +65,7 @@ public:
       tevo::realParameter("Is", &frametest::Is, 0, tevo::atLeast(0), "A"),
       tevo::integerParameter("Limit", &frametest::Limit, 0, tevo::closed(0, 1), ""),
       tevo::integerParameter("Way", &frametest::Way, 0, tevo::closed(0, 4), ""),
-      tevo::integerParameter("Fail", &frametest::Fail, 0, tevo::closed(0, 5), ""),
+      tevo::integerParameter("Fail", &frametest::Fail, 0, tevo::closed(0, 6), ""),
       tevo::integerParameter("Couple", &frametest::Couple, 0, tevo::closed(0, 3), ""),
   };
   static define_t cirdef;
@@ -143,6 +143,7 @@ private:
     case 3: q.value = NAN; break;
     case 4: q.partial[k] = INFINITY; break;
     case 5: noValue("Rx"); break;
+    case 6: if (u.value > 0.8) noValue("Rx"); break;
     default: break;
     }
   }

@@ -190,16 +190,22 @@ void modelframe::nonFinite(const char* kind, int a, int b, int k, double x) {
 
 void modelframe::fail(const char* quantity, const char* format, ...) {
   if (failed) return;
-  failed = true;
   char cause[512];
   va_list args;
   va_start(args, format);
   std::vsnprintf(cause, sizeof cause, format, args);
   va_end(args);
-  logprint(0, "ERROR: %s `%s': %s\n", layout.type, getName(), cause);
+  report(cause, util::sformat("%s of %s `%s' has no finite value", quantity, layout.type,
+                              getName()));
+}
+
+// The message goes with the record: an analysis that recovers from the failure (a harmonic
+// balance that starts again) drops both, one that ends with it logs the message there.
+void modelframe::report(const std::string& cause, const std::string& text) {
+  failed = true;
   exception* e = new exception(6);
-  e->setText("%s of %s `%s' has no finite value", quantity, layout.type, getName());
-  estack.push(e);
+  e->setText("%s", text.c_str());
+  estack.push(e, util::sformat("ERROR: %s `%s': %s", layout.type, getName(), cause.c_str()));
 }
 
 // What the evaluation hands over beside the contributions' own values: sums of finite terms
@@ -270,15 +276,11 @@ const modelframe::shape::couplingset* modelframe::shape::couplings(
 
 void modelframe::outsideCouplings(int a, int b) {
   if (failed) return;
-  failed = true;
   std::string what = util::sformat("the Jacobian entry of `%s' by `%s'", nodeName(this, a).c_str(),
                                    nodeName(this, b).c_str());
-  logprint(0, "ERROR: %s `%s': %s lies outside the couplings of its model\n", layout.type,
-           getName(), what.c_str());
-  exception* e = new exception(6);
-  e->setText("%s of %s `%s' lies outside the couplings of its model", what.c_str(), layout.type,
-             getName());
-  estack.push(e);
+  report(what + " lies outside the couplings of its model",
+         util::sformat("%s of %s `%s' lies outside the couplings of its model", what.c_str(),
+                       layout.type, getName()));
 }
 
 // ---- DC -----------------------------------------------------------------------------------

@@ -36,7 +36,9 @@
 //
 // An evaluation fails, with the code-6 report of an equation without a value, when a current, a
 // charge or one of their derivatives is not finite, or when the model says a quantity has no
-// value (noValue); the circuit's matrices and vectors then keep what they held before.
+// value (noValue); the circuit's matrices and vectors then keep what they held before. The
+// report carries the message "ERROR: <type> `<instance>': <cause>", logged only where the failure
+// ends the analysis (exceptionstack.h): an analysis that starts again drops it.
 //
 // Newton limiting: a model lists the probes it may limit (limited). Where it limits one, the
 // evaluation runs at the limited value and the frame hands every contribution over as its
@@ -74,6 +76,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "circuit/circuit.h"
@@ -521,8 +524,9 @@ private:
     return device::fetVoltage(U, Uold, Vth);
   }
   static double drainStep(double U, double Uold) { return device::fetVoltageDS(U, Uold); }
-  // The first failure of an evaluation: the log line and the code-6 report.
+  // The first failure of an evaluation: the code-6 report with the cause as its message.
   void fail(const char* quantity, const char* format, ...) __attribute__((format(printf, 3, 4)));
+  void report(const std::string& cause, const std::string& text);
   void nonFinite(const char* kind, int a, int b, int k, double x);
   // Whether the count values (n unless a class's constant says so) are all finite; the first
   // that is not fails the evaluation. x - x is 0 for a finite x and NaN otherwise, so one sum
