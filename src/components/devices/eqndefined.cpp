@@ -305,11 +305,11 @@ void eqndefined::reportFailure() {
   std::string what = !failedNumber ? std::string("gives no number")
                      : std::isnan(failedValue) ? std::string("evaluates to nan")
                      : util::sformat("evaluates to %g", failedValue);
-  logprint(0, "ERROR: EDD `%s': equation `%s' %s at %s\n", getName(), nameOf(failed),
-           what.c_str(), at.c_str());
+  // Logged only where the failure ends the analysis: one that starts again drops it unseen.
   exception* e = new exception(6);
   e->setText("equation `%s' of EDD `%s' has no finite value", nameOf(failed), getName());
-  estack.push(e);
+  estack.push(e, util::sformat("ERROR: EDD `%s': equation `%s' %s at %s", getName(),
+                               nameOf(failed), what.c_str(), at.c_str()));
 }
 
 // One evaluation of a Newton stage; false when there is nothing to stamp anew.
