@@ -15,6 +15,7 @@
 
 #include "analyses/spsolver.h"
 #include "capture.h"
+#include "spjoin_support.h"
 #include "circuit/circuit.h"
 #include "circuit/net.h"
 #include "components/sources/pac.h"
@@ -68,15 +69,7 @@ private:
   double from;
 };
 
-tevo::circuit* port(const char* name, int num, const char* node) {
-  tevo::circuit* p = new tevo::pac();
-  p->setName(name);
-  p->addProperty("Num", (double)num);
-  p->addProperty("Z", 50.0);
-  p->setNode(0, node);
-  p->setNode(1, "gnd");
-  return p;
-}
+using spjoin_test::port;
 
 // Every circuit of the chain by name, sorted: the chain order may change.
 std::vector<std::string> names(tevo::net& n) {

@@ -17,6 +17,7 @@
 
 #include "analyses/spsolver.h"
 #include "capture.h"
+#include "spjoin_support.h"
 #include "circuit/circuit.h"
 #include "circuit/net.h"
 #include "components/internal/ground.h"
@@ -201,15 +202,7 @@ private:
   double r, t, d;
 };
 
-tevo::circuit* port(const char* name, int num, const char* node) {
-  tevo::circuit* p = new tevo::pac();
-  p->setName(name);
-  p->addProperty("Num", (double)num);
-  p->addProperty("Z", 50.0);
-  p->setNode(0, node);
-  p->setNode(1, "gnd");
-  return p;
-}
+using spjoin_test::port;
 
 // Two runs on a net built in code, with a line, then a port and a loop of lines added between
 // them: the second run must not replay anything of the first.

@@ -15,9 +15,21 @@
 #include <gtest/gtest.h>
 
 #include "circuit/circuit.h"
+#include "components/sources/pac.h"
 #include "data/matrix.h"
 
 namespace spjoin_test {
+
+// A 50 Ohm port numbered num from node to ground.
+inline tevo::circuit* port(const char* name, int num, const char* node) {
+  tevo::circuit* p = new tevo::pac();
+  p->setName(name);
+  p->addProperty("Num", (double)num);
+  p->addProperty("Z", 50.0);
+  p->setNode(0, node);
+  p->setNode(1, "gnd");
+  return p;
+}
 
 using complex = std::complex<double>;
 using tevo::matrix;
