@@ -14,7 +14,8 @@ exception::exception() : code(-1), data(0), txt(nullptr), next(nullptr) {}
 exception::exception(int c) : code(c), data(0), txt(nullptr), next(nullptr) {}
 
 exception::exception(const exception& e)
-    : code(e.code), data(e.data), txt(e.txt ? strdup(e.txt) : nullptr), next(nullptr) {}
+    : code(e.code), data(e.data), txt(e.txt ? strdup(e.txt) : nullptr), message(e.message),
+      next(nullptr) {}
 
 exception::~exception() { free(txt); }
 

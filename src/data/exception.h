@@ -7,6 +7,8 @@
 #ifndef TEVO_EXCEPTION_H
 #define TEVO_EXCEPTION_H
 
+#include <string>
+
 namespace tevo {
 
 class exception {
@@ -23,6 +25,9 @@ public:
   int getCode() const { return code; }
   void setData(int d) { data = d; }
   int getData() const { return data; }
+  // The line its raiser would log (without its newline), shown only where the stack is printed.
+  void setMessage(const std::string& m) { message = m; }
+  const std::string& getMessage() const { return message; }
   void setNext(exception* e) { next = e; }
   exception* getNext() const { return next; }
 
@@ -30,6 +35,7 @@ private:
   int code;
   int data;
   char* txt;
+  std::string message;
   exception* next;
 };
 

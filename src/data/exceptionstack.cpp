@@ -1,6 +1,7 @@
 #include "data/exceptionstack.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "data/logging.h"
 
@@ -12,19 +13,14 @@ exceptionstack::exceptionstack() : root(nullptr) {}
 
 exceptionstack::exceptionstack(const exceptionstack& o) : root(nullptr) {
   exception* last = nullptr;
-  std::vector<std::pair<const exception*, exception*>> copies;
   for (exception* e = o.root; e != nullptr; e = e->getNext()) {
     exception* copy = new exception(*e);
-    copies.push_back({e, copy});
     if (last == nullptr)
       root = copy;
     else
       last->setNext(copy);
     last = copy;
   }
-  for (const auto& m : o.messages)
-    for (const auto& c : copies)
-      if (c.first == m.first) messages.push_back({c.second, m.second});
 }
 
 exceptionstack::~exceptionstack() {
@@ -39,27 +35,27 @@ void exceptionstack::push(exception* e) {
 
 void exceptionstack::push(exception* e, const std::string& message) {
   if (e == nullptr) return;
+  e->setMessage(message);
   push(e);
-  messages.push_back({e, message});
 }
 
 exception* exceptionstack::pop() {
   if (root == nullptr) return nullptr;
-  const exception* gone = root;
-  messages.erase(std::remove_if(messages.begin(), messages.end(),
-                                [gone](const auto& m) { return m.first == gone; }),
-                 messages.end());
   exception* below = root->getNext();
   delete root;
   root = below;
   return root;
 }
 
-// A failure raised again (at every time sample of a harmonic balance, say) is logged once.
+// Oldest first; a failure raised again (at every time sample of a harmonic balance, say) is
+// logged once.
 void exceptionstack::logMessages() const {
-  for (auto m = messages.begin(); m != messages.end(); ++m)
-    if (std::none_of(messages.begin(), m, [m](const auto& o) { return o.second == m->second; }))
-      logprint(0, "%s\n", m->second.c_str());
+  std::vector<const std::string*> lines;
+  for (const exception* e = root; e != nullptr; e = e->getNext())
+    if (!e->getMessage().empty()) lines.push_back(&e->getMessage());
+  for (auto m = lines.rbegin(); m != lines.rend(); ++m)
+    if (std::none_of(lines.rbegin(), m, [m](const std::string* o) { return *o == **m; }))
+      logprint(0, "%s\n", (*m)->c_str());
 }
 
 void exceptionstack::print(const char* prefix) {

@@ -11,8 +11,6 @@
 #define TEVO_EXCEPTIONSTACK_H
 
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "data/exception.h"
 
@@ -27,7 +25,7 @@ public:
 
   // Links e above the top; the stack owns it from then on. A null e is ignored.
   void push(exception* e);
-  // The same with the message of e, a line without its newline.
+  // The same with the message of e (exception.h), a line without its newline.
   void push(exception* e, const std::string& message);
   // Frees the top record and returns the new top; none on an empty stack.
   exception* pop();
@@ -40,7 +38,6 @@ private:
   void logMessages() const;
 
   exception* root;
-  std::vector<std::pair<const exception*, std::string>> messages;  // in the order pushed
 };
 
 extern exceptionstack estack;
