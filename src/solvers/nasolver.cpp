@@ -1246,6 +1246,13 @@ double nasolver<T>::roundingFloor(int i) const {
   return std::isfinite(best) ? best : 0;
 }
 
+// What rounding leaves of a node's current: a few rounding errors of each of its terms, the
+// currents its terminals inject and the linear parts they take off (Y v).
+template <class T>
+double nasolver<T>::currentRoundingFloor(int i) const {
+  return roundingShare * rowTerms(i, i).terms;
+}
+
 template <class T>
 int nasolver<T>::checkConvergence() {
   int N = countNodes(), M = countVoltageSources();
@@ -1272,7 +1279,12 @@ int nasolver<T>::checkConvergence() {
       if (stepFails(xNow[i], xBefore[i], tol, 0) &&
           stepFails(xNow[i], xBefore[i], tol, roundingFloor(i)))
         return 0;
-      if (rhs && stepFails(zNow[i], zBefore[i], i < N ? abstol : vntol, 0)) return 0;
+      // a node's current sums the companion currents of every terminal on it, each the
+      // rounded difference of a device's current and its linear part: a node that many
+      // terminals feed may miss by what rounding leaves of those terms
+      if (rhs && stepFails(zNow[i], zBefore[i], i < N ? abstol : vntol, 0) &&
+          (i >= N || stepFails(zNow[i], zBefore[i], abstol, currentRoundingFloor(i))))
+        return 0;
     }
   }
   // A device that limited its step stands for another point than the solution: the solution

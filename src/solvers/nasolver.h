@@ -379,6 +379,7 @@ private:
   };
   row_terms rowTerms(int r, int own) const;
   double roundingFloor(int i) const;
+  double currentRoundingFloor(int i) const;
   int singularReport();
   int zeroPivotReports();
   void pushSourceConflict(int k);

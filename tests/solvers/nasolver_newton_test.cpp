@@ -217,6 +217,37 @@ TEST(NasolverNewton, ConvergenceCheck) {
   s.solve_post();
 }
 
+// A node on which a thousand 1 mOhm resistors end at 1,000 V sums currents of a million amperes
+// each way: its current may move by a few rounding errors of those terms (about 7e-6 A here)
+// from one iterate to the next, and no more.
+TEST(NasolverNewton, NodeCurrentMayMissByTheRoundingOfItsTerms) {
+  net n;
+  n.insertCircuit(new vsource("V1", "b", "gnd", 1e3));
+  for (int k = 0; k < 1000; k++)
+    n.insertCircuit(new resistor("R" + std::to_string(k), "a", "b", 1e-3));
+  n.insertCircuit(new resistor("RL", "a", "gnd", 1e3));
+  solver s(&n);
+  s.prepare();
+  ASSERT_EQ(2, s.countNodes());
+  s.reltol = 1e-3;
+  s.abstol = 1e-12;
+  s.vntol = 1e-6;
+  const struct {
+    double dz;
+    int converged;
+  } rows[] = {{5e-13, 1}, {5e-6, 1}, {-5e-6, 1}, {1e-5, 0}, {-1e-5, 0}, {1e-3, 0}};
+  for (int at = 0; at < 2; at++)
+    for (const auto& t : rows) {
+      SCOPED_TRACE(std::to_string(at) + " " + std::to_string(t.dz));
+      s.x->set(1e3);
+      s.z->set(0.0);
+      s.savePreviousIteration();
+      (*s.z)(at) += t.dz;
+      EXPECT_EQ(s.checkConvergence(), t.converged);
+    }
+  s.solve_post();
+}
+
 // Two things keep an iterate that repeats from passing: a device that limited its step (it was
 // stamped at another voltage than the iterate shows) and an aid that took only part of the
 // Newton step (the change is held to as much of the tolerance). The divider's first circuit
