@@ -6,39 +6,56 @@ Both netlists of a case are generated here from one description, so they hold th
 ask for the same analysis and the same number of points. Each run is a whole process that writes
 its results to a file (tevosim -o, ngspice -r), pinned to one core with one BLAS and OpenMP thread.
 The two programs run in pairs, alternating which goes first; the ratio printed is the median over
-the pairs. A run that fails stops the comparison. The ladders run at 10 to 10,000 nodes and the
-grids at 110 to 10,100 unknowns; the 1,000- and 10,000-node ladders with fewer points (see cases).
+the pairs. A run of a linear circuit that fails stops the comparison. The ladders run at 10 to
+10,000 nodes and the grids at 110 to 10,100 unknowns; the 1,000- and 10,000-node ladders with fewer
+points (see cases).
 
 The device circuits (compare_devices.py: a 100-stage BJT amplifier chain, rings of 101 and 501 CMOS
 inverters, rings of 51 BSIM3v3.4, of 51 BSIM4v3.0 (against ngspice's BSIM4 4.5) and of 51 EKV 2.6
 inverters (the latter against ngspice's BSIM3), a 50-stage chain of HICUM level 0 transistors
-(against ngspice's HICUM level 2) and 100-stage chains of HICUM level 2 v2.1 to v2.24 transistors
-(the BSIM4 ring and the HICUM chains for the cost per device evaluation only), 100 diode bridges, a
-1,000-point diode sweep, 10,000 BJTs at their operating point and the 101-inverter ring at matched
-accuracy) have a table of their own: beside the times each program's steps, rejected steps, Newton
-iterations, time per iteration and peak memory, and whether the two programs' answers agree (node
-values at chosen times or sweep points, crossing times of the rings). Each pair of a transient also
-runs tevosim on the same netlist with the transient stopped after its first steps: the difference
-of the two runs is the transient's own time, which the line "own" sets per iteration against
-ngspice's load of its transient (neither counting its operating point or set-up). The script ends with a
-failure when they do not. The 100-stage chain and the 10,000 BJTs run at most 3 pairs and the
-501-inverter ring one pair (about 45 s per program).
+(against ngspice's HICUM level 2) and 100-stage chains of HICUM level 2 v2.1 to v2.31n transistors
+(the BSIM4 ring and the HICUM chains but v2.31n for the cost per device evaluation only), 100 diode
+bridges, a 1,000-point diode sweep, 10,000 BJTs at their operating point and the 101-inverter ring
+at matched accuracy; then chains and rings of compact-model devices at 10 and 100 stages: the
+operating points of BSIM3 inverters side by side (inputs at 0 V), of a BSIM3 inverter chain, of
+BSIM3 rings (held by the kick current of the rings' transients, and one of 11 inverters at its
+balanced point), the transients of those rings, the operating point of a BSIM4 inverter chain, a
+10-stage HICUM v2.31n chain beside the 100-stage one and the operating point of a 10-stage HICUM
+v2.31n current-mode logic chain) have a table of their own: beside the times each program's steps,
+rejected steps, Newton iterations, time per iteration and peak memory, and whether the two
+programs' answers agree (node values at chosen times or sweep points, every node of the chains'
+and rings' operating points within 1 mV, crossing times of the rings). Each pair of a transient
+also runs tevosim on the same netlist with the transient stopped after its first steps: the
+difference of the two runs is the transient's own time, which the line "own" sets per iteration
+against ngspice's load of its transient (neither counting its operating point or set-up). A run
+of a device circuit that fails, or takes longer than --timeout, is reported in the table with
+what the program said, and the next case runs. The script ends with a failure when answers
+differ or a run failed, and names those cases. The 100-stage chains and the 10,000 BJTs run at
+most 3 pairs and the 501-inverter ring one pair (about 45 s per program).
+
+--large adds the chains and rings of 1,000 stages (1,001 in the rings) and the current-mode logic
+chain of 100 stages, at most one pair each: a tevosim run of one took from 10 s to 40 s when they
+were written, and ngspice takes minutes for the logic chain (from a zero start it needs Gmin
+stepping already at 10 stages).
 
 Duration, on one core of the machine it was written on: at the default 5 runs about 1.5 minutes
-for the linear table and 2.5 minutes for the device table (1.5 of them the 501-inverter ring); at
---runs 1 about 20 s and 1.5 minutes. --cases devices (or linear) runs one table alone.
+for the linear table and 3 minutes for the device table (1.5 of them the 501-inverter ring, half
+a minute the 101-inverter BSIM3 ring); at --runs 1 about 20 s and 1.5 minutes. --cases devices (or linear) runs one table alone; --only WORD
+the cases whose analysis, circuit or size holds WORD.
 
 usage: compare.py --tevosim PATH [--ngspice PATH] [--runs N] [--cpu N] [--only WORD]
-                  [--cases all|linear|devices]
+                  [--cases all|linear|devices] [--large] [--timeout SECONDS]
 """
 
 import argparse
 import os
 import shutil
+import signal
 import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 # No byte-code cache of the module beside it in the source tree.
@@ -182,28 +199,75 @@ def supports_sp(ngspice, folder, env):
     return done.returncode == 0 and 'error' not in text and 'unknown' not in text
 
 
-def measured(command, cpu, env, log):
+class RunFailed(Exception):
+    """A run of a device circuit that failed, with what it said."""
+
+    def __init__(self, message):
+        super().__init__(message)
+        self.message = message
+
+
+def measured(command, cpu, env, log, timeout=None):
     """Wall time and peak resident memory (kB, None when GNU time is missing) of one whole run of
-    command on one core, and what it printed (kept in the file log); stops the comparison on a
-    failure. The program is started by GNU time: a child of this script would count this
-    script's own memory from before its exec as its peak."""
+    command on one core, and what it printed (kept in the file log); raises RunFailed when the
+    run fails or takes longer than timeout seconds. The program is started by GNU time: a child
+    of this script would count this script's own memory from before its exec as its peak. The
+    run is a process group of its own, so that a timeout ends the program under GNU time too."""
     memory = log + '.rss'
     gnu_time = shutil.which('time')
     wrap = [gnu_time, '-f', '%M', '-o', memory] if gnu_time else []
+    # a timer ends an overlong run: a wait with a timeout polls, which would round the times
     with open(log, 'wb') as out:
         start = time.perf_counter()
-        done = subprocess.run(['taskset', '-c', str(cpu)] + wrap + command, env=env, stdout=out,
-                              stderr=subprocess.STDOUT)
+        run = subprocess.Popen(['taskset', '-c', str(cpu)] + wrap + command, env=env, stdout=out,
+                               stderr=subprocess.STDOUT, start_new_session=True)
+        stopped = threading.Event()
+
+        def stop():
+            stopped.set()
+            try:
+                os.killpg(run.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+        timer = threading.Timer(timeout, stop) if timeout else None
+        if timer:
+            timer.start()
+        code = run.wait()
         elapsed = time.perf_counter() - start
+        if timer:
+            timer.cancel()
+            timer.join()
+    if stopped.is_set():
+        raise RunFailed(f'no result after {timeout:g} s (stopped)')
     with open(log, errors='replace') as f:
         text = f.read()
-    if done.returncode != 0:
-        sys.exit(f'compare: {" ".join(command)} failed ({done.returncode}):\n' + text[-2000:])
+    if code != 0:
+        raise RunFailed(f'failed ({exit_text(code)}): ' + last_words(text))
     peak = None
     if gnu_time:
         with open(memory) as f:
             peak = int(f.read().split()[-1])
     return elapsed, peak, text
+
+
+def exit_text(code):
+    if code < 0:
+        return f'signal {signal.Signals(-code).name}'
+    # GNU time reports a program that a signal ended as an exit code of 128 and the signal
+    if code > 128 and code - 128 in signal.valid_signals():
+        return f'exit code {code}, signal {signal.Signals(code - 128).name}'
+    return f'exit code {code}'
+
+
+def last_words(text):
+    """What a failed run said last: its error lines, or else its last lines, as one line of at
+    most 300 characters."""
+    lines = [line.strip() for line in text.splitlines() if line.strip()
+             and not line.startswith('Command exited with non-zero status')]
+    errors = [line for line in lines if 'error' in line.lower() or 'fatal' in line.lower()]
+    kept = (errors or lines)[-3:]
+    said = ' / '.join(dict.fromkeys(kept)) or 'no message'
+    return said if len(said) <= 300 else said[:297] + '...'
 
 
 def write_case(folder, case):
@@ -217,7 +281,8 @@ def write_case(folder, case):
 
 
 def selected(args, case):
-    return not args.only or args.only.lower() in (case.analysis + ' ' + case.circuit).lower()
+    return not args.only or args.only.lower() in ', '.join(
+        (case.analysis, case.circuit, case.size)).lower()
 
 
 def compare_linear(args, folder, env):
@@ -275,7 +340,8 @@ def compare_devices(args, folder, env):
     """The device-heavy circuits: besides the times, each program's steps and Newton iterations
     (its own counts, see compare_devices.py), the time per iteration (the median run time over
     the iterations, so it holds reading and writing too), the peak resident memory of the
-    process, and whether the two programs' answers agree. Returns the number that disagree."""
+    process, and whether the two programs' answers agree. Returns the cases whose answers differ
+    and those in which a run failed."""
     print(f'Device circuits: up to {args.runs} paired runs per case on CPU {args.cpu}; times are '
           'medians in seconds, the ratio the median of the pairs\' ratios; us/Newton is the '
           'median time over the Newton iterations, peak MB the largest resident size; load is '
@@ -294,69 +360,114 @@ def compare_devices(args, folder, env):
             f' {"peak MB":>8}  answers')
     print(head)
     print('-' * (len(head) + 40))
-    differ = 0
-    for case in devices.cases():
+    differ, failed = [], []
+    for case in devices.cases(args.large):
         if not selected(args, case):
             continue
-        net, cir = write_case(folder, case)
-        dat, raw = os.path.join(folder, 'case.dat'), os.path.join(folder, 'case.raw')
-        log = os.path.join(folder, 'case.log')
-        tevo_cmd = [args.tevosim, net, '-o', dat]
-        spice_cmd = [args.ngspice, '-b', '-r', raw, cir]
-        head_cmd = None
-        if case.stop:
-            head_net = os.path.join(folder, 'head.net')
-            with open(head_net, 'w') as f:
-                f.write('\n'.join(devices.head(case.tevo, case.stop)) + '\n')
-            head_cmd = [args.tevosim, head_net, '-o', os.path.join(folder, 'head.dat')]
-        runs = min(args.runs, case.runs or args.runs)
-        tevo_runs, spice_runs, head_runs, ratios = [], [], [], []
-        for run in range(runs):
-            order = [(tevo_runs, tevo_cmd), (spice_runs, spice_cmd)]
-            for kept, command in order if run % 2 == 0 else reversed(order):
-                kept.append(measured(command, args.cpu, env, log))
-            ratios.append(tevo_runs[-1][0] / spice_runs[-1][0])
-            if head_cmd:
-                head_runs.append(measured(head_cmd, args.cpu, env, log + '.head'))
-        tevo_counts = devices.tevo_counts(tevo_runs[-1][2], case.stop)
-        spice_counts = devices.spice_counts(spice_runs[-1][2], case.stop is not None)
+        outcome = device_case(args, folder, env, case)
+        if outcome == 'failed':
+            failed.append(case)
+        elif outcome == 'differ':
+            differ.append(case)
+    return differ, failed
+
+
+def device_row(case, label, kept, counts, ratio, load, tail):
+    """One program's line of a device case; kept its runs (empty: it failed)."""
+    first = label == 'tevosim'
+    start = (f'{case.analysis if first else "":10} {case.circuit if first else "":34} '
+             f'{case.size if first else "":15} {label:8}')
+    if not kept:
+        return f'{start} {"FAILED":>8}'
+    seconds = statistics.median(r[0] for r in kept)
+    return (f'{start} {seconds:8.3f} {ratio if first else "":>7} {count_columns(counts, seconds)} '
+            f'{load:>8} {peak_column(kept)}  {tail}').rstrip()
+
+
+def device_case(args, folder, env, case):
+    """Runs one device case and prints its lines: 'agree', 'differ' or 'failed' (a run of either
+    program failed: what it said is printed, and the other program's time when it ran)."""
+    net, cir = write_case(folder, case)
+    dat, raw = os.path.join(folder, 'case.dat'), os.path.join(folder, 'case.raw')
+    log = os.path.join(folder, 'case.log')
+    # no result of an earlier case may stand in for one that a run did not write
+    for path in (dat, raw):
+        if os.path.exists(path):
+            os.remove(path)
+    tevo_cmd = [args.tevosim, net, '-o', dat]
+    spice_cmd = [args.ngspice, '-b', '-r', raw, cir]
+    head_cmd = None
+    if case.stop:
+        head_net = os.path.join(folder, 'head.net')
+        with open(head_net, 'w') as f:
+            f.write('\n'.join(devices.head(case.tevo, case.stop)) + '\n')
+        head_cmd = [args.tevosim, head_net, '-o', os.path.join(folder, 'head.dat')]
+    runs = min(args.runs, case.runs or args.runs)
+    kept = {'tevosim': [], 'ngspice': []}
+    head_runs, ratios, failures, notes = [], [], {}, []
+    for run in range(runs):
+        order = [('tevosim', tevo_cmd), ('ngspice', spice_cmd)]
+        for label, command in order if run % 2 == 0 else reversed(order):
+            try:
+                kept[label].append(measured(command, args.cpu, env, log, args.timeout))
+            except RunFailed as failure:
+                failures[label] = failure.message
+        if failures:
+            break
+        ratios.append(kept['tevosim'][-1][0] / kept['ngspice'][-1][0])
+        if head_cmd:
+            try:
+                head_runs.append(measured(head_cmd, args.cpu, env, log + '.head', args.timeout))
+            except RunFailed as failure:
+                notes.append(f'the head run (no "own" line) {failure.message}')
+                head_cmd, head_runs = None, []
+    tevo_runs, spice_runs = kept['tevosim'], kept['ngspice']
+    tevo_counts = devices.tevo_counts(tevo_runs[-1][2], case.stop) if tevo_runs else None
+    spice_counts = (devices.spice_counts(spice_runs[-1][2], case.stop is not None)
+                    if spice_runs else None)
+    if failures:
+        print(device_row(case, 'tevosim', [] if 'tevosim' in failures else tevo_runs,
+                         tevo_counts, '', '-', ''))
+        print(device_row(case, 'ngspice', [] if 'ngspice' in failures else spice_runs,
+                         spice_counts, '', '-', ''))
+        for label, message in failures.items():
+            print(f'{"":10} {label}: {message}', flush=True)
+        return 'failed'
+    try:
         ok, text, details = case.check(devices.read_dataset(dat), devices.read_raw(raw))
-        differ += not ok
-        ratio = f'{statistics.median(ratios):6.2f}x'
-        loads = [devices.spice_load(r[2], case.stop is not None) for r in spice_runs]
-        load = (per_newton(statistics.median(loads), spice_counts)
-                if None not in loads else None)
-        tevo_per = per_newton(statistics.median(r[0] for r in tevo_runs), tevo_counts)
-        load_columns = {'tevosim': f'{tevo_per / load:7.2f}x' if load and tevo_per else '-',
-                        'ngspice': f'{load:8.1f}' if load else '-'}
-        # the iteration counts are the same in every run: each pair's ratio per iteration is its
-        # time ratio over the ratio of the counts
-        per_iteration = None
-        if tevo_counts and spice_counts and tevo_counts[2] and spice_counts[2]:
-            per_iteration = statistics.median(ratios) * spice_counts[2] / tevo_counts[2]
-        own = None
-        if head_runs and load:
-            head_counts = devices.tevo_counts(head_runs[-1][2], case.stop * devices.HEAD)
-            if head_counts and tevo_counts and tevo_counts[2] > head_counts[2]:
-                span = (statistics.median(r[0] for r in tevo_runs)
-                        - statistics.median(r[0] for r in head_runs))
-                own = span / (tevo_counts[2] - head_counts[2]) * 1e6 / load
-        for label, kept, counts, tail in (('tevosim', tevo_runs, tevo_counts, text),
-                                          ('ngspice', spice_runs, spice_counts, '')):
-            seconds = statistics.median(r[0] for r in kept)
-            first = label == 'tevosim'
-            print(f'{case.analysis if first else "":10} {case.circuit if first else "":34} '
-                  f'{case.size if first else "":15} {label:8} {seconds:8.3f} '
-                  f'{ratio if first else "":>7} {count_columns(counts, seconds)} '
-                  f'{load_columns[label]:>8} {peak_column(kept)}  {tail}'.rstrip(), flush=True)
-        if per_iteration is not None:
-            print(f'{"":10} {"":34} {"per Newton":>26} {"":8} {"":8} {per_iteration:6.2f}x')
-        if own is not None:
-            print(f'{"":10} {"":34} {"":15} {"own":8} {"":8} {"":7} {"":9} {"":8} {"":10} '
-                  f'{"":10} {own:7.2f}x')
-        for line in details:
-            print(f'{"":10} {line}')
-    return differ
+    except (OSError, KeyError, ValueError, IndexError) as error:
+        ok, text, details = False, 'DIFFER: no comparison', [f'the results: {error}']
+    ratio = f'{statistics.median(ratios):6.2f}x'
+    loads = [devices.spice_load(r[2], case.stop is not None) for r in spice_runs]
+    load = (per_newton(statistics.median(loads), spice_counts)
+            if None not in loads else None)
+    tevo_per = per_newton(statistics.median(r[0] for r in tevo_runs), tevo_counts)
+    load_columns = {'tevosim': f'{tevo_per / load:7.2f}x' if load and tevo_per else '-',
+                    'ngspice': f'{load:8.1f}' if load else '-'}
+    # the iteration counts are the same in every run: each pair's ratio per iteration is its
+    # time ratio over the ratio of the counts
+    per_iteration = None
+    if tevo_counts and spice_counts and tevo_counts[2] and spice_counts[2]:
+        per_iteration = statistics.median(ratios) * spice_counts[2] / tevo_counts[2]
+    own = None
+    if head_runs and load:
+        head_counts = devices.tevo_counts(head_runs[-1][2], case.stop * devices.HEAD)
+        if head_counts and tevo_counts and tevo_counts[2] > head_counts[2]:
+            span = (statistics.median(r[0] for r in tevo_runs)
+                    - statistics.median(r[0] for r in head_runs))
+            own = span / (tevo_counts[2] - head_counts[2]) * 1e6 / load
+    print(device_row(case, 'tevosim', tevo_runs, tevo_counts, ratio, load_columns['tevosim'],
+                     text), flush=True)
+    print(device_row(case, 'ngspice', spice_runs, spice_counts, ratio, load_columns['ngspice'],
+                     ''), flush=True)
+    if per_iteration is not None:
+        print(f'{"":10} {"":34} {"per Newton":>26} {"":8} {"":8} {per_iteration:6.2f}x')
+    if own is not None:
+        print(f'{"":10} {"":34} {"":15} {"own":8} {"":8} {"":7} {"":9} {"":8} {"":10} '
+              f'{"":10} {own:7.2f}x')
+    for line in notes + details:
+        print(f'{"":10} {line}')
+    return 'agree' if ok else 'differ'
 
 
 def compare(args):
@@ -366,18 +477,25 @@ def compare(args):
     here = os.getcwd()
     os.chdir(folder)
     try:
-        differ = 0
+        differ, failed = [], []
         if args.cases in ('all', 'linear'):
             compare_linear(args, folder, env)
         if args.cases == 'all':
             print()
         if args.cases in ('all', 'devices'):
-            differ = compare_devices(args, folder, env)
+            differ, failed = compare_devices(args, folder, env)
     finally:
         os.chdir(here)
         shutil.rmtree(folder, ignore_errors=True)
+    trouble = [f'a run failed in {len(failed)} case(s)'] if failed else []
     if differ:
-        sys.exit(f'compare: the answers of the two programs differ in {differ} case(s)')
+        trouble.append(f'the answers of the two programs differ in {len(differ)} case(s)')
+    if trouble:
+        print()
+        for case in failed + differ:
+            print(f'{"failed" if case in failed else "differ"}: {case.analysis}, {case.circuit}, '
+                  f'{case.size}')
+        sys.exit('compare: ' + '; '.join(trouble))
 
 
 def main():
@@ -387,12 +505,21 @@ def main():
                    help='the ngspice program')
     p.add_argument('--runs', type=int, default=5, help='paired runs per case (default 5)')
     p.add_argument('--cpu', type=int, default=1, help='the core both programs run on')
-    p.add_argument('--only', default='', help='only the cases whose analysis or circuit has WORD')
+    p.add_argument('--only', default='',
+                   help='only the cases whose analysis, circuit or size has WORD')
     p.add_argument('--cases', choices=('all', 'linear', 'devices'), default='all',
                    help='the linear circuits, the device circuits or both (default)')
+    p.add_argument('--large', action='store_true',
+                   help='also the device chains and rings of 1,000 stages and the logic chain of '
+                        '100, one pair each (a run takes from 10 s to minutes)')
+    p.add_argument('--timeout', type=float, default=600,
+                   help='seconds after which a run of a device circuit is stopped and counted '
+                        'as failed (default 600)')
     args = p.parse_args()
     if args.runs < 1:
         p.error('--runs must be at least 1')
+    if not args.timeout > 0:
+        p.error('--timeout must be positive')
     for prog in (args.tevosim, args.ngspice):
         if not shutil.which(prog):
             sys.exit(f'compare: {prog} not found')

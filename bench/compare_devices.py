@@ -24,6 +24,12 @@ class DeviceCase:
         self.tevo, self.spice, self.stop, self.check, self.runs = tevo, spice, stop, check, runs
 
 
+def runs_of(stages):
+    """The most paired runs of a chain or ring of that many stages (inverters, amplifiers or
+    logic stages): one of a thousand takes seconds a run, or much longer."""
+    return None if stages < 200 else 3 if stages < 1000 else 1
+
+
 # Model parameters by tevosim's names, with ngspice's name beside each.
 def tevo_params(params):
     return ' '.join(f'{name}="{value}"' for name, (value, _) in params.items())
@@ -350,12 +356,15 @@ def bsim3(p, width):
             'PD': (f'{float(width) + 4e-6:g}', None)}
 
 
-def bsim3_ring(inverters=51, stop=30e-9, points=201):
-    """Transient: a ring of CMOS inverters of BSIM3v3.4 transistors (ngspice: level 8, version
-    3.2.4, the same equations) at 3.3 V, 20 fF at every output, kicked off like mos_ring."""
-    defaults = bsim3_defaults()
-    n, p = bsim3(False, '1e-05'), bsim3(True, '2e-05')
+# The n- and p-channel BSIM3v3.4 transistors of the BSIM3 circuits, 10 um and 20 um wide
+BSIM3_N, BSIM3_P = bsim3(False, '1e-05'), bsim3(True, '2e-05')
+BSIM3_MODELS = [f'.model nb nmos (level=8 version=3.2.4 {spice_params(BSIM3_N)})',
+                f'.model pb pmos (level=8 version=3.2.4 {spice_params(BSIM3_P)})']
 
+
+def bsim3_inverter(defaults, i, a, y):
+    """Both programs' lines of inverter i of BSIM3_N and BSIM3_P between vdd and ground, input a
+    and output y; tevosim gets every parameter of defaults, the given ones changed."""
     def tevo_line(name, kind, d, g, s, params):
         given = {k: v for k, (v, _) in params.items()}
         values = ' '.join(f'{k}="{given.get(k, v)}"' for k, v in defaults.items())
@@ -365,26 +374,90 @@ def bsim3_ring(inverters=51, stop=30e-9, points=201):
         v = {k: val for k, (val, _) in params.items()}
         return f'l={v["L"]} w={v["W"]} as={v["AS"]} ad={v["AD"]} ps={v["PS"]} pd={v["PD"]}'
 
+    return ([tevo_line(f'MN{i}', 'bsim3v34nMOS', y, a, 'gnd', BSIM3_N),
+             tevo_line(f'MP{i}', 'bsim3v34pMOS', y, a, 'vdd', BSIM3_P)],
+            [f'MN{i} {y} {a} 0 0 nb {spice_size(BSIM3_N)}',
+             f'MP{i} {y} {a} vdd vdd pb {spice_size(BSIM3_P)}'])
+
+
+def bsim3_ring(inverters=51, stop=30e-9, points=201):
+    """Transient: a ring of CMOS inverters of BSIM3v3.4 transistors (ngspice: level 8, version
+    3.2.4, the same equations) at 3.3 V, 20 fF at every output, kicked off like mos_ring."""
+    defaults = bsim3_defaults()
     tevo = ['Vdc:VDD vdd gnd U="3.3"',
             'Ipulse:IK n0 gnd I1="3m" I2="0" T1="1 ns" T2="1" Tr="0.1 ns" Tf="0.1 ns"']
     spice = ['* BSIM3 CMOS ring', SPICE_HEAD, 'VDD vdd 0 3.3',
-             'IK 0 n0 PULSE(3m 0 1n 0.1n 0.1n 1 2)',
-             f'.model nb nmos (level=8 version=3.2.4 {spice_params(n)})',
-             f'.model pb pmos (level=8 version=3.2.4 {spice_params(p)})']
+             'IK 0 n0 PULSE(3m 0 1n 0.1n 0.1n 1 2)'] + BSIM3_MODELS
     for i in range(inverters):
         a, y = f'n{i}', f'n{(i + 1) % inverters}'
-        tevo += [tevo_line(f'MN{i}', 'bsim3v34nMOS', y, a, 'gnd', n),
-                 tevo_line(f'MP{i}', 'bsim3v34pMOS', y, a, 'vdd', p), f'C:CL{i} {y} gnd C="20f"']
-        spice += [f'MN{i} {y} {a} 0 0 nb {spice_size(n)}',
-                  f'MP{i} {y} {a} vdd vdd pb {spice_size(p)}', f'CL{i} {y} 0 20f']
+        t, s = bsim3_inverter(defaults, i, a, y)
+        tevo += t + [f'C:CL{i} {y} gnd C="20f"']
+        spice += s + [f'CL{i} {y} 0 20f']
     lines = tran(stop, points)
     tevo.append(lines[0])
     spice += [lines[1], '.end']
     step = stop / (points - 1)
     probes = [f'n{k * inverters // 4}' for k in range(4)]
     return DeviceCase('transient', f'BSIM3 CMOS ring, {points} points',
-                      f'{inverters} inverters', tevo, spice, stop,
-                      crossing_times(probes, 1.65, step, 0.02))
+                      f'{inverters:,} inverters', tevo, spice, stop,
+                      crossing_times(probes, 1.65, step, 0.02), runs=runs_of(inverters))
+
+
+def bsim3_op(circuit, size, title, inputs, inverters, outputs, extra=()):
+    """A DC operating point of BSIM3 inverters on one 3.3 V supply: inputs are (node, volts) of
+    the sources to ground, inverters (input, output) pairs, extra both programs' lines of more
+    elements; every node of outputs within 1 mV."""
+    defaults = bsim3_defaults()
+    tevo = ['Vdc:VDD vdd gnd U="3.3"']
+    spice = [f'* {title}', SPICE_HEAD, 'VDD vdd 0 3.3'] + BSIM3_MODELS
+    for k, (name, volts) in enumerate(inputs):
+        tevo.append(f'Vdc:VI{k} {name} gnd U="{volts:g}"')
+        spice.append(f'VI{k} {name} 0 {volts:g}')
+    for t, s in extra:
+        tevo.append(t)
+        spice.append(s)
+    for i, (a, y) in enumerate(inverters):
+        t, s = bsim3_inverter(defaults, i, a, y)
+        tevo += t
+        spice += s
+    tevo.append('.DC:DC1')
+    spice += ['.op', '.end']
+    return DeviceCase('DC', circuit, size, tevo, spice, None,
+                      operating_point(outputs, 1e-3, 0.0), runs=runs_of(len(inverters)))
+
+
+def bsim3_inverters(count, vin=0.0):
+    """DC operating point: BSIM3 inverters (bsim3_ring's) side by side on one 3.3 V supply, each
+    driven by its own source at vin, no load. At 0 V every n-channel transistor is off and each
+    output is held at the supply by its p-channel one alone, through a channel with no voltage
+    across it. Every output within 1 mV."""
+    return bsim3_op(f'BSIM3 inverters side by side, {vin:g} V', f'{count:,} inverters',
+                    'BSIM3 inverters side by side', [(f'a{i}', vin) for i in range(count)],
+                    [(f'a{i}', f'y{i}') for i in range(count)], [f'y{i}' for i in range(count)])
+
+
+def bsim3_chain(count, vin=1.2):
+    """DC operating point: a chain of BSIM3 inverters (bsim3_ring's) on one 3.3 V supply, n0 at
+    vin, each inverter driving the next, no load: the first stages sit between the rails, the
+    later ones at them. Every node within 1 mV."""
+    return bsim3_op(f'BSIM3 inverter chain, in {vin:g} V', f'{count:,} inverters',
+                    'BSIM3 inverter chain', [('n0', vin)],
+                    [(f'n{i}', f'n{i + 1}') for i in range(count)],
+                    [f'n{i + 1}' for i in range(count)])
+
+
+def bsim3_ring_op(count, kick=True):
+    """DC operating point: bsim3_ring's ring without its load capacitors. An odd ring has one
+    operating point, the balanced one with every node at the inverters' switching voltage
+    (unstable, which a DC analysis does not see), hard to reach from a zero start: at 101
+    inverters ngspice spends a minute on Gmin stepping and stops at another point. So, as the
+    rings' transients start, the kick's 3 mA hold n0 above the supply, every other node at a
+    rail (kick False: the balanced point). Every node within 1 mV."""
+    extra = [('Idc:IK n0 gnd I="3 mA"', 'IK 0 n0 3m')] if kick else []
+    return bsim3_op(f'BSIM3 CMOS ring, {"3 mA kick" if kick else "balanced"}',
+                    f'{count:,} inverters', 'BSIM3 CMOS ring', [],
+                    [(f'n{i}', f'n{(i + 1) % count}') for i in range(count)],
+                    [f'n{i}' for i in range(count)], extra)
 
 
 BSIM4_TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'src', 'models',
@@ -396,22 +469,21 @@ def bsim4_defaults():
         return dict(re.findall(r'p\("(\w+)", &bsim4v30::\w+, ([-+0-9.e]+)\)', f.read()))
 
 
-def bsim4_ring(inverters=51, stop=30e-9, points=201):
-    """Transient: bsim3_ring's ring of CMOS inverters with BSIM4v3.0 transistors at their
-    defaults, but for the sizes and the p-channel threshold (ngspice: level 14, version 4.5, its
-    nearest release). Both start from the kick without an operating point (tevosim initialDC
-    "no", ngspice uic): ngspice finds the ring's operating point only by source stepping. The
-    versions differ, so the case compares the cost per device evaluation, not the answers."""
-    defaults = bsim4_defaults()
+def bsim4_size(width):
+    return {'L': '1e-06', 'W': width, 'AS': f'{float(width) * 2e-6:g}',
+            'AD': f'{float(width) * 2e-6:g}', 'PS': f'{float(width) + 4e-6:g}',
+            'PD': f'{float(width) + 4e-6:g}'}
 
-    def sizes(width):
-        return {'L': '1e-06', 'W': width, 'AS': f'{float(width) * 2e-6:g}',
-                'AD': f'{float(width) * 2e-6:g}', 'PS': f'{float(width) + 4e-6:g}',
-                'PD': f'{float(width) + 4e-6:g}'}
-    n, p = sizes('1e-05'), sizes('2e-05')
-    # the gate network of tevosim's defaults (ngspice's default has none)
-    gate = 'rgatemod=2 xrcrg1=12 xrcrg2=1'
 
+# The gate network of tevosim's defaults (ngspice's default has none).
+BSIM4_GATE = 'rgatemod=2 xrcrg1=12 xrcrg2=1'
+
+
+def bsim4_inverter(defaults, i, a, y, n, p):
+    """Both programs' lines of inverter i of BSIM4v3.0 transistors between vdd and ground, input a
+    and output y (ngspice's models n4 and p4): tevosim gets every parameter of defaults, those of
+    n and p (the n- and p-channel transistor's, by tevosim's names) changed; ngspice gets the
+    sizes of n and p on the instance lines."""
     def tevo_line(name, kind, d, g, s, given):
         values = ' '.join(f'{k}="{given.get(k, v)}"' for k, v in defaults.items())
         return f'{kind}:{name} {d} {g} {s} {s} {values}'
@@ -419,19 +491,30 @@ def bsim4_ring(inverters=51, stop=30e-9, points=201):
     def spice_size(v):
         return f'l={v["L"]} w={v["W"]} as={v["AS"]} ad={v["AD"]} ps={v["PS"]} pd={v["PD"]}'
 
+    return ([tevo_line(f'MN{i}', 'bsim4v30nMOS', y, a, 'gnd', n),
+             tevo_line(f'MP{i}', 'bsim4v30pMOS', y, a, 'vdd', p)],
+            [f'MN{i} {y} {a} 0 0 n4 {spice_size(n)}', f'MP{i} {y} {a} vdd vdd p4 {spice_size(p)}'])
+
+
+def bsim4_ring(inverters=51, stop=30e-9, points=201):
+    """Transient: bsim3_ring's ring of CMOS inverters with BSIM4v3.0 transistors at their
+    defaults, but for the sizes and the p-channel threshold (ngspice: level 14, version 4.5, its
+    nearest release). Both start from the kick without an operating point (tevosim initialDC
+    "no", ngspice uic): ngspice finds the ring's operating point only by source stepping. The
+    versions differ, so the case compares the cost per device evaluation, not the answers."""
+    defaults = bsim4_defaults()
+    n, p = bsim4_size('1e-05'), bsim4_size('2e-05')
     tevo = ['Vdc:VDD vdd gnd U="1.2"',
             'Ipulse:IK n0 gnd I1="1m" I2="0" T1="1 ns" T2="1" Tr="0.1 ns" Tf="0.1 ns"']
     spice = ['* BSIM4 CMOS ring', SPICE_HEAD, 'VDD vdd 0 1.2',
              'IK 0 n0 PULSE(1m 0 1n 0.1n 0.1n 1 2)',
-             f'.model n4 nmos (level=14 version=4.5 {gate})',
-             f'.model p4 pmos (level=14 version=4.5 {gate})']
+             f'.model n4 nmos (level=14 version=4.5 {BSIM4_GATE})',
+             f'.model p4 pmos (level=14 version=4.5 {BSIM4_GATE})']
     for i in range(inverters):
         a, y = f'n{i}', f'n{(i + 1) % inverters}'
-        tevo += [tevo_line(f'MN{i}', 'bsim4v30nMOS', y, a, 'gnd', n),
-                 tevo_line(f'MP{i}', 'bsim4v30pMOS', y, a, 'vdd', dict(p, VTH0='-0.6')),
-                 f'C:CL{i} {y} gnd C="20f"']
-        spice += [f'MN{i} {y} {a} 0 0 n4 {spice_size(n)}',
-                  f'MP{i} {y} {a} vdd vdd p4 {spice_size(p)}', f'CL{i} {y} 0 20f']
+        t, s = bsim4_inverter(defaults, i, a, y, n, dict(p, VTH0='-0.6'))
+        tevo += t + [f'C:CL{i} {y} gnd C="20f"']
+        spice += s + [f'CL{i} {y} 0 20f']
     lines = tran(stop, points, ' initialDC="no"', ' uic')
     tevo.append(lines[0])
     spice += [lines[1], '.end']
@@ -440,6 +523,30 @@ def bsim4_ring(inverters=51, stop=30e-9, points=201):
         return True, 'not compared (other model versions)', []
     return DeviceCase('transient', f'BSIM4 CMOS ring, {points} points', f'{inverters} inverters',
                       tevo, spice, stop, check)
+
+
+def bsim4_chain(count, vin=0.5):
+    """DC operating point: a chain of bsim4_ring's inverters at 1.2 V, n0 at vin, each inverter
+    driving the next, no load. Both sides get NDEP 1.7e17 and the thresholds 0.6 V and -0.6 V,
+    where each release would otherwise derive the doping in its own way: so the two agree within
+    a microvolt (without NDEP within some 30 uV). Every node within 1 mV."""
+    defaults = bsim4_defaults()
+    n = dict(bsim4_size('1e-05'), VTH0='0.6', NDEP='1.7e17')
+    p = dict(bsim4_size('2e-05'), VTH0='-0.6', NDEP='1.7e17')
+    shared = f'{BSIM4_GATE} ndep=1.7e17'
+    tevo = ['Vdc:VDD vdd gnd U="1.2"', f'Vdc:VIN n0 gnd U="{vin:g}"']
+    spice = ['* BSIM4 inverter chain', SPICE_HEAD, 'VDD vdd 0 1.2', f'VIN n0 0 {vin:g}',
+             f'.model n4 nmos (level=14 version=4.5 {shared} vth0=0.6)',
+             f'.model p4 pmos (level=14 version=4.5 {shared} vth0=-0.6)']
+    for i in range(count):
+        t, s = bsim4_inverter(defaults, i, f'n{i}', f'n{i + 1}', n, p)
+        tevo += t
+        spice += s
+    tevo.append('.DC:DC1')
+    spice += ['.op', '.end']
+    return DeviceCase('DC', f'BSIM4 inverter chain, in {vin:g} V', f'{count:,} inverters', tevo,
+                      spice, None, operating_point([f'n{i + 1}' for i in range(count)], 1e-3, 0.0),
+                      runs=runs_of(count))
 
 
 # EKV 2.6 at its defaults: tevosim wants every parameter written (W and L on the instances).
@@ -547,13 +654,16 @@ def hicum2_defaults(table):
     return defaults
 
 
-def hicum2_chain(model, table, version, given=None, stages=100, stop=2e-3, points=201):
+def hicum2_chain(model, table, version, given=None, stages=100, stop=2e-3, points=201,
+                 compared=False):
     """Transient: the common-emitter chain of bjt_chain of HICUM level 2 transistors: tevosim's
     `model` (substrate and thermal node at ground) against ngspice's HICUM level 2 (level 8),
     both given every parameter of the model's table at its default, except fdqr0 = 0 (v2.1's
     table has 200, outside its range) and rth = 0 (no self-heating on either side); parameters
     that ngspice does not know go to tevosim alone. The versions differ, so the case compares the
-    cost per device evaluation, not the answers. `given` replaces defaults on both sides."""
+    cost per device evaluation, not the answers, unless compared: then (for a version whose
+    answers are ngspice's) the collectors of bjt_chain within 1 mV at the input's peaks. `given`
+    replaces defaults on both sides."""
     params = hicum2_defaults(table)
     params.update(given or {})
     params.update({'fdqr0': '0', 'rth': '0'})
@@ -566,8 +676,56 @@ def hicum2_chain(model, table, version, given=None, stages=100, stop=2e-3, point
 
     def check(_tevo, _spice):
         return True, 'not compared (other model versions)', []
+    if compared:
+        check = voltages_at([(f'c{i}', t) for i in sorted({1, 2, 5, stages // 2, stages})
+                             for t in (0.25e-3, 0.75e-3, 1.25e-3, 1.75e-3)], 1e-3, 0.0)
     name = f'HICUM L2 {version} chain ({model}), {points} pts'
     return DeviceCase('transient', name, f'{stages} stages', tevo, spice, stop, check, runs=3)
+
+
+def hicum231_given():
+    """The parameters that the v2.31n chains give both programs: the v2.1 table's values of those
+    the two tables share (v2.31n's own defaults have junction capacitances of 1e-20 F and no
+    series resistances, with which neither program gets the chain's first point), but for vpts,
+    whose 1000 lies outside v2.31n's range, and fdqr0."""
+    v21, v31 = (hicum2_defaults(table)
+                for table in ('hicumL2V2p1_parameters.cpp', 'hicumL2V2p31n_parameters.cpp'))
+    return {name: value for name, value in v21.items()
+            if name in v31 and name not in ('vpts', 'fdqr0')}
+
+
+def hicum2_cml(stages, vin=10e-3):
+    """DC operating point: a chain of current-mode logic stages of HICUM level 2 v2.31n
+    transistors (tevosim's "hicumL2V2p31n", substrate and thermal node at ground, against
+    ngspice's HICUM level 2, level 8, both given hicum2_chain's parameters and hicum231_given):
+    each stage a differential pair from 3.3 V, 1k loads at both collectors, 5.6k from the joined
+    emitters to ground (about 0.4 mA), its inputs the previous stage's outputs. The first pair
+    gets vin across its bases at 3.1 V, the outputs' common level: the stages gain about 8 each,
+    so the first few sit between their levels and the later ones are switched. Every output
+    within 1 mV."""
+    params = hicum2_defaults('hicumL2V2p31n_parameters.cpp')
+    params.update(hicum231_given())
+    params.update({'fdqr0': '0', 'rth': '0'})
+    tevo_line = ' '.join(f'{name}="{value}"' for name, value in params.items())
+    spice_line = ' '.join(f'{name}={value}' for name, value in params.items() if name != 'krbi')
+    tevo = ['Vdc:VCC vcc gnd U="3.3"', f'Vdc:VP p0 gnd U="{3.1 + vin / 2:g}"',
+            f'Vdc:VM m0 gnd U="{3.1 - vin / 2:g}"']
+    spice = ['* HICUM L2 CML chain', SPICE_HEAD, 'VCC vcc 0 3.3', f'VP p0 0 {3.1 + vin / 2:g}',
+             f'VM m0 0 {3.1 - vin / 2:g}', f'.model qh npn (level=8 {spice_line})']
+    for i in range(1, stages + 1):
+        bp, bm, cp, cm, e = f'p{i - 1}', f'm{i - 1}', f'p{i}', f'm{i}', f't{i}'
+        tevo += [f'R:RP{i} vcc {cp} R="1k"', f'R:RM{i} vcc {cm} R="1k"',
+                 f'R:RT{i} {e} gnd R="5.6k"',
+                 f'hicumL2V2p31n:QA{i} {cm} {bp} {e} gnd gnd Temp="26.85" {tevo_line}',
+                 f'hicumL2V2p31n:QB{i} {cp} {bm} {e} gnd gnd Temp="26.85" {tevo_line}']
+        spice += [f'RP{i} vcc {cp} 1k', f'RM{i} vcc {cm} 1k', f'RT{i} {e} 0 5.6k',
+                  f'QA{i} {cm} {bp} {e} 0 qh', f'QB{i} {cp} {bm} {e} 0 qh']
+    tevo.append('.DC:DC1')
+    spice += ['.op', '.end']
+    outputs = [f'{side}{i}' for i in range(1, stages + 1) for side in 'pm']
+    return DeviceCase('DC', f'HICUM L2 v2.31n CML, in {eng(vin, "V")}',
+                      f'{stages:,} stages', tevo, spice, None,
+                      operating_point(outputs, 1e-3, 0.0), runs=runs_of(stages))
 
 
 def diode_bridges(bridges=100, stop=60e-3, points=201):
@@ -621,7 +779,15 @@ def bjt_array(count=10000):
                       operating_point(['c1', f'c{count // 2}', f'c{count}'], 1e-4, 1e-4), runs=3)
 
 
-def cases():
+def ring_stop(inverters):
+    """The stop time of a BSIM3 ring's transient: the kick let go at 1 ns, each inverter passes an
+    edge in about 0.4 ns, so that an edge runs a little more than once round the ring."""
+    return (2 + 0.5 * inverters) * 1e-9
+
+
+def cases(large=False):
+    """Every device case; large: also the chains and rings of 1,000 stages and the logic chain of
+    100, whose runs take longer than half a minute."""
     yield bjt_chain()
     yield mos_ring(101, 45e-9)
     yield mos_ring(501, 120e-9)
@@ -648,12 +814,28 @@ def cases():
     yield hicum2_chain('hicumL2V2p24', 'hicumL2V2p24_parameters.cpp', 'v2.24',
                        {name: value for name, value in v21.items()
                         if name in v24 and name not in ('vpts', 'fdqr0')})
-    # v2.31n has v2.24's parameters and fifteen more: the same values
-    v31 = hicum2_defaults('hicumL2V2p31n_parameters.cpp')
-    yield hicum2_chain('hicumL2V2p31n', 'hicumL2V2p31n_parameters.cpp', 'v2.31n',
-                       {name: value for name, value in v21.items()
-                        if name in v31 and name not in ('vpts', 'fdqr0')})
+    # v2.31n has v2.24's parameters and fifteen more: the same values; its answers are ngspice's
+    for stages in (10, 100):
+        yield hicum2_chain('hicumL2V2p31n', 'hicumL2V2p31n_parameters.cpp', 'v2.31n',
+                           hicum231_given(), stages, compared=True)
     yield diode_bridges()
     yield diode_sweep()
     yield bjt_array()
     yield mos_ring(101, 45e-9, matched=True)
+    # chains and rings of 10 to 1,000 stages of compact-model devices
+    sizes = (10, 100, 1000) if large else (10, 100)
+    for n in sizes:
+        yield bsim3_inverters(n)
+    for n in sizes:
+        yield bsim3_chain(n)
+    for n in sizes:
+        yield bsim3_ring_op(n + 1)
+    # the balanced point only at 11 inverters: see bsim3_ring_op
+    yield bsim3_ring_op(11, kick=False)
+    for n in sizes:
+        yield bsim3_ring(n + 1, ring_stop(n + 1))
+    for n in sizes:
+        yield bsim4_chain(n)
+    # ngspice needs minutes for a logic chain of 100 stages
+    for n in (10, 100) if large else (10,):
+        yield hicum2_cml(n)
