@@ -34,9 +34,9 @@ differ or a run failed, and names those cases. The 100-stage chains and the 10,0
 most 3 pairs and the 501-inverter ring one pair (about 45 s per program).
 
 --large adds the chains and rings of 1,000 stages (1,001 in the rings) and the current-mode logic
-chain of 100 stages, at most one pair each: a tevosim run of one took from 10 s to 40 s when they
-were written, and ngspice takes minutes for the logic chain (from a zero start it needs Gmin
-stepping already at 10 stages).
+chain of 100 stages, at most one pair each: a tevosim run of one took from 10 s to 2 minutes when
+they were written, and ngspice takes more than 10 minutes for the logic chain (from a zero start
+it needs Gmin stepping already at 10 stages).
 
 Duration, on one core of the machine it was written on: at the default 5 runs about 1.5 minutes
 for the linear table and 3 minutes for the device table (1.5 of them the 501-inverter ring, half
@@ -242,7 +242,7 @@ def measured(command, cpu, env, log, timeout=None):
     with open(log, errors='replace') as f:
         text = f.read()
     if code != 0:
-        raise RunFailed(f'failed ({exit_text(code)}): ' + last_words(text))
+        raise RunFailed(f'failed after {elapsed:.2f} s ({exit_text(code)}): ' + last_words(text))
     peak = None
     if gnu_time:
         with open(memory) as f:
@@ -511,7 +511,7 @@ def main():
                    help='the linear circuits, the device circuits or both (default)')
     p.add_argument('--large', action='store_true',
                    help='also the device chains and rings of 1,000 stages and the logic chain of '
-                        '100, one pair each (a run takes from 10 s to minutes)')
+                        '100, one pair each (a run takes from 10 s to over 10 minutes)')
     p.add_argument('--timeout', type=float, default=600,
                    help='seconds after which a run of a device circuit is stopped and counted '
                         'as failed (default 600)')
