@@ -33,15 +33,17 @@ what the program said, and the next case runs. The script ends with a failure wh
 differ or a run failed, and names those cases. The 100-stage chains and the 10,000 BJTs run at
 most 3 pairs and the 501-inverter ring one pair (about 45 s per program).
 
---large adds the chains and rings of 1,000 stages (1,001 in the rings) and the current-mode logic
-chain of 100 stages, at most one pair each: a tevosim run of one took from 10 s to 2 minutes when
-they were written, and ngspice takes more than 10 minutes for the logic chain (from a zero start
-it needs Gmin stepping already at 10 stages).
+--large adds the BSIM3 and BSIM4 chains and rings of 1,000 stages (1,001 in the rings), at most
+one pair each: a tevosim run of one took from 10 s to 2 minutes when they were written, ngspice's
+from a second to a minute (the ring's transient). The logic chain stays at 10 stages: ngspice
+needs Gmin stepping for it from a zero start, and does not get the operating point of 100 stages
+within 20 minutes.
 
 Duration, on one core of the machine it was written on: at the default 5 runs about 1.5 minutes
 for the linear table and 3 minutes for the device table (1.5 of them the 501-inverter ring, half
-a minute the 101-inverter BSIM3 ring); at --runs 1 about 20 s and 1.5 minutes. --cases devices (or linear) runs one table alone; --only WORD
-the cases whose analysis, circuit or size holds WORD.
+a minute the 101-inverter BSIM3 ring); at --runs 1 about 20 s and 1.5 minutes; --large adds about
+7 minutes at any --runs. --cases devices (or linear) runs one table alone; --only WORD the cases
+whose analysis, circuit or size holds WORD.
 
 usage: compare.py --tevosim PATH [--ngspice PATH] [--runs N] [--cpu N] [--only WORD]
                   [--cases all|linear|devices] [--large] [--timeout SECONDS]
@@ -510,8 +512,8 @@ def main():
     p.add_argument('--cases', choices=('all', 'linear', 'devices'), default='all',
                    help='the linear circuits, the device circuits or both (default)')
     p.add_argument('--large', action='store_true',
-                   help='also the device chains and rings of 1,000 stages and the logic chain of '
-                        '100, one pair each (a run takes from 10 s to over 10 minutes)')
+                   help='also the BSIM3 and BSIM4 chains and rings of 1,000 stages, one pair each '
+                        '(a run takes from a second to 2 minutes)')
     p.add_argument('--timeout', type=float, default=600,
                    help='seconds after which a run of a device circuit is stopped and counted '
                         'as failed (default 600)')

@@ -786,8 +786,8 @@ def ring_stop(inverters):
 
 
 def cases(large=False):
-    """Every device case; large: also the chains and rings of 1,000 stages and the logic chain of
-    100, whose runs take longer than half a minute."""
+    """Every device case; large: also the chains and rings of 1,000 stages, whose runs take
+    longer than half a minute."""
     yield bjt_chain()
     yield mos_ring(101, 45e-9)
     yield mos_ring(501, 120e-9)
@@ -836,6 +836,6 @@ def cases(large=False):
         yield bsim3_ring(n + 1, ring_stop(n + 1))
     for n in sizes:
         yield bsim4_chain(n)
-    # ngspice needs minutes for a logic chain of 100 stages
-    for n in (10, 100) if large else (10,):
-        yield hicum2_cml(n)
+    # the logic chain at 10 stages only: ngspice does not find the operating point of 100 within
+    # 20 minutes (its Gmin stepping), nor tevosim when this was written
+    yield hicum2_cml(10)
