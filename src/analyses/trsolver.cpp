@@ -55,12 +55,15 @@ const double crawl_small_steps = 1e8;
 // Whatever its steps do, a run either advances or ends. Every window_steps steps tried (accepted,
 // rejected by the error check and not converged alike) the time the window covered is set
 // against the time left to the last output time and against what window_steps steps of the
-// maximum step would cover. A window that covers less than window_share of both ends the run:
-// at that pace it would need more than window_steps / window_share further steps, with a mean
-// step below window_share of the maximum step. A run whose steps are small because its maximum
-// step asks for them is never stopped by this rule, however long it is.
+// maximum step would cover. A window that covers less than window_share of both is slow: at that
+// pace the run would need more than window_steps / window_share further steps, with a mean step
+// below window_share of the maximum step. slow_windows slow windows in a row end the run: a run
+// that advances has bursts of small steps too (an edge running down a long chain of stages takes
+// a few windows), and gets past them. A run whose steps are small because its maximum step asks
+// for them is never stopped by this rule, however long it is.
 const int window_steps = 10000;
 const double window_share = 1e-3;
+const int slow_windows = 10;
 
 bool followsSolution(const circuit* c) { return c->followsSolution(); }
 
@@ -340,13 +343,15 @@ bool trsolver::stalls(run_counters& r) {
   const double covered = r.accepted > 0 ? r.saveCurrent - r.windowStart : 0.0;
   const double first = tswp->get(0), last = tswp->get(tswp->getSize() - 1);
   const double left = last - r.windowStart;
-  const bool stalled = covered < window_share * std::fmin(left, window_steps * deltaMax);
-  if (stalled) {
+  if (!(covered < window_share * std::fmin(left, window_steps * deltaMax))) r.slowWindows = 0;
+  else if (++r.slowWindows == 1) r.slowStart = r.windowStart;
+  if (r.slowWindows >= slow_windows) {
     // A run that has not reached its first output time yet has no result to show for its steps.
     const bool before = r.accepted == 0 || r.saveCurrent < first;
     logprint(0, "ERROR: %s: %s analysis does not advance: %d steps from t = %.3e covered %.3e s "
              "with the step at h = %.3e, %.3e s before %s, aborting %s analysis\n", getName(),
-             getDescription().c_str(), r.attempts, r.windowStart, covered, delta,
+             getDescription().c_str(), slow_windows * window_steps, r.slowStart,
+             r.accepted > 0 ? r.saveCurrent - r.slowStart : 0.0, delta,
              (before ? first : last) - r.saveCurrent,
              before ? "its first output time" : "its last output time", getDescription().c_str());
     return true;

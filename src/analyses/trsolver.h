@@ -136,6 +136,8 @@ protected:
     double saveCurrent = 0;     // time of the last accepted solution
     int attempts = 0;           // steps tried (accepted, rejected, not converged) in the window
     double windowStart = 0;     // the last accepted time where the window began
+    int slowWindows = 0;        // slow windows in a row, up to this one
+    double slowStart = 0;       // where the first of them began
   };
   // One pass of the step control towards t. retried is the flag that a non-convergence sets and
   // the next pass clears after restarting the nonlinear circuits (here rejected, which the error

@@ -453,19 +453,20 @@ TEST(TrSteps, RunsThatCannotAdvanceEnd) {
        ", aborting transient analysis\n", false, 3e-12},
       // far above the minimum and far below the maximum, rejected by the error check or by
       // non-convergence with accepted steps between: each window of 10000 steps covers next to
-      // nothing, and the one after the window in which the disturbance starts ends the run
+      // nothing, and the tenth in a row after the window in which the disturbance starts ends
+      // the run
       {"steps rejected by their error between accepted ones", disturber::jump, "1e-16",
-       "ERROR: TR1: transient analysis does not advance: 10000 steps from t = ",
+       "ERROR: TR1: transient analysis does not advance: 100000 steps from t = ",
        "s before its last output time, aborting transient analysis\n", false, 1e-11, "0",
-       20001},
+       110001},
       {"steps not converged between accepted ones", disturber::nan, "1e-16",
-       "ERROR: TR1: transient analysis does not advance: 10000 steps from t = ",
+       "ERROR: TR1: transient analysis does not advance: 100000 steps from t = ",
        "s before its last output time, aborting transient analysis\n", false, 1e-11, "0",
-       20001},
+       110001},
       {"a run that cannot reach its first output time", disturber::jump, "1e-16",
-       "ERROR: TR1: transient analysis does not advance: 10000 steps from t = ",
+       "ERROR: TR1: transient analysis does not advance: 100000 steps from t = ",
        "s before its first output time, aborting transient analysis\n", false, 1e-11, "0.5m",
-       20001},
+       110001},
   };
   for (const row_t& r : rows) {
     SCOPED_TRACE(r.what);
@@ -484,6 +485,22 @@ TEST(TrSteps, RunsThatCannotAdvanceEnd) {
     EXPECT_NE(std::string::npos, s.error.find(r.ending, at)) << s.error;
     EXPECT_LT(d->attempts, r.attempts);
   }
+}
+
+// A run slowed to a crawl for a few windows (an edge running down a long chain of stages) gets
+// past them: the same disturbance as above, for five windows' worth of steps, then none.
+TEST(TrSteps, ABurstOfSlowStepsDoesNotEndTheRun) {
+  stepped s;
+  auto* d = new disturber("dist", 0.15e-3, disturber::jump, 50000);
+  d->above = 1e-11;
+  ASSERT_TRUE(s.run(rc + "R:R2 dist gnd R=\"1k\"\n"
+                         ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1m\" Points=\"11\" "
+                         "MinStep=\"1e-16\"\n",
+                    d))
+      << s.n.error();
+  EXPECT_EQ(0, s.status) << s.error;
+  EXPECT_GT(d->attempts, 50000);
+  EXPECT_EQ(11u, s.values("out.Vt").size());
 }
 
 TEST(TrSteps, SolverChoosesTheEquationAlgorithm) {
