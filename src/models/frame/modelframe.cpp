@@ -114,11 +114,51 @@ void modelframe::initModel() {
   for (int i = layout.terminals; i < n; i++)
     setInternalNode(i, layout.internals[i - layout.terminals]);
   declaring().clear();
+  mergedWith.clear();
   loadVariables();
   initializeModel();
   initialStep();
   initializeInstance();
+  nameMergedNodes();
   finishCouplings();
+  mergedWith.clear();
+}
+
+// ---- merged nodes -------------------------------------------------------------------------
+
+int modelframe::mergedRoot(int x) const {
+  while (mergedWith[(std::size_t)x] != x) x = mergedWith[(std::size_t)x];
+  return x;
+}
+
+// The root of a chain is its terminal where it has one: two chains joined keep the lower root,
+// and terminals come first.
+void modelframe::merge(int a, int b) {
+  TEVO_PRECONDITION(a >= 0 && a < n && b >= 0 && b < n && a != b);
+  if (mergedWith.empty()) {
+    mergedWith.resize((std::size_t)n);
+    for (int i = 0; i < n; i++) mergedWith[(std::size_t)i] = i;
+  }
+  int x = mergedRoot(a), y = mergedRoot(b);
+  if (x == y) return;
+  TEVO_PRECONDITION_AS(x >= layout.terminals || y >= layout.terminals,
+                       "a merge never joins two terminals");
+  mergedWith[(std::size_t)std::max(x, y)] = std::min(x, y);
+}
+
+// Every node of a chain takes its root's name: a terminal's net, or the root's internal name.
+void modelframe::nameMergedNodes() {
+  if (mergedWith.empty()) return;
+  for (int i = layout.terminals; i < n; i++) {
+    const int r = mergedRoot(i);
+    if (r == i) continue;
+    const node* root = getNode(r);
+    setNode(i, root->getName(), root->getInternal());
+  }
+}
+
+bool modelframe::merged(int a, int b) const {
+  return !mergedWith.empty() && a != gnd && b != gnd && mergedRoot(a) == mergedRoot(b);
 }
 
 void modelframe::clearValues(double* values, int count) {
@@ -251,7 +291,10 @@ void modelframe::finishCouplings() {
   std::vector<std::uint32_t>& rows = declaring();
   if (rows.empty()) return;
   for (int i = 0; i < n; i++) rows[(std::size_t)i] |= 1u << i;
-  for (int e = 0; e < layout.nnoise; e++) couple({layout.noise[e].a, layout.noise[e].b});
+  // a noise source between merged nodes lies on one net's diagonal
+  for (int e = 0; e < layout.nnoise; e++)
+    if (!merged(layout.noise[e].a, layout.noise[e].b))
+      couple({layout.noise[e].a, layout.noise[e].b});
   coupling = layout.couplings(rows);
   rows.clear();
 }

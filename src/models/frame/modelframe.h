@@ -28,11 +28,20 @@
 // model core that depends on 5 of 26 probes computes on 5 partials); or a value with explicit
 // (probe, slope) pairs, for a quantity linear near the present voltages.
 //
+// Merged nodes: where a series resistance is absent, its two nodes are one node. A model says
+// so in one of its set-up steps (merge); the frame then gives the internal node the net of the
+// node it joins (a terminal's net, or the first internal node of a chain of merges that reaches
+// none), so that the solver sees one unknown. The model stamps nothing between merged nodes, and
+// a probe across them reads 0. A merge never joins two terminals, nor a node to ground. Set-up
+// runs at every initDC, so the nodes are named afresh there and a sweep of the resistance
+// across 0 merges and parts them again.
+//
 // Couplings: a model may declare groups of nodes among which its Jacobian entries can be
 // non-zero (couple, in one of its set-up steps); the solver then leaves the other pairs out of
 // the system. Every node is coupled with itself and the two nodes of a noise source with each
-// other. An evaluation that writes an entry outside the couplings fails the analysis with a
-// code-6 report naming the two nodes. A model that declares no group couples every pair.
+// other (unless they are merged). An evaluation that writes an entry outside the couplings fails
+// the analysis with a code-6 report naming the two nodes. A model that declares no group couples
+// every pair.
 //
 // An evaluation fails, with the code-6 report of an equation without a value, when a current, a
 // charge or one of their derivatives is not finite, or when the model says a quantity has no
@@ -405,6 +414,9 @@ protected:
 
   // The Jacobian entries among the nodes of the group (ground left out) can be non-zero.
   void couple(std::initializer_list<int> group);
+  // Nodes a and b (not ground, not both terminals) are one node: the series resistance between
+  // them is absent. In a set-up step; merges that chain join all their nodes.
+  void merge(int a, int b);
 
   // Records each (name, value) as an operating point of the instance, in the order given.
   struct namedvalue {
@@ -470,6 +482,12 @@ private:
   // A capacitance (its branchCapacitance index) written for the first time: the transient
   // stamps take it from now on, where it lies within the couplings.
   void firstCapacitance(int index);
+  // The node that stands for x's merged nodes: a terminal among them, else the first of them.
+  int mergedRoot(int x) const;
+  // After the set-up steps: the merged internal nodes on the nets of the nodes they join.
+  void nameMergedNodes();
+  // Whether set-up merged a and b (until initModel ends).
+  bool merged(int a, int b) const;
   // After the set-up steps: the declared groups with the pairs every model couples, as the
   // class's set of them (none where nothing was declared).
   void finishCouplings();
@@ -558,6 +576,9 @@ private:
   // the couplings of the instance, shared with the class's other instances of the same
   // (nullptr where every pair is coupled)
   const shape::couplingset* coupling = nullptr;
+  // per node: the node it was merged into (itself where none), while set-up declares merges;
+  // empty where the instance merges nothing
+  std::vector<int> mergedWith;
   bool stampedStale = false;  // capacitances written for the first time since the list was made
   // whether the arrays that only some states write may hold values of an evaluation since they
   // were last cleared: nodeCharge, currentProduct and chargeProduct; dynamicJacobian;
