@@ -718,11 +718,15 @@ TEVO_FORMS void bsim3v34::evaluate() {
     current(bulk, drainp, (TYPE * cbd).unpacked(), channelProbes);
     current(bulk, sourcep, (TYPE * (cbs - Isub)).unpacked(), channelProbes);
   }
-  const double GD = drainConductance > 0 ? drainConductance : 1000;
-  const double GS = sourceConductance > 0 ? sourceConductance : 1000;
-  const double Vdd = voltage(drain) - voltage(drainp), Vss = voltage(source) - voltage(sourcep);
-  current(drain, drainp, GD * Vdd, {{3, GD}});
-  current(source, sourcep, GS * Vss, {{4, GS}});
+  // an absent series resistance has merged its nodes (initialStep)
+  if (drainConductance > 0) {
+    const double GD = drainConductance, Vdd = voltage(drain) - voltage(drainp);
+    current(drain, drainp, GD * Vdd, {{3, GD}});
+  }
+  if (sourceConductance > 0) {
+    const double GS = sourceConductance, Vss = voltage(source) - voltage(sourcep);
+    current(source, sourcep, GS * Vss, {{4, GS}});
+  }
   const core Qg = TYPE * qg, Qd = TYPE * qd, Qb = TYPE * qb;
   charge(gate, gnd, Qg.unpacked(), channelProbes);
   charge(drainp, gnd, Qd.unpacked(), channelProbes);
@@ -734,8 +738,8 @@ TEVO_FORMS void bsim3v34::evaluate() {
     // x^1 is x itself: no power for the usual AF = 1
     const double absIds = fabs(Ids.value), powIds = AF == 1 ? absIds : std::pow(absIds, AF);
     flickerNoiseSource(drainp, sourcep, KF * powIds / k.flickerScale, EF);
-    whiteNoiseSource(sourcep, source, k.sourceNoise);
-    whiteNoiseSource(drain, drainp, k.drainNoise);
+    if (sourceConductance > 0) whiteNoiseSource(sourcep, source, k.sourceNoise);
+    if (drainConductance > 0) whiteNoiseSource(drain, drainp, k.drainNoise);
     whiteNoiseSource(drainp, sourcep, k.fourKBT * ueff.value * fabs(Qinv) / k.thermalScale);
   }
 }

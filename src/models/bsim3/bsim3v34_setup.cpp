@@ -432,6 +432,10 @@ void bsim3v34::initialStep() {
   drainConductance = drainConductance > 0 ? 1 / drainConductance : 0;
   sourceConductance = rsh * nrs;
   sourceConductance = sourceConductance > 0 ? 1 / sourceConductance : 0;
+  // without a positive RSH * NRD (NRS) the series resistance is absent: its two nodes are one,
+  // and the evaluation stamps nothing across them
+  if (!(drainConductance > 0)) merge(drain, drainp);
+  if (!(sourceConductance > 0)) merge(source, sourcep);
 
   // source and drain junctions
   Nvtm = vtm * nj;

@@ -288,6 +288,7 @@ private:
   bool chargeStages();
 
   // The groups of nodes among which the loading of these modes writes Jacobian entries.
+  void mergeTies();
   void declareCouplings();
   void limitSteps(probevalue (&P)[10]);
   void entry(const probevalue (&P)[10]);

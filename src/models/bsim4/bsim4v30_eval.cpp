@@ -45,6 +45,7 @@ bool bsim4v30::failFirst(std::initializer_list<named> quantities) {
 // The values the first limited step starts from, once the preparation has its junctions; the
 // couplings of the modes it took.
 void bsim4v30::initialStep() {
+  mergeTies();
   declareCouplings();
   vcritS = Isbs > 0 ? device::pnCriticalVoltage(Isbs, Nvtms) : 0.0;
   vcritD = Isbd > 0 ? device::pnCriticalVoltage(Isbd, Nvtmd) : 0.0;
@@ -209,7 +210,7 @@ constexpr int probeOf[11] = {bsim4v30::pDrain,   bsim4v30::pGate,    bsim4v30::p
 
 // The node groups the loading below ties, by the modes. A current or charge from a to b over
 // probes V(x, sourcep) ties a and b with each x and with sourcep. A constant conductance between
-// two nodes (a 1000 S tie included) writes nothing in sourcep's column, its two slopes cancelling
+// two nodes (grgeltd, a body resistance) writes nothing in sourcep's column, its two slopes cancelling
 // exactly, so it ties its own two nodes only. Every terminal lies in a group of its own with the
 // channel's nodes: no quantity ties two terminals, nor sourceb and drainb.
 void bsim4v30::declareCouplings() {
@@ -218,34 +219,29 @@ void bsim4v30::declareCouplings() {
   // the drain resistance's conductance is of vgd and vbd (its slopes by the three probes cancel
   // in sourcep's column only to rounding), the drain's tunnelling share of all three channel
   // biases; the source resistance's conductance is of vgs and vbs alone
+  // (with rdsMod 0 and igcMod 0 neither: their nodes are merged, mergeTies)
   if (rdsMod == 1 || igcMod == 1)
     couple({drain, drainp, gatep, bulkp, sourcep});
-  else
-    couple({drain, drainp});
   if (igcMod == 1)
     couple({source, drainp, gatep, bulkp, sourcep});
   else if (rdsMod == 1)
     couple({source, gatep, bulkp, sourcep});
-  else
-    couple({source, sourcep});
   // the gate network: ties and grgeltd between two nodes; gcrg of the channel's biases, into
   // gatem with rgateMod 2, out of it (where the mid-gate charge is too) with 3 and the others
-  if (rgateMod == 0) {
-    couple({gate, gatem});
-    couple({gatem, gatep});
-  } else if (rgateMod == 1) {
+  // (with rgateMod 0 none: gate, gatem and gatep are one node)
+  if (rgateMod == 1) {
     couple({gate, gatem, gatep});
   } else if (rgateMod == 2) {
     couple({gate, gatem, drainp, gatep, bulkp, sourcep});
-  } else {
+  } else if (rgateMod != 0) {
     couple({gate, gatem});
     couple({gatem, drainp, gatep, bulkp, sourcep});
   }
   // Igb flows from the bulk terminal into gatep
   if (igbMod == 1) couple({bulk, drainp, gatep, bulkp, sourcep});
   if (rbodyMod == 0) {
-    // the junction currents of V(bulkp, sourcep) and V(bulkp, drainp), their nodes tied to bulkp
-    couple({bulk, bulkp});
+    // the junction currents of V(bulkp, sourcep) and V(bulkp, drainp), their nodes merged with
+    // bulkp and bulk
     couple({sourceb, bulkp, sourcep});
     couple({drainb, bulkp, drainp});
   } else {
@@ -340,47 +336,50 @@ four widened(const bsim4v30point::core& x) {
 
 } // namespace
 
+// Where a mode leaves a network out its nodes are one (no internal node, no tie): the
+// diffusion resistances with rdsMod 0, the gate's electrode and mid-gate with rgateMod 0, the
+// mid-gate and gatep with 1 and 2, the substrate network with rbodyMod 0.
+void bsim4v30::mergeTies() {
+  if (rdsMod == 0) {
+    merge(source, sourcep);
+    merge(drain, drainp);
+  }
+  if (rgateMod == 0) merge(gate, gatem);
+  if (rgateMod >= 0 && rgateMod <= 2) merge(gatem, gatep);
+  if (rbodyMod == 0) {
+    merge(bulk, bulkp);
+    merge(bulkp, sourceb);
+    merge(bulkp, drainb);
+  }
+}
+
 // The diffusion resistances by rdsMod, the gate network by rgateMod (0, 1, 2, and
-// every other value as 3), the substrate network by rbodyMod; 1000 S ties where one is off.
+// every other value as 3), the substrate network by rbodyMod; nothing where one is off and its
+// nodes are merged (mergeTies).
 void bsim4v30::loadNetworks(const probevalue (&P)[10]) {
   const bsim4v30point& p = point;
-  auto tie = [&](int a, int b) __attribute__((always_inline)) {
-    conductance(a, b, 1, 1000, a, b, P);
-  };
   // TYPE V(x, sourcep) of the fourth probe k of a set
   auto bias = [&P, this](int k) {
     four u(TYPE * P[k].value);
     u.partial[3] = TYPE;
     return u;
   };
-  if (rdsMod == 0) {
-    tie(source, sourcep);
-    tie(drainp, drain);
-  } else {
+  if (rdsMod != 0) {
     const four vded = bias(pDrain) - widened(p.vds), Vses = bias(pSource);
     current(drain, drainp, TYPE * widened(p.gdtot) * vded, withDrain);
     current(source, sourcep, TYPE * widened(p.gstot) * Vses, withSource);
   }
-  if (rgateMod == 0) {
-    tie(gate, gatem);
-    tie(gatem, gatep);
-  } else if (rgateMod == 1) {
-    tie(gatep, gatem);
+  if (rgateMod == 1) {
     conductance(gate, gatem, 1, grgeltd, gate, gatep, P);
   } else if (rgateMod == 2) {
-    tie(gatep, gatem);
     const four vgeg = bias(pGate) - widened(p.vgs);
     current(gate, gatem, TYPE * widened(p.gcrg) * vgeg, withGate);
-  } else {
+  } else if (rgateMod != 0) {
     const four vgmg = bias(pGatem) - widened(p.vgs);
     current(gatem, gatep, TYPE * widened(p.gcrg) * vgmg, withGatem);
     conductance(gate, gatem, 1, grgeltd, gate, gatem, P);
   }
-  if (rbodyMod == 0) {
-    tie(bulk, bulkp);
-    tie(bulkp, sourceb);
-    tie(bulkp, drainb);
-  } else {
+  if (rbodyMod != 0) {
     conductance(sourceb, bulkp, -1, grbps, bulkp, sourceb, P);
     conductance(drainb, bulkp, -1, grbpd, bulkp, drainb, P);
     conductance(bulk, bulkp, 1, grbpb, bulk, bulkp, P);

@@ -183,6 +183,12 @@ void EKV26MOS::initializeModel() {
   couple({gate, bulk, Drain_int, Source_int});
   couple({drain, Drain_int});
   couple({source, Source_int});
+  const double sheet = Hdif * Rsh / (W + Dw) / Np;
+  seriesAbsent = sheet + Rdc == 0 && sheet + Rsc == 0;
+  if (seriesAbsent) {
+    merge(drain, Drain_int);
+    merge(source, Source_int);
+  }
   // the thermal quotients take Vc of this set-up: formed again at the next evaluation
   lastThermal = thermal{NAN, NAN, NAN, NAN};
   double Temp = getPropertyDouble("Temp");
@@ -521,8 +527,11 @@ void EKV26MOS::load(const loads& c, double Sth, double Sfl, const diodes& j) {
   constexpr int D = normal ? Drain_int : Source_int, S = normal ? Source_int : Drain_int;
   const double Rd = normal ? RDs : RSs, Rs = normal ? RSs : RDs;
   const double Gd = normal ? G_DS : G_SS, Gs = normal ? G_SS : G_DS;
-  current(drain, Drain_int, (voltage(drain) - voltage(Drain_int)) / Rd, {{P::dd, Gd}});
-  current(source, Source_int, (voltage(source) - voltage(Source_int)) / Rs, {{P::ss, Gs}});
+  // absent, they have merged their nodes (initializeModel)
+  if (!seriesAbsent) {
+    current(drain, Drain_int, (voltage(drain) - voltage(Drain_int)) / Rd, {{P::dd, Gd}});
+    current(source, Source_int, (voltage(source) - voltage(Source_int)) / Rs, {{P::ss, Gs}});
+  }
   current(D, S, type * c.Ids, core);
   // without one its stamp, 0 with no slopes, would take 0 from the drain side's current and add
   // 0 to the bulk's, which holds nothing yet: it is left out
@@ -547,6 +556,7 @@ void EKV26MOS::load(const loads& c, double Sth, double Sfl, const diodes& j) {
   charge(bulk, S, type * Q2, secondSet);
   whiteNoiseSource(D, S, Sth);
   flickerNoiseSource(D, S, Sfl, Af);
+  if (seriesAbsent) return;
   if (normal) {
     whiteNoiseSource(drain, Drain_int, FOURKT_RD);
     whiteNoiseSource(source, Source_int, FOURKT_RS);

@@ -92,6 +92,10 @@ public:
   // The set-up's values that the constants above do not show: CJ0_T and IS_T of the junctions,
   // and the thermal voltage times N and critical voltage by which Newton steps limit them.
   double CJ0_T = 0, IS_T = 0, junctionNVt = 0, junctionVcrit = 0;
+  // Whether the series resistances are absent (no sheet part, Rdc and Rsc 0): then drain and
+  // Drain_int, source and Source_int are one node each. Each pair takes RDs or RSs by the mode,
+  // so only both absent together make the pairs one.
+  bool seriesAbsent = false;
   // Products of the constants that an evaluation would otherwise form itself: the series
   // conductances 1 / RDs and 1 / RSs, Gamma sqrt(PHI_T), and at LEVEL 2 GAMMAa sqrt(PHI_T),
   // KP_T Np Weff, NsLeff_10^2, 1 / UCRIT_T, 2 Ibn, Iba / IBB_T and -IBB_T Lc; and the

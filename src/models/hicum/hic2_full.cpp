@@ -34,6 +34,7 @@ using shared = hicum::level2<hic2_full>;
 } // namespace
 
 void hic2_full::initializeModel() {
+  shared::mergeAbsentResistances(*this);
   mapped.valid = false;
   shared::refuseAtSetUp(*this);
 }

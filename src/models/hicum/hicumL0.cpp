@@ -47,7 +47,17 @@ template <class M> void hicumL0<M>::initializeModel() {
   punch("vptci", vptci, "vdci", vdci);
   if (cjcx0 > 0) punch("vptcx", vptcx, "vdcx", vdcx);
   if (cjs0 > 0) punch("vpts", vpts, "vds", vds);
+  mergeAbsentResistances();
   declareCouplings();
+}
+
+// A series resistance below 1 mOhm is absent and its two nodes are one: re (ei, e), rcx (ci, c),
+// and the base resistance (b, bi) where neither rbi0 nor rbx is present. The loading tests the
+// same values and stamps nothing across a merged pair.
+template <class M> void hicumL0<M>::mergeAbsentResistances() {
+  if (!(re >= smallResistance)) this->merge(ei, e);
+  if (!(rcx >= smallResistance)) this->merge(ci, c);
+  if (!(rbi0 >= smallResistance || rbx >= smallResistance)) this->merge(b, bi);
 }
 
 // The groups follow the loading in equations(): each current or charge ties its two nodes to
@@ -66,11 +76,11 @@ template <class M> void hicumL0<M>::declareCouplings() {
     this->couple({b, bi, ci, ei, t});
   else if (baseResistor && zetarbx != 0)
     this->couple({b, bi, t});
-  else
+  else if (baseResistor)
     this->couple({b, bi});
-  // the collector and emitter resistors (or their ties)
-  this->couple({ci, c});
-  this->couple({ei, e});
+  // the collector and emitter resistors (absent ones have merged their nodes)
+  if (rcx >= smallResistance) this->couple({ci, c});
+  if (re >= smallResistance) this->couple({ei, e});
   if (rcx >= smallResistance && zetarcx != 0) this->couple({ci, c, t});
   if (re >= smallResistance && zetare != 0) this->couple({ei, e, t});
   // the substrate transistor on V(b, ci) and V(s, ci); the substrate diode and charge
@@ -557,7 +567,7 @@ template <class M> inline void hicumL0<M>::equations() {
   if (!allZero(qjcxN)) this->charge(b, ci, qjcxN.unpacked(), outer);
   if (cbcpar != 0) this->charge(b, ci, cbcpar * pv(P::bci), {{P::bci, cbcpar}});
   if (cbepar != 0) this->charge(b, e, cbepar * pv(P::be), {{P::be, cbepar}});
-  const double Veie = pv(P::eie), Vcic = pv(P::cic), Vbbi = pv(P::bbi);
+  const double Veie = pv(P::eie), Vcic = pv(P::cic);
   // the series resistors on their two probes, V(t) first as the probe order has it
   static constexpr modelframe::probeset<2> atEiE{P::t, P::eie}, atCiC{P::t, P::cic};
   auto resistorCurrent = [](double u, const T1& R) {
@@ -566,16 +576,9 @@ template <class M> inline void hicumL0<M>::equations() {
     i.partial[1] = 1 / R.value;
     return i;
   };
-  if (re >= smallResistance) {
-    this->current(ei, e, resistorCurrent(Veie, x.Re), atEiE);
-  } else {
-    this->current(ei, e, Veie / shortResistance, {{P::eie, shortConductance}});
-  }
-  if (rcx >= smallResistance) {
-    this->current(ci, c, resistorCurrent(Vcic, x.Rcx), atCiC);
-  } else {
-    this->current(ci, c, Vcic / shortResistance, {{P::cic, shortConductance}});
-  }
+  // an absent resistance has merged its nodes (mergeAbsentResistances) and loads nothing
+  if (re >= smallResistance) this->current(ei, e, resistorCurrent(Veie, x.Re), atEiE);
+  if (rcx >= smallResistance) this->current(ci, c, resistorCurrent(Vcic, x.Rcx), atCiC);
   const bool baseResistor = rbi0 >= smallResistance || rbx >= smallResistance;
   if (baseResistor && x.Rbi0.value > 0) {
     // V(b, bi) / rb on the probes it depends on
@@ -589,8 +592,6 @@ template <class M> inline void hicumL0<M>::equations() {
     autodiff::dual<2> rb2(rb.value);
     rb2.partial[0] = rb.partial[3];
     this->current(b, bi, this->probeVoltage(base, 1) / rb2, base);
-  } else {
-    this->current(b, bi, Vbbi / shortResistance, {{P::bbi, shortConductance}});
   }
   // a junction's diode current and charge, where they have no other terms, depend on its own
   // voltage and V(t) alone: stamped on those two probes

@@ -314,6 +314,7 @@ protected:
 
 private:
   // The node groups of the contributions that these parameters load, at every set-up.
+  void mergeAbsentResistances();
   void declareCouplings();
   // calcVerilog's body (a virtual function cannot be built in two forms, nor a member of a
   // template: each version's evaluate is a specialisation that inlines the shared equations)

@@ -28,6 +28,13 @@ constexpr double kBoverQ = 8.617343326041431e-5, shortResistance = 1e-6, shortCo
 
 void hicumL2V2p1::initializeModel() {
   mapped.valid = false;
+  // an absent series resistance (not positive) makes its two nodes one; the loading below
+  // stamps nothing across them
+  if (!(rbx > 0)) merge(b, bp);
+  if (!(rbi0 > 0)) merge(bp, bi);
+  if (!(rcx > 0)) merge(ci, c);
+  if (!(re > 0)) merge(ei, e);
+  if (!(rsu > 0)) merge(si, s);
   if (tnom <= -273.15)
     cannotWork("tnom = %g Celsius (%g K) leaves the temperature mapping without a value", tnom,
                tnom + 273.15);
@@ -253,29 +260,24 @@ void hicumL2V2p1::calcVerilog() {
   charge(b, ci, qjcxB, bciSet);
 
   // ---- series elements and the thermal network ----
+  // an absent resistance has merged its nodes (initializeModel) and loads nothing
   auto resistor = [&](int from, int to, int k, double present, const T1& R) {
+    if (!(present > 0)) return;
     double u = pv(k);
-    if (present > 0)
-      current(from, to, u / R.value,
-              {{P::t, ((-u) * R.partial[0]) / R.value / R.value}, {k, 1 / R.value}});
-    else
-      current(from, to, u / shortResistance, {{k, shortConductance}});
+    current(from, to, u / R.value,
+            {{P::t, ((-u) * R.partial[0]) / R.value / R.value}, {k, 1 / R.value}});
   };
   resistor(b, bp, P::bbp, rbx, x.rbx);
   if (rbi0 > 0) {
     current(bp, bi, probeVoltage(P::bpbi) / widen(rbiC, core));
     charge(bp, bi, qrbi, core);
-  } else {
-    current(bp, bi, pv(P::bpbi) / shortResistance, {{P::bpbi, shortConductance}});
   }
   resistor(ci, c, P::cic, rcx, x.rcx);
   resistor(ei, e, P::eie, re, x.re);
-  const double Vsis = pv(P::sis);
   if (rsu > 0) {
+    const double Vsis = pv(P::sis);
     current(si, s, Vsis / rsu, {{P::sis, 1 / rsu}});
     charge(si, s, csu * Vsis, {{P::sis, csu}});
-  } else {
-    current(si, s, Vsis / shortResistance, {{P::sis, shortConductance}});
   }
   if (rth > 0) {
     current(t, gnd, Vt / rth, {{P::t, 1 / rth}});

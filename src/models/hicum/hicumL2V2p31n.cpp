@@ -32,6 +32,7 @@ using shared = hicum::level2<hicumL2V2p31n>;
 } // namespace
 
 void hicumL2V2p31n::initializeModel() {
+  shared::mergeAbsentResistances(*this);
   shared::refuseAtSetUp(*this);
   shared::refuseDelayWithoutT0(*this);
   Temp = getPropertyDouble("Temp");

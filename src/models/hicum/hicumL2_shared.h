@@ -380,37 +380,43 @@ template <class M> struct level2 {
     m.current(M::ei, M::ci, l.itr, core);
   }
 
+  // Where a series resistance is below 1 mOhm it is absent and its two nodes are one (set-up):
+  // rbx (b, bp), rbi0 (bp, bi), rcx (ci, c), re (ei, e), rsu (si, s). The loading below tests
+  // the same values and stamps nothing across a merged pair.
+  static void mergeAbsentResistances(M& m) {
+    if (!(m.rbx >= 1e-3)) m.merge(M::b, M::bp);
+    if (!(m.rbi0 >= 1e-3)) m.merge(M::bp, M::bi);
+    if (!(m.rcx >= 1e-3)) m.merge(M::ci, M::c);
+    if (!(m.re >= 1e-3)) m.merge(M::ei, M::e);
+    if (!(m.rsu >= 1e-3)) m.merge(M::si, M::s);
+  }
+
   // The internal base resistance rbi (over the core) as a current on V(bp, bi) and, where crbi
-  // is given, the charge crbi V(bp, bi) across it; without rbi0 a short.
+  // is given, the charge crbi V(bp, bi) across it; without rbi0 bp and bi are one node.
   static void baseResistance(M& m, const C4& rbi, const C4* crbi) {
     using P = typename M::P;
     static constexpr modelframe::probeset<5> base{P::biei, P::bici, P::ciei, P::t, P::bpbi};
+    if (!(m.rbi0 >= 1e-3)) return;
     const double Vbpbi = m.probeVoltage(P::bpbi).value;
-    if (m.rbi0 >= 1e-3) {
-      autodiff::dual<5> rb(rbi.value), u(Vbpbi);
-      for (int i = 0; i < 4; i++) rb.partial[i] = rbi.partial[i];
-      u.partial[4] = 1;
-      m.current(M::bp, M::bi, u / rb, base);
-      if (crbi) {
-        autodiff::dual<5> cr(crbi->value);
-        for (int i = 0; i < 4; i++) cr.partial[i] = crbi->partial[i];
-        m.charge(M::bp, M::bi, cr * u, base);
-      }
-    } else {
-      m.current(M::bp, M::bi, Vbpbi / shortResistance, {{P::bpbi, shortConductance}});
+    autodiff::dual<5> rb(rbi.value), u(Vbpbi);
+    for (int i = 0; i < 4; i++) rb.partial[i] = rbi.partial[i];
+    u.partial[4] = 1;
+    m.current(M::bp, M::bi, u / rb, base);
+    if (crbi) {
+      autodiff::dual<5> cr(crbi->value);
+      for (int i = 0; i < 4; i++) cr.partial[i] = crbi->partial[i];
+      m.charge(M::bp, M::bi, cr * u, base);
     }
   }
 
   // A resistance R of the mapping (with its slope by V(t)) on probe k from one node to another;
-  // one that is not present a short.
+  // one that is not present has merged its nodes and loads nothing.
   static void resistor(M& m, int from, int to, int k, bool present, const T1& R) {
     using P = typename M::P;
+    if (!present) return;
     double u = m.probeVoltage(k).value;
-    if (present)
-      m.current(from, to, u / R.value,
-                {{P::t, ((-u) * R.partial[0]) / R.value / R.value}, {k, 1 / R.value}});
-    else
-      m.current(from, to, u / shortResistance, {{k, shortConductance}});
+    m.current(from, to, u / R.value,
+              {{P::t, ((-u) * R.partial[0]) / R.value / R.value}, {k, 1 / R.value}});
   }
 
   // The collector and emitter series resistances, the substrate resistance with csu across it.
@@ -418,12 +424,10 @@ template <class M> struct level2 {
     using P = typename M::P;
     resistor(m, M::ci, M::c, P::cic, m.rcx >= 1e-3, x.rcx);
     resistor(m, M::ei, M::e, P::eie, m.re >= 1e-3, x.re);
-    const double Vsis = m.probeVoltage(P::sis).value;
     if (m.rsu >= 1e-3) {
+      const double Vsis = m.probeVoltage(P::sis).value;
       m.current(M::si, M::s, Vsis / m.rsu, {{P::sis, 1 / m.rsu}});
       m.charge(M::si, M::s, m.csu * Vsis, {{P::sis, m.csu}});
-    } else {
-      m.current(M::si, M::s, Vsis / shortResistance, {{P::sis, shortConductance}});
     }
   }
 
@@ -615,6 +619,7 @@ template <class M> struct level2 {
   // The set-up of v2.23 and v2.24: the refusals, "Temp", and without self-heating the mapping at
   // Temp that every evaluation takes, with its copy of zero slopes.
   static void setUpFixedMapping(M& m) {
+    mergeAbsentResistances(m);
     refuseAtSetUp(m);
     refuseDelayWithoutT0(m);
     m.Temp = m.getPropertyDouble("Temp");
