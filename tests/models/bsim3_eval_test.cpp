@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "capture.h"
+#include "circuit/node.h"
 #include "data/exceptionstack.h"
 #include "models/bsim3/bsim3v34.h"
 #include "models/frame/dual.h"
@@ -329,12 +330,13 @@ TEST(Bsim3Noise, OnlyWithNoimod4) {
   }
 }
 
-// Series resistances of 1000 S without noise where RSH * NRD is not positive; the thermal noise
-// 4kT G of a given one; the flicker power KF Ids^AF / (cox leff^2).
+// No series resistance (its nodes merged) and no noise where RSH * NRD is not positive; the
+// thermal noise 4kT G of a given one; the flicker power KF Ids^AF / (cox leff^2).
 TEST(Bsim3Noise, SeriesResistancesAndFlicker) {
   auto m = device<bsim3v34nMOS>({{"KF", 1e-26}, {"AF", 1.3}, {"RSH", 10}, {"NRD", 0}});
   evaluate(*m, bias(2, 1, 0));
-  EXPECT_EQ(1000, m->staticJacobian[D][D]);
+  EXPECT_EQ(0, m->staticJacobian[D][D]);
+  EXPECT_EQ(0, m->staticJacobian[D][DP]);
   EXPECT_EQ(0, m->whiteNoise[D][DP]);
   EXPECT_DOUBLE_EQ(5.5226012e-23 * m->Temp * 0.01, m->whiteNoise[SP][S]);
   double Ids = drawn(*m, DP);  // the drain junction (vbd = -1) draws some picoamperes

@@ -11,6 +11,7 @@
 
 #include "capture.h"
 #include "circuit/net.h"
+#include "circuit/node.h"
 #include "models/bsim3/bsim3v34.h"
 #include "models_support.h"
 #include "netlist_run.h"
@@ -247,8 +248,9 @@ TEST(Bsim3Report, EveryFrequencyRecordsTheLatestFields) {
   EXPECT_EQ(0.65, m.getOperatingPoint("vth0"));
 }
 
-// The series resistances on the external nodes: 1000 S where RSH * NRD (RSH * NRS) is not
-// positive, else its reciprocal; the gate draws no static current.
+// The series resistances on the external nodes: their reciprocals, and where RSH * NRD (RSH *
+// NRS) is not positive none, the internal node merged with its terminal (on its net, nothing
+// stamped across); the gate draws no static current.
 TEST(Bsim3Evaluation, SeriesResistancesHoldTheInternalNodes) {
   setup<bsim3v34nMOS> s({{"RSH", 5}, {"NRD", 4}});
   s.m->calcDC();
@@ -258,7 +260,12 @@ TEST(Bsim3Evaluation, SeriesResistancesHoldTheInternalNodes) {
   EXPECT_EQ(0, s.m->getY(bsim3v34::gate, bsim3v34::gate).real());
   setup<bsim3v34pMOS> p;
   p.m->calcDC();
-  EXPECT_EQ(1000, p.m->getY(bsim3v34::source, bsim3v34::source).real());
+  EXPECT_EQ(0, p.m->getY(bsim3v34::source, bsim3v34::source).real());
+  EXPECT_EQ(0, p.m->getY(bsim3v34::source, bsim3v34::sourcep).real());
+  EXPECT_STREQ(p.m->getNode(bsim3v34::source)->getName(),
+               p.m->getNode(bsim3v34::sourcep)->getName());
+  EXPECT_STRNE(s.m->getNode(bsim3v34::drain)->getName(),
+               s.m->getNode(bsim3v34::drainp)->getName());
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "capture.h"
+#include "circuit/node.h"
 #include "data/exceptionstack.h"
 #include "models/bsim4/bsim4v30.h"
 #include "models/frame/dual.h"
@@ -638,10 +639,13 @@ TEST(Bsim4Derivatives, EveryStampAgainstFiniteDifferences) {
   for (const configuration& c : configurations()) {
     SCOPED_TRACE(c.what);
     tevo_test::log_capture quiet;
+    // Steps of 1e-6: the gate-bulk tunnelling current, some 1e-21 A, rounds in its sums beyond
+    // what a step of 1e-7 can resolve, and with the ties of the switched-off networks merged no
+    // large entry shares its rows (bulk, gatep).
     auto n = make<bsim4v30nMOS>(c.given);
-    checkDerivatives(*n, mosBias(1), 8, 1e-5);
+    checkDerivatives(*n, mosBias(1), 8, 1e-5, 1e-6);
     auto p = make<bsim4v30pMOS>(with(c.given, {{"VTH0", -0.6}}));
-    checkDerivatives(*p, mosBias(-1), 8, 1e-5);
+    checkDerivatives(*p, mosBias(-1), 8, 1e-5, 1e-6);
   }
 }
 
@@ -687,21 +691,27 @@ TEST(Bsim4Loading, RowsAndVectorsSumToZero) {
     }
 }
 
-// rdsMod 0 ties drain and source to their inner nodes by 1000 S, rgateMod 0 the gate to gatem
-// and gatem to gatep, rbodyMod 0 bulk, sourceb and drainb to bulkp; none of the ties has noise.
-TEST(Bsim4Loading, TiesOfSwitchedOffNetworks) {
+// rdsMod 0 merges drain and source with their inner nodes, rgateMod 0 the gate with gatem and
+// gatem with gatep, rbodyMod 0 bulk, sourceb and drainb with bulkp: each on its terminal's net,
+// with nothing stamped between merged nodes (no current across a millivolt between them) and no
+// noise.
+TEST(Bsim4Loading, SwitchedOffNetworksMergeTheirNodes) {
   auto m = device<bsim4v30nMOS>({{"RGATEMOD", 0}});
+  const struct {
+    int terminal, inner;
+  } merged[] = {{D, DP}, {S, SP}, {G, GM}, {G, GP}, {B, BP}, {B, SB}, {B, DB}};
+  for (const auto& k : merged)
+    EXPECT_STREQ(m->getNode(k.terminal)->getName(), m->getNode(k.inner)->getName()) << k.inner;
   values v = bias(1, 0.5, -0.3);
   v[D] += 1e-3;
   evaluate(*m, v);
-  EXPECT_EQ(1000, m->staticJacobian[D][D]);
-  EXPECT_EQ(-1000, m->staticJacobian[D][DP]);
-  EXPECT_EQ(1000, m->staticJacobian[S][S]);
-  EXPECT_EQ(-1000, m->staticJacobian[S][SP]);
-  EXPECT_EQ(-1000, m->staticJacobian[G][GM]);
-  EXPECT_EQ(2000, m->staticJacobian[GM][GM]);
-  EXPECT_EQ(3000, m->staticJacobian[BP][BP]);
-  EXPECT_NEAR(1, drawn(*m, D), 1e-9);  // 1 mV over 1 mOhm
+  for (const auto& k : merged) {
+    EXPECT_EQ(0, m->staticJacobian[k.terminal][k.inner]) << k.inner;
+    EXPECT_EQ(0, m->staticJacobian[k.inner][k.terminal]) << k.inner;
+  }
+  EXPECT_EQ(0, m->staticJacobian[D][D]);
+  EXPECT_EQ(0, m->staticJacobian[GM][GM]);
+  EXPECT_EQ(0, drawn(*m, D));
   EXPECT_EQ(0, m->whiteNoise[D][DP]);
   EXPECT_EQ(0, m->whiteNoise[SP][S]);
 }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "circuit/node.h"
 #include "models/hicum/hic2_full.h"
 #include "hicum_support.h"
 #include "models_support.h"
@@ -240,13 +241,15 @@ TEST(Hic2Full, Loading) {
   v[M::c] += 0.05;
   v[M::b] += 0.02;
   v[M::s] -= 0.01;
-  // the defaults: shorts of 1e6 S without noise, the thermal node tied by 1e3 S, the
-  // minimum conductances across the internal junctions
+  // the defaults: the absent resistances' nodes merged (one net, nothing between them, no
+  // noise), the thermal node tied by 1e3 S, the minimum conductances across the internal
+  // junctions
   auto shorts = evaluated({{"ibeis", 0}, {"ibcis", 0}, {"c10", 0}}, v);
   for (auto ab : {std::make_pair(M::b, M::bp), std::make_pair(M::ci, M::c),
                   std::make_pair(M::ei, M::e), std::make_pair(M::si, M::s),
                   std::make_pair(M::bp, M::bi)}) {
-    EXPECT_EQ(-1e6, shorts->staticJacobian[ab.first][ab.second]) << ab.first;
+    EXPECT_EQ(0.0, shorts->staticJacobian[ab.first][ab.second]) << ab.first;
+    EXPECT_STREQ(shorts->getNode(ab.first)->getName(), shorts->getNode(ab.second)->getName());
     EXPECT_EQ(0.0, shorts->whiteNoise[ab.first][ab.second]) << ab.first;
   }
   EXPECT_EQ(1e3, shorts->staticJacobian[M::tnode][M::tnode]);

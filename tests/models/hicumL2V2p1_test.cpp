@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "circuit/node.h"
 #include "models/hicum/hicumL2V2p1.h"
 #include "hicum_support.h"
 #include "models_support.h"
@@ -242,13 +243,15 @@ TEST(HicumL2V2p1, Loading) {
   v[M::c] += 0.05;
   v[M::b] += 0.02;
   v[M::s] -= 0.01;
-  // missing elements are shorts of 1e6 S without noise, the thermal node included
+  // missing resistances merge their nodes (one net, nothing between them, no noise); the
+  // thermal node is tied to ground by 1e6 S
   auto shorts = evaluated({{"rbx", 0}, {"rcx", 0}, {"re", 0}, {"rsu", 0}, {"rth", 0}, {"rbi0", 0}},
                           v);
   for (auto ab : {std::make_pair(M::b, M::bp), std::make_pair(M::ci, M::c),
                   std::make_pair(M::ei, M::e), std::make_pair(M::si, M::s),
                   std::make_pair(M::bp, M::bi)}) {
-    EXPECT_EQ(-1e6, shorts->staticJacobian[ab.first][ab.second]) << ab.first;
+    EXPECT_EQ(0.0, shorts->staticJacobian[ab.first][ab.second]) << ab.first;
+    EXPECT_STREQ(shorts->getNode(ab.first)->getName(), shorts->getNode(ab.second)->getName());
     EXPECT_EQ(0.0, shorts->whiteNoise[ab.first][ab.second]) << ab.first;
   }
   EXPECT_EQ(1e6, shorts->staticJacobian[M::t][M::t]);

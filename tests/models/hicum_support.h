@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "circuit/node.h"
 #include "models_support.h"
 
 namespace models_test::hicumL0 {
@@ -162,7 +163,10 @@ template <class M> std::vector<keptRow> sharedKept() {
          auto at = models_test::evaluated<M>({{"rbx", 1e-3}}, v);
          auto below = models_test::evaluated<M>({{"rbx", 0.999e-3}}, v);
          EXPECT_NEAR(-1e3, at->staticJacobian[M::b][M::bp], 1e-9);
-         EXPECT_EQ(-1e6, below->staticJacobian[M::b][M::bp]);
+         // below it the resistance is absent: b and bp are one node, nothing between them
+         EXPECT_EQ(0.0, below->staticJacobian[M::b][M::bp]);
+         EXPECT_STREQ(below->getNode(M::b)->getName(), below->getNode(M::bp)->getName());
+         EXPECT_STRNE(at->getNode(M::b)->getName(), at->getNode(M::bp)->getName());
          EXPECT_GT(at->whiteNoise[M::b][M::bp], 0.0);
          EXPECT_EQ(0.0, below->whiteNoise[M::b][M::bp]);
        }},
@@ -349,7 +353,8 @@ inline void expectRecord(const define_t* def, const char* type, int count,
 // terminals; set up twice, it is set for AC, not for transient or harmonic balance.
 template <class M>
 void expectInternalNodes(const char* name, const std::vector<std::string>& internals) {
-  auto m = make<M>({}, name);
+  // every series resistance present: at 0 its nodes are merged, on their terminals' nets
+  auto m = make<M>({{"rbx", 10}, {"rbi0", 20}, {"rcx", 5}, {"re", 2}, {"rsu", 100}}, name);
   EXPECT_EQ(M::terminals + (int)internals.size(), m->getSize());
   m->initDC();
   m->initDC();

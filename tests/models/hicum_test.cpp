@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "analyses/transient.h"
+#include "circuit/node.h"
 #include "models/hicum/hic0_full.h"
 #include "models/hicum/hicumL0V1p2.h"
 #include "models/hicum/hicumL0V1p2g.h"
@@ -226,11 +227,13 @@ template <class M> void checkLoading() {
   v[M::c] = 1.82;
   v[M::b] = 1.06;
   auto d = evaluated<M>({}, v);
-  // defaults: 1e-6 Ohm ties at e-ei, c-ci, b-bi, 1000 W/K at t (driven at 2 K), no resistor
-  // noise
-  EXPECT_EQ(-1e6, d->staticJacobian[M::e][M::ei]);
-  EXPECT_EQ(-1e6, d->staticJacobian[M::c][M::ci]);
-  EXPECT_EQ(-1e6, d->staticJacobian[M::b][M::bi]);
+  // defaults: e-ei, c-ci and b-bi merged (one net each, nothing between them), 1000 W/K at t
+  // (driven at 2 K), no resistor noise
+  for (auto ab : {std::make_pair(M::e, M::ei), std::make_pair(M::c, M::ci),
+                  std::make_pair(M::b, M::bi)}) {
+    EXPECT_EQ(0.0, d->staticJacobian[ab.first][ab.second]) << ab.second;
+    EXPECT_STREQ(d->getNode(ab.first)->getName(), d->getNode(ab.second)->getName());
+  }
   EXPECT_EQ(1 / 0.001, d->staticJacobian[M::t][M::t]);
   EXPECT_EQ(0.0, d->whiteNoise[M::b][M::bi]);
   EXPECT_EQ(0.0, d->whiteNoise[M::ci][M::c]);
@@ -238,13 +241,15 @@ template <class M> void checkLoading() {
   EXPECT_EQ(0.0, d->flickerNoise[M::bi][M::ei]);
   EXPECT_EQ(1.0, d->flickerExponent[M::bi][M::ei]);
 
-  // re at the threshold is a resistor with noise, below it a tie without
+  // re at the threshold is a resistor with noise, below it absent (merged, without noise)
   auto r = evaluated<M>({{"re", 0.001}, {"Temp", 27}, {"tnom", 27}}, v);
   EXPECT_NEAR(-1000, r->staticJacobian[M::e][M::ei], 1e-9);
   double T = (27 + 273.15) + 2.0;
   EXPECT_NEAR(5.5226012e-23 * T / 0.001, r->whiteNoise[M::ei][M::e], 1e-12 * 1.7e-18);
   auto tie = evaluated<M>({{"re", 0.0009}}, v);
-  EXPECT_EQ(-1e6, tie->staticJacobian[M::e][M::ei]);
+  EXPECT_EQ(0.0, tie->staticJacobian[M::e][M::ei]);
+  EXPECT_STREQ(tie->getNode(M::e)->getName(), tie->getNode(M::ei)->getName());
+  EXPECT_STRNE(r->getNode(M::e)->getName(), r->getNode(M::ei)->getName());
   EXPECT_EQ(0.0, tie->whiteNoise[M::ei][M::e]);
 
   // without flicker noise and with small resistances, only the shot noise of the inner

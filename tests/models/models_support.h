@@ -193,9 +193,10 @@ inline double uniform(std::mt19937& gen, double lo, double hi) {
   return std::uniform_real_distribution<double>(lo, hi)(gen);
 }
 
-// Every Jacobian of m against finite differences at `points` bias points drawn by draw.
+// Every Jacobian of m against finite differences at `points` bias points drawn by draw, with
+// steps of step * max(1, |v|).
 inline void checkDerivatives(tevo::modelframe& m, const drawer& draw, int points = 25,
-                             double rel = 1e-6) {
+                             double rel = 1e-6, double step = 1e-7) {
   std::mt19937 gen(20240717);
   m.initHB(0);
   tevo_test::fd_model hbI = tevo_test::hbStamps(m, 'I'), hbQ = tevo_test::hbStamps(m, 'Q');
@@ -204,12 +205,12 @@ inline void checkDerivatives(tevo::modelframe& m, const drawer& draw, int points
     values v = draw(gen);
     ASSERT_EQ((int)v.size(), m.getSize());
     std::string at = "at point " + std::to_string(p);
-    tevo_test::expectJacobian("HB currents " + at, hbI, v, rel);
-    tevo_test::expectJacobian("HB charges " + at, hbQ, v, rel);
+    tevo_test::expectJacobian("HB currents " + at, hbI, v, rel, step);
+    tevo_test::expectJacobian("HB charges " + at, hbQ, v, rel, step);
     expectProducts("HB " + at, m, v);
     m.initDC();  // the DC flags again: companion currents in I
-    tevo_test::expectJacobian("DC currents " + at, dc, v, rel);
-    if (m.modelShape().ncharges > 0) tevo_test::expectJacobian("TR charges " + at, tr, v, rel);
+    tevo_test::expectJacobian("DC currents " + at, dc, v, rel, step);
+    if (m.modelShape().ncharges > 0) tevo_test::expectJacobian("TR charges " + at, tr, v, rel, step);
     m.initHB(0);
   }
 }
