@@ -19,9 +19,9 @@ inline constexpr double kB = 1.3806503e-23, qe = 1.602176462e-19;
 inline constexpr double lowestTemperature = 173.14999999999998, highestTemperature = 600;
 // the peak factor of the base-collector and substrate junctions, and the hyperbolic smoothing
 inline constexpr double peak = 2.4, smoothing = 1.921812;
-// the fixed connections: 1e-12 S across the junctions, 1e-6 Ohm for a series resistance below
-// 0.001 Ohm, 1/0.001 W/K to ground for a thermal node without self-heating
-inline constexpr double junctionLeak = 1e-12, shortResistance = 1e-6, shortConductance = 1000000;
+// the fixed connections: 1e-12 S across the junctions, 1/0.001 W/K to ground for a thermal node
+// without self-heating; a series resistance below 0.001 Ohm is absent (its nodes merged)
+inline constexpr double junctionLeak = 1e-12;
 inline constexpr double smallResistance = 0.001;
 
 // x as a dual whose only slope, that of a dual by V(t), sits at place `at`.
