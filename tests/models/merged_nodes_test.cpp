@@ -1,8 +1,9 @@
 // Merged nodes of the model frame: where a series resistance is absent its two nodes are one net
 // (no internal unknown, no tie), in the solver's results as in the model's own currents. HICUM
 // level 2 at its defaults (rbx = rbi0 = rcx = re = rsu = 0) joins bp and bi to b, ci to c, ei
-// to e and si to s; with a tie of 1e6 S in their place the junction conductance of a Gummel
-// sweep below 0.6 V is lost in the rounding of the tie's diagonal.
+// to e and si to s, level 0 bi to b, ci to c and ei to e; with a tie of 1e6 S in their place
+// the junction conductance of a Gummel sweep below 0.6 V is lost in the rounding of the tie's
+// diagonal.
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -16,7 +17,10 @@
 #include "circuit/net.h"
 #include "circuit/node.h"
 #include "models/bsim3/bsim3v34.h"
+#include "models/ekv/EKV26MOS.h"
+#include "models/hicum/hic0_full.h"
 #include "models/hicum/hic2_full.h"
+#include "models/hicum/hicumL0V1p3.h"
 #include "models/hicum/hicumL2V2p31n.h"
 #include "models_support.h"
 
@@ -39,21 +43,40 @@ std::string gummel(const std::vector<prop>& given, const std::string& values) {
          ".SW:SW1 Sim=\"DC1\" Type=\"list\" Param=\"Vbe\" Values=\"" + values + "\"\n";
 }
 
+// The nodes of a transistor on each of the nets b, c, e and s where its series resistances are
+// absent, the terminal first.
+struct netNodes {
+  std::vector<int> base, collector, emitter, substrate;
+};
+template <class M> netNodes level2Nets() {
+  return {{M::b, M::bp, M::bi}, {M::c, M::ci}, {M::e, M::ei}, {M::s, M::si}};
+}
+template <class M> netNodes level0Nets() {
+  return {{M::b, M::bi}, {M::c, M::ci}, {M::e, M::ei}, {M::s}};
+}
+
 // What the model itself draws from the nets of b and c at V(b, e) = Vbe (V(b, c) = 0), each net
 // the sum over the nodes on it: the currents the solver's sources must deliver.
 struct drawnCurrents {
   double base, collector;
 };
-template <class M> drawnCurrents ownCurrents(const std::vector<prop>& given, double Vbe) {
+template <class M>
+drawnCurrents ownCurrents(const std::vector<prop>& given, double Vbe, const netNodes& nets) {
   auto m = make<M>(given);
   m->initDC();
   values v((std::size_t)m->getSize(), 0.0);
-  v[M::e] = v[M::ei] = Ve;
-  v[M::b] = v[M::bp] = v[M::bi] = v[M::c] = v[M::ci] = Ve + Vbe;
-  v[M::s] = v[M::si] = Vs;
+  for (int x : nets.emitter) v[x] = Ve;
+  for (const std::vector<int>* net : {&nets.base, &nets.collector})
+    for (int x : *net) v[x] = Ve + Vbe;
+  for (int x : nets.substrate) v[x] = Vs;
   evaluateAsHB(*m, v);
-  return {drawn(*m, M::b) + drawn(*m, M::bp) + drawn(*m, M::bi),
-          drawn(*m, M::c) + drawn(*m, M::ci)};
+  drawnCurrents d = {0, 0};
+  for (int x : nets.base) d.base += drawn(*m, x);
+  for (int x : nets.collector) d.collector += drawn(*m, x);
+  return d;
+}
+template <class M> drawnCurrents ownCurrents(const std::vector<prop>& given, double Vbe) {
+  return ownCurrents<M>(given, Vbe, level2Nets<M>());
 }
 
 tevo::circuit* instance(const tevo_test::netlist_run& run, const std::string& name) {
@@ -79,8 +102,9 @@ gummelCurrents currents(const tevo_test::netlist_run& run) {
 }
 
 // The solver's currents are the model's own to rounding, the base current rises with V(b, e),
-// and the five merged nodes are on their terminals' nets.
-template <class M> void expectGummel() {
+// and the merged nodes are on their terminals' nets.
+template <class M> void expectGummel(const netNodes& nets) {
+  SCOPED_TRACE(M::definition()->type);
   const double points[] = {0.35, 0.4, 0.45, 0.5};
   tevo_test::netlist_run run;
   ASSERT_TRUE(run.run(gummel<M>({}, "[0.35; 0.4; 0.45; 0.5]"))) << run.error();
@@ -88,7 +112,7 @@ template <class M> void expectGummel() {
   const gummelCurrents got = currents(run);
   ASSERT_EQ(4u, got.base.size());
   for (int i = 0; i < 4; i++) {
-    const drawnCurrents own = ownCurrents<M>({}, points[i]);
+    const drawnCurrents own = ownCurrents<M>({}, points[i], nets);
     EXPECT_NEAR(own.base, got.base[i], 1e-9 * std::fabs(own.base)) << "Ib at " << points[i];
     EXPECT_NEAR(own.collector, got.collector[i], 1e-9 * std::fabs(own.collector))
         << "Ic at " << points[i];
@@ -98,16 +122,15 @@ template <class M> void expectGummel() {
   }
   tevo::circuit* q = instance(run, "Q1");
   ASSERT_NE(nullptr, q);
-  EXPECT_EQ("b", nodeName(q, M::bp));
-  EXPECT_EQ("b", nodeName(q, M::bi));
-  EXPECT_EQ("c", nodeName(q, M::ci));
-  EXPECT_EQ("e", nodeName(q, M::ei));
-  EXPECT_EQ("s", nodeName(q, M::si));
+  for (const std::vector<int>* net : {&nets.base, &nets.collector, &nets.emitter, &nets.substrate})
+    for (int x : *net) EXPECT_EQ(nodeName(q, net->front()), nodeName(q, x)) << x;
 }
 
-TEST(MergedNodes, HicumL2GummelAtDefaults) {
-  expectGummel<tevo::hicumL2V2p31n>();
-  expectGummel<tevo::hic2_full>();
+TEST(MergedNodes, HicumGummelAtDefaults) {
+  expectGummel<tevo::hicumL2V2p31n>(level2Nets<tevo::hicumL2V2p31n>());
+  expectGummel<tevo::hic2_full>(level2Nets<tevo::hic2_full>());
+  expectGummel<tevo::hic0_full>(level0Nets<tevo::hic0_full>());
+  expectGummel<tevo::hicumL0V1p3>(level0Nets<tevo::hicumL0V1p3>());
 }
 
 // Chains of merges: with rbx and rbi0 both absent bp and bi join b; with rbx present alone bi
@@ -226,6 +249,42 @@ TEST(MergedNodes, EveryAnalysisMatchesMilliohmResistances) {
         EXPECT_NEAR(0, std::abs(a[i] - b[i]), 1e-4 * size) << name << " at " << i;
     }
   }
+}
+
+// MOSFETs whose series resistances are absent (BSIM3 without RSH, EKV without a sheet part and
+// contact resistances): each inner node on its terminal's net, and the drain current below the
+// threshold the model's own, every terminal off ground. A tie of 1000 S (BSIM3) or 1e9 S (EKV)
+// in their place carries rounding of 1e-13 A (1e-7 A) into it.
+template <class M> void expectMosfetDrainCurrent(const std::vector<prop>& given) {
+  SCOPED_TRACE(M::definition()->type);
+  const double Vd = 1.3, Vg = 0.55, Vs = 0.3, Vb = 0.2;
+  tevo_test::netlist_run run;
+  const std::string text = "Vdc:VD d gnd U=\"" + number(Vd) + "\"\nVdc:VG g gnd U=\"" +
+                           number(Vg) + "\"\nVdc:VS s gnd U=\"" + number(Vs) +
+                           "\"\nVdc:VB b gnd U=\"" + number(Vb) + "\"\n" +
+                           line(M::definition(), "M1", {"d", "g", "s", "b"}, given) + ".DC:DC1\n";
+  expectRun(run, text);
+  const double got = -first(run, "VD.I");
+  auto m = make<M>(given);
+  m->initDC();
+  values v((std::size_t)m->getSize(), 0.0);
+  v[0] = v[4] = Vd;
+  v[1] = Vg;
+  v[2] = v[5] = Vs;
+  v[3] = Vb;
+  evaluateAsHB(*m, v);
+  const double own = drawn(*m, 0) + drawn(*m, 4);
+  EXPECT_GT(own, 1e-12);
+  EXPECT_NEAR(own, got, 1e-9 * own);
+  tevo::circuit* q = instance(run, "M1");
+  ASSERT_NE(nullptr, q);
+  EXPECT_EQ("d", nodeName(q, 4));
+  EXPECT_EQ("s", nodeName(q, 5));
+}
+
+TEST(MergedNodes, MosfetDrainCurrentBelowThreshold) {
+  expectMosfetDrainCurrent<tevo::bsim3v34nMOS>({});
+  expectMosfetDrainCurrent<tevo::EKV26MOS>({{"Hdif", 0}});
 }
 
 } // namespace
