@@ -716,6 +716,34 @@ TEST(Bsim4Loading, SwitchedOffNetworksMergeTheirNodes) {
   EXPECT_EQ(0, m->whiteNoise[SP][S]);
 }
 
+// With the networks on, an absent resistance merges its nodes too: the electrode without RSHG
+// (rgateMod 1: gate, gatem and gatep one node), body resistances below 1 mOhm (RBPS and RBSB:
+// sourceb, bulkp and bulk one node); RBPB between bulk and bulkp, merged by those two, loads
+// nothing, while RBPD and RBDB keep drainb apart.
+TEST(Bsim4Loading, AbsentResistancesOfNetworksMergeTheirNodes) {
+  tevo_test::log_capture quiet;  // the electrode's reset is reported
+  auto m = device<bsim4v30nMOS>(
+      {{"RGATEMOD", 1}, {"RSHG", 0}, {"RBODYMOD", 1}, {"RBPS", 0}, {"RBSB", 5e-4}});
+  const struct {
+    int a, b;
+    bool one;
+  } pairs[] = {{G, GM, true},  {G, GP, true},  {B, SB, true},
+               {B, BP, true},  {B, DB, false}, {DB, BP, false}};
+  for (const auto& k : pairs)
+    EXPECT_EQ(k.one, std::string(m->getNode(k.a)->getName()) == m->getNode(k.b)->getName())
+        << k.a << " " << k.b;
+  values v = bias(1, 0.5, -0.3);
+  v[G] += 1e-3;
+  v[B] += 1e-3;
+  evaluate(*m, v);
+  for (const auto& k : pairs)
+    if (k.one) {
+      EXPECT_EQ(0, m->staticJacobian[k.a][k.b]) << k.a << " " << k.b;
+    }
+  EXPECT_EQ(0, drawn(*m, G));
+  EXPECT_LT(m->staticJacobian[B][DB], 0);  // RBDB, present
+}
+
 // ---- modes and channel types ---------------------------------------------------------------
 
 // Exchanging drain and source of a symmetric device with substrate current and GIDL mirrors

@@ -76,6 +76,8 @@ namespace tevo {
 // The prepared model values: named as the evaluation reads them; all cleared at the start of
 // every preparation, so that a value a step leaves unassigned is 0, never a left-over.
 struct bsim4v30values {
+  // the gate electrode's resistance is not positive (grgeltd then 1000 S, its nodes merged)
+  bool noElectrode = false;
   // polarity, temperatures, modes, oxide and junction values at temperature
   double TYPE = 0, T = 0, Tnom = 0, TRatio = 0, Vtm = 0, mobMod = 0, rdsMod = 0, rgateMod = 0,
          igcMod = 0, igbMod = 0, dioMod = 0, capMod = 0, rbodyMod = 0, toxe = 0, toxp = 0, cox = 0,
@@ -289,6 +291,12 @@ private:
 
   // The groups of nodes among which the loading of these modes writes Jacobian entries.
   void mergeTies();
+  // the body resistances RBPS, RBPD, RBPB, RBSB and RBDB between their nodes, and whether each
+  // loads (not absent, its nodes not merged); whether the gate electrode's grgeltd loads
+  static constexpr int bodyNodes[5][2] = {
+      {sourceb, bulkp}, {drainb, bulkp}, {bulk, bulkp}, {bulk, sourceb}, {bulk, drainb}};
+  bool bodyLoaded[5] = {true, true, true, true, true};
+  bool electrodeLoaded = true;
   void declareCouplings();
   void limitSteps(probevalue (&P)[10]);
   void entry(const probevalue (&P)[10]);

@@ -338,19 +338,29 @@ four widened(const bsim4v30point::core& x) {
 
 // Where a mode leaves a network out its nodes are one (no internal node, no tie): the
 // diffusion resistances with rdsMod 0, the gate's electrode and mid-gate with rgateMod 0, the
-// mid-gate and gatep with 1 and 2, the substrate network with rbodyMod 0.
+// mid-gate and gatep with 1 and 2, the substrate network with rbodyMod 0. So are the nodes of an
+// absent resistance: the electrode's without a positive RSHG term (rgateMod 1 and 3), a body
+// resistance below 1 mOhm (rbodyMod 1); a present one whose nodes merges have joined loads
+// nothing either.
 void bsim4v30::mergeTies() {
   if (rdsMod == 0) {
     merge(source, sourcep);
     merge(drain, drainp);
   }
-  if (rgateMod == 0) merge(gate, gatem);
-  if (rgateMod >= 0 && rgateMod <= 2) merge(gatem, gatep);
+  const bool electrode = rgateMod != 0 && rgateMod != 2;
+  if (rgateMod == 0 || (electrode && noElectrode)) merge(gate, gatem);
+  if (rgateMod == 0 || rgateMod == 1 || rgateMod == 2) merge(gatem, gatep);
+  electrodeLoaded = electrode && !noElectrode;
   if (rbodyMod == 0) {
     merge(bulk, bulkp);
     merge(bulkp, sourceb);
     merge(bulkp, drainb);
+    return;
   }
+  const double R[5] = {RBPS, RBPD, RBPB, RBSB, RBDB};
+  for (int k = 0; k < 5; k++)
+    if (R[k] < 0.001) merge(bodyNodes[k][0], bodyNodes[k][1]);
+  for (int k = 0; k < 5; k++) bodyLoaded[k] = !merged(bodyNodes[k][0], bodyNodes[k][1]);
 }
 
 // The diffusion resistances by rdsMod, the gate network by rgateMod (0, 1, 2, and
@@ -370,21 +380,21 @@ void bsim4v30::loadNetworks(const probevalue (&P)[10]) {
     current(source, sourcep, TYPE * widened(p.gstot) * Vses, withSource);
   }
   if (rgateMod == 1) {
-    conductance(gate, gatem, 1, grgeltd, gate, gatep, P);
+    if (electrodeLoaded) conductance(gate, gatem, 1, grgeltd, gate, gatep, P);
   } else if (rgateMod == 2) {
     const four vgeg = bias(pGate) - widened(p.vgs);
     current(gate, gatem, TYPE * widened(p.gcrg) * vgeg, withGate);
   } else if (rgateMod != 0) {
     const four vgmg = bias(pGatem) - widened(p.vgs);
     current(gatem, gatep, TYPE * widened(p.gcrg) * vgmg, withGatem);
-    conductance(gate, gatem, 1, grgeltd, gate, gatem, P);
+    if (electrodeLoaded) conductance(gate, gatem, 1, grgeltd, gate, gatem, P);
   }
   if (rbodyMod != 0) {
-    conductance(sourceb, bulkp, -1, grbps, bulkp, sourceb, P);
-    conductance(drainb, bulkp, -1, grbpd, bulkp, drainb, P);
-    conductance(bulk, bulkp, 1, grbpb, bulk, bulkp, P);
-    conductance(bulk, sourceb, 1, grbsb, bulk, sourceb, P);
-    conductance(bulk, drainb, 1, grbdb, bulk, drainb, P);
+    if (bodyLoaded[0]) conductance(sourceb, bulkp, -1, grbps, bulkp, sourceb, P);
+    if (bodyLoaded[1]) conductance(drainb, bulkp, -1, grbpd, bulkp, drainb, P);
+    if (bodyLoaded[2]) conductance(bulk, bulkp, 1, grbpb, bulk, bulkp, P);
+    if (bodyLoaded[3]) conductance(bulk, sourceb, 1, grbsb, bulk, sourceb, P);
+    if (bodyLoaded[4]) conductance(bulk, drainb, 1, grbdb, bulk, drainb, P);
   }
 }
 

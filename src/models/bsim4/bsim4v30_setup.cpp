@@ -781,6 +781,7 @@ void bsim4v30::resistancesAndLayout(working& w) {
     grbdb = g(RBDB), grbpb = g(RBPB), grbps = g(RBPS), grbsb = g(RBSB), grbpd = g(RBPD);
   }
   const double R = RSHG * (XGW + weffCJ / 3 / NGCON) / (NGCON * nf * (w.Ldrn - XGL));
+  noElectrode = !(R > 0);
   if (R > 0) {
     grgeltd = 1 / R;
   } else {

@@ -417,6 +417,8 @@ protected:
   // Nodes a and b (not ground, not both terminals) are one node: the series resistance between
   // them is absent. In a set-up step; merges that chain join all their nodes.
   void merge(int a, int b);
+  // Whether the merges of this set-up have joined a and b (in a set-up step).
+  bool merged(int a, int b) const;
 
   // Records each (name, value) as an operating point of the instance, in the order given.
   struct namedvalue {
@@ -486,8 +488,6 @@ private:
   int mergedRoot(int x) const;
   // After the set-up steps: the merged internal nodes on the nets of the nodes they join.
   void nameMergedNodes();
-  // Whether set-up merged a and b (until initModel ends).
-  bool merged(int a, int b) const;
   // After the set-up steps: the declared groups with the pairs every model couples, as the
   // class's set of them (none where nothing was declared).
   void finishCouplings();
