@@ -74,8 +74,8 @@
 // 33 steps, with the perimeters, areas, diffusion resistances and diode limits taken from the
 // layout functions and no message), with the counter "bytes" (the object and its own arrays, not
 // its property map); one evaluation (initVerilog and calcVerilog) as a transient step makes it,
-// n- and p-channel, in saturation, every property at its default (capMod 2, rgateMod 2, the 1000 S
-// ties of rdsMod 0 and rbodyMod 0, noise), with "bytes" and "array_bytes" (storageSize).
+// n- and p-channel, in saturation, every property at its default (capMod 2, rgateMod 2, the
+// merged nodes of rdsMod 0 and rbodyMod 0, noise), with "bytes" and "array_bytes" (storageSize).
 //
 // The memory of 10,000 instances, each with its properties at their defaults and set up for a
 // transient (initTR), of the largest model by bytes per instance ("dmux4to16": 53 nodes) and of

@@ -336,8 +336,8 @@ TEST(HicumLater, EveryAnalysis) {
   }
 }
 
-// At their defaults the series resistances are shorts of 1e-6 Ohm: harmonic balance of a 0.1 mV
-// stage balances the nodes they tie, and its fundamental is the small-signal gain of AC.
+// At their defaults the series resistances are absent, their nodes merged: harmonic balance of a
+// 0.1 mV stage balances the merged nets, and its fundamental is the small-signal gain of AC.
 TEST(HicumLater, HarmonicBalanceAtTheDefaultsMatchesAc) {
   for (const define_t* def : {hicumL0V1p2g::definition(), hicumL0V1p3::definition()}) {
     SCOPED_TRACE(def->type);

@@ -210,7 +210,8 @@ inline void checkDerivatives(tevo::modelframe& m, const drawer& draw, int points
     expectProducts("HB " + at, m, v);
     m.initDC();  // the DC flags again: companion currents in I
     tevo_test::expectJacobian("DC currents " + at, dc, v, rel, step);
-    if (m.modelShape().ncharges > 0) tevo_test::expectJacobian("TR charges " + at, tr, v, rel, step);
+    if (m.modelShape().ncharges > 0)
+      tevo_test::expectJacobian("TR charges " + at, tr, v, rel, step);
     m.initHB(0);
   }
 }

@@ -25,8 +25,8 @@
 // V(gate, sourcep), V(drainp, sourcep), V(bulk, sourcep) (the partials in one vector, vdual.h,
 // with the results of dual<3>), the stages of one voltage or quantity alone (the effective bulk
 // voltage and what follows from it, the junctions, the overlaps, the charge centroids) on duals
-// with one slope, and loads the two series resistances as linear currents (1000 S where
-// RSH * NRD or RSH * NRS is not positive, then without noise). The
+// with one slope, and loads the two series resistances as linear currents (where RSH * NRD or
+// RSH * NRS is not positive none: its two nodes are merged, without noise). The
 // channel current flows from the acting drain to the acting source (drainp and sourcep, exchanged
 // where vds < 0), the substrate current from the acting drain into the bulk; the junctions stay on
 // their physical sides. Charges are one-node charges on gate, drainp and bulk, with sourcep

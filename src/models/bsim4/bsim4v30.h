@@ -317,8 +317,8 @@ private:
   void loadNetworks(const probevalue (&P)[10]);
   void loadCharges();
   void noiseSources();
-  // A current from a to b of s g (V(x) - V(y)) over the probes of x and y; the 1000 S ties with
-  // s = 1, g = 1000, x = a, y = b.
+  // A current from a to b of s g (V(x) - V(y)) over the probes of x and y: grgeltd and the body
+  // resistances.
   void conductance(int a, int b, double s, double g, int x, int y, const probevalue (&P)[10]);
 
   // the Newton limiting: critical voltages of the junctions, and what the last evaluation took

@@ -210,9 +210,10 @@ constexpr int probeOf[11] = {bsim4v30::pDrain,   bsim4v30::pGate,    bsim4v30::p
 
 // The node groups the loading below ties, by the modes. A current or charge from a to b over
 // probes V(x, sourcep) ties a and b with each x and with sourcep. A constant conductance between
-// two nodes (grgeltd, a body resistance) writes nothing in sourcep's column, its two slopes cancelling
-// exactly, so it ties its own two nodes only. Every terminal lies in a group of its own with the
-// channel's nodes: no quantity ties two terminals, nor sourceb and drainb.
+// two nodes (grgeltd, a body resistance) writes nothing in sourcep's column, its two slopes
+// cancelling exactly, so it ties its own two nodes only. Every terminal lies in a group of its
+// own with the channel's nodes: no quantity ties two terminals, nor sourceb and drainb. Merged
+// nodes (mergeTies) need no group between them.
 void bsim4v30::declareCouplings() {
   // the channel and substrate currents, GIDL, GISL and the intrinsic charges
   couple({drainp, gatep, bulkp, sourcep});
@@ -292,7 +293,7 @@ inline __attribute__((always_inline)) void bsim4v30::loadCurrents() {
 }
 
 // s TYPE g TYPE (V(x) - V(y)) is s g (V(x) - V(y)) for both channel types: a row of a constant
-// conductance, as a tie of 1000 S, is the same for both. Inlined, so that its nodes and probes
+// conductance, as grgeltd, is the same for both. Inlined, so that its nodes and probes
 // are constants and the choice of its form folds away; the probes go in ascending order, as
 // sorted slopes would.
 inline __attribute__((always_inline)) void bsim4v30::conductance(int a, int b, double s, double g,
