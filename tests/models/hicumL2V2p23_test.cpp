@@ -174,8 +174,8 @@ TEST(HicumL2V2p23, Noise) {
   EXPECT_EQ(3.204352924e-19 * 2e-3, reverse->whiteNoise[M::bi][M::ci]);
   EXPECT_NEAR(reverse->whiteNoise[M::bi][M::ci], forward->whiteNoise[M::bi][M::ci], 1e-30);
 
-  // the correlation network: ibei's shot noise at n1 and into bi-ei, it's at n2 and into ci-ei
-  // through the charge alone
+  // the correlation network: ibei's shot noise at n1 and into bi-ei, it's at n2 and into ci-ei,
+  // the charges delaying and correlating them
   values v = bias(0.85, -1);
   auto m = evaluated({{"alit", 0.4}, {"t0", 1e-12}}, v);
   tevo::matrix cy = m->calcMatrixCy(1e6);
@@ -184,9 +184,9 @@ TEST(HicumL2V2p23, Noise) {
   EXPECT_DOUBLE_EQ(3.204352924e-19 * m->it / norm, cy(M::n2, M::n2).real());
   EXPECT_EQ(-1.0, m->staticJacobian[M::ei][M::n1]);
   EXPECT_EQ(1.0, m->staticJacobian[M::bi][M::n1]);
-  EXPECT_EQ(0.0, m->staticJacobian[M::ci][M::n2]);
+  EXPECT_EQ(1.0, m->staticJacobian[M::ci][M::n2]);
   const double K = m->betadc / 2 * 0.4 * m->Tf * 0.4 * m->Tf;
-  EXPECT_DOUBLE_EQ(1 + K, m->dynamicJacobian[M::ci][M::n2]);
+  EXPECT_DOUBLE_EQ(K, m->dynamicJacobian[M::ci][M::n2]);
   EXPECT_DOUBLE_EQ(-m->betadc * 0.4 * m->Tf, m->dynamicJacobian[M::ci][M::n1]);
 
   // a transient evaluation leaves the network's charges out: n1 and n2 stay at 0 V there
@@ -222,6 +222,12 @@ TEST(HicumL2V2p23, EveryAnalysis) {
                 {"c10", 3e-30}, {"qp0", 2e-14}, {"rbx", 5}, {"re", 1}, {"rcx", 5},
                 {"cth", 1e-11}, {"flnqs", flnqs}, {"alit", 0.3}, {"alqf", 0.2}}));
   }
+}
+
+// The correlation network delays and correlates the shot noise of the base and transfer
+// currents; the noise itself is there at every frequency.
+TEST(HicumL2V2p23, ShotNoiseOfAStageIsFlat) {
+  hicumL2::expectFlatShotNoise<M>({{"c10", 2e-30}, {"qp0", 2e-14}, {"alit", 0.4}, {"t0", 1e-12}}, 0.8);
 }
 
 } // namespace

@@ -306,17 +306,16 @@ TEST(HicumL2V2p24, Noise) {
   EXPECT_EQ(-3e-4, reverse->ibci);
   EXPECT_EQ(3.204352924e-19 * 3e-4, reverse->whiteNoise[M::bi][M::ci]);
 
-  // the correlation network: ibei's shot noise at n1 and into bi-ei, it's at n2 and into ci-ei
-  // through the charge alone
+  // the correlation network: ibei's shot noise at n1 and into bi-ei, it's at n2 and into ci-ei,
+  // the charges delaying and correlating them
   auto m = evaluated({{"alit", 0.4}, {"t0", 1e-12}, {"rbi0", 10}, {"re", 1}, {"rcx", 5},
                       {"rbx", 5}, {"rsu", 30}, {"kf", 1e-9}, {"ibeps", 1e-19}, {"favl", 2},
                       {"cjci0", 5e-15}, {"ibcxs", 1e-17}, {"iscs", 1e-16}},
                      bias(0.85, -1));
   EXPECT_EQ(1.0, m->staticJacobian[M::bi][M::n1]);
   EXPECT_EQ(-1.0, m->staticJacobian[M::ei][M::n1]);
-  EXPECT_EQ(0.0, m->staticJacobian[M::ci][M::n2]);
-  EXPECT_DOUBLE_EQ(1 + m->betadc * 0.4 * 0.4 * m->Tf * m->Tf / 2,
-                   m->dynamicJacobian[M::ci][M::n2]);
+  EXPECT_EQ(1.0, m->staticJacobian[M::ci][M::n2]);
+  EXPECT_DOUBLE_EQ(m->betadc * 0.4 * 0.4 * m->Tf * m->Tf / 2, m->dynamicJacobian[M::ci][M::n2]);
   EXPECT_DOUBLE_EQ(-m->betadc * 0.4 * m->Tf, m->dynamicJacobian[M::ci][M::n1]);
   // the noise matrix: nothing on t and the delay nodes, every source between two nodes but the
   // two to ground at n1 and n2
@@ -361,6 +360,12 @@ TEST(HicumL2V2p24, EveryAnalysis) {
                 {"c10", 3e-30}, {"qp0", 2e-14}, {"rbx", 5}, {"re", 1}, {"rcx", 5},
                 {"cth", 1e-11}, {"flnqs", flnqs}, {"alit", 0.3}, {"alqf", 0.2}}));
   }
+}
+
+// The correlation network delays and correlates the shot noise of the base and transfer
+// currents; the noise itself is there at every frequency.
+TEST(HicumL2V2p24, ShotNoiseOfAStageIsFlat) {
+  hicumL2::expectFlatShotNoise<M>({{"c10", 2e-30}, {"qp0", 2e-14}, {"alit", 0.4}, {"t0", 1e-12}}, 0.8);
 }
 
 } // namespace

@@ -212,8 +212,10 @@ TEST(HicumL2V2p31n, NoiseAndCorrelationNetwork) {
   EXPECT_EQ(-1.0, b->staticJacobian[M::n2][M::n2]);
   EXPECT_EQ(1.0, b->staticJacobian[M::ci][M::n2]);
   EXPECT_EQ(-1.0, b->staticJacobian[M::ei][M::n2]);
-  EXPECT_DOUBLE_EQ(1 + tauN1, b->dynamicJacobian[M::bi][M::n1]);
-  EXPECT_DOUBLE_EQ(-(1 + tauN1), b->dynamicJacobian[M::ei][M::n1]);
+  EXPECT_EQ(1.0, b->staticJacobian[M::bi][M::n1]);
+  EXPECT_EQ(-1.0, b->staticJacobian[M::ei][M::n1]);
+  EXPECT_DOUBLE_EQ(tauN1, b->dynamicJacobian[M::bi][M::n1]);
+  EXPECT_DOUBLE_EQ(-tauN1, b->dynamicJacobian[M::ei][M::n1]);
   EXPECT_DOUBLE_EQ(tauN2, b->dynamicJacobian[M::bi][M::n2]);
   EXPECT_DOUBLE_EQ(-tauN2, b->dynamicJacobian[M::ei][M::n2]);
   EXPECT_EQ(0.0, b->whiteNoise[M::ci][M::ei]);
@@ -254,6 +256,12 @@ TEST(HicumL2V2p31n, EveryAnalysis) {
            {"thcs", 3e-11}, {"fthc", 0.6},   {"hf0", 1.2},    {"kfre", 1e-12}, {"alrth", 1e-3}}));
     }
   }
+}
+
+// The correlation network delays and correlates the shot noise of the base and transfer
+// currents; the noise itself is there at every frequency.
+TEST(HicumL2V2p31n, ShotNoiseOfAStageIsFlat) {
+  hicumL2::expectFlatShotNoise<M>({{"c10", 2e-30}, {"qp0", 2e-14}, {"alit", 0.4}, {"t0", 1e-12}, {"flcono", 1}}, 0.8);
 }
 
 } // namespace

@@ -532,7 +532,9 @@ inline std::vector<jacobianRow> delayJacobianRows(const char* withoutDelay,
 
 // Forward-active points of transistorBias with the delay nodes at the scale of what they follow:
 // amperes of itf at xf1 and xf2, coulombs of qdf at those after xf2 (up to n1). Their rows divide
-// by Tf, which steps a little where the minority charge leaves its low-current form.
+// by Tf, which steps a little where the minority charge leaves its low-current form. n1 and n2
+// carry noise currents, microamperes at the most: at a volt the correlation network's charges
+// would be most of the collector's row.
 template <class M> drawer delayScaledBias(double lo, double hi, double tmax) {
   drawer draw = transistorBias<M>(lo, hi, tmax);
   return [draw](std::mt19937& gen) {
@@ -540,6 +542,8 @@ template <class M> drawer delayScaledBias(double lo, double hi, double tmax) {
     v[M::xf1] *= 1e-2;
     v[M::xf2] *= 1e-2;
     for (int k = M::xf2 + 1; k < M::n1; k++) v[k] *= 1e-13;
+    v[M::n1] *= 1e-6;
+    v[M::n2] *= 1e-6;
     return v;
   };
 }
@@ -558,6 +562,37 @@ inline void expectDelayAtRest(const deviceLine& device, const std::vector<prop>&
   const auto on = run(1), off = run(0);
   EXPECT_NEAR(off.first, on.first, 1e-9);
   EXPECT_NEAR(off.second, on.second, 1e-9);
+}
+
+// The shot noise of a common-emitter stage of the transistor (terminals c b gnd gnd gnd, its
+// collector through a noiseless 500 Ohm from 3 V) in an AC noise analysis: with the base at a
+// source the collector carries 2q Ic, flat from 1 kHz to 100 MHz; fed through a noiseless 10k the
+// base carries its own shot noise, flat too. Neither grows with the frequency.
+template <class M> void expectFlatShotNoise(const std::vector<prop>& given, double Vbe) {
+  const std::string common =
+      "Vdc:VC vcc gnd U=\"3\"\nR:RC vcc c R=\"500\" Temp=\"-273.15\"\n" +
+      transistorLine<M>(given) +
+      ".DC:DC1\n.AC:AC1 Type=\"log\" Start=\"1 kHz\" Stop=\"100 MHz\" Points=\"6\" "
+      "Noise=\"yes\"\n";
+  {
+    tevo_test::netlist_run n;
+    expectRun(n, common + "Vdc:VB b gnd U=\"" + number(Vbe) + "\"\n");
+    const double Ic = (3 - first(n, "c.V")) / 500;
+    ASSERT_GT(Ic, 1e-3);
+    ASSERT_LT(Ic, 5e-3);
+    std::vector<double> vn = n.real("c.vn");
+    ASSERT_EQ(6u, vn.size());
+    const double shot = std::sqrt(3.204352924e-19 * Ic) * 500;
+    EXPECT_NEAR(shot, vn[3], 0.2 * shot);
+    for (double v : vn) EXPECT_NEAR(vn[3], v, 0.5 * vn[3]);
+  }
+  tevo_test::netlist_run n;
+  expectRun(n, common + "Vdc:VB bb gnd U=\"" + number(Vbe + 0.05) +
+                   "\"\nR:RB bb b R=\"10k\" Temp=\"-273.15\"\n");
+  std::vector<double> vn = n.real("b.vn");
+  ASSERT_EQ(6u, vn.size());
+  EXPECT_GT(vn[0], 0.0);
+  for (double v : vn) EXPECT_NEAR(vn[0], v, 0.5 * vn[0]);
 }
 
 // A common-emitter stage of the transistor line (nodes c, b, gnd, gnd, t, rth 200 among its

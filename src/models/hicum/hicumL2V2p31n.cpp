@@ -149,11 +149,15 @@ void hicumL2V2p31n::calcVerilog() {
     const C4 tauN1 = r > 0 ? tc.Tf * sqrt(r) : C4(0.0);
     whiteNoiseSource(n1, gnd, twoQ * std::fabs(ibeiC.value));
     current(n1, gnd, -Vn1, {{P::vn1, -1.0}});
-    // The network's charges matter where n1 and n2 carry noise: small-signal and harmonic
-    // balance. A transient holds n1 and n2 at 0 V and the charges at 0, but their 1 F slope in
-    // the transient matrix would pull V(n1) off 0 by rounding and the step control after it.
+    // The network matters where n1 and n2 carry noise: small-signal and harmonic balance. A
+    // transient holds n1 and n2 at 0 V, its terms at 0, but their slopes in the transient
+    // matrix would pull V(n1) off 0 by rounding and the step control after it. The base
+    // carries the base current's shot noise itself, V(n1); the charges only delay it and
+    // correlate it with the collector noise. (Carried as a charge V(n1), its whole density
+    // would grow with the frequency from 0 at DC.)
     if (!trActive) {
-      charge(bi, ei, (1 + extended<5>(tauN1)) * extraProbe<5>(Vn1, 0), withN1);
+      current(bi, ei, Vn1, {{P::vn1, 1.0}});
+      charge(bi, ei, extended<5>(tauN1) * extraProbe<5>(Vn1, 0), withN1);
       charge(bi, ei, extended<5>(tauN2) * extraProbe<5>(Vn2, 0), withN2);
     }
     whiteNoiseSource(n2, gnd, twoQ * std::fabs(itC.value));

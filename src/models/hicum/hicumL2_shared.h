@@ -569,12 +569,15 @@ template <class M> struct level2 {
     m.current(M::n2, M::gnd, Vn2, {{P::vn2, 1.0}});
     m.current(M::bi, M::ei, Vn1, {{P::vn1, 1.0}});
     const C4 K = betadc / 2 * m.alit * Tf * m.alit * Tf;
-    // The network's charges matter where n1 and n2 carry noise: small-signal and harmonic
-    // balance. A transient holds n1 and n2 at 0 V and the charges at 0, but their 1 F slope by
-    // V(n2) in the transient matrix would pull V(n2) off 0 by rounding and the step control
-    // after that charge.
+    // The network matters where n1 and n2 carry noise: small-signal and harmonic balance. A
+    // transient holds n1 and n2 at 0 V, its terms at 0, but their slopes by V(n2) in the
+    // transient matrix would pull V(n2) off 0 by rounding and the step control after it.
+    // The collector carries the transfer current's shot noise itself, V(n2); the charges only
+    // delay it and correlate it with the base noise. (Carried as a charge V(n2), its whole
+    // density would grow with the frequency from 0 at DC.)
     if (!m.trActive) {
-      m.charge(M::ci, M::ei, (1 + extended<5>(K)) * extraProbe<5>(Vn2, 0), withN2);
+      m.current(M::ci, M::ei, Vn2, {{P::vn2, 1.0}});
+      m.charge(M::ci, M::ei, extended<5>(K) * extraProbe<5>(Vn2, 0), withN2);
       m.charge(M::ci, M::ei, -extended<5>(betadc * m.alit * Tf) * extraProbe<5>(Vn1, 0), withN1);
     }
   }
