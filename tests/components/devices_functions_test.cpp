@@ -66,6 +66,39 @@ TEST(DeviceFunctions, FetVoltageLimiting) {
     EXPECT_EQ(r.expected, fetVoltage(r.U, r.Uold, Vth)) << r.U << " " << r.Uold;
 }
 
+// The channel's step in the orientation of the step it starts from: the gate against the
+// acting source (Ugs, or Ugd from Uds < 0) and the drain, each from its own step.
+TEST(DeviceFunctions, FetChannelStepInTheDevicesOrientation) {
+  const double Vth = 1;
+  struct row {
+    const char* what;
+    double Ugs, Uds, UgsOld, UdsOld, gs, ds;  // the step, where it starts, the limited step
+  } rows[] = {
+      {"forward, gate and drain each limited", 10, 12, 0, 1, 1.5, 4},
+      {"forward, drain alone limited to 4", 0.5, 9, 0.5, 1, 0.5, 4},
+      {"forward, within both limits", 2.5, 2, 2, 1.5, 2.5, 2},
+      // Ugd from 1.2 (on) to 7 is held at Vth + 4; measured from the source, Ugs from 0.2 (off)
+      // would be held at Vth + 0.5
+      {"reverse, Ugd limited against the drain", 6, -1, 0.2, -1, 4, -1},
+      {"reverse, within both limits", 2, -0.5, 1.5, -0.5, 2, -0.5},
+      // Ugd = 3 stays (from 2.5), -Uds from 1 to 9 is limited to 4: Ugs = 3 - 4
+      {"reverse, -Uds alone limited to 4 with Ugd held", -6, -9, 1.5, -1, -1, -4},
+      // a step that turns the device round is limited in the orientation it starts from
+      {"from forward into reverse: Uds held at -0.5", 0.3, -5, 0.3, 1, 0.3, -0.5},
+  };
+  for (const row& r : rows) {
+    double gs = r.Ugs, ds = r.Uds;
+    fetChannelStep(gs, ds, r.UgsOld, r.UdsOld, Vth);
+    EXPECT_DOUBLE_EQ(r.gs, gs) << r.what;
+    EXPECT_DOUBLE_EQ(r.ds, ds) << r.what;
+  }
+  // where no rule moves the step, both keep their bits (the reverse form computes Ugd)
+  double gs = 0.1 + 0.2, ds = -0.3;
+  fetChannelStep(gs, ds, 0.25, -0.3, Vth);
+  EXPECT_EQ(0.1 + 0.2, gs);
+  EXPECT_EQ(-0.3, ds);
+}
+
 TEST(DeviceFunctions, JunctionCurrents) {
   const double Is = 1e-14, Ute = 0.026;
   EXPECT_DOUBLE_EQ(Is * (std::exp(0.6 / Ute) - 1), pnCurrent(0.6, Is, Ute));

@@ -121,6 +121,24 @@ inline double fetVoltageDS(double U, double Uold) {
   }
   return U > Uold ? std::min(U, 4.0) : std::max(U, -0.5);
 }
+// A FET's step from (UgsOld, UdsOld) to (Ugs, Uds), limited in the orientation the device had at
+// UdsOld: from UdsOld >= 0, Ugs against the threshold Vth and Uds, each from its own step; from
+// below 0 (drain and source exchanged), Ugd against Vth and -Uds, with Ugs = Ugd + Uds. The drain
+// does not follow a limited gate (Ugd held): in chains of inverters that costs more iterations
+// and more failures. Where no rule moves the step, Ugs and Uds keep their bits.
+inline void fetChannelStep(double& Ugs, double& Uds, double UgsOld, double UdsOld, double Vth) {
+  if (UdsOld >= 0) {
+    Ugs = fetVoltage(Ugs, UgsOld, Vth);
+    Uds = fetVoltageDS(Uds, UdsOld);
+    return;
+  }
+  double gd = Ugs - Uds, taken = fetVoltage(gd, UgsOld - UdsOld, Vth);
+  double ds = -fetVoltageDS(-Uds, -UdsOld);
+  if (taken != gd || ds != Uds) {
+    Uds = ds;
+    Ugs = taken + ds;
+  }
+}
 
 // ---- junctions and capacitances -------------------------------------------------------------
 
