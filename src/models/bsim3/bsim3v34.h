@@ -34,9 +34,10 @@
 // KF |Ids|^AF / (cox leff^2) over f^EF on (drainp, sourcep), then the white noise of the source
 // and drain resistances and the channel thermal noise from |Qinv|. Without an intrinsic charge
 // model (XPART < 0, or CAPMOD not 0 to 3) Qinv is 0 and the channel has no thermal noise.
-// Newton steps limit V(gate, sourcep) and V(drainp, sourcep) as a FET's and the forward one of
-// the two junctions as a pn junction. The scratch fields T_0 to T5 and tmp to tmp3 keep the last
-// values the evaluation gave them.
+// Newton steps limit V(gate, sourcep) and V(drainp, sourcep) as a FET's in the orientation of the
+// last step (gate-drain and drain-source reversed where its vds < 0) against the last threshold,
+// and the forward one of the two junctions as a pn junction. The scratch fields T_0 to T5 and
+// tmp to tmp3 keep the last values the evaluation gave them.
 //
 // Refused by the initial step (cannotWork, naming the parameter), where an equation would have no
 // value at any bias: CKAPPA <= 0 with CAPMOD not 0; MJ, MJSW or MJSWG equal to 1 with a positive
@@ -73,6 +74,9 @@ public:
   // probes 0 to 2 may be limited in a Newton step
   [[gnu::visibility("hidden")]] static constexpr std::array limited = {0, 1, 2};
   using real = dual<probes.size()>;
+  // The threshold (oriented) against which the next Newton step limits the gate: the last
+  // evaluation's, VTH0's before the first.
+  double limitThreshold() const { return lastVon; }
 
   // The parameters, in definition order; loadVariables fills them, nothing else writes them.
   // the base parameters
@@ -314,8 +318,8 @@ private:
     bool noNarrowWidthShift = false;
   } k;
   void evaluationConstants();
-  // critical voltages of the junction limiting, and what the last evaluation took
-  double vcritS = 0, vcritD = 0, lastVon = 0, lastVbd = 0;
+  // critical voltages of the junction limiting, and what the last evaluation took (oriented)
+  double vcritS = 0, vcritD = 0, lastVon = 0, lastVbd = 0, lastVgs = 0, lastVds = 0;
 };
 
 class bsim3v34nMOS : public bsim3v34 {

@@ -18,19 +18,20 @@ constexpr double expMax = 5.834617425e14, expMin = 1.713908431e-15;
 
 } // namespace
 
-// Gate and drain voltages as a FET's; the forward-biased one of the two junctions (bulk-source
-// where vds >= 0, bulk-drain otherwise) as a pn junction, through V(bulk, sourcep).
+// Gate and drain voltages as a FET's in its own orientation (device.h), against the threshold of
+// the last evaluation; the forward-biased one of the two junctions (bulk-source where vds >= 0,
+// bulk-drain otherwise) as a pn junction, through V(bulk, sourcep).
 inline __attribute__((always_inline)) void bsim3v34::limitSteps(core& Pg, core& Pd, core& Pb) {
-  const double t = TYPE, von = lastVon;
-  limitProbe(Pg, 0, [t, von](double U, double Uold) {
-    return t * device::fetVoltage(t * U, t * Uold, von);
-  });
-  limitProbe(Pd, 1, [t](double U, double Uold) {
-    double u = t * U, uold = t * Uold;
-    return t * (uold >= 0 ? device::fetVoltageDS(u, uold) : -device::fetVoltageDS(-u, -uold));
-  });
-  const double Nvt = Nvtm, vds = Pd.value;
-  if (t * vds >= 0) {
+  const double t = TYPE;
+  double vgs = t * Pg.value, vds = t * Pd.value;
+  if (limitingActive()) device::fetChannelStep(vgs, vds, lastVgs, lastVds, lastVon);
+  // (times TYPE, +1 or -1, is exact both ways)
+  limitProbe(Pg, 0, [t, vgs](double, double) { return t * vgs; });
+  limitProbe(Pd, 1, [t, vds](double, double) { return t * vds; });
+  lastVgs = vgs;
+  lastVds = vds;
+  const double Nvt = Nvtm, pd = Pd.value;
+  if (vds >= 0) {
     const double Vcrit = vcritS;
     const bool exponential = SourceSatCurrent > 0;
     limitProbe(Pb, 2, [t, Nvt, Vcrit, exponential](double U, double Uold) {
@@ -39,11 +40,11 @@ inline __attribute__((always_inline)) void bsim3v34::limitSteps(core& Pg, core& 
   } else {
     const double Vcrit = vcritD, vbdOld = lastVbd;
     const bool exponential = DrainSatCurrent > 0;
-    limitProbe(Pb, 2, [t, Nvt, Vcrit, exponential, vds, vbdOld](double U, double) {
+    limitProbe(Pb, 2, [t, Nvt, Vcrit, exponential, pd, vbdOld](double U, double) {
       if (!exponential) return U;
       // U itself where the step stands, not U through a rounding round trip
-      double vbd = t * (U - vds), taken = device::pnVoltage(vbd, vbdOld, Nvt, Vcrit);
-      return taken == vbd ? U : vds + t * taken;
+      double vbd = t * (U - pd), taken = device::pnVoltage(vbd, vbdOld, Nvt, Vcrit);
+      return taken == vbd ? U : pd + t * taken;
     });
   }
 }

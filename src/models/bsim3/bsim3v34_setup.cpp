@@ -553,7 +553,7 @@ void bsim3v34::junctionCapacitances() {
   vcritS = critical(SourceSatCurrent);
   vcritD = critical(DrainSatCurrent);
   lastVon = TYPE * vth0;
-  lastVbd = 0;
+  lastVbd = lastVgs = lastVds = 0;
 }
 
 void bsim3v34::junctionParts(junctionCaps& j, double cz, double czsw, double czswg) const {

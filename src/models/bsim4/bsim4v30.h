@@ -57,7 +57,8 @@
 //  - a quantity of the channel, leakage, tunnelling or charge stages without a finite value (D = 0
 //    of charge model 2 included) fails the analysis, naming model, instance and quantity.
 // Newton steps limit V(gatep) (and V(gate), V(gatem) where a gate resistance separates them) as a
-// FET's gate against the last threshold, V(drainp) as its drain, and the forward one of the two
+// FET's gate against the last threshold, V(drainp) as its drain, both in the orientation of the
+// last step (against V(drainp) and reversed where its vds < 0), and the forward one of the two
 // junctions through bulkp (rbodyMod 0) or both through sourceb and drainb (rbodyMod 1) as pn
 // junctions.
 #ifndef TEVO_MODELS_BSIM4V30_H
@@ -150,6 +151,9 @@ public:
   // the probes a Newton step may limit: drainp, gatep, bulkp, gate, gatem, sourceb, drainb
   static constexpr std::array limited = {0, 1, 2, 3, 4, 5, 6};
   using real = dual<probes.size()>;
+  // The threshold (oriented) against which the next Newton step limits the gates: the last
+  // evaluation's, VTH0's before the first.
+  double limitThreshold() const { return lastVon; }
   using core = bsim4v30point::core;  // over the channel's probes (vdual.h)
   using body = dual<1>;  // over the mode's Vbs (bsim4v30point::body)
 
@@ -322,7 +326,7 @@ private:
   void conductance(int a, int b, double s, double g, int x, int y, const probevalue (&P)[10]);
 
   // the Newton limiting: critical voltages of the junctions, and what the last evaluation took
-  double vcritS = 0, vcritD = 0, lastVon = 0, lastVbd = 0;
+  double vcritS = 0, vcritD = 0, lastVon = 0, lastVbd = 0, lastVgs = 0, lastVds = 0;
 };
 
 class bsim4v30nMOS : public bsim4v30 {

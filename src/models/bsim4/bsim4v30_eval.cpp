@@ -50,40 +50,48 @@ void bsim4v30::initialStep() {
   vcritS = Isbs > 0 ? device::pnCriticalVoltage(Isbs, Nvtms) : 0.0;
   vcritD = Isbd > 0 ? device::pnCriticalVoltage(Isbd, Nvtmd) : 0.0;
   lastVon = TYPE * vth0;
-  lastVbd = 0;
+  lastVbd = lastVgs = lastVds = 0;
 }
 
-// The gate biases as a FET's against the last threshold, the drain bias as its drain; the
-// junctions as pn junctions: with rbodyMod 0 the forward one of the two through bulkp (the
-// source junction where vds >= 0, the drain junction otherwise), with rbodyMod 1 the source
-// junction through sourceb and the drain junction through drainb.
+// The gate and drain biases as a FET's in the orientation of the last step (device.h), against
+// the last threshold: V(gatep) with V(drainp), and V(gate), V(gatem) where a gate resistance
+// separates them, each as V(gatep) would be (from a reversed step, against V(drainp)); the
+// junctions as pn junctions: with rbodyMod 0 the forward one of the two through bulkp (the source
+// junction where vds >= 0, the drain junction otherwise), with rbodyMod 1 the source junction
+// through sourceb and the drain junction through drainb.
 void bsim4v30::limitSteps(probevalue (&P)[10]) {
-  const double t = TYPE, von = lastVon;
-  auto gateStep = [t, von](double U, double Uold) {
-    return t * device::fetVoltage(t * U, t * Uold, von);
+  const double t = TYPE, von = lastVon, vdsOld = lastVds;
+  const double vdsTrue = t * P[pDrainp].value;
+  double vgs = t * P[pGatep].value, vds = vdsTrue;
+  if (limitingActive()) device::fetChannelStep(vgs, vds, lastVgs, vdsOld, von);
+  // (times TYPE, +1 or -1, is exact both ways)
+  limitProbe(P[pGatep], pGatep, [t, vgs](double, double) { return t * vgs; });
+  limitProbe(P[pDrainp], pDrainp, [t, vds](double, double) { return t * vds; });
+  lastVgs = vgs;
+  lastVds = vds;
+  auto gateStep = [t, von, vdsOld, vdsTrue, vds](double U, double Uold) {
+    double u = t * U;
+    if (vdsOld >= 0) return t * device::fetVoltage(u, t * Uold, von);
+    double ud = u - vdsTrue, taken = device::fetVoltage(ud, t * Uold - vdsOld, von);
+    return taken == ud && vds == vdsTrue ? U : t * (vds + taken);
   };
-  limitProbe(P[pGatep], pGatep, gateStep);
   if (rgateMod != 0) limitProbe(P[pGate], pGate, gateStep);
   if (rgateMod != 0 && rgateMod != 1 && rgateMod != 2) limitProbe(P[pGatem], pGatem, gateStep);
-  limitProbe(P[pDrainp], pDrainp, [t](double U, double Uold) {
-    double u = t * U, uold = t * Uold;
-    return t * (uold >= 0 ? device::fetVoltageDS(u, uold) : -device::fetVoltageDS(-u, -uold));
-  });
-  const double vds = P[pDrainp].value;
+  const double pd = P[pDrainp].value;
   // a junction voltage t U as a pn junction's (none without a saturation current)
   auto junctionStep = [t](double Nvt, double Vcrit, bool exponential) {
     return [t, Nvt, Vcrit, exponential](double U, double Uold) {
       return exponential ? t * device::pnVoltage(t * U, t * Uold, Nvt, Vcrit) : U;
     };
   };
-  // the drain junction t (U - vds), from the last value it took; U itself where it stands
-  auto drainStep = [t, vds, this](double U, double) {
+  // the drain junction t (U - V(drainp)), from the last value it took; U itself where it stands
+  auto drainStep = [t, pd, this](double U, double) {
     if (!(Isbd > 0)) return U;
-    double vbd = t * (U - vds), taken = device::pnVoltage(vbd, lastVbd, Nvtmd, vcritD);
-    return taken == vbd ? U : vds + t * taken;
+    double vbd = t * (U - pd), taken = device::pnVoltage(vbd, lastVbd, Nvtmd, vcritD);
+    return taken == vbd ? U : pd + t * taken;
   };
   if (rbodyMod == 0) {
-    if (t * vds >= 0)
+    if (vds >= 0)
       limitProbe(P[pBulkp], pBulkp, junctionStep(Nvtms, vcritS, Isbs > 0));
     else
       limitProbe(P[pBulkp], pBulkp, drainStep);
