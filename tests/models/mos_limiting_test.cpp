@@ -1,0 +1,180 @@
+// Newton limiting of the MOS models' channels: a step from one bias to another is limited as a
+// FET's in the orientation of the step it starts from (device.h), against the model's threshold,
+// and stamped as the tangent at the limited point moved to the true voltages; a chain of EKV
+// inverters reaches its operating point by Newton steps alone.
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "components/devices/device.h"
+#include "models/bsim3/bsim3v34.h"
+#include "models/bsim4/bsim4v30.h"
+#include "models/ekv/EKV26MOS.h"
+#include "models_support.h"
+#include "netlist_run.h"
+
+namespace models_test {
+namespace {
+
+using tevo::bsim3v34;
+using tevo::bsim4v30;
+using tevo::EKV26MOS;
+
+// A channel bias, oriented (times the channel type): gate-source, drain-source, bulk-source.
+struct bias {
+  double vgs, vds, vbs;
+};
+
+// The node voltages of a bias, every node off ground: the external drain and source on the inner
+// ones (the series resistances carry nothing), BSIM4's gate and bulk nodes each on one voltage.
+values nodesOf(const bsim3v34& m, const bias& b) {
+  const double t = m.TYPE, s = 0.4;
+  values v(6);
+  v[bsim3v34::source] = v[bsim3v34::sourcep] = s;
+  v[bsim3v34::drain] = v[bsim3v34::drainp] = s + t * b.vds;
+  v[bsim3v34::gate] = s + t * b.vgs;
+  v[bsim3v34::bulk] = s + t * b.vbs;
+  return v;
+}
+values nodesOf(const bsim4v30& m, const bias& b) {
+  const double t = m.TYPE, s = 0.4;
+  values v(11);
+  v[bsim4v30::source] = v[bsim4v30::sourcep] = s;
+  v[bsim4v30::drain] = v[bsim4v30::drainp] = s + t * b.vds;
+  v[bsim4v30::gate] = v[bsim4v30::gatep] = v[bsim4v30::gatem] = s + t * b.vgs;
+  v[bsim4v30::bulk] = v[bsim4v30::bulkp] = v[bsim4v30::drainb] = v[bsim4v30::sourceb] =
+      s + t * b.vbs;
+  return v;
+}
+values nodesOf(const EKV26MOS& m, const bias& b) {
+  const double t = m.type, bulk = 0.4, s = bulk - t * b.vbs;
+  values v(6);
+  v[EKV26MOS::bulk] = bulk;
+  v[EKV26MOS::source] = v[EKV26MOS::Source_int] = s;
+  v[EKV26MOS::drain] = v[EKV26MOS::Drain_int] = s + t * b.vds;
+  v[EKV26MOS::gate] = s + t * b.vgs;
+  return v;
+}
+
+// The bulk bias of the limited point: the BSIMs measure every probe from sourcep, EKV its channel
+// probes from the bulk, holding the acting source's (the drain's from a reversed bias).
+double limitedBulk(const bsim3v34&, const bias&, const bias& to, const bias&) { return to.vbs; }
+double limitedBulk(const bsim4v30&, const bias&, const bias& to, const bias&) { return to.vbs; }
+double limitedBulk(const EKV26MOS&, const bias& from, const bias& to, const bias& at) {
+  return from.vds >= 0 ? to.vbs : to.vbs - to.vds + at.vds;
+}
+
+// The current drawn from each node by the linearisation the last evaluation stamped, at v.
+values drawnAt(const tevo::modelframe& m, const values& v) {
+  values d(v.size(), 0.0);
+  for (int i = 0; i < m.getSize(); i++) {
+    for (int j = 0; j < m.getSize(); j++) d[i] += m.getY(i, j).real() * v[j];
+    d[i] -= m.getI(i).real();
+  }
+  return d;
+}
+
+// From a DC evaluation at `from`, the step to `to` is limited to the bias that fetChannelStep
+// gives against the model's threshold (the junctions' steps stay within their limits): the
+// stamp is the unlimited model's at that bias, its tangent moved to `to`. From a reversed bias
+// the gate is limited against the drain, which from the source would give another step.
+template <class M> void expectChannelLimited(const std::vector<prop>& given) {
+  struct row {
+    const char* what;
+    bias from, to;
+  } rows[] = {
+      // Ugs from 0 past the threshold, Uds from 1 to 6 limited to 4
+      {"forward", {0, 1, -1}, {3, 6, -1}},
+      // Ugd from 1.2, above the threshold, to 7 (Ugs from 0.2, below it, to 6)
+      {"reversed", {0.2, -1, -1}, {6, -1, -1}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    auto m = make<M>(given, "M1");
+    m->initDC();
+    tevo_test::setVoltages(*m, nodesOf(*m, r.from));
+    m->restartDC();
+    m->calcDC();
+    const double Vth = m->limitThreshold();
+    bias at = r.to;
+    tevo::device::fetChannelStep(at.vgs, at.vds, r.from.vgs, r.from.vds, Vth);
+    at.vbs = limitedBulk(*m, r.from, r.to, at);
+    ASSERT_GT(std::fabs(at.vgs - r.to.vgs), 0.5);
+    if (r.from.vds < 0) {
+      // measured from the source, the gate would be limited to another voltage
+      EXPECT_GT(std::fabs(tevo::device::fetVoltage(r.to.vgs, r.from.vgs, Vth) - at.vgs), 0.1);
+    }
+    const values v = nodesOf(*m, r.to), a = nodesOf(*m, at);
+    tevo_test::setVoltages(*m, v);
+    m->calcDC();
+    EXPECT_TRUE(m->isLimited());
+    const values d = drawnAt(*m, v);
+    const int n = m->getSize();
+    std::vector<double> Y;
+    for (int i = 0; i < n; i++)
+      for (int j = 0; j < n; j++) Y.push_back(m->getY(i, j).real());
+
+    tevo_test::setVoltages(*m, a);
+    m->restartDC();
+    m->calcDC();
+    EXPECT_FALSE(m->isLimited());
+    const values d0 = drawnAt(*m, a);
+    for (int i = 0; i < n; i++) {
+      double want = d0[i], size = std::fabs(d0[i]);
+      for (int j = 0; j < n; j++) {
+        const double y0 = m->getY(i, j).real();
+        EXPECT_NEAR(y0, Y[i * n + j], 1e-12 * std::fabs(y0)) << i << " " << j;
+        want += y0 * (v[j] - a[j]);
+        size += std::fabs(y0 * v[j]) + std::fabs(y0 * a[j]);
+      }
+      EXPECT_NEAR(want, d[i], 1e-12 * size + 1e-18) << "drawn from node " << i;
+    }
+  }
+}
+
+TEST(MosLimiting, Bsim3ChannelStepLimitedInItsOrientation) {
+  expectChannelLimited<tevo::bsim3v34nMOS>({});
+  expectChannelLimited<tevo::bsim3v34pMOS>({{"VTH0", -0.7}, {"VTHO", -0.7}});
+}
+
+// with the gate network of the defaults, whose two outer gate nodes follow the inner one
+TEST(MosLimiting, Bsim4ChannelStepLimitedInItsOrientation) {
+  expectChannelLimited<tevo::bsim4v30nMOS>({});
+  expectChannelLimited<tevo::bsim4v30pMOS>({{"VTH0", -0.6}});
+}
+
+TEST(MosLimiting, EkvChannelStepLimitedInItsOrientation) {
+  expectChannelLimited<EKV26MOS>({{"LEVEL", 2}});
+  expectChannelLimited<EKV26MOS>({{"pmos", 1}, {"Vto", -0.6}, {"Tcv", -0.0015}});
+}
+
+// Thirty inverters from 1.2 V at the input, at 3.3 V: Newton's first steps from 0 V throw the
+// stages far past the rails, and only channels limited as a FET's bring them back within the
+// iterations of the plain method. The stages settle at alternate rails.
+TEST(MosLimiting, EkvInverterChainConvergesWithoutFallback) {
+  const int stages = 30;
+  std::string text = "Vdc:VDD vdd gnd U=\"3.3\"\nVdc:VIN n0 gnd U=\"1.2\"\n";
+  const std::vector<prop> n = {{"LEVEL", 2}, {"Xpart", 0.5}, {"W", 10e-6}, {"L", 0.5e-6},
+                               {"nmos", 1}};
+  const std::vector<prop> p = {{"LEVEL", 2},      {"Xpart", 0.5}, {"W", 10e-6}, {"L", 0.5e-6},
+                               {"Vto", -0.6},     {"Tcv", -0.0015}, {"pmos", 1}};
+  for (int i = 0; i < stages; i++) {
+    const std::string a = "n" + std::to_string(i), y = "n" + std::to_string(i + 1);
+    text += line(&EKV26MOS::cirdef, "MN" + std::to_string(i), {y, a, "gnd", "gnd"}, n);
+    text += line(&EKV26MOS::cirdef, "MP" + std::to_string(i), {y, a, "vdd", "vdd"}, p);
+  }
+  text += ".DC:DC1\n";
+  tevo_test::netlist_run run;
+  expectRun(run, text);
+  EXPECT_EQ(std::string::npos, run.error().find("fallback")) << run.error();
+  for (int i = 2; i <= stages; i++) {
+    const double v = first(run, "n" + std::to_string(i) + ".V");
+    EXPECT_NEAR(i % 2 ? 3.3 : 0.0, v, 1e-3) << "n" << i;
+  }
+}
+
+} // namespace
+} // namespace models_test
