@@ -109,7 +109,7 @@ int dcsolver::solveNonlinearWithFallbacks() {
   applyNodeset(true);
   const int result = solve_nonlinear();
   exception* e = estack.top();
-  if (e && e->getCode() == 2) {
+  if (attemptFailed(e)) {
     const int failed = fallBack(chosen, CONV_None, true);
     if (failed) logprint(0, "ERROR: %s: %s analysis failed\n", getName(), getDescription().c_str());
     return failed;

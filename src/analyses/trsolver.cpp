@@ -420,7 +420,7 @@ int trsolver::dcAnalysis() {
   settlesAtOnce = false;
 
   if (exception* e = estack.top()) {
-    if (e->getCode() == 2) {
+    if (attemptFailed(e)) {
       while (estack.top()) estack.pop();  // the reports of the failed attempt go with it
       convHelper = CONV_LineSearch;
       logprint(0, "WARNING: %s: %s analysis failed, using line search fallback\n", getName(),
@@ -432,7 +432,7 @@ int trsolver::dcAnalysis() {
       // Where the line search fails too, the DC analysis's aids: the operating point is the one
       // the DC analysis finds.
       exception* again = estack.top();
-      if (again && again->getCode() == 2) {
+      if (attemptFailed(again)) {
         error = fallBack(CONV_LineSearch, helper, false);
         convHelper = CONV_LineSearch;  // a continuation belongs to the operating point alone
       }

@@ -63,8 +63,8 @@ bool continuationExhausted(int pass, double step) {
   return pass >= maxContinuationSteps || step < DBL_EPSILON;
 }
 
-// A device whose equations have no value at the present voltages has reported it (code 6): no
-// further iteration can help, so the Newton loops end with that report instead of their own.
+// A device whose equations have no value at the present voltages has reported it (code 6): the
+// Newton run ends with that report instead of its own; an aid may get past it (attemptFailed).
 bool evaluationFailed() {
   exception* e = estack.top();
   return e && e->getCode() == 6;
@@ -1503,6 +1503,20 @@ int nasolver<T>::innerNewton(int limit, bool stepSource, int& run) {
   return result;
 }
 
+// A device without a value at an iterate of a continuation's pass (a step that overshot far,
+// 1e100 V down a chain of gain stages) fails that pass, not the method: the iteration goes back
+// to the last good point and the circuits' limiting starts afresh there; the report goes with
+// the pass.
+template <class T>
+void nasolver<T>::returnTo(const tvector<T>& good) {
+  while (estack.top()) estack.pop();
+  *x = good;
+  savePreviousIteration();
+  saveSolution();
+  for (circuit* c = subnet ? subnet->getRoot() : nullptr; c; c = c->getNext())
+    if (c->isNonLinear()) c->restartDC();
+}
+
 template <class T>
 int nasolver<T>::solve_nonlinear_continuation_gMin() {
   int limit = readIterationLimit() / 4 + 1;
@@ -1512,6 +1526,7 @@ int nasolver<T>::solve_nonlinear_continuation_gMin() {
   double last = gMin, step = gMin / 100;
   gMin -= step;
   int result = 0;
+  tvector<T> good = *x;
   for (int pass = 0; last > 0; pass++) {
     if (continuationExhausted(pass, step)) {
       pushNoConvergence("no convergence in %s analysis after %d gMinStepping iterations",
@@ -1521,10 +1536,8 @@ int nasolver<T>::solve_nonlinear_continuation_gMin() {
     int run = 0;
     result = innerNewton(limit, false, run);
     iterations += run;
-    if (result && evaluationFailed()) {
-      gMin = 0;
-      return result;
-    }
+    if (result && evaluationFailed()) returnTo(good);
+    else if (!(run >= limit || result)) good = *x;
     if (run >= limit || result) {
       step /= 2;
       gMin = std::max(last - step, 0.0);
@@ -1551,6 +1564,7 @@ int nasolver<T>::solve_nonlinear_continuation_Source() {
   double last = 0, step = 0.01;
   sourceFactor += step;
   int result = 0;
+  tvector<T> good = *x;
   for (int pass = 0; last < 1; pass++) {
     if (continuationExhausted(pass, step)) {
       result = 1;
@@ -1561,7 +1575,8 @@ int nasolver<T>::solve_nonlinear_continuation_Source() {
     int run = 0;
     result = innerNewton(limit, true, run);
     iterations += run;
-    if (result && evaluationFailed()) break;
+    if (result && evaluationFailed()) returnTo(good);
+    else if (!(run >= limit || result) && run < limit / 4) good = *x;
     if (run >= limit || result) {
       step *= result ? 0.1 : 0.5;
       restorePreviousIteration();
@@ -1603,7 +1618,7 @@ int nasolver<T>::fallBack(int tried, int alsoTried, bool notify) {
       if (c->isNonLinear()) c->restartDC();
     const int result = solve_nonlinear();
     exception* e = estack.top();
-    if (e && e->getCode() == 2) continue;
+    if (attemptFailed(e)) continue;
     if (result == 0 && notify)
       logprint(1, "NOTIFY: %s: convergence reached after %d iterations\n", getName(), iterations);
     if (e) estack.print();

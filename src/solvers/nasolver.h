@@ -31,6 +31,7 @@
 #include "circuit/analysis.h"
 #include "circuit/circuit.h"
 #include "circuit/net.h"
+#include "data/exception.h"
 #include "solvers/eqnsys.h"
 #include "solvers/sparsesys.h"
 #include "math/tmatrix.h"
@@ -195,6 +196,12 @@ public:
   // iterations of the one that converged. Returns 1 when every one failed (the last report
   // printed), otherwise 0.
   int fallBack(int tried, int alsoTried, bool notify);
+  // Whether the report on top ends an attempt that another aid may get past: no convergence
+  // (code 2), or a device without a value at an iterate of it (code 6), which a step that
+  // overshot reaches as well as a device that has none anywhere.
+  static bool attemptFailed(const exception* e) {
+    return e && (e->getCode() == 2 || e->getCode() == 6);
+  }
   void applyAttenuation();
   void lineSearch();
   void steepestDescent();
@@ -386,6 +393,7 @@ private:
   bool sourceBranch(int k, int& a, int& b) const;
   std::string sourceLoop(int k) const;
   int innerNewton(int limit, bool stepSource, int& run);
+  void returnTo(const tvector<T>& good);
   void trialPoint(double alpha, const tvector<T>& dx);
   bool previousUsable() const;
   void pushNoConvergence(const char* format, int count);

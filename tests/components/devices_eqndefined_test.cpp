@@ -323,9 +323,10 @@ TEST(EquationDefined, MissingEquationsFailEveryAnalysis) {
     }
 }
 
-// An equation without a value ends the iteration at once, naming the equation, with what the
-// equation language reported beneath; the small-signal analyses refuse the operating point.
-TEST(EquationDefined, EquationWithoutValueStopsTheIteration) {
+// An equation without a value fails the analysis, naming the equation, with what the equation
+// language reported beneath, once the aids have found no way past it; the small-signal analyses
+// refuse the operating point. One that overflows only where a step overshoots is got past.
+TEST(EquationDefined, EquationWithoutValueFailsTheAnalysis) {
   struct row {
     const char* analysis;
     const char* current;
@@ -334,8 +335,6 @@ TEST(EquationDefined, EquationWithoutValueStopsTheIteration) {
   } rows[] = {
       {"DC", "1e-3*V1*(V1-V1)/(V1-V1)", "ERROR: EDD `D1': equation `D1.I1' evaluates to nan at "
                                         "V1 = 0 V\n", "ERROR: DC1: DC analysis failed\n"},
-      {"DC", "1e-3*exp(1e5*(V1-1))", "ERROR: EDD `D1': equation `D1.I1' evaluates to inf at V1 = ",
-       "ERROR: DC1: DC analysis failed\n"},
       {"TR", "1e-3*V1 + 1e-3*V1*(V1-V1)/(V1-V1)", "ERROR: EDD `D1': equation `D1.I1' evaluates to "
                                                   "nan at V1 = 0 V\n",
        "ERROR: TR1: transient analysis failed\n"},
@@ -368,9 +367,17 @@ TEST(EquationDefined, EquationWithoutValueStopsTheIteration) {
               e.find("  006: equation `D1.I1' of EDD `D1' has no finite value\n", found))
         << e;
     EXPECT_NE(std::string::npos, e.find(r.failed, found)) << e;
-    EXPECT_EQ(std::string::npos, e.find("no convergence")) << "no retries: " << e;
-    EXPECT_EQ(std::string::npos, e.find("fallback")) << "no retries: " << e;
   }
+  // 10 mA into I = 1 mA exp(1e5 (V - 1)): the first step overflows the exponential
+  netlist_run n;
+  ASSERT_TRUE(n.run("Vdc:V1 a gnd U=\"2\"\nR:R1 a b R=\"100\"\n"
+                    "EDD:D1 b gnd I1=\"D1.I1\" Q1=\"D1.Q1\"\n"
+                    "Eqn:E1 D1.I1=\"1e-3*exp(1e5*(V1-1))\" D1.Q1=\"1p*V1\" Export=\"no\"\n"
+                    ".DC:DC1\n"))
+      << n.error();
+  ASSERT_EQ(0, n.status()) << n.error();
+  const double V = n.real("b.V").at(0);
+  EXPECT_NEAR(1e-3 * std::exp(1e5 * (V - 1)), (2 - V) / 100, 1e-5);  // within reltol
 }
 
 } // namespace

@@ -25,7 +25,7 @@ TEST(FrameLimiting, LimitedJunctionConvergesWhereTheUnlimitedOverflows) {
   struct row {
     double U;
     int limit;
-    bool converges;
+    bool plain;  // converges by plain Newton steps
   } rows[] = {{2, 0, true}, {2, 1, true}, {100, 1, true}, {100, 0, false}};
   double at2 = 0;
   for (const row& r : rows) {
@@ -35,13 +35,10 @@ TEST(FrameLimiting, LimitedJunctionConvergesWhereTheUnlimitedOverflows) {
                        line(frametest::definition(), "X1", {"a", "gnd"},
                             {{"Is", Is}, {"Limit", r.limit}}) +
                        ".DC:DC1\n";
-    if (!r.converges) {
-      expectFailure(n, text, {"ERROR: FrameTest `X1': the current from `_X1#i' to `gnd' "
-                              "evaluates to inf",
-                              "ERROR: DC1: DC analysis failed"});
-      continue;
-    }
     expectRun(n, text);
+    // without limiting the first step overflows the junction, and only an aid gets past it
+    EXPECT_EQ(!r.plain, n.error().find("fallback #1 (source stepping)") != std::string::npos)
+        << n.error();
     // the current through Gs = 1 S is the junction's and G's
     double I = -first(n, "V1.I"), u = r.U - I;
     EXPECT_NEAR(I, Is * (std::exp(u / Vt) - 1) + 1e-3 * u, 1e-9 * I);
