@@ -268,6 +268,14 @@ template <class M> std::vector<mendRow<M>> sharedMends() {
          EXPECT_LT(m.qjei, 0.0);
          EXPECT_NEAR(0.3, m.rbi / one->rbi, 1e-14);
        }},
+      // q_z = 1 + (qjei + qjci + qf) / qp0 near -2.5e8: q_z + sqrt(q_z^2 + 0.01) cancels to 0
+      {"rbi with the internal base-emitter charge far below -qp0",
+       {{"rbi0", 20}, {"qp0", 1e-22}, {"cjei0", 1e-14}}, bias<M>(-5, -5),
+       [](const M& m) {
+         const double q = 1 + (m.qjei + m.qjci + m.qdf) / 1e-22;
+         ASSERT_LT(q, -1e8);
+         EXPECT_NEAR(20 * 400 * -q, m.rbi, 1e-12 * m.rbi);
+       }},
       {"negative tf0 under the first root", {{"t0", 1e-13}, {"tbvl", 5e-12}, {"cjci0", 1e-14}},
        bias<M>(1.0, -5), [](const M& m) { EXPECT_GT(m.it, 0.0); }},
       {"negative tf0 from dt0h, iterating",

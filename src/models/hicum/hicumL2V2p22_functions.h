@@ -295,7 +295,10 @@ R internalBaseResistance(const R& rbi0, const R& qp0, const R& qjei, const R& qj
   using std::log;
   using std::sqrt;
   R q_z = 1 + (qjei + qjci + Q_f) / ((1 + p.fdqr0) * qp0);
-  R f_z = 0.5 * (q_z + sqrt(q_z * q_z + 0.01));
+  // Below 0 its equal 0.005 / (sqrt(q_z^2 + 0.01) - q_z): far below (a charge far under -qp0, as
+  // a Newton step may reach) the sum cancels to 0, and rbi with it goes to infinity.
+  const R root = sqrt(q_z * q_z + 0.01);
+  R f_z = q_z >= 0 ? 0.5 * (q_z + root) : 0.005 / (root - q_z);
   R rbi = rbi0 / f_z;
   if (ibei > 0) {
     R eta = rbi * ibei * p.fgeo / VT;
