@@ -1,7 +1,6 @@
 // Newton limiting of the MOS models' channels: a step from one bias to another is limited as a
 // FET's in the orientation of the step it starts from (device.h), against the model's threshold,
-// and stamped as the tangent at the limited point moved to the true voltages; a chain of EKV
-// inverters reaches its operating point by Newton steps alone.
+// and stamped as the tangent at the limited point moved to the true voltages.
 #include <cmath>
 #include <memory>
 #include <string>
@@ -12,7 +11,6 @@
 #include "components/devices/device.h"
 #include "models/bsim3/bsim3v34.h"
 #include "models/bsim4/bsim4v30.h"
-#include "models/ekv/EKV26MOS.h"
 #include "models_support.h"
 #include "netlist_run.h"
 
@@ -21,7 +19,6 @@ namespace {
 
 using tevo::bsim3v34;
 using tevo::bsim4v30;
-using tevo::EKV26MOS;
 
 // A channel bias, oriented (times the channel type): gate-source, drain-source, bulk-source.
 struct bias {
@@ -49,23 +46,9 @@ values nodesOf(const bsim4v30& m, const bias& b) {
       s + t * b.vbs;
   return v;
 }
-values nodesOf(const EKV26MOS& m, const bias& b) {
-  const double t = m.type, bulk = 0.4, s = bulk - t * b.vbs;
-  values v(6);
-  v[EKV26MOS::bulk] = bulk;
-  v[EKV26MOS::source] = v[EKV26MOS::Source_int] = s;
-  v[EKV26MOS::drain] = v[EKV26MOS::Drain_int] = s + t * b.vds;
-  v[EKV26MOS::gate] = s + t * b.vgs;
-  return v;
-}
-
-// The bulk bias of the limited point: the BSIMs measure every probe from sourcep, EKV its channel
-// probes from the bulk, holding the acting source's (the drain's from a reversed bias).
+// The bulk bias of the limited point: the BSIMs measure every probe from sourcep.
 double limitedBulk(const bsim3v34&, const bias&, const bias& to, const bias&) { return to.vbs; }
 double limitedBulk(const bsim4v30&, const bias&, const bias& to, const bias&) { return to.vbs; }
-double limitedBulk(const EKV26MOS&, const bias& from, const bias& to, const bias& at) {
-  return from.vds >= 0 ? to.vbs : to.vbs - to.vds + at.vds;
-}
 
 // The current drawn from each node by the linearisation the last evaluation stamped, at v.
 values drawnAt(const tevo::modelframe& m, const values& v) {
@@ -144,36 +127,6 @@ TEST(MosLimiting, Bsim3ChannelStepLimitedInItsOrientation) {
 TEST(MosLimiting, Bsim4ChannelStepLimitedInItsOrientation) {
   expectChannelLimited<tevo::bsim4v30nMOS>({});
   expectChannelLimited<tevo::bsim4v30pMOS>({{"VTH0", -0.6}});
-}
-
-TEST(MosLimiting, EkvChannelStepLimitedInItsOrientation) {
-  expectChannelLimited<EKV26MOS>({{"LEVEL", 2}});
-  expectChannelLimited<EKV26MOS>({{"pmos", 1}, {"Vto", -0.6}, {"Tcv", -0.0015}});
-}
-
-// Thirty inverters from 1.2 V at the input, at 3.3 V: Newton's first steps from 0 V throw the
-// stages far past the rails, and only channels limited as a FET's bring them back within the
-// iterations of the plain method. The stages settle at alternate rails.
-TEST(MosLimiting, EkvInverterChainConvergesWithoutFallback) {
-  const int stages = 30;
-  std::string text = "Vdc:VDD vdd gnd U=\"3.3\"\nVdc:VIN n0 gnd U=\"1.2\"\n";
-  const std::vector<prop> n = {{"LEVEL", 2}, {"Xpart", 0.5}, {"W", 10e-6}, {"L", 0.5e-6},
-                               {"nmos", 1}};
-  const std::vector<prop> p = {{"LEVEL", 2},      {"Xpart", 0.5}, {"W", 10e-6}, {"L", 0.5e-6},
-                               {"Vto", -0.6},     {"Tcv", -0.0015}, {"pmos", 1}};
-  for (int i = 0; i < stages; i++) {
-    const std::string a = "n" + std::to_string(i), y = "n" + std::to_string(i + 1);
-    text += line(&EKV26MOS::cirdef, "MN" + std::to_string(i), {y, a, "gnd", "gnd"}, n);
-    text += line(&EKV26MOS::cirdef, "MP" + std::to_string(i), {y, a, "vdd", "vdd"}, p);
-  }
-  text += ".DC:DC1\n";
-  tevo_test::netlist_run run;
-  expectRun(run, text);
-  EXPECT_EQ(std::string::npos, run.error().find("fallback")) << run.error();
-  for (int i = 2; i <= stages; i++) {
-    const double v = first(run, "n" + std::to_string(i) + ".V");
-    EXPECT_NEAR(i % 2 ? 3.3 : 0.0, v, 1e-3) << "n" << i;
-  }
 }
 
 } // namespace

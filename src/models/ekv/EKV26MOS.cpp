@@ -253,8 +253,6 @@ void EKV26MOS::initializeModel() {
   G_DS = 1 / RDs;
   G_SS = 1 / RSs;
   if (LEVEL == 2.0) levelTwoConstants(Tratio, sqrtA, VTO_T, Vt);
-  limitVth = PHI_T - (LEVEL == 2.0 ? PHImVTOmRSCE : PHImVTO);
-  lastVgs = lastVds = 0;
 }
 
 void EKV26MOS::levelTwoConstants(double Tratio, double sqrtA, double VTO_T, double Vt) {
@@ -478,25 +476,9 @@ TEVO_FORMS void EKV26MOS::evaluate() {
   // read at every evaluation: a changed Temp takes effect without a new set-up
   double Vt = 8.617343326041431e-05 * (presentTemperature() + 273.15);
   if (!(Vt == lastThermal.Vt)) lastThermal = thermalAt(Vt);
-  // the diodes' junction voltages limited as pn junctions (mirrored for type -1), then the
-  // channel's probes, the acting source's held where its junction's is
-  static constexpr probeset<1> atDrain{P::bd}, atSource{P::bs};
-  dual<1> Vbd = probeVoltage(atDrain, 0), Vbs = probeVoltage(atSource, 0);
-  const double t = type, nVt = junctionNVt, Vcrit = junctionVcrit;
-  if (t > 0) {
-    limitJunction(Vbd, P::bd, nVt, Vcrit);
-    limitJunction(Vbs, P::bs, nVt, Vcrit);
-  } else {
-    auto mirrored = [t, nVt, Vcrit](double U, double Uold) {
-      return t * device::pnVoltage(t * U, t * Uold, nVt, Vcrit);
-    };
-    limitProbe(Vbd, P::bd, mirrored);
-    limitProbe(Vbs, P::bs, mirrored);
-  }
   static constexpr probeset<3> core = channelProbes;
-  channelReal Ps = probeVoltage(core, 0), Pd = probeVoltage(core, 1), Pg = probeVoltage(core, 2);
-  limitChannel(Ps, Pd, Pg, Vbd.value, Vbs.value);
-  channelReal VS = type * Ps, VD = type * Pd, VG = type * Pg;
+  channelReal VS = type * probeVoltage(core, 0), VD = type * probeVoltage(core, 1),
+              VG = type * probeVoltage(core, 2);
   const bool normal = VD - VS >= 0;
   if (!normal) std::swap(VS, VD);
   const loads c = level2() ? channelAt<true, loads>(VS, VD, VG, lastThermal)
@@ -511,6 +493,20 @@ TEVO_FORMS void EKV26MOS::evaluate() {
     Sfl = KF_AREA * gm * gm;
   }
 
+  // the diodes, their junction voltages limited as pn junctions (mirrored for type -1)
+  static constexpr probeset<1> atDrain{P::bd}, atSource{P::bs};
+  dual<1> Vbd = probeVoltage(atDrain, 0), Vbs = probeVoltage(atSource, 0);
+  const double t = type, nVt = junctionNVt, Vcrit = junctionVcrit;
+  if (t > 0) {
+    limitJunction(Vbd, P::bd, nVt, Vcrit);
+    limitJunction(Vbs, P::bs, nVt, Vcrit);
+  } else {
+    auto mirrored = [t, nVt, Vcrit](double U, double Uold) {
+      return t * device::pnVoltage(t * U, t * Uold, nVt, Vcrit);
+    };
+    limitProbe(Vbd, P::bd, mirrored);
+    limitProbe(Vbs, P::bs, mirrored);
+  }
   diodes j;
   junction(type * Vbd, j.Idrain, j.Qdrain);
   junction(type * Vbs, j.Isource, j.Qsource);
@@ -522,41 +518,6 @@ TEVO_FORMS void EKV26MOS::evaluate() {
 }
 
 void EKV26MOS::calcVerilog() { evaluate(); }
-
-// The acting source's probe (V(Source_int, bulk), or V(Drain_int, bulk) from a reversed step)
-// is minus its junction's as that was taken (bd, bs: V(bulk, node)); the gate and the other side
-// move about it by the limited VG - VS and VD - VS. Where nothing is limited, all three keep their
-// bits.
-void EKV26MOS::limitChannel(channelReal& Ps, channelReal& Pd, channelReal& Pg, double bd,
-                            double bs) {
-  const double t = type, vs = t * Ps.value, vd = t * Pd.value, vg = t * Pg.value;
-  double s = Ps.value, d = Pd.value, g = Pg.value, vgs = vg - vs, vds = vd - vs;
-  if (limitingActive()) {
-    const bool forward = lastVds >= 0;
-    const double held = forward ? -bs : -bd;
-    double ugs = vgs, uds = vds;
-    device::fetChannelStep(ugs, uds, lastVgs, lastVds, limitVth);
-    if (ugs != vgs || uds != vds || held != (forward ? s : d)) {
-      const double v = t * held;
-      if (forward) {
-        s = held;
-        g = t * (v + ugs);
-        d = t * (v + uds);
-      } else {
-        d = held;
-        s = t * (v - uds);
-        g = t * (v - uds + ugs);
-      }
-      vgs = ugs;
-      vds = uds;
-    }
-  }
-  limitProbe(Ps, P::s, [s](double, double) { return s; });
-  limitProbe(Pd, P::d, [d](double, double) { return d; });
-  limitProbe(Pg, P::g, [g](double, double) { return g; });
-  lastVgs = vgs;
-  lastVds = vds;
-}
 
 // The loads, on the effective sides: normal has D the internal drain, S the internal source.
 template <bool normal>

@@ -10,10 +10,7 @@
 // Voltages are signed by the channel type (+1 n, -1 p); where V(Drain_int) falls below
 // V(Source_int) (type-signed) the roles of the internal drain and source change places: the
 // channel current, its noise, the charge partition, the overlap charges and the series
-// resistances go with the effective sides, the diodes stay on their nodes. Newton steps limit the
-// two junction voltages as pn junctions, then the channel's type-signed VG - VS and VD - VS as a
-// FET's in the orientation of the last step (device.h), against limitVth and about the acting
-// source's junction voltage as limited.
+// resistances go with the effective sides, the diodes stay on their nodes.
 //
 // LEVEL 2 is selected by LEVEL == 2 exactly; every other value is level 1. The channel type is
 // +1 when "nmos" is given (whatever its value), -1 when only "pmos" is, +1 when neither is.
@@ -65,7 +62,7 @@ public:
       noisesource{white, Drain_int, drain},        noisesource{white, Source_int, source},
       noisesource{white, Source_int, Drain_int},   noisesource{white, Drain_int, Source_int},
       noisesource{white, source, Source_int},      noisesource{white, drain, Drain_int}};
-  static constexpr std::array<int, 5> limited = {P::s, P::d, P::g, P::bd, P::bs};
+  static constexpr std::array<int, 2> limited = {P::bd, P::bs};
   using real = dual<probes.size()>;
 
   // the channel's probes and their number type; the channel computes on them with the partials
@@ -99,11 +96,6 @@ public:
   // Drain_int, source and Source_int are one node each. Each pair takes RDs or RSs by the mode,
   // so only both absent together make the pairs one.
   bool seriesAbsent = false;
-  // The threshold against which Newton steps limit the gate (type-signed VTO at Temp, with the
-  // reverse short-channel shift at LEVEL 2), and the type-signed VG - VS and VD - VS the last
-  // evaluation took.
-  double limitVth = 0, lastVgs = 0, lastVds = 0;
-  double limitThreshold() const { return limitVth; }
   // Products of the constants that an evaluation would otherwise form itself: the series
   // conductances 1 / RDs and 1 / RSs, Gamma sqrt(PHI_T), and at LEVEL 2 GAMMAa sqrt(PHI_T),
   // KP_T Np Weff, NsLeff_10^2, 1 / UCRIT_T, 2 Ibn, Iba / IBB_T and -IBB_T Lc; and the
@@ -161,11 +153,6 @@ private:
   };
   // calcVerilog's body (a virtual function cannot be built in two forms)
   void evaluate();
-  // The channel probes' step limited as a FET's (device.h): VG - VS and VD - VS in the
-  // orientation of the last step, about the acting source's junction voltage as limited (bd, bs
-  // the junction probes' values taken).
-  inline __attribute__((always_inline)) void limitChannel(channelReal& Ps, channelReal& Pd,
-                                                          channelReal& Pg, double bd, double bs);
   // the channel at one level, as the whole record or as the loads
   template <bool two, class Out>
   inline __attribute__((always_inline)) Out
