@@ -302,12 +302,12 @@ TEST(Hicum, SelfHeatingInDc) {
 
 // A pnp transistor at the negated node voltages of an npn one (t kept) carries the negated
 // currents and charges and the same noise, also where the equations take a chosen value.
-template <class M> void checkMirror(const std::vector<prop>& given) {
+template <class M> void checkMirror(const std::vector<prop>& given, double Vce = 1.2) {
   auto n = make<M>(given);
   std::vector<prop> p = given;
   p.push_back({"pnp", 1});
   auto q = make<M>(p);
-  values v = bias<M>(1, 0.78, 1.2, 4.0);
+  values v = bias<M>(1, 0.78, Vce, 4.0);
   v[M::b] += 0.01;
   v[M::c] += 0.02;
   v[M::e] -= 0.001;
@@ -369,6 +369,17 @@ TEST(Hicum, PnpMirrorsNpn) {
     checkMirror<hicumL0V1p2>(given);
     checkMirror<hicumL0V1p2g>(given);
     checkMirror<hicumL0V1p3>(given);
+  }
+  // the substrate transfer current, large with the base-collector junction forward
+  for (double itss : {1e-15, 1e-18}) {
+    SCOPED_TRACE("itss " + number(itss) + " in saturation");
+    std::vector<prop> given = both;
+    for (prop& g : given)
+      if (g.first == "itss") g.second = itss;
+    checkMirror<hic0_full>(given, 0.2);
+    checkMirror<hicumL0V1p2>(given, 0.2);
+    checkMirror<hicumL0V1p2g>(given, 0.2);
+    checkMirror<hicumL0V1p3>(given, 0.2);
   }
   // what the later versions add, and where they take a value of their own
   struct later {

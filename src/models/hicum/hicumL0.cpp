@@ -561,7 +561,7 @@ template <class M> inline void hicumL0<M>::equations() {
   if constexpr (M::version == hicumL0Version::v1p3)
     this->current(ci, ei, junctionLeak * pv(P::ciei), {{P::ciei, junctionLeak}});
   // a contribution that is 0 with all its slopes would add nothing: left out
-  if (itss > 0) this->current(b, s, iTs, substrate);
+  if (itss > 0) this->current(b, s, pol * iTs, substrate);
   if (iscs > 0) this->current(s, ci, ijscN.unpacked(), sc);
   if (!allZero(qjscN)) this->charge(s, ci, qjscN.unpacked(), sc);
   if (!allZero(qjcxN)) this->charge(b, ci, qjcxN.unpacked(), outer);
