@@ -87,7 +87,8 @@ TEST(HicumL2V2p24, CheckerAcrossVersions) {
 TEST(HicumL2V2p24, RefusedParameters) {
   const hicumL2::deviceLine transistor = hicumL2::transistorLine<M>;
   hicumL2::expectRefused("hicumL2V2p24", transistor, hicumL2::refusedAlike({
-      {{{"flnqs", 1}, {"t0", 0}}, "", 0, "flnqs ≠ 0 needs t0 > 0"},
+      {{{"flnqs", 1}, {"t0", 0}, {"thcs", 1e-11}}, "", 0, "flnqs ≠ 0 needs t0 > 0"},
+      {{{"flnqs", 1}, {"t0", 0}, {"tbvl", 1e-12}}, "", 0, "flnqs ≠ 0 needs t0 > 0"},
       {{{"vpts", 0.3}, {"cjs0", 1e-15}}, "", 0,
        "vpts = 0.3 is not above vds = 0.6: the punch-through depletion charge has no value"},
       {{}, "flsh", 3, "flsh = 3 is not 0, 1 or 2: the dissipated power has no form"},
@@ -366,6 +367,25 @@ TEST(HicumL2V2p24, EveryAnalysis) {
 // currents; the noise itself is there at every frequency.
 TEST(HicumL2V2p24, ShotNoiseOfAStageIsFlat) {
   hicumL2::expectFlatShotNoise<M>({{"c10", 2e-30}, {"qp0", 2e-14}, {"alit", 0.4}, {"t0", 1e-12}}, 0.8);
+}
+
+// Without any transit-time term Tf is 0 at every bias, where the delay network is off: flnqs 1
+// needs no t0 then, and changes nothing.
+TEST(HicumL2V2p24, DelayWithoutTransitTimeIsOff) {
+  auto run = [](double flnqs) {
+    tevo_test::netlist_run n;
+    expectRun(n, "Vdc:V1 vcc gnd U=\"3\"\nVdc:V2 bb gnd U=\"0.9\"\nR:RC vcc c R=\"500\"\n"
+                 "R:RB bb b R=\"2k\"\nVac:V3 in gnd U=\"10m\" f=\"1 MHz\"\nC:C1 in b C=\"1n\"\n" +
+                     device({"c", "b", "gnd", "gnd", "gnd"},
+                            {{"flnqs", flnqs}, {"t0", 0}, {"cjei0", 2e-14}, {"c10", 2e-30},
+                             {"qp0", 2e-14}}) +
+                     ".DC:DC1\n.AC:AC1 Type=\"log\" Start=\"1 MHz\" Stop=\"1 GHz\" "
+                     "Points=\"4\"\n");
+    return n.values("c.v");
+  };
+  const auto off = run(0), on = run(1);
+  ASSERT_EQ(4u, on.size());
+  for (std::size_t i = 0; i < on.size(); i++) EXPECT_EQ(off[i], on[i]) << i;
 }
 
 } // namespace

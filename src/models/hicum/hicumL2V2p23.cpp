@@ -41,7 +41,7 @@ using shared = hicum::level2<hicumL2V2p23>;
 } // namespace
 
 void hicumL2V2p23::initializeModel() {
-  shared::setUpFixedMapping(*this);
+  shared::setUpFixedMapping(*this, false);
 }
 
 void hicumL2V2p23::calcVerilog() {

@@ -29,7 +29,7 @@ using shared = hicum::level2<hicumL2V2p24>;
 } // namespace
 
 void hicumL2V2p24::initializeModel() {
-  shared::setUpFixedMapping(*this);
+  shared::setUpFixedMapping(*this, true);
 }
 
 void hicumL2V2p24::calcVerilog() {

@@ -57,7 +57,11 @@ template <class M> struct level2 {
   }
 
   // Every row of a delay network carries t0: without it the network's matrix is singular.
-  static void refuseDelayWithoutT0(M& m) {
+  // offWithoutTf: the network is off where the transit time Tf is 0 (v2.24 on), which it is at
+  // every bias when none of its terms is given; then flnqs changes nothing and needs no t0.
+  static void refuseDelayWithoutT0(M& m, bool offWithoutTf = false) {
+    const bool noTf = m.t0 == 0 && m.dt0h == 0 && m.tbvl == 0 && m.tef0 == 0 && m.thcs == 0;
+    if (offWithoutTf && noTf) return;
     if (m.flnqs != 0 && !(m.t0 > 0)) m.cannotWork("flnqs ≠ 0 needs t0 > 0");
   }
 
@@ -621,10 +625,10 @@ template <class M> struct level2 {
 
   // The set-up of v2.23 and v2.24: the refusals, "Temp", and without self-heating the mapping at
   // Temp that every evaluation takes, with its copy of zero slopes.
-  static void setUpFixedMapping(M& m) {
+  static void setUpFixedMapping(M& m, bool delayOffWithoutTf) {
     mergeAbsentResistances(m);
     refuseAtSetUp(m);
-    refuseDelayWithoutT0(m);
+    refuseDelayWithoutT0(m, delayOffWithoutTf);
     m.Temp = m.getPropertyDouble("Temp");
     if (m.selfHeating()) return;
     m.fixed = mapTemperature<double>(m, m.Temp, 0, false, true);
