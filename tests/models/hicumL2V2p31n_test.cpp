@@ -88,6 +88,9 @@ TEST(HicumL2V2p31n, RefusedParameters) {
                    ->evaluationFailed());
   // the same alrth without self-heating is no thermal resistance at all
   hicumL2::expectAccepted(transistor, {{{"alrth", -5e-3}, {"dt", 250}}});
+  // 700 K asked for, where the device temperature stops at 600 K: rth is positive there
+  hicumL2::expectAccepted(transistor,
+                          {{{"flsh", 1}, {"rth", 100}, {"alrth", -3e-3}, {"dt", 400}}});
 }
 
 // Where the equations have no value, the value chosen; and what the equations fix although

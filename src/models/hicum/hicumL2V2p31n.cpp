@@ -1,6 +1,7 @@
 // The set-up, evaluation and loading of "hicumL2V2p31n" (conventions in hicumL2V2p31n.h).
 #include "models/hicum/hicumL2V2p31n.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "models/hicum/hicumL2V2p22_functions.h"
@@ -37,11 +38,14 @@ void hicumL2V2p31n::initializeModel() {
   shared::refuseDelayWithoutT0(*this);
   Temp = getPropertyDouble("Temp");
   if (selfHeating()) {
-    // a thermal resistance that is not positive carries no heat away
-    const double tDiff = Temp + 273.15 + dt - (tnom + 273.15);
+    // a thermal resistance that is not positive carries no heat away; the device is at its
+    // base temperature within the clamp of the device temperature, never outside it
+    const double T = std::min(std::max(Temp + 273.15 + dt, hicum::lowestTemperature),
+                              hicum::highestTemperature);
+    const double tDiff = T - (tnom + 273.15);
     if (!(1 + alrth * tDiff > 0))
       cannotWork("alrth = %g makes the thermal resistance %g at %g K, not positive", alrth,
-                 rth * (1 + alrth * tDiff), Temp + 273.15 + dt);
+                 rth * (1 + alrth * tDiff), T);
     return;
   }
   fixed = hicum::v2p31n::mapTemperature<double>(*this, Temp, 0, false, true);
