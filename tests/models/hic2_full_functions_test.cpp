@@ -105,9 +105,10 @@ TEST(Hic2FullFunctions, EdgeValues) {
   EXPECT_DOUBLE_EQ(0.9975124224178054 * 30,
                    internalBaseResistance(30.0, 2e-14, 0.0, 0.0, 0.0, 0.0, VT300,
                                           {0.0, 0.6557, 1.0}));
-  // the peripheral factor: fqi below Qjei = 0, the ratio above
-  EXPECT_DOUBLE_EQ(0.4 * internalBaseResistance(30.0, 2e-14, -1e-15, 0.0, 1e-16, 0.0, VT300,
-                                                {0.0, 0.6557, 1.0}),
+  // the peripheral factor below Qjei = 0 as well the ratio, (-1 + 0.04) / (-1 + 0.1) = 16 / 15
+  EXPECT_DOUBLE_EQ(16.0 / 15 *
+                       internalBaseResistance(30.0, 2e-14, -1e-15, 0.0, 1e-16, 0.0, VT300,
+                                              {0.0, 0.6557, 1.0}),
                    internalBaseResistance(30.0, 2e-14, -1e-15, 0.0, 1e-16, 0.0, VT300,
                                           {0.0, 0.6557, 0.4}));
   // limexp: linear from 80 on, with no curvature there

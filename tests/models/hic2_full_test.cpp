@@ -163,14 +163,16 @@ TEST(Hic2Full, Mends) {
          EXPECT_GT(m.iavl, 0.0);
          EXPECT_NEAR(near->iavl, m.iavl, 1e-12 * near->iavl);
        }},
-      {"peripheral factor below Qjei = 0",
-       {{"fqi", 0.3}, {"rbi0", 20}, {"t0", 1e-12}, {"cjei0", 1e-14}}, bias(-0.3, -1),
+      // the reverse junction charge outweighs Q_f = t0 itf: the factor is 1 to 1e-20, not fqi
+      {"peripheral factor at V(bi, ei) = -0.5 V",
+       {{"fqi", 0.5}, {"rbi0", 10}, {"t0", 1e-12}, {"cjei0", 1e-14}}, bias(-0.5, -1),
        [](const M& m) {
-         auto one = evaluated({{"fqi", 1}, {"rbi0", 20}, {"t0", 1e-12}, {"cjei0", 1e-14}},
-                              bias(-0.3, -1));
+         auto one = evaluated({{"fqi", 1}, {"rbi0", 10}, {"t0", 1e-12}, {"cjei0", 1e-14}},
+                              bias(-0.5, -1));
          EXPECT_GT(m.Qf, 0.0);
-         EXPECT_LT(m.Qjei, 0.0);
-         EXPECT_NEAR(0.3, m.rbi / one->rbi, 1e-14);
+         EXPECT_LT(m.Qjei, -1e20 * m.Qf);
+         EXPECT_NEAR(1.0, m.rbi / one->rbi, 1e-14);
+         EXPECT_NEAR(12.81, m.rbi, 0.005);
        }},
       {"negative T_f0 under the first root",
        {{"t0", 1e-13}, {"tbvl", 5e-12}, {"cjci0", 1e-14}}, bias(1.0, -5),

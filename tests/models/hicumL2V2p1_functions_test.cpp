@@ -1,8 +1,8 @@
 // The functions of the HICUM level 2 models at their reference values: the depletion charges
 // with and without punch-through (the punch-through capacitance is not dQ/dV), the critical
 // current, the avalanche factor on both branches, the tunnelling current, the internal base
-// resistance with crowding, the high-current minority charge in each lateral case, and the
-// hole-charge iteration against the equation it solves.
+// resistance with crowding and its peripheral factor, the high-current minority charge in each
+// lateral case, and the hole-charge iteration against the equation it solves.
 #include <cmath>
 #include <vector>
 
@@ -133,12 +133,27 @@ TEST(HicumL2Functions, InternalBaseResistance) {
   EXPECT_NEAR(0.99, atCrowding(0.02 * (1 - 1e-12)), 1e-9);
   EXPECT_NEAR(0.9901313648089864, atCrowding(0.02), 1e-12);
   EXPECT_NEAR(r0, internalBaseResistance(7.9, 5.939e-15, 1e-14, 2e-14, 9e-21, VT, one), 1e-12);
-  // the peripheral factor: fqi below qjei = 0, also at its pole qjei = -qmf
-  EXPECT_NEAR(7.9 * 0.5, internalBaseResistance(7.9, 5.939e-15, -2e-14, 2e-14, 0.0, VT, p),
-              1e-12);
-  double justAbove = internalBaseResistance(7.9, 5.939e-15, 1e-30, 2e-14, 0.0, VT, p);
-  double justBelow = internalBaseResistance(7.9, 5.939e-15, -1e-30, 2e-14, 0.0, VT, p);
-  EXPECT_NEAR(justAbove, justBelow, 1e-12);
+  // the peripheral factor (fqi 0.5): at V(bi, ei) = -0.5 V (cjei0 1e-14, vdei 0.9, zei 0.5;
+  // qp0 2e-14, fdqr0 0) the junction charge outweighs qmf = t0 itf and the factor is 1, not fqi;
+  // at its pole qjei = -qmf it is 1 too
+  const double qjeiReverse = 1e-14 * 0.9 / 0.5 * (1 - std::sqrt(1 + 0.5 / 0.9));
+  struct row {
+    const char* what;
+    double expected, got;
+  } rows[] = {
+      {"rbi at V(bi, ei) = -0.5 V", 12.86169028098801,
+       internalBaseResistance(10.0, 2e-14, qjeiReverse, 1e-36, 0.0, VT, {0, 0.5, 0.724})},
+      {"rbi at the pole", 7.9, internalBaseResistance(7.9, 5.939e-15, -2e-14, 2e-14, 0.0, VT, p)},
+  };
+  for (const row& r : rows) EXPECT_NEAR(r.expected, r.got, 1e-13 * r.expected) << r.what;
+  // value and slope by qjei continuous across qjei = 0
+  auto byQjei = [&](double qjei) {
+    return internalBaseResistance(D1(7.9), D1(5.939e-15), voltage(qjei), D1(2e-14), D1(0.0),
+                                  D1(VT), p);
+  };
+  const D1 justAbove = byQjei(1e-30), justBelow = byQjei(-1e-30);
+  EXPECT_NEAR(justAbove.value, justBelow.value, 1e-12);
+  EXPECT_NEAR(justAbove.partial[0], justBelow.partial[0], 1e-9 * std::fabs(justAbove.partial[0]));
 }
 
 TEST(HicumL2Functions, HighCurrentCharge) {

@@ -182,10 +182,12 @@ TEST(HicumL2V2p1, ChosenValues) {
          EXPECT_NEAR(near->iavl, m.iavl, 1e-12 * near->iavl);
          EXPECT_GT(m.iavl, 0.0);
        }},
-      {"peripheral factor below qjei = 0", {{"fqi", 0.3}}, bias(-0.3, -1),
+      // the reverse junction charge outweighs qmf = t0 itf: the factor is 1 to 1e-20, not fqi
+      {"peripheral factor at V(bi, ei) = -0.5 V", {{"fqi", 0.5}}, bias(-0.5, -1),
        [](const M& m) {
-         auto one = evaluated({{"fqi", 1}}, bias(-0.3, -1));
-         EXPECT_NEAR(0.3, m.rbi / one->rbi, 1e-14);
+         auto one = evaluated({{"fqi", 1}}, bias(-0.5, -1));
+         EXPECT_LT(m.qjei, 0.0);
+         EXPECT_NEAR(1.0, m.rbi / one->rbi, 1e-14);
        }},
       {"negative root of the first hole charge", {{"t0", 0}, {"dt0h", 0}, {"tbvl", 1e-12}},
        bias(1.0, -5),

@@ -3,7 +3,8 @@
 // critical current and low-current transit time), the series forms of the spreading integrals,
 // the internal depletion charge at zero bias, the zero-bias hole charge, the critical current at
 // its smoothing points, the diode above the linear limit, the internal base resistance at zero
-// charge, and the temperature mapping on doubles and on duals by V(t).
+// charge and around the pole of its peripheral factor, and the temperature mapping on doubles
+// and on duals by V(t).
 #include <cmath>
 #include <string>
 
@@ -122,6 +123,42 @@ TEST(HicumL2V2p23Functions, ReferenceValues) {
   EXPECT_NEAR(20 * 7.5, internalBaseResistance(7.5, 2e-14, 0.0, 0.0, -2e-14, -1e-9, VT,
                                                {0.0, 0.6557, 1.0}),
               1e-12 * 150);
+}
+
+// The base resistance by qjei (fqi 0.5, qdf 2e-15, no crowding) around the pole of its
+// peripheral factor at qjei = -qdf: value and slope continuous across qjei = 0 and at both ends
+// of the bridge over the pole (1e-3 qdf on either side), the slope that of the value there, and
+// at the pole itself the factor 1.
+TEST(HicumL2V2p23Functions, BaseResistanceAcrossThePole) {
+  const double VT = 25.87e-3, qdf = 2e-15, w = 1e-3;
+  auto rbi = [&](double qjei, double fqi) {
+    D1 q(qjei);
+    q.partial[0] = 1;
+    return internalBaseResistance(D1(7.5), D1(2e-14), q, D1(0.0), D1(qdf), D1(-1e-9), D1(VT),
+                                  {0.0, 0.6557, fqi});
+  };
+  struct row {
+    const char* what;
+    double below, above;
+  } rows[] = {
+      {"across qjei = 0", -1e-30, 1e-30},
+      {"at the bridge's lower end", -qdf * (1 + w * (1 + 1e-9)), -qdf * (1 + w * (1 - 1e-9))},
+      {"at the bridge's upper end", -qdf * (1 - w * (1 - 1e-9)), -qdf * (1 - w * (1 + 1e-9))},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    const D1 a = rbi(r.below, 0.5), b = rbi(r.above, 0.5);
+    EXPECT_NEAR(a.value, b.value, 1e-7 * std::fabs(a.value));
+    EXPECT_NEAR(a.partial[0], b.partial[0], 1e-6 * std::fabs(a.partial[0]));
+  }
+  // within the bridge the slope is that of the value
+  const double q = -qdf * (1 - 0.4 * w), h = 1e-6 * w * qdf;
+  EXPECT_NEAR((rbi(q + h, 0.5).value - rbi(q - h, 0.5).value) / (2 * h), rbi(q, 0.5).partial[0],
+              1e-6 * std::fabs(rbi(q, 0.5).partial[0]));
+  // at the pole: the resistance without the factor, with a finite slope
+  const D1 pole = rbi(-qdf, 0.5);
+  EXPECT_NEAR(rbi(-qdf, 1).value, pole.value, 1e-15 * pole.value);
+  EXPECT_TRUE(std::isfinite(pole.partial[0]));
 }
 
 // The temperature mapping (on doubles at set-up, on duals by V(t) with self-heating).

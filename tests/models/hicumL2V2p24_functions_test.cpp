@@ -1,9 +1,9 @@
 // The functions of the HICUM level 2 v2.24 transistor at their reference values: one table of
 // values (the zero-bias hole charge, the junction's smoothing at vf, the base resistance at zero
-// charges, the diode beyond the linear limit, the temperature clamp and tef0 at Tnom), the
-// junction charges with their closed capacitances, and the forward minority charge, whose transit
-// times are the slopes of its charges by itf except in the two places where v2.24 keeps a slope
-// of its own.
+// charges and at a reverse V(bi, ei), the diode beyond the linear limit, the temperature clamp
+// and tef0 at Tnom), the junction charges with their closed capacitances, and the forward
+// minority charge, whose transit times are the slopes of its charges by itf except in the two
+// places where v2.24 keeps a slope of its own.
 #include <cmath>
 #include <functional>
 #include <string>
@@ -40,6 +40,8 @@ TEST(HicumL2V2p24Functions, ReferenceValues) {
   const double qp0 = 2e-14, vd = 0.9, z = 0.5, aj = 2.5;
   const double vf = vd * (1 - std::exp(-std::log(aj) / z));
   const D1 atVf = variable(vf);
+  // the internal base-emitter charge at V(bi, ei) = -0.5 V for cjei0 1e-14
+  const double qjeiReverse = 1e-14 * vd / (1 - z) * (1 - std::sqrt(1 + 0.5 / vd));
   struct row {
     const char* what;
     double expected, got, rel;
@@ -52,6 +54,10 @@ TEST(HicumL2V2p24Functions, ReferenceValues) {
        v2p24::depletionCharge(D1(1.0), D1(vd), z, D1(aj), atVf, D1(VT)).C.value, 1e-14},
       {"fQz at zero charges, fdqr0 = 0", 10 / 1.0024937810560445,
        internalBaseResistance(10.0, qp0, 0.0, 0.0, 0.0, 0.0, VT, {0.0, 0.6557, 1.0}), 1e-15},
+      // there the forward charge t0 itf is far below |qjei|: the peripheral factor is 1, not fqi
+      {"rbi at V(bi, ei) = -0.5 V, fqi 0.5", 12.808935221810202,
+       internalBaseResistance(10.0, qp0, qjeiReverse, 0.0, 1e-36, -1e-20, VT, {0.0, 0.6557, 0.5}),
+       1e-13},
       {"diode at y = 100", 1e-16 * (21 * std::exp(80.0) - 1),
        diodeCurrent(1e-16, D1(1e-16), 1.0, D1(100 * VT), D1(VT)).value, 1e-14},
       {"diode slope at y = 100", 1e-16 * std::exp(80.0) / VT,

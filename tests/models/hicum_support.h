@@ -259,14 +259,16 @@ template <class M> std::vector<mendRow<M>> sharedMends() {
          EXPECT_GT(m.iavl, 0.0);
          EXPECT_NEAR(near->iavl, m.iavl, 1e-12 * near->iavl);
        }},
-      {"conductivity factor below qjei = 0",
-       {{"fqi", 0.3}, {"rbi0", 20}, {"t0", 1e-12}, {"cjei0", 1e-14}}, bias<M>(-0.3, -1),
+      // the reverse junction charge outweighs qdf = t0 itf: the factor is 1 to 1e-20, not fqi
+      {"conductivity factor at V(bi, ei) = -0.5 V",
+       {{"fqi", 0.5}, {"rbi0", 10}, {"t0", 1e-12}, {"cjei0", 1e-14}}, bias<M>(-0.5, -1),
        [](const M& m) {
          auto one = models_test::evaluated<M>(
-             {{"fqi", 1}, {"rbi0", 20}, {"t0", 1e-12}, {"cjei0", 1e-14}}, bias<M>(-0.3, -1));
+             {{"fqi", 1}, {"rbi0", 10}, {"t0", 1e-12}, {"cjei0", 1e-14}}, bias<M>(-0.5, -1));
          EXPECT_GT(m.qdf, 0.0);
-         EXPECT_LT(m.qjei, 0.0);
-         EXPECT_NEAR(0.3, m.rbi / one->rbi, 1e-14);
+         EXPECT_LT(m.qjei, -1e20 * m.qdf);
+         EXPECT_NEAR(1.0, m.rbi / one->rbi, 1e-14);
+         EXPECT_NEAR(12.81, m.rbi, 0.005);
        }},
       // q_z = 1 + (qjei + qjci + qf) / qp0 near -2.5e8: q_z + sqrt(q_z^2 + 0.01) cancels to 0
       {"rbi with the internal base-emitter charge far below -qp0",

@@ -10,8 +10,8 @@
 // Choices where the equations leave a value open:
 //  - qavl = 0 with favl > 0: the ratio of the avalanche voltages qavl / Cjci over qavl / cjci0_t
 //    is taken as cjci0_t / Cjci, its value for every qavl > 0;
-//  - the peripheral factor of the base resistance has a pole at Qjei = -Q_f: below Qjei = 0 it
-//    takes fqi, its value at Qjei = 0;
+//  - the peripheral factor of the base resistance has a pole at Qjei = -Q_f: an odd cubic
+//    that meets the ratio's value and slope bridges it within 1e-3 Q_f, 1 at the pole;
 //  - a negative argument of the root of the first hole charge (T_f0 < 0) and a start of the
 //    hole-charge iteration whose T_f0 itf Q_fT is not positive take 0 for the root, with no
 //    slope;

@@ -12,8 +12,8 @@
 //    (cjep / cjep0_t would be 0/0 at cjep0 = 0, its default);
 //  - qavl = 0: the ratio of the avalanche voltages qavl / cjci over qavl / cjci0_t is taken as
 //    cjci0_t / cjci, its value for every qavl > 0;
-//  - the peripheral factor of the base resistance has a pole at qjei = -qmf: below qjei = 0 it
-//    takes fqi, its value at qjei = 0;
+//  - the peripheral factor of the base resistance has a pole at qjei = -qmf: an odd cubic
+//    that meets the ratio's value and slope bridges it within 1e-3 qmf, 1 at the pole;
 //  - a negative argument of the root of the first hole charge (tauf0 < 0) and a start of the
 //    hole-charge iteration whose tauf0 itf qmfh is not positive take 0 for the root, with no
 //    slope;

@@ -233,8 +233,8 @@ struct baseResistanceParameters {
 
 // The internal base resistance (rbi0 > 0 and qp0 at the device temperature), modulated by the
 // charges qjei and qmf, crowded by the internal base-emitter current ijbei, and corrected for
-// the peripheral share of the charge. The peripheral factor (qjei + fqi qmf) / (qjei + qmf) has
-// a pole at qjei = -qmf: for qjei < 0 it takes fqi, its value at qjei = 0.
+// the peripheral share of the charge, (qjei + fqi qmf) / (qjei + qmf), bridged across its pole
+// at qjei = -qmf (peripheralFactor).
 template <class R>
 R internalBaseResistance(const R& rbi0, const R& qp0, const R& qjei, const R& qmf,
                          const R& ijbei, const R& VT, const baseResistanceParameters& p) {
@@ -242,7 +242,7 @@ R internalBaseResistance(const R& rbi0, const R& qp0, const R& qjei, const R& qm
   R fqr = (1 + p.fdqr0) * qp0;
   R qz = qjei + qmf;
   R fperi(1.0);
-  if (qmf > 0) fperi = qjei < 0 ? R(p.fqi) : (qjei + p.fqi * qmf) / qz;
+  if (qmf > 0) fperi = peripheralFactor(qjei, qmf, p.fqi);
   R rbi = rbi0 * fqr / (fqr + qz);
   if (ijbei >= 1e-20) {
     R xcrowd = rbi * ijbei * p.fgeo / VT;

@@ -287,8 +287,8 @@ struct baseResistanceParameters {
 
 // The internal base resistance (rbi0 > 0 and qp0 at the device temperature), lowered by the
 // stored charge qjei + qjci + Q_f, by emitter current crowding under ibei > 0 and by the
-// peripheral share of the charge. The peripheral factor (qjei + fqi Q_f) / (qjei + Q_f) has a
-// pole at qjei = -Q_f: for qjei < 0 it takes fqi.
+// peripheral share of the charge, (qjei + fqi Q_f) / (qjei + Q_f), bridged across its pole at
+// qjei = -Q_f (peripheralFactor).
 template <class R>
 R internalBaseResistance(const R& rbi0, const R& qp0, const R& qjei, const R& qjci, const R& Q_f,
                          const R& ibei, const R& VT, const baseResistanceParameters& p) {
@@ -304,7 +304,7 @@ R internalBaseResistance(const R& rbi0, const R& qp0, const R& qjei, const R& qj
     R eta = rbi * ibei * p.fgeo / VT;
     rbi = eta < 1e-6 ? rbi * (1 - 0.5 * eta) : rbi * log(1 + eta) / eta;
   }
-  if (Q_f > 0) rbi = qjei < 0 ? rbi * p.fqi : rbi * (qjei + p.fqi * Q_f) / (qjei + Q_f);
+  if (Q_f > 0) rbi = rbi * peripheralFactor(qjei, Q_f, p.fqi);
   return rbi;
 }
 

@@ -22,8 +22,8 @@
 // Choices where the equations leave a value open (those of v2.23):
 //  - qavl = 0 with favl > 0: the ratio of the avalanche voltages is cjci0_t / cjci, its value
 //    for every qavl > 0;
-//  - the conductivity factor of the base resistance has a pole at qjei = -qdf: below qjei = 0 it
-//    takes fqi, its value at qjei = 0;
+//  - the conductivity factor of the base resistance has a pole at qjei = -qdf: an odd cubic
+//    that meets the ratio's value and slope bridges it within 1e-3 qdf, 1 at the pole;
 //  - a negative argument of the root of the first hole charge or of the start of the hole-charge
 //    iteration takes 0 for the root, with no slope;
 //  - a grading exponent of exactly 1 takes the limit c0 vd (-ln(1 - v / vd)) of the charge;

@@ -1,9 +1,10 @@
 // Functions shared by the HICUM level 2 versions, each on any number type (double or a dual):
 // the depletion charge with punch-through and its closed-form capacitance, the solution of the
 // hole charge by a bounded Newton iteration over a version's minority-charge function, the
-// two-branch avalanche factor, the two temperature sets that flcomp chooses, the splits of the
-// parasitic capacitances and the emitter, injection-width and base parts of the forward minority
-// charge. Units: volts, farads, coulombs, amperes, seconds.
+// two-branch avalanche factor, the peripheral factor of the internal base resistance, the two
+// temperature sets that flcomp chooses, the splits of the parasitic capacitances and the
+// emitter, injection-width and base parts of the forward minority charge. Units: volts, farads,
+// coulombs, amperes, seconds.
 #ifndef TEVO_MODELS_HICUM_HICUML2_FUNCTIONS_H
 #define TEVO_MODELS_HICUM_HICUML2_FUNCTIONS_H
 
@@ -90,6 +91,19 @@ R avalancheFactor(const R& favl, const R& qavl, const R& cjci0, const R& cjci, c
   }
   if (vavl > vqavl0) return favl * exp(-ratio) * (vqavl0 + (1 + ratio) * (vavl - vqavl0));
   return favl * vavl * exp(-vqavl / vavl);
+}
+
+// The peripheral factor of the internal base resistance, (qjei + fqi qf) / (qjei + qf), for a
+// forward minority charge qf > 0. It is 1 - (1 - fqi) / u with u = (qjei + qf) / qf, whose pole
+// at u = 0 (a reverse junction charge that cancels qf) has no value. Within |u| < w = 1e-3 it
+// takes the odd cubic 1 + (1 - fqi) (s^3 - 2 s) / w, s = u / w, which meets the ratio's value
+// and slope at both ends: finite, with a continuous slope, 1 at the pole; elsewhere the ratio.
+template <class R> R peripheralFactor(const R& qjei, const R& qf, double fqi) {
+  constexpr double w = 1e-3;
+  const R u = (qjei + qf) / qf;
+  if (u >= w || u <= -w) return (qjei + fqi * qf) / (qjei + qf);
+  const R s = u / w;
+  return 1 + (1 - fqi) / w * s * (s * s - 2);
 }
 
 // The transfer currents at a hole charge qp: itf1 = i0f / qp, ah = oich itf1 (oich = 1 / ich, or
