@@ -32,14 +32,6 @@ std::string device(const std::vector<std::string>& nodes, const std::vector<prop
   return line(M::definition(), "Q1", nodes, given);
 }
 
-// A point where the delay networks rest: V(xf1) = V(xf2) = itf, V(xf3) = V(xf4) = qdf.
-values restingDelays(const std::vector<prop>& given, values v) {
-  auto at = evaluated(given, v);
-  v[M::xf1] = v[M::xf2] = at->itf;
-  v[M::xf3] = v[M::xf4] = at->qdf;
-  return v;
-}
-
 TEST(HicumL2V2p23, RecordAndNodes) {
   const define_t* def = M::definition();
   hicumL2::expectRecord(def, "hicumL2V2p23", 113, {"tunode", "flnqs", "cfbe", "flsh"});
@@ -128,41 +120,7 @@ TEST(HicumL2V2p23, KeptAsSpecified) {
   hicumL2::checkKept(rows);
 }
 
-// The delay networks: a DC point with flnqs 1 is that of flnqs 0; in AC the transfer current is
-// the change of itf through 1 / (1 + j w tau + (j w tau)^2 / 3), tau = alit Tf.
-TEST(HicumL2V2p23, ExcessPhase) {
-  const std::vector<prop> common = {{"t0", 2e-12}, {"ich", 2e-2}, {"rbi0", 20}, {"rbx", 5},
-                                    {"re", 1},     {"rcx", 5},    {"cjei0", 2e-14},
-                                    {"cjci0", 5e-15}, {"c10", 3e-30}, {"alit", 0.4},
-                                    {"alqf", 0.3}};
-  hicumL2::expectDelayAtRest(hicumL2::transistorLine<M>, common);
-
-  std::vector<prop> given = common;
-  given.push_back({"flnqs", 1});
-  given.push_back({"alqf", 0});
-  const values v = restingDelays(given, bias(0.85, -1));
-  auto m = evaluated(given, v);
-  auto plain = evaluated(common, v);
-  // the change of itf by V(bi), from the row of ci without the network
-  const double ditf = plain->staticJacobian[M::ci][M::bi] - m->staticJacobian[M::ci][M::bi];
-  ASSERT_GT(ditf, 0.0);
-  const double tau = 0.4 * m->Tf;
-  for (double f : {1e8, 1e10, 1e11}) {
-    SCOPED_TRACE(f);
-    tevo::matrix Y = m->calcMatrixY(f);
-    // the two nodes of the pair at a unit change of V(bi), everything else fixed
-    using cplx = std::complex<double>;
-    const int a = M::xf1, b = M::xf2;
-    cplx A[2][2] = {{Y(a, a), Y(a, b)}, {Y(b, a), Y(b, b)}};
-    cplx r[2] = {-Y(a, M::bi), -Y(b, M::bi)};
-    cplx det = A[0][0] * A[1][1] - A[0][1] * A[1][0];
-    cplx vxf2 = (A[0][0] * r[1] - A[1][0] * r[0]) / det;
-    cplx jwt(0, 2 * M_PI * f * tau);
-    cplx expected = ditf / (1.0 + jwt + jwt * jwt / 3.0);
-    EXPECT_NEAR(expected.real(), vxf2.real(), 1e-9 * std::abs(expected));
-    EXPECT_NEAR(expected.imag(), vxf2.imag(), 1e-9 * std::abs(expected));
-  }
-}
+TEST(HicumL2V2p23, ExcessPhase) { hicumL2::expectExcessPhase<M>(); }
 
 TEST(HicumL2V2p23, Noise) {
   // ibci of either sign: the same density

@@ -39,14 +39,6 @@ std::string device(const std::vector<std::string>& nodes, const std::vector<prop
   return line(M::definition(), "Q1", nodes, given);
 }
 
-// A point where the delay network rests: V(xf1) = V(xf2) = itf, V(xf) = qdf.
-values restingDelays(const std::vector<prop>& given, values v) {
-  auto at = evaluated(given, v);
-  v[M::xf1] = v[M::xf2] = at->itf;
-  v[M::xf] = at->qdf;
-  return v;
-}
-
 TEST(HicumL2V2p24, RecordAndNodes) {
   const define_t* def = M::definition();
   hicumL2::expectRecord(def, "hicumL2V2p24", 113, {"tunode", "flnqs", "cfbe", "flsh"});
@@ -254,47 +246,7 @@ TEST(HicumL2V2p24, SelfHeatingSweepAcrossVersions) {
   }
 }
 
-// The delay network: a DC point with flnqs 1 is that of flnqs 0; in AC the transfer current
-// follows 1 / (1 + j w tau1 + (j w tau1)^2 / 3), tau1 = alit Tf, and V(xf) follows the minority
-// charge through 1 / (1 + j w tau2), tau2 = alqf Tf.
-TEST(HicumL2V2p24, ExcessPhase) {
-  const std::vector<prop> common = {{"t0", 2e-12},    {"ich", 2e-2},     {"rbi0", 20},
-                                    {"rbx", 5},       {"re", 1},         {"rcx", 5},
-                                    {"cjei0", 2e-14}, {"cjci0", 5e-15},  {"c10", 3e-30},
-                                    {"alit", 0.4},    {"alqf", 0.3},     {"fcrbi", 0.3}};
-  hicumL2::expectDelayAtRest(hicumL2::transistorLine<M>, common);
-
-  std::vector<prop> given = common;
-  given.push_back({"flnqs", 1});
-  const values v = restingDelays(given, bias(0.85, -1));
-  auto m = evaluated(given, v);
-  auto plain = evaluated(common, v);
-  ASSERT_TRUE(m->delayed);
-  // the changes of itf and qdf by V(bi), from the rows of ci and bi without the network
-  const double ditf = plain->staticJacobian[M::ci][M::bi] - m->staticJacobian[M::ci][M::bi];
-  const double dqdf = plain->dynamicJacobian[M::bi][M::bi] - m->dynamicJacobian[M::bi][M::bi];
-  ASSERT_GT(ditf, 0.0);
-  ASSERT_GT(dqdf, 0.0);
-  const double tau1 = 0.4 * m->Tf, tau2 = 0.3 * m->Tf;
-  for (double f : {1e8, 1e10, 1e11}) {
-    SCOPED_TRACE(f);
-    tevo::matrix Y = m->calcMatrixY(f);
-    // the pair's nodes at a unit change of V(bi), everything else fixed
-    const int a = M::xf1, b = M::xf2;
-    cplx A[2][2] = {{Y(a, a), Y(a, b)}, {Y(b, a), Y(b, b)}};
-    cplx r[2] = {-Y(a, M::bi), -Y(b, M::bi)};
-    cplx det = A[0][0] * A[1][1] - A[0][1] * A[1][0];
-    cplx vxf2 = (A[0][0] * r[1] - A[1][0] * r[0]) / det;
-    cplx jwt1(0, 2 * M_PI * f * tau1), jwt2(0, 2 * M_PI * f * tau2);
-    cplx expected = ditf / (1.0 + jwt1 + jwt1 * jwt1 / 3.0);
-    EXPECT_NEAR(expected.real(), vxf2.real(), 1e-9 * std::abs(expected));
-    EXPECT_NEAR(expected.imag(), vxf2.imag(), 1e-9 * std::abs(expected));
-    cplx vxf = -Y(M::xf, M::bi) / Y(M::xf, M::xf);
-    cplx charge = dqdf / (1.0 + jwt2);
-    EXPECT_NEAR(charge.real(), vxf.real(), 1e-9 * std::abs(charge));
-    EXPECT_NEAR(charge.imag(), vxf.imag(), 1e-9 * std::abs(charge));
-  }
-}
+TEST(HicumL2V2p24, ExcessPhase) { hicumL2::expectExcessPhase<M>(); }
 
 TEST(HicumL2V2p24, Noise) {
   // the internal base resistance at its bias-dependent value and the device temperature

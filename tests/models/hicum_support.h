@@ -5,16 +5,19 @@
 #define TEVO_TEST_HICUM_SUPPORT_H
 
 #include <cmath>
+#include <complex>
 #include <functional>
 #include <initializer_list>
 #include <memory>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "circuit/node.h"
+#include "data/matrix.h"
 #include "models_support.h"
 
 namespace models_test::hicumL0 {
@@ -572,6 +575,72 @@ inline void expectDelayAtRest(const deviceLine& device, const std::vector<prop>&
   const auto on = run(1), off = run(0);
   EXPECT_NEAR(off.first, on.first, 1e-9);
   EXPECT_NEAR(off.second, on.second, 1e-9);
+}
+
+// Whether the class reports that its delay network is on.
+template <class M, class = void> struct reportsDelay : std::false_type {};
+template <class M> struct reportsDelay<M, std::void_t<decltype(&M::delayed)>> : std::true_type {};
+
+// The voltage at the last of the delay nodes first to last (one or two, each tied only to its
+// neighbour and to what it follows) at a unit change of V(bi), everything else fixed, from the
+// AC matrix Y.
+template <class M>
+std::complex<double> delayedByUnitVbi(const tevo::matrix& Y, int first, int last) {
+  using cplx = std::complex<double>;
+  if (first == last) return -Y(first, M::bi) / Y(first, first);
+  const int a = first, b = last;
+  cplx A[2][2] = {{Y(a, a), Y(a, b)}, {Y(b, a), Y(b, b)}};
+  cplx r[2] = {-Y(a, M::bi), -Y(b, M::bi)};
+  cplx det = A[0][0] * A[1][1] - A[0][1] * A[1][0];
+  return (A[0][0] * r[1] - A[1][0] * r[0]) / det;
+}
+
+// The delay networks of v2.23 and v2.24: a DC point with flnqs 1 is that of flnqs 0; in AC the
+// transfer current follows 1 / (1 + j w tau1 + (j w tau1)^2 / 3), tau1 = alit Tf, at the pair
+// xf1, xf2, and the minority charge, at the nodes after xf2, the same low-pass of tau2 = alqf Tf
+// at v2.23's pair xf3, xf4, 1 / (1 + j w tau2) at v2.24's single node xf.
+template <class M> void expectExcessPhase() {
+  using cplx = std::complex<double>;
+  const std::vector<prop> common = {{"t0", 2e-12},    {"ich", 2e-2},    {"rbi0", 20},
+                                    {"rbx", 5},       {"re", 1},        {"rcx", 5},
+                                    {"cjei0", 2e-14}, {"cjci0", 5e-15}, {"c10", 3e-30},
+                                    {"alit", 0.4},    {"alqf", 0.3},    {"fcrbi", 0.3}};
+  expectDelayAtRest(transistorLine<M>, common);
+
+  std::vector<prop> given = common;
+  given.push_back({"flnqs", 1});
+  // where the networks rest: V(xf1) = V(xf2) = itf, the charge's nodes at qdf
+  values v = bias<M>(0.85, -1);
+  {
+    auto at = models_test::evaluated<M>(given, v);
+    v[M::xf1] = v[M::xf2] = at->itf;
+    for (int k = M::xf2 + 1; k < M::n1; k++) v[k] = at->qdf;
+  }
+  auto m = models_test::evaluated<M>(given, v);
+  auto plain = models_test::evaluated<M>(common, v);
+  if constexpr (reportsDelay<M>::value) {
+    ASSERT_TRUE(m->delayed);
+  }
+  // the changes of itf and qdf by V(bi), from the rows of ci and bi without the networks
+  const double ditf = plain->staticJacobian[M::ci][M::bi] - m->staticJacobian[M::ci][M::bi];
+  const double dqdf = plain->dynamicJacobian[M::bi][M::bi] - m->dynamicJacobian[M::bi][M::bi];
+  ASSERT_GT(ditf, 0.0);
+  ASSERT_GT(dqdf, 0.0);
+  const bool chargePair = M::n1 - M::xf2 == 3;
+  const double tau1 = 0.4 * m->Tf, tau2 = 0.3 * m->Tf;
+  for (double f : {1e8, 1e10, 1e11}) {
+    SCOPED_TRACE(f);
+    tevo::matrix Y = m->calcMatrixY(f);
+    cplx jwt1(0, 2 * M_PI * f * tau1), jwt2(0, 2 * M_PI * f * tau2);
+    const cplx vxf2 = delayedByUnitVbi<M>(Y, M::xf1, M::xf2);
+    const cplx current = ditf / (1.0 + jwt1 + jwt1 * jwt1 / 3.0);
+    EXPECT_NEAR(current.real(), vxf2.real(), 1e-9 * std::abs(current));
+    EXPECT_NEAR(current.imag(), vxf2.imag(), 1e-9 * std::abs(current));
+    const cplx vq = delayedByUnitVbi<M>(Y, M::xf2 + 1, M::n1 - 1);
+    const cplx charge = dqdf / (chargePair ? 1.0 + jwt2 + jwt2 * jwt2 / 3.0 : 1.0 + jwt2);
+    EXPECT_NEAR(charge.real(), vq.real(), 1e-9 * std::abs(charge));
+    EXPECT_NEAR(charge.imag(), vq.imag(), 1e-9 * std::abs(charge));
+  }
 }
 
 // The shot noise of a common-emitter stage of the transistor (terminals c b gnd gnd gnd, its
