@@ -20,6 +20,7 @@
 #include "data/exceptionstack.h"
 #include "data/vector.h"
 #include "models/hbt/HBT_X.h"
+#include "models/hbt/hbt_x_functions.h"
 #include "models_support.h"
 #include "netlist_run.h"
 
@@ -92,6 +93,86 @@ TEST(Hbt, DefaultsLeaveTheIdealTransistor) {
     EXPECT_EQ(x.Ibf, x.Itf) << Vbe;
     EXPECT_EQ(x.Ibf - x.Ibr, x.Icc) << Vbe;
     EXPECT_EQ(1 / 100.0, x.gB) << Vbe;
+  }
+}
+
+// The thermal voltage of the model's functions at T kelvin.
+double thermal(double T) { return 1.3806503e-23 * T / 1.602176462e-19; }
+
+// Below the knee of the soft exponential a diode of band gap Ug > 0 carries
+// Js A e^(Ug/VTN - Ug/VTJ) (e^(U/(n VTJ)) - 1), one of band gap 0 Js A (e^(U/(n VT(20 C))) - 1).
+double diodeByHand(double U, double Js, double Ug, double n, double A, double T, double Tn) {
+  if (!(Ug > 0)) return Js * A * std::expm1(U / (n * thermal(293.15)));
+  double VTJ = thermal(273.15 + T), VTN = thermal(273.15 + Tn);
+  return Js * A * std::exp(Ug / VTN - Ug / VTJ) * std::expm1(U / (n * VTJ));
+}
+
+// The normalised base charge with its Early and high-injection terms, qb = (q1 + sqrt(q1^2 +
+// 4 q2)) / 2, worked from the diode currents at 20 degrees (Temp = Tnom, no rise), and the
+// transfer currents it divides. IKF and IKR of 1e-5 A/um^2 put q2 near 1, so that qb is far
+// from both 1 and q1.
+TEST(Hbt, BaseChargeWithEarlyAndHighInjectionTerms) {
+  using tevo::hbt::HBT_X_charge;
+  const double A = 90, VT = thermal(293.15);
+  auto Qn = [](double V, double Vj, double m) {
+    return HBT_X_charge(V, 1, Vj, m, 1) - HBT_X_charge(0.0, 1, Vj, m, 1);
+  };
+  const struct {
+    const char* what;
+    std::vector<prop> given;
+    double Vbiei, Vbici, IKF, IKR, VAF, VAR;
+  } rows[] = {
+      {"forward high injection", {{"IKF", 1e-5}}, 1.2, -1.0, 1e-5, 0, 0, 0},
+      {"reverse high injection", {{"IKR", 1e-5}}, 0.8, 0.7, 0, 1e-5, 0, 0},
+      {"both, with the Early terms",
+       {{"IKF", 1e-5}, {"IKR", 1e-5}, {"VAF", 40}, {"VAR", 8}}, 1.2, 0.7, 1e-5, 1e-5, 40, 8},
+      {"the Early terms alone", {{"VAF", 40}, {"VAR", 8}}, 1.15, -2.0, 0, 0, 40, 8},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    std::vector<prop> given = r.given;
+    given.push_back({"Temp", 20});
+    auto m = device(given);
+    auto x = m->transistor(r.Vbiei, r.Vbici, r.Vbici - 0.01, r.Vbiei - r.Vbici, 0.0);
+    double Ibf = 2e-23 * A * std::expm1(r.Vbiei / VT);
+    double Ibr = 0.5 * 2e-17 * A * std::expm1(r.Vbici / VT);
+    double q1 = 1, q2 = 0;
+    if (r.VAR > 0) q1 += Qn(r.Vbiei, 1.3, 0.5) / r.VAR;
+    if (r.VAF > 0) q1 += Qn(r.Vbici, 1.3, 0.5) / r.VAF;
+    if (r.IKF > 0) q2 += Ibf / (A * r.IKF);
+    if (r.IKR > 0) q2 += Ibr / (A * r.IKR);
+    double qb = (q1 + std::sqrt(q1 * q1 + 4 * q2)) / 2;
+    EXPECT_NEAR(Ibf, x.Ibf, 1e-12 * Ibf);
+    EXPECT_NEAR(Ibr, x.Ibr, 1e-12 * std::fabs(Ibr));
+    EXPECT_NEAR(qb, x.qb, 1e-12 * qb);
+    EXPECT_NEAR(Ibf / qb, x.Itf, 1e-12 * Ibf / qb);
+    EXPECT_NEAR((Ibf - Ibr) / qb, x.Icc, 1e-12 * std::fabs(Ibf - Ibr) / qb);
+  }
+}
+
+// The base-emitter charge, depletion plus (Tf + Tft dT) Itf with dT = Temp + V(ti) - Tnom, at
+// device temperatures above and below Tnom: the transit time follows the device temperature
+// against Tnom, not the rise alone nor Temp.
+TEST(Hbt, TransitTimeFollowsTheDeviceTemperature) {
+  using tevo::hbt::HBT_X_charge;
+  const double A = 90, Tft = 2e-13, Vbiei = 1.15;
+  const struct {
+    double Temp, Tnom, rise;
+  } rows[] = {{25, 20, 12}, {10, 20, 2}, {40, 35, 0}, {20, 20, 8}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE("Temp " + number(r.Temp) + ", Tnom " + number(r.Tnom) + ", rise " +
+                 number(r.rise));
+    auto m = device({{"Tft", Tft}, {"Temp", r.Temp}, {"Tnom", r.Tnom}});
+    auto x = m->transistor(Vbiei, -2.0, -2.1, Vbiei + 2, r.rise);
+    double Tj = r.Temp + r.rise, dT = Tj - r.Tnom;
+    double Itf = diodeByHand(Vbiei, 2e-23, 1.3, 1, A, Tj, r.Tnom);  // qb = 1
+    double Qbe = HBT_X_charge(Vbiei, 1e-15, 1.3, 0.5, A) + (1e-12 + Tft * dT) * Itf;
+    EXPECT_NEAR(Itf, x.Itf, 1e-11 * Itf);
+    EXPECT_NEAR(Qbe, x.Qbe, 1e-11 * std::fabs(Qbe));
+    // the transit term alone, against a device without Tft
+    auto y = device({{"Temp", r.Temp}, {"Tnom", r.Tnom}})
+                 ->transistor(Vbiei, -2.0, -2.1, Vbiei + 2, r.rise);
+    EXPECT_NEAR(Tft * dT * Itf, x.Qbe - y.Qbe, 1e-9 * (1e-12 + Tft * std::fabs(dT)) * Itf);
   }
 }
 
