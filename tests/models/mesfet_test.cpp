@@ -143,6 +143,26 @@ TEST(Mesfet, DrainCurrentAtItsBoundaries) {
   }
 }
 
+// LEVEL 1 away from Vds = 0: Beta Vgt^2 (1 + Lambda Vds) tanh(Alpha Vds) with its two slopes,
+// worked by hand at the default Beta = 0.003, Alpha = 2.25 and Vto = -1.8, at Lambdas whose
+// factor 1 + Lambda Vds lies far from 1, in the linear region, in saturation and reversed.
+TEST(Mesfet, LevelOneOutputConductanceAtADrainVoltage) {
+  const struct {
+    double Lambda, Vgs, Vds;
+  } rows[] = {{0.4, 0.2, 0.3}, {0.4, 0.2, 2.5}, {0.4, -0.6, -0.5}, {0.05, -1.0, 1.2},
+              {1.5, 0.1, 0.8}};
+  for (const auto& r : rows) {
+    std::string at = "Lambda " + std::to_string(r.Lambda) + " at " + std::to_string(r.Vgs) +
+                     ", " + std::to_string(r.Vds);
+    current c = ids(*device({{"Lambda", r.Lambda}}), r.Vgs, r.Vds);
+    const double Vgt = r.Vgs + 1.8, th = std::tanh(2.25 * r.Vds), g = 1 + r.Lambda * r.Vds;
+    expectRel(0.003 * Vgt * Vgt * g * th, c.I, 1e-14, at + ": Ids");
+    expectRel(2 * 0.003 * Vgt * g * th, c.dVgs, 1e-14, at + ": dIds/dVgs");
+    expectRel(0.003 * Vgt * Vgt * (r.Lambda * th + g * 2.25 * (1 - th * th)), c.dVds, 1e-12,
+              at + ": dIds/dVds");
+  }
+}
+
 // The signs of the current at a reverse drain voltage, and LEVEL 3 and 4 at Vds = 0 exactly.
 TEST(Mesfet, DrainCurrentAtReverseAndZeroDrainVoltage) {
   for (int level = 1; level <= 5; level++) {
