@@ -298,8 +298,19 @@ TEST(Ekv, Diodes) {
   J Ia, Qa;
   m->diode(above, Ia, Qa);
   expectRel(std::exp(-5.0) * m->AreaIsT, Ia.value - I.value, 1e-6, "current step");
-  // at FC_VJ the continuation: Tt i1 alone at Temp = Tnom, a drop of 1.757e-13 C at the defaults
+  // at the defaults below FC_VJ: the depletion charge of Cj0 = 0.3 pF, Vj = 1 V, M = 0.5 and
+  // the diffusion charge of Tt = 0.1 ns over the current, Is = 1e-14 A and GMIN 1e-12 S
   auto d = device();
+  {
+    const double Vt = 1.3806503e-23 * 300 / 1.602176462e-19, u = 0.45;
+    J x(u), Ix, Qx;
+    d->diode(x, Ix, Qx);
+    const double i1 = 1e-14 * std::expm1(u / Vt) + 1e-12 * u;
+    const double depletion = 3e-13 / 0.5 * (1 - std::sqrt(1 - u));
+    expectRel(i1, Ix.value, 1e-12, "current at 0.45 V");
+    expectRel(1e-10 * i1, Qx.value - depletion, 1e-9, "diffusion charge at 0.45 V");
+  }
+  // at FC_VJ the continuation: Tt i1 alone at Temp = Tnom, a drop of 1.757e-13 C at the defaults
   J at(d->FC_VJ), below(std::nextafter(d->FC_VJ, 0.0)), Ib, Qb;
   d->diode(at, I, Q);
   d->diode(below, Ib, Qb);
@@ -433,6 +444,42 @@ TEST(Ekv, EvaluationStampsTheChannelRecordsCharges) {
           }
         }
       }
+}
+
+// The flicker noise power of the channel is Kf / CoxArea times the square of the
+// transconductance beta Vt (sqrt(4 IF / Is + 1) - sqrt(4 IR / Is + 1)), CoxArea = Cox Ns Np Weff
+// Leff, with IF and IR of the channel, in saturation and in the linear region, at both levels,
+// for both types and on both sides of the interchange; its exponent is Af.
+TEST(Ekv, FlickerNoiseIsTheSquaredTransconductance) {
+  using M = EKV26MOS;
+  const double Kf = 2e-26, Np = 2, Ns = 3;
+  const double CoxArea = 0.00345 * Ns * Np * (1e-5 - 2e-8) * (5e-7 - 5e-8);
+  struct row {
+    double level;
+    bool p;
+    double Vs, Vd, Vg;
+  } rows[] = {{1, false, 0.1, 1.5, 1.3}, {1, false, 0.1, 0.3, 1.6}, {2, false, 0.2, 1.8, 1.4},
+              {2, true, 0.3, 0.05, 1.5},  {1, true, 1.2, 0.1, 1.4},  {2, false, 0.9, 0.2, 1.7}};
+  for (const row& r : rows) {
+    std::string at = "level " + std::to_string((int)r.level) + (r.p ? ", p" : ", n") + " at " +
+                     std::to_string(r.Vs) + ", " + std::to_string(r.Vd) + ", " +
+                     std::to_string(r.Vg);
+    std::vector<prop> given = {{"LEVEL", r.level}, {"Kf", Kf}, {"Af", 1.3}, {"Np", Np},
+                               {"Ns", Ns}};
+    if (r.p) given.push_back({"pmos", 1});
+    auto m = device(given);
+    const double t = m->type;
+    evaluate(*m, bias(0.4, t * r.Vs, t * r.Vd, t * r.Vg));
+    EKV26MOS::channel c = channelAt(*m, t * r.Vs, t * r.Vd, t * r.Vg);
+    const double Is = c.Is.value;
+    const double gm = c.beta.value * roomVt() *
+                      (std::sqrt(4 * c.IF.value / Is + 1) - std::sqrt(4 * c.IR.value / Is + 1));
+    const int D = r.Vd > r.Vs ? M::Drain_int : M::Source_int;
+    const int S = r.Vd > r.Vs ? M::Source_int : M::Drain_int;
+    expectRel(Kf / CoxArea * gm * gm, m->flickerNoise[D][S], 1e-12, at);
+    EXPECT_GT(gm, 0.0) << at;
+    EXPECT_EQ(1.3, m->flickerExponent[D][S]) << at;
+  }
 }
 
 // ---- refused parameters ---------------------------------------------------------------------
