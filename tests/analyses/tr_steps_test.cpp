@@ -296,6 +296,82 @@ TEST(TrSteps, RejectedStepsRestartFromTheLastAcceptedTime) {
   EXPECT_EQ(0, s.tr->getNonConvergences());
 }
 
+// Holds its node with a current of 1 mA (1 V across 1 kohm) and, in the first step solved at
+// order `order`, adds `kick` volts' worth of current: a jump that no predictor foresees, so
+// that the corrector minus the prediction at that step is the kick alone.
+class kicker : public tevo::circuit {
+public:
+  kicker(const std::string& node, int order, double kick)
+      : circuit(1), order(order), kick(kick) {
+    setName("KICK");
+    setNode(0, node);
+    setISource(true);
+    setNonLinear(true);  // its current changes from one step to the next
+  }
+  void initTR() override { allocMatrixMNA(); }
+  void calcTR(double t) override {
+    double h = getDelta()[0];
+    if (!done && getOrder() == order && getMode() == 0 && !(t == kickT && h == kickH)) {
+      if (kickT >= 0) done = true;  // the kicked step is over: never again
+      else {
+        kickT = t;
+        kickH = h;
+      }
+    }
+    bool on = !done && t == kickT && h == kickH;
+    setI(0, -(1e-3 + (on ? kick / 1e3 : 0.0)));
+  }
+  int order;
+  double kick;
+  double kickT = -1, kickH = -1;
+  bool done = false;
+};
+
+// The error estimate of a step is f ec / (ep - ec) times the corrector minus the prediction, and
+// it allows the step h (tol / |estimate|)^(1 / (order + 1)), tol = 1e-3 max(|x|, |x0|) + 1e-6
+// (the default tolerances, f = 1): on a node held at 1 V whose value jumps by d in one step, with
+// the constants of the method at that order, that is a closed form in d. Each row chooses d for
+// a ratio of the next step to the step just taken; a ratio below 0.9 rejects the step, which is
+// solved again from the last accepted time with the shorter step, one above it is accepted and
+// the next step takes it.
+TEST(TrSteps, TheErrorEstimateSetsTheNextStepAndRejectsBelowNineTenths) {
+  struct row_t {
+    const char* method;
+    int order;      // the order of the kicked step (the method's maximum)
+    double ec, ep;  // the error constants of its corrector and predictor at that order
+    double ratio;   // of the next step to the kicked one
+  } rows[] = {
+      {"Gear", 3, -3.0 / 22, 1, 0.5},      {"Gear", 3, -3.0 / 22, 1, 0.88},
+      {"Gear", 3, -3.0 / 22, 1, 0.92},     {"Gear", 3, -3.0 / 22, 1, 0.97},
+      {"Trapezoidal", 2, -1.0 / 12, 5.0 / 12, 0.7},
+      {"Trapezoidal", 2, -1.0 / 12, 5.0 / 12, 0.93},
+  };
+  for (const row_t& r : rows) {
+    const bool rejected = r.ratio < 0.9;
+    SCOPED_TRACE(std::string(r.method) + " at a ratio of " + std::to_string(r.ratio));
+    // |w| d ratio^(order + 1) = 1e-3 (1 + d) + 1e-6
+    const double w = std::fabs(r.ec / (r.ep - r.ec));
+    const double d = 1.001e-3 / (w * std::pow(r.ratio, r.order + 1) - 1e-3);
+    stepped s;
+    ASSERT_TRUE(s.run("R:R1 out gnd R=\"1k\"\n.TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1m\" "
+                      "Points=\"11\" IntegrationMethod=\"" + std::string(r.method) +
+                          "\" Order=\"" + std::to_string(r.order) + "\"\n",
+                      new kicker("out", r.order, d)))
+        << s.n.error();
+    ASSERT_EQ(0, s.status) << s.error;
+    const std::vector<solve_t>& c = s.rec->calls;
+    std::size_t k = 0;
+    while (k < c.size() && c[k].order != r.order) k++;
+    ASSERT_LT(k + 1, c.size());
+    ASSERT_GT(k, 0u);
+    EXPECT_EQ(2 * c[k - 1].h, c[k].h);  // nothing limited the steps before it
+    EXPECT_NEAR(r.ratio * c[k].h, c[k + 1].h, 1e-9 * c[k].h);
+    EXPECT_NEAR((rejected ? c[k - 1].t : c[k].t) + c[k + 1].h, c[k + 1].t, 1e-9 * c[k].h);
+    EXPECT_EQ(rejected, c[k + 1].t < c[k].t);
+    EXPECT_EQ(r.order, c[k + 1].order);
+  }
+}
+
 // A step that does not converge is halved and retried with a warning; the run then leaves the
 // output times alone until more than 64 steps have converged, and saves the solution
 // interpolated to them meanwhile.
