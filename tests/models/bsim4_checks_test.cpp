@@ -110,6 +110,58 @@ TEST(Bsim4Checks, RefusedParametersFailTheAnalysis) {
   }
 }
 
+// XRCRG1 = 0 leaves gcrg 0 at every bias: with a gate network that carries it (every RGATEMOD
+// but 0 and 1) the inner gate hangs by its charges alone. A DC set-up refuses it with one
+// message after the preparation's checks; a transient without an initial DC runs, its charges
+// holding the inner gate.
+TEST(Bsim4Checks, OpenInnerGateRefusedWhereItHasNoDcPath) {
+  const std::string conductances = "Warning: source conductance reset to 1.0e3 mho.\n"
+                                   "Warning: drain conductance reset to 1.0e3 mho.\n";
+  auto refused = [](const char* rgateMod) {
+    return std::string("ERROR: bsim4v30nMOS `M1': XRCRG1 = 0 with RGATEMOD ") + rgateMod +
+           ": the intrinsic gate resistance is infinite and leaves the inner gate without a DC "
+           "path\nexception stack\n  008: bsim4v30nMOS `M1' cannot work with its parameters\n";
+  };
+  // the transient prepares its devices twice, each preparation with its messages
+  const std::string once = "Warning: XRCRG1 <= 0.0 for rgateMod = 2.\n" + conductances;
+  const std::string dc = ".DC:DC1\n",
+                    tr = ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1 ns\" Points=\"11\"",
+                    dcFailed = "ERROR: DC1: DC analysis failed\n";
+  struct gatecase {
+    const char* what;
+    std::vector<prop> given;
+    std::string analysis;
+    int status;
+    std::string messages;
+  };
+  const gatecase cases[] = {
+      {"RGATEMOD 2", {{"RSHG", 10}, {"XRCRG1", 0}}, dc, -1, once + refused("2") + dcFailed},
+      {"RGATEMOD 3", {{"RGATEMOD", 3}, {"RSHG", 10}, {"XRCRG1", 0}}, dc, -1,
+       "Warning: XRCRG1 should be positive for RGATEMOD = 3.\n" + conductances + refused("3") +
+           dcFailed},
+      {"RGATEMOD 2 without an electrode", {{"XRCRG1", 0}}, dc, -1,
+       defaults + refused("2") + dcFailed},
+      {"RGATEMOD -1 takes the network of 3", {{"RGATEMOD", -1}, {"RSHG", 10}, {"XRCRG1", 0}}, dc,
+       -1, conductances + refused("-1") + dcFailed},
+      {"initial DC of a transient", {{"RSHG", 10}, {"XRCRG1", 0}}, tr + "\n", -1,
+       once + refused("2") + "ERROR: TR1: initial DC analysis failed\n"},
+      {"transient without an initial DC", {{"RSHG", 10}, {"XRCRG1", 0}},
+       tr + " initialDC=\"no\"\n", 0, once + once},
+      {"XRCRG1 negative: a conductance", {{"RSHG", 10}, {"XRCRG1", -1}}, dc, 0, once},
+      {"RGATEMOD 1 has no gcrg", {{"RGATEMOD", 1}, {"RSHG", 10}, {"XRCRG1", 0}}, dc, 0,
+       conductances},
+  };
+  for (const gatecase& c : cases) {
+    SCOPED_TRACE(c.what);
+    tevo_test::netlist_run n;
+    std::string text = netlist(bsim4v30nMOS::definition(), c.given);
+    text.replace(text.find(".DC:DC1\n"), std::string::npos, c.analysis);
+    ASSERT_TRUE(n.run(text)) << n.error();
+    EXPECT_EQ(c.status, n.status());
+    EXPECT_EQ(c.messages, n.error());
+  }
+}
+
 // The record's temperature is TEMP; "Temp" is not a property of it, and the netlist checker
 // refuses the line.
 TEST(Bsim4Checks, TempIsRefused) {

@@ -191,4 +191,10 @@ void bsim4v30::loadVariables() {
   for (const parameter<bsim4v30>& q : parameters) this->*q.real = getPropertyDouble(q.name);
 }
 
+void bsim4v30::initTR() {
+  transientSetup = true;
+  declaredModel::initTR();
+  transientSetup = false;
+}
+
 } // namespace tevo

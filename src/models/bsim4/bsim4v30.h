@@ -21,7 +21,10 @@
 // have no value at any bias: TEMP at or below -273.15, TNOM exactly -273.15, NJS or NJD 0,
 // effective length or width not positive (a NaN included), a grading coefficient MJS ... MJSWGD
 // of 1 with a positive capacitance of its part, NOFF = 0 with XPART >= 0 and CAPMOD 1 or 2,
-// MOIN = 0 with XPART >= 0 and CAPMOD 2. A refusal ends the preparation there.
+// MOIN = 0 with XPART >= 0 and CAPMOD 2. Refused too, in every set-up but a transient's own:
+// XRCRG1 = 0 with a gate network that carries gcrg (RGATEMOD other than 0 and 1), which is then
+// 0 at every bias and leaves gatep tied by its charges alone, without a DC voltage; a transient
+// without an initial DC runs, the charges holding gatep. A refusal ends the preparation there.
 //
 // The evaluation (calcVerilog: bsim4v30_eval.cpp, bsim4v30_channel.cpp, bsim4v30_leakage.cpp,
 // bsim4v30_charges.cpp) runs its stages in this order: entry and
@@ -208,6 +211,9 @@ public:
   };
 
   void loadVariables() override;
+  // A transient's own set-up (after its initial DC, or without one): the inner gate's charges
+  // then hold it where the gate network leaves it without a conductance.
+  void initTR() override;
   void initializeModel() override;
   void initialStep() override;
   void calcVerilog() override;
@@ -221,6 +227,7 @@ protected:
 private:
   const double channel;  // TYPE: +1 n-channel, -1 p-channel
   const layoutfunctions& functions;
+  bool transientSetup = false;  // within initTR
 
   // A fatal check's message (the frame's message), then the end of the process.
   [[noreturn]] static void fatal(const char* text);

@@ -875,7 +875,8 @@ void bsim4v30::junctionLimits(working& w) {
   }
 }
 
-// The parameters that leave a junction or intrinsic charge without a value at every bias.
+// The parameters that leave a junction or intrinsic charge without a value at every bias, or
+// the inner gate without a DC path.
 bool bsim4v30::refuseUnworkable(const working&) {
   struct grading {
     const char* name;
@@ -899,6 +900,15 @@ bool bsim4v30::refuseUnworkable(const working&) {
   }
   if (XPART >= 0 && MOIN == 0 && capMod == 2) {
     cannotWork("MOIN = 0 with CAPMOD 2: the intrinsic charges have no value");
+    return false;
+  }
+  // XRCRG1 = 0 makes gcrg 0 at every bias: the intrinsic gate resistance is infinite, and
+  // gatep, tied only by its charges, has no DC voltage. A transient's own steps hold it by
+  // those charges.
+  if (rgateMod != 0 && rgateMod != 1 && XRCRG1 == 0 && !transientSetup) {
+    cannotWork("XRCRG1 = 0 with RGATEMOD %g: the intrinsic gate resistance is infinite and "
+               "leaves the inner gate without a DC path",
+               rgateMod);
     return false;
   }
   return true;
