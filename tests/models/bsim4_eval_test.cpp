@@ -148,6 +148,23 @@ TEST(Bsim4Junctions, DefaultSaturationCurrentAndReverseFloor) {
   EXPECT_DOUBLE_EQ(1e-10 * 0.4, at(*z).Ibs.value);
 }
 
+// The drain junction's forward current at the device temperature, with the drain's own emission
+// coefficient NJD (the source's NJS apart): Isbd (exp(vbd / (Vtm NJD)) - 1) + gmin vbd.
+TEST(Bsim4Junctions, DrainEmissionCoefficientAtTemperature) {
+  struct row {
+    double TEMP, NJD, vbd;
+  };
+  for (const row& r : {row{127, 2, 0.5}, row{-13, 0.8, 0.3}, row{27, 1.5, 0.4}}) {
+    SCOPED_TRACE(r.TEMP);
+    auto m = device<bsim4v30nMOS>({{"TEMP", r.TEMP}, {"NJD", r.NJD}, {"NJS", 1.2},
+                                   {"GMIN", 1e-10}});
+    const double Vtm = (r.TEMP + 273.15) * 8.617087e-05, Isbd = 1.2e-11 * m->jsd_t;
+    evaluate(*m, bias(-1, 0.1, r.vbd + 0.1));
+    expectClose(Isbd * (std::exp(r.vbd / (Vtm * r.NJD)) - 1) + 1e-10 * r.vbd, at(*m).Ibd.value,
+                1e-12, "Ibd");
+  }
+}
+
 // Every diode model meets itself at its switch points, in value and slope; rbodyMod 1 takes the
 // junction biases from sourceb and drainb.
 TEST(Bsim4Junctions, DiodeModelsJoin) {

@@ -92,8 +92,30 @@ struct preparation {
   std::string messages;
 };
 
+// A saturation current density scaled from TNOM to TEMP (degrees Celsius) with the junction's
+// emission coefficient N and temperature exponent XTI.
+double densityAt(double J, double TEMP, double TNOM, double N, double XTI) {
+  const double T = TEMP + 273.15, Tnom = TNOM + 273.15;
+  const double Vtm0 = Tnom * 8.617087e-05, Eg0 = 1.16 - 0.000702 * Tnom * Tnom / (Tnom + 1108);
+  const double Vtm = T * 8.617087e-05, Eg = 1.16 - 0.000702 * T * T / (T + 1108);
+  return J * std::exp((Eg0 / Vtm0 - Eg / Vtm + XTI * std::log(T / Tnom)) / N);
+}
+
 TEST(Bsim4Init, PreparationAndMessages) {
+  const double coxe = 8.85418e-12 * 3.9 / 3e-9;
   const preparation cases[] = {
+      // the drain's densities scale with NJD and XTID, not with the source's NJS and XTIS
+      {"NJD above TNOM", {{"TEMP", 127}, {"NJD", 2}, {"XTID", 4}}, &bsim4v30values::jsd_t,
+       densityAt(1e-4, 127, 27, 2, 4), defaultMessages},
+      {"NJD below TNOM", {{"TEMP", -13}, {"NJD", 0.8}, {"JSWD", 1e-10}, {"NJS", 1.5}},
+       &bsim4v30values::jswd_t, densityAt(1e-10, -13, 27, 0.8, 3), defaultMessages},
+      {"NJS above TNOM", {{"TEMP", 127}, {"NJS", 1.5}, {"XTIS", 2}, {"NJD", 2}},
+       &bsim4v30values::jss_t, densityAt(1e-4, 127, 27, 1.5, 2), defaultMessages},
+      // the gate-bulk overlap from the width offset, over the C-V length
+      {"CGBO not given, DWC given", {{"DWC", 5e-8}}, &bsim4v30values::cgbo,
+       2 * 5e-8 * coxe * 3e-6, defaultMessages},
+      {"CGBO given beside DWC", {{"DWC", 5e-8}, {"CGBO", 1e-10}}, &bsim4v30values::cgbo,
+       1e-10 * 3e-6, defaultMessages},
       {"MOBMOD 2 without UA", {{"MOBMOD", 2}}, &bsim4v30values::ua, 1e-15, defaultMessages},
       {"MOBMOD 1 without UC", {{"MOBMOD", 1}}, &bsim4v30values::uc, -0.0465, defaultMessages},
       {"TOXE alone with DTOX", {{"TOXE", 2e-9}, {"DTOX", 3e-10}}, &bsim4v30values::toxp, 1.7e-9,
