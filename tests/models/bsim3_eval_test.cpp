@@ -1,7 +1,7 @@
 // The BSIM3v3.4 evaluation on single instances with every node off ground: the joins of its
-// smooth limits, the defaults' branches, the junctions, the charges, the modes and channel types,
-// the noise, every stamped derivative against finite differences, and the parameters the initial
-// step refuses.
+// smooth limits, the defaults' branches, the threshold's short-channel, narrow-width and DIBL
+// terms, the junctions, the charges, the modes and channel types, the noise, every stamped
+// derivative against finite differences, and the parameters the initial step refuses.
 #include <cmath>
 #include <memory>
 #include <random>
@@ -46,6 +46,21 @@ values bias(double vgs, double vds, double vbs, double offset = 0.4) {
 }
 
 void evaluate(bsim3v34& m, const values& v) { evaluateAsHB(m, v); }
+
+// a with the properties of b, those that a has already taking b's values
+std::vector<prop> with(std::vector<prop> a, const std::vector<prop>& b) {
+  for (const prop& q : b) {
+    bool found = false;
+    for (prop& r : a)
+      if (r.first == q.first) r.second = q.second, found = true;
+    if (!found) a.push_back(q);
+  }
+  return a;
+}
+
+void expectClose(double ref, double value, double rel, const std::string& what) {
+  EXPECT_NEAR(ref, value, rel * std::fabs(ref) + 1e-300) << what;
+}
 
 // ---- the smooth limits ----------------------------------------------------------------------
 
@@ -165,6 +180,108 @@ TEST(Bsim3Evaluation, PolyDepletionJoinsAtItsOnset) {
   EXPECT_NEAR(c[0], c[1], 1e-6 * c[0]);
 }
 
+// ---- threshold ---------------------------------------------------------------------------------
+
+// The effective bulk bias of Vbs, and the depletion terms there, from the initial step's values.
+struct depletion {
+  double Vbseff, Phis, sqrtPhis, Xdep;
+};
+depletion depletionAt(const bsim3v34& k, double Vbs) {
+  const double T0 = Vbs - k.vbsc - 0.001, T1 = std::sqrt(T0 * T0 - 0.004 * k.vbsc);
+  const double Vbseff = std::max(Vbs, k.vbsc + 0.5 * (T0 + T1));
+  const double Phis = Vbseff > 0 ? k.phi * (k.phi / (k.phi + Vbseff)) : k.phi - Vbseff;
+  const double sqrtPhis =
+      Vbseff > 0 ? k.phis3 / (k.phi + 0.5 * Vbseff) : std::sqrt(k.phi - Vbseff);
+  return {Vbseff, Phis, sqrtPhis, k.Xdep0 * sqrtPhis / k.sqrtPhi};
+}
+
+// e (1 + 2 e) of e = exp(x), its floor below -34
+double theta(double x) {
+  const double e = x > -34 ? std::exp(x) : 1.713908431e-15;
+  return e * (1 + 2 * e);
+}
+
+// The characteristic length of the short-channel (dvt2) or narrow-width (dvt2w) effect.
+double lengthAt(const bsim3v34& k, const depletion& d, double dvt2x) {
+  const double x = dvt2x * d.Vbseff;
+  return k.factor1 * std::sqrt(d.Xdep) * (x >= -0.5 ? 1 + x : (1 + 3 * x) / (3 + 8 * x));
+}
+
+double Theta0At(const bsim3v34& k, const depletion& d) {
+  return theta(-0.5 * k.dvt1 * k.leff / lengthAt(k, d, k.dvt2));
+}
+
+// The threshold of short and narrow devices, worked from the initial step's values: the short-
+// channel shift dvt0 Theta0 (vbi - phi) with Theta0 = e (1 + 2 e), e = exp(-dvt1 Leff / (2 lt1)),
+// its narrow-width twin, the temperature term and the DIBL shift of theta0vb0 (itself
+// T0 + 2 T0^2 of DSUB), at bulk biases either side of 0 and in both branches of lt1.
+TEST(Bsim3Threshold, ShortChannelNarrowWidthAndDibl) {
+  struct row {
+    const char* what;
+    std::vector<prop> given;
+    double vbs, vds;
+  };
+  const row rows[] = {
+      {"short", {{"L", 3.5e-7}, {"DVT0", 3.1}, {"DVT1", 0.4}, {"DVT2", -0.05}}, -1, 0.5},
+      {"short, lt1 clamped", {{"L", 2.5e-7}, {"DVT2", 0.3}, {"DSUB", 0.3}}, -2.5, 1.2},
+      {"short, forward bulk", {{"L", 3e-7}, {"ETA0", 0.2}, {"ETAB", -0.1}}, 0.3, 0.8},
+      {"narrow and hot, DIBL clamped",
+       {{"L", 4e-7}, {"W", 6e-7}, {"DVT0W", 0.5}, {"DVT1W", 2e6}, {"DVT2W", -0.04},
+        {"Temp", 86.85}, {"ETA0", 5e-5}, {"ETAB", 0}},
+       -0.7, 1.5},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    auto m = device<bsim3v34nMOS>(r.given);
+    const bsim3v34& k = *m;
+    const double T0 = std::exp(-0.5 * k.DSUB * k.leff / std::sqrt(3.000000289592089 * k.tox *
+                                                                   k.Xdep0));  // DSUB unbinned
+    expectClose(T0 + 2 * T0 * T0, k.theta0vb0, 1e-12, "theta0vb0");
+
+    evaluate(*m, bias(1.5, r.vds, r.vbs));
+    const depletion d = depletionAt(k, r.vbs);
+    const double V0 = k.vbi - k.phi, shift = k.dvt0 * Theta0At(k, d) * V0;
+    const double narrow =
+        k.dvt0w * theta(-0.5 * k.dvt1w * k.weff * k.leff / lengthAt(k, d, k.dvt2w)) * V0;
+    const double temperature =
+        k.k1ox * (std::sqrt(1 + k.nlx / k.leff) - 1) * k.sqrtPhi +
+        (k.kt1 + k.kt1l / k.leff + k.kt2 * d.Vbseff) * (k.Temp / k.tnom - 1);
+    double eta = k.eta0 + k.etab * d.Vbseff;
+    if (eta < 1e-4) eta = (2e-4 - eta) / (3 - 2e4 * eta);
+    const double Vth = k.vth0 - k.k1 * k.sqrtPhi + k.k1ox * d.sqrtPhis - k.k2ox * d.Vbseff -
+                       shift - narrow +
+                       (k.k3 + k.k3b * d.Vbseff) * k.tox * k.phi / (k.weff + k.w0) +
+                       temperature - eta * k.theta0vb0 * r.vds;
+    ASSERT_GT(shift, 1e-3);  // a shift that the tolerance sees
+    expectClose(Vth, m->limitThreshold(), 1e-12, "Vth");
+  }
+}
+
+// The swing takes CDSC (with CDSCD Vds) times Theta0 beside CIT, which enter it alone: a device
+// whose CIT is that product, without CDSC and CDSCD, draws the same currents, below and above
+// the threshold.
+TEST(Bsim3Threshold, SwingTakesTheShortChannelTermBesideCit) {
+  struct row {
+    double CDSCD, vgs, vds, vbs;
+  };
+  const row rows[] = {{0, 0.3, 0.8, -0.5}, {0, 1.4, 0.2, 0}, {5e-4, 0.25, 1.1, -1.5},
+                      {5e-4, 1.8, 2, 0.2}};
+  for (const row& r : rows) {
+    SCOPED_TRACE("CDSCD " + std::to_string(r.CDSCD) + ", vgs " + std::to_string(r.vgs));
+    const std::vector<prop> shortDevice = {{"L", 3e-7}, {"CDSC", 3e-3}, {"CDSCD", r.CDSCD}};
+    auto a = device<bsim3v34nMOS>(shortDevice);
+    const double Theta0 = Theta0At(*a, depletionAt(*a, r.vbs));
+    ASSERT_GT(Theta0, 0.1);
+    auto b = device<bsim3v34nMOS>(
+        with(shortDevice, {{"CDSC", 0}, {"CDSCD", 0}, {"CIT", (3e-3 + r.CDSCD * r.vds) * Theta0}}));
+    const values v = bias(r.vgs, r.vds, r.vbs);
+    evaluate(*a, v);
+    evaluate(*b, v);
+    ASSERT_GT(std::fabs(drawn(*a, DP)), 1e-12);
+    expectClose(drawn(*a, DP), drawn(*b, DP), 1e-10, "drain current");
+  }
+}
+
 // ---- junctions ---------------------------------------------------------------------------------
 
 // No saturation current: both junctions are GMIN alone.
@@ -229,6 +346,68 @@ TEST(Bsim3Charges, NodeChargesSumToZero) {
         EXPECT_EQ(0, held(*m, S));
       }
     }
+}
+
+// CAPMOD 0 shares the inversion charge between the acting drain and source by XPART: in
+// saturation 0.4 (XPART below 0.5), 0.5 or 0 (above) of T2 = -2/3 CoxWL VgstCV to the drain,
+// in the linear region by the three forms of Vds and VdsatCV. Without overlap and junction
+// charges the drain and source nodes hold these alone (exchanged in reverse mode); VdsatCV
+// comes from the scratch T1 (VdsatCV / 3 saturated, 2 VdsatCV - Vds linear), checked against
+// the gate charge.
+TEST(Bsim3Charges, Capmod0PartitionOfDrainAndSource) {
+  struct row {
+    double XPART, vgs, vds, vbs;
+    bool saturated;
+  };
+  const row rows[] = {{0, 3, 2.5, -0.5, true},    {0.5, 3, 2.5, -0.5, true},
+                      {1, 3, 2.5, -0.5, true},    {0, 3, 0.3, -0.5, false},
+                      {0.5, 3, 0.3, -0.5, false}, {1, 3, 0.3, -0.5, false},
+                      {0.4, 2.7, -0.4, -0.2, false}, {0.7, 3.2, -2.6, -0.1, true}};
+  for (const row& r : rows) {
+    SCOPED_TRACE("XPART " + std::to_string(r.XPART) + ", vds " + std::to_string(r.vds));
+    auto m = device<bsim3v34nMOS>({{"CAPMOD", 0}, {"XPART", r.XPART}, {"CGDO", 0}, {"CGSO", 0},
+                                   {"CGBO", 0}, {"CF", 0}, {"CJ", 0}, {"CJSW", 0},
+                                   {"CJSWG", 0}});
+    const bsim3v34& k = *m;
+    evaluate(*m, bias(r.vgs, r.vds, r.vbs));
+    const bool reverse = r.vds < 0;
+    const double Vds = std::fabs(r.vds), Vgs = reverse ? r.vgs - r.vds : r.vgs,
+                 Vbs = reverse ? r.vbs - r.vds : r.vbs;
+    const depletion d = depletionAt(k, Vbs);
+    const double VbseffCV = d.Vbseff < 0 ? Vbs : k.phi - d.Phis;
+    const double VgstCV = Vgs - (k.vfbcv + k.phi + k.k1ox * d.sqrtPhis);
+    const double CoxWL = k.cox * k.weffCV * k.leffCV;
+    ASSERT_GT(Vgs - VbseffCV - k.vfbcv, 0);
+    ASSERT_GT(VgstCV, 0);
+    double qgate, qdrn, qsrc;
+    if (r.saturated) {
+      const double VdsatCV = 3 * k.T1, T2 = -2 * (CoxWL / 3) * VgstCV;
+      ASSERT_GE(Vds, VdsatCV);
+      expectClose(T2, k.T2, 1e-12, "T2");
+      qgate = CoxWL * (Vgs - k.vfbcv - k.phi - VdsatCV / 3);
+      qdrn = (r.XPART > 0.5 ? 0 : r.XPART < 0.5 ? 0.4 : 0.5) * T2;
+      qsrc = T2 - qdrn;
+    } else {
+      const double VdsatCV = 0.5 * (k.T1 + Vds);
+      ASSERT_LT(Vds, VdsatCV);
+      const double T1 = 2 * VdsatCV - Vds, T2 = Vds / (3 * T1), T3 = T2 * Vds,
+                   T4 = 0.25 * CoxWL * (VgstCV / VdsatCV);
+      qgate = CoxWL * (Vgs - k.vfbcv - k.phi - 0.5 * (Vds - T3));
+      if (r.XPART > 0.5) {
+        qdrn = T4 * (2 * Vds - T1 - 3 * T3);
+        qsrc = T4 * (T3 - T1 - 2 * Vds);
+      } else if (r.XPART < 0.5) {
+        const double T6 = 8 * VdsatCV * VdsatCV - 6 * VdsatCV * Vds + 1.2 * Vds * Vds;
+        qdrn = T4 * (Vds - T1 - T2 / T1 * T6);
+        qsrc = -2 * T4 * (T1 + T3) - qdrn;
+      } else {
+        qdrn = qsrc = -T4 * (T1 + T3);
+      }
+    }
+    expectClose(qgate, held(*m, G), 1e-12, "gate");
+    expectClose(qdrn, held(*m, reverse ? SP : DP), 1e-11, "acting drain");
+    expectClose(qsrc, held(*m, reverse ? DP : SP), 1e-11, "acting source");
+  }
 }
 
 // Without intrinsic charges (XPART < 0, CAPMOD 4, NQSMOD 1) the gate holds the overlap charges.
