@@ -1,6 +1,8 @@
 // The checker's and the factory's look-up tables (check_index.h).
 #include "netlist/check_index.h"
 
+#include <cstring>
+
 #include "data/variable.h"
 #include "equations/checker.h"
 #include "equations/environment.h"
@@ -14,7 +16,7 @@ record_keys::record_keys(const define_t* record) {
   auto add = [this](const property_t* props, std::vector<int>& slots) {
     for (const property_t* p = props; p && p->key; p++) {
       auto found = byName.emplace(p->key, (int)keys.size());
-      if (found.second) keys.push_back({(int)keys.size(), p->type, {}});
+      if (found.second) keys.push_back({p->key, (int)keys.size(), p->type, {}});
       key& k = keys[found.first->second];
       k.props.push_back(p);
       slots.push_back(k.slot);
@@ -29,6 +31,12 @@ const record_keys::key* record_keys::find(const char* name) const {
   if (name == nullptr) return nullptr;
   auto found = byName.find(name);
   return found == byName.end() ? nullptr : &keys[found->second];
+}
+
+const record_keys::key* record_keys::find(const char* name, int guess) const {
+  if (name && guess >= 0 && guess < (int)keys.size() && std::strcmp(keys[guess].name, name) == 0)
+    return &keys[guess];
+  return find(name);
 }
 
 int record_keys::type(const char* name) const {

@@ -30,6 +30,7 @@ class node;
 class record_keys {
 public:
   struct key {
+    const char* name;
     int slot;
     int type;  // type of the first property of the key, required ones before optional ones
     std::vector<const property_t*> props;  // every property of the key, in that same order
@@ -38,6 +39,9 @@ public:
   explicit record_keys(const define_t* record);
 
   const key* find(const char* name) const;
+  // As find, trying the key of slot `guess` first: lines tend to give their properties in the
+  // record's order, so the slot after the last one found is usually the next one asked for.
+  const key* find(const char* name, int guess) const;
   // -1 when the record has no property of that key.
   int type(const char* name) const;
   int slots() const { return (int)keys.size(); }

@@ -498,10 +498,14 @@ static int checker_validate_properties(definition_t* list, definition_t* line, d
   const tevo::record_keys& keys = record_tables.of(rec);
   pair_keys.clear();
   key_counts.assign(keys.slots(), 0);
+  int guess = 0;
   for (pair_t* pair = line->pairs; pair; pair = pair->next) {
-    const tevo::record_keys::key* k = keys.find(pair->key);
+    const tevo::record_keys::key* k = keys.find(pair->key, guess);
     pair_keys.push_back(k);
-    if (k) key_counts[k->slot]++;
+    if (k) {
+      key_counts[k->slot]++;
+      guess = k->slot + 1;
+    }
   }
   int errors = 0;
   int i = 0;

@@ -26,7 +26,11 @@ extern int netlist_lineno;
 extern int netlist_debug;
 extern definition_t* definition_root;
 
+// The next token; its text, if any, is a copy of the caller's own (free it with free()).
 int netlist_lex(void);
+// As netlist_lex, for the parser: texts of the line and value states are made in the record
+// storage (free them with netlist_record_free), those of equations as netlist_lex makes them.
+int netlist_record_lex(void);
 int netlist_lex_destroy(void);
 void netlist_restart(FILE* input);
 // 0 when the whole input was accepted, 1 after a syntax error, 2 when the stack ran out.
@@ -51,6 +55,8 @@ int netlist_read_error(void);
 // record may also hold.
 void* netlist_record_alloc(std::size_t size);
 char* netlist_record_text(char* text);
+// A copy of the n characters at text beside the records, with a terminating zero.
+char* netlist_record_copy(const char* text, std::size_t n);
 void netlist_record_free(void* piece);
 // Hands the storage's last block back when it holds no record any more.
 void netlist_record_trim();

@@ -27,6 +27,11 @@
 #include "equations/equation.h"
 #include "data/logging.h"
 
+// The scanner makes the texts of component, action and definition lines in the record storage,
+// where the records keep them without another copy.
+#undef yylex
+#define yylex netlist_record_lex
+
 using namespace tevo::eqn;
 
 definition_t* definition_root = nullptr;
@@ -88,7 +93,7 @@ static void delete_nodes(node* list);
 %type <eqn> Vector ExpressionRowList ExpressionMatrix Matrix Constant Range Reference
 %type <eqn> Application ExpressionList
 
-%destructor { free($$); } <ident>
+%destructor { netlist_record_free($$); } <ident>
 %destructor { netlist_drop_definitions($$); } <definition>
 %destructor { netlist_free_nodes($$); } <nodes>
 %destructor { netlist_free_pairs($$); } <pairs>
@@ -132,14 +137,14 @@ InputLine:
 
 ActionLine:
   '.' Identifier ':' InstanceIdentifier PairList Eol {
-    $$ = new_definition(netlist_record_text($2), netlist_record_text($4), 1, @1.first_line);
+    $$ = new_definition($2, $4, 1, @1.first_line);
     $$->pairs = $5;
   }
 ;
 
 DefinitionLine:
   Identifier ':' InstanceIdentifier NodeList PairList Eol {
-    $$ = new_definition(netlist_record_text($1), netlist_record_text($3), 0, @1.first_line);
+    $$ = new_definition($1, $3, 0, @1.first_line);
     $$->nodes = $4;
     $$->pairs = $5;
   }
@@ -159,7 +164,7 @@ NodeList:
   /* none */ { $$ = nullptr; }
   | NodeIdentifier NodeList {
     $$ = static_cast<node_t*>(netlist_record_alloc(sizeof(node_t)));
-    $$->node = netlist_record_text($1);
+    $$->node = $1;
     $$->next = $2;
   }
 ;
@@ -168,12 +173,12 @@ PairList:
   /* none */ { $$ = nullptr; }
   | Assign Value PairList {
     $$ = static_cast<pair_t*>(netlist_record_alloc(sizeof(pair_t)));
-    $$->key = netlist_record_text($1);
+    $$->key = $1;
     $$->value = $2;
     $$->next = $3;
   }
   | Assign NoneValue PairList {
-    free($1);
+    netlist_record_free($1);
     $$ = $3;
   }
 ;
@@ -432,14 +437,14 @@ static definition_t* new_definition(char* type, char* instance, int action, int 
 static value_t* new_value(double number, char* scale, char* unit) {
   value_t* v = static_cast<value_t*>(netlist_record_alloc(sizeof(value_t)));
   v->value = number;
-  v->scale = netlist_record_text(scale);
-  v->unit = netlist_record_text(unit);
+  v->scale = scale;
+  v->unit = unit;
   return v;
 }
 
 static value_t* new_ident(char* ident) {
   value_t* v = static_cast<value_t*>(netlist_record_alloc(sizeof(value_t)));
-  v->ident = netlist_record_text(ident);
+  v->ident = ident;
   return v;
 }
 

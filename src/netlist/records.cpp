@@ -25,6 +25,9 @@ struct arena {
   std::unordered_set<std::uintptr_t> blocks;
   block* current = nullptr;
   std::size_t used = 0;  // bytes of the current block taken
+  // The block of the last piece freed: records go in file order, so most frees meet it again
+  // and need no look-up in blocks.
+  std::uintptr_t lastFreed = 0;
 };
 
 arena& records() {
@@ -41,11 +44,18 @@ block* map_block() {
   if (aligned > start) munmap(raw, aligned - start);
   if (std::uintptr_t tail = start + 2 * BLOCK - (aligned + BLOCK))
     munmap(reinterpret_cast<void*>(aligned + BLOCK), tail);
+#ifdef MADV_POPULATE_WRITE
+  // A block is filled from start to end at once: its pages are made in one call, not one fault
+  // each (a kernel without the advice leaves the faults).
+  madvise(reinterpret_cast<void*>(aligned), BLOCK, MADV_POPULATE_WRITE);
+#endif
   return reinterpret_cast<block*>(aligned);
 }
 
 void unmap_block(block* b) {
-  records().blocks.erase(reinterpret_cast<std::uintptr_t>(b));
+  arena& a = records();
+  if (a.lastFreed == reinterpret_cast<std::uintptr_t>(b)) a.lastFreed = 0;
+  a.blocks.erase(reinterpret_cast<std::uintptr_t>(b));
   munmap(b, BLOCK);
 }
 
@@ -95,6 +105,14 @@ char* netlist_record_text(char* text) {
   return kept;
 }
 
+char* netlist_record_copy(const char* text, std::size_t n) {
+  char* kept = pieces_apart ? nullptr : static_cast<char*>(take(n + 1, 1));
+  if (kept == nullptr) return strndup(text, n);
+  std::memcpy(kept, text, n);
+  kept[n] = '\0';
+  return kept;
+}
+
 void netlist_record_trim() {
   arena& a = records();
   if (a.current && a.current->live == 0) {
@@ -108,9 +126,12 @@ void netlist_record_free(void* piece) {
   if (piece == nullptr) return;
   arena& a = records();
   const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(piece) & ~(BLOCK - 1);
-  if (a.blocks.empty() || a.blocks.count(base) == 0) {
-    free(piece);
-    return;
+  if (base != a.lastFreed) {
+    if (a.blocks.empty() || a.blocks.count(base) == 0) {
+      free(piece);
+      return;
+    }
+    a.lastFreed = base;
   }
   block* b = reinterpret_cast<block*>(base);
   if (--b->live == 0 && b != a.current) unmap_block(b);
