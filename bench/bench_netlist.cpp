@@ -1,8 +1,10 @@
 // Throughput of the netlist input: a generated netlist read, checked and instantiated into a net
 // through tevo::input, for chains of resistors and of subcircuit instances, for one node name of
 // n characters (the scanner's buffer growth) and for n subcircuits nested in a chain (the cycle
-// and depth checks, which refuse chains deeper than 1000 levels). All should scale linearly with
-// n (the reported complexity).
+// and depth checks, which refuse chains deeper than 1000 levels); and the parse and check alone
+// of n transistor lines that write every one of their model's hundreds of properties (4 KB a
+// line: 10,000 lines make a 42 MB netlist). All should scale linearly with n (the reported
+// complexity).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -85,6 +87,59 @@ std::string nested(int n) {
   return text + "Sub:X1 n Type=\"s0\"\n";
 }
 
+// n lines of the registry's BSIM3 n-channel transistor, each with every property of its record
+// at its default, on one supply.
+std::string transistors(int n) {
+  const define_t* d = tevo::module::getModule("bsim3v34nMOS");
+  std::string props;
+  char number[32];
+  for (const property_t* list : {d ? d->required : nullptr, d ? d->optional : nullptr})
+    for (const property_t* p = list; p && p->key; p++) {
+      if (p->type == PROP_STR) {
+        if (p->defaultString == PROP_NO_STR || p->defaultString == nullptr) continue;
+        props += std::string(" ") + p->key + "=\"" + p->defaultString + "\"";
+      } else {
+        std::snprintf(number, sizeof number, "%g", p->defaultNumber);
+        props += std::string(" ") + p->key + "=\"" + number + "\"";
+      }
+    }
+  std::string text = "Vdc:VDD vdd gnd U=\"3.3\"\n";
+  for (int i = 0; i < n; i++) {
+    const std::string k = std::to_string(i);
+    text += "bsim3v34nMOS:MN" + k + " y" + k + " a" + k + " gnd gnd" + props + "\n";
+  }
+  return text + ".DC:DC1\n";
+}
+
+// Parses and checks the netlist once per iteration and frees its records; no circuit is made.
+void BM_TransistorLinesParseAndCheck(benchmark::State& state) {
+  registerBenchModules();
+  FILE* quiet = std::fopen("/dev/null", "w");
+  FILE* status = file_status;
+  FILE* error = file_error;
+  file_status = file_error = quiet;
+  std::string path = writeTemp(transistors((int)state.range(0)));
+  for (auto _ : state) {
+    tevo::environment* root = new tevo::environment("root");
+    FILE* f = std::fopen(path.c_str(), "r");
+    netlist_in = f;
+    int result = netlist_parse();
+    if (result == 0) result = netlist_checker(root);
+    benchmark::DoNotOptimize(result);
+    if (result != 0) state.SkipWithError("netlist refused");
+    netlist_destroy();
+    if (f) std::fclose(f);
+    delete root;
+    netlist_destroy_env();
+  }
+  std::remove(path.c_str());
+  file_status = status;
+  file_error = error;
+  if (quiet) std::fclose(quiet);
+  state.SetComplexityN(state.range(0));
+  tevo::module::resetModules();
+}
+
 // Reads the netlist once per iteration into a fresh net and root environment; refused is
 // whether the checker is to refuse it.
 void readNetlist(benchmark::State& state, std::string (*generate)(int), bool refused = false) {
@@ -131,6 +186,13 @@ BENCHMARK(BM_Resistors)
 BENCHMARK(BM_SubcircuitInstances)
     ->RangeMultiplier(4)
     ->Range(1 << 8, 10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+BENCHMARK(BM_TransistorLinesParseAndCheck)
+    ->Arg(2500)
+    ->Arg(5000)
+    ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
