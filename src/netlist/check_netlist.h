@@ -5,7 +5,8 @@
 //   netlist_in        stream the scanner reads (none: the standard input stream)
 //   netlist_lineno    line counter, 1 before the first line; counts the line feeds consumed, so
 //                     while a line's Eol is being handled it already names the following line
-//   netlist_lloc      the line the token in hand starts on: what records and messages quote
+//   token lines       the line the token in hand starts on (syntax errors quote it) and the
+//                     line the netlist line being read starts on (its record keeps it)
 //   scanner state     line, comment, value or equation state (the line state at the start)
 //   netlist_debug     nonzero: the parser traces its steps on the standard error stream
 //   definition_root   records of the last netlist that parsed, in file order; a failed parse
@@ -37,6 +38,11 @@ void netlist_restart(FILE* input);
 int netlist_parse(void);
 // Logs "line N: text" at error level with the current line counter; returns 0.
 int netlist_error(const char* text);
+
+// The line the token in hand starts on, and that of the first token of the netlist line the
+// parser is reading (netlist_record_lex keeps it).
+int netlist_token_line(void);
+int netlist_line_start(void);
 
 // value times the factor of the scale word at the start of rest (blanks skipped first): the
 // decimal prefixes E to a, mil, ft, in and yd as lengths in metres, dB words as power ratios.

@@ -6,9 +6,8 @@
 %define api.prefix {netlist_}
 %define parse.error verbose
 %define parse.trace
-/* Every token carries the line it starts on: a record names the line its definition starts on,
-   and a syntax error the line of the offending token. */
-%locations
+/* A record names the line its definition starts on, and a syntax error the line of the
+   offending token; the scanner keeps both, so the parse carries no locations. */
 
 %code requires {
 #include "equations/netdefs.h"
@@ -137,14 +136,14 @@ InputLine:
 
 ActionLine:
   '.' Identifier ':' InstanceIdentifier PairList Eol {
-    $$ = new_definition($2, $4, 1, @1.first_line);
+    $$ = new_definition($2, $4, 1, netlist_line_start());
     $$->pairs = $5;
   }
 ;
 
 DefinitionLine:
   Identifier ':' InstanceIdentifier NodeList PairList Eol {
-    $$ = new_definition($1, $3, 0, @1.first_line);
+    $$ = new_definition($1, $3, 0, netlist_line_start());
     $$->nodes = $4;
     $$->pairs = $5;
   }
@@ -217,7 +216,7 @@ ValueList:
 
 EquationLine:
   Eqn ':' InstanceIdentifier Equation EquationList Eol {
-    $$ = new_definition(strdup("Eqn"), $3, 1, @1.first_line);
+    $$ = new_definition(strdup("Eqn"), $3, 1, netlist_line_start());
     $4->setNext($5);
     $4->setInstance($3);
     $4->applyInstance();
@@ -386,7 +385,7 @@ SubcircuitBody:
 
 DefBegin:
   DefSub InstanceIdentifier NodeList PairList Eol {
-    $$ = new_definition(strdup("Def"), $2, 1, @1.first_line);
+    $$ = new_definition(strdup("Def"), $2, 1, netlist_line_start());
     $$->nodes = $3;
     $$->pairs = $4;
   }
@@ -420,7 +419,7 @@ DefBodyLine:
 // The line the token in hand starts on: an unexpected line end names the line it ends, not the
 // next; the end of the input names the line it stands on.
 int netlist_error(const char* text) {
-  logprint(0, "line %d: %s\n", yychar == END ? netlist_lineno : netlist_lloc.first_line, text);
+  logprint(0, "line %d: %s\n", yychar == END ? netlist_lineno : netlist_token_line(), text);
   return 0;
 }
 
