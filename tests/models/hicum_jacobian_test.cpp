@@ -14,6 +14,7 @@
 #include "models/hicum/hicumL0V1p2.h"
 #include "models/hicum/hicumL0V1p2g.h"
 #include "models/hicum/hicumL0V1p3.h"
+#include "hicum_support.h"
 #include "models_support.h"
 
 namespace models_test {
@@ -104,5 +105,67 @@ TEST(HicumJacobians, Version13) {
   }
 }
 
+// Bias points far outside the working range, as the first Newton steps of a harmonic balance
+// reach them: both junctions reversed so far that the smoothed charge factor of the base
+// resistance, in its plain form, cancels to 0 (in one version or another), and a base-emitter
+// junction so reversed that the forward current is all but 0 (version 1.2g's high-current
+// weight). Each row gives V(bi), V(ei) and V(b), with ci at 0.3 V and c, e and s near their
+// junctions' nodes; every version (npn) evaluates to finite stamps in every mode, and where the
+// rounding of the huge junction voltages leaves the differences meaningful, they match.
+TEST(HicumJacobians, FarFromTheWorkingRange) {
+  const struct row {
+    const char* what;
+    std::vector<prop> given;
+    double bi, ei, b;
+    bool differences;
+  } rows[] = {
+      {"both junctions reversed by 6.31e13 V", {{"t0", 5e-12}, {"rbi0", 20}},
+       -63095734448019.43, 0.29, -63095734448019.42, false},
+      {"both junctions reversed by 6.24e13 V", {{"t0", 5e-12}, {"rbi0", 20}},
+       -62373483548241.914, 0.29, -62373483548241.9, false},
+      {"both junctions reversed, avalanche and resistors",
+       {{"t0", 5e-12}, {"rbi0", 20}, {"kavl", 1}, {"eavl", 0.5}, {"re", 1}, {"rcx", 5},
+        {"rbx", 5}},
+       -63095734448019.43, 0.29, -63095734448019.4, false},
+      {"emitter junction reversed by 17.8 V, collector junction forward",
+       {{"itss", 1e-18}, {"rbi0", 20}}, 0.8, 18.569917123258466, 0.81, true},
+  };
+  auto check = [](const row& r, auto m) {
+    using M = typename decltype(m)::element_type;
+    SCOPED_TRACE(M::definition()->type);
+    auto point = [&r](std::mt19937&) {
+      values v(8);
+      v[M::ci] = 0.3;
+      v[M::c] = 0.32;
+      v[M::s] = -0.7;
+      v[M::bi] = r.bi;
+      v[M::ei] = r.ei;
+      v[M::e] = r.ei - 0.01;
+      v[M::b] = r.b;
+      v[M::t] = 0.5;
+      return v;
+    };
+    std::mt19937 gen;
+    m->initHB(0);
+    evaluateAsHB(*m, point(gen));
+    EXPECT_FALSE(m->evaluationFailed());
+    EXPECT_TRUE(hicumL2::finiteStamps(*m));
+    m->initDC();
+    tevo_test::setVoltages(*m, point(gen));
+    m->calcDC();
+    EXPECT_FALSE(m->evaluationFailed());
+    EXPECT_TRUE(hicumL2::finiteStamps(*m));
+    if (r.differences) checkDerivatives(*m, point, 1);
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    check(r, make<hic0_full>(r.given));
+    check(r, make<hicumL0V1p2>(r.given));
+    check(r, make<hicumL0V1p2g>(r.given));
+    check(r, make<hicumL0V1p3>(r.given));
+  }
+}
+
 } // namespace
 } // namespace models_test
+

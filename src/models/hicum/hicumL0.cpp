@@ -463,7 +463,16 @@ template <class M> inline void hicumL0<M>::equations() {
       fQ = fQ + xfer.knee;
     else
       fQ = fQ + iTf / spread(xfer.iqf, bici) + iTr / iqr;
-    C4 fs = 0.5 * (fQ + sqrt(fQ * fQ + 0.01));
+    // 0.5 (fQ + sqrt(fQ^2 + 0.01)); below 0 the equal 0.005 / (sqrt(fQ^2 + 0.01) - fQ), as the
+    // sum cancels to an exact 0 once fQ lies some 1e7 below 0 (a strongly reversed junction)
+    // and rbi would have no value
+    C4 fs;
+    if (fQ >= 0) {
+      fs = 0.5 * (fQ + sqrt(fQ * fQ + 0.01));
+    } else {
+      const double root = std::hypot(fQ.value, 0.1), smoothed = 0.005 / (root - fQ.value);
+      fs = chain(fQ, smoothed, smoothed / root);
+    }
     rbi = atCore(x.Rbi0) / fs;
     if (ibi > 0) {
       C4 eta = fgeo * rbi * ibi / VTC;

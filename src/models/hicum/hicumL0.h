@@ -23,7 +23,9 @@
 //    capacitance (version 1.3 takes the ratio 1 and the charge 0 as its equations say, version
 //    1.2g always forms the ratio of a unit capacitance);
 //  - version 1.2 floors its ideal forward current at 1e-20 (no derivatives) in the hole charge,
-//    as version 1.12 floors its forward current, so the knee terms stay finite;
+//    as version 1.12 floors its forward current, so the knee terms stay finite; version 1.2g
+//    takes its high-current weight as 0, the weight's limit, where the forward current is so
+//    small that the weight's formula or its slopes overflow;
 //  - version 1.2 forms the dissipated power whenever the thermal branch uses it (flsh not 0 and
 //    rth at least 0.001), also where the scaled rth falls below 0.001;
 //  - shot and flicker noise are formed of the magnitudes of the model's own currents, so a pnp

@@ -194,6 +194,8 @@ TEVO_FORMS hicumL0Transfer hicumL0V1p2g::transfer(const hicumL0Bias& in,
   if (iFh.value != 0) {
     C4 g = (ick / (1 + ahq)) / iFC;
     whq = highCurrentWeight((1 - g * qp0) / (1 + g * (qp1 - qp0)));
+    // a forward current so small that g or its slopes overflow: the weight's limit there, 0
+    if (!allFinite(whq)) whq = C4(0.0);
   }
   C4 q2fh = (iFhC * whq) * whq;
   C4 qp = q1h + sqrt(q1h * q1h + (q2lo + q2fh));
