@@ -177,8 +177,9 @@ public:
   void calcJacobian();
   void solveHB();
   bool checkBalance();
-  // False (with the error logged) when the Jacobian is singular.
-  bool solveVoltages();
+  // False when the Jacobian is singular, with the error logged unless quiet (where the
+  // iteration starts once more).
+  bool solveVoltages(bool quiet = false);
   int balance(int MaxIter, bool limited, bool& converged, bool& valueless, bool& singular);
   void limitStep(const cvector& before);
   // volts: the largest move of a time sample in one limited Newton step

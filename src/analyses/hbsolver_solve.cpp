@@ -77,18 +77,22 @@ int hbsolver::solve() {
     exception* start = estack.top();
     int iterations = balance(MaxIter, false, converged, valueless, singular);
     // Newton's steps from the start can overshoot a junction's exponential and wander without
-    // settling, or to voltages where a device has no value, where the circuit has a solution:
-    // once more from zero, each step limited (not when zero itself has no value).
-    if (!converged && !singular && (!valueless || iterations > 1)) {
+    // settling, or to voltages where a device has no value or the system is singular, where the
+    // circuit has a solution: once more from zero, each step limited (not when zero itself has
+    // no value or a singular system).
+    if (!converged && (!(valueless || singular) || iterations > 1)) {
       if (valueless)
         logprint(0, "WARNING: %s: a device without a value after %d iterations, balancing again "
                     "from zero with limited steps\n", getName(), iterations);
+      else if (singular)
+        logprint(0, "WARNING: %s: a singular Jacobian after %d iterations, balancing again from "
+                    "zero with limited steps\n", getName(), iterations);
       else
         logprint(0, "WARNING: %s: no convergence after %d iterations, balancing again from zero "
                     "with limited steps\n", getName(), iterations);
       while (estack.top() && estack.top() != start) estack.pop();
       for (auto* v : {V.get(), Vt.get(), Vp.get()}) v->set(0.0);
-      valueless = false;
+      valueless = singular = false;
       iterations = balance(MaxIter, true, converged, valueless, singular);
     }
 
@@ -142,7 +146,9 @@ int hbsolver::balance(int MaxIter, bool limited, bool& converged, bool& valueles
     MatrixFFT(*Jc);
     calcJacobian();
     if (limited) before = *Vt;
-    if (!solveVoltages()) {
+    // a singular system beyond the first step of the unlimited iteration is where its steps
+    // have wandered to: it starts once more, so it is not reported
+    if (!solveVoltages(!limited && iterations > 1)) {
       singular = true;
       break;
     }
@@ -367,7 +373,7 @@ bool hbsolver::checkBalance() {
   return true;
 }
 
-bool hbsolver::solveVoltages() {
+bool hbsolver::solveVoltages(bool quiet) {
   *Vp = *V;
   exception* before = estack.top();
   eqnsys<complex> eqns;
@@ -375,7 +381,9 @@ bool hbsolver::solveVoltages() {
   eqns.passEquationSys(J.get(), V.get(), R.get());
   eqns.solve();
   *Vt = *V;
-  return solved(pivotsSince(before, 0, 0), "NR iteration");
+  const pivots found = pivotsSince(before, 0, 0);
+  if (quiet) return found == pivots::found;
+  return solved(found, "NR iteration");
 }
 
 // ---------------------------------------------------------------- final solution and results

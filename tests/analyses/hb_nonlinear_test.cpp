@@ -75,8 +75,9 @@ private:
 // it has no value (it reports so, as a device does, with a code-6 exception).
 class atanBranch : public tevo::circuit {
 public:
-  atanBranch(double I0, double v0, double w, double bound)
-      : circuit(2), I0(I0), v0(v0), w(w), bound(bound) {
+  // beyond the bound: no value, or (flat) the current held at its value there, without a slope
+  atanBranch(double I0, double v0, double w, double bound, bool flat = false)
+      : circuit(2), I0(I0), v0(v0), w(w), bound(bound), flat(flat) {
     setNonLinear(true);
   }
   void initHB(int) override {
@@ -86,7 +87,12 @@ public:
   void calcHB(int) override {
     double v = getV(0).real() - getV(1).real(), x = (v - v0) / w;
     double i = I0 * std::atan(x), g = I0 / w / (1 + x * x);
-    if (!(std::fabs(v - v0) <= bound)) tevo::estack.push(new tevo::exception(6));
+    if (!(std::fabs(v - v0) <= bound) && flat) {
+      i = I0 * std::atan(std::copysign(bound, v - v0) / w);
+      g = 0;
+    } else if (!(std::fabs(v - v0) <= bound)) {
+      tevo::estack.push(new tevo::exception(6));
+    }
     const double sign[2] = {1, -1};
     for (int r = 0; r < 2; r++) {
       setI(r, -sign[r] * i);
@@ -104,6 +110,7 @@ public:
 
 private:
   double I0, v0, w, bound;
+  bool flat;
 };
 
 // A net built in code: the netlist input knows nothing of the branch above.
@@ -255,23 +262,33 @@ TEST(HbNonlinear, ANodeTiedByAShortBalancesToItsRounding) {
 }
 
 // The atan branch balanced against 1k from 2 V, its root at v0 = 2 V: Newton's steps from 0 swing
-// between about +-1.6 kV for good, or reach voltages where the branch has no value; either way the
-// iteration starts again from zero with its steps limited and balances at the root.
+// between about +-1.6 kV for good, or reach voltages where the branch has no value or where the
+// system is singular; each way the iteration starts again from zero with its steps limited and
+// balances at the root.
 TEST(HbNonlinear, AWanderingIterationBalancesWithLimitedSteps) {
   const struct {
     double bound;
+    bool flat;
     const char* warning;
   } rows[] = {
-      {HUGE_VAL, "WARNING: HB1: no convergence after 150 iterations, balancing again from zero "
-                 "with limited steps\n"},
-      {100, "WARNING: HB1: a device without a value after 3 iterations, balancing again from "
-            "zero with limited steps\n"},
+      {HUGE_VAL, false, "WARNING: HB1: no convergence after 150 iterations, balancing again from "
+                        "zero with limited steps\n"},
+      {100, false, "WARNING: HB1: a device without a value after 3 iterations, balancing again "
+                   "from zero with limited steps\n"},
+      {100, true, "WARNING: HB1: a singular Jacobian after 3 iterations, balancing again from "
+                  "zero with limited steps\n"},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.warning);
     hb_net n({{"n", 2}});
     drive(n, 1e-3, 1e3, 2);
-    n.insert(new atanBranch(1, 2, 0.1, r.bound), "x", "gnd");
+    if (r.flat) {
+      // two in series: the node between them has no other tie
+      n.insert(new atanBranch(1, 1, 0.05, r.bound, true), "x", "m");
+      n.insert(new atanBranch(1, 1, 0.05, r.bound, true), "m", "gnd");
+    } else {
+      n.insert(new atanBranch(1, 2, 0.1, r.bound), "x", "gnd");
+    }
     n.run();
     ASSERT_EQ(0, n.status) << n.error;
     EXPECT_NE(std::string::npos, n.error.find(r.warning)) << n.error;
