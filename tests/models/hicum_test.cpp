@@ -282,6 +282,46 @@ TEST(Hicum, Loading) {
   EXPECT_EQ(0.0, evaluated<hicumL0V1p2g>({{"is", 0}}, v)->staticJacobian[ci][ei]);
 }
 
+// Version 1.12's transfer current rises with the base-emitter voltage through the high-current
+// region, also where the tfh term of the high-current charge, growing as the square of the
+// current, would bring it down again (at the defaults tfh = iqfh from some 30 mA on); below that
+// term's knee it is the formula's own value (2.7020016370284806 mA at V(bi, ei) = 0.8 V,
+// V(ci, ei) = 1.5 V, 27 Celsius). A common-emitter stage driven through 1 uF from a port of 1 mW
+// into 50 Ohm, which the fall of the current left without a transient step, runs.
+TEST(Hicum, TransferCurrentRisesThroughTheHighCurrentRegion) {
+  const struct row {
+    const char* what;
+    std::vector<prop> given;
+  } rows[] = {
+      {"defaults", {}},
+      {"high injection", {{"iqf", 1e-3}}},
+      {"a larger tfh", {{"tfh", 30}, {"iqfh", 5}}},
+      {"a knee current that shifts", {{"rci0", 30}, {"vlim", 0.3}, {"vef", 20}}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    double previous = 0;
+    for (int k = 0; k <= 160; k++) {
+      const double Vbe = 0.6 + 0.005 * k;
+      const double it = evaluated<hic0_full>(r.given, bias<hic0_full>(1, Vbe, 1.5))->it;
+      EXPECT_GT(it, previous) << Vbe;
+      previous = it;
+    }
+  }
+  EXPECT_NEAR(2.7020016370284806e-3, evaluated<hic0_full>({}, bias<hic0_full>(1, 0.8, 1.5))->it,
+              1e-12);
+
+  tevo_test::netlist_run n;
+  expectRun(n, "Vdc:V1 vcc gnd U=\"3\"\nVdc:V2 bb gnd U=\"0.95\"\nR:RC vcc c R=\"100\"\n"
+               "R:RB bb b R=\"2k\"\n" +
+                   line(hic0_full::definition(), "Q1", {"c", "b", "gnd", "gnd", "t"},
+                        {{"t0", 5e-12}}) +
+                   "Pac:P1 in gnd Num=\"1\" Z=\"50\" f=\"1 MHz\" P=\"1m\"\nC:C1 in b C=\"1u\"\n"
+                   "Pac:P2 out gnd Num=\"2\" Z=\"50\" f=\"1 MHz\"\nC:C2 c out C=\"1u\"\n"
+                   ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"2 us\" Points=\"41\"\n");
+  EXPECT_TRUE(allFinite(n));
+}
+
 // Self-heating with t open: in DC the thermal node settles at rth times the power of the
 // transfer current.
 TEST(Hicum, SelfHeatingInDc) {

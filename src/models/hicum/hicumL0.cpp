@@ -250,7 +250,15 @@ hicumL0Transfer hicumL0<M>::transfer(const hicumL0Bias& in, const hicumL0Tempera
     C4 lowF = floorAt(iFC / qpT, 1e-20), lowR = iRC / qpT;
     C4 w = 1 - ick / lowF;
     C4 width = (w + sqrt(w * w + ahc)) / (1 + std::sqrt(1 + ahc));
-    C4 qhc = (width * width + tfh * lowF / ick) * lowF / iqfh;
+    // The tfh term of the high-current charge grows as lowF^2, so lowF / (1 + qhc / qpT) would
+    // fall again beyond lowF = sqrt(ick qpT iqfh / tfh) (within reach at the defaults tfh =
+    // iqfh) and one current would belong to two base-emitter voltages. From the knee 1/sqrt(2)
+    // of that turning point on, the term's current continues as knee (2 - knee / lowF), equal
+    // in value and slope at the knee, so the transfer current keeps rising.
+    C4 tfhCurrent = lowF;
+    const C4 knee = sqrt(ick * qpT * (iqfh / (2 * tfh)));
+    if (lowF > knee) tfhCurrent = knee * (2 - knee / lowF);
+    C4 qhc = (width * width + tfh * tfhCurrent / ick) * lowF / iqfh;
     C4 f = 1 / (1 + qhc / qpT);
     iTf = floorAt(lowF * f, 1e-20);
     iTr = lowR * f;

@@ -26,6 +26,10 @@
 //    as version 1.12 floors its forward current, so the knee terms stay finite; version 1.2g
 //    takes its high-current weight as 0, the weight's limit, where the forward current is so
 //    small that the weight's formula or its slopes overflow;
+//  - version 1.12's tfh term of the high-current charge, which grows as the square of the
+//    current and would make the transfer current fall again beyond lowF = sqrt(ick qpT iqfh /
+//    tfh), continues from 1/sqrt(2) of that current on as knee (2 - knee / lowF) in place of
+//    lowF, matched in value and slope, so the transfer current keeps rising;
 //  - version 1.2 forms the dissipated power whenever the thermal branch uses it (flsh not 0 and
 //    rth at least 0.001), also where the scaled rth falls below 0.001;
 //  - shot and flicker noise are formed of the magnitudes of the model's own currents, so a pnp
