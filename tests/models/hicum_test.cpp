@@ -1,8 +1,9 @@
 // Behaviour of the HICUM level 0 versions: polarity and refused parameters at set-up, the
 // temperature scaling and its clamp, the edges of the junction currents, the loading of the
-// series resistances, the thermal branch and the noise sources, the pnp mirror of an npn
-// transistor, the cases where a value is chosen included, and the node couplings each parameter
-// set declares.
+// series resistances, the thermal branch and the noise sources, version 1.12's transfer current
+// through the high-current region, worked values of the base resistance and the base-emitter
+// charge, the pnp mirror of an npn transistor, the cases where a value is chosen included, and
+// the node couplings each parameter set declares.
 #include <cmath>
 #include <complex>
 #include <memory>
@@ -320,6 +321,55 @@ TEST(Hicum, TransferCurrentRisesThroughTheHighCurrentRegion) {
                    "Pac:P2 out gnd Num=\"2\" Z=\"50\" f=\"1 MHz\"\nC:C2 c out C=\"1u\"\n"
                    ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"2 us\" Points=\"41\"\n");
   EXPECT_TRUE(allFinite(n));
+}
+
+// Values worked from the equations at 27 Celsius (V(ci, ei) = 1.5 V, every other parameter at
+// its default): the base resistance (1 / the conductance between b and bi) with current crowding
+// in its logarithmic and its linear form, and the base-emitter charge with the emitter transit
+// time of tef0 and gte beside t0.
+TEST(Hicum, WorkedBaseResistanceAndCharge) {
+  const std::vector<prop> crowding = {{"rbi0", 50}, {"fgeo", 0.7}, {"vr0e", 2}, {"ibes", 1e-16}};
+  const std::vector<prop> transit = {{"tef0", 2e-12}, {"gte", 1.7}, {"t0", 1e-12}};
+  auto with = [](std::vector<prop> a, const std::vector<prop>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const struct row {
+    const char* what;
+    bool v112;
+    std::vector<prop> given;
+    double Vbe, rb, qbe;
+  } rows[] = {
+      {"1.12, crowding", true, with(crowding, {{"ires", 1e-15}}), 0.8, 16.26985707729033, NAN},
+      {"1.2, crowding", false, with(crowding, {{"ires", 1e-15}, {"iqf", 0.01}}), 0.8,
+       15.060074056535885, NAN},
+      {"1.12, crowding of an argument just below 1e-6", true, crowding, 0.41, 40.37237860493282,
+       NAN},
+      {"1.12, emitter transit time", true, transit, 0.8, NAN, 4.1993672309004066e-15},
+      {"1.2, emitter transit time", false, with(transit, {{"tfh", 2}, {"iqfh", 0.05}}), 0.85, NAN,
+       3.947877601080278e-14},
+  };
+  auto check = [](const row& r, auto m) {
+    using M = typename decltype(m)::element_type;
+    values v = bias<M>(1, r.Vbe, 1.5);
+    v[M::b] += 0.01;
+    m->initHB(0);
+    evaluateAsHB(*m, v);
+    ASSERT_FALSE(m->evaluationFailed());
+    if (!std::isnan(r.rb)) {
+      EXPECT_NEAR(r.rb, 1 / m->getY(M::b, M::b).real(), 1e-9 * r.rb);
+    }
+    if (!std::isnan(r.qbe)) {
+      EXPECT_NEAR(-r.qbe, held(*m, M::ei), 1e-9 * r.qbe);
+    }
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    if (r.v112)
+      check(r, make<hic0_full>(r.given));
+    else
+      check(r, make<hicumL0V1p2>(r.given));
+  }
 }
 
 // Self-heating with t open: in DC the thermal node settles at rth times the power of the
