@@ -1487,20 +1487,57 @@ void nasolver<T>::steepestDescent() {
   stepFraction = alpha;
 }
 
-// One Newton run of at most limit iterations for the continuation methods; run counts them.
+// One Newton run of the continuation methods; run counts its iterations. The run has limit
+// iterations, and goes on up to `most` while it gains ground: in a long chain of gain stages the
+// change of the parameter travels down the chain some stages an iteration, and the stages settle
+// behind it, so that a run still on its way converges, where a smaller step of the parameter
+// would only come closer to where the chain is hardest to solve. A run gains ground while rows
+// settle: the count of rows that pass the step test after they failed it earlier in the run, or
+// the count of those that fail it, reached a new highest or lowest within the last limit / 4
+// iterations. A run that wanders among counts it has had ends at its limit. True when the run
+// converged (at its limit itself it counts as not converged).
 template <class T>
-int nasolver<T>::innerNewton(int limit, bool stepSource, int& run) {
-  int result = 0, converged = 0;
+bool nasolver<T>::innerNewton(int limit, int most, bool stepSource, int& run, int& result) {
+  int converged = 0, fewest = -1, settledMost = 0, gainedAt = 0;
+  const int window = std::max(limit / 4, 1);
+  failedBefore.assign(x->size(), 0);
+  result = 0;
   run = 0;
-  do {
+  for (;;) {
     if (stepSource && subnet) subnet->setSrcFactor(sourceFactor);
     result = solve_once();
     if (result) break;
     converged = run > 0 ? checkConvergence() : 0;
+    if (!converged && run > 0) {
+      int failing = 0, settled = 0;
+      settlingRows(failing, settled);
+      if (fewest < 0 || failing < fewest || settled > settledMost) gainedAt = run;
+      if (fewest < 0 || failing < fewest) fewest = failing;
+      settledMost = std::max(settledMost, settled);
+    }
     savePreviousIteration();
     run++;
-  } while (!converged && run < limit);
-  return result;
+    if (converged) break;
+    if (run >= limit && !(run < most && fewest >= 0 && run - gainedAt <= window)) break;
+  }
+  return result == 0 && converged && run != limit;
+}
+
+// Of the solution's rows, those whose step fails its tolerance now, and those that pass it after
+// they failed it earlier in the present inner run (which failedBefore keeps).
+template <class T>
+void nasolver<T>::settlingRows(int& failing, int& settled) {
+  const int N = countNodes(), M = countVoltageSources();
+  failing = settled = 0;
+  if (!previousX || previousX->size() != x->size() || failedBefore.size() != x->size()) return;
+  for (int i = 0; i < N + M; i++) {
+    if (stepFails((*x)(i), (*previousX)(i), i < N ? vntol : abstol, 0)) {
+      failing++;
+      failedBefore[(std::size_t)i] = 1;
+    } else if (failedBefore[(std::size_t)i]) {
+      settled++;
+    }
+  }
 }
 
 // A device without a value at an iterate of a continuation's pass (a step that overshot far,
@@ -1517,9 +1554,24 @@ void nasolver<T>::returnTo(const tvector<T>& good) {
     if (c->isNonLinear()) c->restartDC();
 }
 
+// After a failed pass of a continuation method the next starts where the last converged one
+// ended, not at the failed pass's last iterate: from there (a singular system, voltages far off
+// down a chain) every smaller step of the parameter would fail as well.
+template <class T>
+void nasolver<T>::resumeFrom(const tvector<T>& good, int result) {
+  if (result && evaluationFailed()) {
+    returnTo(good);
+    return;
+  }
+  *x = good;
+  savePreviousIteration();
+  saveSolution();
+}
+
 template <class T>
 int nasolver<T>::solve_nonlinear_continuation_gMin() {
-  int limit = readIterationLimit() / 4 + 1;
+  const int most = readIterationLimit();
+  const int limit = most / 4 + 1;
   rebuildMatrix = 1;
   fixedPoint = 0;
   gMin = 0.01;
@@ -1534,17 +1586,17 @@ int nasolver<T>::solve_nonlinear_continuation_gMin() {
       return 1;
     }
     int run = 0;
-    result = innerNewton(limit, false, run);
+    const bool converged = innerNewton(limit, most, false, run, result);
     iterations += run;
-    if (result && evaluationFailed()) returnTo(good);
-    else if (!(run >= limit || result)) good = *x;
-    if (run >= limit || result) {
-      step /= 2;
-      gMin = std::max(last - step, 0.0);
-    } else {
+    if (converged) {
+      good = *x;
       last = gMin;
       gMin = std::max(gMin - step, 0.0);
       step *= 2;
+    } else {
+      resumeFrom(good, result);
+      step /= 2;
+      gMin = std::max(last - step, 0.0);
     }
   }
   return result;
@@ -1556,7 +1608,8 @@ int nasolver<T>::solve_nonlinear_continuation_gMin() {
 // ends the method instead.
 template <class T>
 int nasolver<T>::solve_nonlinear_continuation_Source() {
-  int limit = readIterationLimit() / 4 + 1;
+  const int most = readIterationLimit();
+  const int limit = most / 4 + 1;
   bool quickPossible = limit / 4 > 2;
   rebuildMatrix = 1;
   fixedPoint = 0;
@@ -1573,16 +1626,14 @@ int nasolver<T>::solve_nonlinear_continuation_Source() {
       break;
     }
     int run = 0;
-    result = innerNewton(limit, true, run);
+    const bool converged = innerNewton(limit, most, true, run, result);
     iterations += run;
-    if (result && evaluationFailed()) returnTo(good);
-    else if (!(run >= limit || result) && run < limit / 4) good = *x;
-    if (run >= limit || result) {
+    if (!converged) {
       step *= result ? 0.1 : 0.5;
-      restorePreviousIteration();
-      saveSolution();
+      resumeFrom(good, result);
       sourceFactor = std::min(last + step, 1.0);
     } else if (run < limit / 4) {
+      good = *x;
       last = sourceFactor;
       sourceFactor = std::min(sourceFactor + step, 1.0);
       step *= 1.5;

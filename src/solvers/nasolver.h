@@ -392,8 +392,11 @@ private:
   void pushSourceConflict(int k);
   bool sourceBranch(int k, int& a, int& b) const;
   std::string sourceLoop(int k) const;
-  int innerNewton(int limit, bool stepSource, int& run);
+  bool innerNewton(int limit, int most, bool stepSource, int& run, int& result);
+  void settlingRows(int& failing, int& settled);
+  std::vector<char> failedBefore;  // by row, within the present inner run of a continuation
   void returnTo(const tvector<T>& good);
+  void resumeFrom(const tvector<T>& good, int result);
   void trialPoint(double alpha, const tvector<T>& dx);
   bool previousUsable() const;
   void pushNoConvergence(const char* format, int count);

@@ -474,6 +474,91 @@ TEST(NasolverNewton, ContinuationEndsWithinItsPasses) {
   }
 }
 
+// A change that travels down a chain of stages, as a step of the source factor does down a long
+// chain of gain stages: a current into each of the rows w0, w1, ... (each with 1 Ohm to ground)
+// that toggles between 0 and 1 A at every evaluation until the change reaches it, two
+// evaluations a row, and is the source factor's share of 1 A from then on. The change starts
+// anew at every new source factor below `hard`; from there on every row takes its current at
+// once. Rows from `stall` on never settle below `hard`.
+class travellingChange : public circuit {
+public:
+  travellingChange(int rows, int stall, double hard) : circuit(rows + 1), stall(stall), hard(hard) {
+    setName("W1");
+    for (int k = 0; k < rows; k++) setNode(k, "w" + std::to_string(k));
+    setNode(rows, "gnd");
+    setNonLinear(true);
+  }
+  void initDC() override { allocMatrixMNA(); }
+  void restartDC() override { calls = passes = 0; }
+  void calcDC() override {
+    const double factor = getNet()->getSrcFactor();
+    if (factor != seen) {
+      seen = factor;
+      calls = 0;
+      passes++;
+    }
+    const int rows = getSize() - 1;
+    double sum = 0;
+    for (int k = 0; k < rows; k++) {
+      const bool reached = factor >= hard || (k < stall && calls >= 2 * (k + 1));
+      const double i = reached ? factor : calls % 2;
+      setI(k, i);
+      sum += i;
+    }
+    setI(rows, -sum);
+    calls++;
+  }
+
+  int passes = 0;  // source factors met since the last restart
+
+private:
+  int stall;
+  double hard;
+  int calls = 0;
+  double seen = -1;
+};
+
+// Source stepping over a chain whose every step below a factor of 0.05 sends a change down 30
+// rows, which settle behind it in some 60 iterations, more than the inner limit of 38 but within
+// "MaxIter": a smaller step would not shorten the way, only a run that goes on while rows settle
+// gets there. A change that stops halfway ends each run soon after its last row settled, and the
+// method gives up.
+TEST(NasolverNewton, ContinuationRunsOnWhileRowsSettle) {
+  struct row {
+    const char* name;
+    int stall;
+    int result;
+  };
+  const int rows = 30;
+  const row cases[] = {
+      {"every row settles", rows, 0},
+      {"half the rows settle", rows / 2, 1},
+  };
+  for (const row& t : cases) {
+    SCOPED_TRACE(t.name);
+    net n;
+    for (int k = 0; k < rows; k++)
+      n.insertCircuit(new resistor("R" + std::to_string(k), "w" + std::to_string(k), "gnd", 1.0));
+    auto* change = new travellingChange(rows, t.stall, 0.05);
+    n.insertCircuit(change);
+    solver s(&n, 150);
+    EXPECT_EQ(s.newton(CONV_SourceStepping), t.result);
+    if (t.result == 0) {
+      EXPECT_EQ(estack.top(), nullptr);
+      for (int k = 0; k < rows; k++)
+        EXPECT_NEAR(s.v(s.getNodeNr("w" + std::to_string(k)) - 1), 1.0, 1e-12);
+    } else {
+      ASSERT_NE(estack.top(), nullptr);
+      EXPECT_EQ(estack.top()->getCode(), 2);
+      // the runs end soon after their last row settled, not at "MaxIter"
+      EXPECT_LT(s.getIterations(), 150 * change->passes);
+    }
+    EXPECT_EQ(n.getSrcFactor(), 1.0);
+    s.solve_post();
+    clearStack();
+  }
+}
+
 TEST(NasolverNewton, HelperDescriptions) {
   const char* names[] = {"none", "RHS attenuation", "line search", "steepest descent",
                          "gMin stepping", "source stepping"};
