@@ -47,17 +47,6 @@ values bias(double vgs, double vds, double vbs, double offset = 0.4) {
 
 void evaluate(bsim3v34& m, const values& v) { evaluateAsHB(m, v); }
 
-// a with the properties of b, those that a has already taking b's values
-std::vector<prop> with(std::vector<prop> a, const std::vector<prop>& b) {
-  for (const prop& q : b) {
-    bool found = false;
-    for (prop& r : a)
-      if (r.first == q.first) r.second = q.second, found = true;
-    if (!found) a.push_back(q);
-  }
-  return a;
-}
-
 void expectClose(double ref, double value, double rel, const std::string& what) {
   EXPECT_NEAR(ref, value, rel * std::fabs(ref) + 1e-300) << what;
 }
@@ -273,7 +262,7 @@ TEST(Bsim3Threshold, SwingTakesTheShortChannelTermBesideCit) {
     const double Theta0 = Theta0At(*a, depletionAt(*a, r.vbs));
     ASSERT_GT(Theta0, 0.1);
     auto b = device<bsim3v34nMOS>(
-        with(shortDevice, {{"CDSC", 0}, {"CDSCD", 0}, {"CIT", (3e-3 + r.CDSCD * r.vds) * Theta0}}));
+        merged(shortDevice, {{"CDSC", 0}, {"CDSCD", 0}, {"CIT", (3e-3 + r.CDSCD * r.vds) * Theta0}}));
     const values v = bias(r.vgs, r.vds, r.vbs);
     evaluate(*a, v);
     evaluate(*b, v);

@@ -69,17 +69,6 @@ void expectClose(double ref, double value, double rel, const std::string& what) 
   EXPECT_NEAR(ref, value, rel * std::fabs(ref) + 1e-300) << what;
 }
 
-// a with the properties of b, those that a has already taking b's values
-std::vector<prop> with(std::vector<prop> a, const std::vector<prop>& b) {
-  for (const prop& q : b) {
-    bool found = false;
-    for (prop& r : a)
-      if (r.first == q.first) r.second = q.second, found = true;
-    if (!found) a.push_back(q);
-  }
-  return a;
-}
-
 // ---- entry and junctions ---------------------------------------------------------------------
 
 // vds = 0 is mode +1 with Vds = 0 and Vbs = vbs; vds < 0 exchanges, Vbs = vbd.
@@ -411,8 +400,8 @@ TEST(Bsim4Charges, MidGateHoldsTheOverlap) {
   for (double capmod : {0, 2}) {
     const std::vector<prop> base = {{"CAPMOD", capmod}, {"RSHG", 15}, {"XRCRG1", 10},
                                     {"CGDL", 1e-10},    {"CGSL", 1e-10}, {"CGBO", 1e-10}};
-    auto two = device<bsim4v30nMOS>(with(base, {{"RGATEMOD", 2}}));
-    auto three = device<bsim4v30nMOS>(with(base, {{"RGATEMOD", 3}}));
+    auto two = device<bsim4v30nMOS>(merged(base, {{"RGATEMOD", 2}}));
+    auto three = device<bsim4v30nMOS>(merged(base, {{"RGATEMOD", 3}}));
     for (const values& v : {bias(1.5, 0.8, -0.3), bias(0.2, 1.5, -0.6), bias(-0.8, 0.3, 0)}) {
       evaluate(*two, v);
       evaluate(*three, v);
@@ -495,14 +484,14 @@ const std::vector<prop> leaky = {{"IGCMOD", 1}, {"IGBMOD", 1}, {"AIGC", 1.36e-2}
 std::vector<configuration> configurations() {
   std::vector<configuration> c = {
       {"defaults", {}},
-      {"untied, leaky", with(untied, leaky)},
-      {"untied, leaky, capMod 0", with(with(untied, leaky), {{"CAPMOD", 0}, {"XPART", 0.6}})},
-      {"untied, leaky, capMod 1", with(with(untied, leaky), {{"CAPMOD", 1}, {"XPART", 0.5}})},
+      {"untied, leaky", merged(untied, leaky)},
+      {"untied, leaky, capMod 0", merged(merged(untied, leaky), {{"CAPMOD", 0}, {"XPART", 0.6}})},
+      {"untied, leaky, capMod 1", merged(merged(untied, leaky), {{"CAPMOD", 1}, {"XPART", 0.5}})},
       {"rgateMod 1, mobMod 1, dioMod 2", {{"RGATEMOD", 1}, {"RSHG", 15}, {"MOBMOD", 1},
                                            {"DIOMOD", 2}, {"IGBMOD", 1}}},
       {"rgateMod 0, mobMod 2, dioMod 0", {{"RGATEMOD", 0}, {"MOBMOD", 2}, {"DIOMOD", 0},
                                            {"IGCMOD", 1}, {"NF", 3}}},
-      {"rgateMod 0.5, LAMBDA, VTL", with(untied, {{"RGATEMOD", 0.5}, {"LAMBDA", 1e-10},
+      {"rgateMod 0.5, LAMBDA, VTL", merged(untied, {{"RGATEMOD", 0.5}, {"LAMBDA", 1e-10},
                                                   {"VTL", 2e5}, {"XPART", 0}})},
   };
   return c;
@@ -661,7 +650,7 @@ TEST(Bsim4Derivatives, EveryStampAgainstFiniteDifferences) {
     // large entry shares its rows (bulk, gatep).
     auto n = make<bsim4v30nMOS>(c.given);
     checkDerivatives(*n, mosBias(1), 8, 1e-5, 1e-6);
-    auto p = make<bsim4v30pMOS>(with(c.given, {{"VTH0", -0.6}}));
+    auto p = make<bsim4v30pMOS>(merged(c.given, {{"VTH0", -0.6}}));
     checkDerivatives(*p, mosBias(-1), 8, 1e-5, 1e-6);
   }
 }
@@ -676,7 +665,7 @@ TEST(Bsim4Loading, RowsAndVectorsSumToZero) {
       if (type > 0)
         m = device<bsim4v30nMOS>(c.given);
       else
-        m = device<bsim4v30pMOS>(with(c.given, {{"VTH0", -0.6}}));
+        m = device<bsim4v30pMOS>(merged(c.given, {{"VTH0", -0.6}}));
       std::mt19937 gen(5);
       drawer draw = mosBias(type);
       for (int k = 0; k < 10; k++) {
@@ -773,15 +762,15 @@ TEST(Bsim4Modes, ExchangeMirrors) {
                                   {"BGIDL", 1e9},   {"CGDL", 1e-10}, {"CGSL", 1e-10}};
   const configuration sets[] = {
       {"no networks", {}},
-      {"rdsMod 1, rgateMod 2", with(untied, {{"RGATEMOD", 2}, {"XRCRG1", 10}, {"RBODYMOD", 0}})},
+      {"rdsMod 1, rgateMod 2", merged(untied, {{"RGATEMOD", 2}, {"XRCRG1", 10}, {"RBODYMOD", 0}})},
       {"rgateMod 3, rbodyMod 1, tunnelling",
-       with(with(untied, leaky), {{"AIGC", 8e-3}, {"AIGSD", 8e-3}, {"DLCIG", 1e-8},
+       merged(merged(untied, leaky), {{"AIGC", 8e-3}, {"AIGSD", 8e-3}, {"DLCIG", 1e-8},
                                   {"RBPS", 500}, {"RBPD", 500}, {"RBSB", 2000}, {"RBDB", 2000}})},
   };
   for (double capmod : {0, 1, 2})
     for (const configuration& set : sets) {
       SCOPED_TRACE(std::string(set.what) + ", capMod " + number(capmod));
-      const std::vector<prop> given = with(with(base, set.given), {{"CAPMOD", capmod}});
+      const std::vector<prop> given = merged(merged(base, set.given), {{"CAPMOD", capmod}});
       auto a = device<bsim4v30nMOS>(given), b = device<bsim4v30nMOS>(given);
       for (const values& va : {bias(2.4, 1.2, -0.3), bias(0.3, 2.5, -0.8), bias(-1, 2.5, -0.5)}) {
         values vb = va;
@@ -828,8 +817,8 @@ TEST(Bsim4Modes, ExchangeMirrors) {
 // currents and charges, the same Jacobians.
 TEST(Bsim4Modes, PChannelNegates) {
   // the mobility, EU and tunnelling defaults differ by type: both take the given ones
-  std::vector<prop> n = with(with(untied, leaky), {{"U0", 0.067}, {"EU", 1.67}});
-  std::vector<prop> p = with(n, {{"VTH0", -0.6}});
+  std::vector<prop> n = merged(merged(untied, leaky), {{"U0", 0.067}, {"EU", 1.67}});
+  std::vector<prop> p = merged(n, {{"VTH0", -0.6}});
   auto mn = device<bsim4v30nMOS>(n);
   auto mp = device<bsim4v30pMOS>(p);
   // the gate tunnelling prefactors of the p-channel device are its own (3.42537e-07, ...)
@@ -859,9 +848,9 @@ TEST(Bsim4Modes, PChannelNegates) {
 // every value other than 3 put the overlap charges on gatep.
 TEST(Bsim4Modes, OtherGateModelsActAsThree) {
   const std::vector<prop> base = {{"RSHG", 15}, {"XRCRG1", 10}, {"CGDL", 1e-10}};
-  auto three = device<bsim4v30nMOS>(with(base, {{"RGATEMOD", 3}}));
-  auto half = device<bsim4v30nMOS>(with(base, {{"RGATEMOD", 0.5}}));
-  auto four = device<bsim4v30nMOS>(with(base, {{"RGATEMOD", 4}}));
+  auto three = device<bsim4v30nMOS>(merged(base, {{"RGATEMOD", 3}}));
+  auto half = device<bsim4v30nMOS>(merged(base, {{"RGATEMOD", 0.5}}));
+  auto four = device<bsim4v30nMOS>(merged(base, {{"RGATEMOD", 4}}));
   values v = bias(1.5, 1, -0.3);
   v[G] += 0.02;
   v[GM] += 0.01;
@@ -989,7 +978,7 @@ struct modes {
 };
 
 std::vector<prop> withModes(const modes& m) {
-  return with(leaky, {{"RDSMOD", m.rds}, {"RGATEMOD", m.rgate}, {"RBODYMOD", m.rbody},
+  return merged(leaky, {{"RDSMOD", m.rds}, {"RGATEMOD", m.rgate}, {"RBODYMOD", m.rbody},
                       {"IGCMOD", m.igc}, {"IGBMOD", m.igb}, {"RSH", 10}, {"NRS", 1},
                       {"NRD", 1}, {"RSHG", 15}, {"PRWB", 0.1}});
 }
@@ -1061,7 +1050,7 @@ TEST(Bsim4Couplings, EveryModeWritesWithinItsGroups) {
               if (type > 0)
                 m = device<bsim4v30nMOS>(withModes(md));
               else
-                m = device<bsim4v30pMOS>(with(withModes(md), {{"VTH0", -0.6}}));
+                m = device<bsim4v30pMOS>(merged(withModes(md), {{"VTH0", -0.6}}));
               pairset used(nodes, std::vector<bool>(nodes, false));
               std::mt19937 gen(3);
               drawer draw = mosBias(type);
@@ -1103,7 +1092,7 @@ std::string inverter(const std::string& input, const std::vector<prop>& given) {
   return "Vdc:VDD vdd gnd U=\"2\"\n" + input +
          line(bsim4v30nMOS::definition(), "MN", {"out", "in", "gnd", "gnd"}, given) +
          line(bsim4v30pMOS::definition(), "MP", {"out", "in", "vdd", "vdd"},
-              with(given, {{"VTH0", -0.6}, {"W", 18e-6}})) +
+              merged(given, {{"VTH0", -0.6}, {"W", 18e-6}})) +
          "C:CL out gnd C=\"10f\"\n";
 }
 
@@ -1148,7 +1137,7 @@ TEST(Bsim4Couplings, ModesInTheAnalyses) {
                                 {0, 2, 1, 0, 1}, {1, 4, 0, 0, 1}};
   for (const modes& md : combinations) {
     SCOPED_TRACE(describe(md));
-    const std::vector<prop> given = with(withModes(md), {{"KF", 1e-26}});
+    const std::vector<prop> given = merged(withModes(md), {{"KF", 1e-26}});
     expectGainIsTheSlope(given);
     std::vector<double> out = inverterTransient(given, " IntegrationMethod=\"Gear\"");
     ASSERT_EQ(21u, out.size());
@@ -1165,7 +1154,7 @@ TEST(Bsim4Couplings, ModesInTheAnalyses) {
 // time constants of some 1e-13 s, on which the trapezoidal rule rings.
 TEST(Bsim4Analyses, InverterInEveryAnalysis) {
   for (const std::vector<prop>& extra :
-       {std::vector<prop>{}, with(untied, {{"KF", 1e-26}, {"IGCMOD", 1}})}) {
+       {std::vector<prop>{}, merged(untied, {{"KF", 1e-26}, {"IGCMOD", 1}})}) {
     SCOPED_TRACE(extra.empty() ? "defaults" : "untied");
     const double vin = 1.0, slope = expectGainIsTheSlope(extra);
     std::vector<double> out =

@@ -30,20 +30,6 @@ namespace {
 using tevo_test::netlist_run;
 using h = tevo::HBT_X;
 
-// given with the values of changes, which replace those of the same name.
-std::vector<prop> merged(std::vector<prop> given, const std::vector<prop>& changes) {
-  for (const prop& c : changes) {
-    bool found = false;
-    for (prop& g : given)
-      if (g.first == c.first) {
-        g.second = c.second;
-        found = true;
-      }
-    if (!found) given.push_back(c);
-  }
-  return given;
-}
-
 // Fb has no default inside its range: every instance gives it.
 std::vector<prop> with(const std::vector<prop>& given) { return merged({{"Fb", 1e3}}, given); }
 

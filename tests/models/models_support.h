@@ -37,6 +37,20 @@ namespace models_test {
 using prop = std::pair<std::string, double>;
 using tevo_test::values;
 
+// given with the values of changes, which replace those of the same name or are added.
+inline std::vector<prop> merged(std::vector<prop> given, const std::vector<prop>& changes) {
+  for (const prop& c : changes) {
+    bool found = false;
+    for (prop& g : given)
+      if (g.first == c.first) {
+        g.second = c.second;
+        found = true;
+      }
+    if (!found) given.push_back(c);
+  }
+  return given;
+}
+
 // Whether every value of every vector of a run's results is a number.
 inline bool allFinite(const tevo_test::netlist_run& n) {
   if (!n.data()) return true;
