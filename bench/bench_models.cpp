@@ -78,10 +78,12 @@
 // merged nodes of rdsMod 0 and rbodyMod 0, noise), with "bytes" and "array_bytes" (storageSize).
 //
 // The memory of 10,000 instances, each with its properties at their defaults and set up for a
-// transient (initTR), of the largest model by bytes per instance ("dmux4to16": 53 nodes) and of
-// the largest analogue ones ("nigbt", "phototransistor"): "bytes" as above and
+// transient (initTR), of the largest model by bytes per instance ("dmux4to16": 53 nodes), of
+// the largest analogue ones ("nigbt", "phototransistor") and of the transistor models of large
+// circuits ("bsim3v34nMOS", "bsim4v30nMOS", "hicumL2V2p31n", "hic0_full"): "bytes" as above,
 // "peak_rss_per_instance", the growth of the process's peak resident size (reset first where the
-// kernel allows it) over the instances. The time is that of building and freeing them.
+// kernel allows it) over the instances, and "heap_per_instance", the growth of the heap in use.
+// The time is that of building and freeing them.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -583,11 +585,12 @@ bool resetPeak() {
 template <class M> void BM_ModelInstances(benchmark::State& state) {
   const int count = 10000;
   const define_t* def = M::definition();
-  double peak = 0, bytes = 0;
+  double peak = 0, bytes = 0, heap = 0;
   for (auto _ : state) {
     malloc_trim(0);  // the pages of earlier benchmarks back to the system
     const bool fresh = resetPeak();
     const double rss0 = statusBytes("VmRSS");
+    const double heap0 = (double)mallinfo2().uordblks;
     std::vector<std::unique_ptr<M>> instances;
     instances.reserve(count);
     for (int i = 0; i < count; i++) {
@@ -602,11 +605,13 @@ template <class M> void BM_ModelInstances(benchmark::State& state) {
     // is then the measure.
     const double top = fresh ? statusBytes("VmHWM") : statusBytes("VmRSS");
     peak = (top - rss0) / count;
+    heap = ((double)mallinfo2().uordblks - heap0) / count;
     bytes = (double)(sizeof(M) + instances.front()->storageSize());
     benchmark::DoNotOptimize(instances.data());
   }
   state.counters["bytes"] = bytes;
   state.counters["peak_rss_per_instance"] = peak;
+  state.counters["heap_per_instance"] = heap;
 }
 // One building each: the allocator hands freed memory back out, so a second one would not grow.
 BENCHMARK_TEMPLATE(BM_ModelInstances, tevo::dmux4to16)
@@ -614,6 +619,18 @@ BENCHMARK_TEMPLATE(BM_ModelInstances, tevo::dmux4to16)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_ModelInstances, tevo::nigbt)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_ModelInstances, tevo::phototransistor)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_ModelInstances, tevo::bsim3v34nMOS)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_ModelInstances, tevo::bsim4v30nMOS)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_ModelInstances, tevo::hicumL2V2p31n)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_ModelInstances, tevo::hic0_full)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
