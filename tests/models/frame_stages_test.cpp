@@ -152,5 +152,35 @@ TEST(FrameStages, NoiseCorrelationOfEachKindOfSource) {
   }
 }
 
+// The frame test model with one noise source more, at an entry that no source of the class
+// declares: from i to a, or from b to ground.
+class strayNoise : public frametest {
+public:
+  int kind = 0;
+  void calcVerilog() override {
+    frametest::calcVerilog();
+    if (kind == white)
+      whiteNoiseSource(2, 0, 1e-21);
+    else
+      flickerNoiseSource(1, gnd, 1e-21, 1);
+  }
+};
+
+// The noise values are kept for the declared places alone: a source elsewhere stops the
+// program rather than write outside them.
+TEST(FrameStagesDeathTest, NoiseSourceAtAnUndeclaredPlace) {
+  for (int kind : {strayNoise::white, strayNoise::flicker}) {
+    SCOPED_TRACE(kind);
+    auto m = make<strayNoise>({{"Pw", 1e-21}});
+    m->kind = kind;
+    m->initDC();
+    bias(*m);
+    EXPECT_DEATH(m->calcDC(), "at >= 0");
+    m->trActive = 1;  // no noise is formed in a transient
+    m->calcDC();
+    EXPECT_FALSE(m->evaluationFailed());
+  }
+}
+
 } // namespace
 } // namespace models_test

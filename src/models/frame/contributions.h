@@ -89,14 +89,14 @@ TEVO_CONTRIBUTION void modelframe::addCharge(const declarations& d, int a, int b
   // capacitances alone (the evaluations of most runs, in a loop of their own).
   const bool tr = trActive, hb = hbActive, ac = acActive && !trActive;
   if (tr && !hb) {
-    branchCharge.data[pair] += Q;
+    branchCharge.values[s] += Q;
     eachPartial("charge", a, b, count, each, [&](int k, double c) __attribute__((always_inline)) {
       capacitances[k] += c;
       if (!written[k]) firstCapacitance(s * d.nprobes + k);
     });
     return;
   }
-  if (tr) branchCharge.data[pair] += Q;
+  if (tr) branchCharge.values[s] += Q;
   if (hb) addProduct(nodeCharge, a, b, -Q);
   double* Ja = dynamicJacobian.data + a * d.nodes;
   double* Jb = b != gnd ? dynamicJacobian.data + b * d.nodes : nullptr;
@@ -206,18 +206,26 @@ TEVO_CONTRIBUTION void modelframe::charge(int a, int b, double Q,
   stampCharge(declared(), a, b, Q, slopes);
 }
 
+TEVO_CONTRIBUTION int modelframe::noisePlace(int a, int b) const {
+  TEVO_PRECONDITION(a != gnd && layout.nnoise > 0);
+  const int at = layout.noiseSlot[(std::size_t)(a * n + column(a, b))];
+  TEVO_PRECONDITION(at >= 0);
+  return at;
+}
+
 TEVO_CONTRIBUTION void modelframe::whiteNoiseSource(int a, int b, double density) {
   checkNodes(a, b);
   if (!noiseActive()) return;
-  whiteNoise[a][column(a, b)] += density;
+  whiteNoise.values[noisePlace(a, b)] += density;
 }
 
 TEVO_CONTRIBUTION void modelframe::flickerNoiseSource(int a, int b, double coefficient,
                                                       double exponent) {
   checkNodes(a, b);
   if (!noiseActive()) return;
-  flickerNoise[a][column(a, b)] += coefficient;
-  flickerExponent[a][column(a, b)] += exponent;
+  const int at = noisePlace(a, b);
+  flickerNoise.values[at] += coefficient;
+  flickerExponent.values[at] += exponent;
 }
 
 // Insertion sort, stable: the slopes of one probe keep their order and are summed from 0 as a

@@ -68,7 +68,7 @@ template <class D> struct __attribute__((visibility("hidden"))) declarationTable
   }
   static constexpr std::array<shape::chargeEntry, (std::size_t)ncharges> chargeList() {
     std::array<shape::chargeEntry, (std::size_t)ncharges> r{};
-    for (int s = 0; s < ncharges; s++) r[(std::size_t)s] = shape::chargeOf(nodes, s, D::charges[s]);
+    for (int s = 0; s < ncharges; s++) r[(std::size_t)s] = shape::chargeOf(s, D::charges[s]);
     return sorted(r, shape::chargeBefore);
   }
   static constexpr std::array<shape::entry, (std::size_t)ncharges * nprobes> capacitanceList() {

@@ -55,9 +55,10 @@ modelframe::shape::shape(const char* type, int terminals, const char* const* int
   for (int s = 0; s < ncharges; s++) {
     const branch& c = charges[s];
     TEVO_PRECONDITION(node(c.a, false) && node(c.b, true) && c.a != c.b);
-    const chargeEntry e = chargeOf(nodes, s, c);
-    TEVO_PRECONDITION(slot[e.at] < 0);
-    slot[e.at] = s;
+    const chargeEntry e = chargeOf(s, c);
+    const int pair = e.a * nodes + e.b;
+    TEVO_PRECONDITION(slot[pair] < 0);
+    slot[pair] = s;
     chargeEntries.push_back(e);
     for (int k = 0; k < nprobes; k++)
       capacitances.push_back(capacitanceOf(nodes, nprobes, s, c, k, probes[k]));
@@ -66,10 +67,13 @@ modelframe::shape::shape(const char* type, int terminals, const char* const* int
   std::sort(capacitances.begin(), capacitances.end(), capacitanceBefore);
   TEVO_PRECONDITION(capacitances.size() <= 65536);  // an instance lists its places as shorts
 
+  if (nnoise > 0) noiseSlot.assign((std::size_t)nodes * nodes, -1);
   for (int e = 0; e < nnoise; e++) {
     TEVO_PRECONDITION(node(noise[e].a, false) && node(noise[e].b, true) &&
                       noise[e].a != noise[e].b);
-    noiseAt.push_back(noise[e].a * nodes + column(noise[e].a, noise[e].b));
+    int& place = noiseSlot[(std::size_t)(noise[e].a * nodes + column(noise[e].a, noise[e].b))];
+    if (place < 0) place = nnoisePlaces++;
+    noiseAt.push_back(place);
   }
   // ascending, so that a contribution's shifts are applied in probe order
   for (int j = 0; j < nlimited; j++) {
@@ -79,14 +83,13 @@ modelframe::shape::shape(const char* type, int terminals, const char* const* int
   }
 }
 
-// One zeroed block for every array: four vectors, three squares, the declared capacitances, the
-// noise squares when the model has noise, the voltages and probe values of an evaluation, and
-// two values per limited probe.
+// One zeroed block for every array: four vectors, two squares, the declared charges and
+// capacitances, the three noise values of each noise place, the voltages and probe values of an
+// evaluation, and two values per limited probe.
 modelframe::modelframe(const shape& s) : circuit(s.nodes), layout(s), n(s.nodes) {
   type = kind::unknown;
-  int squares = layout.nnoise > 0 ? 6 : 3;
-  stored = 4 * n + squares * n * n + layout.ncharges * layout.nprobes + n + layout.nprobes +
-           2 * layout.nlimited;
+  stored = 4 * n + 2 * n * n + layout.ncharges + layout.ncharges * layout.nprobes +
+           3 * layout.nnoisePlaces + n + layout.nprobes + 2 * layout.nlimited;
   storage.reset(new double[(std::size_t)stored]());
   double* p = storage.get();
   auto take = [&p](int count) {
@@ -98,10 +101,13 @@ modelframe::modelframe(const shape& s) : circuit(s.nodes), layout(s), n(s.nodes)
   nodeCharge = take(n);
   currentProduct = take(n);
   chargeProduct = take(n);
-  for (square* q : {&staticJacobian, &dynamicJacobian, &branchCharge}) *q = {take(n * n), n};
+  for (square* q : {&staticJacobian, &dynamicJacobian}) *q = {take(n * n), n};
+  branchCharge = {take(layout.ncharges), layout.slot.data(), n};
   branchCapacitance = take(layout.ncharges * layout.nprobes);
-  if (layout.nnoise > 0)
-    for (square* q : {&whiteNoise, &flickerNoise, &flickerExponent}) *q = {take(n * n), n};
+  // the noise places' values one after the other, so that one clearing takes them all
+  const int* noiseSlots = layout.nnoise > 0 ? layout.noiseSlot.data() : nullptr;
+  for (slotted* q : {&whiteNoise, &flickerNoise, &flickerExponent})
+    *q = {take(layout.nnoisePlaces), noiseSlots, n};
   V = take(n);
   probeV = take(layout.nprobes);
   limitPrevious = take(2 * layout.nlimited);
@@ -383,12 +389,13 @@ matrix modelframe::calcMatrixCy(double f) {
   matrix cy(n);
   for (int e = 0; e < layout.nnoise; e++) {
     const noisesource& s = layout.noise[e];
-    int a = s.a, b = column(s.a, s.b);
+    int a = s.a, b = column(s.a, s.b), at = layout.noiseAt[(std::size_t)e];
     double w;
     if (s.kind == white)
-      w = whiteNoise[a][b] / kB / T0;
+      w = whiteNoise.values[at] / kB / T0;
     else if (f != 0.0)
-      w = flickerNoise[a][b] * std::pow(evalFrequency, -flickerExponent[a][b]) / kB / T0;
+      w = flickerNoise.values[at] * std::pow(evalFrequency, -flickerExponent.values[at]) / kB /
+          T0;
     else
       continue;
     cy(a, a) += w;

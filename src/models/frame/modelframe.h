@@ -72,8 +72,11 @@
 //  - branchCapacitance is not an n^4 block inside the object: it is owned storage for the
 //    declared charge branches times the probes only ([slot][probe]), and calcTR walks its
 //    entries in the order the six loops over the full tensor would visit them, so stamps and
-//    results are those of the full tensor. All other arrays are owned buffers of their full
-//    sizes, allocated once with the instance and zeroed there.
+//    results are those of the full tensor. Likewise branchCharge and the noise squares hold a
+//    value per declared charge branch and per place of a declared noise source only, read as
+//    the n x n arrays they stand for (0 elsewhere); the places are the class's, fixed with its
+//    shape. The vectors and the two Jacobians are owned buffers of their full sizes. All are
+//    allocated once with the instance and zeroed there.
 //  - initVerilog also takes the node voltages of the evaluation, which calcVerilog reads.
 //  - A parameter value inside its range that leaves an equation without a finite value is
 //    reported with cannotWork (model and instance named) and fails the analysis.
@@ -147,8 +150,13 @@ public:
     int ncharges;
     const noisesource* noise;
     int nnoise;
-    // per noise source: its place [a][b] in the noise squares
+    // per noise source: its slot among the noise places, the distinct entries [a][b] of the
+    // noise squares that the sources declare (in the order of their first source)
     std::vector<int> noiseAt;
+    int nnoisePlaces = 0;
+    // the noise slot of the entry [a][b] ([a][a] to ground) at a * nodes + b; -1 when no source
+    // declares it (empty without noise)
+    std::vector<int> noiseSlot;
     const int* limited;  // the probes a model may limit, ascending
     int nlimited;
     // per probe: its place in limited, -1 when it is not limited
@@ -157,8 +165,8 @@ public:
     // charge slot of the branch [a][b] ([a][a] to ground) at a * nodes + b; -1 when undeclared
     std::vector<int> slot;
     // the branchCharge entries [a][b] of the declared charges, in the order of calcTR's loops 1
-    // (a != b, by rows) and 2 (the diagonal), with their place in branchCharge and the first of
-    // their two integration states (charge and current)
+    // (a != b, by rows) and 2 (the diagonal), with their slot in branchCharge (the charge's
+    // index) and the first of their two integration states (charge and current)
     struct chargeEntry {
       int a, b, at, state;
     };
@@ -175,9 +183,9 @@ public:
     // nodes and probes; the orders of the two lists. Constant expressions, so that a class can
     // build its own lists at compile time (model.h).
     static constexpr int columnOf(int a, int b) { return b == gnd ? a : b; }
-    static constexpr chargeEntry chargeOf(int nodes, int s, branch c) {
+    static constexpr chargeEntry chargeOf(int s, branch c) {
       const int i = c.a, j = columnOf(c.a, c.b);
-      return {i, j, i * nodes + j, 2 * s};
+      return {i, j, s, 2 * s};
     }
     static constexpr entry capacitanceOf(int nodes, int nprobes, int s, branch c, int k,
                                          probe p) {
@@ -219,6 +227,24 @@ public:
   public:
     double* operator[](int i) const { return data + i * n; }
     double* data = nullptr;
+    int n = 0;
+  };
+  // The declared entries of an n x n array, a value per slot: [i][j] reads the value of the
+  // entry's slot, 0 for an entry without one. The frame writes the values by slot.
+  class slotted {
+  public:
+    struct row {
+      double operator[](int j) const { return array.at(i, j); }
+      const slotted& array;
+      int i;
+    };
+    row operator[](int i) const { return row{*this, i}; }
+    double at(int i, int j) const {
+      const int s = slots ? slots[i * n + j] : -1;
+      return s < 0 ? 0.0 : values[s];
+    }
+    double* values = nullptr;
+    const int* slots = nullptr;  // the class's, n * n of them
     int n = 0;
   };
 
@@ -287,9 +313,10 @@ public:
   double* nodeCharge = nullptr;
   double* currentProduct = nullptr;
   double* chargeProduct = nullptr;
-  square staticJacobian, dynamicJacobian, branchCharge;
+  square staticJacobian, dynamicJacobian;
+  slotted branchCharge;                 // a value per declared charge
   double* branchCapacitance = nullptr;  // [slot * probes + probe]
-  square whiteNoise, flickerNoise, flickerExponent;  // models with noise only
+  slotted whiteNoise, flickerNoise, flickerExponent;  // a value per noise place
 
 protected:
   template <int P> using dual = autodiff::dual<P>;
@@ -479,6 +506,8 @@ private:
                              (unsigned)b + 1 < (unsigned)d.nodes + 1 && a != b,
                          "a >= gnd && a < n && b >= gnd && b < n && a != b");
   }
+  // The slot among the noise places of a source from a to b, which the class must declare.
+  int noisePlace(int a, int b) const;
   // A term added at a and subtracted at b.
   static void addProduct(double* product, int a, int b, double term);
   // A capacitance (its branchCapacitance index) written for the first time: the transient

@@ -16,10 +16,10 @@
 namespace tevo {
 
 // Every array up to the noise squares reads 0 at the start of an evaluation. The
-// harmonic-balance vectors, dynamicJacobian, the transient arrays and the noise squares, which
-// only some states write, are cleared where an earlier evaluation may have written them; of
-// branchCharge only the declared entries can be written. A transient evaluation forms neither
-// dynamicJacobian (see addCharge) nor noise: they hold 0 there.
+// harmonic-balance vectors, dynamicJacobian, the transient arrays and the noise values, which
+// only some states write, are cleared where an earlier evaluation may have written them. A
+// transient evaluation forms neither dynamicJacobian (see addCharge) nor noise: they hold 0
+// there.
 TEVO_CONTRIBUTION void modelframe::initVerilogOn(const sizes& z) {
   const int nodes = z.nodes;
   std::fill(nodeCurrent, nodeCurrent + nodes, 0.0);
@@ -28,14 +28,13 @@ TEVO_CONTRIBUTION void modelframe::initVerilogOn(const sizes& z) {
   if (heldAC) clearValues(dynamicJacobian.data, nodes * nodes);
   heldAC = acActive && !trActive;
   if (heldTR) {
-    for (int c = 0; c < z.ncharges; c++) branchCharge.data[z.charges[c].at] = 0.0;
+    clearValues(branchCharge.values, z.ncharges);
     clearValues(branchCapacitance, z.ncapacitances);
   }
   heldHB = hbActive;
   heldTR = trActive;
-  if (heldNoise)
-    for (int at : layout.noiseAt)
-      whiteNoise.data[at] = flickerNoise.data[at] = flickerExponent.data[at] = 0.0;
+  // the white, flicker and exponent values lie one after the other
+  if (heldNoise) clearValues(whiteNoise.values, 3 * layout.nnoisePlaces);
   heldNoise = noiseActive() && layout.nnoise > 0;
   for (int i = 0; i < nodes; i++) V[i] = getV(i).real();
   for (int k = 0; k < z.nprobes; k++)
@@ -52,7 +51,7 @@ TEVO_CONTRIBUTION void modelframe::initVerilogOn(const sizes& z) {
 // the previous positions of the states read once.
 TEVO_CONTRIBUTION void modelframe::integrateChargesOn(const sizes& z, double* I) {
   if (z.ncharges == 0) return;  // nor states
-  const double* Q = branchCharge.data;
+  const double* Q = branchCharge.values;
   const bool trapezoidal = trapezoidalStep();
   const double* coefficient = getCoefficients();
   double* now = trapezoidal ? positionValues(0) : nullptr;
