@@ -111,14 +111,32 @@ std::string transistors(int n) {
   return text + ".DC:DC1\n";
 }
 
-// Parses and checks the netlist once per iteration and frees its records; no circuit is made.
-void BM_TransistorLinesParseAndCheck(benchmark::State& state) {
-  registerBenchModules();
+// A benchmark's netlist of n lines in a temporary file, with the modules registered (before the
+// netlist is generated, which may read their definitions) and the log silenced (the listing of
+// every line and the refusals would swamp the output) while it lives.
+struct quietNetlist {
+  quietNetlist(std::string (*generate)(int), int n) {
+    registerBenchModules();
+    file_status = file_error = quiet;
+    path = writeTemp(generate(n));
+  }
+  ~quietNetlist() {
+    std::remove(path.c_str());
+    file_status = status;
+    file_error = error;
+    if (quiet) std::fclose(quiet);
+    tevo::module::resetModules();
+  }
   FILE* quiet = std::fopen("/dev/null", "w");
   FILE* status = file_status;
   FILE* error = file_error;
-  file_status = file_error = quiet;
-  std::string path = writeTemp(transistors((int)state.range(0)));
+  std::string path;
+};
+
+// Parses and checks the netlist once per iteration and frees its records; no circuit is made.
+void BM_TransistorLinesParseAndCheck(benchmark::State& state) {
+  quietNetlist q(transistors, (int)state.range(0));
+  const std::string& path = q.path;
   for (auto _ : state) {
     tevo::environment* root = new tevo::environment("root");
     FILE* f = std::fopen(path.c_str(), "r");
@@ -132,24 +150,14 @@ void BM_TransistorLinesParseAndCheck(benchmark::State& state) {
     delete root;
     netlist_destroy_env();
   }
-  std::remove(path.c_str());
-  file_status = status;
-  file_error = error;
-  if (quiet) std::fclose(quiet);
   state.SetComplexityN(state.range(0));
-  tevo::module::resetModules();
 }
 
 // Reads the netlist once per iteration into a fresh net and root environment; refused is
 // whether the checker is to refuse it.
 void readNetlist(benchmark::State& state, std::string (*generate)(int), bool refused = false) {
-  registerBenchModules();
-  // the listing of every line and the refusals would swamp the output
-  FILE* quiet = std::fopen("/dev/null", "w");
-  FILE* status = file_status;
-  FILE* error = file_error;
-  file_status = file_error = quiet;
-  std::string path = writeTemp(generate((int)state.range(0)));
+  quietNetlist q(generate, (int)state.range(0));
+  std::string path = q.path;
   for (auto _ : state) {
     tevo::net* subnet = new tevo::net("subnet");
     tevo::environment* root = new tevo::environment("root");
@@ -163,12 +171,7 @@ void readNetlist(benchmark::State& state, std::string (*generate)(int), bool ref
     delete root;
     netlist_destroy_env();
   }
-  std::remove(path.c_str());
-  file_status = status;
-  file_error = error;
-  if (quiet) std::fclose(quiet);
   state.SetComplexityN(state.range(0));
-  tevo::module::resetModules();
 }
 
 void BM_Resistors(benchmark::State& state) { readNetlist(state, resistors); }
