@@ -99,10 +99,10 @@ int keyset::find(const std::string& name, std::size_t h) const {
 
 keyset* keyset::with(const std::string& name, std::size_t h) {
   auto known = children.find(std::string_view(name));
-  if (known != children.end()) return known->second;
+  if (known != children.end()) return last = known->second;
   keyset* k = new keyset(this, name, h);
   children.emplace(std::string_view(k->own), k);
-  return k;
+  return last = k;
 }
 
 // A set nobody holds takes its hold on its parent with it; the root is never freed. A loop,
@@ -112,6 +112,7 @@ void keyset::release() {
   while (k->parent && --k->refs == 0) {
     keyset* p = k->parent;
     p->children.erase(std::string_view(k->own));
+    if (p->last == k) p->last = nullptr;
     delete k;
     k = p;
   }
@@ -250,6 +251,14 @@ double object::getPropertyDouble(const key& k, kept& at) const {
     at.slot = props.slot(k.name, k.hash);
   }
   return at.slot < 0 ? 0.0 : props.at(at.slot).getDouble();
+}
+
+const property* object::findInOrder(const char* name, int& next) const {
+  if (next >= 0 && next < props.size() && props.name(next) == name) return &props.at(next++);
+  const int s = props.slot(std::string(name));
+  if (s < 0) return nullptr;
+  next = s + 1;
+  return &props.at(s);
 }
 
 double object::getScaledProperty(const std::string& n) const {

@@ -52,6 +52,12 @@ public:
   int find(const std::string& name, std::size_t h) const;
   // The set of these names and an absent name more, in the slot after the last.
   keyset* with(const std::string& name, std::size_t h);
+  // The child that the last with() led to when its name is name, or none: holders given the
+  // same names in the same order come this way one after the other, and a child's name is
+  // never among its parent's, so this needs neither a hash nor a look-up.
+  keyset* lastWith(const std::string& name) const {
+    return last && last->own == name ? last : nullptr;
+  }
   // The largest set that has grown out of this one: the room a holder here will likely need.
   int reach() const { return widest; }
   // Whether nobody holds it yet: just made by with().
@@ -78,6 +84,7 @@ private:
   unsigned long long id = ++made;
   static unsigned long long made;
   std::unordered_map<std::string_view, keyset*> children;  // keyed by each child's own name
+  keyset* last = nullptr;                                  // of children, see lastWith
   mutable std::vector<int> order;
   mutable bool ordered = false;
 };
@@ -174,12 +181,17 @@ private:
 template <class T>
 T& keyslots<T>::insert(const std::string& name, bool* added) {
   own();
-  const std::size_t h = keyset::hash(name);
   keyset* from = b ? b->names : keyset::none();
-  const int s = from->find(name, h);
-  if (added) *added = s < 0;
-  if (s >= 0) return data()[s];
-  keyset* to = from->with(name, h);
+  keyset* to = from->lastWith(name);
+  if (!to) {
+    const std::size_t h = keyset::hash(name);
+    const int s = from->find(name, h);
+    if (added) *added = s < 0;
+    if (s >= 0) return data()[s];
+    to = from->with(name, h);
+  } else if (added) {
+    *added = true;
+  }
   const int n = to->size();
   // As much room as holders that came this way before needed, within bounds (a set shared by
   // different kinds of holder must not make the small ones large); the first holder to come
@@ -320,6 +332,10 @@ public:
   // The same for a property read again and again: the slot of its name is looked up again only
   // where this object's names are no longer those of `at`.
   double getPropertyDouble(const key& k, kept& at) const;
+  // The property of a name read in a walk over names in the order they were given: it is
+  // looked for first at slot next, and next becomes the slot after it, so that a walk in that
+  // order takes no look-up. None where the name is absent (next then stays).
+  const property* findInOrder(const char* name, int& next) const;
   double getScaledProperty(const std::string& name) const;
   int getPropertyInteger(const std::string& name) const;
   const char* getPropertyString(const std::string& name) const;

@@ -125,6 +125,37 @@ TEST(Keyslots, NamesOfGoneHoldersAreForgotten) {
             }()));
 }
 
+// Holders that take turns at one set of names, each on to another next name, and the next set
+// of one of them gone before another comes that way: each holder meets the set of its own names
+// (the same set where the names are the same), never one that is gone.
+TEST(Keyslots, HoldersTakingTurnsFindTheSetOfTheirOwnNames) {
+  table a, b, c;
+  a.insert("R") = 1.0;
+  a.insert("Temp") = 2.0;
+  b.insert("R") = 3.0;
+  b.insert("Tc1") = 4.0;
+  c.insert("R") = 5.0;
+  bool added = false;
+  c.insert("Temp", &added) = 6.0;
+  EXPECT_TRUE(added);
+  EXPECT_EQ(&a.name(1), &c.name(1));  // the set of R, Temp, shared
+  EXPECT_EQ(c.find("Tc1"), nullptr);
+  EXPECT_EQ(*c.find("Temp"), 6.0);
+  EXPECT_EQ(*b.find("Tc1"), 4.0);
+  b = table();  // R, Tc1 gone
+  table d;
+  d.insert("R") = 7.0;
+  d.insert("Tc1") = 8.0;
+  EXPECT_EQ(d.size(), 2);
+  EXPECT_EQ(d.slot("Tc1"), 1);
+  EXPECT_EQ(d.find("Temp"), nullptr);
+  EXPECT_EQ(*d.find("Tc1"), 8.0);
+  d.insert("R", &added) = 9.0;  // a name it has, not a new slot
+  EXPECT_FALSE(added);
+  EXPECT_EQ(d.size(), 2);
+  EXPECT_EQ(*a.find("Temp"), 2.0);
+}
+
 TEST(Keyslots, ManyNamesAllFoundAfterGrowth) {
   const auto names = numbered("p", 1000);
   table t;

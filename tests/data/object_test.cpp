@@ -404,3 +404,32 @@ TEST(Object, KeptSlotFollowsTheNames) {
   EXPECT_EQ(0.0, o.getPropertyDouble(temp, at));
   EXPECT_EQ(-1, at.slot);
 }
+
+// Names read in the order they were given are each found where the last one ended; names out of
+// that order, or absent, are found (or not) all the same, and an absent one leaves the walk
+// where it was.
+TEST(Object, ReadingInOrderFindsEveryName) {
+  object o;
+  o.addProperty("L", 1e-6);
+  o.addProperty("W", 2e-6);
+  o.addProperty("VTH0", 0.7);
+  o.addProperty("TYPE", 1.0);
+  int next = 0;
+  for (const char* n : {"L", "W", "VTH0", "TYPE"}) {
+    const tevo::property* p = o.findInOrder(n, next);
+    ASSERT_NE(p, nullptr) << n;
+    EXPECT_EQ(p->getDouble(), o.getPropertyDouble(n)) << n;
+  }
+  EXPECT_EQ(next, 4);
+  next = 0;
+  EXPECT_EQ(o.findInOrder("VTH0", next)->getDouble(), 0.7);
+  EXPECT_EQ(next, 3);
+  EXPECT_EQ(o.findInOrder("U0", next), nullptr);
+  EXPECT_EQ(next, 3);
+  EXPECT_EQ(o.findInOrder("TYPE", next)->getDouble(), 1.0);
+  EXPECT_EQ(o.findInOrder("L", next)->getDouble(), 1e-6);
+  EXPECT_EQ(next, 1);
+  next = 99;
+  EXPECT_EQ(o.findInOrder("W", next)->getDouble(), 2e-6);
+  EXPECT_EQ(next, 2);
+}

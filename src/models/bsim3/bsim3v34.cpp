@@ -289,7 +289,11 @@ bsim3v34pMOS::bsim3v34pMOS() : bsim3v34(shapeOf<bsim3v34pMOS>(), -1) {}
 bsim3v34::bsim3v34(const shape& s, double channel) : declaredModel(s), channel(channel) {}
 
 void bsim3v34::loadVariables() {
-  for (const parameter<bsim3v34>& q : parameters) this->*q.real = getPropertyDouble(q.name);
+  int next = 0;  // the line gives them in table order: each is found where the last ended
+  for (const parameter<bsim3v34>& q : parameters) {
+    const property* v = findInOrder(q.name, next);
+    this->*q.real = v ? v->getDouble() : 0.0;
+  }
 }
 
 // The first call creates the 124 entries in field order and keeps them; later calls write

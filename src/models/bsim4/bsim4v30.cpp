@@ -188,7 +188,11 @@ bsim4v30::bsim4v30(const shape& s, double channel, const layoutfunctions& functi
 }
 
 void bsim4v30::loadVariables() {
-  for (const parameter<bsim4v30>& q : parameters) this->*q.real = getPropertyDouble(q.name);
+  int next = 0;  // the line gives them in table order: each is found where the last ended
+  for (const parameter<bsim4v30>& q : parameters) {
+    const property* v = findInOrder(q.name, next);
+    this->*q.real = v ? v->getDouble() : 0.0;
+  }
 }
 
 void bsim4v30::initTR() {

@@ -189,20 +189,24 @@ public:
   static define_t* definition() { return &M::cirdef; }
 
   // Every property of the table into its member, in table order; then the optional ones that
-  // have a member.
+  // have a member. A netlist line gives them in that order, so each is found where the last
+  // one ended; an absent one reads 0.
   void loadVariables() override {
     M& self = static_cast<M&>(*this);
+    int next = 0;
     for (const parameter<M>& p : M::parameters) {
+      const property* v = this->findInOrder(p.name, next);
       if (p.real)
-        self.*p.real = this->getPropertyDouble(p.name);
+        self.*p.real = v ? v->getDouble() : 0.0;
       else
-        self.*p.integer = this->getPropertyInteger(p.name);
+        self.*p.integer = v ? v->getInteger() : 0;
     }
     for (const parameter<M>& p : M::options) {
+      const property* v = this->findInOrder(p.name, next);
       if (p.real)
-        self.*p.real = this->getPropertyDouble(p.name);
+        self.*p.real = v ? v->getDouble() : 0.0;
       else if (p.integer)
-        self.*p.integer = this->getPropertyInteger(p.name);
+        self.*p.integer = v ? v->getInteger() : 0;
     }
   }
 
