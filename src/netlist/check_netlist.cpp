@@ -1233,8 +1233,9 @@ static int checker_validate_actions(definition_t* list) {
 // would cost a stream flush per line of a large netlist.
 const size_t list_block = 1 << 16;
 
-// The "%g" text of a number. A large netlist repeats a few values on line after line, so the
+// The "%g" text of a number. A large netlist repeats its values on line after line, so the
 // texts of recent numbers are kept by their bit patterns; formatting is the listing's main cost.
+// A compact-model line alone writes some hundred different values: room for several lines'.
 struct number_texts {
   struct entry {
     uint64_t bits = 0;
@@ -1242,12 +1243,13 @@ struct number_texts {
     unsigned char length = 0;
     char text[32];
   };
-  entry slots[64];
+  static constexpr size_t count = 2048;
+  std::vector<entry> slots = std::vector<entry>(count);
 
   void append(std::string& out, double value) {
     uint64_t bits;
     std::memcpy(&bits, &value, sizeof(bits));
-    entry& e = slots[(bits ^ (bits >> 29) ^ (bits >> 52)) % 64];
+    entry& e = slots[(bits ^ (bits >> 29) ^ (bits >> 52)) % count];
     if (!e.used || e.bits != bits) {
       int n = std::snprintf(e.text, sizeof(e.text), "%g", value);
       e.length = (unsigned char)(n > 0 ? std::min((size_t)n, sizeof(e.text) - 1) : 0);
