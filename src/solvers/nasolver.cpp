@@ -1540,32 +1540,28 @@ void nasolver<T>::settlingRows(int& failing, int& settled) {
   }
 }
 
-// A device without a value at an iterate of a continuation's pass (a step that overshot far,
-// 1e100 V down a chain of gain stages) fails that pass, not the method: the iteration goes back
-// to the last good point and the circuits' limiting starts afresh there; the report goes with
-// the pass.
-template <class T>
-void nasolver<T>::returnTo(const tvector<T>& good) {
-  while (estack.top()) estack.pop();
-  *x = good;
-  savePreviousIteration();
-  saveSolution();
-  for (circuit* c = subnet ? subnet->getRoot() : nullptr; c; c = c->getNext())
-    if (c->isNonLinear()) c->restartDC();
-}
-
 // After a failed pass of a continuation method the next starts where the last converged one
 // ended, not at the failed pass's last iterate: from there (a singular system, voltages far off
-// down a chain) every smaller step of the parameter would fail as well.
+// down a chain) every smaller step of the parameter would fail as well. A device without a value
+// at an iterate of the pass (a step that overshot far, 1e100 V down a chain of gain stages) fails
+// that pass, not the method: its report goes with the pass and the circuits' limiting starts
+// afresh at the good point.
 template <class T>
 void nasolver<T>::resumeFrom(const tvector<T>& good, int result) {
-  if (result && evaluationFailed()) {
-    returnTo(good);
-    return;
-  }
+  const bool valueless = result && evaluationFailed();
+  if (valueless)
+    while (estack.top()) estack.pop();
   *x = good;
   savePreviousIteration();
   saveSolution();
+  if (valueless) restartNonlinear();
+}
+
+// The nonlinear circuits' step limiting starts afresh from the voltages they hold.
+template <class T>
+void nasolver<T>::restartNonlinear() {
+  for (circuit* c = subnet ? subnet->getRoot() : nullptr; c; c = c->getNext())
+    if (c->isNonLinear()) c->restartDC();
 }
 
 template <class T>
@@ -1665,8 +1661,7 @@ int nasolver<T>::fallBack(int tried, int alsoTried, bool notify) {
     // The circuits restart from the voltages the attempt starts from, not from where the failed
     // one ended: their step limiting would measure the first steps against those.
     applyNodeset(true);
-    for (circuit* c = subnet ? subnet->getRoot() : nullptr; c; c = c->getNext())
-      if (c->isNonLinear()) c->restartDC();
+    restartNonlinear();
     const int result = solve_nonlinear();
     exception* e = estack.top();
     if (attemptFailed(e)) continue;
