@@ -101,7 +101,7 @@ void hic2_full::calcVerilog() {
     if (flsh == 2) {
       pt = pt + widen(ibeiC * Vbiei + ibciC * Vbici, core) + widen(ibepS * Vbpei, bpeiSet) +
            widen(ibcxS * Vbpci, bpciSet) + widen(ijscS * Vsici, siciSet);
-      if (rbiC >= 1e-3) {
+      if (shared::present(rbiC.value)) {
         const real Vbpbi = probeVoltage(P::bpbi);
         pt = pt + Vbpbi * Vbpbi / widen(rbiC, core);
       }
@@ -119,7 +119,7 @@ void hic2_full::calcVerilog() {
   // ---- loading ----
   shared::minimumConductances(*this, Vbiei, Vbici);
   shared::baseCollectorParasitics(*this, qjcxB, Vbci, Vbpci);
-  shared::resistor(*this, b, bp, P::bbp, rbx >= 1e-3, x.rbx);
+  shared::resistor(*this, b, bp, P::bbp, shared::present(rbx), x.rbx);
   shared::baseResistance(*this, rbiC, &crbi);
   current(tunode == 1 ? bp : bi, ei, -ibetS, tunnel);
   current(bp, ei, ibepS + irepS, bpeiSet);

@@ -109,7 +109,7 @@ void hicumL2V2p23::calcVerilog() {
   // ---- loading: the intrinsic and base branches ----
   shared::minimumConductances(*this, Vbiei, Vbici);
   shared::baseCollectorParasitics(*this, qjcxA, Vbci, Vbpci);
-  shared::resistor(*this, b, bp, P::bbp, rbx >= 1e-3, x.rbx);
+  shared::resistor(*this, b, bp, P::bbp, shared::present(rbx), x.rbx);
   shared::baseResistance(*this, rbiC, &crbiC);
   shared::loadBranches(*this, {ibetS, ibepS, irepS, qjepS, ibeiC, ireiC, ibhrecC, qdfStamp,
                                withXf4, qjeiC, itsuS, ijbcxS, qjcxB, qdsuS, ibciC, iavlC, tc.qr,

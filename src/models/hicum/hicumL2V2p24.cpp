@@ -86,9 +86,9 @@ void hicumL2V2p24::calcVerilog() {
   // ---- loading: the intrinsic and base branches ----
   shared::minimumConductances(*this, Vbiei, Vbici);
   shared::baseCollectorParasitics(*this, qjcxA, Vbci, Vbpci);
-  shared::resistor(*this, b, bp, P::bbp, rbx >= 1e-3, x.rbx);
+  shared::resistor(*this, b, bp, P::bbp, shared::present(rbx), x.rbx);
   shared::baseResistance(*this, rbiC, nullptr);
-  if (rbi0 >= 1e-3) charge(bp, bi, qrbiC, core);
+  if (shared::present(rbi0)) charge(bp, bi, qrbiC, core);
   shared::loadBranches(*this, {ibetS, ibepS, irepS, jep.Q, ibeiC, ireiC, ibhrecC, qdeiStamp,
                                withXf, qjeiC, itsuS, ijbcxS, qjcxB, qdsuS, ibciC, iavlC, tc.qr,
                                qjciC, ijscS, qjsS, itStamp, tc.itr});

@@ -120,7 +120,7 @@ void hicumL2V2p31n::calcVerilog() {
   shared::minimumConductances(*this, Vbiei, Vbici);
   current(ci, ei, 1e-12 * Vciei.value, {{P::ciei, 1e-12}});
   shared::baseCollectorParasitics(*this, qjcxA, Vbci, Vbpci);
-  shared::resistor(*this, b, bp, P::bbp, rbx >= 1e-3, x.rbx);
+  shared::resistor(*this, b, bp, P::bbp, shared::present(rbx), x.rbx);
   shared::baseResistance(*this, rbiC, &crbiC);
   shared::loadBranches(*this, {ibetS, ibepS, irepS, jep.Q, ibeiC, ireiC, ibhrecC, qdeiStamp,
                                withXf, qjeiC, itsuS, ijbcxS, qjcxB, qdsuS, ibciC, iavlC, tc.qr,
@@ -138,7 +138,7 @@ void hicumL2V2p31n::calcVerilog() {
   // ---- noise: the resistances at the device temperature, shot and flicker noise of the
   // magnitudes of the currents, with flcono 1 the correlation network on n1 and n2 ----
   shared::resistanceAndFlickerNoise(*this, x, rbiC.value, ibeiC.value, ibepS.value);
-  if (re >= 1e-3)
+  if (shared::present(re))
     flickerNoiseSource(ei, e, kfre * std::pow(std::fabs(pv(P::eie) / x.re.value), afre), 1.0);
   shared::shotNoise(*this, iavlC.value, ibciC.value, ibepS.value, ijbcxS.value, ijscS.value);
   const double Vn1 = pv(P::vn1), Vn2 = pv(P::vn2);

@@ -115,7 +115,7 @@ template <class M> struct level2 {
   static coreAndCrbi coreWithCrbi(const M& m, const X& x, const C4& Vbiei, const C4& Vbici,
                                   const C4& Vciei, const J2& qjei2, const J2& qjci2,
                                   const J2& cjci2, Forward forward, Diffusion diffusion) {
-    if (!(m.rbi0 >= 1e-3 && m.fcrbi > 0))
+    if (!(present(m.rbi0) && m.fcrbi > 0))
       return {v2p23::transferCore<C4>(m, x, Vbiei, Vbici, Vciei, coreJunction<C4>(qjei2, 0),
                                       coreJunction<C4>(qjci2, 1), coreJunction<C4>(cjci2, 1),
                                       forward),
@@ -384,15 +384,18 @@ template <class M> struct level2 {
     m.current(M::ei, M::ci, l.itr, core);
   }
 
-  // Where a series resistance is below 1 mOhm it is absent and its two nodes are one (set-up):
+  // A series resistance below 1 mOhm is absent.
+  static bool present(double R) { return R >= hicum::smallResistance; }
+
+  // Where a series resistance is absent its two nodes are one (set-up):
   // rbx (b, bp), rbi0 (bp, bi), rcx (ci, c), re (ei, e), rsu (si, s). The loading below tests
   // the same values and stamps nothing across a merged pair.
   static void mergeAbsentResistances(M& m) {
-    if (!(m.rbx >= 1e-3)) m.merge(M::b, M::bp);
-    if (!(m.rbi0 >= 1e-3)) m.merge(M::bp, M::bi);
-    if (!(m.rcx >= 1e-3)) m.merge(M::ci, M::c);
-    if (!(m.re >= 1e-3)) m.merge(M::ei, M::e);
-    if (!(m.rsu >= 1e-3)) m.merge(M::si, M::s);
+    if (!present(m.rbx)) m.merge(M::b, M::bp);
+    if (!present(m.rbi0)) m.merge(M::bp, M::bi);
+    if (!present(m.rcx)) m.merge(M::ci, M::c);
+    if (!present(m.re)) m.merge(M::ei, M::e);
+    if (!present(m.rsu)) m.merge(M::si, M::s);
   }
 
   // The internal base resistance rbi (over the core) as a current on V(bp, bi) and, where crbi
@@ -400,7 +403,7 @@ template <class M> struct level2 {
   static void baseResistance(M& m, const C4& rbi, const C4* crbi) {
     using P = typename M::P;
     static constexpr modelframe::probeset<5> base{P::biei, P::bici, P::ciei, P::t, P::bpbi};
-    if (!(m.rbi0 >= 1e-3)) return;
+    if (!present(m.rbi0)) return;
     const double Vbpbi = m.probeVoltage(P::bpbi).value;
     autodiff::dual<5> rb(rbi.value), u(Vbpbi);
     for (int i = 0; i < 4; i++) rb.partial[i] = rbi.partial[i];
@@ -426,9 +429,9 @@ template <class M> struct level2 {
   // The collector and emitter series resistances, the substrate resistance with csu across it.
   template <class X> static void seriesResistances(M& m, const X& x) {
     using P = typename M::P;
-    resistor(m, M::ci, M::c, P::cic, m.rcx >= 1e-3, x.rcx);
-    resistor(m, M::ei, M::e, P::eie, m.re >= 1e-3, x.re);
-    if (m.rsu >= 1e-3) {
+    resistor(m, M::ci, M::c, P::cic, present(m.rcx), x.rcx);
+    resistor(m, M::ei, M::e, P::eie, present(m.re), x.re);
+    if (present(m.rsu)) {
       const double Vsis = m.probeVoltage(P::sis).value;
       m.current(M::si, M::s, Vsis / m.rsu, {{P::sis, 1 / m.rsu}});
       m.charge(M::si, M::s, m.csu * Vsis, {{P::sis, m.csu}});
@@ -516,12 +519,12 @@ template <class M> struct level2 {
       pd = pd + m.widen(w.ibei * w.Vbiei + w.ibci * w.Vbici, core) +
            m.widen(w.ibep * w.Vbpei, bpeiSet) + m.widen(w.ijbcx * w.Vbpci, bpciSet) +
            m.widen(w.ijsc * w.Vsici, siciSet);
-      if (w.rbi >= 1e-3) {
+      if (present(w.rbi.value)) {
         const real Vbpbi = m.probeVoltage(P::bpbi);
         pd = pd + Vbpbi * Vbpbi / m.widen(w.rbi, core);
       }
       auto joule = [&](int probe, const T1& R) {
-        if (!(R.value >= 1e-3)) return;
+        if (!present(R.value)) return;
         const real u = m.probeVoltage(probe);
         pd = pd + u * u / m.linear(R.value, {{P::t, R.partial[0]}});
       };
@@ -537,11 +540,11 @@ template <class M> struct level2 {
   template <class X>
   static void resistanceAndFlickerNoise(M& m, const X& x, double rbi, double ibei, double ibep) {
     const double fourkT = M::fourKB * x.Tdev.value;
-    if (m.rbx >= 1e-3) m.whiteNoiseSource(M::b, M::bp, fourkT / x.rbx.value);
-    if (m.rbi0 >= 1e-3) m.whiteNoiseSource(M::bp, M::bi, fourkT / rbi);
-    if (m.rcx >= 1e-3) m.whiteNoiseSource(M::ci, M::c, fourkT / x.rcx.value);
-    if (m.re >= 1e-3) m.whiteNoiseSource(M::ei, M::e, fourkT / x.re.value);
-    if (m.rsu >= 1e-3) m.whiteNoiseSource(M::si, M::s, fourkT / m.rsu);
+    if (present(m.rbx)) m.whiteNoiseSource(M::b, M::bp, fourkT / x.rbx.value);
+    if (present(m.rbi0)) m.whiteNoiseSource(M::bp, M::bi, fourkT / rbi);
+    if (present(m.rcx)) m.whiteNoiseSource(M::ci, M::c, fourkT / x.rcx.value);
+    if (present(m.re)) m.whiteNoiseSource(M::ei, M::e, fourkT / x.re.value);
+    if (present(m.rsu)) m.whiteNoiseSource(M::si, M::s, fourkT / m.rsu);
     const double flicker = m.kf * std::pow(std::fabs(ibei + ibep), m.af);
     if (m.cfbe == -1)
       m.flickerNoiseSource(M::bi, M::ei, flicker, 1.0);
