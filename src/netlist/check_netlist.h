@@ -55,13 +55,11 @@ void netlist_reader_finish(void);
 // The error number of a failed read of netlist_in since the last netlist_reader_start, else 0.
 int netlist_read_error(void);
 
-// Storage of parse records. netlist_record_alloc gives a zero-filled piece; netlist_record_text
-// moves a text of the scanner (malloc'd) beside the records and returns the copy;
+// Storage of parse records. netlist_record_alloc gives a zero-filled piece; netlist_record_copy
+// a copy of the n characters at text beside the records, with a terminating zero;
 // netlist_record_free frees a piece of either, or anything of malloc, calloc or strdup, which a
 // record may also hold.
 void* netlist_record_alloc(std::size_t size);
-char* netlist_record_text(char* text);
-// A copy of the n characters at text beside the records, with a terminating zero.
 char* netlist_record_copy(const char* text, std::size_t n);
 void netlist_record_free(void* piece);
 // Hands the storage's last block back when it holds no record any more.

@@ -95,16 +95,6 @@ void* netlist_record_alloc(std::size_t size) {
   return calloc(1, size);
 }
 
-char* netlist_record_text(char* text) {
-  if (text == nullptr || pieces_apart) return text;
-  const std::size_t n = std::strlen(text) + 1;
-  char* kept = static_cast<char*>(take(n, 1));
-  if (kept == nullptr) return text;
-  std::memcpy(kept, text, n);
-  free(text);
-  return kept;
-}
-
 char* netlist_record_copy(const char* text, std::size_t n) {
   char* kept = pieces_apart ? nullptr : static_cast<char*>(take(n + 1, 1));
   if (kept == nullptr) return strndup(text, n);
