@@ -46,9 +46,6 @@ values nodesOf(const bsim4v30& m, const bias& b) {
       s + t * b.vbs;
   return v;
 }
-// The bulk bias of the limited point: the BSIMs measure every probe from sourcep.
-double limitedBulk(const bsim3v34&, const bias&, const bias& to, const bias&) { return to.vbs; }
-double limitedBulk(const bsim4v30&, const bias&, const bias& to, const bias&) { return to.vbs; }
 
 // The current drawn from each node by the linearisation the last evaluation stamped, at v.
 values drawnAt(const tevo::modelframe& m, const values& v) {
@@ -83,8 +80,8 @@ template <class M> void expectChannelLimited(const std::vector<prop>& given) {
     m->calcDC();
     const double Vth = m->limitThreshold();
     bias at = r.to;
+    // the bulk bias stays: the BSIMs measure every probe from sourcep
     tevo::device::fetChannelStep(at.vgs, at.vds, r.from.vgs, r.from.vds, Vth);
-    at.vbs = limitedBulk(*m, r.from, r.to, at);
     ASSERT_GT(std::fabs(at.vgs - r.to.vgs), 0.5);
     if (r.from.vds < 0) {
       // measured from the source, the gate would be limited to another voltage
