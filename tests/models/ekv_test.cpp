@@ -302,7 +302,7 @@ TEST(Ekv, Diodes) {
   // the diffusion charge of Tt = 0.1 ns over the current, Is = 1e-14 A and GMIN 1e-12 S
   auto d = device();
   {
-    const double Vt = 1.3806503e-23 * 300 / 1.602176462e-19, u = 0.45;
+    const double Vt = thermalVoltage(300), u = 0.45;
     J x(u), Ix, Qx;
     d->diode(x, Ix, Qx);
     const double i1 = 1e-14 * std::expm1(u / Vt) + 1e-12 * u;

@@ -12,10 +12,12 @@
 
 #include "models/frame/dual.h"
 #include "models/hbt/hbt_x_functions.h"
+#include "models_support.h"
 
 namespace {
 
 using namespace tevo::hbt;
+using models_test::thermalVoltage;
 using d2 = tevo::autodiff::dual<2>;
 
 d2 seeded(double x, int k) {
@@ -24,12 +26,10 @@ d2 seeded(double x, int k) {
   return r;
 }
 
-double vt(double T) { return 1.3806503e-23 * T / 1.602176462e-19; }
-
 // The reverse-bias temperature limit of a diode with band gap 1.3 V at Tn = 20 degrees, in
 // degrees Celsius.
 double tmax() {
-  double VTN = vt(293.15), lim = std::log(1e6);
+  double VTN = thermalVoltage(293.15), lim = std::log(1e6);
   return 1.3 * VTN / ((1.3 - lim * VTN) * 8.61708692e-5) - 273.15;
 }
 
@@ -47,7 +47,7 @@ TEST(HbtFunctions, ValuesInClosedForm) {
   const double Js = 1e-20, A = 90;
   // the limited temperature far above 0.9 Tmax is 0.9 Tmax to rounding
   auto saturated = [=](double U) {
-    double VTN = vt(293.15), VTJ = vt(273.15 + 0.9 * tmax());
+    double VTN = thermalVoltage(293.15), VTJ = thermalVoltage(273.15 + 0.9 * tmax());
     return Js * A * std::exp(1.3 / VTN - 1.3 / VTJ) * (std::exp(U / VTJ) - 1);
   };
   auto diode = [=](double U, double Js, double Ug, double T, double Tn) {
@@ -102,7 +102,7 @@ TEST(HbtFunctions, ValuesInClosedForm) {
          return I.partial[1] / I.value;
        }, 0, 0, 1e-9},
       {"diode with Ug <= 0 at 20 degrees", [=] { return diode(0.6, Js, 0, 150, 80).value; },
-       std::exp(0.6 / vt(293.15) + std::log(Js * A)) - Js * A, 1e-14, 0},
+       std::exp(0.6 / thermalVoltage(293.15) + std::log(Js * A)) - Js * A, 1e-14, 0},
       {"Ug = 0 over T and Tn",
        [=] { return spreadOverTemperatures([=](double T, double Tn) {
            return diode(0.5, Js, 0, T, Tn).value; }); }, 0, 0, 0},

@@ -82,14 +82,11 @@ TEST(Hbt, DefaultsLeaveTheIdealTransistor) {
   }
 }
 
-// The thermal voltage of the model's functions at T kelvin.
-double thermal(double T) { return 1.3806503e-23 * T / 1.602176462e-19; }
-
 // Below the knee of the soft exponential a diode of band gap Ug > 0 carries
 // Js A e^(Ug/VTN - Ug/VTJ) (e^(U/(n VTJ)) - 1), one of band gap 0 Js A (e^(U/(n VT(20 C))) - 1).
 double diodeByHand(double U, double Js, double Ug, double n, double A, double T, double Tn) {
-  if (!(Ug > 0)) return Js * A * std::expm1(U / (n * thermal(293.15)));
-  double VTJ = thermal(273.15 + T), VTN = thermal(273.15 + Tn);
+  if (!(Ug > 0)) return Js * A * std::expm1(U / (n * thermalVoltage(293.15)));
+  double VTJ = thermalVoltage(273.15 + T), VTN = thermalVoltage(273.15 + Tn);
   return Js * A * std::exp(Ug / VTN - Ug / VTJ) * std::expm1(U / (n * VTJ));
 }
 
@@ -99,7 +96,7 @@ double diodeByHand(double U, double Js, double Ug, double n, double A, double T,
 // from both 1 and q1.
 TEST(Hbt, BaseChargeWithEarlyAndHighInjectionTerms) {
   using tevo::hbt::HBT_X_charge;
-  const double A = 90, VT = thermal(293.15);
+  const double A = 90, VT = thermalVoltage(293.15);
   auto Qn = [](double V, double Vj, double m) {
     return HBT_X_charge(V, 1, Vj, m, 1) - HBT_X_charge(0.0, 1, Vj, m, 1);
   };

@@ -37,6 +37,9 @@ namespace models_test {
 using prop = std::pair<std::string, double>;
 using tevo_test::values;
 
+// The thermal voltage k T / q at T kelvin, with the models' constants.
+inline double thermalVoltage(double T) { return 1.3806503e-23 * T / 1.602176462e-19; }
+
 // given with the values of changes, which replace those of the same name or are added.
 inline std::vector<prop> merged(std::vector<prop> given, const std::vector<prop>& changes) {
   for (const prop& c : changes) {
