@@ -47,10 +47,6 @@ values bias(double vgs, double vds, double vbs, double offset = 0.4) {
 
 void evaluate(bsim3v34& m, const values& v) { evaluateAsHB(m, v); }
 
-void expectClose(double ref, double value, double rel, const std::string& what) {
-  EXPECT_NEAR(ref, value, rel * std::fabs(ref) + 1e-300) << what;
-}
-
 // ---- the smooth limits ----------------------------------------------------------------------
 
 // Each limit at its join from both sides: the same value and slope; and where it tends below.

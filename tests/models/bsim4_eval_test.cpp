@@ -65,10 +65,6 @@ int placeOf(int P, int k) {
   return inner[k];
 }
 
-void expectClose(double ref, double value, double rel, const std::string& what) {
-  EXPECT_NEAR(ref, value, rel * std::fabs(ref) + 1e-300) << what;
-}
-
 // ---- entry and junctions ---------------------------------------------------------------------
 
 // vds = 0 is mode +1 with Vds = 0 and Vbs = vbs; vds < 0 exchanges, Vbs = vbd.

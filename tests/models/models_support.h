@@ -37,6 +37,11 @@ namespace models_test {
 using prop = std::pair<std::string, double>;
 using tevo_test::values;
 
+// value within rel of ref (and 1e-300 for a ref of 0).
+inline void expectClose(double ref, double value, double rel, const std::string& what) {
+  EXPECT_NEAR(ref, value, rel * std::fabs(ref) + 1e-300) << what;
+}
+
 // The thermal voltage k T / q at T kelvin, with the models' constants.
 inline double thermalVoltage(double T) { return 1.3806503e-23 * T / 1.602176462e-19; }
 
