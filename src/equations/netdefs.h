@@ -3,7 +3,8 @@
 // checker completes them, the factory and the equation checker's property look-ups read them.
 // All records are allocated zero-filled and every text they hold is an owned copy: the parser's
 // from the record storage (netlist_record_alloc), the checker's copies from calloc and strdup;
-// check_netlist.h has the functions that free both.
+// check_netlist.h has the functions that free both. Lines of one type may share the tail of
+// their pair lists where it holds numbers only (the parser keeps such a tail once).
 #ifndef TEVO_NETDEFS_H
 #define TEVO_NETDEFS_H
 

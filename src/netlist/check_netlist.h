@@ -65,8 +65,27 @@ void netlist_record_free(void* piece);
 // Hands the storage's last block back when it holds no record any more.
 void netlist_record_trim();
 
+// The line scratch: the scanner's texts of the line and value states and the parser's pairs and
+// values stay there (zero-filled pieces) until their line is complete and keeps what it needs in
+// the record storage. netlist_line_begin starts a line: the scratch of the line before the
+// previous one is reused. netlist_line_release frees it all (between parses). netlist_record_free
+// leaves a scratch piece alone.
+void* netlist_line_alloc(std::size_t size);
+char* netlist_line_copy(const char* text, std::size_t n);
+void netlist_line_begin();
+void netlist_line_release();
+// A text of the scratch copied into the record storage; any other text as it is.
+char* netlist_keep_text(char* text);
+// The record-storage copy of a complete line's pairs (in the scratch) for a line of the given
+// type. Where share is set, a pair whose value is numbers only and whose rest is shared is kept
+// once for all lines of that type (counted, freed with its last holder), so that lines with
+// equal tails share one chain; a pair with an identifier and the pairs before it are the line's.
+pair_t* netlist_keep_pairs(const char* type, pair_t* pairs, bool share);
+// Whether a freed list goes on past p: false where p is a shared pair that others still hold.
+bool netlist_release_pair(const pair_t* p);
+
 // Freeing parse records. A value frees its three texts; nodes and pairs free their whole chain
-// (a pair with its value chain). A definition frees its nodes, its pairs unless `copy` is set,
+// (a pair with its value chain), pairs up to a shared tail that other lines still hold. A definition frees its nodes, its pairs unless `copy` is set,
 // its texts and itself, but neither its body (`sub`) nor its equations, which the checker hands
 // on to the equation environments.
 void netlist_free_value(value_t* value);

@@ -26,8 +26,8 @@
 #include "equations/equation.h"
 #include "data/logging.h"
 
-// The scanner makes the texts of component, action and definition lines in the record storage,
-// where the records keep them without another copy.
+// The scanner makes the texts of component, action and definition lines in the line scratch;
+// a complete line keeps what its records hold (netlist_keep_pairs, netlist_keep_text).
 #undef yylex
 #define yylex netlist_record_lex
 
@@ -137,15 +137,16 @@ InputLine:
 ActionLine:
   '.' Identifier ':' InstanceIdentifier PairList Eol {
     $$ = new_definition($2, $4, 1, netlist_line_start());
-    $$->pairs = $5;
+    $$->pairs = netlist_keep_pairs($2, $5, false);
   }
 ;
 
 DefinitionLine:
   Identifier ':' InstanceIdentifier NodeList PairList Eol {
+    // a subcircuit instance's values are checked against the definition its Type names
     $$ = new_definition($1, $3, 0, netlist_line_start());
     $$->nodes = $4;
-    $$->pairs = $5;
+    $$->pairs = netlist_keep_pairs($1, $5, std::strcmp($1, "Sub") != 0);
   }
 ;
 
@@ -163,7 +164,7 @@ NodeList:
   /* none */ { $$ = nullptr; }
   | NodeIdentifier NodeList {
     $$ = static_cast<node_t*>(netlist_record_alloc(sizeof(node_t)));
-    $$->node = $1;
+    $$->node = netlist_keep_text($1);
     $$->next = $2;
   }
 ;
@@ -171,7 +172,7 @@ NodeList:
 PairList:
   /* none */ { $$ = nullptr; }
   | Assign Value PairList {
-    $$ = static_cast<pair_t*>(netlist_record_alloc(sizeof(pair_t)));
+    $$ = static_cast<pair_t*>(netlist_line_alloc(sizeof(pair_t)));
     $$->key = $1;
     $$->value = $2;
     $$->next = $3;
@@ -387,7 +388,7 @@ DefBegin:
   DefSub InstanceIdentifier NodeList PairList Eol {
     $$ = new_definition(strdup("Def"), $2, 1, netlist_line_start());
     $$->nodes = $3;
-    $$->pairs = $4;
+    $$->pairs = netlist_keep_pairs("Def", $4, false);
   }
 ;
 
@@ -426,15 +427,15 @@ int netlist_error(const char* text) {
 // line: where the definition's first token stands.
 static definition_t* new_definition(char* type, char* instance, int action, int line) {
   definition_t* d = static_cast<definition_t*>(netlist_record_alloc(sizeof(definition_t)));
-  d->type = type;
-  d->instance = instance;
+  d->type = netlist_keep_text(type);
+  d->instance = netlist_keep_text(instance);
   d->action = action;
   d->line = line;
   return d;
 }
 
 static value_t* new_value(double number, char* scale, char* unit) {
-  value_t* v = static_cast<value_t*>(netlist_record_alloc(sizeof(value_t)));
+  value_t* v = static_cast<value_t*>(netlist_line_alloc(sizeof(value_t)));
   v->value = number;
   v->scale = scale;
   v->unit = unit;
@@ -442,7 +443,7 @@ static value_t* new_value(double number, char* scale, char* unit) {
 }
 
 static value_t* new_ident(char* ident) {
-  value_t* v = static_cast<value_t*>(netlist_record_alloc(sizeof(value_t)));
+  value_t* v = static_cast<value_t*>(netlist_line_alloc(sizeof(value_t)));
   v->ident = ident;
   return v;
 }
@@ -520,6 +521,7 @@ void netlist_free_nodes(node_t* nodes) {
 
 void netlist_free_pairs(pair_t* pairs) {
   while (pairs) {
+    if (!netlist_release_pair(pairs)) return;
     pair_t* next = pairs->next;
     free_values(pairs->value);
     netlist_record_free(pairs->key);

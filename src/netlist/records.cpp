@@ -9,7 +9,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "netlist/check_netlist.h"
 
@@ -88,6 +91,10 @@ constexpr bool pieces_apart = true;
 constexpr bool pieces_apart = false;
 #endif
 
+namespace {
+bool in_scratch(const void* piece);
+}
+
 void* netlist_record_alloc(std::size_t size) {
   if (pieces_apart) return calloc(1, size);
   // Mapped memory is zero-filled and never reused, so a piece needs no clearing.
@@ -114,6 +121,7 @@ void netlist_record_trim() {
 
 void netlist_record_free(void* piece) {
   if (piece == nullptr) return;
+  if (in_scratch(piece)) return;  // the line scratch is reused, not freed
   arena& a = records();
   const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(piece) & ~(BLOCK - 1);
   if (base != a.lastFreed) {
@@ -125,4 +133,282 @@ void netlist_record_free(void* piece) {
   }
   block* b = reinterpret_cast<block*>(base);
   if (--b->live == 0 && b != a.current) unmap_block(b);
+}
+
+// ---- the line scratch ----------------------------------------------------------------------
+// The scanner's texts of a line and the parser's pairs and values live here until the line is
+// complete; only what the line keeps is copied into the record storage. Two generations take
+// turns: the parser looks at most one token ahead, so when a line begins, the line before the
+// previous one is done with and its generation can be reused.
+
+namespace {
+
+constexpr std::size_t CHUNK = std::size_t(1) << 16;
+
+struct chunk {
+  char* data;
+  std::size_t size;
+};
+
+struct generation {
+  std::vector<chunk> chunks;
+  std::size_t current = 0;  // the chunk being filled
+  std::size_t used = 0;     // bytes of it taken
+  std::vector<void*> pieces;  // with the sanitizer: each piece apart
+};
+
+struct line_scratch {
+  generation gen[2];
+  int now = 0;
+  std::unordered_set<const void*> apart;  // with the sanitizer: the live pieces of both
+};
+
+line_scratch& scratch() {
+  static line_scratch* s = new line_scratch();
+  return *s;
+}
+
+void reset(generation& g) {
+  g.current = 0;
+  g.used = 0;
+  for (void* p : g.pieces) {
+    scratch().apart.erase(p);
+    free(p);
+  }
+  g.pieces.clear();
+}
+
+void* line_take(std::size_t n) {
+  line_scratch& s = scratch();
+  generation& g = s.gen[s.now];
+  if (pieces_apart) {
+    void* p = calloc(1, n ? n : 1);
+    g.pieces.push_back(p);
+    s.apart.insert(p);
+    return p;
+  }
+  n = (n + 7) & ~std::size_t(7);
+  while (g.current < g.chunks.size() && g.used + n > g.chunks[g.current].size) {
+    g.current++;
+    g.used = 0;
+  }
+  if (g.current == g.chunks.size()) {
+    std::size_t size = n > CHUNK ? n : CHUNK;
+    g.chunks.push_back({static_cast<char*>(malloc(size)), size});
+    g.used = 0;
+  }
+  char* p = g.chunks[g.current].data + g.used;
+  g.used += n;
+  std::memset(p, 0, n);
+  return p;
+}
+
+bool in_scratch(const void* piece) {
+  line_scratch& s = scratch();
+  if (pieces_apart) return s.apart.count(piece) != 0;
+  const char* c = static_cast<const char*>(piece);
+  for (const generation& g : s.gen)
+    for (const chunk& k : g.chunks)
+      if (c >= k.data && c < k.data + k.size) return true;
+  return false;
+}
+
+} // namespace
+
+void* netlist_line_alloc(std::size_t size) { return line_take(size); }
+
+char* netlist_line_copy(const char* text, std::size_t n) {
+  char* kept = static_cast<char*>(line_take(n + 1));
+  std::memcpy(kept, text, n);
+  return kept;
+}
+
+void netlist_line_begin() {
+  line_scratch& s = scratch();
+  s.now ^= 1;
+  reset(s.gen[s.now]);
+}
+
+void netlist_line_release() {
+  line_scratch& s = scratch();
+  for (generation& g : s.gen) {
+    reset(g);
+    for (chunk& k : g.chunks) free(k.data);
+    g.chunks.clear();
+  }
+}
+
+char* netlist_keep_text(char* text) {
+  if (text == nullptr || !in_scratch(text)) return text;
+  return netlist_record_copy(text, std::strlen(text));
+}
+
+// ---- shared tails of pair lists -------------------------------------------------------------
+// Lines of one type often give the same values (a thousand transistors of one kind, each with
+// its 400 parameters): a pair whose value is made of numbers only, and whose rest of the list is
+// shared too, is kept once per type and counted, so that equal tails of such lines are one chain.
+// A value with an identifier stays its line's own: the checker may rewrite it for that line.
+
+namespace {
+
+struct shared_pair {
+  const std::string* type;
+  std::size_t hash;
+  int refs;
+};
+
+struct pair_pool {
+  std::unordered_set<std::string> types;
+  std::unordered_map<const pair_t*, shared_pair> kept;
+  std::unordered_multimap<std::size_t, pair_t*> byContent;
+  // Per type, the shared pairs of its last line counted from the end: the next line of the type
+  // mostly repeats them, which one comparison a pair finds without hashing.
+  std::unordered_map<const std::string*, std::vector<pair_t*>> lastOfType;
+};
+
+pair_pool& pool() {
+  static pair_pool* p = new pair_pool();
+  return *p;
+}
+
+bool numbers_only(const value_t* v) {
+  for (; v; v = v->next)
+    if (v->ident) return false;
+  return true;
+}
+
+std::size_t mix(std::size_t h, std::size_t x) {
+  return h ^ (x + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2));
+}
+
+std::size_t text_hash(const char* t) {
+  return t ? std::hash<std::string_view>()(std::string_view(t)) : 1;
+}
+
+std::size_t content_hash(const std::string* type, const char* key, const value_t* v,
+                         const pair_t* next) {
+  std::size_t h = mix(std::hash<const void*>()(type), text_hash(key));
+  h = mix(h, std::hash<const void*>()(next));
+  for (; v; v = v->next) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &v->value, sizeof bits);
+    h = mix(mix(mix(h, std::hash<std::uint64_t>()(bits)), text_hash(v->scale)),
+            text_hash(v->unit));
+  }
+  return h;
+}
+
+bool same_text(const char* a, const char* b) {
+  return a == b || (a && b && std::strcmp(a, b) == 0);
+}
+
+bool same_values(const value_t* a, const value_t* b) {
+  for (; a && b; a = a->next, b = b->next)
+    if (std::memcmp(&a->value, &b->value, sizeof a->value) != 0 || !same_text(a->scale, b->scale) ||
+        !same_text(a->unit, b->unit))
+      return false;
+  return a == nullptr && b == nullptr;
+}
+
+value_t* keep_values(const value_t* v) {
+  value_t* first = nullptr;
+  value_t** tail = &first;
+  for (; v; v = v->next) {
+    auto* k = static_cast<value_t*>(netlist_record_alloc(sizeof(value_t)));
+    *k = *v;
+    k->ident = netlist_keep_text(v->ident);
+    k->unit = netlist_keep_text(v->unit);
+    k->scale = netlist_keep_text(v->scale);
+    k->next = nullptr;
+    *tail = k;
+    tail = &k->next;
+  }
+  return first;
+}
+
+pair_t* keep_pair(const pair_t* p, pair_t* next) {
+  auto* k = static_cast<pair_t*>(netlist_record_alloc(sizeof(pair_t)));
+  k->key = netlist_keep_text(p->key);
+  k->value = keep_values(p->value);
+  k->next = next;
+  return k;
+}
+
+void hold(pair_t* p) {
+  if (p) pool().kept.at(p).refs++;
+}
+
+bool same_pair(const pair_t* q, const pair_t* p, const pair_t* next) {
+  return q->next == next && same_text(q->key, p->key) && same_values(q->value, p->value);
+}
+
+} // namespace
+
+pair_t* netlist_keep_pairs(const char* type, pair_t* pairs, bool share) {
+  static std::vector<pair_t*> line, shared;
+  line.clear();
+  shared.clear();
+  for (pair_t* p = pairs; p; p = p->next) line.push_back(p);
+  pair_pool& pp = pool();
+  const std::string* kind = share ? &*pp.types.insert(type ? type : "").first : nullptr;
+  const std::vector<pair_t*>* last = nullptr;
+  if (share) {
+    auto it = pp.lastOfType.find(kind);
+    if (it != pp.lastOfType.end()) last = &it->second;
+  }
+  pair_t* next = nullptr;
+  bool sharing = share;
+  for (std::size_t i = line.size(); i-- > 0;) {
+    pair_t* p = line[i];
+    if (sharing && p->value && numbers_only(p->value)) {
+      const std::size_t fromEnd = shared.size();
+      pair_t* found = nullptr;
+      if (last && fromEnd < last->size() && same_pair((*last)[fromEnd], p, next))
+        found = (*last)[fromEnd];
+      if (!found) {
+        std::size_t h = content_hash(kind, p->key, p->value, next);
+        auto range = pp.byContent.equal_range(h);
+        for (auto it = range.first; it != range.second && !found; ++it)
+          if (pp.kept.at(it->second).type == kind && same_pair(it->second, p, next))
+            found = it->second;
+        if (!found) {
+          found = keep_pair(p, next);
+          pp.kept.emplace(found, shared_pair{kind, h, 0});
+          pp.byContent.emplace(h, found);
+          hold(next);
+        }
+      }
+      shared.push_back(found);
+      next = found;
+      continue;
+    }
+    if (sharing) {
+      // the line's own pairs from here to its start hold the shared rest
+      sharing = false;
+      hold(next);
+    }
+    next = keep_pair(p, next);
+  }
+  if (sharing) hold(next);  // the whole list is shared: the line holds its first pair
+  if (share) pp.lastOfType[kind] = shared;
+  return next;
+}
+
+// The shared pair p loses a holder; true when it has none left and is no longer shared (the
+// caller frees it and lets go of its rest).
+bool netlist_release_pair(const pair_t* p) {
+  pair_pool& pp = pool();
+  if (pp.kept.empty()) return true;
+  auto it = pp.kept.find(p);
+  if (it == pp.kept.end()) return true;
+  if (--it->second.refs > 0) return false;
+  auto range = pp.byContent.equal_range(it->second.hash);
+  for (auto c = range.first; c != range.second; ++c)
+    if (c->second == p) {
+      pp.byContent.erase(c);
+      break;
+    }
+  pp.kept.erase(it);
+  pp.lastOfType.clear();  // it may name p
+  return true;
 }

@@ -169,6 +169,25 @@ TEST_F(NetcheckTest, ValuesAreScaledAndIdentifiersClassified) {
   EXPECT_DOUBLE_EQ(temps->next->value, 2.0);
 }
 
+// Lines that share their values (the parser keeps equal tails once) are checked each: a value is
+// scaled once, and each line's range error names that line.
+TEST_F(NetcheckTest, SharedValuesAreScaledOnceAndCheckedPerLine) {
+  checked c = check("R:R1 a gnd R=\"1 k\" Tc1=\"10 dBm\"\nR:R2 b gnd R=\"1 k\" Tc1=\"10 dBm\"\n"
+                    ".DC:DC1\n");
+  ASSERT_EQ(c.result, 0) << c.error;
+  const definition_t* r1 = definition_root;
+  const definition_t* r2 = r1->next;
+  ASSERT_EQ(r1->pairs, r2->pairs);
+  for (const definition_t* d : {r1, r2}) {
+    EXPECT_DOUBLE_EQ(d->pairs->value->value, 1000.0) << d->instance;
+    EXPECT_NEAR(d->pairs->next->value->value, 0.01, 1e-14) << d->instance;
+  }
+  c = check("R:R1 a gnd R=\"1\" Temp=\"-300\"\nR:R2 b gnd R=\"2\" Temp=\"-300\"\n");
+  EXPECT_NE(c.result, 0);
+  EXPECT_NE(c.error.find("in `R:R1'"), std::string::npos) << c.error;
+  EXPECT_NE(c.error.find("in `R:R2'"), std::string::npos) << c.error;
+}
+
 TEST_F(NetcheckTest, ListingAndStatus) {
   checked c = check(".Def:S a\nR:R2 a gnd R=\"[]\"\n.Def:End\n"
                     "R:R1 a gnd R=\"1 kOhm\"\nR:R3 a gnd R=\"2 Ohm\" Tc1=\"x\"\n"

@@ -2,8 +2,10 @@
 // syntax-error texts, the stack limit and the reader's state between parses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "netparse_support.h"
 
@@ -254,6 +256,50 @@ TEST(NetparseGrammar, RecordsFreedFromTheFrontLeaveTheOthersIntact) {
     }
   }
   EXPECT_EQ(p.root.list, nullptr);
+}
+
+struct sharing_case {
+  const char* text;
+  int shared;  // pairs of the last line that are the first line's own pair records
+};
+
+// Lines of one type keep an equal tail of numbers once; anything else stays each line's own.
+TEST(NetparseGrammar, LinesOfOneTypeShareEqualNumberTails) {
+  const sharing_case cases[] = {
+      {"R:R1 a b R=\"50 Ohm\" Temp=\"26.85\"\nR:R2 c d R=\"50 Ohm\" Temp=\"26.85\"\n", 2},
+      {"R:R1 a b R=\"50\" Temp=\"26.85\"\nR:R2 a b R=\"51\" Temp=\"26.85\"\n", 1},
+      {"R:R1 a b Temp=\"26.85\" R=\"50\"\nR:R2 a b Temp=\"26.85\" R=\"51\"\n", 0},
+      {"R:R1 a b R=\"50\"\nC:C1 a b R=\"50\"\n", 0},
+      {"R:R1 a b R=\"x\" Temp=\"1\"\nR:R2 a b R=\"x\" Temp=\"1\"\n", 1},
+      {"R:R1 a b R=\"1 k\"\nR:R2 a b R=\"1 M\"\n", 0},
+      {"R:R1 a b R=\"1 k Ohm\"\nR:R2 a b R=\"1 k\"\n", 0},
+      {"R:R1 a b R=\"1000\"\nR:R2 a b R=\"1e3\"\n", 1},
+      {"R:R1 a b V=\"[1;2]\" R=\"1\"\nR:R2 a b V=\"[1;3]\" R=\"1\"\n", 1},
+      {"R:R1 a b V=\"[1;2]\"\nR:R2 a b V=\"[1;2;3]\"\n", 0},
+      {"Sub:X1 a Type=\"s\" p=\"1\"\nSub:X2 a Type=\"s\" p=\"1\"\n", 0},
+      {".DC:DC1 MaxIter=\"10\"\n.DC:DC2 MaxIter=\"10\"\n", 0},
+      // another type between them, and a line of other values: the earlier equal tail is found
+      {"R:R1 a b R=\"50\"\nC:C1 a b C=\"1\"\nR:R2 a b R=\"7\"\nR:R3 a b R=\"50\"\n", 1},
+  };
+  for (const sharing_case& c : cases) {
+    parsed p = parse_text(c.text);
+    ASSERT_EQ(p.result, 0) << c.text << p.log;
+    definition_t* first = p.root.list;
+    definition_t* last = first;
+    while (last->next) last = last->next;
+    std::vector<const pair_t*> own;
+    for (const pair_t* q = first->pairs; q; q = q->next) own.push_back(q);
+    int shared = 0;
+    for (const pair_t* q = last->pairs; q; q = q->next)
+      shared += std::count(own.begin(), own.end(), q) > 0;
+    EXPECT_EQ(shared, c.shared) << c.text;
+    // freeing the first line leaves the last one whole
+    const std::string before = netparse_test::describe_records(last);
+    p.root.list = first->next;
+    first->next = nullptr;
+    netlist_free_definitions(first);
+    EXPECT_EQ(netparse_test::describe_records(last), before) << c.text;
+  }
 }
 
 TEST(NetparseGrammar, StackGrowsToItsLimit) {
