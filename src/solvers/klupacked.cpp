@@ -92,18 +92,22 @@ bool packedPlan::build(const int* Ap, const int* Ai, const klu_symbolic* s, cons
   *this = packedPlan();  // the lists of earlier factors go
   built = f;
   const int n = s->n;
-  std::size_t products = 0;
+  std::size_t products = 0, values = 0;
   for (int b = 0; b < s->nblocks; b++) {
     const int k1 = s->R[b], nk = s->R[b + 1] - k1;
     if (nk == 1) continue;
     for (int k = 0; k < nk; k++) {
       const packed u = packedColumn(f->LUbx[b], f->Uip + k1, f->Ulen + k1, k);
       for (int q = 0; q < u.length; q++) products += (std::size_t)f->Llen[k1 + u.index[q]];
+      values += (std::size_t)u.length + 1 + (std::size_t)f->Llen[k1 + k];
     }
   }
   const std::size_t entries = (std::size_t)f->lnz + (std::size_t)f->unz;
   if (products > products_per_entry * entries + products_floor) return false;
+  // the lists' exact lengths: a large net's plan keeps no room it grew into
   updates.reserve(products);
+  targets.reserve(values);
+  off.reserve((std::size_t)f->nzoff);
   columns.assign((std::size_t)n, column{0, 0, 0, 0});
   const int none = Ap[n];  // the 0 after the matrix's values
   single.assign((std::size_t)n, none);
