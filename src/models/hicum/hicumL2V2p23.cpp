@@ -42,6 +42,13 @@ using shared = hicum::level2<hicumL2V2p23>;
 
 void hicumL2V2p23::initializeModel() {
   shared::setUpFixedMapping(*this, false);
+  shared::declareCouplings(*this);
+  if (flnqs != 0) {
+    shared::coupleToCore(*this, xf1, xf2);
+    shared::coupleToCore(*this, xf3, xf4);
+  }
+  shared::coupleToCore(*this, n1);
+  shared::coupleToCore(*this, n2);
 }
 
 void hicumL2V2p23::calcVerilog() {

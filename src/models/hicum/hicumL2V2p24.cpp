@@ -30,6 +30,13 @@ using shared = hicum::level2<hicumL2V2p24>;
 
 void hicumL2V2p24::initializeModel() {
   shared::setUpFixedMapping(*this, true);
+  shared::declareCouplings(*this);
+  if (flnqs != 0) {
+    shared::coupleToCore(*this, xf1, xf2);
+    shared::coupleToCore(*this, xf);
+  }
+  shared::coupleToCore(*this, n1);
+  shared::coupleToCore(*this, n2);
 }
 
 void hicumL2V2p24::calcVerilog() {

@@ -36,6 +36,15 @@ void hicumL2V2p31n::initializeModel() {
   shared::mergeAbsentResistances(*this);
   shared::refuseAtSetUp(*this);
   shared::refuseDelayWithoutT0(*this);
+  shared::declareCouplings(*this);
+  if (flnqs != 0) {
+    shared::coupleToCore(*this, xf1, xf2);
+    shared::coupleToCore(*this, xf);
+  }
+  if (flcono == 1) {
+    shared::coupleToCore(*this, n1);
+    shared::coupleToCore(*this, n2);
+  }
   Temp = getPropertyDouble("Temp");
   if (selfHeating()) {
     // a thermal resistance that is not positive carries no heat away; the device is at its

@@ -398,6 +398,36 @@ template <class M> struct level2 {
     if (!present(m.rsu)) m.merge(M::si, M::s);
   }
 
+  // The node couplings of what every version loads here (the core, the base and series
+  // resistances, the peripheral, external and substrate branches, the parasitic capacitances):
+  // each current or charge ties its two nodes to the nodes of the probes it reads. Every group
+  // holds t, which the temperature slopes read, so the power on the thermal node (its terms
+  // are these branches') lies within them too. A version adds its delay and noise networks
+  // (coupleToCore).
+  static void declareCouplings(M& m) {
+    // the core on V(bi, ei), V(bi, ci), V(ci, ei) and V(t); rbi on V(bp, bi) and the core; the
+    // tunnelling current from bp or bi on V(bi, ei), V(bp, ei) and V(t)
+    m.couple({M::bi, M::ei, M::ci, M::t, M::bp});
+    // the peripheral base-emitter branches on V(bp, ei), the external base-collector branches
+    // on V(bp, ci), the substrate transistor on V(bp, ci) and V(si, ci), the substrate junction
+    // on V(si, ci)
+    m.couple({M::bp, M::ei, M::ci, M::si, M::t});
+    // the external base-collector charge on V(b, ci), the parasitic capacitances
+    m.couple({M::b, M::ci, M::t});
+    m.couple({M::b, M::e});
+    m.couple({M::bp, M::e});
+    // rbx, rcx and re with their temperature slopes, rsu with csu (absent ones merged)
+    m.couple({M::b, M::bp, M::t});
+    m.couple({M::ci, M::c, M::t});
+    m.couple({M::ei, M::e, M::t});
+    m.couple({M::si, M::s});
+  }
+  // Network nodes whose rows read the core's probes and whose voltages the core's branches
+  // read: the delay networks' and the noise correlation networks'.
+  static void coupleToCore(M& m, int x, int y = modelframe::gnd) {
+    m.couple({x, y, M::bi, M::ei, M::ci, M::t});
+  }
+
   // The internal base resistance rbi (over the core) as a current on V(bp, bi) and, where crbi
   // is given, the charge crbi V(bp, bi) across it; without rbi0 bp and bi are one node.
   static void baseResistance(M& m, const C4& rbi, const C4* crbi) {
