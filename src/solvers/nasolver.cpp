@@ -573,21 +573,30 @@ void nasolver<T>::indexStamps() {
   bound = false;
   byCircuitValid = byCircuitTried = false;
   int N = countNodes(), M = countVoltageSources();
-  std::size_t entries = 0;  // each terminal of a circuit against each of its terminals
-  for (const auto& own : terminals) entries += own.second.size() * own.second.size();
-  gStamps.reserve(entries);
-  // the terminals at each node in node-list order, as indexNodeList met them
-  for (int c = 0; c < N; c++)
-    for (std::size_t a = attachedStart[(std::size_t)c], end = attachedStart[(std::size_t)c + 1];
-         a < end; a++) {
-      circuit* s = attached[a].first;
-      for (const terminal& tr : *attachedTerminals[a]) {
-        if (s->coupled(tr.port, attached[a].second))
-          gStamps.push_back({tr.row, c, 0, s, tr.port, attached[a].second});
-        else
-          uncoupled.emplace_back(tr.row, c);
+  // each terminal of a circuit against each of its terminals, in node-list order as
+  // indexNodeList met them: counted first, so that the lists take no more room than they hold
+  // (models that couple few of their pairs leave most of the square out)
+  auto eachPair = [&](auto take) {
+    for (int c = 0; c < N; c++)
+      for (std::size_t a = attachedStart[(std::size_t)c], end = attachedStart[(std::size_t)c + 1];
+           a < end; a++) {
+        circuit* s = attached[a].first;
+        for (const terminal& tr : *attachedTerminals[a])
+          take(c, s, tr, s->coupled(tr.port, attached[a].second), attached[a].second);
       }
-    }
+  };
+  std::size_t coupledCount = 0, uncoupledCount = 0;
+  eachPair([&](int, circuit*, const terminal&, bool coupled, int) {
+    ++(coupled ? coupledCount : uncoupledCount);
+  });
+  gStamps.reserve(coupledCount);
+  uncoupled.reserve(uncoupledCount);
+  eachPair([&](int c, circuit* s, const terminal& tr, bool coupled, int port) {
+    if (coupled)
+      gStamps.push_back({tr.row, c, 0, s, tr.port, port});
+    else
+      uncoupled.emplace_back(tr.row, c);
+  });
   for (int k = 0; k < M; k++) {
     circuit* s = findVoltageSource(k);
     if (!s) continue;
