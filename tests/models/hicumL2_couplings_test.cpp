@@ -1,4 +1,4 @@
-// The node couplings HICUM level 2 (v2.23, v2.24, v2.31n) declares: for every set of branches
+// The node couplings HICUM level 2 declares: for every set of branches
 // that may load, each polarity and each self-heating mode, at a bias with every node off ground,
 // the DC evaluation with its charges and noise, AC and a transient step do not fail, and Y of
 // DC, AC and the transient, the capacitances and the noise matrix are exactly 0 between the
@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "analyses/transient.h"
+#include "models/hicum/hic2_full.h"
+#include "models/hicum/hicumL2V2p1.h"
 #include "models/hicum/hicumL2V2p23.h"
 #include "models/hicum/hicumL2V2p24.h"
 #include "models/hicum/hicumL2V2p31n.h"
@@ -21,6 +23,8 @@
 namespace models_test {
 namespace {
 
+using tevo::hic2_full;
+using tevo::hicumL2V2p1;
 using tevo::hicumL2V2p23;
 using tevo::hicumL2V2p24;
 using tevo::hicumL2V2p31n;
@@ -112,6 +116,8 @@ template <class M> void checkLevel2Couplings() {
 }
 
 TEST(HicumL2, Couplings) {
+  checkLevel2Couplings<hicumL2V2p1>();
+  checkLevel2Couplings<hic2_full>();
   checkLevel2Couplings<hicumL2V2p23>();
   checkLevel2Couplings<hicumL2V2p24>();
   checkLevel2Couplings<hicumL2V2p31n>();

@@ -37,6 +37,7 @@ void hic2_full::initializeModel() {
   shared::mergeAbsentResistances(*this);
   mapped.valid = false;
   shared::refuseAtSetUp(*this);
+  shared::declareCouplings(*this);
 }
 
 hic2_fullTemperature hic2_full::temperature(double Temp, double Vt, bool tunnelling) const {

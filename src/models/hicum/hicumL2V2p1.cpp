@@ -35,6 +35,19 @@ void hicumL2V2p1::initializeModel() {
   if (!(rcx > 0)) merge(ci, c);
   if (!(re > 0)) merge(ei, e);
   if (!(rsu > 0)) merge(si, s);
+  // The node couplings of the loading below: each current or charge ties its two nodes to the
+  // nodes of the probes it reads; every group holds t, which the temperature slopes and the
+  // power on the thermal node read. The core with rbi (bp, bi); the peripheral base-emitter,
+  // external base-collector and substrate branches; the external base-collector charge and the
+  // parasitic capacitance on V(b, ci); that on V(bp, e); the series resistances.
+  couple({bi, ei, ci, t, bp});
+  couple({bp, ei, ci, si, t});
+  couple({b, ci, t});
+  couple({bp, e});
+  couple({b, bp, t});
+  couple({ci, c, t});
+  couple({ei, e, t});
+  couple({si, s});
   if (tnom <= -273.15)
     cannotWork("tnom = %g Celsius (%g K) leaves the temperature mapping without a value", tnom,
                tnom + 273.15);

@@ -405,27 +405,30 @@ template <class M> struct level2 {
   // are these branches') lies within them too. A version adds its delay and noise networks
   // (coupleToCore).
   static void declareCouplings(M& m) {
+    constexpr int t = level2Layout::t;  // every version's thermal node
+    static_assert(int(M::c) == int(level2Layout::c) && int(M::si) == int(level2Layout::si),
+                  "the level-2 numbering");
     // the core on V(bi, ei), V(bi, ci), V(ci, ei) and V(t); rbi on V(bp, bi) and the core; the
     // tunnelling current from bp or bi on V(bi, ei), V(bp, ei) and V(t)
-    m.couple({M::bi, M::ei, M::ci, M::t, M::bp});
+    m.couple({M::bi, M::ei, M::ci, t, M::bp});
     // the peripheral base-emitter branches on V(bp, ei), the external base-collector branches
     // on V(bp, ci), the substrate transistor on V(bp, ci) and V(si, ci), the substrate junction
     // on V(si, ci)
-    m.couple({M::bp, M::ei, M::ci, M::si, M::t});
+    m.couple({M::bp, M::ei, M::ci, M::si, t});
     // the external base-collector charge on V(b, ci), the parasitic capacitances
-    m.couple({M::b, M::ci, M::t});
+    m.couple({M::b, M::ci, t});
     m.couple({M::b, M::e});
     m.couple({M::bp, M::e});
     // rbx, rcx and re with their temperature slopes, rsu with csu (absent ones merged)
-    m.couple({M::b, M::bp, M::t});
-    m.couple({M::ci, M::c, M::t});
-    m.couple({M::ei, M::e, M::t});
+    m.couple({M::b, M::bp, t});
+    m.couple({M::ci, M::c, t});
+    m.couple({M::ei, M::e, t});
     m.couple({M::si, M::s});
   }
   // Network nodes whose rows read the core's probes and whose voltages the core's branches
   // read: the delay networks' and the noise correlation networks'.
   static void coupleToCore(M& m, int x, int y = modelframe::gnd) {
-    m.couple({x, y, M::bi, M::ei, M::ci, M::t});
+    m.couple({x, y, M::bi, M::ei, M::ci, level2Layout::t});
   }
 
   // The internal base resistance rbi (over the core) as a current on V(bp, bi) and, where crbi
