@@ -285,6 +285,16 @@ public:
   }
   bool has(const std::string& name) const { return values.find(name) != nullptr; }
   std::size_t size() const { return (std::size_t)values.size(); }
+  // By slot (0, 1, ... in the order the names came), for a holder that writes the same names
+  // again and again: the slot of a name (-1 for none), the values in slot order to write in
+  // place (valid until a name is added; a table without names has none), and the serial of the
+  // set of names (keyset::serial; 0 for none), equal only for the same names in the same slots.
+  int slot(const std::string& name) const { return values.slot(name); }
+  double* slotValues() { return size() ? &values.at(0) : nullptr; }
+  unsigned long long namesSerial() const {
+    const keyset* k = values.names();
+    return k ? k->serial() : 0;
+  }
   // The entry of a name; std::out_of_range when there is none.
   value at(const std::string& name);
   iterator begin() { return iterator(this, 0); }
