@@ -60,9 +60,10 @@
 // (flcono 1), rbi0 20 Ohm, t0 1 ps, the delay and noise nodes at 0 V, with the same counters.
 //
 // The BSIM3v3.4 set-up and report: initModel of one "bsim3v34nMOS" (its 407 properties read and
-// the initial step), with the counters "bytes" (the object, its own arrays and the kept report
-// entries; not its property map) and "report_bytes" (the kept entries and the operating-point
-// values); one evaluation (calcDC) without and with the report that follows it; the device's
+// the initial step), with the counters "bytes" (the object, its own arrays and its card, which
+// it holds alone; not its property map), "card_bytes" (the card, shared by the instances with
+// equal ones) and "report_bytes" (the operating-point values); one evaluation (calcDC) without
+// and with the report that follows it; the device's
 // part of one AC frequency point (calcAC) with its report and with a twin that reports nothing;
 // one evaluation as a transient step makes it, n- and p-channel, in saturation, with "bytes" and
 // "array_bytes" (storageSize) as for the MESFET;
@@ -466,12 +467,13 @@ void BM_Bsim3InitModel(benchmark::State& state) {
   auto m = bsim3Instance();
   for (auto _ : state) {
     m->initModel();
-    benchmark::DoNotOptimize(m->vfbzb);
+    benchmark::DoNotOptimize(m->values().vfbzb);
   }
   m->saveOperatingPoints();
-  const double kept = tevo::bsim3v34::fieldCount * sizeof(tevo::valuetable::value);
-  state.counters["bytes"] = (double)(sizeof(tevo::bsim3v34nMOS) + m->storageSize()) + kept;
-  state.counters["report_bytes"] = kept + tevo::bsim3v34::fieldCount * sizeof(double);
+  const double card = sizeof(tevo::bsim3v34::card);
+  state.counters["bytes"] = (double)(sizeof(tevo::bsim3v34nMOS) + m->storageSize()) + card;
+  state.counters["card_bytes"] = card;
+  state.counters["report_bytes"] = tevo::bsim3v34::fieldCount * sizeof(double);
 }
 BENCHMARK(BM_Bsim3InitModel);
 
@@ -501,7 +503,7 @@ template <class M> void BM_Bsim3TransientEvaluation(benchmark::State& state) {
   }
   m->initTR();
   m->trActive = 1;
-  const double t = m->TYPE;
+  const double t = m->values().TYPE;
   const double v[] = {1.51, 2.0, 0.0, -0.5, 1.5, 0.0};
   for (int i = 0; i < 6; i++) m->setV(i, t * v[i] + 0.3);
   int i = 0;

@@ -345,7 +345,7 @@ BSIM3_TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'sr
 
 def bsim3_defaults():
     with open(BSIM3_TABLE) as f:
-        return dict(re.findall(r'p\("(\w+)", &bsim3v34::\w+, ([-+0-9.e]+)\)', f.read()))
+        return dict(re.findall(r'p\("(\w+)", &card::\w+, ([-+0-9.e]+)\)', f.read()))
 
 
 def bsim3(p, width):

@@ -1,7 +1,8 @@
 // The BSIM3v3.4 evaluation on single instances with every node off ground: the joins of its
 // smooth limits, the defaults' branches, the threshold's short-channel, narrow-width and DIBL
 // terms, the junctions, the charges, the modes and channel types, the noise, every stamped
-// derivative against finite differences, and the parameters the initial step refuses.
+// derivative against finite differences, the parameters the initial step refuses, and the cards
+// that instances with equal parameters share.
 #include <cmath>
 #include <memory>
 #include <random>
@@ -134,7 +135,7 @@ TEST(Bsim3Evaluation, NoCurrentAtZeroDrainVoltage) {
 // Without channel-length modulation and DIBL terms T1 of the Early voltage is half exp(34).
 TEST(Bsim3Evaluation, SwitchedOffEarlyVoltageTerms) {
   auto m = device<bsim3v34nMOS>({{"PDIBLC1", 0}, {"PDIBLC2", 0}, {"CAPMOD", 0}});
-  EXPECT_EQ(0, m->thetaRout);
+  EXPECT_EQ(0, m->values().thetaRout);
   evaluate(*m, bias(-2, 0, -0.5));  // accumulation: no charge stage writes T1 again
   EXPECT_DOUBLE_EQ(2.9173087125e14, m->T1);
 }
@@ -154,7 +155,7 @@ TEST(Bsim3Evaluation, SubstrateCurrentOnlyWithAlpha) {
 // capacitance.
 TEST(Bsim3Evaluation, PolyDepletionJoinsAtItsOnset) {
   auto m = device<bsim3v34nMOS>({{"NGATE", 5e19}});
-  double onset = m->vfb + m->phi, h = 1e-9;
+  double onset = m->values().vfb + m->values().phi, h = 1e-9;
   double q[2], c[2];
   for (int k = 0; k < 2; k++) {
     evaluate(*m, bias(onset + (k ? h : -h), 0.5, -0.5));
@@ -171,7 +172,7 @@ TEST(Bsim3Evaluation, PolyDepletionJoinsAtItsOnset) {
 struct depletion {
   double Vbseff, Phis, sqrtPhis, Xdep;
 };
-depletion depletionAt(const bsim3v34& k, double Vbs) {
+depletion depletionAt(const bsim3v34::card& k, double Vbs) {
   const double T0 = Vbs - k.vbsc - 0.001, T1 = std::sqrt(T0 * T0 - 0.004 * k.vbsc);
   const double Vbseff = std::max(Vbs, k.vbsc + 0.5 * (T0 + T1));
   const double Phis = Vbseff > 0 ? k.phi * (k.phi / (k.phi + Vbseff)) : k.phi - Vbseff;
@@ -187,12 +188,12 @@ double theta(double x) {
 }
 
 // The characteristic length of the short-channel (dvt2) or narrow-width (dvt2w) effect.
-double lengthAt(const bsim3v34& k, const depletion& d, double dvt2x) {
+double lengthAt(const bsim3v34::card& k, const depletion& d, double dvt2x) {
   const double x = dvt2x * d.Vbseff;
   return k.factor1 * std::sqrt(d.Xdep) * (x >= -0.5 ? 1 + x : (1 + 3 * x) / (3 + 8 * x));
 }
 
-double Theta0At(const bsim3v34& k, const depletion& d) {
+double Theta0At(const bsim3v34::card& k, const depletion& d) {
   return theta(-0.5 * k.dvt1 * k.leff / lengthAt(k, d, k.dvt2));
 }
 
@@ -218,7 +219,7 @@ TEST(Bsim3Threshold, ShortChannelNarrowWidthAndDibl) {
   for (const row& r : rows) {
     SCOPED_TRACE(r.what);
     auto m = device<bsim3v34nMOS>(r.given);
-    const bsim3v34& k = *m;
+    const bsim3v34::card& k = m->values();
     const double T0 = std::exp(-0.5 * k.DSUB * k.leff / std::sqrt(3.000000289592089 * k.tox *
                                                                    k.Xdep0));  // DSUB unbinned
     expectClose(T0 + 2 * T0 * T0, k.theta0vb0, 1e-12, "theta0vb0");
@@ -255,7 +256,7 @@ TEST(Bsim3Threshold, SwingTakesTheShortChannelTermBesideCit) {
     SCOPED_TRACE("CDSCD " + std::to_string(r.CDSCD) + ", vgs " + std::to_string(r.vgs));
     const std::vector<prop> shortDevice = {{"L", 3e-7}, {"CDSC", 3e-3}, {"CDSCD", r.CDSCD}};
     auto a = device<bsim3v34nMOS>(shortDevice);
-    const double Theta0 = Theta0At(*a, depletionAt(*a, r.vbs));
+    const double Theta0 = Theta0At(a->values(), depletionAt(a->values(), r.vbs));
     ASSERT_GT(Theta0, 0.1);
     auto b = device<bsim3v34nMOS>(
         merged(shortDevice, {{"CDSC", 0}, {"CDSCD", 0}, {"CIT", (3e-3 + r.CDSCD * r.vds) * Theta0}}));
@@ -272,7 +273,7 @@ TEST(Bsim3Threshold, SwingTakesTheShortChannelTermBesideCit) {
 // No saturation current: both junctions are GMIN alone.
 TEST(Bsim3Junctions, LinearWithoutSaturationCurrent) {
   auto m = device<bsim3v34nMOS>({{"JS", 0}, {"JSW", 0}, {"GMIN", 1e-9}});
-  EXPECT_EQ(0, m->SourceSatCurrent);
+  EXPECT_EQ(0, m->values().SourceSatCurrent);
   for (double vbs : {-1.0, 0.5}) {
     evaluate(*m, bias(-2, 0, vbs));
     EXPECT_NEAR(2e-9 * vbs, drawn(*m, B), 1e-12 * std::fabs(vbs) * 2e-9);
@@ -285,7 +286,7 @@ TEST(Bsim3Junctions, ExtensionMeetsTheExponential) {
   for (double version : {3.24, 3.2}) {
     SCOPED_TRACE(version);
     auto m = device<bsim3v34nMOS>({{"IJTH", 1e-3}, {"VERSION", version}, {"AD", 0}, {"PD", 0}});
-    double vj = m->vjsm, h = 1e-9;
+    double vj = m->values().vjsm, h = 1e-9;
     ASSERT_GT(vj, 0.3);
     double I[2], g[2];
     for (int k = 0; k < 2; k++) {
@@ -304,10 +305,11 @@ TEST(Bsim3Junctions, ZeroBiasCharge) {
   auto m = device<bsim3v34nMOS>({{"XPART", -0.1}, {"CGBO", 0}, {"PS", 6e-6}, {"PD", 4e-6}});
   evaluate(*m, bias(0, 0, 0));
   EXPECT_EQ(0, held(*m, B));
-  double CA = m->unitAreaTempJctCap, CS = m->unitLengthSidewallTempJctCap,
-         CG = m->unitLengthGateSidewallTempJctCap, w = m->weff;
-  double capbs = CA * m->sourceArea + CS * (m->sourcePerimeter - w) + CG * w;
-  double capbd = CA * m->drainArea + CG * m->drainPerimeter;  // PD below weff: gate edge only
+  const bsim3v34::card& k = m->values();
+  double CA = k.unitAreaTempJctCap, CS = k.unitLengthSidewallTempJctCap,
+         CG = k.unitLengthGateSidewallTempJctCap, w = k.weff;
+  double capbs = CA * k.sourceArea + CS * (k.sourcePerimeter - w) + CG * w;
+  double capbd = CA * k.drainArea + CG * k.drainPerimeter;  // PD below weff: gate edge only
   EXPECT_NEAR(capbs + capbd, m->dynamicJacobian[B][B], 1e-12 * (capbs + capbd));
   EXPECT_NEAR(-capbd, m->dynamicJacobian[B][DP], 1e-12 * capbd);
 }
@@ -353,7 +355,7 @@ TEST(Bsim3Charges, Capmod0PartitionOfDrainAndSource) {
     auto m = device<bsim3v34nMOS>({{"CAPMOD", 0}, {"XPART", r.XPART}, {"CGDO", 0}, {"CGSO", 0},
                                    {"CGBO", 0}, {"CF", 0}, {"CJ", 0}, {"CJSW", 0},
                                    {"CJSWG", 0}});
-    const bsim3v34& k = *m;
+    const bsim3v34::card& k = m->values();
     evaluate(*m, bias(r.vgs, r.vds, r.vbs));
     const bool reverse = r.vds < 0;
     const double Vds = std::fabs(r.vds), Vgs = reverse ? r.vgs - r.vds : r.vgs,
@@ -366,14 +368,14 @@ TEST(Bsim3Charges, Capmod0PartitionOfDrainAndSource) {
     ASSERT_GT(VgstCV, 0);
     double qgate, qdrn, qsrc;
     if (r.saturated) {
-      const double VdsatCV = 3 * k.T1, T2 = -2 * (CoxWL / 3) * VgstCV;
+      const double VdsatCV = 3 * m->T1, T2 = -2 * (CoxWL / 3) * VgstCV;
       ASSERT_GE(Vds, VdsatCV);
-      expectClose(T2, k.T2, 1e-12, "T2");
+      expectClose(T2, m->T2, 1e-12, "T2");
       qgate = CoxWL * (Vgs - k.vfbcv - k.phi - VdsatCV / 3);
       qdrn = (r.XPART > 0.5 ? 0 : r.XPART < 0.5 ? 0.4 : 0.5) * T2;
       qsrc = T2 - qdrn;
     } else {
-      const double VdsatCV = 0.5 * (k.T1 + Vds);
+      const double VdsatCV = 0.5 * (m->T1 + Vds);
       ASSERT_LT(Vds, VdsatCV);
       const double T1 = 2 * VdsatCV - Vds, T2 = Vds / (3 * T1), T3 = T2 * Vds,
                    T4 = 0.25 * CoxWL * (VgstCV / VdsatCV);
@@ -403,7 +405,8 @@ TEST(Bsim3Charges, OverlapChargesAlone) {
        {std::vector<prop>{{"CAPMOD", 0}, {"XPART", -0.1}}, {{"CAPMOD", 0}, {"NQSMOD", 1}}}) {
     auto m = device<bsim3v34nMOS>(given);
     evaluate(*m, v);
-    double qg = m->cgdo_param * vgd + m->cgso_param * vgs + m->cgbo_param * vgb;
+    const bsim3v34::card& k = m->values();
+    double qg = k.cgdo_param * vgd + k.cgso_param * vgs + k.cgbo_param * vgb;
     EXPECT_NEAR(qg, held(*m, G), 1e-14 * qg);
   }
   // CAPMOD 4 keeps the smooth overlap of CAPMOD 2 and 3 without their intrinsic charges
@@ -502,10 +505,11 @@ TEST(Bsim3Noise, SeriesResistancesAndFlicker) {
   EXPECT_EQ(0, m->staticJacobian[D][D]);
   EXPECT_EQ(0, m->staticJacobian[D][DP]);
   EXPECT_EQ(0, m->whiteNoise[D][DP]);
-  EXPECT_DOUBLE_EQ(5.5226012e-23 * m->Temp * 0.01, m->whiteNoise[SP][S]);
+  EXPECT_DOUBLE_EQ(5.5226012e-23 * m->values().Temp * 0.01, m->whiteNoise[SP][S]);
   double Ids = drawn(*m, DP);  // the drain junction (vbd = -1) draws some picoamperes
   ASSERT_GT(Ids, 1e-5);
-  EXPECT_NEAR(1e-26 * std::pow(Ids, 1.3) / (m->cox * m->leff * m->leff), m->flickerNoise[DP][SP],
+  const bsim3v34::card& k = m->values();
+  EXPECT_NEAR(1e-26 * std::pow(Ids, 1.3) / (k.cox * k.leff * k.leff), m->flickerNoise[DP][SP],
               1e-6 * m->flickerNoise[DP][SP]);
   EXPECT_EQ(1, m->flickerExponent[DP][SP]);
   EXPECT_GT(m->whiteNoise[DP][SP], 0);
@@ -602,6 +606,55 @@ TEST(Bsim3Refusals, CurrentWithoutAValue) {
       << log.error();
   evaluate(*m, bias(-2, 0, 0.5));
   EXPECT_FALSE(m->evaluationFailed());
+}
+
+// ---- shared cards ----------------------------------------------------------------------------
+
+// The currents an evaluation at v draws from the six nodes, then the charges it holds there.
+values drawnAndHeld(bsim3v34& m, const values& v) {
+  evaluate(m, v);
+  values r;
+  for (int i = 0; i < 6; i++) r.push_back(drawn(m, i));
+  for (int i = 0; i < 6; i++) r.push_back(held(m, i));
+  return r;
+}
+
+// Instances with equal parameters hold one card and evaluate exactly as an instance alone; a
+// second initDC with a changed parameter gives the instance a card of its own and leaves its twin
+// as it was, and the registry lists only the cards of living instances.
+TEST(Bsim3Cards, EqualParametersShareOneCard) {
+  const std::vector<prop> given = {{"L", 1.2e-6}, {"W", 8e-6}, {"RSH", 5}, {"CAPMOD", 2}};
+  const values v = bias(1.3, 0.9, -0.4);
+  values alone;
+  {
+    auto lone = device<bsim3v34nMOS>(given);
+    EXPECT_EQ(1u, bsim3v34::cardsListed());
+    alone = drawnAndHeld(*lone, v);
+    EXPECT_GT(alone[DP], 1e-6);
+  }
+  EXPECT_EQ(0u, bsim3v34::cardsListed());
+  auto a = device<bsim3v34nMOS>(given), b = device<bsim3v34nMOS>(given);
+  auto p = device<bsim3v34pMOS>(given);
+  EXPECT_EQ(&a->values(), &b->values());
+  EXPECT_NE(&a->values(), &p->values());
+  EXPECT_EQ(2u, bsim3v34::cardsListed());
+  EXPECT_EQ(alone, drawnAndHeld(*a, v));
+  EXPECT_EQ(alone, drawnAndHeld(*b, v));
+
+  a->setProperty("W", 2e-5);
+  a->initDC();
+  EXPECT_NE(&a->values(), &b->values());
+  EXPECT_EQ(3u, bsim3v34::cardsListed());
+  EXPECT_EQ(8e-6, b->values().W);
+  EXPECT_EQ(alone, drawnAndHeld(*b, v));
+  EXPECT_GT(drawnAndHeld(*a, v)[DP], 2 * alone[DP]);
+
+  // back to the twin's parameters: the twin's card again, the wide one freed
+  a->setProperty("W", 8e-6);
+  a->initDC();
+  EXPECT_EQ(&a->values(), &b->values());
+  EXPECT_EQ(2u, bsim3v34::cardsListed());
+  EXPECT_EQ(alone, drawnAndHeld(*a, v));
 }
 
 } // namespace

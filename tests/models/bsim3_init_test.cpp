@@ -25,7 +25,7 @@ using tevo::bsim3v34pMOS;
 
 double field(const bsim3v34& m, const std::string& name) {
   for (const bsim3v34::field& f : bsim3v34::fields)
-    if (name == f.name) return m.*f.value;
+    if (name == f.name) return f.of(m);
   ADD_FAILURE() << "no field " << name;
   return NAN;
 }
@@ -68,11 +68,11 @@ template <class M> void expectWorkedValues(bool nChannel) {
     for (const worked& w : workedValues)
       expectDigits(nChannel ? w.n : w.p, field(*s.m, w.name), w.name);
     // no binning term and no offset: the effective lengths are the drawn ones
-    EXPECT_EQ(3.5e-6, s.m->leff);
-    EXPECT_EQ(5e-6, s.m->weff);
-    EXPECT_EQ(3.5e-6, s.m->leffCV);
-    EXPECT_EQ(5e-6, s.m->weffCV);
-    EXPECT_EQ(300.0, s.m->Temp);
+    EXPECT_EQ(3.5e-6, s.m->values().leff);
+    EXPECT_EQ(5e-6, s.m->values().weff);
+    EXPECT_EQ(3.5e-6, s.m->values().leffCV);
+    EXPECT_EQ(5e-6, s.m->values().weffCV);
+    EXPECT_EQ(300.0, s.m->values().Temp);
   }
 }
 
@@ -105,7 +105,7 @@ TEST(Bsim3InitialStep, ThresholdFromEitherName) {
   };
   for (const auto& c : cases) {
     setup<bsim3v34nMOS> s(c.given);
-    EXPECT_NEAR(c.vth0, s.m->vth0, 1e-15) << c.what;
+    EXPECT_NEAR(c.vth0, s.m->values().vth0, 1e-15) << c.what;
     EXPECT_EQ("", s.messages) << c.what;
   }
   // neither given: the threshold follows from the flat band, -1 when VFB is not given either
@@ -116,13 +116,15 @@ TEST(Bsim3InitialStep, ThresholdFromEitherName) {
       m = std::move(setup<bsim3v34nMOS>(none).m);
     else
       m = std::move(setup<bsim3v34pMOS>(none).m);
-    EXPECT_EQ(-1.0, m->vfb);
-    EXPECT_DOUBLE_EQ(m->TYPE * (-1 + m->phi + m->k1 * m->sqrtPhi), m->vth0);
+    const bsim3v34::card& k = m->values();
+    EXPECT_EQ(-1.0, k.vfb);
+    EXPECT_DOUBLE_EQ(k.TYPE * (-1 + k.phi + k.k1 * k.sqrtPhi), k.vth0);
   }
 }
 
 TEST(Bsim3InitialStep, GivenAndNotGivenParameters) {
   setup<bsim3v34nMOS> base;
+  const double cox = base.m->values().cox;
   const double cf = 2.1983327441279408e-11 * std::log(1 + 4e-7 / 1.5e-8);
   struct {
     const char* what;
@@ -132,8 +134,8 @@ TEST(Bsim3InitialStep, GivenAndNotGivenParameters) {
   } cases[] = {
       {"TNOM not given", {{"TNOM", -99}}, "tnom", 300.15},
       {"TNOM given", {{"TNOM", 0}}, "tnom", 273.15},
-      {"U0 in cm^2/Vs", {{"U0", 670}}, "u0temp", base.m->u0temp},
-      {"U0 in m^2/Vs", {{"U0", 0.067}}, "u0temp", base.m->u0temp},
+      {"U0 in cm^2/Vs", {{"U0", 670}}, "u0temp", base.m->values().u0temp},
+      {"U0 in m^2/Vs", {{"U0", 0.067}}, "u0temp", base.m->values().u0temp},
       {"no areas, no perimeters", {{"AS", 0}, {"AD", 0}, {"PS", 0}, {"PD", 0}},
        "SourceSatCurrent", 1e-14},
       {"no areas, no perimeters", {{"AS", 0}, {"AD", 0}, {"PS", 0}, {"PD", 0}},
@@ -148,8 +150,8 @@ TEST(Bsim3InitialStep, GivenAndNotGivenParameters) {
       {"UC not given, MOBMOD 3", {{"MOBMOD", 3}}, "uc", -0.0465},
       {"UC not given, MOBMOD 2.5", {{"MOBMOD", 2.5}}, "uc", -4.65e-11},
       {"CGSO not given, DLC given", {{"DLC", 1e-8}, {"CGSL", 1e-12}}, "cgso_param",
-       (1e-8 * base.m->cox - 1e-12 + cf) * 5e-6},
-      {"CGSO not given, DLC not", {}, "cgso_param", (0.6 * 1.5e-7 * base.m->cox + cf) * 5e-6},
+       (1e-8 * cox - 1e-12 + cf) * 5e-6},
+      {"CGSO not given, DLC not", {}, "cgso_param", (0.6 * 1.5e-7 * cox + cf) * 5e-6},
       // the doping-scaled coefficients: per cm^3 above 1e23, PNGATE above 1e20
       {"LNGATE 1e21 stays", {{"LNGATE", 1e21}}, "ngate", 1e21 * (1e-6 / 3.5e-6)},
       {"PNGATE 1e21 in cm^-3", {{"PNGATE", 1e21}}, "ngate", 1e15 / 17.5},
@@ -172,23 +174,23 @@ TEST(Bsim3InitialStep, GivenAndNotGivenParameters) {
 // what the earlier analysis left.
 TEST(Bsim3InitialStep, EachInitialisationStartsFromCleanFields) {
   setup<bsim3v34nMOS> s;
-  EXPECT_EQ(5e-4, s.m->unitAreaTempJctCap);
-  EXPECT_GT(s.m->vjsm, 0);
-  EXPECT_GT(s.m->IsEvjsm, 0);
+  EXPECT_EQ(5e-4, s.m->values().unitAreaTempJctCap);
+  EXPECT_GT(s.m->values().vjsm, 0);
+  EXPECT_GT(s.m->values().IsEvjsm, 0);
   s.m->setProperty("VERSION", 3.3);
   s.m->setProperty("IJTH", 0.0);
   s.m->initDC();
-  EXPECT_EQ(0, s.m->unitAreaTempJctCap);
-  EXPECT_EQ(5e-4, s.m->unitAreaJctCap);
-  EXPECT_EQ(0, s.m->vjsm);
-  EXPECT_EQ(0, s.m->IsEvjsm);
-  EXPECT_EQ(0, s.m->IsEvjdm);
+  EXPECT_EQ(0, s.m->values().unitAreaTempJctCap);
+  EXPECT_EQ(5e-4, s.m->values().unitAreaJctCap);
+  EXPECT_EQ(0, s.m->values().vjsm);
+  EXPECT_EQ(0, s.m->values().IsEvjsm);
+  EXPECT_EQ(0, s.m->values().IsEvjdm);
   // and the in-place scaling of the other versions starts from the parameter each time
   s.m->setProperty("TCJ", 0.001);
   s.m->setProperty("Temp", 126.85);
   s.m->initDC();
   s.m->initDC();
-  EXPECT_DOUBLE_EQ(5e-4 * 1.1, s.m->unitAreaJctCap);
+  EXPECT_DOUBLE_EQ(5e-4 * 1.1, s.m->values().unitAreaJctCap);
 }
 
 // The device from a DC analysis: every field is an operating point of its own name and value.
@@ -208,7 +210,7 @@ TEST(Bsim3Report, AfterDcAndAcAnalyses) {
     EXPECT_EQ((std::size_t)bsim3v34::fieldCount, m->getOperatingPoints().size());
     for (const bsim3v34::field& f : bsim3v34::fields) {
       ASSERT_TRUE(m->hasOperatingPoint(f.name)) << f.name;
-      EXPECT_EQ(m->*f.value, m->getOperatingPoint(f.name)) << f.name;
+      EXPECT_EQ(f.of(*m), m->getOperatingPoint(f.name)) << f.name;
     }
     EXPECT_EQ(def == bsim3v34nMOS::definition() ? 0.7 : -0.7, m->getOperatingPoint("vth0"));
   }
@@ -232,7 +234,7 @@ TEST(Bsim3Report, EveryFrequencyRecordsTheLatestFields) {
     for (double f : {1.0, 1e3}) {
       m.calcAC(f);
       EXPECT_EQ(v, m.getOperatingPoint("vth0")) << f;
-      EXPECT_EQ(m.vfbzb, m.getOperatingPoint("vfbzb")) << f;
+      EXPECT_EQ(m.values().vfbzb, m.getOperatingPoint("vfbzb")) << f;
     }
   }
   m.setOperatingPoint("extra", 1);

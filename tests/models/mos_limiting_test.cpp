@@ -28,7 +28,7 @@ struct bias {
 // The node voltages of a bias, every node off ground: the external drain and source on the inner
 // ones (the series resistances carry nothing), BSIM4's gate and bulk nodes each on one voltage.
 values nodesOf(const bsim3v34& m, const bias& b) {
-  const double t = m.TYPE, s = 0.4;
+  const double t = m.values().TYPE, s = 0.4;
   values v(6);
   v[bsim3v34::source] = v[bsim3v34::sourcep] = s;
   v[bsim3v34::drain] = v[bsim3v34::drainp] = s + t * b.vds;

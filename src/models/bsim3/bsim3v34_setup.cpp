@@ -41,78 +41,83 @@ void bsim3v34::initialStep() {
   couple({drain, drainp});
   couple({source, sourcep});
 
-  // nothing of an earlier step survives in a field that a branch below leaves unwritten
-  for (const field& f : fields) this->*f.value = 0;
+  // nothing of an earlier step survives in a field that a branch below leaves unwritten: the
+  // card's are all 0 in an own card, the scratch fields are cleared here
+  card& c = ownCard();
+  for (const field& f : fields)
+    if (f.scratch) this->*f.scratch = 0;
 
   // oxide
-  tox = TOX;
-  cox = 3.453133e-11 / tox;
-  TYPE = channel;
+  c.tox = c.TOX;
+  c.cox = 3.453133e-11 / c.tox;
+  c.TYPE = channel;
 
   // defaults of the parameters not given
-  const bool nsubGiven = given(NSUB), xtGiven = given(XT), npeakGiven = given(NCH);
-  const bool gamma1Given = given(GAMMA1), gamma2Given = given(GAMMA2), vbxGiven = given(VBX);
-  double nsub = nsubGiven ? NSUB : 6e16;
-  double xt = xtGiven ? XT : 1.55e-7;
-  double npeak = npeakGiven ? NCH : 1.7e17;
-  double gamma1 = gamma1Given ? GAMMA1 : 0;
-  double gamma2 = gamma2Given ? GAMMA2 : 0;
-  double vbx = vbxGiven ? VBX : 0;
+  const bool nsubGiven = given(c.NSUB), xtGiven = given(c.XT), npeakGiven = given(c.NCH);
+  const bool gamma1Given = given(c.GAMMA1), gamma2Given = given(c.GAMMA2), vbxGiven = given(c.VBX);
+  double nsub = nsubGiven ? c.NSUB : 6e16;
+  double xt = xtGiven ? c.XT : 1.55e-7;
+  double npeak = npeakGiven ? c.NCH : 1.7e17;
+  double gamma1 = gamma1Given ? c.GAMMA1 : 0;
+  double gamma2 = gamma2Given ? c.GAMMA2 : 0;
+  double vbx = vbxGiven ? c.VBX : 0;
   auto coefficient = [](double x) { return given(x) ? x : 0.0; };
-  const double lgamma1 = coefficient(LGAMMA1), wgamma1 = coefficient(WGAMMA1),
-               pgamma1 = coefficient(PGAMMA1), lgamma2 = coefficient(LGAMMA2),
-               wgamma2 = coefficient(WGAMMA2), pgamma2 = coefficient(PGAMMA2),
-               lvbx = coefficient(LVBX), wvbx = coefficient(WVBX), pvbx = coefficient(PVBX),
-               lk1 = coefficient(LK1), wk1 = coefficient(WK1), pk1 = coefficient(PK1),
-               lk2 = coefficient(LK2), wk2 = coefficient(WK2), pk2 = coefficient(PK2);
-  const bool vfbGiven = given(VFB), k1Given = given(K1), k2Given = given(K2);
-  vfb = vfbGiven ? VFB : 0;
-  k1 = k1Given ? K1 : 0;
-  double k2 = k2Given ? K2 : 0;
-  if (NCH > 1e20) npeak = 1e-6 * npeak;
-  ngate = NGATE > 1e23 ? 1e-6 * NGATE : NGATE;
+  const double lgamma1 = coefficient(c.LGAMMA1), wgamma1 = coefficient(c.WGAMMA1),
+               pgamma1 = coefficient(c.PGAMMA1), lgamma2 = coefficient(c.LGAMMA2),
+               wgamma2 = coefficient(c.WGAMMA2), pgamma2 = coefficient(c.PGAMMA2),
+               lvbx = coefficient(c.LVBX), wvbx = coefficient(c.WVBX), pvbx = coefficient(c.PVBX),
+               lk1 = coefficient(c.LK1), wk1 = coefficient(c.WK1), pk1 = coefficient(c.PK1),
+               lk2 = coefficient(c.LK2), wk2 = coefficient(c.WK2), pk2 = coefficient(c.PK2);
+  const bool vfbGiven = given(c.VFB), k1Given = given(c.K1), k2Given = given(c.K2);
+  c.vfb = vfbGiven ? c.VFB : 0;
+  c.k1 = k1Given ? c.K1 : 0;
+  double k2 = k2Given ? c.K2 : 0;
+  if (c.NCH > 1e20) npeak = 1e-6 * npeak;
+  c.ngate = c.NGATE > 1e23 ? 1e-6 * c.NGATE : c.NGATE;
   // VTH0 counts when it is given, else VTHO when that is given: the pair names one parameter
-  const bool vth0Given = given(VTHO) || given(VTH0);
-  if (given(VTH0))
-    vth0 = VTH0;
-  else if (given(VTHO))
-    vth0 = VTHO;
+  const bool vth0Given = given(c.VTHO) || given(c.VTH0);
+  if (given(c.VTH0))
+    c.vth0 = c.VTH0;
+  else if (given(c.VTHO))
+    c.vth0 = c.VTHO;
   else
-    vth0 = TYPE > 0 ? 0.7 : -0.7;
-  uc = given(UC) ? UC : MOBMOD == 3 ? -0.0465 : -4.65e-11;
-  double uc1 = given(UC1) ? UC1 : MOBMOD == 3 ? -0.056 : -5.6e-11;
-  double u0 = given(U0) ? U0 : TYPE == 1 ? 0.067 : 0.025;
-  tnom = given(TNOM) ? TNOM + 273.15 : 300.15;
-  const bool dlcGiven = given(DLC);
-  double dlc = dlcGiven ? DLC : LINT;
-  cgso_param = given(CGSO) ? CGSO : dlcGiven && dlc > 0 ? dlc * cox - CGSL : 0.6 * XJ * cox;
-  cgdo_param = given(CGDO) ? CGDO : dlcGiven && dlc > 0 ? dlc * cox - CGDL : 0.6 * XJ * cox;
-  cgbo_param = given(CGBO) ? CGBO : 2 * DWC * cox;
-  double pdibl1 = PDIBLC1, pdibl2 = PDIBLC2;
-  pdiblb = PDIBLCB;
-  double js = JS, jsw = JSW, pb = PB, nj = NJ, xti = XTI, pbsw = PBSW, pbswg = PBSWG, rsh = RSH,
-         nrd = NRD, nrs = NRS;
-  bulkJctBotGradingCoeff = MJ;
-  bulkJctSideGradingCoeff = MJSW;
-  bulkJctGateSideGradingCoeff = MJSWG;
-  unitAreaJctCap = CJ;
-  unitLengthSidewallJctCap = CJSW;
-  unitLengthGateSidewallJctCap = CJSWG;
-  drainArea = AD;
-  sourceArea = AS;
-  drainPerimeter = PD;
-  sourcePerimeter = PS;
-  double cf = given(CF) ? CF : 2.1983327441279408e-11 * std::log(1 + 4e-7 / tox);
+    c.vth0 = c.TYPE > 0 ? 0.7 : -0.7;
+  c.uc = given(c.UC) ? c.UC : c.MOBMOD == 3 ? -0.0465 : -4.65e-11;
+  double uc1 = given(c.UC1) ? c.UC1 : c.MOBMOD == 3 ? -0.056 : -5.6e-11;
+  double u0 = given(c.U0) ? c.U0 : c.TYPE == 1 ? 0.067 : 0.025;
+  c.tnom = given(c.TNOM) ? c.TNOM + 273.15 : 300.15;
+  const bool dlcGiven = given(c.DLC);
+  double dlc = dlcGiven ? c.DLC : c.LINT;
+  c.cgso_param =
+      given(c.CGSO) ? c.CGSO : dlcGiven && dlc > 0 ? dlc * c.cox - c.CGSL : 0.6 * c.XJ * c.cox;
+  c.cgdo_param =
+      given(c.CGDO) ? c.CGDO : dlcGiven && dlc > 0 ? dlc * c.cox - c.CGDL : 0.6 * c.XJ * c.cox;
+  c.cgbo_param = given(c.CGBO) ? c.CGBO : 2 * c.DWC * c.cox;
+  double pdibl1 = c.PDIBLC1, pdibl2 = c.PDIBLC2;
+  c.pdiblb = c.PDIBLCB;
+  double js = c.JS, jsw = c.JSW, pb = c.PB, nj = c.NJ, xti = c.XTI, pbsw = c.PBSW,
+         pbswg = c.PBSWG, rsh = c.RSH, nrd = c.NRD, nrs = c.NRS;
+  c.bulkJctBotGradingCoeff = c.MJ;
+  c.bulkJctSideGradingCoeff = c.MJSW;
+  c.bulkJctGateSideGradingCoeff = c.MJSWG;
+  c.unitAreaJctCap = c.CJ;
+  c.unitLengthSidewallJctCap = c.CJSW;
+  c.unitLengthGateSidewallJctCap = c.CJSWG;
+  c.drainArea = c.AD;
+  c.sourceArea = c.AS;
+  c.drainPerimeter = c.PD;
+  c.sourcePerimeter = c.PS;
+  double cf = given(c.CF) ? c.CF : 2.1983327441279408e-11 * std::log(1 + 4e-7 / c.tox);
   auto perCm3 = [](double x, double limit) { return x > limit ? 1e-6 * x : x; };
-  const double lnpeak = perCm3(LNCH, 1e20), wnpeak = perCm3(WNCH, 1e20),
-               pnpeak = perCm3(PNCH, 1e20);
-  const double lngate = perCm3(LNGATE, 1e23), wngate = perCm3(WNGATE, 1e23),
-               pngate = perCm3(PNGATE, 1e20);
-  const double lvth0 = LVTHO != 0 ? LVTHO : LVTH0, wvth0 = WVTHO != 0 ? WVTHO : WVTH0,
-               pvth0 = PVTHO != 0 ? PVTHO : PVTH0;
-  const double lpdibl1 = LPDIBLC1, lpdibl2 = LPDIBLC2, lpdiblb = LPDIBLCB, wpdibl1 = WPDIBLC1,
-               wpdibl2 = WPDIBLC2, wpdiblb = WPDIBLCB, ppdibl1 = PPDIBLC1, ppdibl2 = PPDIBLC2,
-               ppdiblb = PPDIBLCB;
+  const double lnpeak = perCm3(c.LNCH, 1e20), wnpeak = perCm3(c.WNCH, 1e20),
+               pnpeak = perCm3(c.PNCH, 1e20);
+  const double lngate = perCm3(c.LNGATE, 1e23), wngate = perCm3(c.WNGATE, 1e23),
+               pngate = perCm3(c.PNGATE, 1e20);
+  const double lvth0 = c.LVTHO != 0 ? c.LVTHO : c.LVTH0, wvth0 = c.WVTHO != 0 ? c.WVTHO : c.WVTH0,
+               pvth0 = c.PVTHO != 0 ? c.PVTHO : c.PVTH0;
+  const double lpdibl1 = c.LPDIBLC1, lpdibl2 = c.LPDIBLC2, lpdiblb = c.LPDIBLCB,
+               wpdibl1 = c.WPDIBLC1, wpdibl2 = c.WPDIBLC2, wpdiblb = c.WPDIBLCB,
+               ppdibl1 = c.PPDIBLC1, ppdibl2 = c.PPDIBLC2, ppdiblb = c.PPDIBLCB;
 
   // junction potentials below 0.1
   if (pb < 0.1) {
@@ -129,20 +134,20 @@ void bsim3v34::initialStep() {
   }
 
   // temperatures
-  Temp = getPropertyDouble("Temp") + 273.15;
-  const double Tnom = tnom, TRatio = Temp / Tnom;
-  factor1 = std::sqrt(3.000000289592089 * tox);
+  c.Temp = getPropertyDouble("Temp") + 273.15;
+  const double Tnom = c.tnom, TRatio = c.Temp / Tnom;
+  c.factor1 = std::sqrt(3.000000289592089 * c.tox);
   const double Vtm0 = 8.617087e-5 * Tnom;
   const double Eg0 = 1.16 - 7.02e-4 * Tnom * Tnom / (Tnom + 1108);
   const double ni = 1.45e10 * (Tnom / 300.15) * std::sqrt(Tnom / 300.15) *
                     std::exp(21.5565981 - Eg0 / (2 * Vtm0));
-  vtm = 8.617087e-5 * Temp;
-  const double Eg = 1.16 - 7.02e-4 * Temp * Temp / (Temp + 1108);
+  c.vtm = 8.617087e-5 * c.Temp;
+  const double Eg = 1.16 - 7.02e-4 * c.Temp * c.Temp / (c.Temp + 1108);
 
   // junction saturation current densities
   double JStemp = js, JSWtemp = jsw;
-  if (Temp != Tnom) {
-    T_0 = Eg0 / Vtm0 - Eg / vtm + xti * std::log(Temp / Tnom);
+  if (c.Temp != Tnom) {
+    T_0 = Eg0 / Vtm0 - Eg / c.vtm + xti * std::log(c.Temp / Tnom);
     T1 = std::exp(T_0 / nj);
     JStemp = js * T1;
     JSWtemp = jsw * T1;
@@ -150,7 +155,7 @@ void bsim3v34::initialStep() {
   if (JStemp < 0) JStemp = 0;
   if (JSWtemp < 0) JSWtemp = 0;
 
-  const double delTemp = (getPropertyDouble("Temp") + 273.15) - tnom;
+  const double delTemp = (getPropertyDouble("Temp") + 273.15) - c.tnom;
 
   // junction capacitances at temperature: VERSION 3.24 keeps the base value beside the
   // temperature one, the others scale the base value in place
@@ -160,204 +165,204 @@ void bsim3v34::initialStep() {
     double& atTemp;
     const char* clamped;
   } caps[] = {
-      {TCJ, unitAreaJctCap, unitAreaTempJctCap,
+      {c.TCJ, c.unitAreaJctCap, c.unitAreaTempJctCap,
        "Temperature effect has caused cj to be negative. Cj is clamped to zero."},
-      {TCJSW, unitLengthSidewallJctCap, unitLengthSidewallTempJctCap,
+      {c.TCJSW, c.unitLengthSidewallJctCap, c.unitLengthSidewallTempJctCap,
        "Temperature effect has caused cjsw to be negative. Cjsw is clamped to zero."},
-      {TCJSWG, unitLengthGateSidewallJctCap, unitLengthGateSidewallTempJctCap,
+      {c.TCJSWG, c.unitLengthGateSidewallJctCap, c.unitLengthGateSidewallTempJctCap,
        "Temperature effect has caused cjswg to be negative. Cjswg is clamped to zero."},
   };
-  for (capacitance& c : caps) {
-    T_0 = c.TC * delTemp;
+  for (capacitance& j : caps) {
+    T_0 = j.TC * delTemp;
     if (T_0 >= -1) {
-      if (VERSION == 3.24)
-        c.atTemp = c.base * (1 + T_0);
+      if (c.VERSION == 3.24)
+        j.atTemp = j.base * (1 + T_0);
       else
-        c.base *= 1 + T_0;
-    } else if (c.base > 0) {
-      (VERSION == 3.24 ? c.atTemp : c.base) = 0;
-      message(c.clamped);
+        j.base *= 1 + T_0;
+    } else if (j.base > 0) {
+      (c.VERSION == 3.24 ? j.atTemp : j.base) = 0;
+      message(j.clamped);
     }
   }
 
   // built-in potentials at temperature
-  PhiB = pb - TPB * delTemp;
-  if (PhiB < 0.01) {
-    PhiB = 0.01;
+  c.PhiB = pb - c.TPB * delTemp;
+  if (c.PhiB < 0.01) {
+    c.PhiB = 0.01;
     message("Temperature effect has caused pb to be less than 0.01. Pb is clamped to 0.01.");
   }
-  PhiBSW = pbsw - TPBSW * delTemp;
-  if (PhiBSW <= 0.01) {
-    PhiBSW = 0.01;
+  c.PhiBSW = pbsw - c.TPBSW * delTemp;
+  if (c.PhiBSW <= 0.01) {
+    c.PhiBSW = 0.01;
     message("Temperature effect has caused pbsw to be less than 0.01. Pbsw is clamped to 0.01.");
   }
-  PhiBSWG = pbswg - TPBSWG * delTemp;
-  if (PhiBSWG <= 0.01) {
-    PhiBSWG = 0.01;
+  c.PhiBSWG = pbswg - c.TPBSWG * delTemp;
+  if (c.PhiBSWG <= 0.01) {
+    c.PhiBSWG = 0.01;
     message(
         "Temperature effect has caused pbswg to be less than 0.01. Pbswg is clamped to 0.01.");
   }
 
   // effective geometry; a length that is not positive (a NaN neither) ends the process
-  T_0 = std::pow(L, LLN);
-  T1 = std::pow(W, LWN);
-  tmp1 = LL / T_0 + LW / T1 + LWL / (T_0 * T1);
-  const double dl = LINT + tmp1;
-  tmp2 = LLC / T_0 + LWC / T1 + LWLC / (T_0 * T1);
+  T_0 = std::pow(c.L, c.LLN);
+  T1 = std::pow(c.W, c.LWN);
+  tmp1 = c.LL / T_0 + c.LW / T1 + c.LWL / (T_0 * T1);
+  const double dl = c.LINT + tmp1;
+  tmp2 = c.LLC / T_0 + c.LWC / T1 + c.LWLC / (T_0 * T1);
   dlc = dlc + tmp2;
-  T2 = std::pow(L, WLN);
-  T3 = std::pow(W, WWN);
-  tmp1 = WL / T2 + WW / T3 + WWL / (T2 * T3);
-  const double dw = WINT + tmp1;
-  tmp2 = WLC / T2 + WWC / T3 + WWLC / (T2 * T3);
-  const double dwc = DWC + tmp2;
-  leff = L - 2 * dl;
-  if (!(leff > 0)) geometryFailure("Effective channel length <= 0");
-  weff = W - 2 * dw;
-  if (!(weff > 0)) geometryFailure("Effective channel width <= 0");
-  leffCV = L - 2 * dlc;
-  if (!(leffCV > 0)) geometryFailure("Effective channel length for C-V <= 0");
-  weffCV = W - 2 * dwc;
-  if (!(weffCV > 0)) geometryFailure("Effective channel width for C-V <= 0");
+  T2 = std::pow(c.L, c.WLN);
+  T3 = std::pow(c.W, c.WWN);
+  tmp1 = c.WL / T2 + c.WW / T3 + c.WWL / (T2 * T3);
+  const double dw = c.WINT + tmp1;
+  tmp2 = c.WLC / T2 + c.WWC / T3 + c.WWLC / (T2 * T3);
+  const double dwc = c.DWC + tmp2;
+  c.leff = c.L - 2 * dl;
+  if (!(c.leff > 0)) geometryFailure("Effective channel length <= 0");
+  c.weff = c.W - 2 * dw;
+  if (!(c.weff > 0)) geometryFailure("Effective channel width <= 0");
+  c.leffCV = c.L - 2 * dlc;
+  if (!(c.leffCV > 0)) geometryFailure("Effective channel length for C-V <= 0");
+  c.weffCV = c.W - 2 * dwc;
+  if (!(c.weffCV > 0)) geometryFailure("Effective channel width for C-V <= 0");
 
   // binning: base value plus its coefficients over leff, weff and their product
   double Inv_L, Inv_W, Inv_LW;
-  if (BINUNIT == 1) {
-    Inv_L = 1e-6 / leff;
-    Inv_W = 1e-6 / weff;
-    Inv_LW = 1e-12 / (leff * weff);
+  if (c.BINUNIT == 1) {
+    Inv_L = 1e-6 / c.leff;
+    Inv_W = 1e-6 / c.weff;
+    Inv_LW = 1e-12 / (c.leff * c.weff);
   } else {
-    Inv_L = 1 / leff;
-    Inv_W = 1 / weff;
-    Inv_LW = 1 / (leff * weff);
+    Inv_L = 1 / c.leff;
+    Inv_W = 1 / c.weff;
+    Inv_LW = 1 / (c.leff * c.weff);
   }
   auto bin = [=](double x, double lx, double wx, double px) {
     return x + lx * Inv_L + wx * Inv_W + px * Inv_LW;
   };
-  cdsc = bin(CDSC, LCDSC, WCDSC, PCDSC);
-  cdscb = bin(CDSCB, LCDSCB, WCDSCB, PCDSCB);
-  cdscd = bin(CDSCD, LCDSCD, WCDSCD, PCDSCD);
-  cit = bin(CIT, LCIT, WCIT, PCIT);
-  nfactor = bin(NFACTOR, LNFACTOR, WNFACTOR, PNFACTOR);
-  xj = bin(XJ, LXJ, WXJ, PXJ);
-  const double vsat = bin(VSAT, LVSAT, WVSAT, PVSAT);
-  const double at = bin(AT, LAT, WAT, PAT);
-  a0 = bin(A0, LA0, WA0, PA0);
-  ags = bin(AGS, LAGS, WAGS, PAGS);
-  a1 = bin(A1, LA1, WA1, PA1);
-  a2 = bin(A2, LA2, WA2, PA2);
-  keta = bin(KETA, LKETA, WKETA, PKETA);
-  nsub = bin(nsub, LNSUB, WNSUB, PNSUB);
+  c.cdsc = bin(c.CDSC, c.LCDSC, c.WCDSC, c.PCDSC);
+  c.cdscb = bin(c.CDSCB, c.LCDSCB, c.WCDSCB, c.PCDSCB);
+  c.cdscd = bin(c.CDSCD, c.LCDSCD, c.WCDSCD, c.PCDSCD);
+  c.cit = bin(c.CIT, c.LCIT, c.WCIT, c.PCIT);
+  c.nfactor = bin(c.NFACTOR, c.LNFACTOR, c.WNFACTOR, c.PNFACTOR);
+  c.xj = bin(c.XJ, c.LXJ, c.WXJ, c.PXJ);
+  const double vsat = bin(c.VSAT, c.LVSAT, c.WVSAT, c.PVSAT);
+  const double at = bin(c.AT, c.LAT, c.WAT, c.PAT);
+  c.a0 = bin(c.A0, c.LA0, c.WA0, c.PA0);
+  c.ags = bin(c.AGS, c.LAGS, c.WAGS, c.PAGS);
+  c.a1 = bin(c.A1, c.LA1, c.WA1, c.PA1);
+  c.a2 = bin(c.A2, c.LA2, c.WA2, c.PA2);
+  c.keta = bin(c.KETA, c.LKETA, c.WKETA, c.PKETA);
+  nsub = bin(nsub, c.LNSUB, c.WNSUB, c.PNSUB);
   npeak = bin(npeak, lnpeak, wnpeak, pnpeak);
-  ngate = bin(ngate, lngate, wngate, pngate);
+  c.ngate = bin(c.ngate, lngate, wngate, pngate);
   gamma1 = bin(gamma1, lgamma1, wgamma1, pgamma1);
   gamma2 = bin(gamma2, lgamma2, wgamma2, pgamma2);
   vbx = bin(vbx, lvbx, wvbx, pvbx);
-  double vbm = bin(VBM, LVBM, WVBM, PVBM);
-  xt = bin(xt, LXT, WXT, PXT);
-  vfb = bin(vfb, LVFB, WVFB, PVFB);
-  k1 = bin(k1, lk1, wk1, pk1);
-  kt1 = bin(KT1, LKT1, WKT1, PKT1);
-  kt1l = bin(KT1L, LKT1L, WKT1L, PKT1L);
+  double vbm = bin(c.VBM, c.LVBM, c.WVBM, c.PVBM);
+  xt = bin(xt, c.LXT, c.WXT, c.PXT);
+  c.vfb = bin(c.vfb, c.LVFB, c.WVFB, c.PVFB);
+  c.k1 = bin(c.k1, lk1, wk1, pk1);
+  c.kt1 = bin(c.KT1, c.LKT1, c.WKT1, c.PKT1);
+  c.kt1l = bin(c.KT1L, c.LKT1L, c.WKT1L, c.PKT1L);
   k2 = bin(k2, lk2, wk2, pk2);
-  kt2 = bin(KT2, LKT2, WKT2, PKT2);
-  k3 = bin(K3, LK3, WK3, PK3);
-  k3b = bin(K3B, LK3B, WK3B, PK3B);
-  w0 = bin(W0, LW0, WW0, PW0);
-  nlx = bin(NLX, LNLX, WNLX, PNLX);
-  dvt0 = bin(DVT0, LDVT0, WDVT0, PDVT0);
-  dvt1 = bin(DVT1, LDVT1, WDVT1, PDVT1);
-  dvt2 = bin(DVT2, LDVT2, WDVT2, PDVT2);
-  dvt0w = bin(DVT0W, LDVT0W, WDVT0W, PDVT0W);
-  dvt1w = bin(DVT1W, LDVT1W, WDVT1W, PDVT1W);
-  dvt2w = bin(DVT2W, LDVT2W, WDVT2W, PDVT2W);
-  const double drout = bin(DROUT, LDROUT, WDROUT, PDROUT);
-  const double dsub = bin(DSUB, LDSUB, WDSUB, PDSUB);
-  vth0 = bin(vth0, lvth0, wvth0, pvth0);
-  ua = bin(UA, LUA, WUA, PUA);
-  const double ua1 = bin(UA1, LUA1, WUA1, PUA1);
-  ub = bin(UB, LUB, WUB, PUB);
-  const double ub1 = bin(UB1, LUB1, WUB1, PUB1);
-  uc = bin(uc, LUC, WUC, PUC);
-  uc1 = bin(uc1, LUC1, WUC1, PUC1);
-  u0 = bin(u0, LU0, WU0, PU0);
-  const double ute = bin(UTE, LUTE, WUTE, PUTE);
-  voff = bin(VOFF, LVOFF, WVOFF, PVOFF);
-  delta = bin(DELTA, LDELTA, WDELTA, PDELTA);
-  double rdsw = bin(RDSW, LRDSW, WRDSW, PRDSW);
-  prwg = bin(PRWG, LPRWG, WPRWG, PPRWG);
-  prwb = bin(PRWB, LPRWB, WPRWB, PPRWB);
-  const double prt = bin(PRT, LPRT, WPRT, PPRT);
-  eta0 = bin(ETA0, LETA0, WETA0, PETA0);
-  etab = bin(ETAB, LETAB, WETAB, PETAB);
-  pclm = bin(PCLM, LPCLM, WPCLM, PPCLM);
+  c.kt2 = bin(c.KT2, c.LKT2, c.WKT2, c.PKT2);
+  c.k3 = bin(c.K3, c.LK3, c.WK3, c.PK3);
+  c.k3b = bin(c.K3B, c.LK3B, c.WK3B, c.PK3B);
+  c.w0 = bin(c.W0, c.LW0, c.WW0, c.PW0);
+  c.nlx = bin(c.NLX, c.LNLX, c.WNLX, c.PNLX);
+  c.dvt0 = bin(c.DVT0, c.LDVT0, c.WDVT0, c.PDVT0);
+  c.dvt1 = bin(c.DVT1, c.LDVT1, c.WDVT1, c.PDVT1);
+  c.dvt2 = bin(c.DVT2, c.LDVT2, c.WDVT2, c.PDVT2);
+  c.dvt0w = bin(c.DVT0W, c.LDVT0W, c.WDVT0W, c.PDVT0W);
+  c.dvt1w = bin(c.DVT1W, c.LDVT1W, c.WDVT1W, c.PDVT1W);
+  c.dvt2w = bin(c.DVT2W, c.LDVT2W, c.WDVT2W, c.PDVT2W);
+  const double drout = bin(c.DROUT, c.LDROUT, c.WDROUT, c.PDROUT);
+  const double dsub = bin(c.DSUB, c.LDSUB, c.WDSUB, c.PDSUB);
+  c.vth0 = bin(c.vth0, lvth0, wvth0, pvth0);
+  c.ua = bin(c.UA, c.LUA, c.WUA, c.PUA);
+  const double ua1 = bin(c.UA1, c.LUA1, c.WUA1, c.PUA1);
+  c.ub = bin(c.UB, c.LUB, c.WUB, c.PUB);
+  const double ub1 = bin(c.UB1, c.LUB1, c.WUB1, c.PUB1);
+  c.uc = bin(c.uc, c.LUC, c.WUC, c.PUC);
+  uc1 = bin(uc1, c.LUC1, c.WUC1, c.PUC1);
+  u0 = bin(u0, c.LU0, c.WU0, c.PU0);
+  const double ute = bin(c.UTE, c.LUTE, c.WUTE, c.PUTE);
+  c.voff = bin(c.VOFF, c.LVOFF, c.WVOFF, c.PVOFF);
+  c.delta = bin(c.DELTA, c.LDELTA, c.WDELTA, c.PDELTA);
+  double rdsw = bin(c.RDSW, c.LRDSW, c.WRDSW, c.PRDSW);
+  c.prwg = bin(c.PRWG, c.LPRWG, c.WPRWG, c.PPRWG);
+  c.prwb = bin(c.PRWB, c.LPRWB, c.WPRWB, c.PPRWB);
+  const double prt = bin(c.PRT, c.LPRT, c.WPRT, c.PPRT);
+  c.eta0 = bin(c.ETA0, c.LETA0, c.WETA0, c.PETA0);
+  c.etab = bin(c.ETAB, c.LETAB, c.WETAB, c.PETAB);
+  c.pclm = bin(c.PCLM, c.LPCLM, c.WPCLM, c.PPCLM);
   pdibl1 = bin(pdibl1, lpdibl1, wpdibl1, ppdibl1);
   pdibl2 = bin(pdibl2, lpdibl2, wpdibl2, ppdibl2);
-  pdiblb = bin(pdiblb, lpdiblb, wpdiblb, ppdiblb);
-  pscbe1 = bin(PSCBE1, LPSCBE1, WPSCBE1, PPSCBE1);
-  pscbe2 = bin(PSCBE2, LPSCBE2, WPSCBE2, PPSCBE2);
-  pvag = bin(PVAG, LPVAG, WPVAG, PPVAG);
-  const double wr = bin(WR, LWR, WWR, PWR);
-  dwg = bin(DWG, LDWG, WDWG, PDWG);
-  dwb = bin(DWB, LDWB, WDWB, PDWB);
-  b0 = bin(B0, LB0, WB0, PB0);
-  b1 = bin(B1, LB1, WB1, PB1);
-  alpha0 = bin(ALPHA0, LALPHA0, WALPHA0, PALPHA0);
-  alpha1 = bin(ALPHA1, LALPHA1, WALPHA1, PALPHA1);
-  beta0 = bin(BETA0, LBETA0, WBETA0, PBETA0);
-  cgsl = bin(CGSL, LCGSL, WCGSL, PCGSL);
-  cgdl = bin(CGDL, LCGDL, WCGDL, PCGDL);
-  ckappa = bin(CKAPPA, LCKAPPA, WCKAPPA, PCKAPPA);
-  cf = bin(cf, LCF, WCF, PCF);
-  const double clc = bin(CLC, LCLC, WCLC, PCLC);
-  const double cle = bin(CLE, LCLE, WCLE, PCLE);
-  vfbcv = bin(VFBCV, LVFBCV, WVFBCV, PVFBCV);
-  acde = bin(ACDE, LACDE, WACDE, PACDE);
-  moin = bin(MOIN, LMOIN, WMOIN, PMOIN);
-  noff_param = bin(NOFF, LNOFF, WNOFF, PNOFF);
-  voffcv_param = bin(VOFFCV, LVOFFCV, WVOFFCV, PVOFFCV);
+  c.pdiblb = bin(c.pdiblb, lpdiblb, wpdiblb, ppdiblb);
+  c.pscbe1 = bin(c.PSCBE1, c.LPSCBE1, c.WPSCBE1, c.PPSCBE1);
+  c.pscbe2 = bin(c.PSCBE2, c.LPSCBE2, c.WPSCBE2, c.PPSCBE2);
+  c.pvag = bin(c.PVAG, c.LPVAG, c.WPVAG, c.PPVAG);
+  const double wr = bin(c.WR, c.LWR, c.WWR, c.PWR);
+  c.dwg = bin(c.DWG, c.LDWG, c.WDWG, c.PDWG);
+  c.dwb = bin(c.DWB, c.LDWB, c.WDWB, c.PDWB);
+  c.b0 = bin(c.B0, c.LB0, c.WB0, c.PB0);
+  c.b1 = bin(c.B1, c.LB1, c.WB1, c.PB1);
+  c.alpha0 = bin(c.ALPHA0, c.LALPHA0, c.WALPHA0, c.PALPHA0);
+  c.alpha1 = bin(c.ALPHA1, c.LALPHA1, c.WALPHA1, c.PALPHA1);
+  c.beta0 = bin(c.BETA0, c.LBETA0, c.WBETA0, c.PBETA0);
+  c.cgsl = bin(c.CGSL, c.LCGSL, c.WCGSL, c.PCGSL);
+  c.cgdl = bin(c.CGDL, c.LCGDL, c.WCGDL, c.PCGDL);
+  c.ckappa = bin(c.CKAPPA, c.LCKAPPA, c.WCKAPPA, c.PCKAPPA);
+  cf = bin(cf, c.LCF, c.WCF, c.PCF);
+  const double clc = bin(c.CLC, c.LCLC, c.WCLC, c.PCLC);
+  const double cle = bin(c.CLE, c.LCLE, c.WCLE, c.PCLE);
+  c.vfbcv = bin(c.VFBCV, c.LVFBCV, c.WVFBCV, c.PVFBCV);
+  c.acde = bin(c.ACDE, c.LACDE, c.WACDE, c.PACDE);
+  c.moin = bin(c.MOIN, c.LMOIN, c.WMOIN, c.PMOIN);
+  c.noff_param = bin(c.NOFF, c.LNOFF, c.WNOFF, c.PNOFF);
+  c.voffcv_param = bin(c.VOFFCV, c.LVOFFCV, c.WVOFFCV, c.PVOFFCV);
 
-  abulkCVfactor = 1 + std::pow(clc / leffCV, cle);
+  c.abulkCVfactor = 1 + std::pow(clc / c.leffCV, cle);
 
   // temperature dependence of mobility, saturation velocity and series resistance
   T_0 = TRatio - 1;
-  ua = ua + ua1 * T_0;
-  ub = ub + ub1 * T_0;
-  uc = uc + uc1 * T_0;
+  c.ua = c.ua + ua1 * T_0;
+  c.ub = c.ub + ub1 * T_0;
+  c.uc = c.uc + uc1 * T_0;
   if (u0 > 1) u0 = u0 / 10000;  // given in cm^2/Vs
-  u0temp = u0 * std::pow(TRatio, ute);
-  vsattemp = vsat - at * T_0;
-  rds0 = (rdsw + prt * T_0) / std::pow(1000000 * weff, wr);
+  c.u0temp = u0 * std::pow(TRatio, ute);
+  c.vsattemp = vsat - at * T_0;
+  c.rds0 = (rdsw + prt * T_0) / std::pow(1000000 * c.weff, wr);
 
   checkParameters(npeak, nsub, dsub, drout, clc, rdsw, pdibl1, pdibl2);
 
   // overlap capacitances of the device
-  cgdo_param = (cgdo_param + cf) * weffCV;
-  cgso_param = (cgso_param + cf) * weffCV;
-  cgbo_param = cgbo_param * leffCV;
+  c.cgdo_param = (c.cgdo_param + cf) * c.weffCV;
+  c.cgso_param = (c.cgso_param + cf) * c.weffCV;
+  c.cgbo_param = c.cgbo_param * c.leffCV;
 
   // channel doping from gamma1
   if (!npeakGiven && gamma1Given) {
-    T_0 = gamma1 * cox;
+    T_0 = gamma1 * c.cox;
     npeak = 3.021e22 * T_0 * T_0;
   }
 
   // doping-derived quantities
-  phi = 2 * Vtm0 * std::log(npeak / ni);
-  sqrtPhi = std::sqrt(phi);
-  phis3 = sqrtPhi * phi;
-  Xdep0 = std::sqrt(2.07188e-10 / (1.60219e-19 * npeak * 1000000)) * sqrtPhi;
-  litl = std::sqrt(3 * xj * tox);
-  vbi = Vtm0 * std::log(1e20 * npeak / (ni * ni));
-  cdep0 = std::sqrt(1.6597727085999998e-29 * npeak * 1000000 / 2 / phi);
-  ldeb = std::sqrt(1.03594e-10 * Vtm0 / (1.60219e-19 * npeak * 1000000)) / 3;
-  acde = acde * std::pow(npeak / 2e16, -0.25);
+  c.phi = 2 * Vtm0 * std::log(npeak / ni);
+  c.sqrtPhi = std::sqrt(c.phi);
+  c.phis3 = c.sqrtPhi * c.phi;
+  c.Xdep0 = std::sqrt(2.07188e-10 / (1.60219e-19 * npeak * 1000000)) * c.sqrtPhi;
+  c.litl = std::sqrt(3 * c.xj * c.tox);
+  c.vbi = Vtm0 * std::log(1e20 * npeak / (ni * ni));
+  c.cdep0 = std::sqrt(1.6597727085999998e-29 * npeak * 1000000 / 2 / c.phi);
+  c.ldeb = std::sqrt(1.03594e-10 * Vtm0 / (1.60219e-19 * npeak * 1000000)) / 3;
+  c.acde = c.acde * std::pow(npeak / 2e16, -0.25);
 
   // body-effect coefficients: given ones, or derived from the doping profile
   if (k1Given || k2Given) {
     if (!k1Given) {
       message("Warning: k1 should be specified with k2.");
-      k1 = 0.53;
+      c.k1 = 0.53;
     }
     if (!k2Given) {
       message("Warning: k2 should be specified with k1.");
@@ -369,200 +374,198 @@ void bsim3v34::initialStep() {
     if (gamma1Given) message("Warning: gamma1 is ignored because k1 or k2 is given.");
     if (gamma2Given) message("Warning: gamma2 is ignored because k1 or k2 is given.");
   } else {
-    if (!vbxGiven) vbx = phi - 7.7348e-4 * npeak * xt * xt;
+    if (!vbxGiven) vbx = c.phi - 7.7348e-4 * npeak * xt * xt;
     if (vbx > 0) vbx = -vbx;
     if (vbm > 0) vbm = -vbm;
-    if (!gamma1Given) gamma1 = 5.753e-12 * std::sqrt(npeak) / cox;
-    if (!gamma2Given) gamma2 = 5.753e-12 * std::sqrt(nsub) / cox;
+    if (!gamma1Given) gamma1 = 5.753e-12 * std::sqrt(npeak) / c.cox;
+    if (!gamma2Given) gamma2 = 5.753e-12 * std::sqrt(nsub) / c.cox;
     T_0 = gamma1 - gamma2;
-    T1 = std::sqrt(phi - vbx) - sqrtPhi;
-    T2 = std::sqrt(phi * (phi - vbm)) - phi;
+    T1 = std::sqrt(c.phi - vbx) - c.sqrtPhi;
+    T2 = std::sqrt(c.phi * (c.phi - vbm)) - c.phi;
     k2 = T_0 * T1 / (2 * T2 + vbm);
-    k1 = gamma2 - 2 * k2 * std::sqrt(phi - vbm);
+    c.k1 = gamma2 - 2 * k2 * std::sqrt(c.phi - vbm);
   }
 
   if (k2 < 0) {
-    T_0 = 0.5 * k1 / k2;
-    vbsc = 0.9 * (phi - T_0 * T_0);
-    if (vbsc > -3)
-      vbsc = -3;
-    else if (vbsc < -30)
-      vbsc = -30;
+    T_0 = 0.5 * c.k1 / k2;
+    c.vbsc = 0.9 * (c.phi - T_0 * T_0);
+    if (c.vbsc > -3)
+      c.vbsc = -3;
+    else if (c.vbsc < -30)
+      c.vbsc = -30;
   } else {
-    vbsc = -30;
+    c.vbsc = -30;
   }
-  if (vbsc > vbm) vbsc = vbm;
+  if (c.vbsc > vbm) c.vbsc = vbm;
 
   // flat-band and threshold voltage
-  if (!vfbGiven) vfb = vth0Given ? TYPE * vth0 - phi - k1 * sqrtPhi : -1;
-  if (!vth0Given) vth0 = TYPE * (vfb + phi + k1 * sqrtPhi);
+  if (!vfbGiven) c.vfb = vth0Given ? c.TYPE * c.vth0 - c.phi - c.k1 * c.sqrtPhi : -1;
+  if (!vth0Given) c.vth0 = c.TYPE * (c.vfb + c.phi + c.k1 * c.sqrtPhi);
 
-  k1ox = k1 * tox / TOXM;
-  k2ox = k2 * tox / TOXM;
+  c.k1ox = c.k1 * c.tox / c.TOXM;
+  c.k2ox = k2 * c.tox / c.TOXM;
 
   // short-channel constants
-  T1 = std::sqrt(3.000000289592089 * tox * Xdep0);
-  T_0 = std::exp(-0.5 * dsub * leff / T1);
-  theta0vb0 = T_0 + 2 * T_0 * T_0;
-  T_0 = std::exp(-0.5 * drout * leff / T1);
+  T1 = std::sqrt(3.000000289592089 * c.tox * c.Xdep0);
+  T_0 = std::exp(-0.5 * dsub * c.leff / T1);
+  c.theta0vb0 = T_0 + 2 * T_0 * T_0;
+  T_0 = std::exp(-0.5 * drout * c.leff / T1);
   T2 = T_0 + 2 * T_0 * T_0;
-  thetaRout = pdibl1 * T2 + pdibl2;
+  c.thetaRout = pdibl1 * T2 + pdibl2;
 
   // zero-bias flat band; the exponentials are cut at exp(-34)
-  tmp = std::sqrt(Xdep0);
-  tmp1 = vbi - phi;
-  tmp2 = factor1 * tmp;
-  T_0 = -0.5 * dvt1w * weff * leff / tmp2;
+  tmp = std::sqrt(c.Xdep0);
+  tmp1 = c.vbi - c.phi;
+  tmp2 = c.factor1 * tmp;
+  T_0 = -0.5 * c.dvt1w * c.weff * c.leff / tmp2;
   T1 = T_0 > -34 ? std::exp(T_0) : 1.713908431e-15;
   T2 = T1 * (1 + 2 * T1);
-  T_0 = dvt0w * T2;
+  T_0 = c.dvt0w * T2;
   T2 = T_0 * tmp1;
-  T_0 = -0.5 * dvt1 * leff / tmp2;
+  T_0 = -0.5 * c.dvt1 * c.leff / tmp2;
   T1 = T_0 > -34 ? std::exp(T_0) : 1.713908431e-15;
   T3 = T1 * (1 + 2 * T1);
-  T3 = dvt0 * T3 * tmp1;
-  T4 = tox * phi / (weff + w0);
-  T_0 = std::sqrt(1 + nlx / leff);
-  T5 = k1ox * (T_0 - 1) * sqrtPhi + (kt1 + kt1l / leff) * (TRatio - 1);
-  tmp3 = TYPE * vth0 - T2 - T3 + k3 * T4 + T5;
-  vfbzb = tmp3 - phi - k1 * sqrtPhi;
+  T3 = c.dvt0 * T3 * tmp1;
+  T4 = c.tox * c.phi / (c.weff + c.w0);
+  T_0 = std::sqrt(1 + c.nlx / c.leff);
+  T5 = c.k1ox * (T_0 - 1) * c.sqrtPhi + (c.kt1 + c.kt1l / c.leff) * (TRatio - 1);
+  tmp3 = c.TYPE * c.vth0 - T2 - T3 + c.k3 * T4 + T5;
+  c.vfbzb = tmp3 - c.phi - c.k1 * c.sqrtPhi;
 
   // series conductances
-  drainConductance = rsh * nrd;
-  drainConductance = drainConductance > 0 ? 1 / drainConductance : 0;
-  sourceConductance = rsh * nrs;
-  sourceConductance = sourceConductance > 0 ? 1 / sourceConductance : 0;
+  c.drainConductance = rsh * nrd;
+  c.drainConductance = c.drainConductance > 0 ? 1 / c.drainConductance : 0;
+  c.sourceConductance = rsh * nrs;
+  c.sourceConductance = c.sourceConductance > 0 ? 1 / c.sourceConductance : 0;
   // without a positive RSH * NRD (NRS) the series resistance is absent: its two nodes are one,
   // and the evaluation stamps nothing across them
-  if (!(drainConductance > 0)) merge(drain, drainp);
-  if (!(sourceConductance > 0)) merge(source, sourcep);
+  if (!(c.drainConductance > 0)) merge(drain, drainp);
+  if (!(c.sourceConductance > 0)) merge(source, sourcep);
 
   // source and drain junctions
-  Nvtm = vtm * nj;
-  if (sourceArea <= 0 && sourcePerimeter <= 0)
-    SourceSatCurrent = 1e-14;
+  c.Nvtm = c.vtm * nj;
+  if (c.sourceArea <= 0 && c.sourcePerimeter <= 0)
+    c.SourceSatCurrent = 1e-14;
   else
-    SourceSatCurrent = sourceArea * JStemp + sourcePerimeter * JSWtemp;
-  if (SourceSatCurrent > 0 && IJTH > 0) {
-    vjsm = Nvtm * std::log(IJTH / SourceSatCurrent + 1);
-    if (VERSION == 3.24) IsEvjsm = SourceSatCurrent * std::exp(vjsm / Nvtm);
+    c.SourceSatCurrent = c.sourceArea * JStemp + c.sourcePerimeter * JSWtemp;
+  if (c.SourceSatCurrent > 0 && c.IJTH > 0) {
+    c.vjsm = c.Nvtm * std::log(c.IJTH / c.SourceSatCurrent + 1);
+    if (c.VERSION == 3.24) c.IsEvjsm = c.SourceSatCurrent * std::exp(c.vjsm / c.Nvtm);
   }
-  if (drainArea <= 0 && drainPerimeter <= 0)
-    DrainSatCurrent = 1e-14;
+  if (c.drainArea <= 0 && c.drainPerimeter <= 0)
+    c.DrainSatCurrent = 1e-14;
   else
-    DrainSatCurrent = drainArea * JStemp + drainPerimeter * JSWtemp;
-  if (DrainSatCurrent > 0 && IJTH > 0) {
-    vjdm = Nvtm * std::log(IJTH / DrainSatCurrent + 1);
-    if (VERSION == 3.24) IsEvjdm = DrainSatCurrent * std::exp(vjdm / Nvtm);
+    c.DrainSatCurrent = c.drainArea * JStemp + c.drainPerimeter * JSWtemp;
+  if (c.DrainSatCurrent > 0 && c.IJTH > 0) {
+    c.vjdm = c.Nvtm * std::log(c.IJTH / c.DrainSatCurrent + 1);
+    if (c.VERSION == 3.24) c.IsEvjdm = c.DrainSatCurrent * std::exp(c.vjdm / c.Nvtm);
   }
 
   reportStale = true;
   // The evaluation cannot work from a field without a finite value. The one named is the first
   // model quantity that has none; the scratch values (T_0 to T5, tmp to tmp3) only carry it.
-  auto scratch = [](const char* name) {
-    return (name[0] == 'T' && (name[1] == '_' || (name[1] >= '1' && name[1] <= '5'))) ||
-           std::strncmp(name, "tmp", 3) == 0;
-  };
   const field* none = nullptr;
   for (const field& f : fields)
-    if (!std::isfinite(this->*f.value) && (!none || (scratch(none->name) && !scratch(f.name))))
-      none = &f;
+    if (!std::isfinite(f.of(*this)) && (!none || (none->scratch && !f.scratch))) none = &f;
   if (none)
     cannotWork("the initial step leaves %s = %g without a finite value", none->name,
-               this->*none->value);
+               none->of(*this));
   junctionCapacitances();
   refuseUnworkable();
   evaluationConstants();
+  shareCard();
 }
 
 // Each product as the evaluation writes it, so that its value is the one the evaluation would
 // form itself.
 void bsim3v34::evaluationConstants() {
-  k.tempRatio = Temp / tnom - 1;
-  k.sqrtNlx = std::sqrt(1 + nlx / leff);
-  k.lateralShift = k1ox * (k.sqrtNlx - 1) * sqrtPhi;
-  k.kt1Leff = kt1 + kt1l / leff;
-  k.narrowFactor = tox * phi / (weff + w0);
-  k.dvt1Leff = -0.5 * dvt1 * leff;
-  k.dvt1wWeffLeff = -0.5 * dvt1w * weff * leff;
-  k.V0 = vbi - phi;
-  k.vth0Shift = TYPE * vth0 - k1 * sqrtPhi;
-  k.nfactorEps = nfactor * 1.03594e-10;
-  k.subthresholdScale = vtm * cdep0 / cox;
-  k.overdriveScale = -cox / (vtm * cdep0);
-  k.depletion = 1.6597727086e-23 * ngate / (cox * cox);
-  k.bWidth = weff + b1;
-  k.b0Width = b0 / k.bWidth;
-  k.agsA0 = ags * a0;
-  k.pscbeLitl = pscbe1 * litl;
-  k.pscbeOnset = pscbe1 * litl / 34;
-  k.isubFactor = alpha0 + alpha1 * leff;
-  k.isubLeff = k.isubFactor / leff;
-  k.isubOnset = beta0 / 34;
-  k.CoxWL = cox * weffCV * leffCV;
-  k.flickerScale = cox * leff * leff;
-  k.thermalScale = leff * leff;
-  k.twoVoff = 2 * voff;
-  k.halfK1ox = 0.5 * k1ox;
-  k.twoVsat = 2 * vsattemp;
-  k.fourDelta = 4 * delta;
+  card& c = held->values;
+  products& k = c.k;
+  k.tempRatio = c.Temp / c.tnom - 1;
+  k.sqrtNlx = std::sqrt(1 + c.nlx / c.leff);
+  k.lateralShift = c.k1ox * (k.sqrtNlx - 1) * c.sqrtPhi;
+  k.kt1Leff = c.kt1 + c.kt1l / c.leff;
+  k.narrowFactor = c.tox * c.phi / (c.weff + c.w0);
+  k.dvt1Leff = -0.5 * c.dvt1 * c.leff;
+  k.dvt1wWeffLeff = -0.5 * c.dvt1w * c.weff * c.leff;
+  k.V0 = c.vbi - c.phi;
+  k.vth0Shift = c.TYPE * c.vth0 - c.k1 * c.sqrtPhi;
+  k.nfactorEps = c.nfactor * 1.03594e-10;
+  k.subthresholdScale = c.vtm * c.cdep0 / c.cox;
+  k.overdriveScale = -c.cox / (c.vtm * c.cdep0);
+  k.depletion = 1.6597727086e-23 * c.ngate / (c.cox * c.cox);
+  k.bWidth = c.weff + c.b1;
+  k.b0Width = c.b0 / k.bWidth;
+  k.agsA0 = c.ags * c.a0;
+  k.pscbeLitl = c.pscbe1 * c.litl;
+  k.pscbeOnset = c.pscbe1 * c.litl / 34;
+  k.isubFactor = c.alpha0 + c.alpha1 * c.leff;
+  k.isubLeff = k.isubFactor / c.leff;
+  k.isubOnset = c.beta0 / 34;
+  k.CoxWL = c.cox * c.weffCV * c.leffCV;
+  k.flickerScale = c.cox * c.leff * c.leff;
+  k.thermalScale = c.leff * c.leff;
+  k.twoVoff = 2 * c.voff;
+  k.halfK1ox = 0.5 * c.k1ox;
+  k.twoVsat = 2 * c.vsattemp;
+  k.fourDelta = 4 * c.delta;
   // the charge centroid of CAPMOD 3
-  k.vfbzbTerm = 0.08 * vfbzb;
-  k.Tox = 100000000 * tox;
+  k.vfbzbTerm = 0.08 * c.vfbzb;
+  k.Tox = 100000000 * c.tox;
   k.Tox2 = k.Tox + k.Tox;
-  k.milliTox = 0.001 * tox;
-  k.centroidTerm = 4 * k.milliTox * ldeb;
-  k.DenomiCV = k1ox <= 0 ? 0.25 * moin * vtm : moin * vtm * k1ox * k1ox;
-  k.deltaPhiShift = k1ox <= 0 ? 0.5 * sqrtPhi : k1ox * sqrtPhi;
+  k.milliTox = 0.001 * c.tox;
+  k.centroidTerm = 4 * k.milliTox * c.ldeb;
+  k.DenomiCV = c.k1ox <= 0 ? 0.25 * c.moin * c.vtm : c.moin * c.vtm * c.k1ox * c.k1ox;
+  k.deltaPhiShift = c.k1ox <= 0 ? 0.5 * c.sqrtPhi : c.k1ox * c.sqrtPhi;
   // the thermal noise densities
-  k.fourKBT = fourKB * Temp;
-  k.sourceNoise = std::fabs(k.fourKBT * sourceConductance);
-  k.drainNoise = std::fabs(k.fourKBT * drainConductance);
-  // DVT0W = 0 with a factor of at most 1 (-0.5 DVT1W weff leff / ltw <= 0) and a finite V0
-  k.noNarrowWidthShift = dvt0w == 0 && k.dvt1wWeffLeff <= 0 && std::isfinite(k.V0);
+  k.fourKBT = fourKB * c.Temp;
+  k.sourceNoise = std::fabs(k.fourKBT * c.sourceConductance);
+  k.drainNoise = std::fabs(k.fourKBT * c.drainConductance);
 }
 
 // Zero-bias capacitances of the bottom, sidewall and gate-edge parts of both junctions (the
 // temperature-scaled ones for VERSION 3.24), and the critical voltages of their Newton limiting.
 void bsim3v34::junctionCapacitances() {
-  const bool v324 = VERSION == 3.24;
-  const double CA = v324 ? unitAreaTempJctCap : unitAreaJctCap;
-  const double CS = v324 ? unitLengthSidewallTempJctCap : unitLengthSidewallJctCap;
-  const double CG = v324 ? unitLengthGateSidewallTempJctCap : unitLengthGateSidewallJctCap;
-  czbd = CA * drainArea;
-  czbs = CA * sourceArea;
-  if (drainPerimeter < weff) {
-    czbdswg = CG * drainPerimeter;
-    czbdsw = 0;
+  card& c = held->values;
+  const bool v324 = c.VERSION == 3.24;
+  const double CA = v324 ? c.unitAreaTempJctCap : c.unitAreaJctCap;
+  const double CS = v324 ? c.unitLengthSidewallTempJctCap : c.unitLengthSidewallJctCap;
+  const double CG = v324 ? c.unitLengthGateSidewallTempJctCap : c.unitLengthGateSidewallJctCap;
+  c.czbd = CA * c.drainArea;
+  c.czbs = CA * c.sourceArea;
+  if (c.drainPerimeter < c.weff) {
+    c.czbdswg = CG * c.drainPerimeter;
+    c.czbdsw = 0;
   } else {
-    czbdsw = CS * (drainPerimeter - weff);
-    czbdswg = CG * weff;
+    c.czbdsw = CS * (c.drainPerimeter - c.weff);
+    c.czbdswg = CG * c.weff;
   }
-  if (sourcePerimeter < weff) {
-    czbsswg = CG * sourcePerimeter;
-    czbssw = 0;
+  if (c.sourcePerimeter < c.weff) {
+    c.czbsswg = CG * c.sourcePerimeter;
+    c.czbssw = 0;
   } else {
-    czbssw = CS * (sourcePerimeter - weff);
-    czbsswg = CG * weff;
+    c.czbssw = CS * (c.sourcePerimeter - c.weff);
+    c.czbsswg = CG * c.weff;
   }
-  auto critical = [this](double Is) {
-    return Is > 0 ? Nvtm * std::log(Nvtm / (std::sqrt(2.0) * Is)) : 0.0;
+  auto critical = [&c](double Is) {
+    return Is > 0 ? c.Nvtm * std::log(c.Nvtm / (std::sqrt(2.0) * Is)) : 0.0;
   };
-  junctionParts(sourceCaps, czbs, czbssw, czbsswg);
-  junctionParts(drainCaps, czbd, czbdsw, czbdswg);
-  vcritS = critical(SourceSatCurrent);
-  vcritD = critical(DrainSatCurrent);
-  lastVon = TYPE * vth0;
+  junctionParts(c.sourceCaps, c.czbs, c.czbssw, c.czbsswg);
+  junctionParts(c.drainCaps, c.czbd, c.czbdsw, c.czbdswg);
+  c.vcritS = critical(c.SourceSatCurrent);
+  c.vcritD = critical(c.DrainSatCurrent);
+  lastVon = c.TYPE * c.vth0;
   lastVbd = lastVgs = lastVds = 0;
 }
 
-void bsim3v34::junctionParts(junctionCaps& j, double cz, double czsw, double czswg) const {
+void bsim3v34::junctionParts(junctionCaps& j, double cz, double czsw, double czswg) {
+  const card& c = held->values;
   j.sum = cz + czsw + czswg;
-  j.slope = cz * bulkJctBotGradingCoeff / PhiB + czsw * bulkJctSideGradingCoeff / PhiBSW +
-            czswg * bulkJctGateSideGradingCoeff / PhiBSWG;
-  const junctionPart all[] = {{cz, PhiB, bulkJctBotGradingCoeff, 0, 0, false},
-                              {czsw, PhiBSW, bulkJctSideGradingCoeff, 0, 0, false},
-                              {czswg, PhiBSWG, bulkJctGateSideGradingCoeff, 0, 0, false}};
+  j.slope = cz * c.bulkJctBotGradingCoeff / c.PhiB + czsw * c.bulkJctSideGradingCoeff / c.PhiBSW +
+            czswg * c.bulkJctGateSideGradingCoeff / c.PhiBSWG;
+  const junctionPart all[] = {{cz, c.PhiB, c.bulkJctBotGradingCoeff, 0, 0},
+                              {czsw, c.PhiBSW, c.bulkJctSideGradingCoeff, 0, 0},
+                              {czswg, c.PhiBSWG, c.bulkJctGateSideGradingCoeff, 0, 0}};
   j.parts = 0;
   const junctionPart* last = nullptr;
   for (const junctionPart& p : all) {
@@ -571,8 +574,9 @@ void bsim3v34::junctionParts(junctionCaps& j, double cz, double czsw, double czs
     q = p;
     q.PhiCz = p.Phi * p.cz;
     q.oneMinusM = 1 - p.M;
-    q.shared = last && p.Phi == last->Phi && p.M == last->M;
-    if (!q.shared) last = &p;
+    const bool shared = last && p.Phi == last->Phi && p.M == last->M;
+    j.shared[j.parts - 1] = shared;
+    if (!shared) last = &p;
   }
 }
 
@@ -580,73 +584,76 @@ void bsim3v34::junctionParts(junctionCaps& j, double cz, double czsw, double czs
 // charges divide by CKAPPA, a reverse-biased junction part by 1 - its grading coefficient, the
 // gate overdrive of the charges by NOFF.
 void bsim3v34::refuseUnworkable() {
-  if (CAPMOD != 0 && ckappa <= 0)
+  const card& c = held->values;
+  if (c.CAPMOD != 0 && c.ckappa <= 0)
     cannotWork("CKAPPA = %g is not positive: the gate overlap charges of CAPMOD %g have no value",
-               ckappa, CAPMOD);
+               c.ckappa, c.CAPMOD);
   struct part {
     const char* name;
     double M, cs, cd;
   };
-  const part parts[] = {{"MJ", bulkJctBotGradingCoeff, czbs, czbd},
-                        {"MJSW", bulkJctSideGradingCoeff, czbssw, czbdsw},
-                        {"MJSWG", bulkJctGateSideGradingCoeff, czbsswg, czbdswg}};
+  const part parts[] = {{"MJ", c.bulkJctBotGradingCoeff, c.czbs, c.czbd},
+                        {"MJSW", c.bulkJctSideGradingCoeff, c.czbssw, c.czbdsw},
+                        {"MJSWG", c.bulkJctGateSideGradingCoeff, c.czbsswg, c.czbdswg}};
   for (const part& j : parts)
     if (j.M == 1 && (j.cs > 0 || j.cd > 0))
       cannotWork("%s = 1 with a positive junction capacitance: the reverse-biased junction "
                  "charge has no value",
                  j.name);
-  if (noff_param == 0 && XPART >= 0 && (CAPMOD == 1 || CAPMOD == 2 || CAPMOD == 3))
-    cannotWork("NOFF = 0: the gate overdrive of the charges of CAPMOD %g has no value", CAPMOD);
+  if (c.noff_param == 0 && c.XPART >= 0 && (c.CAPMOD == 1 || c.CAPMOD == 2 || c.CAPMOD == 3))
+    cannotWork("NOFF = 0: the gate overdrive of the charges of CAPMOD %g has no value", c.CAPMOD);
 }
 
 // The checks after binning and the temperature dependence, and with PARAMCHK = 1 the warnings
 // that follow them; some clamp. A failed fatal check ends the process after all of them.
 void bsim3v34::checkParameters(double npeak, double nsub, double dsub, double drout, double clc,
                                double rdsw, double pdibl1, double pdibl2) {
+  card& c = held->values;
   fatalSeen = false;
-  if (nlx < -leff) fatal("Fatal: Nlx = %g is less than -Leff.", nlx);
-  if (tox <= 0) fatal("Fatal: Tox = %g is not positive.", tox);
-  if (TOXM <= 0) fatal("Fatal: Toxm = %g is not positive.", TOXM);
+  if (c.nlx < -c.leff) fatal("Fatal: Nlx = %g is less than -Leff.", c.nlx);
+  if (c.tox <= 0) fatal("Fatal: Tox = %g is not positive.", c.tox);
+  if (c.TOXM <= 0) fatal("Fatal: Toxm = %g is not positive.", c.TOXM);
   if (npeak <= 0) fatal("Fatal: Nch = %g is not positive.", npeak);
   if (nsub <= 0) fatal("Fatal: Nsub = %g is not positive.", nsub);
-  if (ngate < 0) fatal("Fatal: Ngate = %g Ngate is not positive.", ngate);
-  if (ngate > 1e25) fatal("Fatal: Ngate = %g Ngate is too high", ngate);
-  if (xj <= 0) fatal("Fatal: Xj = %g is not positive.", xj);
-  if (dvt1 < 0) fatal("Fatal: Dvt1 = %g is negative.", dvt1);
-  if (dvt1w < 0) fatal("Fatal: Dvt1w = %g is negative.", dvt1w);
-  if (w0 == -weff) fatal("Fatal: (W0 + Weff) = 0 causing divided-by-zero.");
+  if (c.ngate < 0) fatal("Fatal: Ngate = %g Ngate is not positive.", c.ngate);
+  if (c.ngate > 1e25) fatal("Fatal: Ngate = %g Ngate is too high", c.ngate);
+  if (c.xj <= 0) fatal("Fatal: Xj = %g is not positive.", c.xj);
+  if (c.dvt1 < 0) fatal("Fatal: Dvt1 = %g is negative.", c.dvt1);
+  if (c.dvt1w < 0) fatal("Fatal: Dvt1w = %g is negative.", c.dvt1w);
+  if (c.w0 == -c.weff) fatal("Fatal: (W0 + Weff) = 0 causing divided-by-zero.");
   if (dsub < 0) fatal("Fatal: Dsub = %g is negative.", dsub);
-  if (b1 == -weff) fatal("Fatal: (B1 + Weff) = 0 causing divided-by-zero.");
-  if (u0temp <= 0) fatal("Fatal: u0 at current temperature = %g is not positive.", u0temp);
-  if (delta < 0) fatal("Fatal: Delta = %g is less than zero.", delta);
-  if (vsattemp <= 0) fatal("Fatal: Vsat at current temperature = %g is not positive.", vsattemp);
-  if (pclm <= 0) fatal("Fatal: Pclm = %g is not positive.", pclm);
+  if (c.b1 == -c.weff) fatal("Fatal: (B1 + Weff) = 0 causing divided-by-zero.");
+  if (c.u0temp <= 0) fatal("Fatal: u0 at current temperature = %g is not positive.", c.u0temp);
+  if (c.delta < 0) fatal("Fatal: Delta = %g is less than zero.", c.delta);
+  if (c.vsattemp <= 0)
+    fatal("Fatal: Vsat at current temperature = %g is not positive.", c.vsattemp);
+  if (c.pclm <= 0) fatal("Fatal: Pclm = %g is not positive.", c.pclm);
   if (drout < 0) fatal("Fatal: Drout = %g is negative.", drout);
-  if (pscbe2 <= 0) message("Warning: Pscbe2 = %g is not positive.", pscbe2);
-  if (unitLengthSidewallJctCap > 0 || unitLengthGateSidewallJctCap > 0) {
-    if (drainPerimeter < weff) message("Warning: Pd = %g is less than W.", drainPerimeter);
-    if (sourcePerimeter < weff) message("Warning: Ps = %g is less than W.", sourcePerimeter);
+  if (c.pscbe2 <= 0) message("Warning: Pscbe2 = %g is not positive.", c.pscbe2);
+  if (c.unitLengthSidewallJctCap > 0 || c.unitLengthGateSidewallJctCap > 0) {
+    if (c.drainPerimeter < c.weff) message("Warning: Pd = %g is less than W.", c.drainPerimeter);
+    if (c.sourcePerimeter < c.weff) message("Warning: Ps = %g is less than W.", c.sourcePerimeter);
   }
-  if (noff_param < 0.1) message("Warning: Noff = %g is too small.", noff_param);
-  if (noff_param > 4) message("Warning: Noff = %g is too large.", noff_param);
-  if (voffcv_param < -0.5) message("Warning: Voffcv = %g is too small.", voffcv_param);
-  if (voffcv_param > 0.5) message("Warning: Voffcv = %g is too large.", voffcv_param);
-  if (IJTH < 0) fatal("Fatal: Ijth = %g cannot be negative.", IJTH);
+  if (c.noff_param < 0.1) message("Warning: Noff = %g is too small.", c.noff_param);
+  if (c.noff_param > 4) message("Warning: Noff = %g is too large.", c.noff_param);
+  if (c.voffcv_param < -0.5) message("Warning: Voffcv = %g is too small.", c.voffcv_param);
+  if (c.voffcv_param > 0.5) message("Warning: Voffcv = %g is too large.", c.voffcv_param);
+  if (c.IJTH < 0) fatal("Fatal: Ijth = %g cannot be negative.", c.IJTH);
   if (clc < 0) fatal("Fatal: Clc = %g is negative.", clc);
-  if (moin < 5) message("Warning: Moin = %g is too small.", moin);
-  if (moin > 25) message("Warning: Moin = %g is too large.", moin);
-  if (VERSION != 3.24 || CAPMOD == 3) {
-    if (acde < 0.4) message("Warning: Acde = %g is too small.", acde);
-    if (acde > 1.6) message("Warning: Acde = %g is too large.", acde);
+  if (c.moin < 5) message("Warning: Moin = %g is too small.", c.moin);
+  if (c.moin > 25) message("Warning: Moin = %g is too large.", c.moin);
+  if (c.VERSION != 3.24 || c.CAPMOD == 3) {
+    if (c.acde < 0.4) message("Warning: Acde = %g is too small.", c.acde);
+    if (c.acde > 1.6) message("Warning: Acde = %g is too large.", c.acde);
   }
 
-  if (PARAMCHK == 1) {
-    if (leff <= 5e-8) message("Warning: Leff = %g may be too small.", leff);
-    if (leffCV <= 5e-8) message("Warning: Leff for CV = %g may be too small.", leffCV);
-    if (weff <= 1e-7) message("Warning: Weff = %g may be too small.", weff);
-    if (weffCV <= 1e-7) message("Warning: Weff for CV = %g may be too small.", weffCV);
-    if (nlx < 0) message("Warning: Nlx = %g is negative.", nlx);
-    if (tox < 1e-9) message("Warning: Tox = %g is less than 10A.", tox);
+  if (c.PARAMCHK == 1) {
+    if (c.leff <= 5e-8) message("Warning: Leff = %g may be too small.", c.leff);
+    if (c.leffCV <= 5e-8) message("Warning: Leff for CV = %g may be too small.", c.leffCV);
+    if (c.weff <= 1e-7) message("Warning: Weff = %g may be too small.", c.weff);
+    if (c.weffCV <= 1e-7) message("Warning: Weff for CV = %g may be too small.", c.weffCV);
+    if (c.nlx < 0) message("Warning: Nlx = %g is negative.", c.nlx);
+    if (c.tox < 1e-9) message("Warning: Tox = %g is less than 10A.", c.tox);
     if (npeak <= 1e15)
       message("Warning: Nch = %g may be too small.", npeak);
     else if (npeak >= 1e21)
@@ -655,47 +662,47 @@ void bsim3v34::checkParameters(double npeak, double nsub, double dsub, double dr
       message("Warning: Nsub = %g may be too small.", nsub);
     else if (nsub >= 1e21)
       message("Warning: Nsub = %g may be too large.", nsub);
-    if (ngate > 0 && ngate <= 1e18)
-      message("Warning: Ngate = %g is less than 1.E18cm^-3.", ngate);
-    if (dvt0 < 0) message("Warning: Dvt0 = %g is negative.", dvt0);
-    if (std::fabs(1e-6 / (w0 + weff)) > 10) message("Warning: (W0 + Weff) may be too small.");
-    if (nfactor < 0) message("Warning: Nfactor = %g is negative.", nfactor);
-    if (cdsc < 0) message("Warning: Cdsc = %g is negative.", cdsc);
-    if (cdscd < 0) message("Warning: Cdscd = %g is negative.", cdscd);
-    if (eta0 < 0) message("Warning: Eta0 = %g is negative.", eta0);
-    if (std::fabs(1e-6 / (b1 + weff)) > 10) message("Warning: (B1 + Weff) may be too small.");
-    if (a2 < 0.01) {
-      message("Warning: A2 = %g is too small. Set to 0.01.", a2);
-      a2 = 0.01;
-    } else if (a2 > 1) {
-      message("Warning: A2 = %g is larger than 1. A2 is set to 1 and A1 is set to 0.", a2);
-      a2 = 1;
-      a1 = 0;
+    if (c.ngate > 0 && c.ngate <= 1e18)
+      message("Warning: Ngate = %g is less than 1.E18cm^-3.", c.ngate);
+    if (c.dvt0 < 0) message("Warning: Dvt0 = %g is negative.", c.dvt0);
+    if (std::fabs(1e-6 / (c.w0 + c.weff)) > 10) message("Warning: (W0 + Weff) may be too small.");
+    if (c.nfactor < 0) message("Warning: Nfactor = %g is negative.", c.nfactor);
+    if (c.cdsc < 0) message("Warning: Cdsc = %g is negative.", c.cdsc);
+    if (c.cdscd < 0) message("Warning: Cdscd = %g is negative.", c.cdscd);
+    if (c.eta0 < 0) message("Warning: Eta0 = %g is negative.", c.eta0);
+    if (std::fabs(1e-6 / (c.b1 + c.weff)) > 10) message("Warning: (B1 + Weff) may be too small.");
+    if (c.a2 < 0.01) {
+      message("Warning: A2 = %g is too small. Set to 0.01.", c.a2);
+      c.a2 = 0.01;
+    } else if (c.a2 > 1) {
+      message("Warning: A2 = %g is larger than 1. A2 is set to 1 and A1 is set to 0.", c.a2);
+      c.a2 = 1;
+      c.a1 = 0;
     }
     if (rdsw < 0) {
       message("Warning: Rdsw = %g is negative. Set to zero.", rdsw);
       rdsw = 0;
-      rds0 = 0;
-    } else if (rds0 > 0 && rds0 < 0.001) {
+      c.rds0 = 0;
+    } else if (c.rds0 > 0 && c.rds0 < 0.001) {
       message("Warning: Rds at current temperature = %g is less than 0.001 ohm. Set to zero.",
-              rds0);
-      rds0 = 0;
+              c.rds0);
+      c.rds0 = 0;
     }
-    if (vsattemp < 1000)
-      message("Warning: Vsat at current temperature = %g may be too small.", vsattemp);
+    if (c.vsattemp < 1000)
+      message("Warning: Vsat at current temperature = %g may be too small.", c.vsattemp);
     if (pdibl1 < 0) message("Warning: Pdibl1 = %g is negative.", pdibl1);
     if (pdibl2 < 0) message("Warning: Pdibl2 = %g is negative.", pdibl2);
-    if (cgdo_param < 0) {
-      message("Warning: cgdo = %g is negative. Set to zero.", cgdo_param);
-      cgdo_param = 0;
+    if (c.cgdo_param < 0) {
+      message("Warning: cgdo = %g is negative. Set to zero.", c.cgdo_param);
+      c.cgdo_param = 0;
     }
-    if (cgso_param < 0) {
-      message("Warning: cgso = %g is negative. Set to zero.", cgso_param);
-      cgso_param = 0;
+    if (c.cgso_param < 0) {
+      message("Warning: cgso = %g is negative. Set to zero.", c.cgso_param);
+      c.cgso_param = 0;
     }
-    if (cgbo_param < 0) {
-      message("Warning: cgbo = %g is negative. Set to zero.", cgbo_param);
-      cgbo_param = 0;
+    if (c.cgbo_param < 0) {
+      message("Warning: cgbo = %g is negative. Set to zero.", c.cgbo_param);
+      c.cgbo_param = 0;
     }
   }
   if (fatalSeen) terminate(1);
