@@ -217,8 +217,8 @@ TEST(Bsim3Report, AfterDcAndAcAnalyses) {
 }
 
 // Each small-signal matrix records the fields as the last set-up and evaluation left them, also
-// through the entries kept from the first report; something else added to the table makes the
-// report find its entries anew.
+// through the slots of the first report; something else added to the table makes the report
+// find its entries anew.
 TEST(Bsim3Report, EveryFrequencyRecordsTheLatestFields) {
   setup<bsim3v34nMOS> s;
   bsim3v34& m = *s.m;
