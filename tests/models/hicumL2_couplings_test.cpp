@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include "analyses/transient.h"
 #include "models/hicum/hic2_full.h"
 #include "models/hicum/hicumL2V2p1.h"
 #include "models/hicum/hicumL2V2p23.h"
@@ -31,7 +30,6 @@ using tevo::hicumL2V2p31n;
 
 template <class M> void checkLevel2Couplings() {
   SCOPED_TRACE(M::definition()->type);
-  constexpr int gnd = tevo::modelframe::gnd;
   constexpr int n = hicumL2::nodeCount<M>();
   enum { c = M::c, b = M::b, e = M::e, s = M::s, bi = M::bi, ei = M::ei, si = M::si };
   // no branch ties these, whatever is given
@@ -71,44 +69,7 @@ template <class M> void checkLevel2Couplings() {
           }
         };
 
-        m = make<M>(given);
-        m->initDC();
-        tevo_test::setVoltages(*m, v);
-        m->calcDC();
-        ASSERT_FALSE(m->evaluationFailed());
-        for (int i = 0; i < n; i++)
-          for (int j = 0; j < n; j++) check("DC", i, j, m->getY(i, j));
-        m->calcAC(1e9);
-        const tevo::matrix cy = m->calcMatrixCy(1e3);
-        for (int i = 0; i < n; i++)
-          for (int j = 0; j < n; j++) {
-            check("AC", i, j, m->getY(i, j));
-            check("noise", i, j, cy(i, j));
-          }
-
-        m = make<M>(given);
-        m->initTR();
-        m->initStates();
-        tevo::transient::setIntegrationMethod(m.get(), tevo::transient::INTEGRATOR_TRAPEZOIDAL);
-        double coefficients[] = {2.0e9, -1.0, 0.0, 0.0};
-        m->setCoefficients(coefficients);
-        for (int k = 0; k < m->getStates(); k++) m->fillState(k, 0.0);
-        tevo_test::setVoltages(*m, v);
-        m->calcTR(0);
-        ASSERT_FALSE(m->evaluationFailed());
-        for (int i = 0; i < n; i++)
-          for (int j = 0; j < n; j++) check("transient", i, j, m->getY(i, j));
-        const tevo::modelframe::shape& layout = m->modelShape();
-        for (int k = 0; k < layout.ncharges; k++) {
-          const int qa = layout.charges[k].a, qb = layout.charges[k].b;
-          for (int p = 0; p < layout.nprobes; p++) {
-            const int x = layout.probes[p].x, y = layout.probes[p].y;
-            const double cap = m->capacitance(qa, qb == gnd ? qa : qb, x, y == gnd ? x : y);
-            for (int a : {qa, qb})
-              for (int z : {x, y})
-                if (a != gnd && z != gnd) check("capacitance", a, z, cap);
-          }
-        }
+        ASSERT_TRUE(eachStamp(m, given, v, n, check));
         for (const auto& ij : never)
           EXPECT_FALSE(m->coupled(ij.first, ij.second) || m->coupled(ij.second, ij.first))
               << "joined: " << ij.first << ", " << ij.second;

@@ -16,9 +16,71 @@
 
 #include <gtest/gtest.h>
 
+#include "analyses/transient.h"
 #include "circuit/node.h"
 #include "data/matrix.h"
 #include "models_support.h"
+
+namespace models_test {
+
+// Every entry an instance of M with the given parameters writes at the node voltages v (n
+// nodes), handed to check(what, i, j, value) with the instance in m: Y of DC with the charges of
+// the small-signal stages, then Y of AC at 1 GHz and the noise matrix at 1 kHz at that point;
+// then, from a fresh instance, Y of a transient step from rest and each capacitance of a
+// declared charge by a probe (m keeps that instance). False, after a failure, where an
+// evaluation fails.
+template <class M, class Check>
+bool eachStamp(std::unique_ptr<M>& m, const std::vector<prop>& given, const values& v, int n,
+               Check check) {
+  constexpr int gnd = tevo::modelframe::gnd;
+  m = make<M>(given);
+  m->initDC();
+  tevo_test::setVoltages(*m, v);
+  m->calcDC();
+  if (m->evaluationFailed()) {
+    ADD_FAILURE() << "the DC evaluation failed";
+    return false;
+  }
+  for (int i = 0; i < n; i++)
+    for (int j = 0; j < n; j++) check("DC", i, j, m->getY(i, j));
+  m->calcAC(1e9);
+  const tevo::matrix cy = m->calcMatrixCy(1e3);
+  for (int i = 0; i < n; i++)
+    for (int j = 0; j < n; j++) {
+      check("AC", i, j, m->getY(i, j));
+      check("noise", i, j, cy(i, j));
+    }
+
+  m = make<M>(given);
+  m->initTR();
+  m->initStates();
+  tevo::transient::setIntegrationMethod(m.get(), tevo::transient::INTEGRATOR_TRAPEZOIDAL);
+  double coefficients[] = {2.0e9, -1.0, 0.0, 0.0};
+  m->setCoefficients(coefficients);
+  for (int k = 0; k < m->getStates(); k++) m->fillState(k, 0.0);
+  tevo_test::setVoltages(*m, v);
+  m->calcTR(0);
+  if (m->evaluationFailed()) {
+    ADD_FAILURE() << "the transient evaluation failed";
+    return false;
+  }
+  for (int i = 0; i < n; i++)
+    for (int j = 0; j < n; j++) check("transient", i, j, m->getY(i, j));
+  const tevo::modelframe::shape& layout = m->modelShape();
+  for (int k = 0; k < layout.ncharges; k++) {
+    const int qa = layout.charges[k].a, qb = layout.charges[k].b;
+    for (int p = 0; p < layout.nprobes; p++) {
+      const int x = layout.probes[p].x, y = layout.probes[p].y;
+      const double cap = m->capacitance(qa, qb == gnd ? qa : qb, x, y == gnd ? x : y);
+      for (int a : {qa, qb})
+        for (int z : {x, y})
+          if (a != gnd && z != gnd) check("capacitance", a, z, cap);
+    }
+  }
+  return true;
+}
+
+} // namespace models_test
 
 namespace models_test::hicumL0 {
 

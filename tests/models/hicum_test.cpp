@@ -525,7 +525,6 @@ TEST(Hicum, ChosenValuesAreLimits) {
 // that no branch ever ties apart.
 template <class M> void checkCouplings() {
   SCOPED_TRACE(M::definition()->type);
-  constexpr int gnd = tevo::modelframe::gnd;
   enum { c = M::c, b = M::b, e = M::e, s = M::s, t = M::t, ci = M::ci, bi = M::bi, ei = M::ei };
   using pairs = std::vector<std::pair<int, int>>;
   const pairs never = {{c, b}, {c, e}, {c, s}, {c, bi}, {c, ei}, {e, s},
@@ -611,46 +610,8 @@ template <class M> void checkCouplings() {
             carried[j][i] += std::abs(y);
           };
 
-          // DC with the charges of the small-signal stages, then AC and noise at its point
-          m = make<M>(given);
-          m->initDC();
-          tevo_test::setVoltages(*m, v);
-          m->calcDC();
-          ASSERT_FALSE(m->evaluationFailed());
-          for (int i = 0; i < 8; i++)
-            for (int j = 0; j < 8; j++) check("DC", i, j, m->getY(i, j));
-          m->calcAC(1e9);
-          const tevo::matrix cy = m->calcMatrixCy(1e3);
-          for (int i = 0; i < 8; i++)
-            for (int j = 0; j < 8; j++) {
-              check("AC", i, j, m->getY(i, j));
-              check("noise", i, j, cy(i, j));
-            }
-
-          // a transient step from rest: the capacitances and their companion stamps
-          m = make<M>(given);
-          m->initTR();
-          m->initStates();
-          tevo::transient::setIntegrationMethod(m.get(), tevo::transient::INTEGRATOR_TRAPEZOIDAL);
-          double coefficients[] = {2.0e9, -1.0, 0.0, 0.0};
-          m->setCoefficients(coefficients);
-          for (int k = 0; k < m->getStates(); k++) m->fillState(k, 0.0);
-          tevo_test::setVoltages(*m, v);
-          m->calcTR(0);
-          ASSERT_FALSE(m->evaluationFailed());
-          for (int i = 0; i < 8; i++)
-            for (int j = 0; j < 8; j++) check("transient", i, j, m->getY(i, j));
-          const tevo::modelframe::shape& layout = m->modelShape();
-          for (int k = 0; k < layout.ncharges; k++) {
-            const int qa = layout.charges[k].a, qb = layout.charges[k].b;
-            for (int p = 0; p < layout.nprobes; p++) {
-              const int x = layout.probes[p].x, y = layout.probes[p].y;
-              const double cap = m->capacitance(qa, qb == gnd ? qa : qb, x, y == gnd ? x : y);
-              for (int a : {qa, qb})
-                for (int z : {x, y})
-                  if (a != gnd && z != gnd) check("capacitance", a, z, cap);
-            }
-          }
+          // DC with AC and noise at its point, a transient step with its capacitances
+          ASSERT_TRUE(eachStamp(m, given, v, 8, check));
 
           for (int i = 0; i < 8; i++)
             for (int j = 0; j < 8; j++)
