@@ -346,6 +346,20 @@ public:
   // looked for first at slot next, and next becomes the slot after it, so that a walk in that
   // order takes no look-up. None where the name is absent (next then stays).
   const property* findInOrder(const char* name, int& next) const;
+  // Where each name of a table (a model's parameters, each with its name) lies among the
+  // properties, -1 where absent: worked out once per set of names and kept in the plan, so that
+  // the objects given the same names in the same order (a model's instances) read their values
+  // by slot, comparing no names. The plan keeps the last few sets.
+  struct slotPlan {
+    struct entry {
+      unsigned long long names = 0;  // the set's serial
+      std::vector<int> slots;
+    };
+    entry kept[4];
+    int nextOut = 0;
+  };
+  template <class Table> const std::vector<int>& slotsOf(const Table& table, slotPlan& plan) const;
+  const property& propertyAt(int slot) const { return props.at(slot); }
   double getScaledProperty(const std::string& name) const;
   int getPropertyInteger(const std::string& name) const;
   const char* getPropertyString(const std::string& name) const;
@@ -371,6 +385,25 @@ private:
   std::string name;
   keyslots<property> props;
 };
+
+template <class Table>
+const std::vector<int>& object::slotsOf(const Table& table, slotPlan& plan) const {
+  const keyset* names = props.names();
+  const unsigned long long serial = names ? names->serial() : 0;
+  if (serial != 0)
+    for (const slotPlan::entry& e : plan.kept)
+      if (e.names == serial) return e.slots;
+  slotPlan::entry& e = plan.kept[plan.nextOut];
+  plan.nextOut = (plan.nextOut + 1) % 4;
+  e.names = serial;
+  e.slots.clear();
+  int next = 0;
+  for (const auto& row : table) {
+    const property* v = findInOrder(row.name, next);
+    e.slots.push_back(v ? (int)(v - &props.at(0)) : -1);
+  }
+  return e.slots;
+}
 
 } // namespace tevo
 

@@ -259,11 +259,10 @@ bsim3v34::~bsim3v34() { releaseCard(); }
 
 void bsim3v34::loadVariables() {
   card& c = freshCard();
-  int next = 0;  // the line gives them in table order: each is found where the last ended
-  for (const parameter<card>& q : parameters) {
-    const property* v = findInOrder(q.name, next);
-    c.*q.real = v ? v->getDouble() : 0.0;
-  }
+  static slotPlan plan;  // the slots of the instances' names (object::slotsOf)
+  const std::vector<int>& at = slotsOf(parameters, plan);
+  for (std::size_t i = 0; i < at.size(); i++)
+    c.*parameters[i].real = at[i] >= 0 ? propertyAt(at[i]).getDouble() : 0.0;
 }
 
 namespace {

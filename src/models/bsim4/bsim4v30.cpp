@@ -188,11 +188,10 @@ bsim4v30::bsim4v30(const shape& s, double channel, const layoutfunctions& functi
 }
 
 void bsim4v30::loadVariables() {
-  int next = 0;  // the line gives them in table order: each is found where the last ended
-  for (const parameter<bsim4v30>& q : parameters) {
-    const property* v = findInOrder(q.name, next);
-    this->*q.real = v ? v->getDouble() : 0.0;
-  }
+  static slotPlan plan;  // the slots of the instances' names (object::slotsOf)
+  const std::vector<int>& at = slotsOf(parameters, plan);
+  for (std::size_t i = 0; i < at.size(); i++)
+    this->*parameters[i].real = at[i] >= 0 ? propertyAt(at[i]).getDouble() : 0.0;
 }
 
 void bsim4v30::initTR() {

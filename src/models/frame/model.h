@@ -191,18 +191,25 @@ public:
   // Every property of the table into its member, in table order; then the optional ones that
   // have a member. A netlist line gives them in that order, so each is found where the last
   // one ended; an absent one reads 0.
+  // The slots come from the plan of the class's instances (object::slotsOf).
   void loadVariables() override {
     M& self = static_cast<M&>(*this);
-    int next = 0;
+    static object::slotPlan plan, optionPlan;
+    const std::vector<int>& at = this->slotsOf(M::parameters, plan);
+    std::size_t i = 0;
     for (const parameter<M>& p : M::parameters) {
-      const property* v = this->findInOrder(p.name, next);
+      const int slot = at[i++];
+      const property* v = slot >= 0 ? &this->propertyAt(slot) : nullptr;
       if (p.real)
         self.*p.real = v ? v->getDouble() : 0.0;
       else
         self.*p.integer = v ? v->getInteger() : 0;
     }
+    const std::vector<int>& options = this->slotsOf(M::options, optionPlan);
+    i = 0;
     for (const parameter<M>& p : M::options) {
-      const property* v = this->findInOrder(p.name, next);
+      const int slot = options[i++];
+      const property* v = slot >= 0 ? &this->propertyAt(slot) : nullptr;
       if (p.real)
         self.*p.real = v ? v->getDouble() : 0.0;
       else if (p.integer)
