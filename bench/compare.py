@@ -35,7 +35,9 @@ most 3 pairs and the 501-inverter ring one pair (about 45 s per program).
 
 --large adds the BSIM3 and BSIM4 chains and rings of 1,000 stages (1,001 in the rings), at most
 one pair each: a tevosim run of one took from 10 s to 2 minutes when they were written, ngspice's
-from a second to a minute (the ring's transient). The logic chain stays at 10 stages: ngspice
+from a second to a minute (the ring's transient); and the operating points of 10,000 BSIM3
+inverters side by side and of 10,000 HICUM level 2 stages, whose peak memory tells the cost of an
+instance. The logic chain stays at 10 stages: ngspice
 needs Gmin stepping for it from a zero start, and does not get the operating point of 100 stages
 within 20 minutes.
 
@@ -512,8 +514,9 @@ def main():
     p.add_argument('--cases', choices=('all', 'linear', 'devices'), default='all',
                    help='the linear circuits, the device circuits or both (default)')
     p.add_argument('--large', action='store_true',
-                   help='also the BSIM3 and BSIM4 chains and rings of 1,000 stages, one pair each '
-                        '(a run takes from a second to 2 minutes)')
+                   help='also the BSIM3 and BSIM4 chains and rings of 1,000 stages and the '
+                        '10,000 BSIM3 inverters and HICUM stages, one pair each (a run takes '
+                        'from a second to 2 minutes)')
     p.add_argument('--timeout', type=float, default=600,
                    help='seconds after which a run of a device circuit is stopped and counted '
                         'as failed (default 600)')

@@ -683,6 +683,18 @@ def hicum2_chain(model, table, version, given=None, stages=100, stop=2e-3, point
     return DeviceCase('transient', name, f'{stages} stages', tevo, spice, stop, check, runs=3)
 
 
+def hicum2_chain_op(stages):
+    """DC operating point: hicum2_chain's v2.31n chain (whose answers are ngspice's), without its
+    transient: every collector within 1 mV."""
+    c = hicum2_chain('hicumL2V2p31n', 'hicumL2V2p31n_parameters.cpp', 'v2.31n', hicum231_given(),
+                     stages)
+    tevo = c.tevo[:-1] + ['.DC:DC1']
+    spice = c.spice[:-2] + ['.op', '.end']
+    return DeviceCase('DC', 'HICUM L2 v2.31n chain (hicumL2V2p31n)', f'{stages:,} stages', tevo,
+                      spice, None, operating_point([f'c{i}' for i in range(1, stages + 1)], 1e-3,
+                                                   0.0), runs=runs_of(stages))
+
+
 def hicum231_given():
     """The parameters that the v2.31n chains give both programs: the v2.1 table's values of those
     the two tables share (v2.31n's own defaults have junction capacitances of 1e-20 F and no
@@ -787,7 +799,7 @@ def ring_stop(inverters):
 
 def cases(large=False):
     """Every device case; large: also the chains and rings of 1,000 stages, whose runs take
-    longer than half a minute."""
+    longer than half a minute, and the 10,000 inverters and HICUM stages."""
     yield bjt_chain()
     yield mos_ring(101, 45e-9)
     yield mos_ring(501, 120e-9)
@@ -839,3 +851,8 @@ def cases(large=False):
     # the logic chain at 10 stages only: ngspice does not find the operating point of 100 within
     # 20 minutes (its Gmin stepping), nor tevosim when this was written
     yield hicum2_cml(10)
+    # the cost of many instances: 20,000 BSIM3 devices of two parameter sets, 10,000 HICUM
+    # level 2 stages (a run of ngspice takes from 5 to 20 s)
+    if large:
+        yield bsim3_inverters(10000)
+        yield hicum2_chain_op(10000)
