@@ -178,7 +178,8 @@ void reset(generation& g) {
   g.pieces.clear();
 }
 
-void* line_take(std::size_t n) {
+// n bytes of the line's generation; zeroed where asked (records, not texts).
+void* line_take(std::size_t n, bool zeroed) {
   line_scratch& s = scratch();
   generation& g = s.gen[s.now];
   if (pieces_apart) {
@@ -199,7 +200,7 @@ void* line_take(std::size_t n) {
   }
   char* p = g.chunks[g.current].data + g.used;
   g.used += n;
-  std::memset(p, 0, n);
+  if (zeroed) std::memset(p, 0, n);
   return p;
 }
 
@@ -215,11 +216,12 @@ bool in_scratch(const void* piece) {
 
 } // namespace
 
-void* netlist_line_alloc(std::size_t size) { return line_take(size); }
+void* netlist_line_alloc(std::size_t size) { return line_take(size, true); }
 
 char* netlist_line_copy(const char* text, std::size_t n) {
-  char* kept = static_cast<char*>(line_take(n + 1));
+  char* kept = static_cast<char*>(line_take(n + 1, false));
   std::memcpy(kept, text, n);
+  kept[n] = '\0';
   return kept;
 }
 
