@@ -652,7 +652,7 @@ void BM_Bsim4InitModel(benchmark::State& state) {
   m->setName("M1");
   for (auto _ : state) {
     m->initModel();
-    benchmark::DoNotOptimize(m->vfbzb);
+    benchmark::DoNotOptimize(m->values().vfbzb);
   }
   state.counters["bytes"] = (double)(sizeof(tevo::bsim4v30nMOS) + m->storageSize());
 }
@@ -669,7 +669,7 @@ template <class M> void BM_Bsim4TransientEvaluation(benchmark::State& state) {
   m->setName("M1");
   m->initTR();
   m->trActive = 1;
-  const double t = m->TYPE;
+  const double t = m->values().TYPE;
   using b = tevo::bsim4v30;
   // drain, gate, source, bulk, drainp, sourcep, gatep, gatem, drainb, sourceb, bulkp
   const double v[] = {1.5, 1.5, 0.0, -0.5, 1.5, 0.0, 1.5, 1.5, -0.5, -0.5, -0.5};

@@ -2,7 +2,7 @@
 // junctions, the joins of the smooth limits, the channel, the charges, the loading, the noise,
 // the mended reverse mode and gate networks, every derivative of the evaluation's quantities and
 // of its stamps against finite differences, and the quantities without a finite value; then
-// both classes in every analysis.
+// both classes in every analysis, and the cards that instances with equal parameters share.
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -92,8 +92,8 @@ TEST(Bsim4Entry, EffectiveBulkBiasWithinItsBounds) {
     for (double vbs : {-60.0, -30.0, -5.0, -1.0, 0.0, 0.3, 0.8, 3.0, 20.0}) {
       evaluate(*m, bias(-1, 0.1, vbs));
       double Vbseff = at(*m).Vbseff.value;
-      EXPECT_GT(Vbseff, m->vbsc) << vbs;
-      EXPECT_LT(Vbseff, 0.95 * m->phi) << vbs;
+      EXPECT_GT(Vbseff, m->values().vbsc) << vbs;
+      EXPECT_LT(Vbseff, 0.95 * m->values().phi) << vbs;
     }
   }
 }
@@ -101,7 +101,7 @@ TEST(Bsim4Entry, EffectiveBulkBiasWithinItsBounds) {
 // The poly-silicon depletion sets in at vgs = vfb + phi without a step in Vgs_eff or its slope.
 TEST(Bsim4Entry, PolyDepletionContinuousAtItsOnset) {
   auto m = device<bsim4v30nMOS>({{"NGATE", 5e19}});
-  double onset = m->vfb + m->phi, h = 1e-9, value[2], slope[2];
+  double onset = m->values().vfb + m->values().phi, h = 1e-9, value[2], slope[2];
   for (int k = 0; k < 2; k++) {
     evaluate(*m, bias(onset + (k ? h : -h), 0.5, -0.5));
     value[k] = at(*m).Vgs_eff.value;
@@ -120,9 +120,9 @@ TEST(Bsim4Entry, PolyDepletionContinuousAtItsOnset) {
 TEST(Bsim4Junctions, DefaultSaturationCurrentAndReverseFloor) {
   for (double PS : {6e-6, 1e-6}) {
     auto m = device<bsim4v30nMOS>({{"AS", 0}, {"PS", PS}, {"GMIN", 1e-10}});
-    ASSERT_EQ(0, m->Aseff);
-    ASSERT_LE(m->Pseff, 0) << PS;
-    EXPECT_EQ(1e-14, m->Isbs);
+    ASSERT_EQ(0, m->values().Aseff);
+    ASSERT_LE(m->values().Pseff, 0) << PS;
+    EXPECT_EQ(1e-14, m->values().Isbs);
     evaluate(*m, bias(-1, 0, -2));
     EXPECT_DOUBLE_EQ(-0.9999999999999983 * 1e-14 + 1e-10 * -2, at(*m).Ibs.value);
     EXPECT_DOUBLE_EQ(1e-10, at(*m).Ibs.partial[placeOf(6, bsim4v30::pBulkp)]);
@@ -143,7 +143,7 @@ TEST(Bsim4Junctions, DrainEmissionCoefficientAtTemperature) {
     SCOPED_TRACE(r.TEMP);
     auto m = device<bsim4v30nMOS>({{"TEMP", r.TEMP}, {"NJD", r.NJD}, {"NJS", 1.2},
                                    {"GMIN", 1e-10}});
-    const double Vtm = (r.TEMP + 273.15) * 8.617087e-05, Isbd = 1.2e-11 * m->jsd_t;
+    const double Vtm = (r.TEMP + 273.15) * 8.617087e-05, Isbd = 1.2e-11 * m->values().jsd_t;
     evaluate(*m, bias(-1, 0.1, r.vbd + 0.1));
     expectClose(Isbd * (std::exp(r.vbd / (Vtm * r.NJD)) - 1) + 1e-10 * r.vbd, at(*m).Ibd.value,
                 1e-12, "Ibd");
@@ -157,8 +157,8 @@ TEST(Bsim4Junctions, DiodeModelsJoin) {
     SCOPED_TRACE(dio);
     auto m = device<bsim4v30nMOS>({{"DIOMOD", dio}, {"IJTHSFWD", 1e-3}, {"IJTHSREV", 1e-3},
                                    {"BVS", 3}, {"AS", 1e-9}});
-    std::vector<double> joins = {m->vjsmFwd};
-    if (dio == 2) joins.push_back(m->vjsmRev);
+    std::vector<double> joins = {m->values().vjsmFwd};
+    if (dio == 2) joins.push_back(m->values().vjsmRev);
     for (double vj : joins) {
       double I[2], g[2], h = 1e-8;
       for (int k = 0; k < 2; k++) {
@@ -385,7 +385,7 @@ TEST(Bsim4Charges, WithoutIntrinsicCharges) {
   const bsim4v30point& p = at(*m);
   EXPECT_EQ(0, p.Qg.value);
   EXPECT_EQ(0, p.Qinv);
-  double qg = m->cgdo * 0.5 + m->cgso * 1.2 + m->cgbo * 1.6;
+  double qg = m->values().cgdo * 0.5 + m->values().cgso * 1.2 + m->values().cgbo * 1.6;
   expectClose(qg, p.Qgate.value, 1e-13, "Qgate");
 }
 
@@ -413,7 +413,8 @@ TEST(Bsim4Charges, MidGateHoldsTheOverlap) {
       if (capmod == 0) {
         // of the mid gate's own bias: a capacitance of gatem, none by gatep
         const bsim4v30& m = *three;
-        expectClose(m.cgso + m.cgdo + m.cgbo, m.dynamicJacobian[GM][GM], 1e-12, "mid gate");
+        expectClose(m.values().cgso + m.values().cgdo + m.values().cgbo, m.dynamicJacobian[GM][GM],
+                    1e-12, "mid gate");
         EXPECT_EQ(0, m.dynamicJacobian[GM][GP]);
       }
       double sum = 0;
@@ -437,7 +438,9 @@ TEST(Bsim4Charges, BodyNodesHoldTheJunctions) {
     v[DB] = v[DP];  // the drain junction at zero bias
     evaluate(*m, v);
     const bsim4v30point& p = at(*m);
-    const double Cbd = m->cjd_t * m->Adeff + m->cjswd_t * m->Pdeff + m->cjswgd_t * m->weffCJ;
+    const double Cbd = m->values().cjd_t * m->values().Adeff +
+                       m->values().cjswd_t * m->values().Pdeff +
+                       m->values().cjswgd_t * m->values().weffCJ;
     ASSERT_GT(Cbd, 0);
     expectClose(Cbd, m->dynamicJacobian[DB][DB], 1e-12, "drainb");
     expectClose(-Cbd, m->dynamicJacobian[DP][DB], 1e-12, "drainp by drainb");
@@ -605,7 +608,7 @@ void checkQuantities(bsim4v30& m, const values& v, tally& t, double rel = 1e-5) 
       // from it to that share of its value
       double scale = std::max(std::fabs(q.value(p[0])), std::fabs(q.value(p[3])));
       if (q.charge) scale = std::max(scale, chargeScale(p0));
-      scale *= std::max(1.0, m.Vtm / p0.Vgsteff.value);
+      scale *= std::max(1.0, m.values().Vtm / p0.Vgsteff.value);
       double noise = 1e3 * 2.2e-16 * scale / h;
       if (std::fabs(fd1 - fd2) > 1e-6 * size + noise + 1e-300) {
         t.skipped++;
@@ -791,7 +794,7 @@ TEST(Bsim4Modes, ExchangeMirrors) {
           EXPECT_EQ(at(*a).Igidl.value, at(*b).Igisl.value);
         }
         if (va[G] - va[S] < 2) continue;
-        if (a->igcMod == 1) {
+        if (a->values().igcMod == 1) {
           // a gate current of microamperes, split unevenly between source and drain, and edge
           // currents as large, the source's far above the drain's
           const bsim4v30point& p = at(*a);
@@ -799,10 +802,10 @@ TEST(Bsim4Modes, ExchangeMirrors) {
           EXPECT_GT(std::fabs(p.Igcs.value - p.Igcd.value), 0.05 * p.Igc.value);
           EXPECT_GT(p.Igs.value, 1e2 * p.Igd.value);
         }
-        if (a->rgateMod == 3) {
+        if (a->values().rgateMod == 3) {
           EXPECT_NE(0, held(*a, GM));
         }
-        if (a->rbodyMod == 1) {
+        if (a->values().rbodyMod == 1) {
           EXPECT_NE(0, held(*a, DB));
         }
       }
@@ -819,9 +822,10 @@ TEST(Bsim4Modes, PChannelNegates) {
   auto mp = device<bsim4v30pMOS>(p);
   // the gate tunnelling prefactors of the p-channel device are its own (3.42537e-07, ...)
   const double Aratio = 4.97232e-07 / 3.42537e-07;
-  ASSERT_NEAR(Aratio * mp->Aechvb, mn->Aechvb, 1e-12 * mn->Aechvb);
-  mp->Aechvb = mn->Aechvb, mp->Bechvb = mn->Bechvb;
-  mp->AechvbEdge = mn->AechvbEdge, mp->BechvbEdge = mn->BechvbEdge;
+  ASSERT_NEAR(Aratio * mp->values().Aechvb, mn->values().Aechvb, 1e-12 * mn->values().Aechvb);
+  bsim4v30::card& k = mp->changeValues();
+  k.Aechvb = mn->values().Aechvb, k.Bechvb = mn->values().Bechvb;
+  k.AechvbEdge = mn->values().AechvbEdge, k.BechvbEdge = mn->values().BechvbEdge;
   for (const values& v : {bias(2, 1.5, -0.5), bias(1, -2, -1), bias(0.5, 0.1, 0.2)}) {
     values w = v;
     for (double& x : w) x = -x;
@@ -904,7 +908,8 @@ TEST(Bsim4Noise, CorrelationMatrix) {
     }
   EXPECT_GT(cy(0, 0).real(), 0);
   EXPECT_GT(cy(2, 2).real(), 0);
-  EXPECT_NEAR(1e-26 * std::pow(at(*m).Ids.value, 1.2) / (m->cox * m->leff * m->leff),
+  EXPECT_NEAR(1e-26 * std::pow(at(*m).Ids.value, 1.2) /
+                  (m->values().cox * m->values().leff * m->values().leff),
               m->flickerNoise[DP][SP], 1e-12 * m->flickerNoise[DP][SP]);
 
   auto f = device<bsim4v30nMOS>({{"TNOIMOD", 1e-300}, {"KF", 1e-26}});
@@ -1172,6 +1177,67 @@ TEST(Bsim4Analyses, InverterInEveryAnalysis) {
     EXPECT_NEAR(inverterOutput(vin, extra), vb->get(0).real(), 1e-4);
     EXPECT_NEAR(std::fabs(slope) * 1e-3, std::abs(vb->get(1)), 2e-2 * std::fabs(slope) * 1e-3);
   }
+}
+
+// ---- shared cards ----------------------------------------------------------------------------
+
+// The currents an evaluation at v draws from the eleven nodes, then the charges it holds there.
+values drawnAndHeld(bsim4v30& m, const values& v) {
+  evaluate(m, v);
+  values r;
+  for (int i = 0; i < nodes; i++) r.push_back(drawn(m, i));
+  for (int i = 0; i < nodes; i++) r.push_back(held(m, i));
+  return r;
+}
+
+// Instances with equal parameters hold one card and evaluate exactly as an instance alone; a
+// second initDC with a changed parameter gives the instance a card of its own and leaves its twin
+// as it was, a card changed by hand is its instance's alone, and the registry lists only the
+// cards of living instances.
+TEST(Bsim4Cards, EqualParametersShareOneCard) {
+  const std::vector<prop> given =
+      merged(untied, {{"L", 1.2e-6}, {"W", 8e-6}, {"RBODYMOD", 1}, {"RGATEMOD", 3}});
+  const values v = bias(1.3, 0.9, -0.4);
+  const std::size_t before = bsim4v30::cardsListed();
+  values alone;
+  {
+    auto lone = device<bsim4v30nMOS>(given);
+    EXPECT_EQ(before + 1, bsim4v30::cardsListed());
+    alone = drawnAndHeld(*lone, v);
+    EXPECT_GT(alone[DP], 1e-6);
+  }
+  EXPECT_EQ(before, bsim4v30::cardsListed());
+  auto a = device<bsim4v30nMOS>(given), b = device<bsim4v30nMOS>(given);
+  auto p = device<bsim4v30pMOS>(given);
+  EXPECT_EQ(&a->values(), &b->values());
+  EXPECT_NE(&a->values(), &p->values());
+  EXPECT_EQ(before + 2, bsim4v30::cardsListed());
+  EXPECT_EQ(alone, drawnAndHeld(*a, v));
+  EXPECT_EQ(alone, drawnAndHeld(*b, v));
+
+  a->setProperty("W", 2e-5);
+  a->initDC();
+  EXPECT_NE(&a->values(), &b->values());
+  EXPECT_EQ(before + 3, bsim4v30::cardsListed());
+  EXPECT_EQ(8e-6, b->values().W);
+  EXPECT_EQ(alone, drawnAndHeld(*b, v));
+  EXPECT_GT(drawnAndHeld(*a, v)[DP], 2 * alone[DP]);
+
+  // back to the twin's parameters: the twin's card again, the wide one freed
+  a->setProperty("W", 8e-6);
+  a->initDC();
+  EXPECT_EQ(&a->values(), &b->values());
+  EXPECT_EQ(before + 2, bsim4v30::cardsListed());
+  EXPECT_EQ(alone, drawnAndHeld(*a, v));
+
+  // a lower threshold by hand on one of the twins, then its own card again from its initDC
+  a->changeValues().vth0 -= 0.1;
+  EXPECT_NE(&a->values(), &b->values());
+  EXPECT_EQ(alone, drawnAndHeld(*b, v));
+  EXPECT_GT(drawnAndHeld(*a, v)[DP], alone[DP]);
+  a->initDC();
+  EXPECT_EQ(&a->values(), &b->values());
+  EXPECT_EQ(alone, drawnAndHeld(*a, v));
 }
 
 } // namespace

@@ -73,13 +73,13 @@ TEST(Bsim4Init, DefaultsOfBothDevices) {
       {"vth0", &bsim4v30values::vth0, 0.6, -0.6},
   };
   for (const expected& e : values) {
-    expectClose(e.n, n.m.get()->*e.value, std::string(e.name) + " n");
-    expectClose(e.p, p.m.get()->*e.value, std::string(e.name) + " p");
+    expectClose(e.n, n.m->values().*e.value, std::string(e.name) + " n");
+    expectClose(e.p, p.m->values().*e.value, std::string(e.name) + " p");
   }
   // TOXM becomes toxe: k1ox = k1 exactly; and NDEP 1e17 gives GAMMA1 from coxe
-  EXPECT_EQ(n.m->k1, n.m->k1ox);
+  EXPECT_EQ(n.m->values().k1, n.m->values().k1ox);
   // the constructor leaves TYPE -1 for both devices
-  EXPECT_EQ(-1.0, bsim4v30nMOS().TYPE);
+  EXPECT_EQ(-1.0, bsim4v30nMOS().values().TYPE);
 }
 
 // Steps of the preparation and their messages, for given parameters (the defaults' messages
@@ -170,7 +170,7 @@ TEST(Bsim4Init, PreparationAndMessages) {
   for (const preparation& c : cases) {
     SCOPED_TRACE(c.what);
     setup<bsim4v30nMOS> s(c.given);
-    expectClose(c.expected, s.m.get()->*c.value, c.what);
+    expectClose(c.expected, s.m->values().*c.value, c.what);
     EXPECT_EQ(c.messages, s.messages.substr(0, c.messages.size()));
     if (std::string(c.what).find("refuses") == std::string::npos) {
       EXPECT_EQ(c.messages, s.messages);
@@ -190,15 +190,15 @@ TEST(Bsim4Init, TemperatureBoundaries) {
   ASSERT_EQ(-1.0, tcj * d);
   {
     setup<bsim4v30nMOS> s({{"TEMP", TEMP}, {"TCJ", tcj}});
-    EXPECT_EQ(0.0, s.m->cjs_t);
-    EXPECT_EQ(0.0, s.m->cjd_t);
+    EXPECT_EQ(0.0, s.m->values().cjs_t);
+    EXPECT_EQ(0.0, s.m->values().cjd_t);
     EXPECT_EQ(defaultMessages, s.messages);
   }
   // below -1 with a non-positive CJS: 0, and only CJD's message (its text ends in a line end)
   {
     setup<bsim4v30nMOS> s({{"TEMP", TEMP}, {"TCJ", -0.02}, {"CJS", 0}});
-    EXPECT_EQ(0.0, s.m->cjs_t);
-    EXPECT_EQ(0.0, s.m->cjd_t);
+    EXPECT_EQ(0.0, s.m->values().cjs_t);
+    EXPECT_EQ(0.0, s.m->values().cjd_t);
     EXPECT_EQ(rshg +
                   "Temperature effect has caused CJD to be negative. CJD is clamped to zero.\n\n" +
                   rest,
@@ -208,8 +208,8 @@ TEST(Bsim4Init, TemperatureBoundaries) {
   // only the sidewall would, lies between two differences that doubles of at least 0.1 can give)
   const double t = 0.001, pb = 0.1;
   setup<bsim4v30nMOS> s({{"TEMP", TEMP}, {"PBSWS", pb}, {"TPBSW", t}, {"PBS", pb}, {"TPB", t}});
-  EXPECT_EQ(0.01, s.m->PhiBSWS);
-  EXPECT_EQ(0.01, s.m->PhiBS);
+  EXPECT_EQ(0.01, s.m->values().PhiBSWS);
+  EXPECT_EQ(0.01, s.m->values().PhiBS);
   EXPECT_EQ(rshg +
                 "Temperature effect has caused PBS to be less than 0.01. PBS is clamped to 0.01.\n"
                 "Temperature effect has caused PBSWS to be less than 0.01. PBSWS is clamped to "
@@ -233,7 +233,7 @@ TEST(Bsim4Init, StressSumsEveryFingerBelowTheRealCount) {
   const double ku0temp = 1 + 1e-9;
   const double rho = KU0 / ku0temp * (Inv_sa + Inv_sb);
   const double rho_ref = KU0 / ku0temp * (2 / (1e-6 + 0.5 * L));
-  expectClose(a.m->u0temp * (1 + rho) / (1 + rho_ref), b.m->u0temp, "u0temp");
+  expectClose(a.m->values().u0temp * (1 + rho) / (1 + rho_ref), b.m->values().u0temp, "u0temp");
 }
 
 // Every preparation starts from the parameters again: the messages repeat and a changed
@@ -247,7 +247,7 @@ TEST(Bsim4Init, RepeatedPreparation) {
   EXPECT_EQ(once + once, log.error());
   m->setProperty("MOBMOD", 2.0);
   m->initDC();
-  EXPECT_EQ(1e-15, m->ua);
+  EXPECT_EQ(1e-15, m->values().ua);
 }
 
 // ---- the layout functions ----

@@ -37,7 +37,7 @@ values nodesOf(const bsim3v34& m, const bias& b) {
   return v;
 }
 values nodesOf(const bsim4v30& m, const bias& b) {
-  const double t = m.TYPE, s = 0.4;
+  const double t = m.values().TYPE, s = 0.4;
   values v(11);
   v[bsim4v30::source] = v[bsim4v30::sourcep] = s;
   v[bsim4v30::drain] = v[bsim4v30::drainp] = s + t * b.vds;

@@ -4,6 +4,11 @@
 #include "models/bsim4/bsim4v30.h"
 
 #include <cstring>
+#include <functional>
+#include <mutex>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
 
 #include "models/bsim4/bsim4v30_layout.h"
 
@@ -11,133 +16,293 @@ namespace tevo {
 
 namespace {
 
-constexpr parameter<bsim4v30> p(const char* name, double bsim4v30::*member, double value) {
+using card = bsim4v30::card;
+
+constexpr parameter<card> p(const char* name, double card::*member, double value) {
   return realParameter(name, member, value, unbounded, "");
 }
 
 } // namespace
 
-const parameter<bsim4v30> bsim4v30::parameters[parameterCount] = {
-    p("GMIN", &bsim4v30::GMIN, 1e-12), p("PS", &bsim4v30::PS, 1.2e-5),
-    p("PD", &bsim4v30::PD, 1.2e-5), p("AS", &bsim4v30::AS, 1.2e-11),
-    p("AD", &bsim4v30::AD, 1.2e-11), p("CGBO", &bsim4v30::CGBO, -99.0),
-    p("CGDO", &bsim4v30::CGDO, -99.0), p("CGSO", &bsim4v30::CGSO, -99.0),
-    p("L", &bsim4v30::L, 3e-6), p("W", &bsim4v30::W, 6e-6), p("MOBMOD", &bsim4v30::MOBMOD, -99.0),
-    p("RDSMOD", &bsim4v30::RDSMOD, -99.0), p("IGCMOD", &bsim4v30::IGCMOD, 0),
-    p("IGBMOD", &bsim4v30::IGBMOD, 0), p("CAPMOD", &bsim4v30::CAPMOD, 2),
-    p("RGATEMOD", &bsim4v30::RGATEMOD, 2), p("RBODYMOD", &bsim4v30::RBODYMOD, 0),
-    p("DIOMOD", &bsim4v30::DIOMOD, 1), p("TEMPMOD", &bsim4v30::TEMPMOD, -99.0),
-    p("GEOMOD", &bsim4v30::GEOMOD, 0), p("RGEOMOD", &bsim4v30::RGEOMOD, 0),
-    p("PERMOD", &bsim4v30::PERMOD, 1), p("TNOIMOD", &bsim4v30::TNOIMOD, 0),
-    p("FNOIMOD", &bsim4v30::FNOIMOD, 0), p("EPSROX", &bsim4v30::EPSROX, 3.9),
-    p("TOXE", &bsim4v30::TOXE, -99.0), p("TOXP", &bsim4v30::TOXP, -99.0),
-    p("TOXM", &bsim4v30::TOXM, -99.0), p("DTOX", &bsim4v30::DTOX, 0),
-    p("XJ", &bsim4v30::XJ, 1.5e-7), p("GAMMA1", &bsim4v30::GAMMA1, -99.0),
-    p("GAMMA2", &bsim4v30::GAMMA2, -99.0), p("NDEP", &bsim4v30::NDEP, -99.0),
-    p("NSUB", &bsim4v30::NSUB, 6e16), p("NGATE", &bsim4v30::NGATE, 0),
-    p("NSD", &bsim4v30::NSD, 1e20), p("VBX", &bsim4v30::VBX, -99.0),
-    p("XT", &bsim4v30::XT, 1.55e-7), p("RSH", &bsim4v30::RSH, 0), p("RSHG", &bsim4v30::RSHG, 0),
-    p("VTH0", &bsim4v30::VTH0, 0.6), p("VFB", &bsim4v30::VFB, -99.0),
-    p("PHIN", &bsim4v30::PHIN, 0), p("K1", &bsim4v30::K1, -99.0), p("K2", &bsim4v30::K2, -99.0),
-    p("K3", &bsim4v30::K3, 80), p("K3B", &bsim4v30::K3B, 0), p("W0", &bsim4v30::W0, 2.5e-6),
-    p("LPE0", &bsim4v30::LPE0, 1.74e-7), p("LPEB", &bsim4v30::LPEB, 0),
-    p("VBM", &bsim4v30::VBM, -3), p("DVT0", &bsim4v30::DVT0, 2.2),
-    p("DVT1", &bsim4v30::DVT1, 0.53), p("DVT2", &bsim4v30::DVT2, -0.032),
-    p("DVTP0", &bsim4v30::DVTP0, 0), p("DVTP1", &bsim4v30::DVTP1, 0),
-    p("DVT0W", &bsim4v30::DVT0W, 0), p("DVT1W", &bsim4v30::DVT1W, 5.3e6),
-    p("DVT2W", &bsim4v30::DVT2W, -0.032), p("U0", &bsim4v30::U0, -99.0),
-    p("UA", &bsim4v30::UA, -99.0), p("UB", &bsim4v30::UB, 1e-19), p("UC", &bsim4v30::UC, -99.0),
-    p("EU", &bsim4v30::EU, -99.0), p("VSAT", &bsim4v30::VSAT, 80000), p("A0", &bsim4v30::A0, 1),
-    p("AGS", &bsim4v30::AGS, 0), p("B0", &bsim4v30::B0, 0), p("B1", &bsim4v30::B1, 0),
-    p("KETA", &bsim4v30::KETA, -0.047), p("A1", &bsim4v30::A1, 0), p("A2", &bsim4v30::A2, 1),
-    p("WINT", &bsim4v30::WINT, 0), p("LINT", &bsim4v30::LINT, 0), p("DWG", &bsim4v30::DWG, 0),
-    p("DWB", &bsim4v30::DWB, 0), p("VOFF", &bsim4v30::VOFF, -0.08),
-    p("VOFFL", &bsim4v30::VOFFL, 0), p("MINV", &bsim4v30::MINV, 0),
-    p("NFACTOR", &bsim4v30::NFACTOR, 1), p("ETA0", &bsim4v30::ETA0, 0.08),
-    p("ETAB", &bsim4v30::ETAB, -0.07), p("DROUT", &bsim4v30::DROUT, 0.56),
-    p("DSUB", &bsim4v30::DSUB, 0.56), p("CIT", &bsim4v30::CIT, 0),
-    p("CDSC", &bsim4v30::CDSC, 2.4e-4), p("CDSCB", &bsim4v30::CDSCB, 0),
-    p("CDSCD", &bsim4v30::CDSCD, 0), p("PCLM", &bsim4v30::PCLM, 1.3),
-    p("PDIBL1", &bsim4v30::PDIBL1, 0.39), p("PDIBL2", &bsim4v30::PDIBL2, 0.0086),
-    p("PDIBLB", &bsim4v30::PDIBLB, 0), p("PSCBE1", &bsim4v30::PSCBE1, 4.24e8),
-    p("PSCBE2", &bsim4v30::PSCBE2, 1e-5), p("PVAG", &bsim4v30::PVAG, 0),
-    p("DELTA", &bsim4v30::DELTA, 0.01), p("FPROUT", &bsim4v30::FPROUT, 0),
-    p("PDITS", &bsim4v30::PDITS, 0), p("PDITSD", &bsim4v30::PDITSD, 0),
-    p("PDITSL", &bsim4v30::PDITSL, 0), p("LAMBDA", &bsim4v30::LAMBDA, -99.0),
-    p("VTL", &bsim4v30::VTL, -99.0), p("LC", &bsim4v30::LC, 5e-9), p("XN", &bsim4v30::XN, 3),
-    p("RDSW", &bsim4v30::RDSW, 200), p("RDSWMIN", &bsim4v30::RDSWMIN, 0),
-    p("RDW", &bsim4v30::RDW, 100), p("RDWMIN", &bsim4v30::RDWMIN, 0),
-    p("RSW", &bsim4v30::RSW, 100), p("RSWMIN", &bsim4v30::RSWMIN, 0),
-    p("PRWG", &bsim4v30::PRWG, 1), p("PRWB", &bsim4v30::PRWB, 0), p("WR", &bsim4v30::WR, 1),
-    p("NRS", &bsim4v30::NRS, -99.0), p("NRD", &bsim4v30::NRD, -99.0),
-    p("ALPHA0", &bsim4v30::ALPHA0, 0), p("ALPHA1", &bsim4v30::ALPHA1, 0),
-    p("BETA0", &bsim4v30::BETA0, 30), p("AGIDL", &bsim4v30::AGIDL, 0),
-    p("BGIDL", &bsim4v30::BGIDL, 2.3e9), p("CGIDL", &bsim4v30::CGIDL, 0.5),
-    p("EGIDL", &bsim4v30::EGIDL, 0.8), p("AIGBACC", &bsim4v30::AIGBACC, 0.43),
-    p("BIGBACC", &bsim4v30::BIGBACC, 0.054), p("CIGBACC", &bsim4v30::CIGBACC, 0.075),
-    p("NIGBACC", &bsim4v30::NIGBACC, 1), p("AIGBINV", &bsim4v30::AIGBINV, 0.35),
-    p("BIGBINV", &bsim4v30::BIGBINV, 0.03), p("CIGBINV", &bsim4v30::CIGBINV, 0.006),
-    p("EIGBINV", &bsim4v30::EIGBINV, 1.1), p("NIGBINV", &bsim4v30::NIGBINV, 3),
-    p("AIGC", &bsim4v30::AIGC, -99.0), p("BIGC", &bsim4v30::BIGC, -99.0),
-    p("CIGC", &bsim4v30::CIGC, -99.0), p("AIGSD", &bsim4v30::AIGSD, -99.0),
-    p("BIGSD", &bsim4v30::BIGSD, -99.0), p("CIGSD", &bsim4v30::CIGSD, -99.0),
-    p("DLCIG", &bsim4v30::DLCIG, 0), p("NIGC", &bsim4v30::NIGC, 1),
-    p("POXEDGE", &bsim4v30::POXEDGE, 1), p("PIGCD", &bsim4v30::PIGCD, 1),
-    p("NTOX", &bsim4v30::NTOX, 1), p("TOXREF", &bsim4v30::TOXREF, 3e-9),
-    p("XPART", &bsim4v30::XPART, 0.4), p("CGS0", &bsim4v30::CGS0, 0),
-    p("CGD0", &bsim4v30::CGD0, 0), p("CGB0", &bsim4v30::CGB0, 0), p("CGSL", &bsim4v30::CGSL, 0),
-    p("CGDL", &bsim4v30::CGDL, 0), p("CKAPPAS", &bsim4v30::CKAPPAS, 0.6),
-    p("CKAPPAD", &bsim4v30::CKAPPAD, 0.6), p("CF", &bsim4v30::CF, -99.0),
-    p("CLC", &bsim4v30::CLC, 1e-7), p("CLE", &bsim4v30::CLE, 0.6), p("DLC", &bsim4v30::DLC, 0),
-    p("DWC", &bsim4v30::DWC, 0), p("VFBCV", &bsim4v30::VFBCV, -1), p("NOFF", &bsim4v30::NOFF, 1),
-    p("VOFFCV", &bsim4v30::VOFFCV, 0), p("ACDE", &bsim4v30::ACDE, 1),
-    p("MOIN", &bsim4v30::MOIN, 15), p("XRCRG1", &bsim4v30::XRCRG1, 12),
-    p("XRCRG2", &bsim4v30::XRCRG2, 1), p("RBPB", &bsim4v30::RBPB, 50),
-    p("RBPD", &bsim4v30::RBPD, 50), p("RBPS", &bsim4v30::RBPS, 50), p("RBDB", &bsim4v30::RBDB, 50),
-    p("RBSB", &bsim4v30::RBSB, 50), p("GBMIN", &bsim4v30::GBMIN, 1e-12),
-    p("DMCG", &bsim4v30::DMCG, 0), p("DMCI", &bsim4v30::DMCI, 0), p("DMDG", &bsim4v30::DMDG, 0),
-    p("DMCGT", &bsim4v30::DMCGT, 0), p("NF", &bsim4v30::NF, 1), p("DWJ", &bsim4v30::DWJ, 0),
-    p("MIN", &bsim4v30::MIN, 0), p("XGW", &bsim4v30::XGW, 0), p("XGL", &bsim4v30::XGL, 0),
-    p("XL", &bsim4v30::XL, 0), p("XW", &bsim4v30::XW, 0), p("NGCON", &bsim4v30::NGCON, 1),
-    p("IJTHSREV", &bsim4v30::IJTHSREV, 0.1), p("IJTHDREV", &bsim4v30::IJTHDREV, 0.1),
-    p("IJTHSFWD", &bsim4v30::IJTHSFWD, 0.1), p("IJTHDFWD", &bsim4v30::IJTHDFWD, 0.1),
-    p("XJBVS", &bsim4v30::XJBVS, 1), p("XJBVD", &bsim4v30::XJBVD, 1), p("BVS", &bsim4v30::BVS, 10),
-    p("BVD", &bsim4v30::BVD, 10), p("JSS", &bsim4v30::JSS, 1e-4), p("JSD", &bsim4v30::JSD, 1e-4),
-    p("JSWS", &bsim4v30::JSWS, 0), p("JSWD", &bsim4v30::JSWD, 0), p("JSWGS", &bsim4v30::JSWGS, 0),
-    p("JSWGD", &bsim4v30::JSWGD, 0), p("CJS", &bsim4v30::CJS, 5e-4),
-    p("CJD", &bsim4v30::CJD, 5e-4), p("MJS", &bsim4v30::MJS, 0.5), p("MJD", &bsim4v30::MJD, 0.5),
-    p("MJSWS", &bsim4v30::MJSWS, 0.33), p("MJSWD", &bsim4v30::MJSWD, 0.33),
-    p("CJSWS", &bsim4v30::CJSWS, 5e-10), p("CJSWD", &bsim4v30::CJSWD, 5e-10),
-    p("CJSWGS", &bsim4v30::CJSWGS, 5e-10), p("CJSWGD", &bsim4v30::CJSWGD, 5e-10),
-    p("MJSWGS", &bsim4v30::MJSWGS, 0.33), p("MJSWGD", &bsim4v30::MJSWGD, 0.33),
-    p("PBS", &bsim4v30::PBS, 1), p("PBD", &bsim4v30::PBD, 1), p("PBSWS", &bsim4v30::PBSWS, 1),
-    p("PBSWD", &bsim4v30::PBSWD, 1), p("PBSWGS", &bsim4v30::PBSWGS, 1),
-    p("PBSWGD", &bsim4v30::PBSWGD, 1), p("TNOM", &bsim4v30::TNOM, 27),
-    p("UTE", &bsim4v30::UTE, -1.5), p("KT1", &bsim4v30::KT1, -0.11), p("KT1L", &bsim4v30::KT1L, 0),
-    p("KT2", &bsim4v30::KT2, 0.022), p("UA1", &bsim4v30::UA1, 1e-9),
-    p("UB1", &bsim4v30::UB1, -1e-18), p("UC1", &bsim4v30::UC1, -99.0),
-    p("AT", &bsim4v30::AT, 33000), p("PRT", &bsim4v30::PRT, 0), p("NJS", &bsim4v30::NJS, 1),
-    p("NJD", &bsim4v30::NJD, 1), p("XTIS", &bsim4v30::XTIS, 3), p("XTID", &bsim4v30::XTID, 3),
-    p("TPB", &bsim4v30::TPB, 0), p("TPBSW", &bsim4v30::TPBSW, 0),
-    p("TPBSWG", &bsim4v30::TPBSWG, 0), p("TCJ", &bsim4v30::TCJ, 0),
-    p("TCJSW", &bsim4v30::TCJSW, 0), p("TCJSWG", &bsim4v30::TCJSWG, 0), p("SA", &bsim4v30::SA, 0),
-    p("SB", &bsim4v30::SB, 0), p("SD", &bsim4v30::SD, 0), p("SAREF", &bsim4v30::SAREF, 1e-6),
-    p("SBREF", &bsim4v30::SBREF, 1e-6), p("WLOD", &bsim4v30::WLOD, 0), p("KU0", &bsim4v30::KU0, 0),
-    p("KVSAT", &bsim4v30::KVSAT, 0), p("TKU0", &bsim4v30::TKU0, 0), p("LKU0", &bsim4v30::LKU0, 0),
-    p("WKU0", &bsim4v30::WKU0, 0), p("PKU0", &bsim4v30::PKU0, 0),
-    p("LLODKU0", &bsim4v30::LLODKU0, 0), p("WLODKU0", &bsim4v30::WLODKU0, 0),
-    p("KVTH0", &bsim4v30::KVTH0, 0), p("LKVTH0", &bsim4v30::LKVTH0, 0),
-    p("WKVTH0", &bsim4v30::WKVTH0, 0), p("PKVTH0", &bsim4v30::PKVTH0, 0),
-    p("LLODVTH", &bsim4v30::LLODVTH, 0), p("WLODVTH", &bsim4v30::WLODVTH, 0),
-    p("STK2", &bsim4v30::STK2, 0), p("LODK2", &bsim4v30::LODK2, 1),
-    p("STETA0", &bsim4v30::STETA0, 0), p("LODETA0", &bsim4v30::LODETA0, 1),
-    p("WL", &bsim4v30::WL, 0), p("WLN", &bsim4v30::WLN, 1), p("WW", &bsim4v30::WW, 0),
-    p("WWN", &bsim4v30::WWN, 1), p("WWL", &bsim4v30::WWL, 0), p("LL", &bsim4v30::LL, 0),
-    p("LLN", &bsim4v30::LLN, 1), p("LW", &bsim4v30::LW, 0), p("LWN", &bsim4v30::LWN, 1),
-    p("LWL", &bsim4v30::LWL, 0), p("LLC", &bsim4v30::LLC, 0), p("LWC", &bsim4v30::LWC, 0),
-    p("LWLC", &bsim4v30::LWLC, 0), p("WLC", &bsim4v30::WLC, 0), p("WWC", &bsim4v30::WWC, 0),
-    p("WWLC", &bsim4v30::WWLC, 0), p("NTNOI", &bsim4v30::NTNOI, 1), p("KF", &bsim4v30::KF, 0),
-    p("AF", &bsim4v30::AF, 1), p("EF", &bsim4v30::EF, 1), p("TEMP", &bsim4v30::TEMP, 27),
+const parameter<bsim4v30::card> bsim4v30::parameters[parameterCount] = {
+    p("GMIN", &card::GMIN, 1e-12),
+    p("PS", &card::PS, 1.2e-5),
+    p("PD", &card::PD, 1.2e-5),
+    p("AS", &card::AS, 1.2e-11),
+    p("AD", &card::AD, 1.2e-11),
+    p("CGBO", &card::CGBO, -99.0),
+    p("CGDO", &card::CGDO, -99.0),
+    p("CGSO", &card::CGSO, -99.0),
+    p("L", &card::L, 3e-6),
+    p("W", &card::W, 6e-6),
+    p("MOBMOD", &card::MOBMOD, -99.0),
+    p("RDSMOD", &card::RDSMOD, -99.0),
+    p("IGCMOD", &card::IGCMOD, 0),
+    p("IGBMOD", &card::IGBMOD, 0),
+    p("CAPMOD", &card::CAPMOD, 2),
+    p("RGATEMOD", &card::RGATEMOD, 2),
+    p("RBODYMOD", &card::RBODYMOD, 0),
+    p("DIOMOD", &card::DIOMOD, 1),
+    p("TEMPMOD", &card::TEMPMOD, -99.0),
+    p("GEOMOD", &card::GEOMOD, 0),
+    p("RGEOMOD", &card::RGEOMOD, 0),
+    p("PERMOD", &card::PERMOD, 1),
+    p("TNOIMOD", &card::TNOIMOD, 0),
+    p("FNOIMOD", &card::FNOIMOD, 0),
+    p("EPSROX", &card::EPSROX, 3.9),
+    p("TOXE", &card::TOXE, -99.0),
+    p("TOXP", &card::TOXP, -99.0),
+    p("TOXM", &card::TOXM, -99.0),
+    p("DTOX", &card::DTOX, 0),
+    p("XJ", &card::XJ, 1.5e-7),
+    p("GAMMA1", &card::GAMMA1, -99.0),
+    p("GAMMA2", &card::GAMMA2, -99.0),
+    p("NDEP", &card::NDEP, -99.0),
+    p("NSUB", &card::NSUB, 6e16),
+    p("NGATE", &card::NGATE, 0),
+    p("NSD", &card::NSD, 1e20),
+    p("VBX", &card::VBX, -99.0),
+    p("XT", &card::XT, 1.55e-7),
+    p("RSH", &card::RSH, 0),
+    p("RSHG", &card::RSHG, 0),
+    p("VTH0", &card::VTH0, 0.6),
+    p("VFB", &card::VFB, -99.0),
+    p("PHIN", &card::PHIN, 0),
+    p("K1", &card::K1, -99.0),
+    p("K2", &card::K2, -99.0),
+    p("K3", &card::K3, 80),
+    p("K3B", &card::K3B, 0),
+    p("W0", &card::W0, 2.5e-6),
+    p("LPE0", &card::LPE0, 1.74e-7),
+    p("LPEB", &card::LPEB, 0),
+    p("VBM", &card::VBM, -3),
+    p("DVT0", &card::DVT0, 2.2),
+    p("DVT1", &card::DVT1, 0.53),
+    p("DVT2", &card::DVT2, -0.032),
+    p("DVTP0", &card::DVTP0, 0),
+    p("DVTP1", &card::DVTP1, 0),
+    p("DVT0W", &card::DVT0W, 0),
+    p("DVT1W", &card::DVT1W, 5.3e6),
+    p("DVT2W", &card::DVT2W, -0.032),
+    p("U0", &card::U0, -99.0),
+    p("UA", &card::UA, -99.0),
+    p("UB", &card::UB, 1e-19),
+    p("UC", &card::UC, -99.0),
+    p("EU", &card::EU, -99.0),
+    p("VSAT", &card::VSAT, 80000),
+    p("A0", &card::A0, 1),
+    p("AGS", &card::AGS, 0),
+    p("B0", &card::B0, 0),
+    p("B1", &card::B1, 0),
+    p("KETA", &card::KETA, -0.047),
+    p("A1", &card::A1, 0),
+    p("A2", &card::A2, 1),
+    p("WINT", &card::WINT, 0),
+    p("LINT", &card::LINT, 0),
+    p("DWG", &card::DWG, 0),
+    p("DWB", &card::DWB, 0),
+    p("VOFF", &card::VOFF, -0.08),
+    p("VOFFL", &card::VOFFL, 0),
+    p("MINV", &card::MINV, 0),
+    p("NFACTOR", &card::NFACTOR, 1),
+    p("ETA0", &card::ETA0, 0.08),
+    p("ETAB", &card::ETAB, -0.07),
+    p("DROUT", &card::DROUT, 0.56),
+    p("DSUB", &card::DSUB, 0.56),
+    p("CIT", &card::CIT, 0),
+    p("CDSC", &card::CDSC, 2.4e-4),
+    p("CDSCB", &card::CDSCB, 0),
+    p("CDSCD", &card::CDSCD, 0),
+    p("PCLM", &card::PCLM, 1.3),
+    p("PDIBL1", &card::PDIBL1, 0.39),
+    p("PDIBL2", &card::PDIBL2, 0.0086),
+    p("PDIBLB", &card::PDIBLB, 0),
+    p("PSCBE1", &card::PSCBE1, 4.24e8),
+    p("PSCBE2", &card::PSCBE2, 1e-5),
+    p("PVAG", &card::PVAG, 0),
+    p("DELTA", &card::DELTA, 0.01),
+    p("FPROUT", &card::FPROUT, 0),
+    p("PDITS", &card::PDITS, 0),
+    p("PDITSD", &card::PDITSD, 0),
+    p("PDITSL", &card::PDITSL, 0),
+    p("LAMBDA", &card::LAMBDA, -99.0),
+    p("VTL", &card::VTL, -99.0),
+    p("LC", &card::LC, 5e-9),
+    p("XN", &card::XN, 3),
+    p("RDSW", &card::RDSW, 200),
+    p("RDSWMIN", &card::RDSWMIN, 0),
+    p("RDW", &card::RDW, 100),
+    p("RDWMIN", &card::RDWMIN, 0),
+    p("RSW", &card::RSW, 100),
+    p("RSWMIN", &card::RSWMIN, 0),
+    p("PRWG", &card::PRWG, 1),
+    p("PRWB", &card::PRWB, 0),
+    p("WR", &card::WR, 1),
+    p("NRS", &card::NRS, -99.0),
+    p("NRD", &card::NRD, -99.0),
+    p("ALPHA0", &card::ALPHA0, 0),
+    p("ALPHA1", &card::ALPHA1, 0),
+    p("BETA0", &card::BETA0, 30),
+    p("AGIDL", &card::AGIDL, 0),
+    p("BGIDL", &card::BGIDL, 2.3e9),
+    p("CGIDL", &card::CGIDL, 0.5),
+    p("EGIDL", &card::EGIDL, 0.8),
+    p("AIGBACC", &card::AIGBACC, 0.43),
+    p("BIGBACC", &card::BIGBACC, 0.054),
+    p("CIGBACC", &card::CIGBACC, 0.075),
+    p("NIGBACC", &card::NIGBACC, 1),
+    p("AIGBINV", &card::AIGBINV, 0.35),
+    p("BIGBINV", &card::BIGBINV, 0.03),
+    p("CIGBINV", &card::CIGBINV, 0.006),
+    p("EIGBINV", &card::EIGBINV, 1.1),
+    p("NIGBINV", &card::NIGBINV, 3),
+    p("AIGC", &card::AIGC, -99.0),
+    p("BIGC", &card::BIGC, -99.0),
+    p("CIGC", &card::CIGC, -99.0),
+    p("AIGSD", &card::AIGSD, -99.0),
+    p("BIGSD", &card::BIGSD, -99.0),
+    p("CIGSD", &card::CIGSD, -99.0),
+    p("DLCIG", &card::DLCIG, 0),
+    p("NIGC", &card::NIGC, 1),
+    p("POXEDGE", &card::POXEDGE, 1),
+    p("PIGCD", &card::PIGCD, 1),
+    p("NTOX", &card::NTOX, 1),
+    p("TOXREF", &card::TOXREF, 3e-9),
+    p("XPART", &card::XPART, 0.4),
+    p("CGS0", &card::CGS0, 0),
+    p("CGD0", &card::CGD0, 0),
+    p("CGB0", &card::CGB0, 0),
+    p("CGSL", &card::CGSL, 0),
+    p("CGDL", &card::CGDL, 0),
+    p("CKAPPAS", &card::CKAPPAS, 0.6),
+    p("CKAPPAD", &card::CKAPPAD, 0.6),
+    p("CF", &card::CF, -99.0),
+    p("CLC", &card::CLC, 1e-7),
+    p("CLE", &card::CLE, 0.6),
+    p("DLC", &card::DLC, 0),
+    p("DWC", &card::DWC, 0),
+    p("VFBCV", &card::VFBCV, -1),
+    p("NOFF", &card::NOFF, 1),
+    p("VOFFCV", &card::VOFFCV, 0),
+    p("ACDE", &card::ACDE, 1),
+    p("MOIN", &card::MOIN, 15),
+    p("XRCRG1", &card::XRCRG1, 12),
+    p("XRCRG2", &card::XRCRG2, 1),
+    p("RBPB", &card::RBPB, 50),
+    p("RBPD", &card::RBPD, 50),
+    p("RBPS", &card::RBPS, 50),
+    p("RBDB", &card::RBDB, 50),
+    p("RBSB", &card::RBSB, 50),
+    p("GBMIN", &card::GBMIN, 1e-12),
+    p("DMCG", &card::DMCG, 0),
+    p("DMCI", &card::DMCI, 0),
+    p("DMDG", &card::DMDG, 0),
+    p("DMCGT", &card::DMCGT, 0),
+    p("NF", &card::NF, 1),
+    p("DWJ", &card::DWJ, 0),
+    p("MIN", &card::MIN, 0),
+    p("XGW", &card::XGW, 0),
+    p("XGL", &card::XGL, 0),
+    p("XL", &card::XL, 0),
+    p("XW", &card::XW, 0),
+    p("NGCON", &card::NGCON, 1),
+    p("IJTHSREV", &card::IJTHSREV, 0.1),
+    p("IJTHDREV", &card::IJTHDREV, 0.1),
+    p("IJTHSFWD", &card::IJTHSFWD, 0.1),
+    p("IJTHDFWD", &card::IJTHDFWD, 0.1),
+    p("XJBVS", &card::XJBVS, 1),
+    p("XJBVD", &card::XJBVD, 1),
+    p("BVS", &card::BVS, 10),
+    p("BVD", &card::BVD, 10),
+    p("JSS", &card::JSS, 1e-4),
+    p("JSD", &card::JSD, 1e-4),
+    p("JSWS", &card::JSWS, 0),
+    p("JSWD", &card::JSWD, 0),
+    p("JSWGS", &card::JSWGS, 0),
+    p("JSWGD", &card::JSWGD, 0),
+    p("CJS", &card::CJS, 5e-4),
+    p("CJD", &card::CJD, 5e-4),
+    p("MJS", &card::MJS, 0.5),
+    p("MJD", &card::MJD, 0.5),
+    p("MJSWS", &card::MJSWS, 0.33),
+    p("MJSWD", &card::MJSWD, 0.33),
+    p("CJSWS", &card::CJSWS, 5e-10),
+    p("CJSWD", &card::CJSWD, 5e-10),
+    p("CJSWGS", &card::CJSWGS, 5e-10),
+    p("CJSWGD", &card::CJSWGD, 5e-10),
+    p("MJSWGS", &card::MJSWGS, 0.33),
+    p("MJSWGD", &card::MJSWGD, 0.33),
+    p("PBS", &card::PBS, 1),
+    p("PBD", &card::PBD, 1),
+    p("PBSWS", &card::PBSWS, 1),
+    p("PBSWD", &card::PBSWD, 1),
+    p("PBSWGS", &card::PBSWGS, 1),
+    p("PBSWGD", &card::PBSWGD, 1),
+    p("TNOM", &card::TNOM, 27),
+    p("UTE", &card::UTE, -1.5),
+    p("KT1", &card::KT1, -0.11),
+    p("KT1L", &card::KT1L, 0),
+    p("KT2", &card::KT2, 0.022),
+    p("UA1", &card::UA1, 1e-9),
+    p("UB1", &card::UB1, -1e-18),
+    p("UC1", &card::UC1, -99.0),
+    p("AT", &card::AT, 33000),
+    p("PRT", &card::PRT, 0),
+    p("NJS", &card::NJS, 1),
+    p("NJD", &card::NJD, 1),
+    p("XTIS", &card::XTIS, 3),
+    p("XTID", &card::XTID, 3),
+    p("TPB", &card::TPB, 0),
+    p("TPBSW", &card::TPBSW, 0),
+    p("TPBSWG", &card::TPBSWG, 0),
+    p("TCJ", &card::TCJ, 0),
+    p("TCJSW", &card::TCJSW, 0),
+    p("TCJSWG", &card::TCJSWG, 0),
+    p("SA", &card::SA, 0),
+    p("SB", &card::SB, 0),
+    p("SD", &card::SD, 0),
+    p("SAREF", &card::SAREF, 1e-6),
+    p("SBREF", &card::SBREF, 1e-6),
+    p("WLOD", &card::WLOD, 0),
+    p("KU0", &card::KU0, 0),
+    p("KVSAT", &card::KVSAT, 0),
+    p("TKU0", &card::TKU0, 0),
+    p("LKU0", &card::LKU0, 0),
+    p("WKU0", &card::WKU0, 0),
+    p("PKU0", &card::PKU0, 0),
+    p("LLODKU0", &card::LLODKU0, 0),
+    p("WLODKU0", &card::WLODKU0, 0),
+    p("KVTH0", &card::KVTH0, 0),
+    p("LKVTH0", &card::LKVTH0, 0),
+    p("WKVTH0", &card::WKVTH0, 0),
+    p("PKVTH0", &card::PKVTH0, 0),
+    p("LLODVTH", &card::LLODVTH, 0),
+    p("WLODVTH", &card::WLODVTH, 0),
+    p("STK2", &card::STK2, 0),
+    p("LODK2", &card::LODK2, 1),
+    p("STETA0", &card::STETA0, 0),
+    p("LODETA0", &card::LODETA0, 1),
+    p("WL", &card::WL, 0),
+    p("WLN", &card::WLN, 1),
+    p("WW", &card::WW, 0),
+    p("WWN", &card::WWN, 1),
+    p("WWL", &card::WWL, 0),
+    p("LL", &card::LL, 0),
+    p("LLN", &card::LLN, 1),
+    p("LW", &card::LW, 0),
+    p("LWN", &card::LWN, 1),
+    p("LWL", &card::LWL, 0),
+    p("LLC", &card::LLC, 0),
+    p("LWC", &card::LWC, 0),
+    p("LWLC", &card::LWLC, 0),
+    p("WLC", &card::WLC, 0),
+    p("WWC", &card::WWC, 0),
+    p("WWLC", &card::WWLC, 0),
+    p("NTNOI", &card::NTNOI, 1),
+    p("KF", &card::KF, 0),
+    p("AF", &card::AF, 1),
+    p("EF", &card::EF, 1),
+    p("TEMP", &card::TEMP, 27),
 };
 
 namespace {
@@ -181,23 +346,153 @@ define_t bsim4v30pMOS::cirdef = {"bsim4v30pMOS", bsim4v30::terminals, 0, 0, 1, p
 bsim4v30nMOS::bsim4v30nMOS() : bsim4v30(shapeOf<bsim4v30nMOS>(), +1, nLayout) {}
 bsim4v30pMOS::bsim4v30pMOS() : bsim4v30(shapeOf<bsim4v30pMOS>(), -1, pLayout) {}
 
-// TYPE reads -1 for both devices until the first preparation.
 bsim4v30::bsim4v30(const shape& s, double channel, const layoutfunctions& functions)
-    : declaredModel(s), channel(channel), functions(functions) {
-  TYPE = -1.0;
-}
+    : declaredModel(s), channel(channel), functions(functions) {}
+
+bsim4v30::~bsim4v30() { releaseCard(); }
 
 void bsim4v30::loadVariables() {
+  card& c = freshCard();
   static slotPlan plan;  // the slots of the instances' names (object::slotsOf)
   const std::vector<int>& at = slotsOf(parameters, plan);
   for (std::size_t i = 0; i < at.size(); i++)
-    this->*parameters[i].real = at[i] >= 0 ? propertyAt(at[i]).getDouble() : 0.0;
+    c.*parameters[i].real = at[i] >= 0 ? propertyAt(at[i]).getDouble() : 0.0;
 }
 
 void bsim4v30::initTR() {
   transientSetup = true;
   declaredModel::initTR();
   transientSetup = false;
+}
+
+// ---- the cards ------------------------------------------------------------------------------
+
+namespace {
+
+// TYPE reads -1 for both devices until the first preparation.
+bsim4v30::card blankCard() {
+  bsim4v30::card c{};
+  c.TYPE = -1.0;
+  return c;
+}
+
+}  // namespace
+
+const bsim4v30::card bsim4v30::blank = blankCard();
+
+// The listed cards by the hash of their bytes: process-wide, it holds a card from the end of the
+// initial step that listed it until the last instance holding it lets it go, so it is empty
+// whenever no instance lives. The lock keeps two simulations of one process on two threads
+// apart; no card is listed or let go during an evaluation.
+struct bsim4v30::registry {
+  std::mutex lock;
+  std::unordered_multimap<std::size_t, heldCard*> cards;
+};
+
+// Never destroyed: an instance freed while the process ends still finds it.
+bsim4v30::registry& bsim4v30::listedCards() {
+  static registry* r = new registry;
+  return *r;
+}
+
+std::size_t bsim4v30::cardsListed() {
+  registry& r = listedCards();
+  std::lock_guard<std::mutex> guard(r.lock);
+  return r.cards.size();
+}
+
+namespace {
+
+std::size_t bytesHash(const bsim4v30::card& c) {
+  return std::hash<std::string_view>()(
+      std::string_view(reinterpret_cast<const char*>(&c), sizeof c));
+}
+
+}  // namespace
+
+// Equal bytes are equal values only without padding, which the members' sizes rule out.
+static_assert(std::is_trivially_copyable<bsim4v30::card>::value, "a card is its bytes");
+static_assert(sizeof(bsim4v30::parameterSet) == bsim4v30::parameterCount * sizeof(double),
+              "the parameters are doubles alone");
+static_assert(sizeof(bsim4v30values::junction) == 11 * sizeof(double) &&
+                  sizeof(bsim4v30values::depletion) == 9 * sizeof(double),
+              "a junction's values have no padding");
+static_assert(sizeof(bsim4v30values) % sizeof(double) == 0 &&
+                  alignof(bsim4v30values) == alignof(double),
+              "the prepared values are doubles alone");
+static_assert(sizeof(bsim4v30::card) == sizeof(bsim4v30::parameterSet) + sizeof(bsim4v30values),
+              "the card has no padding between its parts");
+
+bsim4v30::card& bsim4v30::freshCard() {
+  releaseCard();
+  held = new heldCard();
+  cd = own = &held->values;
+  return *own;
+}
+
+bsim4v30::card& bsim4v30::ownCard() {
+  if (!held) return freshCard();
+  if (held->listed) {
+    heldCard* mine = new heldCard();
+    static_cast<parameterSet&>(mine->values) = held->values;
+    releaseCard();
+    held = mine;
+    cd = own = &held->values;
+  } else {
+    static_cast<bsim4v30values&>(held->values) = bsim4v30values{};
+  }
+  return *own;
+}
+
+bsim4v30::card& bsim4v30::changeValues() {
+  if (!held) return freshCard();
+  if (held->listed) {
+    heldCard* mine = new heldCard();
+    mine->values = held->values;
+    releaseCard();
+    held = mine;
+  }
+  cd = own = &held->values;
+  return *own;
+}
+
+void bsim4v30::shareCard() {
+  registry& r = listedCards();
+  own = nullptr;
+  held->hash = bytesHash(held->values);
+  std::lock_guard<std::mutex> guard(r.lock);
+  auto range = r.cards.equal_range(held->hash);
+  for (auto i = range.first; i != range.second; ++i) {
+    heldCard* other = i->second;
+    if (std::memcmp(&other->values, &held->values, sizeof(card)) != 0) continue;
+    other->holders++;
+    delete held;
+    held = other;
+    cd = &held->values;
+    return;
+  }
+  held->listed = true;
+  r.cards.emplace(held->hash, held);
+}
+
+void bsim4v30::releaseCard() {
+  cd = &blank;
+  own = nullptr;
+  if (!held) return;
+  heldCard* last = held;
+  held = nullptr;
+  if (last->listed) {
+    registry& r = listedCards();
+    std::lock_guard<std::mutex> guard(r.lock);
+    if (--last->holders > 0) return;
+    auto range = r.cards.equal_range(last->hash);
+    for (auto i = range.first; i != range.second; ++i)
+      if (i->second == last) {
+        r.cards.erase(i);
+        break;
+      }
+  }
+  delete last;
 }
 
 } // namespace tevo

@@ -14,17 +14,20 @@
 // own. Selectors are reals compared exactly.
 //
 // The preparation (initializeModel, at every initDC) clears every model value, then derives them
-// from the parameters in 33 steps, checking the parameters on its way; it never writes a
-// parameter, so every check and message repeats at every preparation. Each message goes to the
-// error stream as two calls, its text and then the line end; a fatal check ends the process with
-// status 1 after its message. Refused (cannotWork, naming the parameter), where an equation would
-// have no value at any bias: TEMP at or below -273.15, TNOM exactly -273.15, NJS or NJD 0,
-// effective length or width not positive (a NaN included), a grading coefficient MJS ... MJSWGD
-// of 1 with a positive capacitance of its part, NOFF = 0 with XPART >= 0 and CAPMOD 1 or 2,
-// MOIN = 0 with XPART >= 0 and CAPMOD 2. Refused too, in every set-up but a transient's own:
-// XRCRG1 = 0 with a gate network that carries gcrg (RGATEMOD other than 0 and 1), which is then
-// 0 at every bias and leaves gatep tied by its charges alone, without a DC voltage; a transient
-// without an initial DC runs, the charges holding gatep. A refusal ends the preparation there.
+// from the parameters in 33 steps, checking the parameters on its way; it never writes a parameter,
+// so every check and message repeats at every preparation. Each message goes to the error stream as
+// two calls, its text and then the line end; a fatal check ends the process with status 1 after its
+// message. The parameters and the values the preparation and the initial step derive form a card,
+// which instances with equal bytes share (bsim4v30.cpp): each initDC fills a fresh one of the
+// instance's own, and a listed card is never written again. Refused (cannotWork, naming the
+// parameter), where an equation would have no value at any bias: TEMP at or below -273.15, TNOM
+// exactly -273.15, NJS or NJD 0, effective length or width not positive (a NaN included), a grading
+// coefficient MJS ... MJSWGD of 1 with a positive capacitance of its part, NOFF = 0 with XPART >= 0
+// and CAPMOD 1 or 2, MOIN = 0 with XPART >= 0 and CAPMOD 2. Refused too, in every set-up but a
+// transient's own: XRCRG1 = 0 with a gate network that carries gcrg (RGATEMOD other than 0 and 1),
+// which is then 0 at every bias and leaves gatep tied by its charges alone, without a DC voltage; a
+// transient without an initial DC runs, the charges holding gatep. A refusal ends the preparation
+// there.
 //
 // The evaluation (calcVerilog: bsim4v30_eval.cpp, bsim4v30_channel.cpp, bsim4v30_leakage.cpp,
 // bsim4v30_charges.cpp) runs its stages in this order: entry and
@@ -68,6 +71,7 @@
 #define TEVO_MODELS_BSIM4V30_H
 
 #include <array>
+#include <cstddef>
 #include <initializer_list>
 
 #include "models/bsim4/bsim4v30_eval.h"
@@ -78,10 +82,12 @@
 namespace tevo {
 
 // The prepared model values: named as the evaluation reads them; all cleared at the start of
-// every preparation, so that a value a step leaves unassigned is 0, never a left-over.
+// every preparation, so that a value a step leaves unassigned is 0, never a left-over. They are
+// doubles alone, so that a card (bsim4v30::card) has no padding.
 struct bsim4v30values {
-  // the gate electrode's resistance is not positive (grgeltd then 1000 S, its nodes merged)
-  bool noElectrode = false;
+  // 1 where the gate electrode's resistance is not positive (grgeltd then 1000 S, its nodes
+  // merged), else 0
+  double noElectrode = 0;
   // polarity, temperatures, modes, oxide and junction values at temperature
   double TYPE = 0, T = 0, Tnom = 0, TRatio = 0, Vtm = 0, mobMod = 0, rdsMod = 0, rgateMod = 0,
          igcMod = 0, igbMod = 0, dioMod = 0, capMod = 0, rbodyMod = 0, toxe = 0, toxp = 0, cox = 0,
@@ -129,9 +135,11 @@ struct bsim4v30values {
   };
   junction sourceJunction{}, drainJunction{};
   depletion sourceDepletion{}, drainDepletion{};
+  // the critical voltages of the junction limiting (the initial step's)
+  double vcritS = 0, vcritD = 0;
 };
 
-class bsim4v30 : public declaredModel<bsim4v30>, public bsim4v30values {
+class bsim4v30 : public declaredModel<bsim4v30> {
 public:
   static constexpr int terminals = 4;
   static constexpr std::array internals = {"drainp", "sourcep", "gatep", "gatem",
@@ -158,46 +166,62 @@ public:
   // evaluation's, VTH0's before the first.
   double limitThreshold() const { return lastVon; }
   using core = bsim4v30point::core;  // over the channel's probes (vdual.h)
+  using junction = bsim4v30values::junction;
+  using depletion = bsim4v30values::depletion;
   using body = dual<1>;  // over the mode's Vbs (bsim4v30point::body)
 
   // The parameters, in definition order; loadVariables fills them, nothing else writes them.
-  double GMIN = 0, PS = 0, PD = 0, AS = 0, AD = 0, CGBO = 0, CGDO = 0, CGSO = 0, L = 0, W = 0,
-         MOBMOD = 0, RDSMOD = 0, IGCMOD = 0, IGBMOD = 0, CAPMOD = 0, RGATEMOD = 0, RBODYMOD = 0,
-         DIOMOD = 0, TEMPMOD = 0, GEOMOD = 0, RGEOMOD = 0, PERMOD = 0, TNOIMOD = 0, FNOIMOD = 0,
-         EPSROX = 0, TOXE = 0, TOXP = 0, TOXM = 0, DTOX = 0, XJ = 0, GAMMA1 = 0, GAMMA2 = 0,
-         NDEP = 0, NSUB = 0, NGATE = 0, NSD = 0, VBX = 0, XT = 0, RSH = 0, RSHG = 0, VTH0 = 0,
-         VFB = 0, PHIN = 0, K1 = 0, K2 = 0, K3 = 0, K3B = 0, W0 = 0, LPE0 = 0, LPEB = 0, VBM = 0,
-         DVT0 = 0, DVT1 = 0, DVT2 = 0, DVTP0 = 0, DVTP1 = 0, DVT0W = 0, DVT1W = 0, DVT2W = 0,
-         U0 = 0, UA = 0, UB = 0, UC = 0, EU = 0, VSAT = 0, A0 = 0, AGS = 0, B0 = 0, B1 = 0,
-         KETA = 0, A1 = 0, A2 = 0, WINT = 0, LINT = 0, DWG = 0, DWB = 0, VOFF = 0, VOFFL = 0,
-         MINV = 0, NFACTOR = 0, ETA0 = 0, ETAB = 0, DROUT = 0, DSUB = 0, CIT = 0, CDSC = 0,
-         CDSCB = 0, CDSCD = 0, PCLM = 0, PDIBL1 = 0, PDIBL2 = 0, PDIBLB = 0, PSCBE1 = 0,
-         PSCBE2 = 0, PVAG = 0, DELTA = 0, FPROUT = 0, PDITS = 0, PDITSD = 0, PDITSL = 0,
-         LAMBDA = 0, VTL = 0, LC = 0, XN = 0, RDSW = 0, RDSWMIN = 0, RDW = 0, RDWMIN = 0, RSW = 0,
-         RSWMIN = 0, PRWG = 0, PRWB = 0, WR = 0, NRS = 0, NRD = 0, ALPHA0 = 0, ALPHA1 = 0,
-         BETA0 = 0, AGIDL = 0, BGIDL = 0, CGIDL = 0, EGIDL = 0, AIGBACC = 0, BIGBACC = 0,
-         CIGBACC = 0, NIGBACC = 0, AIGBINV = 0, BIGBINV = 0, CIGBINV = 0, EIGBINV = 0, NIGBINV = 0,
-         AIGC = 0, BIGC = 0, CIGC = 0, AIGSD = 0, BIGSD = 0, CIGSD = 0, DLCIG = 0, NIGC = 0,
-         POXEDGE = 0, PIGCD = 0, NTOX = 0, TOXREF = 0, XPART = 0, CGS0 = 0, CGD0 = 0, CGB0 = 0,
-         CGSL = 0, CGDL = 0, CKAPPAS = 0, CKAPPAD = 0, CF = 0, CLC = 0, CLE = 0, DLC = 0, DWC = 0,
-         VFBCV = 0, NOFF = 0, VOFFCV = 0, ACDE = 0, MOIN = 0, XRCRG1 = 0, XRCRG2 = 0, RBPB = 0,
-         RBPD = 0, RBPS = 0, RBDB = 0, RBSB = 0, GBMIN = 0, DMCG = 0, DMCI = 0, DMDG = 0,
-         DMCGT = 0, NF = 0, DWJ = 0, MIN = 0, XGW = 0, XGL = 0, XL = 0, XW = 0, NGCON = 0,
-         IJTHSREV = 0, IJTHDREV = 0, IJTHSFWD = 0, IJTHDFWD = 0, XJBVS = 0, XJBVD = 0, BVS = 0,
-         BVD = 0, JSS = 0, JSD = 0, JSWS = 0, JSWD = 0, JSWGS = 0, JSWGD = 0, CJS = 0, CJD = 0,
-         MJS = 0, MJD = 0, MJSWS = 0, MJSWD = 0, CJSWS = 0, CJSWD = 0, CJSWGS = 0, CJSWGD = 0,
-         MJSWGS = 0, MJSWGD = 0, PBS = 0, PBD = 0, PBSWS = 0, PBSWD = 0, PBSWGS = 0, PBSWGD = 0,
-         TNOM = 0, UTE = 0, KT1 = 0, KT1L = 0, KT2 = 0, UA1 = 0, UB1 = 0, UC1 = 0, AT = 0, PRT = 0,
-         NJS = 0, NJD = 0, XTIS = 0, XTID = 0, TPB = 0, TPBSW = 0, TPBSWG = 0, TCJ = 0, TCJSW = 0,
-         TCJSWG = 0, SA = 0, SB = 0, SD = 0, SAREF = 0, SBREF = 0, WLOD = 0, KU0 = 0, KVSAT = 0,
-         TKU0 = 0, LKU0 = 0, WKU0 = 0, PKU0 = 0, LLODKU0 = 0, WLODKU0 = 0, KVTH0 = 0, LKVTH0 = 0,
-         WKVTH0 = 0, PKVTH0 = 0, LLODVTH = 0, WLODVTH = 0, STK2 = 0, LODK2 = 0, STETA0 = 0,
-         LODETA0 = 0, WL = 0, WLN = 0, WW = 0, WWN = 0, WWL = 0, LL = 0, LLN = 0, LW = 0, LWN = 0,
-         LWL = 0, LLC = 0, LWC = 0, LWLC = 0, WLC = 0, WWC = 0, WWLC = 0, NTNOI = 0, KF = 0,
-         AF = 0, EF = 0, TEMP = 0;
+  struct parameterSet {
+    double GMIN = 0, PS = 0, PD = 0, AS = 0, AD = 0, CGBO = 0, CGDO = 0, CGSO = 0, L = 0, W = 0,
+           MOBMOD = 0, RDSMOD = 0, IGCMOD = 0, IGBMOD = 0, CAPMOD = 0, RGATEMOD = 0, RBODYMOD = 0,
+           DIOMOD = 0, TEMPMOD = 0, GEOMOD = 0, RGEOMOD = 0, PERMOD = 0, TNOIMOD = 0, FNOIMOD = 0,
+           EPSROX = 0, TOXE = 0, TOXP = 0, TOXM = 0, DTOX = 0, XJ = 0, GAMMA1 = 0, GAMMA2 = 0,
+           NDEP = 0, NSUB = 0, NGATE = 0, NSD = 0, VBX = 0, XT = 0, RSH = 0, RSHG = 0, VTH0 = 0,
+           VFB = 0, PHIN = 0, K1 = 0, K2 = 0, K3 = 0, K3B = 0, W0 = 0, LPE0 = 0, LPEB = 0, VBM = 0,
+           DVT0 = 0, DVT1 = 0, DVT2 = 0, DVTP0 = 0, DVTP1 = 0, DVT0W = 0, DVT1W = 0, DVT2W = 0,
+           U0 = 0, UA = 0, UB = 0, UC = 0, EU = 0, VSAT = 0, A0 = 0, AGS = 0, B0 = 0, B1 = 0,
+           KETA = 0, A1 = 0, A2 = 0, WINT = 0, LINT = 0, DWG = 0, DWB = 0, VOFF = 0, VOFFL = 0,
+           MINV = 0, NFACTOR = 0, ETA0 = 0, ETAB = 0, DROUT = 0, DSUB = 0, CIT = 0, CDSC = 0,
+           CDSCB = 0, CDSCD = 0, PCLM = 0, PDIBL1 = 0, PDIBL2 = 0, PDIBLB = 0, PSCBE1 = 0,
+           PSCBE2 = 0, PVAG = 0, DELTA = 0, FPROUT = 0, PDITS = 0, PDITSD = 0, PDITSL = 0,
+           LAMBDA = 0, VTL = 0, LC = 0, XN = 0, RDSW = 0, RDSWMIN = 0, RDW = 0, RDWMIN = 0, RSW = 0,
+           RSWMIN = 0, PRWG = 0, PRWB = 0, WR = 0, NRS = 0, NRD = 0, ALPHA0 = 0, ALPHA1 = 0,
+           BETA0 = 0, AGIDL = 0, BGIDL = 0, CGIDL = 0, EGIDL = 0, AIGBACC = 0, BIGBACC = 0,
+           CIGBACC = 0, NIGBACC = 0, AIGBINV = 0, BIGBINV = 0, CIGBINV = 0, EIGBINV = 0,
+           NIGBINV = 0, AIGC = 0, BIGC = 0, CIGC = 0, AIGSD = 0, BIGSD = 0, CIGSD = 0, DLCIG = 0,
+           NIGC = 0, POXEDGE = 0, PIGCD = 0, NTOX = 0, TOXREF = 0, XPART = 0, CGS0 = 0, CGD0 = 0,
+           CGB0 = 0, CGSL = 0, CGDL = 0, CKAPPAS = 0, CKAPPAD = 0, CF = 0, CLC = 0, CLE = 0,
+           DLC = 0, DWC = 0, VFBCV = 0, NOFF = 0, VOFFCV = 0, ACDE = 0, MOIN = 0, XRCRG1 = 0,
+           XRCRG2 = 0, RBPB = 0, RBPD = 0, RBPS = 0, RBDB = 0, RBSB = 0, GBMIN = 0, DMCG = 0,
+           DMCI = 0, DMDG = 0, DMCGT = 0, NF = 0, DWJ = 0, MIN = 0, XGW = 0, XGL = 0, XL = 0,
+           XW = 0, NGCON = 0, IJTHSREV = 0, IJTHDREV = 0, IJTHSFWD = 0, IJTHDFWD = 0, XJBVS = 0,
+           XJBVD = 0, BVS = 0, BVD = 0, JSS = 0, JSD = 0, JSWS = 0, JSWD = 0, JSWGS = 0, JSWGD = 0,
+           CJS = 0, CJD = 0, MJS = 0, MJD = 0, MJSWS = 0, MJSWD = 0, CJSWS = 0, CJSWD = 0,
+           CJSWGS = 0, CJSWGD = 0, MJSWGS = 0, MJSWGD = 0, PBS = 0, PBD = 0, PBSWS = 0, PBSWD = 0,
+           PBSWGS = 0, PBSWGD = 0, TNOM = 0, UTE = 0, KT1 = 0, KT1L = 0, KT2 = 0, UA1 = 0, UB1 = 0,
+           UC1 = 0, AT = 0, PRT = 0, NJS = 0, NJD = 0, XTIS = 0, XTID = 0, TPB = 0, TPBSW = 0,
+           TPBSWG = 0, TCJ = 0, TCJSW = 0, TCJSWG = 0, SA = 0, SB = 0, SD = 0, SAREF = 0, SBREF = 0,
+           WLOD = 0, KU0 = 0, KVSAT = 0, TKU0 = 0, LKU0 = 0, WKU0 = 0, PKU0 = 0, LLODKU0 = 0,
+           WLODKU0 = 0, KVTH0 = 0, LKVTH0 = 0, WKVTH0 = 0, PKVTH0 = 0, LLODVTH = 0, WLODVTH = 0,
+           STK2 = 0, LODK2 = 0, STETA0 = 0, LODETA0 = 0, WL = 0, WLN = 0, WW = 0, WWN = 0, WWL = 0,
+           LL = 0, LLN = 0, LW = 0, LWN = 0, LWL = 0, LLC = 0, LWC = 0, LWLC = 0, WLC = 0, WWC = 0,
+           WWLC = 0, NTNOI = 0, KF = 0, AF = 0, EF = 0, TEMP = 0;
+  };
+
+  // A card: the parameters with the values the preparation and the initial step derive from them
+  // and the temperature alone. Instances with equal cards hold one between them (bsim4v30.cpp);
+  // its bytes are its values, without padding, so that equal bytes mean equal cards.
+  struct card : parameterSet, bsim4v30values {};
 
   static constexpr int parameterCount = 278;
-  static const parameter<bsim4v30> parameters[parameterCount];
+  static const parameter<card> parameters[parameterCount];
+
+  // The card in use (a blank one, TYPE -1, before the first loadVariables), and how many cards
+  // the registry lists (those of the living instances that finished an initial step).
+  const card& values() const { return *cd; }
+  static std::size_t cardsListed();
+  // The card to change by hand: the instance's own copy, listed nowhere, until its next initDC.
+  card& changeValues();
 
   // The layout functions of one device's prefix.
   struct layoutfunctions {
@@ -220,6 +244,8 @@ public:
 
   // The quantities of the last evaluation.
   bsim4v30point point;
+
+  ~bsim4v30() override;
 
 protected:
   bsim4v30(const shape& s, double channel, const layoutfunctions& functions);
@@ -332,8 +358,34 @@ private:
   // resistances.
   void conductance(int a, int b, double s, double g, int x, int y, const probevalue (&P)[10]);
 
-  // the Newton limiting: critical voltages of the junctions, and what the last evaluation took
-  double vcritS = 0, vcritD = 0, lastVon = 0, lastVbd = 0, lastVgs = 0, lastVds = 0;
+  // the Newton limiting: what the last evaluation took
+  double lastVon = 0, lastVbd = 0, lastVgs = 0, lastVds = 0;
+
+  // ---- the card (bsim4v30.cpp) ----
+  // A card with its keeping: the instances that hold it, and whether it is listed in the
+  // registry (under the hash of its bytes), where it is shared and never written again.
+  struct heldCard {
+    card values;
+    std::size_t hash = 0;
+    long holders = 1;
+    bool listed = false;
+  };
+  struct registry;
+  static registry& listedCards();
+  static const card blank;
+  heldCard* held = nullptr;
+  // the held card (blank without one) as the evaluation reads it, and the one the preparation
+  // writes: the held card while it is this instance's own, unlisted, else none
+  const card* cd = &blank;
+  card* own = nullptr;
+  // A new card of this instance's own in place of the one it held: every value 0.
+  card& freshCard();
+  // The held card to write in, its derived values cleared: a copy of its parameters where it is
+  // listed.
+  card& ownCard();
+  // The own card given up for a listed one with the same bytes, or listed itself.
+  void shareCard();
+  void releaseCard();
 };
 
 class bsim4v30nMOS : public bsim4v30 {

@@ -15,10 +15,10 @@ using bsim4::MIN_EXP;
 
 // The nine currents of one finger times nf.
 inline __attribute__((always_inline)) void bsim4v30::fingerScaling() {
-  if (nf == 1.0) return;
+  if (cd->nf == 1.0) return;
   bsim4v30point& p = point;
   for (core* I : {&p.Ids, &p.Isub, &p.Igidl, &p.Igisl, &p.Igcs, &p.Igcd, &p.Igs, &p.Igd, &p.Igb})
-    *I = *I * nf;
+    *I = *I * cd->nf;
 }
 
 // Charge model 0: accumulation, depletion, and inversion in saturation or in the linear
@@ -26,44 +26,44 @@ inline __attribute__((always_inline)) void bsim4v30::fingerScaling() {
 inline __attribute__((always_inline)) bool bsim4v30::chargeModel0() {
   bsim4v30point& p = point;
   const core &Vds = p.Vds, &Vgs_eff = p.Vgs_eff;
-  const core VbseffCV = p.Vbseff < 0 ? p.Vbs : phi - p.Phis;
-  const core VthCV = (vfbcv + phi) + k1ox * p.sqrtPhis;
+  const core VbseffCV = p.Vbseff < 0 ? p.Vbs : cd->phi - p.Phis;
+  const core VthCV = (cd->vfbcv + cd->phi) + cd->k1ox * p.sqrtPhis;
   const core VgstCV = Vgs_eff - VthCV;
-  const double CoxWL = ((coxe * weffCV) * leffCV) * nf;
-  const core Arg1 = (Vgs_eff - VbseffCV) - vfbcv;
+  const double CoxWL = ((cd->coxe * cd->weffCV) * cd->leffCV) * cd->nf;
+  const core Arg1 = (Vgs_eff - VbseffCV) - cd->vfbcv;
   core &Qg = p.Qg, &Qb = p.Qb, &Qd = p.Qd;
   if (Arg1 <= 0) {
     Qg = CoxWL * Arg1;
     Qb = -Qg;
     Qd = 0.0;
   } else if (VgstCV <= 0) {
-    const double T1 = 0.5 * k1ox;
+    const double T1 = 0.5 * cd->k1ox;
     const core T2 = sqrt(T1 * T1 + Arg1);
-    Qg = (CoxWL * k1ox) * (T2 - T1);
+    Qg = (CoxWL * cd->k1ox) * (T2 - T1);
     Qb = -Qg;
     Qd = 0.0;
   } else {
-    const core AbulkCV = p.Abulk0 * abulkCVfactor;
+    const core AbulkCV = p.Abulk0 * cd->abulkCVfactor;
     const core VdsatCV = VgstCV / AbulkCV;
     if (Vds >= VdsatCV) {
       const core T1 = VdsatCV / 3;
-      Qg = CoxWL * (((Vgs_eff - vfbcv) - phi) - T1);
+      Qg = CoxWL * (((Vgs_eff - cd->vfbcv) - cd->phi) - T1);
       const core T2 = -((2 * CoxWL) / 3) * VgstCV;
       Qb = -(Qg + T2);
-      Qd = xpart > 0.5 ? core(0.0) : xpart < 0.5 ? 0.4 * T2 : 0.5 * T2;
+      Qd = cd->xpart > 0.5 ? core(0.0) : cd->xpart < 0.5 ? 0.4 * T2 : 0.5 * T2;
     } else {
       const core Alphaz = VgstCV / VdsatCV;
       const core T1 = 2 * VdsatCV - Vds;
       const core T2 = Vds / (3 * T1);
       const core T3 = T2 * Vds;
       const core T4 = (0.25 * CoxWL) * Alphaz;
-      Qg = CoxWL * (((Vgs_eff - vfbcv) - phi) - 0.5 * (Vds - T3));
-      if (xpart > 0.5) {
+      Qg = CoxWL * (((Vgs_eff - cd->vfbcv) - cd->phi) - 0.5 * (Vds - T3));
+      if (cd->xpart > 0.5) {
         const core T7 = ((2 * Vds) - T1) - 3 * T3;
         const core T8 = (T3 - T1) - 2 * Vds;
         Qd = T4 * T7;
         Qb = -((Qg + Qd) + T4 * T8);
-      } else if (xpart < 0.5) {
+      } else if (cd->xpart < 0.5) {
         const core T6 = ((8 * VdsatCV) * VdsatCV - (6 * VdsatCV) * Vds) + (1.2 * Vds) * Vds;
         const core T8 = T2 / T1;
         const core T7 = (Vds - T1) - T8 * T6;
@@ -84,87 +84,88 @@ inline __attribute__((always_inline)) bool bsim4v30::chargeModel0() {
 inline __attribute__((always_inline)) bool bsim4v30::chargeModels1And2() {
   bsim4v30point& p = point;
   const core &Vds = p.Vds, &Vgs_eff = p.Vgs_eff;
-  const bool centroid = capMod == 2;
+  const bool centroid = cd->capMod == 2;
 
   // 1: the shared start
-  const core VbseffCV = p.Vbseff < 0 ? p.Vbseff : phi - p.Phis;
-  const double CoxWL = ((coxe * weffCV) * leffCV) * nf;
+  const core VbseffCV = p.Vbseff < 0 ? p.Vbseff : cd->phi - p.Phis;
+  const double CoxWL = ((cd->coxe * cd->weffCV) * cd->leffCV) * cd->nf;
   // a factor of 1 (NOFF, ACDE) leaves every number as it is: not multiplied in
-  const core T0n = noff == 1 ? Vtm * p.n : (Vtm * p.n) * noff;
-  const core VgstNVt = (p.Vgst - voffcv) / T0n;
+  const core T0n = cd->noff == 1 ? cd->Vtm * p.n : (cd->Vtm * p.n) * cd->noff;
+  const core VgstNVt = (p.Vgst - cd->voffcv) / T0n;
   core VgsteffCV;
   if (VgstNVt > 34)
-    VgsteffCV = p.Vgst - voffcv;
+    VgsteffCV = p.Vgst - cd->voffcv;
   else if (VgstNVt < -34)
     VgsteffCV = T0n * std::log(1 + MIN_EXP);
   else
     VgsteffCV = T0n * log(1 + exp(VgstNVt));
 
   // 2: the effective flat-band voltage
-  const core V3 = ((vfbzb - Vgs_eff) + VbseffCV) - 0.02;
-  const core T0f = vfbzb > 0 ? sqrt(V3 * V3 + 0.08 * vfbzb) : sqrt(V3 * V3 - 0.08 * vfbzb);
-  const core Vfbeff = vfbzb - 0.5 * (V3 + T0f);
+  const core V3 = ((cd->vfbzb - Vgs_eff) + VbseffCV) - 0.02;
+  const core T0f =
+      cd->vfbzb > 0 ? sqrt(V3 * V3 + 0.08 * cd->vfbzb) : sqrt(V3 * V3 - 0.08 * cd->vfbzb);
+  const core Vfbeff = cd->vfbzb - 0.5 * (V3 + T0f);
 
   // 3: the centroid of the accumulation and depletion charge (capMod 2)
   core C = CoxWL;
-  double Tox = 1.0e8 * toxp;
+  double Tox = 1.0e8 * cd->toxp;
   if (centroid) {
-    const core T0 = ((Vgs_eff - VbseffCV) - vfbzb) / Tox;
-    const core tmp = acde == 1 ? T0 : T0 * acde;
+    const core T0 = ((Vgs_eff - VbseffCV) - cd->vfbzb) / Tox;
+    const core tmp = cd->acde == 1 ? T0 : T0 * cd->acde;
     core Tcen;
     if (-34 < tmp && tmp < 34)
-      Tcen = ldeb * exp(tmp);
+      Tcen = cd->ldeb * exp(tmp);
     else if (tmp <= -34)
-      Tcen = 1.713908431e-15 * ldeb;
+      Tcen = 1.713908431e-15 * cd->ldeb;
     else
-      Tcen = 583461742500000.0 * ldeb;
-    const double LINK = 0.001 * toxp;
-    const core V3c = (ldeb - Tcen) - LINK;
-    const core V4 = sqrt(V3c * V3c + (4 * LINK) * ldeb);
-    Tcen = ldeb - 0.5 * (V3c + V4);
+      Tcen = 583461742500000.0 * cd->ldeb;
+    const double LINK = 0.001 * cd->toxp;
+    const core V3c = (cd->ldeb - Tcen) - LINK;
+    const core V4 = sqrt(V3c * V3c + (4 * LINK) * cd->ldeb);
+    Tcen = cd->ldeb - 0.5 * (V3c + V4);
     const core Ccen = 1.03594e-10 / Tcen;
-    const core Coxeff = (coxp / (coxp + Ccen)) * Ccen;
-    C = (CoxWL * Coxeff) / coxe;
+    const core Coxeff = (cd->coxp / (cd->coxp + Ccen)) * Ccen;
+    C = (CoxWL * Coxeff) / cd->coxe;
   }
 
   // 4: the accumulation and depletion charges
-  const core Qac0 = C * (Vfbeff - vfbzb);
-  const double T0k = 0.5 * k1ox;
+  const core Qac0 = C * (Vfbeff - cd->vfbzb);
+  const double T0k = 0.5 * cd->k1ox;
   const core T3 = ((Vgs_eff - Vfbeff) - VbseffCV) - VgsteffCV;
   core T1k;
-  if (k1ox == 0)
+  if (cd->k1ox == 0)
     T1k = 0.0;
   else if (T3 < 0)
-    T1k = T0k + T3 / k1ox;
+    T1k = T0k + T3 / cd->k1ox;
   else
     T1k = sqrt(T0k * T0k + T3);
-  const core Qsub0 = (C * k1ox) * (T1k - T0k);
+  const core Qsub0 = (C * cd->k1ox) * (T1k - T0k);
 
   // 5: the surface potential increase and the centroid of the inversion charge (capMod 2)
   core Vg = VgsteffCV;
   if (centroid) {
     double Denomi, T0d;
-    if (k1ox > 0) {
-      Denomi = ((moin * Vtm) * k1ox) * k1ox;
-      T0d = k1ox * sqrtPhi;
+    if (cd->k1ox > 0) {
+      Denomi = ((cd->moin * cd->Vtm) * cd->k1ox) * cd->k1ox;
+      T0d = cd->k1ox * cd->sqrtPhi;
     } else {
-      Denomi = (0.25 * moin) * Vtm;
-      T0d = 0.5 * sqrtPhi;
+      Denomi = (0.25 * cd->moin) * cd->Vtm;
+      T0d = 0.5 * cd->sqrtPhi;
     }
     const core T1 = 2 * T0d + VgsteffCV;
-    const core DeltaPhi = Vtm * log(1 + (T1 * VgsteffCV) / Denomi);
+    const core DeltaPhi = cd->Vtm * log(1 + (T1 * VgsteffCV) / Denomi);
     Tox = Tox + Tox;
-    const core T0 = (VgsteffCV + vtfbphi2) / Tox;
+    const core T0 = (VgsteffCV + cd->vtfbphi2) / Tox;
     const core tmp = exp(0.7 * log(T0));
     const core Tcen = 1.9e-9 / (1 + tmp);
     const core Ccen = 1.03594e-10 / Tcen;
-    const core Coxeff = (coxp / (coxp + Ccen)) * Ccen;
-    C = (CoxWL * Coxeff) / coxe;
+    const core Coxeff = (cd->coxp / (cd->coxp + Ccen)) * Ccen;
+    C = (CoxWL * Coxeff) / cd->coxe;
     Vg = VgsteffCV - DeltaPhi;
   }
 
   // 6: the effective drain bias
-  const core AbulkCV = p.Abulk0 * abulkCVfactor;
+  const core AbulkCV = p.Abulk0 * cd->abulkCVfactor;
   const core VdsatCV = Vg / AbulkCV;
   core VdseffCV;
   {
@@ -195,9 +196,9 @@ inline __attribute__((always_inline)) bool bsim4v30::chargeModels1And2() {
 
   // 8: the partition's source charge
   core& Qs = p.Qs;
-  if (xpart > 0.5) {
+  if (cd->xpart > 0.5) {
     Qs = -C * ((0.5 * Vg + 0.25 * T0) - (T0 * T0) / (2 * D));
-  } else if (xpart < 0.5) {
+  } else if (cd->xpart < 0.5) {
     const core E = D / 12;
     Qs = -((0.5 * C) / (E * E)) *
          (Vg * ((2 * T0 * T0) / 3 + Vg * (Vg - (4 * T0) / 3)) - (2 * T0 * T0 * T0) / 15);
@@ -275,21 +276,21 @@ inline __attribute__((always_inline)) void bsim4v30::nodeCharges(const X& vbs_jc
   auto of = [](const X& v, const depletion& j) {
     return ofBias(v, [&j](const single& u) { return junctionCharge(u, j.c, j.Phi, j.M); });
   };
-  const X Qbs = of(vbs_jct, sourceDepletion), Qbd = of(vbd_jct, drainDepletion);
+  const X Qbs = of(vbs_jct, cd->sourceDepletion), Qbd = of(vbd_jct, cd->drainDepletion);
 
   // 4: the overlap charges; with rgateMod 3 those of the mid gate, of its own biases, so that
   // its capacitance lies between gatem and the source and drain
-  const bool midGate = rgateMod == 3;
+  const bool midGate = cd->rgateMod == 3;
   // the drain and source overlap charges at the gate biases vgd, vgs (core or inner)
   auto overlaps = [this](const auto& vgd, const auto& vgs) {
     using Y = std::decay_t<decltype(vgd)>;
     Y qgdo, qgso;
-    if (capMod == 0) {
-      qgdo = cgdo * vgd;
-      qgso = cgso * vgs;
+    if (cd->capMod == 0) {
+      qgdo = cd->cgdo * vgd;
+      qgso = cd->cgso * vgs;
     } else {
       auto overlap = [this](const Y& vg, double cgxo, double cgxl, double ckappa) {
-        const double T3 = weffCV * cgxl;
+        const double T3 = cd->weffCV * cgxl;
         // without CGSL or CGDL (T3 = 0) the bias-dependent part is 0 times a finite number
         // (CKAPPA at least 0.02, the bias within 1e150): only the linear part is formed
         if (T3 == 0 && ckappa >= 0.02 && std::fabs(vg.value) < 1e150) return (cgxo + T3) * vg;
@@ -299,12 +300,12 @@ inline __attribute__((always_inline)) void bsim4v30::nodeCharges(const X& vbs_jc
         const Y T4 = sqrt(1 - 4 * T2 / ckappa);
         return (cgxo + T3) * vg - T3 * (T2 + 0.5 * ckappa * (T4 - 1));
       };
-      qgdo = overlap(vgd, cgdo, cgdl, ckappad);
-      qgso = overlap(vgs, cgso, cgsl, ckappas);
+      qgdo = overlap(vgd, cd->cgdo, cd->cgdl, cd->ckappad);
+      qgso = overlap(vgs, cd->cgso, cd->cgsl, cd->ckappas);
     }
-    if (nf != 1) {
-      qgdo = qgdo * nf;
-      qgso = qgso * nf;
+    if (cd->nf != 1) {
+      qgdo = qgdo * cd->nf;
+      qgso = qgso * cd->nf;
     }
     return std::pair<Y, Y>(qgdo, qgso);
   };
@@ -326,18 +327,18 @@ inline __attribute__((always_inline)) void bsim4v30::nodeCharges(const X& vbs_jc
   auto gateBulk = [&] {
     if constexpr (!narrow) {
       if (midGate) {
-        const X qgmb = cgbo * p.vgmb;
+        const X qgmb = cd->cgbo * p.vgmb;
         qgmid = Qgdo + Qgso + qgmb;
         Qb = Qb - qgmb;
         return;
       }
     }
     // without a gate-bulk overlap capacitance (at a finite bias) qgb is 0 and adds nothing
-    if (cgbo == 0 && std::isfinite(p.vgb.value)) {
+    if (cd->cgbo == 0 && std::isfinite(p.vgb.value)) {
       Qg = Qg + Qgdo + Qgso;
       return;
     }
-    const X qgb = cgbo * wide(p.vgb);
+    const X qgb = cd->cgbo * wide(p.vgb);
     Qg = Qg + Qgdo + Qgso + qgb;
     Qb = Qb - qgb;
   };
@@ -360,14 +361,14 @@ inline __attribute__((always_inline)) void bsim4v30::nodeCharges(const X& vbs_jc
   p.Qgate = store(Qg);
   p.Qdrain = store(Qd - Qbd);
   p.Qsource = store(Qs - Qbs);
-  p.Qbulk = store(rbodyMod == 0 ? Qb + Qbd + Qbs : Qb);
+  p.Qbulk = store(cd->rbodyMod == 0 ? Qb + Qbd + Qbs : Qb);
 }
 
 // The junction, overlap and node charges. Without the mid gate (rgateMod 3) and the substrate
 // network (rbodyMod 1) every one of them depends on the channel's probes alone: they are formed
 // over those three, the same numbers as the first three partials over the inner six.
 inline __attribute__((always_inline)) void bsim4v30::junctionAndOverlapCharges() {
-  if (rgateMod != 3 && rbodyMod == 0)
+  if (cd->rgateMod != 3 && cd->rbodyMod == 0)
     nodeCharges<core>(point.vbs, point.vbd);
   else
     nodeCharges<inner>(point.vbs_jct, point.vbd_jct);
@@ -377,10 +378,10 @@ inline __attribute__((always_inline)) void bsim4v30::junctionAndOverlapCharges()
 TEVO_FORMS bool bsim4v30::chargeStages() {
   bsim4v30point& p = point;
   fingerScaling();
-  if (xpart < 0) {
+  if (cd->xpart < 0) {
     p.Qg = p.Qb = p.Qd = p.Qs = 0.0;
     p.Qinv = 0;
-  } else if (capMod == 0 ? !chargeModel0() : !chargeModels1And2()) {
+  } else if (cd->capMod == 0 ? !chargeModel0() : !chargeModels1And2()) {
     return false;
   }
   junctionAndOverlapCharges();

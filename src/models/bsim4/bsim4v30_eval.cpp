@@ -43,14 +43,17 @@ bool bsim4v30::failFirst(std::initializer_list<named> quantities) {
 // ---- Newton limiting ----------------------------------------------------------------------------
 
 // The values the first limited step starts from, once the preparation has its junctions; the
-// couplings of the modes it took.
+// couplings of the modes it took. The card is then complete: it gives way to a listed one with
+// the same bytes, or is listed itself.
 void bsim4v30::initialStep() {
   mergeTies();
   declareCouplings();
-  vcritS = Isbs > 0 ? device::pnCriticalVoltage(Isbs, Nvtms) : 0.0;
-  vcritD = Isbd > 0 ? device::pnCriticalVoltage(Isbd, Nvtmd) : 0.0;
-  lastVon = TYPE * vth0;
+  card& c = *own;
+  c.vcritS = c.Isbs > 0 ? device::pnCriticalVoltage(c.Isbs, c.Nvtms) : 0.0;
+  c.vcritD = c.Isbd > 0 ? device::pnCriticalVoltage(c.Isbd, c.Nvtmd) : 0.0;
+  lastVon = c.TYPE * c.vth0;
   lastVbd = lastVgs = lastVds = 0;
+  shareCard();
 }
 
 // The gate and drain biases as a FET's in the orientation of the last step (device.h), against
@@ -60,7 +63,7 @@ void bsim4v30::initialStep() {
 // junction where vds >= 0, the drain junction otherwise), with rbodyMod 1 the source junction
 // through sourceb and the drain junction through drainb.
 void bsim4v30::limitSteps(probevalue (&P)[10]) {
-  const double t = TYPE, von = lastVon, vdsOld = lastVds;
+  const double t = cd->TYPE, von = lastVon, vdsOld = lastVds;
   const double vdsTrue = t * P[pDrainp].value;
   double vgs = t * P[pGatep].value, vds = vdsTrue;
   if (limitingActive()) device::fetChannelStep(vgs, vds, lastVgs, vdsOld, von);
@@ -75,8 +78,9 @@ void bsim4v30::limitSteps(probevalue (&P)[10]) {
     double ud = u - vdsTrue, taken = device::fetVoltage(ud, t * Uold - vdsOld, von);
     return taken == ud && vds == vdsTrue ? U : t * (vds + taken);
   };
-  if (rgateMod != 0) limitProbe(P[pGate], pGate, gateStep);
-  if (rgateMod != 0 && rgateMod != 1 && rgateMod != 2) limitProbe(P[pGatem], pGatem, gateStep);
+  if (cd->rgateMod != 0) limitProbe(P[pGate], pGate, gateStep);
+  if (cd->rgateMod != 0 && cd->rgateMod != 1 && cd->rgateMod != 2)
+    limitProbe(P[pGatem], pGatem, gateStep);
   const double pd = P[pDrainp].value;
   // a junction voltage t U as a pn junction's (none without a saturation current)
   auto junctionStep = [t](double Nvt, double Vcrit, bool exponential) {
@@ -86,17 +90,17 @@ void bsim4v30::limitSteps(probevalue (&P)[10]) {
   };
   // the drain junction t (U - V(drainp)), from the last value it took; U itself where it stands
   auto drainStep = [t, pd, this](double U, double) {
-    if (!(Isbd > 0)) return U;
-    double vbd = t * (U - pd), taken = device::pnVoltage(vbd, lastVbd, Nvtmd, vcritD);
+    if (!(cd->Isbd > 0)) return U;
+    double vbd = t * (U - pd), taken = device::pnVoltage(vbd, lastVbd, cd->Nvtmd, cd->vcritD);
     return taken == vbd ? U : pd + t * taken;
   };
-  if (rbodyMod == 0) {
+  if (cd->rbodyMod == 0) {
     if (vds >= 0)
-      limitProbe(P[pBulkp], pBulkp, junctionStep(Nvtms, vcritS, Isbs > 0));
+      limitProbe(P[pBulkp], pBulkp, junctionStep(cd->Nvtms, cd->vcritS, cd->Isbs > 0));
     else
       limitProbe(P[pBulkp], pBulkp, drainStep);
   } else {
-    limitProbe(P[pSourceb], pSourceb, junctionStep(Nvtms, vcritS, Isbs > 0));
+    limitProbe(P[pSourceb], pSourceb, junctionStep(cd->Nvtms, cd->vcritS, cd->Isbs > 0));
     limitProbe(P[pDrainb], pDrainb, drainStep);
   }
 }
@@ -116,23 +120,23 @@ inline __attribute__((always_inline)) void bsim4v30::entry(const probevalue (&P)
     return c;
   };
   // the biases of the channel, the junction biases
-  p.vds = TYPE * channelProbe(pDrainp);
-  p.vgs = TYPE * channelProbe(pGatep);
-  p.vbs = TYPE * channelProbe(pBulkp);
+  p.vds = cd->TYPE * channelProbe(pDrainp);
+  p.vgs = cd->TYPE * channelProbe(pGatep);
+  p.vbs = cd->TYPE * channelProbe(pBulkp);
   p.vgd = p.vgs - p.vds;
   p.vbd = p.vbs - p.vds;
   p.vgb = p.vgs - p.vbs;
-  if (rbodyMod == 0) {
+  if (cd->rbodyMod == 0) {
     p.vbs_jct = bsim4::inward(p.vbs);
     p.vbd_jct = bsim4::inward(p.vbd);
   } else {
-    p.vbs_jct = TYPE * innerProbe(pSourceb, 4);
-    p.vbd_jct = TYPE * innerProbe(pDrainb, 5) - bsim4::inward(p.vds);  // vdbd = Vdbs - vds
+    p.vbs_jct = cd->TYPE * innerProbe(pSourceb, 4);
+    p.vbd_jct = cd->TYPE * innerProbe(pDrainb, 5) - bsim4::inward(p.vds);  // vdbd = Vdbs - vds
   }
   lastVbd = p.vbd_jct.value;
   // the mid gate's biases, which only rgateMod 3 takes up
-  if (rgateMod == 3) {
-    p.vgms = TYPE * innerProbe(pGatem, 3);
+  if (cd->rgateMod == 3) {
+    p.vgms = cd->TYPE * innerProbe(pGatem, 3);
     p.vgmb = p.vgms - bsim4::inward(p.vbs);
   } else {
     p.vgms = p.vgmb = 0.0;
@@ -145,16 +149,16 @@ inline __attribute__((always_inline)) void bsim4v30::entry(const probevalue (&P)
   // Vbseff and what depends on it alone are formed over Vbs
   body Vbs(p.Vbs.value);
   Vbs.partial[0] = p.Vbs.partial[pBulkp];
-  body T0 = Vbs - vbsc - 0.001;
-  body T1 = sqrt(T0 * T0 - 0.004 * vbsc);
+  body T0 = Vbs - cd->vbsc - 0.001;
+  body T1 = sqrt(T0 * T0 - 0.004 * cd->vbsc);
   body Vbseff1;
   if (T0 >= 0) {
-    Vbseff1 = vbsc + 0.5 * (T0 + T1);
+    Vbseff1 = cd->vbsc + 0.5 * (T0 + T1);
   } else {
     body T2 = -0.002 / (T1 - T0);
-    Vbseff1 = vbsc * (1 + T2);
+    Vbseff1 = cd->vbsc * (1 + T2);
   }
-  const double T9 = 0.95 * phi;
+  const double T9 = 0.95 * cd->phi;
   T0 = T9 - Vbseff1 - 0.001;
   T1 = sqrt(T0 * T0 + 0.004 * T9);
   p.ofVbs.Vbseff = T9 - 0.5 * (T0 + T1);
@@ -197,11 +201,11 @@ void bsim4v30::junctionCurrents() {
   auto of = [this](const inner& v, const junction& j) {
     single u(v.value);
     u.partial[0] = 1;
-    const single I = junctionCurrent(u, dioMod, gmin, j);
+    const single I = junctionCurrent(u, cd->dioMod, cd->gmin, j);
     return autodiff::chain(v, I.value, I.partial[0]);
   };
-  point.Ibs = of(point.vbs_jct, sourceJunction);
-  point.Ibd = of(point.vbd_jct, drainJunction);
+  point.Ibs = of(point.vbs_jct, cd->sourceJunction);
+  point.Ibd = of(point.vbd_jct, cd->drainJunction);
 }
 
 // ---- loading ------------------------------------------------------------------------------------
@@ -229,26 +233,25 @@ void bsim4v30::declareCouplings() {
   // in sourcep's column only to rounding), the drain's tunnelling share of all three channel
   // biases; the source resistance's conductance is of vgs and vbs alone
   // (with rdsMod 0 and igcMod 0 neither: their nodes are merged, mergeTies)
-  if (rdsMod == 1 || igcMod == 1)
-    couple({drain, drainp, gatep, bulkp, sourcep});
-  if (igcMod == 1)
+  if (cd->rdsMod == 1 || cd->igcMod == 1) couple({drain, drainp, gatep, bulkp, sourcep});
+  if (cd->igcMod == 1)
     couple({source, drainp, gatep, bulkp, sourcep});
-  else if (rdsMod == 1)
+  else if (cd->rdsMod == 1)
     couple({source, gatep, bulkp, sourcep});
   // the gate network: ties and grgeltd between two nodes; gcrg of the channel's biases, into
   // gatem with rgateMod 2, out of it (where the mid-gate charge is too) with 3 and the others
   // (with rgateMod 0 none: gate, gatem and gatep are one node)
-  if (rgateMod == 1) {
+  if (cd->rgateMod == 1) {
     couple({gate, gatem, gatep});
-  } else if (rgateMod == 2) {
+  } else if (cd->rgateMod == 2) {
     couple({gate, gatem, drainp, gatep, bulkp, sourcep});
-  } else if (rgateMod != 0) {
+  } else if (cd->rgateMod != 0) {
     couple({gate, gatem});
     couple({gatem, drainp, gatep, bulkp, sourcep});
   }
   // Igb flows from the bulk terminal into gatep
-  if (igbMod == 1) couple({bulk, drainp, gatep, bulkp, sourcep});
-  if (rbodyMod == 0) {
+  if (cd->igbMod == 1) couple({bulk, drainp, gatep, bulkp, sourcep});
+  if (cd->rbodyMod == 0) {
     // the junction currents of V(bulkp, sourcep) and V(bulkp, drainp), their nodes merged with
     // bulkp and bulk
     couple({sourceb, bulkp, sourcep});
@@ -268,33 +271,33 @@ void bsim4v30::declareCouplings() {
 // channel's probes alone and are loaded over those (the frame skips the other partials, all 0).
 inline __attribute__((always_inline)) void bsim4v30::loadCurrents() {
   const bsim4v30point& p = point;
-  if (rbodyMod == 0) {
-    current(sourceb, sourcep, TYPE * bsim4::outward(p.Ibs), channelProbes);
-    current(drainb, drainp, TYPE * bsim4::outward(p.Ibd), channelProbes);
+  if (cd->rbodyMod == 0) {
+    current(sourceb, sourcep, cd->TYPE * bsim4::outward(p.Ibs), channelProbes);
+    current(drainb, drainp, cd->TYPE * bsim4::outward(p.Ibd), channelProbes);
   } else {
-    current(sourceb, sourcep, TYPE * p.Ibs, innerProbes);
-    current(drainb, drainp, TYPE * p.Ibd, innerProbes);
+    current(sourceb, sourcep, cd->TYPE * p.Ibs, innerProbes);
+    current(drainb, drainp, cd->TYPE * p.Ibd, innerProbes);
   }
-  if (igbMod == 1) current(bulk, gatep, (-TYPE * p.Igb).unpacked(), channelProbes);
-  if (igcMod == 1) {
+  if (cd->igbMod == 1) current(bulk, gatep, (-cd->TYPE * p.Igb).unpacked(), channelProbes);
+  if (cd->igcMod == 1) {
     // Igcs and Igcd are the acting source's and drain's shares of Igc; Igs and Igd come from
     // the physical sides' gate biases
     const core &Igcs = p.mode > 0 ? p.Igcs : p.Igcd, &Igcd = p.mode > 0 ? p.Igcd : p.Igcs;
-    current(source, gatep, (-TYPE * (p.Igs + Igcs)).unpacked(), channelProbes);
-    current(drain, gatep, (-TYPE * (p.Igd + Igcd)).unpacked(), channelProbes);
+    current(source, gatep, (-cd->TYPE * (p.Igs + Igcs)).unpacked(), channelProbes);
+    current(drain, gatep, (-cd->TYPE * (p.Igd + Igcd)).unpacked(), channelProbes);
   }
   // A leakage or substrate current that its parameters or biases switch off is 0 with every
   // derivative 0: it would add 0 to sums that start from +0, so it is not loaded.
   auto leakage = [this](int a, int b, const core& I) {
     if (allZero(I)) return;
-    current(a, b, (TYPE * I).unpacked(), channelProbes);
+    current(a, b, (cd->TYPE * I).unpacked(), channelProbes);
   };
   if (p.mode > 0) {
-    current(drainp, sourcep, (TYPE * p.Ids).unpacked(), channelProbes);
+    current(drainp, sourcep, (cd->TYPE * p.Ids).unpacked(), channelProbes);
     leakage(drainp, bulkp, p.Isub + p.Igidl);
     leakage(sourcep, bulkp, p.Igisl);
   } else {
-    current(drainp, sourcep, (-TYPE * p.Ids).unpacked(), channelProbes);
+    current(drainp, sourcep, (-cd->TYPE * p.Ids).unpacked(), channelProbes);
     leakage(drainp, bulkp, p.Igidl);
     leakage(sourcep, bulkp, p.Isub + p.Igisl);
   }
@@ -352,21 +355,21 @@ four widened(const bsim4v30point::core& x) {
 // resistance below 1 mOhm (rbodyMod 1); a present one whose nodes merges have joined loads
 // nothing either.
 void bsim4v30::mergeTies() {
-  if (rdsMod == 0) {
+  if (cd->rdsMod == 0) {
     merge(source, sourcep);
     merge(drain, drainp);
   }
-  const bool electrode = rgateMod != 0 && rgateMod != 2;
-  if (rgateMod == 0 || (electrode && noElectrode)) merge(gate, gatem);
-  if (rgateMod == 0 || rgateMod == 1 || rgateMod == 2) merge(gatem, gatep);
-  electrodeLoaded = electrode && !noElectrode;
-  if (rbodyMod == 0) {
+  const bool electrode = cd->rgateMod != 0 && cd->rgateMod != 2;
+  if (cd->rgateMod == 0 || (electrode && cd->noElectrode)) merge(gate, gatem);
+  if (cd->rgateMod == 0 || cd->rgateMod == 1 || cd->rgateMod == 2) merge(gatem, gatep);
+  electrodeLoaded = electrode && !cd->noElectrode;
+  if (cd->rbodyMod == 0) {
     merge(bulk, bulkp);
     merge(bulkp, sourceb);
     merge(bulkp, drainb);
     return;
   }
-  const double R[5] = {RBPS, RBPD, RBPB, RBSB, RBDB};
+  const double R[5] = {cd->RBPS, cd->RBPD, cd->RBPB, cd->RBSB, cd->RBDB};
   for (int k = 0; k < 5; k++)
     if (R[k] < 0.001) merge(bodyNodes[k][0], bodyNodes[k][1]);
   for (int k = 0; k < 5; k++) bodyLoaded[k] = !merged(bodyNodes[k][0], bodyNodes[k][1]);
@@ -379,31 +382,31 @@ void bsim4v30::loadNetworks(const probevalue (&P)[10]) {
   const bsim4v30point& p = point;
   // TYPE V(x, sourcep) of the fourth probe k of a set
   auto bias = [&P, this](int k) {
-    four u(TYPE * P[k].value);
-    u.partial[3] = TYPE;
+    four u(cd->TYPE * P[k].value);
+    u.partial[3] = cd->TYPE;
     return u;
   };
-  if (rdsMod != 0) {
+  if (cd->rdsMod != 0) {
     const four vded = bias(pDrain) - widened(p.vds), Vses = bias(pSource);
-    current(drain, drainp, TYPE * widened(p.gdtot) * vded, withDrain);
-    current(source, sourcep, TYPE * widened(p.gstot) * Vses, withSource);
+    current(drain, drainp, cd->TYPE * widened(p.gdtot) * vded, withDrain);
+    current(source, sourcep, cd->TYPE * widened(p.gstot) * Vses, withSource);
   }
-  if (rgateMod == 1) {
-    if (electrodeLoaded) conductance(gate, gatem, 1, grgeltd, gate, gatep, P);
-  } else if (rgateMod == 2) {
+  if (cd->rgateMod == 1) {
+    if (electrodeLoaded) conductance(gate, gatem, 1, cd->grgeltd, gate, gatep, P);
+  } else if (cd->rgateMod == 2) {
     const four vgeg = bias(pGate) - widened(p.vgs);
-    current(gate, gatem, TYPE * widened(p.gcrg) * vgeg, withGate);
-  } else if (rgateMod != 0) {
+    current(gate, gatem, cd->TYPE * widened(p.gcrg) * vgeg, withGate);
+  } else if (cd->rgateMod != 0) {
     const four vgmg = bias(pGatem) - widened(p.vgs);
-    current(gatem, gatep, TYPE * widened(p.gcrg) * vgmg, withGatem);
-    if (electrodeLoaded) conductance(gate, gatem, 1, grgeltd, gate, gatem, P);
+    current(gatem, gatep, cd->TYPE * widened(p.gcrg) * vgmg, withGatem);
+    if (electrodeLoaded) conductance(gate, gatem, 1, cd->grgeltd, gate, gatem, P);
   }
-  if (rbodyMod != 0) {
-    if (bodyLoaded[0]) conductance(sourceb, bulkp, -1, grbps, bulkp, sourceb, P);
-    if (bodyLoaded[1]) conductance(drainb, bulkp, -1, grbpd, bulkp, drainb, P);
-    if (bodyLoaded[2]) conductance(bulk, bulkp, 1, grbpb, bulk, bulkp, P);
-    if (bodyLoaded[3]) conductance(bulk, sourceb, 1, grbsb, bulk, sourceb, P);
-    if (bodyLoaded[4]) conductance(bulk, drainb, 1, grbdb, bulk, drainb, P);
+  if (cd->rbodyMod != 0) {
+    if (bodyLoaded[0]) conductance(sourceb, bulkp, -1, cd->grbps, bulkp, sourceb, P);
+    if (bodyLoaded[1]) conductance(drainb, bulkp, -1, cd->grbpd, bulkp, drainb, P);
+    if (bodyLoaded[2]) conductance(bulk, bulkp, 1, cd->grbpb, bulk, bulkp, P);
+    if (bodyLoaded[3]) conductance(bulk, sourceb, 1, cd->grbsb, bulk, sourceb, P);
+    if (bodyLoaded[4]) conductance(bulk, drainb, 1, cd->grbdb, bulk, drainb, P);
   }
 }
 
@@ -413,19 +416,19 @@ void bsim4v30::loadNetworks(const probevalue (&P)[10]) {
 // are loaded over those.
 void bsim4v30::loadCharges() {
   const bsim4v30point& p = point;
-  if (rgateMod != 3 && rbodyMod == 0) {
-    charge(gatep, sourcep, TYPE * bsim4::outward(p.Qgate), channelProbes);
-    charge(drainp, sourcep, TYPE * bsim4::outward(p.Qdrain), channelProbes);
-    charge(bulkp, sourcep, TYPE * bsim4::outward(p.Qbulk), channelProbes);
+  if (cd->rgateMod != 3 && cd->rbodyMod == 0) {
+    charge(gatep, sourcep, cd->TYPE * bsim4::outward(p.Qgate), channelProbes);
+    charge(drainp, sourcep, cd->TYPE * bsim4::outward(p.Qdrain), channelProbes);
+    charge(bulkp, sourcep, cd->TYPE * bsim4::outward(p.Qbulk), channelProbes);
     return;
   }
-  charge(gatep, sourcep, TYPE * p.Qgate, innerProbes);
-  charge(drainp, sourcep, TYPE * p.Qdrain, innerProbes);
-  charge(bulkp, sourcep, TYPE * p.Qbulk, innerProbes);
-  if (rgateMod == 3) charge(gatem, sourcep, TYPE * p.qgmid, innerProbes);
-  if (rbodyMod != 0) {
-    charge(drainb, sourcep, TYPE * p.Qbd, innerProbes);
-    charge(sourceb, sourcep, TYPE * p.Qbs, innerProbes);
+  charge(gatep, sourcep, cd->TYPE * p.Qgate, innerProbes);
+  charge(drainp, sourcep, cd->TYPE * p.Qdrain, innerProbes);
+  charge(bulkp, sourcep, cd->TYPE * p.Qbulk, innerProbes);
+  if (cd->rgateMod == 3) charge(gatem, sourcep, cd->TYPE * p.qgmid, innerProbes);
+  if (cd->rbodyMod != 0) {
+    charge(drainb, sourcep, cd->TYPE * p.Qbd, innerProbes);
+    charge(sourceb, sourcep, cd->TYPE * p.Qbs, innerProbes);
   }
 }
 
@@ -434,18 +437,19 @@ void bsim4v30::loadCharges() {
 // The channel's thermal noise from the inversion charge of the intrinsic charge model.
 void bsim4v30::noiseSources() {
   bsim4v30point& p = point;
-  p.fourkT = fourKB * T;
-  if (TNOIMOD == 0)
-    whiteNoiseSource(drainp, sourcep,
-                     p.fourkT * NTNOI * p.ueff.value * std::fabs(p.Qinv) / (leff * leff));
-  if (FNOIMOD == 0) {
+  p.fourkT = fourKB * cd->T;
+  if (cd->TNOIMOD == 0)
+    whiteNoiseSource(
+        drainp, sourcep,
+        p.fourkT * cd->NTNOI * p.ueff.value * std::fabs(p.Qinv) / (cd->leff * cd->leff));
+  if (cd->FNOIMOD == 0) {
     // KF = 0 gives 0 wherever the power is finite (AF >= 0 on a current of at most 1 A) and the
     // denominator positive: the power is not formed there
     const double Id = std::fabs(p.Ids.value);
-    const double Sfl = KF == 0 && AF >= 0 && Id <= 1 && flickerDenominator > 0
+    const double Sfl = cd->KF == 0 && cd->AF >= 0 && Id <= 1 && cd->flickerDenominator > 0
                            ? 0.0
-                           : KF * std::pow(Id, AF) / flickerDenominator;
-    flickerNoiseSource(drainp, sourcep, Sfl, EF);
+                           : cd->KF * std::pow(Id, cd->AF) / cd->flickerDenominator;
+    flickerNoiseSource(drainp, sourcep, Sfl, cd->EF);
   }
   whiteNoiseSource(drain, drainp, std::fabs(p.fourkT * p.gdtot.value));
   whiteNoiseSource(sourcep, source, std::fabs(p.fourkT * p.gstot.value));
