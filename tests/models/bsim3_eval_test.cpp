@@ -619,42 +619,14 @@ values drawnAndHeld(bsim3v34& m, const values& v) {
   return r;
 }
 
-// Instances with equal parameters hold one card and evaluate exactly as an instance alone; a
-// second initDC with a changed parameter gives the instance a card of its own and leaves its twin
-// as it was, and the registry lists only the cards of living instances.
+// Equal parameters, one card (models_support.h, expectCardsShared).
 TEST(Bsim3Cards, EqualParametersShareOneCard) {
-  const std::vector<prop> given = {{"L", 1.2e-6}, {"W", 8e-6}, {"RSH", 5}, {"CAPMOD", 2}};
   const values v = bias(1.3, 0.9, -0.4);
-  values alone;
-  {
-    auto lone = device<bsim3v34nMOS>(given);
-    EXPECT_EQ(1u, bsim3v34::cardsListed());
-    alone = drawnAndHeld(*lone, v);
-    EXPECT_GT(alone[DP], 1e-6);
-  }
-  EXPECT_EQ(0u, bsim3v34::cardsListed());
-  auto a = device<bsim3v34nMOS>(given), b = device<bsim3v34nMOS>(given);
-  auto p = device<bsim3v34pMOS>(given);
-  EXPECT_EQ(&a->values(), &b->values());
-  EXPECT_NE(&a->values(), &p->values());
-  EXPECT_EQ(2u, bsim3v34::cardsListed());
-  EXPECT_EQ(alone, drawnAndHeld(*a, v));
-  EXPECT_EQ(alone, drawnAndHeld(*b, v));
-
-  a->setProperty("W", 2e-5);
-  a->initDC();
-  EXPECT_NE(&a->values(), &b->values());
-  EXPECT_EQ(3u, bsim3v34::cardsListed());
-  EXPECT_EQ(8e-6, b->values().W);
-  EXPECT_EQ(alone, drawnAndHeld(*b, v));
-  EXPECT_GT(drawnAndHeld(*a, v)[DP], 2 * alone[DP]);
-
-  // back to the twin's parameters: the twin's card again, the wide one freed
-  a->setProperty("W", 8e-6);
-  a->initDC();
-  EXPECT_EQ(&a->values(), &b->values());
-  EXPECT_EQ(2u, bsim3v34::cardsListed());
-  EXPECT_EQ(alone, drawnAndHeld(*a, v));
+  expectCardsShared<bsim3v34>(
+      {{"L", 1.2e-6}, {"W", 8e-6}, {"RSH", 5}, {"CAPMOD", 2}},
+      [](const std::vector<prop>& given) { return device<bsim3v34nMOS>(given); },
+      [](const std::vector<prop>& given) { return device<bsim3v34pMOS>(given); },
+      [&v](bsim3v34& m) { return drawnAndHeld(m, v); }, DP);
 }
 
 } // namespace

@@ -1190,45 +1190,16 @@ values drawnAndHeld(bsim4v30& m, const values& v) {
   return r;
 }
 
-// Instances with equal parameters hold one card and evaluate exactly as an instance alone; a
-// second initDC with a changed parameter gives the instance a card of its own and leaves its twin
-// as it was, a card changed by hand is its instance's alone, and the registry lists only the
-// cards of living instances.
+// Equal parameters, one card (models_support.h, expectCardsShared); a card changed by hand is
+// its instance's alone until its next initDC.
 TEST(Bsim4Cards, EqualParametersShareOneCard) {
-  const std::vector<prop> given =
-      merged(untied, {{"L", 1.2e-6}, {"W", 8e-6}, {"RBODYMOD", 1}, {"RGATEMOD", 3}});
   const values v = bias(1.3, 0.9, -0.4);
-  const std::size_t before = bsim4v30::cardsListed();
-  values alone;
-  {
-    auto lone = device<bsim4v30nMOS>(given);
-    EXPECT_EQ(before + 1, bsim4v30::cardsListed());
-    alone = drawnAndHeld(*lone, v);
-    EXPECT_GT(alone[DP], 1e-6);
-  }
-  EXPECT_EQ(before, bsim4v30::cardsListed());
-  auto a = device<bsim4v30nMOS>(given), b = device<bsim4v30nMOS>(given);
-  auto p = device<bsim4v30pMOS>(given);
-  EXPECT_EQ(&a->values(), &b->values());
-  EXPECT_NE(&a->values(), &p->values());
-  EXPECT_EQ(before + 2, bsim4v30::cardsListed());
-  EXPECT_EQ(alone, drawnAndHeld(*a, v));
-  EXPECT_EQ(alone, drawnAndHeld(*b, v));
-
-  a->setProperty("W", 2e-5);
-  a->initDC();
-  EXPECT_NE(&a->values(), &b->values());
-  EXPECT_EQ(before + 3, bsim4v30::cardsListed());
-  EXPECT_EQ(8e-6, b->values().W);
-  EXPECT_EQ(alone, drawnAndHeld(*b, v));
-  EXPECT_GT(drawnAndHeld(*a, v)[DP], 2 * alone[DP]);
-
-  // back to the twin's parameters: the twin's card again, the wide one freed
-  a->setProperty("W", 8e-6);
-  a->initDC();
-  EXPECT_EQ(&a->values(), &b->values());
-  EXPECT_EQ(before + 2, bsim4v30::cardsListed());
-  EXPECT_EQ(alone, drawnAndHeld(*a, v));
+  auto draw = [&v](bsim4v30& m) { return drawnAndHeld(m, v); };
+  auto [a, b] = expectCardsShared<bsim4v30>(
+      merged(untied, {{"L", 1.2e-6}, {"W", 8e-6}, {"RBODYMOD", 1}, {"RGATEMOD", 3}}),
+      [](const std::vector<prop>& given) { return device<bsim4v30nMOS>(given); },
+      [](const std::vector<prop>& given) { return device<bsim4v30pMOS>(given); }, draw, DP);
+  const values alone = draw(*b);
 
   // a lower threshold by hand on one of the twins, then its own card again from its initDC
   a->changeValues().vth0 -= 0.1;

@@ -277,6 +277,49 @@ inline double first(const tevo_test::netlist_run& n, const std::string& name) {
   return v.empty() ? NAN : v[0];
 }
 
+// Cards of a model class M (its n- and p-channel records N and P): instances with equal
+// parameters hold one card and evaluate exactly as an instance alone; a second initDC with a
+// wider W gives the instance a card of its own (which draws current more than twice the twin's)
+// and leaves its twin as it was; the twin's W again takes the twin's card and frees the wide
+// one; the list holds the cards of living instances. makeN(given) and makeP(given) make an
+// instance, stamps(m) is what its evaluation writes. The twins are handed back.
+template <class M, class MakeN, class MakeP, class Stamps>
+auto expectCardsShared(const std::vector<prop>& given, MakeN makeN, MakeP makeP, Stamps stamps,
+                       int current) {
+  const std::size_t before = M::cardsListed();
+  std::vector<double> alone;
+  {
+    auto lone = makeN(given);
+    EXPECT_EQ(before + 1, M::cardsListed());
+    alone = stamps(*lone);
+    EXPECT_GT(alone[(std::size_t)current], 1e-6);
+  }
+  EXPECT_EQ(before, M::cardsListed());
+  auto a = makeN(given), b = makeN(given);
+  auto p = makeP(given);
+  EXPECT_EQ(&a->values(), &b->values());
+  EXPECT_NE(&a->values(), &p->values());
+  EXPECT_EQ(before + 2, M::cardsListed());
+  EXPECT_EQ(alone, stamps(*a));
+  EXPECT_EQ(alone, stamps(*b));
+
+  const double W = b->values().W;
+  a->setProperty("W", 2.5 * W);
+  a->initDC();
+  EXPECT_NE(&a->values(), &b->values());
+  EXPECT_EQ(before + 3, M::cardsListed());
+  EXPECT_EQ(W, b->values().W);
+  EXPECT_EQ(alone, stamps(*b));
+  EXPECT_GT(stamps(*a)[(std::size_t)current], 2 * alone[(std::size_t)current]);
+
+  a->setProperty("W", W);
+  a->initDC();
+  EXPECT_EQ(&a->values(), &b->values());
+  EXPECT_EQ(before + 2, M::cardsListed());
+  EXPECT_EQ(alone, stamps(*a));
+  return std::make_pair(std::move(a), std::move(b));
+}
+
 } // namespace models_test
 
 #endif

@@ -2,11 +2,7 @@
 // initial step is in bsim3v34_setup.cpp, the evaluation in bsim3v34_eval.cpp.
 #include "models/bsim3/bsim3v34.h"
 
-#include <cstdint>
 #include <cstring>
-#include <mutex>
-#include <type_traits>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -315,48 +311,7 @@ void bsim3v34::calcDC() {
 // The card of no instance yet: every value 0.
 const bsim3v34::card bsim3v34::blank{};
 
-// The listed cards by the hash of their bytes: process-wide, it holds a card from the end of the
-// initial step that listed it until the last instance holding it lets it go, so it is empty
-// whenever no instance lives. The lock keeps two simulations of one process on two threads
-// apart; no card is listed or let go during an evaluation.
-struct bsim3v34::registry {
-  std::mutex lock;
-  std::unordered_multimap<std::size_t, heldCard*> cards;
-};
-
-// Never destroyed: an instance freed while the process ends still finds it.
-bsim3v34::registry& bsim3v34::listedCards() {
-  static registry* r = new registry;
-  return *r;
-}
-
-std::size_t bsim3v34::cardsListed() {
-  registry& r = listedCards();
-  std::lock_guard<std::mutex> guard(r.lock);
-  return r.cards.size();
-}
-
-namespace {
-
-// Word by word (a card is doubles and ints, a multiple of eight bytes): a fifth of the cost of
-// hashing it as text, at every instance's set-up.
-std::size_t bytesHash(const bsim3v34::card& c) {
-  static_assert(sizeof c % sizeof(std::uint64_t) == 0, "a card is whole words");
-  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&c);
-  std::uint64_t h = 0xcbf29ce484222325ull;
-  for (std::size_t at = 0; at < sizeof c; at += sizeof(std::uint64_t)) {
-    std::uint64_t w;
-    std::memcpy(&w, bytes + at, sizeof w);
-    h = (h ^ w) * 0x100000001b3ull;
-    h ^= h >> 29;
-  }
-  return (std::size_t)h;
-}
-
-} // namespace
-
 // Equal bytes are equal values only without padding, which the members' sizes rule out.
-static_assert(std::is_trivially_copyable<bsim3v34::card>::value, "a card is its bytes");
 static_assert(sizeof(bsim3v34::parameterSet) == bsim3v34::parameterCount * sizeof(double),
               "the parameters are doubles alone");
 static_assert(sizeof(bsim3v34::junctionPart) == 5 * sizeof(double) &&
@@ -369,14 +324,14 @@ static_assert(sizeof(bsim3v34::card) ==
 
 bsim3v34::card& bsim3v34::freshCard() {
   releaseCard();
-  held = new heldCard();
+  held = new heldCard<card>();
   return held->values;
 }
 
 bsim3v34::card& bsim3v34::ownCard() {
   if (!held) return freshCard();
   if (held->listed) {
-    heldCard* own = new heldCard();
+    heldCard<card>* own = new heldCard<card>();
     static_cast<parameterSet&>(own->values) = held->values;
     releaseCard();
     held = own;
@@ -386,39 +341,11 @@ bsim3v34::card& bsim3v34::ownCard() {
   return held->values;
 }
 
-void bsim3v34::shareCard() {
-  registry& r = listedCards();
-  held->hash = bytesHash(held->values);
-  std::lock_guard<std::mutex> guard(r.lock);
-  auto range = r.cards.equal_range(held->hash);
-  for (auto i = range.first; i != range.second; ++i) {
-    heldCard* other = i->second;
-    if (std::memcmp(&other->values, &held->values, sizeof(card)) != 0) continue;
-    other->holders++;
-    delete held;
-    held = other;
-    return;
-  }
-  held->listed = true;
-  r.cards.emplace(held->hash, held);
-}
+void bsim3v34::shareCard() { held = cardList<card>::share(held); }
 
 void bsim3v34::releaseCard() {
-  if (!held) return;
-  heldCard* last = held;
+  cardList<card>::release(held);
   held = nullptr;
-  if (last->listed) {
-    registry& r = listedCards();
-    std::lock_guard<std::mutex> guard(r.lock);
-    if (--last->holders > 0) return;
-    auto range = r.cards.equal_range(last->hash);
-    for (auto i = range.first; i != range.second; ++i)
-      if (i->second == last) {
-        r.cards.erase(i);
-        break;
-      }
-  }
-  delete last;
 }
 
 } // namespace tevo

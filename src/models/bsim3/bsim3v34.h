@@ -57,6 +57,7 @@
 #include <array>
 #include <cstddef>
 
+#include "models/frame/cards.h"
 #include "models/frame/vdual.h"
 #include "models/frame/model.h"
 #include "models/frame/modelframe.h"
@@ -232,7 +233,7 @@ public:
   // The card in use (a blank one before the first loadVariables), and how many cards the
   // registry lists (those of the living instances that finished an initial step).
   const card& values() const { return held ? held->values : blank; }
-  static std::size_t cardsListed();
+  static std::size_t cardsListed() { return cardList<card>::listed(); }
 
   void loadVariables() override;
   void initialStep() override;
@@ -358,19 +359,9 @@ private:
   // what the last evaluation took (oriented)
   double lastVon = 0, lastVbd = 0, lastVgs = 0, lastVds = 0;
 
-  // ---- the card (bsim3v34.cpp) ----
-  // A card with its keeping: the instances that hold it, and whether it is listed in the
-  // registry (under the hash of its bytes), where it is shared and never written again.
-  struct heldCard {
-    card values;
-    std::size_t hash = 0;
-    long holders = 1;
-    bool listed = false;
-  };
-  struct registry;
-  static registry& listedCards();
+  // ---- the card (bsim3v34.cpp; its keeping in cards.h) ----
   static const card blank;
-  heldCard* held = nullptr;
+  heldCard<card>* held = nullptr;
   // A new card of this instance's own in place of the one it held: every value 0.
   card& freshCard();
   // The held card to write in: a copy of its parameters where it is listed.

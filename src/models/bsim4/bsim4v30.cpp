@@ -4,11 +4,6 @@
 #include "models/bsim4/bsim4v30.h"
 
 #include <cstring>
-#include <functional>
-#include <mutex>
-#include <string_view>
-#include <type_traits>
-#include <unordered_map>
 
 #include "models/bsim4/bsim4v30_layout.h"
 
@@ -380,38 +375,7 @@ bsim4v30::card blankCard() {
 
 const bsim4v30::card bsim4v30::blank = blankCard();
 
-// The listed cards by the hash of their bytes: process-wide, it holds a card from the end of the
-// initial step that listed it until the last instance holding it lets it go, so it is empty
-// whenever no instance lives. The lock keeps two simulations of one process on two threads
-// apart; no card is listed or let go during an evaluation.
-struct bsim4v30::registry {
-  std::mutex lock;
-  std::unordered_multimap<std::size_t, heldCard*> cards;
-};
-
-// Never destroyed: an instance freed while the process ends still finds it.
-bsim4v30::registry& bsim4v30::listedCards() {
-  static registry* r = new registry;
-  return *r;
-}
-
-std::size_t bsim4v30::cardsListed() {
-  registry& r = listedCards();
-  std::lock_guard<std::mutex> guard(r.lock);
-  return r.cards.size();
-}
-
-namespace {
-
-std::size_t bytesHash(const bsim4v30::card& c) {
-  return std::hash<std::string_view>()(
-      std::string_view(reinterpret_cast<const char*>(&c), sizeof c));
-}
-
-}  // namespace
-
 // Equal bytes are equal values only without padding, which the members' sizes rule out.
-static_assert(std::is_trivially_copyable<bsim4v30::card>::value, "a card is its bytes");
 static_assert(sizeof(bsim4v30::parameterSet) == bsim4v30::parameterCount * sizeof(double),
               "the parameters are doubles alone");
 static_assert(sizeof(bsim4v30values::junction) == 11 * sizeof(double) &&
@@ -425,7 +389,7 @@ static_assert(sizeof(bsim4v30::card) == sizeof(bsim4v30::parameterSet) + sizeof(
 
 bsim4v30::card& bsim4v30::freshCard() {
   releaseCard();
-  held = new heldCard();
+  held = new heldCard<card>();
   cd = own = &held->values;
   return *own;
 }
@@ -433,7 +397,7 @@ bsim4v30::card& bsim4v30::freshCard() {
 bsim4v30::card& bsim4v30::ownCard() {
   if (!held) return freshCard();
   if (held->listed) {
-    heldCard* mine = new heldCard();
+    heldCard<card>* mine = new heldCard<card>();
     static_cast<parameterSet&>(mine->values) = held->values;
     releaseCard();
     held = mine;
@@ -447,7 +411,7 @@ bsim4v30::card& bsim4v30::ownCard() {
 bsim4v30::card& bsim4v30::changeValues() {
   if (!held) return freshCard();
   if (held->listed) {
-    heldCard* mine = new heldCard();
+    heldCard<card>* mine = new heldCard<card>();
     mine->values = held->values;
     releaseCard();
     held = mine;
@@ -457,42 +421,16 @@ bsim4v30::card& bsim4v30::changeValues() {
 }
 
 void bsim4v30::shareCard() {
-  registry& r = listedCards();
   own = nullptr;
-  held->hash = bytesHash(held->values);
-  std::lock_guard<std::mutex> guard(r.lock);
-  auto range = r.cards.equal_range(held->hash);
-  for (auto i = range.first; i != range.second; ++i) {
-    heldCard* other = i->second;
-    if (std::memcmp(&other->values, &held->values, sizeof(card)) != 0) continue;
-    other->holders++;
-    delete held;
-    held = other;
-    cd = &held->values;
-    return;
-  }
-  held->listed = true;
-  r.cards.emplace(held->hash, held);
+  held = cardList<card>::share(held);
+  cd = &held->values;
 }
 
 void bsim4v30::releaseCard() {
   cd = &blank;
   own = nullptr;
-  if (!held) return;
-  heldCard* last = held;
+  cardList<card>::release(held);
   held = nullptr;
-  if (last->listed) {
-    registry& r = listedCards();
-    std::lock_guard<std::mutex> guard(r.lock);
-    if (--last->holders > 0) return;
-    auto range = r.cards.equal_range(last->hash);
-    for (auto i = range.first; i != range.second; ++i)
-      if (i->second == last) {
-        r.cards.erase(i);
-        break;
-      }
-  }
-  delete last;
 }
 
 } // namespace tevo

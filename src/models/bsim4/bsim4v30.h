@@ -75,6 +75,7 @@
 #include <initializer_list>
 
 #include "models/bsim4/bsim4v30_eval.h"
+#include "models/frame/cards.h"
 #include "models/frame/model.h"
 #include "models/frame/modelframe.h"
 #include "models/frame/parameters.h"
@@ -219,7 +220,7 @@ public:
   // The card in use (a blank one, TYPE -1, before the first loadVariables), and how many cards
   // the registry lists (those of the living instances that finished an initial step).
   const card& values() const { return *cd; }
-  static std::size_t cardsListed();
+  static std::size_t cardsListed() { return cardList<card>::listed(); }
   // The card to change by hand: the instance's own copy, listed nowhere, until its next initDC.
   card& changeValues();
 
@@ -361,19 +362,9 @@ private:
   // the Newton limiting: what the last evaluation took
   double lastVon = 0, lastVbd = 0, lastVgs = 0, lastVds = 0;
 
-  // ---- the card (bsim4v30.cpp) ----
-  // A card with its keeping: the instances that hold it, and whether it is listed in the
-  // registry (under the hash of its bytes), where it is shared and never written again.
-  struct heldCard {
-    card values;
-    std::size_t hash = 0;
-    long holders = 1;
-    bool listed = false;
-  };
-  struct registry;
-  static registry& listedCards();
+  // ---- the card (bsim4v30.cpp; its keeping in cards.h) ----
   static const card blank;
-  heldCard* held = nullptr;
+  heldCard<card>* held = nullptr;
   // the held card (blank without one) as the evaluation reads it, and the one the preparation
   // writes: the held card while it is this instance's own, unlisted, else none
   const card* cd = &blank;

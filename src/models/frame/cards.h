@@ -1,0 +1,105 @@
+// Cards: what a model keeps of its parameters and of what its initial step derives from them and
+// the temperature alone, held once by the instances with equal values. An instance fills a card
+// of its own at set-up (heldCard, unlisted), then gives it up for a listed card with the same
+// bytes or lists it (share). A listed card is never written again; the last holder to let it go
+// (release) frees it and takes it off the list, so the list holds the cards of living instances
+// only. Equal bytes are equal values only without padding: a card is doubles and ints that fill
+// whole words, which each model checks of its own layout.
+//
+// The list of one kind of card is process-wide; its lock keeps two simulations of one process on
+// two threads apart. No card is listed or let go during an evaluation.
+#ifndef TEVO_MODELS_CARDS_H
+#define TEVO_MODELS_CARDS_H
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <type_traits>
+#include <unordered_map>
+
+namespace tevo {
+
+template <class Card> struct heldCard {
+  Card values;
+  std::size_t hash = 0;
+  long holders = 1;
+  bool listed = false;
+};
+
+template <class Card> class cardList {
+public:
+  static_assert(std::is_trivially_copyable<Card>::value, "a card is its bytes");
+  static_assert(sizeof(Card) % sizeof(std::uint64_t) == 0, "a card is whole words");
+  using held = heldCard<Card>;
+
+  // The card that holder's unlisted card h gives way to: a listed one with the same bytes (h is
+  // freed), or h itself, listed now.
+  static held* share(held* h) {
+    registry& r = all();
+    h->hash = bytesHash(h->values);
+    std::lock_guard<std::mutex> guard(r.lock);
+    auto range = r.cards.equal_range(h->hash);
+    for (auto i = range.first; i != range.second; ++i) {
+      held* other = i->second;
+      if (std::memcmp(&other->values, &h->values, sizeof(Card)) != 0) continue;
+      other->holders++;
+      delete h;
+      return other;
+    }
+    h->listed = true;
+    r.cards.emplace(h->hash, h);
+    return h;
+  }
+
+  // One holder of h less (none: nothing); a card nobody holds is freed.
+  static void release(held* h) {
+    if (!h) return;
+    if (h->listed) {
+      registry& r = all();
+      std::lock_guard<std::mutex> guard(r.lock);
+      if (--h->holders > 0) return;
+      auto range = r.cards.equal_range(h->hash);
+      for (auto i = range.first; i != range.second; ++i)
+        if (i->second == h) {
+          r.cards.erase(i);
+          break;
+        }
+    }
+    delete h;
+  }
+
+  // How many cards are listed.
+  static std::size_t listed() {
+    registry& r = all();
+    std::lock_guard<std::mutex> guard(r.lock);
+    return r.cards.size();
+  }
+
+private:
+  struct registry {
+    std::mutex lock;
+    std::unordered_multimap<std::size_t, held*> cards;
+  };
+  // Never destroyed: an instance freed while the process ends still finds it.
+  static registry& all() {
+    static registry* r = new registry;
+    return *r;
+  }
+  // Word by word: a fifth of the cost of hashing the bytes as text, at every instance's set-up.
+  static std::size_t bytesHash(const Card& c) {
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&c);
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (std::size_t at = 0; at < sizeof c; at += sizeof(std::uint64_t)) {
+      std::uint64_t w;
+      std::memcpy(&w, bytes + at, sizeof w);
+      h = (h ^ w) * 0x100000001b3ull;
+      h ^= h >> 29;
+    }
+    return (std::size_t)h;
+  }
+};
+
+} // namespace tevo
+
+#endif
