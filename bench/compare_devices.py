@@ -380,9 +380,11 @@ def bsim3_inverter(defaults, i, a, y):
              f'MP{i} {y} {a} vdd vdd pb {spice_size(BSIM3_P)}'])
 
 
-def bsim3_ring(inverters=51, stop=30e-9, points=201):
+def bsim3_ring(inverters=51, stop=30e-9, points=201, matched=False):
     """Transient: a ring of CMOS inverters of BSIM3v3.4 transistors (ngspice: level 8, version
-    3.2.4, the same equations) at 3.3 V, 20 fF at every output, kicked off like mos_ring."""
+    3.2.4, the same equations) at 3.3 V, 20 fF at every output, kicked off like mos_ring.
+    matched: ngspice with at most 5 ps steps, tevosim at its defaults: the two at about the same
+    accuracy (ngspice's default steps miss the crossings by some 0.6 ns at 101 inverters)."""
     defaults = bsim3_defaults()
     tevo = ['Vdc:VDD vdd gnd U="3.3"',
             'Ipulse:IK n0 gnd I1="3m" I2="0" T1="1 ns" T2="1" Tr="0.1 ns" Tf="0.1 ns"']
@@ -393,14 +395,15 @@ def bsim3_ring(inverters=51, stop=30e-9, points=201):
         t, s = bsim3_inverter(defaults, i, a, y)
         tevo += t + [f'C:CL{i} {y} gnd C="20f"']
         spice += s + [f'CL{i} {y} 0 20f']
-    lines = tran(stop, points)
+    lines = tran(stop, points, '', ' 0 5p' if matched else '')
     tevo.append(lines[0])
     spice += [lines[1], '.end']
     step = stop / (points - 1)
     probes = [f'n{k * inverters // 4}' for k in range(4)]
-    return DeviceCase('transient', f'BSIM3 CMOS ring, {points} points',
-                      f'{inverters:,} inverters', tevo, spice, stop,
-                      crossing_times(probes, 1.65, step, 0.02), runs=runs_of(inverters))
+    name = 'BSIM3 CMOS ring, matched accuracy' if matched else f'BSIM3 CMOS ring, {points} points'
+    return DeviceCase('transient', name, f'{inverters:,} inverters', tevo, spice, stop,
+                      crossing_times(probes, 1.65, step, 0.02),
+                      runs=3 if matched else runs_of(inverters))
 
 
 def bsim3_op(circuit, size, title, inputs, inverters, outputs, extra=()):
@@ -494,6 +497,35 @@ def bsim4_inverter(defaults, i, a, y, n, p):
     return ([tevo_line(f'MN{i}', 'bsim4v30nMOS', y, a, 'gnd', n),
              tevo_line(f'MP{i}', 'bsim4v30pMOS', y, a, 'vdd', p)],
             [f'MN{i} {y} {a} 0 0 n4 {spice_size(n)}', f'MP{i} {y} {a} vdd vdd p4 {spice_size(p)}'])
+
+
+def bsim4_ring_matched(inverters=101):
+    """Transient: bsim4_ring's ring, both sides given bsim4_chain's doping and thresholds and
+    ngspice's UD at 0, so that the two releases agree; ngspice with at most 5 ps steps, tevosim at
+    its defaults (about the same accuracy). The crossings of four nodes are compared."""
+    defaults = bsim4_defaults()
+    n = dict(bsim4_size('1e-05'), VTH0='0.6', NDEP='1.7e17')
+    p = dict(bsim4_size('2e-05'), VTH0='-0.6', NDEP='1.7e17')
+    shared = f'{BSIM4_GATE} ndep=1.7e17 ud=0'
+    tevo = ['Vdc:VDD vdd gnd U="1.2"',
+            'Ipulse:IK n0 gnd I1="1m" I2="0" T1="1 ns" T2="1" Tr="0.1 ns" Tf="0.1 ns"']
+    spice = ['* BSIM4 CMOS ring, matched', SPICE_HEAD, 'VDD vdd 0 1.2',
+             'IK 0 n0 PULSE(1m 0 1n 0.1n 0.1n 1 2)',
+             f'.model n4 nmos (level=14 version=4.5 {shared} vth0=0.6)',
+             f'.model p4 pmos (level=14 version=4.5 {shared} vth0=-0.6)']
+    for i in range(inverters):
+        a, y = f'n{i}', f'n{(i + 1) % inverters}'
+        t, s = bsim4_inverter(defaults, i, a, y, n, p)
+        tevo += t + [f'C:CL{i} {y} gnd C="20f"']
+        spice += s + [f'CL{i} {y} 0 20f']
+    stop, points = ring_stop(inverters), 201
+    lines = tran(stop, points, ' initialDC="no"', ' 0 5p uic')
+    tevo.append(lines[0])
+    spice += [lines[1], '.end']
+    probes = [f'n{k * inverters // 4}' for k in range(4)]
+    return DeviceCase('transient', 'BSIM4 CMOS ring, matched accuracy', f'{inverters} inverters',
+                      tevo, spice, stop, crossing_times(probes, 0.6, stop / (points - 1), 0.02),
+                      runs=3)
 
 
 def bsim4_ring(inverters=51, stop=30e-9, points=201):
@@ -851,6 +883,9 @@ def cases(large=False):
     # the logic chain at 10 stages only: ngspice does not find the operating point of 100 within
     # 20 minutes (its Gmin stepping), nor tevosim when this was written
     yield hicum2_cml(10)
+    # the rings of 101 at about the same accuracy on both sides
+    yield bsim3_ring(101, ring_stop(101), matched=True)
+    yield bsim4_ring_matched(101)
     # the cost of many instances: 20,000 BSIM3 devices of two parameter sets, 10,000 HICUM
     # level 2 stages (a run of ngspice takes from 5 to 20 s)
     if large:
