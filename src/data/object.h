@@ -349,7 +349,8 @@ public:
   // Where each name of a table (a model's parameters, each with its name) lies among the
   // properties, -1 where absent: worked out once per set of names and kept in the plan, so that
   // the objects given the same names in the same order (a model's instances) read their values
-  // by slot, comparing no names. The plan keeps the last few sets.
+  // by slot, comparing no names. The plan keeps the last few sets; one per thread, as the
+  // returned slots stay valid only until the plan makes another set's.
   struct slotPlan {
     struct entry {
       unsigned long long names = 0;  // the set's serial
@@ -359,7 +360,9 @@ public:
     int nextOut = 0;
   };
   template <class Table> const std::vector<int>& slotsOf(const Table& table, slotPlan& plan) const;
-  const property& propertyAt(int slot) const { return props.at(slot); }
+  // The value of the property at a slot of slotsOf's; 0 for an absent one (slot -1).
+  double doubleAt(int slot) const { return slot >= 0 ? props.at(slot).getDouble() : 0.0; }
+  int integerAt(int slot) const { return slot >= 0 ? props.at(slot).getInteger() : 0; }
   double getScaledProperty(const std::string& name) const;
   int getPropertyInteger(const std::string& name) const;
   const char* getPropertyString(const std::string& name) const;

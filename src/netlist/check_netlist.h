@@ -29,8 +29,8 @@ extern definition_t* definition_root;
 
 // The next token; its text, if any, is a copy of the caller's own (free it with free()).
 int netlist_lex(void);
-// As netlist_lex, for the parser: texts of the line and value states are made in the record
-// storage (free them with netlist_record_free), those of equations as netlist_lex makes them.
+// As netlist_lex, for the parser: texts of the line and value states are made in the line
+// scratch (below), those of equations as netlist_lex makes them.
 int netlist_record_lex(void);
 int netlist_lex_destroy(void);
 void netlist_restart(FILE* input);
@@ -66,7 +66,7 @@ void netlist_record_free(void* piece);
 void netlist_record_trim();
 
 // The line scratch: the scanner's texts of the line and value states and the parser's pairs and
-// values stay there (zero-filled pieces) until their line is complete and keeps what it needs in
+// values (zero-filled pieces) stay there until their line is complete and keeps what it needs in
 // the record storage. netlist_line_begin starts a line: the scratch of the line before the
 // previous one is reused. netlist_line_release frees it all (between parses). netlist_record_free
 // leaves a scratch piece alone.
@@ -85,9 +85,9 @@ pair_t* netlist_keep_pairs(const char* type, pair_t* pairs, bool share);
 bool netlist_release_pair(const pair_t* p);
 
 // Freeing parse records. A value frees its three texts; nodes and pairs free their whole chain
-// (a pair with its value chain), pairs up to a shared tail that other lines still hold. A definition frees its nodes, its pairs unless `copy` is set,
-// its texts and itself, but neither its body (`sub`) nor its equations, which the checker hands
-// on to the equation environments.
+// (a pair with its value chain), pairs up to a shared tail that other lines still hold. A
+// definition frees its nodes, its pairs unless `copy` is set, its texts and itself, but neither
+// its body (`sub`) nor its equations, which the checker hands on to the equation environments.
 void netlist_free_value(value_t* value);
 void netlist_free_nodes(node_t* nodes);
 void netlist_free_pairs(pair_t* pairs);

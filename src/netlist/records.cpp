@@ -392,7 +392,7 @@ pair_t* netlist_keep_pairs(const char* type, pair_t* pairs, bool share) {
     next = keep_pair(p, next);
   }
   if (sharing) hold(next);  // the whole list is shared: the line holds its first pair
-  if (share) pp.lastOfType[kind] = shared;
+  if (share) pp.lastOfType[kind].swap(shared);  // the next call clears what it takes back
   return next;
 }
 

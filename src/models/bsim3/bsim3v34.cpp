@@ -254,10 +254,10 @@ bsim3v34::~bsim3v34() { releaseCard(); }
 
 void bsim3v34::loadVariables() {
   card& c = freshCard();
-  static slotPlan plan;  // the slots of the instances' names (object::slotsOf)
+  static thread_local slotPlan plan;  // the slots of the instances' names (object::slotsOf)
   const std::vector<int>& at = slotsOf(parameters, plan);
   for (std::size_t i = 0; i < at.size(); i++)
-    c.*parameters[i].real = at[i] >= 0 ? propertyAt(at[i]).getDouble() : 0.0;
+    c.*parameters[i].real = doubleAt(at[i]);
 }
 
 namespace {
@@ -330,14 +330,8 @@ bsim3v34::card& bsim3v34::freshCard() {
 
 bsim3v34::card& bsim3v34::ownCard() {
   if (!held) return freshCard();
-  if (held->listed) {
-    heldCard<card>* own = new heldCard<card>();
-    static_cast<parameterSet&>(own->values) = held->values;
-    releaseCard();
-    held = own;
-  } else {
-    static_cast<derivedSet&>(held->values) = derivedSet();
-  }
+  held = cardList<card>::unshared(held);
+  static_cast<derivedSet&>(held->values) = derivedSet();
   return held->values;
 }
 

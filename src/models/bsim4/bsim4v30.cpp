@@ -348,10 +348,10 @@ bsim4v30::~bsim4v30() { releaseCard(); }
 
 void bsim4v30::loadVariables() {
   card& c = freshCard();
-  static slotPlan plan;  // the slots of the instances' names (object::slotsOf)
+  static thread_local slotPlan plan;  // the slots of the instances' names (object::slotsOf)
   const std::vector<int>& at = slotsOf(parameters, plan);
   for (std::size_t i = 0; i < at.size(); i++)
-    c.*parameters[i].real = at[i] >= 0 ? propertyAt(at[i]).getDouble() : 0.0;
+    c.*parameters[i].real = doubleAt(at[i]);
 }
 
 void bsim4v30::initTR() {
@@ -395,27 +395,14 @@ bsim4v30::card& bsim4v30::freshCard() {
 }
 
 bsim4v30::card& bsim4v30::ownCard() {
-  if (!held) return freshCard();
-  if (held->listed) {
-    heldCard<card>* mine = new heldCard<card>();
-    static_cast<parameterSet&>(mine->values) = held->values;
-    releaseCard();
-    held = mine;
-    cd = own = &held->values;
-  } else {
-    static_cast<bsim4v30values&>(held->values) = bsim4v30values{};
-  }
-  return *own;
+  card& c = changeValues();
+  static_cast<bsim4v30values&>(c) = bsim4v30values{};
+  return c;
 }
 
 bsim4v30::card& bsim4v30::changeValues() {
   if (!held) return freshCard();
-  if (held->listed) {
-    heldCard<card>* mine = new heldCard<card>();
-    mine->values = held->values;
-    releaseCard();
-    held = mine;
-  }
+  held = cardList<card>::unshared(held);
   cd = own = &held->values;
   return *own;
 }

@@ -52,6 +52,16 @@ public:
     return h;
   }
 
+  // h as its holder may write it: h itself where it is unlisted, else an unlisted copy of its
+  // values, h let go.
+  static held* unshared(held* h) {
+    if (!h->listed) return h;
+    held* mine = new held();
+    mine->values = h->values;
+    release(h);
+    return mine;
+  }
+
   // One holder of h less (none: nothing); a card nobody holds is freed.
   static void release(held* h) {
     if (!h) return;

@@ -188,32 +188,24 @@ public:
   static circuit* create() { return new M(); }
   static define_t* definition() { return &M::cirdef; }
 
-  // Every property of the table into its member, in table order; then the optional ones that
-  // have a member. A netlist line gives them in that order, so each is found where the last
-  // one ended; an absent one reads 0.
-  // The slots come from the plan of the class's instances (object::slotsOf).
+  // Every property of the table into its member, then the optional ones that have a member; an
+  // absent one reads 0. The slots come from the plan of the class's instances (object::slotsOf).
   void loadVariables() override {
+    static thread_local object::slotPlan plan, optionPlan;
+    load(M::parameters, plan);
+    load(M::options, optionPlan);
+  }
+
+  template <class Table> void load(const Table& table, object::slotPlan& plan) {
     M& self = static_cast<M&>(*this);
-    static object::slotPlan plan, optionPlan;
-    const std::vector<int>& at = this->slotsOf(M::parameters, plan);
+    const std::vector<int>& at = this->slotsOf(table, plan);
     std::size_t i = 0;
-    for (const parameter<M>& p : M::parameters) {
+    for (const parameter<M>& p : table) {
       const int slot = at[i++];
-      const property* v = slot >= 0 ? &this->propertyAt(slot) : nullptr;
       if (p.real)
-        self.*p.real = v ? v->getDouble() : 0.0;
-      else
-        self.*p.integer = v ? v->getInteger() : 0;
-    }
-    const std::vector<int>& options = this->slotsOf(M::options, optionPlan);
-    i = 0;
-    for (const parameter<M>& p : M::options) {
-      const int slot = options[i++];
-      const property* v = slot >= 0 ? &this->propertyAt(slot) : nullptr;
-      if (p.real)
-        self.*p.real = v ? v->getDouble() : 0.0;
+        self.*p.real = this->doubleAt(slot);
       else if (p.integer)
-        self.*p.integer = v ? v->getInteger() : 0;
+        self.*p.integer = this->integerAt(slot);
     }
   }
 
