@@ -678,7 +678,7 @@ TEST(Bsim4Loading, RowsAndVectorsSumToZero) {
           m->calcDC();
           // floor: the rounding of the terms summed into an entry (1000 S ties over volts; charges
           // of some 1e-13 C)
-          auto expectSum = [](const double* x, double floor, const char* what) {
+          auto expectSum = [](auto x, double floor, const char* what) {
             double sum = 0, size = 0;
             for (int i = 0; i < nodes; i++) sum += x[i], size += std::fabs(x[i]);
             EXPECT_NEAR(0, sum, 1e-13 * size + floor) << what;
@@ -993,7 +993,7 @@ using pairset = std::vector<std::vector<bool>>;
 
 // The pairs an evaluation writes: both ways for a non-zero Jacobian entry; for a non-zero
 // capacitance of a branch charge by a probe, each node of the branch with each of the probe.
-void markJacobian(const tevo::modelframe::square& J, pairset& used) {
+void markJacobian(const tevo::modelframe::slotted& J, pairset& used) {
   for (int i = 0; i < nodes; i++)
     for (int j = 0; j < nodes; j++)
       if (J[i][j] != 0) used[i][j] = used[j][i] = true;

@@ -64,11 +64,14 @@ TEST(FrameEvaluations, EachStartsFromWhatAFreshInstanceHolds) {
       for (const step& s : steps) {
         const values& v = s.atZero ? (form == 2 ? zeroNode : zeroPair) : *s.v;
         evaluate(*m, s.f, v);
+        // the transient arrays read the thread's last evaluation: taken before the next one
+        const std::vector<double> held = arrays(*m);
         auto fresh = instance(form, way);
         evaluate(*fresh, s.f, v);
         SCOPED_TRACE(testing::Message() << "form " << form << ", way " << way << ", flags "
                                         << s.f.hb << s.f.ac << s.f.tr);
-        expectSameBits(arrays(*fresh), arrays(*m), "arrays");
+        expectSameBits(arrays(*fresh), held, "arrays");
+        expectSameBits(arrays(*fresh), arrays(*m), "arrays kept after another evaluation");
       }
     }
 }

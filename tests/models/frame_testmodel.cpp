@@ -16,8 +16,9 @@ std::vector<double> arrays(const frametest& m) {
   std::vector<double> out;
   for (const double* v : {m.nodeCurrent, m.nodeCharge, m.currentProduct, m.chargeProduct})
     out.insert(out.end(), v, v + n);
-  for (const tevo::modelframe::square* q : {&m.staticJacobian, &m.dynamicJacobian})
-    out.insert(out.end(), q->data, q->data + n * n);
+  for (const tevo::modelframe::slotted* q : {&m.staticJacobian, &m.dynamicJacobian})
+    for (int i = 0; i < n; i++)
+      for (int j = 0; j < n; j++) out.push_back((*q)[i][j]);
   for (int a = 0; a < n; a++)
     for (int b = 0; b < n; b++) out.push_back(m.branchCharge[a][b]);
   for (int a = 0; a < n; a++)

@@ -274,7 +274,7 @@ TEST(Hic2Full, Loading) {
 
   // with self-heating row tnode holds 1/rth - dP/dV(tnode) and the power's voltage slopes
   auto heated = evaluated({{"flsh", 1}, {"rth", 100}, {"rsu", 800}}, v);
-  const double* row = heated->staticJacobian[M::tnode];
+  const auto row = heated->staticJacobian[M::tnode];
   EXPECT_GT(heated->pterm, 0.0);
   EXPECT_NEAR(0.0, row[M::ci] + row[M::ei] + row[M::bi], 1e-12 * std::fabs(row[M::ci]));
   EXPECT_GT(std::fabs(row[M::ci]), 0.0);

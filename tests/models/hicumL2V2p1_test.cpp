@@ -262,7 +262,7 @@ TEST(HicumL2V2p1, Loading) {
 
   // with self-heating row t holds 1/rth - dP/dV(t) and the power's voltage slopes alone
   auto heated = evaluated({{"rth", 100}}, v);
-  const double* row = heated->staticJacobian[M::t];
+  const auto row = heated->staticJacobian[M::t];
   EXPECT_GT(heated->dissipatedPower, 0.0);
   EXPECT_NEAR(0.0, row[M::ci] + row[M::ei] + row[M::bi], 1e-12 * std::fabs(row[M::ci]));
   EXPECT_GT(std::fabs(row[M::ci]), 0.0);

@@ -216,8 +216,7 @@ junctions gate(std::vector<prop> given, double V) {
   m->setV(MESFET::n2, base + V);
   m->setV(MESFET::gate, base + V);
   m->hbActive = 1;  // the bare currents
-  m->initVerilog();
-  m->calcVerilog();
+  m->calcDC();
   return {m->nodeCurrent[MESFET::n4], -m->staticJacobian[MESFET::n4][MESFET::n2],
           m->nodeCurrent[MESFET::n3], -m->staticJacobian[MESFET::n3][MESFET::n2]};
 }

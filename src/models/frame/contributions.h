@@ -50,8 +50,8 @@ TEVO_CONTRIBUTION void modelframe::addCurrent(const declarations& d, int a, int 
   double* product = hbActive ? currentProduct : nodeCurrent;
   // a ground side has no row; its flag says so, and its row pointer (of node 0) goes unused
   const bool rowA = a != gnd, rowB = b != gnd;
-  double* Ja = staticJacobian.data + (rowA ? a : 0) * d.nodes;
-  double* Jb = staticJacobian.data + (rowB ? b : 0) * d.nodes;
+  double* Ja = workStatic.data + (rowA ? a : 0) * d.nodes;
+  double* Jb = workStatic.data + (rowB ? b : 0) * d.nodes;
   // the products' terms summed in registers, in the same order, and stored once
   double productA = rowA ? product[a] : 0.0, productB = rowB ? product[b] : 0.0;
   eachPartial("current", a, b, count, each, [&](int k, double slope) __attribute__((always_inline)) {
@@ -98,8 +98,8 @@ TEVO_CONTRIBUTION void modelframe::addCharge(const declarations& d, int a, int b
   }
   if (tr) branchCharge.values[s] += Q;
   if (hb) addProduct(nodeCharge, a, b, -Q);
-  double* Ja = dynamicJacobian.data + a * d.nodes;
-  double* Jb = b != gnd ? dynamicJacobian.data + b * d.nodes : nullptr;
+  double* Ja = workDynamic.data + a * d.nodes;
+  double* Jb = b != gnd ? workDynamic.data + b * d.nodes : nullptr;
   eachPartial("charge", a, b, count, each, [&](int k, double c) __attribute__((always_inline)) {
     if (ac) {
       const probe& p = d.probes[k];

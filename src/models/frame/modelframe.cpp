@@ -75,6 +75,8 @@ modelframe::shape::shape(const char* type, int terminals, const char* const* int
     if (place < 0) place = nnoisePlaces++;
     noiseAt.push_back(place);
   }
+  everyPlace.resize((std::size_t)nodes * nodes);
+  for (int k = 0; k < nodes * nodes; k++) everyPlace[(std::size_t)k] = k;
   // ascending, so that a contribution's shifts are applied in probe order
   for (int j = 0; j < nlimited; j++) {
     TEVO_PRECONDITION(limited[j] >= 0 && limited[j] < nprobes);
@@ -83,13 +85,13 @@ modelframe::shape::shape(const char* type, int terminals, const char* const* int
   }
 }
 
-// One zeroed block for every array: four vectors, two squares, the declared charges and
-// capacitances, the three noise values of each noise place, the voltages and probe values of an
-// evaluation, and two values per limited probe.
+// One zeroed block for every array: four vectors, the three noise values of each noise place,
+// the voltages and probe values of an evaluation, and two values per limited probe. The kept
+// Jacobians come with the couplings of the set-up; the charges and capacitances point into the
+// work area from the start.
 modelframe::modelframe(const shape& s) : circuit(s.nodes), layout(s), n(s.nodes) {
   type = kind::unknown;
-  stored = 4 * n + 2 * n * n + layout.ncharges + layout.ncharges * layout.nprobes +
-           3 * layout.nnoisePlaces + n + layout.nprobes + 2 * layout.nlimited;
+  stored = 4 * n + 3 * layout.nnoisePlaces + n + layout.nprobes + 2 * layout.nlimited;
   storage.reset(new double[(std::size_t)stored]());
   double* p = storage.get();
   auto take = [&p](int count) {
@@ -101,9 +103,11 @@ modelframe::modelframe(const shape& s) : circuit(s.nodes), layout(s), n(s.nodes)
   nodeCharge = take(n);
   currentProduct = take(n);
   chargeProduct = take(n);
-  for (square* q : {&staticJacobian, &dynamicJacobian}) *q = {take(n * n), n};
-  branchCharge = {take(layout.ncharges), layout.slot.data(), n};
-  branchCapacitance = take(layout.ncharges * layout.nprobes);
+  workarea& w = work();
+  const int transient = layout.ncharges + layout.ncharges * layout.nprobes;
+  if (w.size < 2 * n * n + transient) growWork(w, 2 * n * n + transient);
+  branchCharge = {w.values.get() + 2 * n * n, layout.slot.data(), n};
+  branchCapacitance = branchCharge.values + layout.ncharges;
   // the noise places' values one after the other, so that one clearing takes them all
   const int* noiseSlots = layout.nnoise > 0 ? layout.noiseSlot.data() : nullptr;
   for (slotted* q : {&whiteNoise, &flickerNoise, &flickerExponent})
@@ -293,9 +297,13 @@ void modelframe::couple(std::initializer_list<int> group) {
 }
 
 void modelframe::finishCouplings() {
+  const shape::couplingset* before = coupling;
   coupling = nullptr;
   std::vector<std::uint32_t>& rows = declaring();
-  if (rows.empty()) return;
+  if (rows.empty()) {
+    if (before || !kept) keepJacobians();
+    return;
+  }
   for (int i = 0; i < n; i++) rows[(std::size_t)i] |= 1u << i;
   // a noise source between merged nodes lies on one net's diagonal
   for (int e = 0; e < layout.nnoise; e++)
@@ -303,6 +311,35 @@ void modelframe::finishCouplings() {
       couple({layout.noise[e].a, layout.noise[e].b});
   coupling = layout.couplings(rows);
   rows.clear();
+  if (coupling != before || !kept) keepJacobians();
+}
+
+// Fresh entries, all 0, where the couplings change: the kept values of other places mean
+// nothing for these. Couplings that leave out fewer than half of the places keep them all: the
+// copy of a whole square takes fewer steps than one by places.
+void modelframe::keepJacobians() {
+  keptDense = !coupling || 2 * coupling->places.size() > (std::size_t)n * n;
+  const std::vector<int>& places = keptDense ? layout.everyPlace : coupling->places;
+  const std::vector<int>& slots = keptDense ? layout.everyPlace : coupling->slots;
+  keptCount = (int)places.size();
+  kept.reset(new double[2 * (std::size_t)keptCount]());
+  keptDynamic = false;
+  staticJacobian = {kept.get(), slots.data(), n};
+  dynamicJacobian = {kept.get() + keptCount, slots.data(), n};
+}
+
+// The library is linked, not opened at run time: its thread's variables take the fixed offsets
+// that every evaluation reads without a call.
+modelframe::workarea& modelframe::work() {
+  static thread_local workarea w __attribute__((tls_model("initial-exec")));
+  return w;
+}
+
+void modelframe::growWork(workarea& w, int count) {
+  if (w.values) w.outgrown.push_back(std::move(w.values));
+  w.values.reset(new double[(std::size_t)count]());
+  w.size = count;
+  w.staticHeld = w.dynamicAt = w.dynamicHeld = 0;
 }
 
 namespace {
@@ -314,11 +351,15 @@ const modelframe::shape::couplingset* modelframe::shape::couplings(
   std::lock_guard<std::mutex> lock(couplingSetsMutex);
   for (const auto& c : couplingSets)
     if (c->rows == rows) return c.get();
-  std::unique_ptr<couplingset> c(new couplingset{rows, {}});
+  std::unique_ptr<couplingset> c(new couplingset{rows, {}, {}, {}});
   const int count = (int)rows.size();
   for (int i = 0; i < count; i++)
-    for (int j = 0; j < count; j++)
-      c->outside.push_back(rows[(std::size_t)i] >> j & 1u ? 0 : ~std::uint64_t(0));
+    for (int j = 0; j < count; j++) {
+      const bool in = rows[(std::size_t)i] >> j & 1u;
+      c->outside.push_back(in ? 0 : ~std::uint64_t(0));
+      c->slots.push_back(in ? (int)c->places.size() : -1);
+      if (in) c->places.push_back(i * count + j);
+    }
   couplingSets.push_back(std::move(c));
   return couplingSets.back().get();
 }
@@ -370,7 +411,8 @@ matrix modelframe::calcMatrixY(double f) {
   matrix y(n);
   for (int i = 0; i < n; i++)
     for (int j = 0; j < n; j++)
-      y(i, j) = complex(staticJacobian[i][j], ((2 * dynamicJacobian[i][j]) * pi) * evalFrequency);
+      y(i, j) = complex(staticJacobian.at(i, j),
+                        ((2 * dynamicJacobian.at(i, j)) * pi) * evalFrequency);
   return y;
 }
 
@@ -509,7 +551,7 @@ void modelframe::calcHB(int) {
     setQ(i, nodeCharge[i]);
     setCV(i, chargeProduct[i]);
     setGV(i, currentProduct[i]);
-    for (int j = 0; j < n; j++) setQV(i, j, dynamicJacobian[i][j]);
+    for (int j = 0; j < n; j++) setQV(i, j, workDynamic[i][j]);
   }
 }
 

@@ -75,8 +75,14 @@
 //    results are those of the full tensor. Likewise branchCharge and the noise squares hold a
 //    value per declared charge branch and per place of a declared noise source only, read as
 //    the n x n arrays they stand for (0 elsewhere); the places are the class's, fixed with its
-//    shape. The vectors and the two Jacobians are owned buffers of their full sizes. All are
-//    allocated once with the instance and zeroed there.
+//    shape. The vectors are owned buffers of their full sizes, allocated once with the instance
+//    and zeroed there.
+//  - The two Jacobians, branchCharge and branchCapacitance are formed in a work area of the
+//    thread and handed over from there, within the evaluation's stage operation: the Jacobians
+//    dense n x n. branchCharge and branchCapacitance read the thread's last evaluation. The
+//    instance keeps of each Jacobian only the entries within its couplings (all of them where
+//    it declares none), which staticJacobian and dynamicJacobian read after the evaluation (0
+//    elsewhere). A failed evaluation leaves them as the last one that succeeded.
 //  - initVerilog also takes the node voltages of the evaluation, which calcVerilog reads.
 //  - A parameter value inside its range that leaves an equation without a finite value is
 //    reported with cannotWork (model and instance named) and fails the analysis.
@@ -211,12 +217,18 @@ public:
     // for the rest of the process (the sets that parameters select are few): per node a bit for
     // each node it is coupled with, and per place a * n + b of the Jacobians all ones where the
     // pair is not coupled (0 where it is).
+    // The coupled places, ascending, and per place the index of its entry among them (-1 for
+    // one outside), as an instance keeps its Jacobians.
     struct couplingset {
       std::vector<std::uint32_t> rows;
       std::vector<std::uint64_t> outside;
+      std::vector<int> places, slots;
     };
     // The set equal to rows, made on its first use.
     const couplingset* couplings(const std::vector<std::uint32_t>& rows) const;
+
+    // per place its own index, as a model that declares no couplings keeps its Jacobians
+    std::vector<int> everyPlace;
 
   private:
     mutable std::vector<std::unique_ptr<const couplingset>> couplingSets;
@@ -301,7 +313,8 @@ public:
   // Bytes of the instance's own arrays.
   std::size_t storageSize() const {
     return (std::size_t)stored * sizeof(double) + (std::size_t)layout.ncharges * layout.nprobes +
-           stampedCapacitances.capacity() * sizeof(stampedCapacitances[0]);
+           stampedCapacitances.capacity() * sizeof(stampedCapacitances[0]) +
+           2 * (std::size_t)keptCount * sizeof(double);
   }
   // Whether the last evaluation failed (and was reported).
   bool evaluationFailed() const { return failed; }
@@ -313,9 +326,11 @@ public:
   double* nodeCharge = nullptr;
   double* currentProduct = nullptr;
   double* chargeProduct = nullptr;
-  square staticJacobian, dynamicJacobian;
-  slotted branchCharge;                 // a value per declared charge
-  double* branchCapacitance = nullptr;  // [slot * probes + probe]
+  slotted staticJacobian, dynamicJacobian;  // the kept entries (see above)
+  // a value per declared charge; per charge and probe [slot * probes + probe]: of the thread's
+  // last evaluation, in its work area (see above)
+  slotted branchCharge;
+  double* branchCapacitance = nullptr;
   slotted whiteNoise, flickerNoise, flickerExponent;  // a value per noise place
 
 protected:
@@ -588,10 +603,39 @@ private:
   }
   bool firstNonFinite(const double* values, const char* kind);
 
+  // The thread's room for the two Jacobians, the branch charges and the capacitances of one
+  // evaluation, and what of it earlier evaluations may have left other than 0: the first
+  // staticHeld values, dynamicHeld from dynamicAt on and transientHeld from transientAt on
+  // (modelframe.cpp). The rooms it outgrew stay until the thread ends: instances that have not
+  // evaluated since still point into them.
+  struct workarea {
+    std::unique_ptr<double[]> values;
+    int size = 0, staticHeld = 0, dynamicAt = 0, dynamicHeld = 0, transientAt = 0,
+        transientHeld = 0;
+    std::vector<std::unique_ptr<double[]>> outgrown;
+  };
+  static workarea& work();
+  // The work area, zeroed, with room for at least count values.
+  static void growWork(workarea& w, int count);
+  // The kept Jacobians for the instance's present couplings (after the set-up steps).
+  void keepJacobians();
+  // This evaluation's static Jacobian (count entries, n * n) into Y, and the entries of both
+  // that the instance keeps.
+  inline void takeJacobians(int count);
+
   const shape& layout;
   int n;
   int stored = 0;
   std::unique_ptr<double[]> storage;
+  // this evaluation's Jacobians, in the work area (valid until the thread's next evaluation)
+  square workStatic, workDynamic;
+  // the kept entries of both Jacobians, keptCount each; whether the dynamic ones may hold values
+  // other than 0
+  std::unique_ptr<double[]> kept;
+  int keptCount = 0;
+  bool keptDynamic = false;
+  bool keptDense = true;  // every place kept, in row-major order
+  bool formedDynamic = false;  // this evaluation forms dynamicJacobian
   double* V = nullptr;       // node voltages of the evaluation
   double* probeV = nullptr;  // probe values of the evaluation
   // per limited probe: its value at the last step, then (limitShift) true minus limited value
@@ -610,9 +654,8 @@ private:
   std::vector<int> mergedWith;
   bool stampedStale = false;  // capacitances written for the first time since the list was made
   // whether the arrays that only some states write may hold values of an evaluation since they
-  // were last cleared: nodeCharge, currentProduct and chargeProduct; dynamicJacobian;
-  // branchCharge and branchCapacitance; the noise squares
-  bool heldHB = false, heldAC = false, heldTR = false, heldNoise = false;
+  // were last cleared: nodeCharge, currentProduct and chargeProduct; the noise squares
+  bool heldHB = false, heldNoise = false;
   bool limitFresh = true;    // no evaluation since restartDC: nothing to limit against
   mutable object::kept temperatureSlot;  // of "Temp" among the instance's properties
   bool limitShifted = false;  // some shift of this evaluation is not 0

@@ -16,23 +16,32 @@
 namespace tevo {
 
 // Every array up to the noise squares reads 0 at the start of an evaluation. The
-// harmonic-balance vectors, dynamicJacobian, the transient arrays and the noise values, which
-// only some states write, are cleared where an earlier evaluation may have written them. A
-// transient evaluation forms neither dynamicJacobian (see addCharge) nor noise: they hold 0
-// there.
+// harmonic-balance vectors and the noise values, which only some states write, are cleared where
+// an earlier evaluation may have written them; so is what earlier evaluations of the thread
+// left in the work area. A transient evaluation forms neither
+// dynamicJacobian (see addCharge) nor noise: they hold 0 there.
 TEVO_CONTRIBUTION void modelframe::initVerilogOn(const sizes& z) {
-  const int nodes = z.nodes;
+  const int nodes = z.nodes, square = nodes * nodes;
   std::fill(nodeCurrent, nodeCurrent + nodes, 0.0);
   if (heldHB) clearValues(nodeCharge, 3 * nodes);  // through chargeProduct
-  clearValues(staticJacobian.data, nodes * nodes);
-  if (heldAC) clearValues(dynamicJacobian.data, nodes * nodes);
-  heldAC = acActive && !trActive;
-  if (heldTR) {
-    clearValues(branchCharge.values, z.ncharges);
-    clearValues(branchCapacitance, z.ncapacitances);
-  }
+  workarea& w = work();
+  const int transient = z.ncharges + z.ncapacitances;
+  if (w.size < 2 * square + transient) growWork(w, 2 * square + transient);
+  double* area = w.values.get();
+  clearValues(area, w.staticHeld);
+  if (w.dynamicHeld > 0) clearValues(area + w.dynamicAt, w.dynamicHeld);
+  if (w.transientHeld > 0) clearValues(area + w.transientAt, w.transientHeld);
+  formedDynamic = acActive && !trActive;
+  workStatic = {area, nodes};
+  workDynamic = {area + square, nodes};
+  branchCharge.values = area + 2 * square;
+  branchCapacitance = area + 2 * square + z.ncharges;
+  w.staticHeld = square;
+  w.dynamicAt = square;
+  w.dynamicHeld = formedDynamic ? square : 0;
+  w.transientAt = 2 * square;
+  w.transientHeld = trActive ? transient : 0;
   heldHB = hbActive;
-  heldTR = trActive;
   // the white, flicker and exponent values lie one after the other
   if (heldNoise) clearValues(whiteNoise.values, 3 * layout.nnoisePlaces);
   heldNoise = noiseActive() && layout.nnoise > 0;
@@ -134,14 +143,60 @@ TEVO_CONTRIBUTION bool modelframe::withinCouplings(int count) {
     }
     return any << 1;  // without the sign
   };
-  const double* D = heldAC ? dynamicJacobian.data : nullptr;  // formed by this evaluation
-  if (!bitsOutside(staticJacobian.data) && !(D && bitsOutside(D))) return true;
+  const double* D = formedDynamic ? workDynamic.data : nullptr;
+  if (!bitsOutside(workStatic.data) && !(D && bitsOutside(D))) return true;
   for (int k = 0; k < count; k++)
-    if (outside[k] && (staticJacobian.data[k] != 0.0 || (D && D[k] != 0.0))) {
+    if (outside[k] && (workStatic.data[k] != 0.0 || (D && D[k] != 0.0))) {
       outsideCouplings(k / n, k % n);
       break;
     }
   return false;
+}
+
+// What an evaluation hands over of its Jacobians: the static one into Y, and the entries that
+// the instance keeps of both. A dynamic Jacobian that this evaluation does not form reads 0.
+// Y outside the couplings is 0 from its allocation on (nothing writes there), so that where the
+// instance keeps its coupled places alone only those are written. Where it keeps every place, Y
+// is n x n in the Jacobian's row-major order: one pass over the three, real parts and zero
+// imaginary parts, two entries a step (the arrays are apart, which the compiler cannot see).
+TEVO_CONTRIBUTION void modelframe::takeJacobians(int count) {
+  double* Y = realPartsY();
+  const double* J = workStatic.data;
+  double* S = kept.get();
+  double* D = S + keptCount;
+  if (!keptDense) {
+    const int* at = coupling->places.data();
+    for (int k = 0; k < keptCount; k++) {
+      const int place = at[k];
+      const double j = J[place];
+      S[k] = j;
+      Y[2 * place] = j;
+      Y[2 * place + 1] = 0.0;
+    }
+    if (formedDynamic)
+      for (int k = 0; k < keptCount; k++) D[k] = workDynamic.data[at[k]];
+  } else {
+    if (keptCount == 0) {  // before the first set-up
+      for (int k = 0; k < count; k++) Y[2 * k] = J[k], Y[2 * k + 1] = 0.0;
+      return;
+    }
+    const __m128d zero = _mm_setzero_pd();
+    int k = 0;
+    for (; k + 2 <= count; k += 2) {
+      const __m128d j = _mm_loadu_pd(J + k);
+      _mm_storeu_pd(S + k, j);
+      _mm_storeu_pd(Y + 2 * k, _mm_unpacklo_pd(j, zero));
+      _mm_storeu_pd(Y + 2 * k + 2, _mm_unpackhi_pd(j, zero));
+    }
+    for (; k < count; k++) {
+      S[k] = J[k];
+      Y[2 * k] = J[k];
+      Y[2 * k + 1] = 0.0;
+    }
+    if (formedDynamic) std::memcpy(D, workDynamic.data, (std::size_t)count * sizeof(double));
+  }
+  if (!formedDynamic && keptDynamic) clearValues(D, keptCount);
+  keptDynamic = formedDynamic;
 }
 
 // A failed evaluation stamps nothing: the matrices keep their last finite values and the
@@ -153,22 +208,7 @@ TEVO_CONTRIBUTION void modelframe::finishDCOn(const sizes& z) {
   if (failed || !finalValues(nodeCurrent, "current", nodes)) return;
   if (coupling && !withinCouplings(nodes * nodes)) return;
   for (int i = 0; i < nodes; i++) setI(i, nodeCurrent[i]);
-  // Y is n x n in the Jacobian's row-major order: one pass over both, real parts and zero
-  // imaginary parts, two entries a step (the arrays are apart, which the compiler cannot see)
-  double* Y = realPartsY();
-  const double* J = staticJacobian.data;
-  const int count = nodes * nodes;
-  const __m128d zero = _mm_setzero_pd();
-  int k = 0;
-  for (; k + 2 <= count; k += 2) {
-    const __m128d j = _mm_loadu_pd(J + k);
-    _mm_storeu_pd(Y + 2 * k, _mm_unpacklo_pd(j, zero));
-    _mm_storeu_pd(Y + 2 * k + 2, _mm_unpackhi_pd(j, zero));
-  }
-  for (; k < count; k++) {
-    Y[2 * k] = J[k];
-    Y[2 * k + 1] = 0.0;
-  }
+  takeJacobians(nodes * nodes);
 }
 
 } // namespace tevo
