@@ -52,7 +52,7 @@ circuit::circuit(const circuit& c)
     : object(c), integrator(c), type(c.type), polarity(c.polarity), next(c.next), prev(c.prev),
       size(c.size), port(c.port), vsource(c.vsource), vsources(c.vsources),
       nsources(c.nsources), inserted(c.inserted), flags(c.flags), nalloc(c.nalloc),
-      mnasources(c.mnasources), deltas(c.deltas),
+      mnasources(c.mnasources), deltas(c.deltas), ySlots(c.ySlots), yKept(c.yKept),
       subcircuit(c.subcircuit ? std::make_unique<const std::string>(*c.subcircuit) : nullptr),
       subst(c.subst), oper(c.oper), subnet(c.subnet) {
   if (size > 0) {
@@ -107,6 +107,8 @@ void circuit::setSize(int s) {
   freeMatrices();
   nodes.clear();
   size = s;
+  ySlots = nullptr;  // places of the old size
+  yKept = 0;
   if (size > 0) {
     makeNodes();
     allocMatrixS();
@@ -153,7 +155,14 @@ void circuit::allocMatrixMNA() {
 // The elements of the block for the present size and source count.
 int circuit::mnaElements() const {
   const int n = size, m = mnasources;
-  return n * n + 2 * n + 2 * m + 2 * m * n + m * m;
+  return entriesOfY() + 2 * n + 2 * m + 2 * m * n + m * m;
+}
+
+void circuit::keepY(const int* slots, int count) {
+  const int before = entriesOfY();
+  ySlots = slots;
+  yKept = slots ? count : 0;
+  if (mna && entriesOfY() != before) allocMatrixMNA();
 }
 
 // The pointers into the block for the present size and source count; the source blocks only
@@ -162,7 +171,7 @@ void circuit::placeMatrixMNA() {
   const std::size_t n = (std::size_t)size, m = (std::size_t)mnasources;
   complex* p = mna.get();
   MatrixY = p;
-  MatrixI = MatrixY + n * n;
+  MatrixI = MatrixY + entriesOfY();
   MatrixV = MatrixI + n;
   if (m == 0) {
     MatrixE = MatrixJ = MatrixB = MatrixC = MatrixD = nullptr;
@@ -192,7 +201,7 @@ void circuit::freeMatrixHB() {
   for (array* a : {&VectorQ, &MatrixQV, &VectorCV, &VectorGV}) a->reset();
 }
 
-void circuit::clearY() { zero(MatrixY, size * size); }
+void circuit::clearY() { zero(MatrixY, entriesOfY()); }
 // The source blocks are cleared as allocated: a source count changed since then takes effect at
 // the next allocMatrixMNA().
 void circuit::clearB() { zero(MatrixB, mnasources * size); }
@@ -226,10 +235,21 @@ matrix toMatrix(const complex* a, int size) {
 
 void circuit::setMatrixS(matrix m) { fromMatrix(MatrixS.get(), m, size); }
 void circuit::setMatrixN(matrix m) { fromMatrix(MatrixN.get(), m, size); }
-void circuit::setMatrixY(matrix m) { fromMatrix(MatrixY, m, size); }
+void circuit::setMatrixY(matrix m) {
+  if (!ySlots) return fromMatrix(MatrixY, m, size);
+  if (!MatrixY || m.getRows() != size || m.getCols() != size) return;
+  for (int r = 0; r < size; r++)
+    for (int c = 0; c < size; c++) setY(r, c, m(r, c));
+}
 matrix circuit::getMatrixS() const { return toMatrix(MatrixS.get(), size); }
 matrix circuit::getMatrixN() const { return toMatrix(MatrixN.get(), size); }
-matrix circuit::getMatrixY() const { return toMatrix(MatrixY, size); }
+matrix circuit::getMatrixY() const {
+  if (!ySlots || !MatrixY) return toMatrix(MatrixY, size);
+  matrix m(size);
+  for (int r = 0; r < size; r++)
+    for (int c = 0; c < size; c++) m(r, c) = getY(r, c);
+  return m;
+}
 
 // ---------------------------------------------------------------- sources and stamps
 

@@ -142,12 +142,24 @@ public:
   void setS(int r, int c, complex z) { MatrixS[r * size + c] = z; }
   complex getN(int r, int c) const { return MatrixN[r * (size + nsources) + c]; }
   void setN(int r, int c, complex z) { MatrixN[r * (size + nsources) + c] = z; }
-  complex getY(int r, int c) const { return MatrixY[r * size + c]; }
-  void setY(int r, int c, complex z) { MatrixY[r * size + c] = z; }
-  void addY(int r, int c, complex z) { MatrixY[r * size + c] += z; }
-  void addY(int r, int c, double x) { MatrixY[r * size + c] += x; }
-  double getG(int r, int c) const { return MatrixY[r * size + c].real(); }
-  void setG(int r, int c, double x) { MatrixY[r * size + c] = x; }
+  // Y keeps its entries row-major, n x n; or, where the circuit has given it places (keepY), only
+  // those: an entry without a place reads 0 and takes only 0.
+  complex getY(int r, int c) const {
+    const int p = placeY(r, c);
+    return p < 0 ? complex(0.0) : MatrixY[p];
+  }
+  void setY(int r, int c, complex z) { *writableY(r, c, z != 0.0) = z; }
+  void addY(int r, int c, complex z) { *writableY(r, c, z != 0.0) += z; }
+  void addY(int r, int c, double x) { *writableY(r, c, x != 0.0) += x; }
+  double getG(int r, int c) const { return getY(r, c).real(); }
+  void setG(int r, int c, double x) { *writableY(r, c, x != 0.0) = x; }
+  // The place of Y(r, c) among the entries Y keeps, -1 for one it does not keep.
+  int placeY(int r, int c) const { return ySlots ? ySlots[r * size + c] : r * size + c; }
+  // Y keeps only the entries with a place in slots (n * n of them, count places from 0, -1 for
+  // none; they must outlive the circuit's use of them), or every entry with nullptr. A change
+  // of the count gives a fresh MNA block where one was allocated.
+  void keepY(const int* slots, int count);
+  int entriesOfY() const { return ySlots ? yKept : size * size; }
   complex getB(int p, int k) const { return MatrixB[(k - vsource) * size + p]; }
   void setB(int p, int k, complex z) { MatrixB[k * size + p] = z; }
   complex getC(int k, int p) const { return MatrixC[(k - vsource) * size + p]; }
@@ -159,7 +171,7 @@ public:
   void setJ(int k, complex z) { MatrixJ[k - vsource] = z; }
   complex getJ(int k) const { return MatrixJ[k]; }
   complex getI(int p) const { return MatrixI[p]; }
-  // The stored entries, for a solver that reads many of them: Y(r, c) at r * size + c,
+  // The stored entries, for a solver that reads many of them: Y(r, c) at placeY(r, c),
   // B(p, k) at (k - vsource) * size + p, C(k, p) at (k - vsource) * size + p and D(k, l) at
   // (k - vsource) * vsources + l - vsource, as the getters read them.
   const complex* entriesY() const { return MatrixY; }
@@ -207,9 +219,11 @@ public:
   // Inline, the first and the cross-capacitance one: the devices take them for most of their
   // charges at every Newton iteration, with constant terminals.
   void transientCapacitance(int q, int pos, int neg, double cap, double voltage, double charge) {
+    TEVO_PRECONDITION(!ySlots);
     transientCapacitanceOn<2>(realPartsY(), realPartsI(), q, pos, neg, cap, voltage, charge);
   }
   void transientCapacitanceC(int a, int b, int c, int d, double cap, double voltage) {
+    TEVO_PRECONDITION(!ySlots);
     transientCapacitanceCOn<2>(realPartsY(), realPartsI(), a, b, c, d, cap, voltage);
   }
   // The same two added to the real parts y of Y (size x size, row-major) and i of I, stride
@@ -257,7 +271,7 @@ public:
   // that the analysis's allocation of the block left, as a real analysis writes none and reads
   // none.
   template <int n> void writeStamps(const stamps<n>& s, bool imaginary = true) {
-    TEVO_PRECONDITION(size == n);
+    TEVO_PRECONDITION(size == n && !ySlots);
     double* to = reinterpret_cast<double*>(MatrixY);
     volatile double* im = to;
     for (int k = 0; k < n * n; k++) {
@@ -403,6 +417,16 @@ private:
   int mnasources = 0;  // voltage sources the MNA group was allocated for
   int mnaElements() const;
   void placeMatrixMNA();
+  // Y(r, c) for a write of the given value: an entry without a place takes only 0, written to
+  // a spare that nothing reads.
+  complex* writableY(int r, int c, bool nonZero) {
+    const int p = placeY(r, c);
+    if (p >= 0) return MatrixY + p;
+    TEVO_PRECONDITION_AS(!nonZero, "Y(r, c) has a place or stays 0");
+    static thread_local complex spare;
+    spare = 0.0;
+    return &spare;
+  }
 
   // What the solver's passes over every circuit of a large net read and write comes first and
   // lies together: the MNA group in one block, Y, I, V, E, J, B, C and D in this order, and the
@@ -411,6 +435,8 @@ private:
   double* deltas = nullptr;
   complex *MatrixB = nullptr, *MatrixC = nullptr, *MatrixD = nullptr, *MatrixE = nullptr;
   complex* MatrixJ = nullptr;
+  const int* ySlots = nullptr;  // the places of Y's entries where it keeps some only
+  int yKept = 0;
   array mna;
   array MatrixS, MatrixN;
   array VectorQ, MatrixQV, VectorGV, VectorCV;

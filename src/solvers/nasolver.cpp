@@ -383,7 +383,7 @@ bool nasolver<T>::buildByCircuit() {
   };
   // A matrix piece keeps where its entry is stored in the circuit's block (in i), as the
   // circuit's getter finds it.
-  for (const stamp& s : gStamps) put(s.c, 0, s.at, s.i * s.c->getSize() + s.j);
+  for (const stamp& s : gStamps) put(s.c, 0, s.at, s.c->placeY(s.i, s.j));
   for (const stamp& s : bStamps)
     put(s.c, 1, s.at, (s.j - s.c->getVoltageSource()) * s.c->getSize() + s.i);
   for (const stamp& s : cStamps)
@@ -1354,13 +1354,15 @@ double nasolver<T>::residualShare() const {
     const std::vector<terminal>& ts = *terms;
     const int first = s->getVoltageSource(), last = std::min(first + s->getVoltageSources(), M);
     const bool injects = s->isISource() || s->isNonLinear();  // as createIVector reads I
-    const std::complex<double>* Y = s->entriesY();  // row p at p * size, as getY reads it
+    const std::complex<double>* Y = s->entriesY();  // at placeY, as getY reads it
     for (const terminal& t : ts) {
       residual_row& r = rows[(std::size_t)t.row];
       T i = T(0);
       double magnitudes = r.terms;
-      const std::complex<double>* y = Y + (std::size_t)t.port * s->getSize();
-      for (const terminal& q : ts) add(value(y[q.port]) * v[q.row], i, magnitudes);
+      for (const terminal& q : ts) {
+        const int p = s->placeY(t.port, q.port);
+        add(value(p < 0 ? std::complex<double>(0.0) : Y[p]) * v[q.row], i, magnitudes);
+      }
       for (int k = first; k < last; k++) add(value(s->getB(t.port, k)) * v[N + k], i, magnitudes);
       if (injects) add(value(-s->getI(t.port)), i, magnitudes);
       r.terms = magnitudes;

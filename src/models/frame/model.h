@@ -125,6 +125,8 @@ protected:
     constexpr std::size_t count = T::capacitances.size();
     if constexpr (count == 0 || count > max_unrolled) {
       modelframe::stampCharges();
+    } else if (!this->keepsEveryPlace()) {
+      modelframe::stampCharges();  // Y keeps its coupled places alone
     } else {
       static const bool same = this->capacitancesAre(T::capacitances.data(), count);
       TEVO_PRECONDITION(same);

@@ -326,6 +326,8 @@ void modelframe::keepJacobians() {
   keptDynamic = false;
   staticJacobian = {kept.get(), slots.data(), n};
   dynamicJacobian = {kept.get() + keptCount, slots.data(), n};
+  // Y keeps the same places: the solver reads no other pair
+  keepY(keptDense ? nullptr : slots.data(), keptCount);
 }
 
 // The library is linked, not opened at run time: its thread's variables take the fixed offsets
@@ -375,9 +377,10 @@ void modelframe::outsideCouplings(int a, int b) {
 
 // ---- DC -----------------------------------------------------------------------------------
 
+// The MNA block after the set-up steps: its Y keeps the places of their couplings.
 void modelframe::initDC() {
-  allocMatrixMNA();
   initModel();
+  allocMatrixMNA();
   polarity = 1;
   restartDC();
   acActive = 1;
@@ -489,11 +492,23 @@ void modelframe::stampCharges() {
   }
   double unit;
   conductor(1.0, unit);
+  const int* places = keptDense ? nullptr : coupling->slots.data();
   for (unsigned short i : stampedCapacitances) {
     const shape::entry& e = layout.capacitances[i];
     double c = branchCapacitance[e.index];
     if (c == 0.0) continue;
-    stampCapacitance(e, c * unit, Y, I, V);
+    if (!places) {
+      stampCapacitance(e, c * unit, Y, I, V);
+      continue;
+    }
+    // the entry's places among those Y keeps (those its loop stamps lie within the couplings,
+    // which the first write of the capacitance checked)
+    shape::entry kept = e;
+    kept.ik = 2 * places[e.i * n + e.k];
+    kept.jl = 2 * places[e.j * n + e.l];
+    kept.il = 2 * places[e.i * n + e.l];
+    kept.jk = 2 * places[e.j * n + e.k];
+    stampCapacitance(kept, c * unit, Y, I, V);
   }
 }
 

@@ -411,6 +411,9 @@ protected:
   static void clearValues(double* values, int count);
   // calcDC's part after the evaluation: the checks, then I and Y.
   virtual void finishDC();
+  // Whether the instance keeps every place of its Jacobians and of Y, row-major: the places that
+  // a class's constant tables name.
+  bool keepsEveryPlace() const { return keptDense; }
   // Whether the shape's charge entries are the given ones.
   bool chargeEntriesAre(const shape::chargeEntry* list, std::size_t count) const;
   // The transient stamps of the evaluation's charges and capacitances into Y and I (after

@@ -155,8 +155,8 @@ TEVO_CONTRIBUTION bool modelframe::withinCouplings(int count) {
 
 // What an evaluation hands over of its Jacobians: the static one into Y, and the entries that
 // the instance keeps of both. A dynamic Jacobian that this evaluation does not form reads 0.
-// Y outside the couplings is 0 from its allocation on (nothing writes there), so that where the
-// instance keeps its coupled places alone only those are written. Where it keeps every place, Y
+// Where the instance keeps its coupled places alone, Y keeps the same places (keepJacobians).
+// Where it keeps every place, Y
 // is n x n in the Jacobian's row-major order: one pass over the three, real parts and zero
 // imaginary parts, two entries a step (the arrays are apart, which the compiler cannot see).
 TEVO_CONTRIBUTION void modelframe::takeJacobians(int count) {
@@ -167,11 +167,10 @@ TEVO_CONTRIBUTION void modelframe::takeJacobians(int count) {
   if (!keptDense) {
     const int* at = coupling->places.data();
     for (int k = 0; k < keptCount; k++) {
-      const int place = at[k];
-      const double j = J[place];
+      const double j = J[at[k]];
       S[k] = j;
-      Y[2 * place] = j;
-      Y[2 * place + 1] = 0.0;
+      Y[2 * k] = j;
+      Y[2 * k + 1] = 0.0;
     }
     if (formedDynamic)
       for (int k = 0; k < keptCount; k++) D[k] = workDynamic.data[at[k]];
