@@ -66,13 +66,13 @@ TEST(Hic2Full, Temperature) {
   // at Tnom the parameters come back
   tevo::hic2_fullTemperature x = m->temperature(27, 0, false);
   EXPECT_EQ(300.15, x.Tdev.value);
-  EXPECT_EQ(m->ibeis, x.ibeis.value);
-  EXPECT_EQ(m->c10, x.c10.value);
-  EXPECT_EQ(m->tef0, x.tef0.value);
-  EXPECT_EQ(m->rbx, x.rbx.value);
-  EXPECT_NEAR(m->vdei, x.vdei.value, 1e-14);
-  EXPECT_NEAR(m->cjei0, x.cjei0.value, 1e-32);
-  EXPECT_NEAR(m->qp0, x.qp0.value, 1e-28);
+  EXPECT_EQ(m->values().ibeis, x.ibeis.value);
+  EXPECT_EQ(m->values().c10, x.c10.value);
+  EXPECT_EQ(m->values().tef0, x.tef0.value);
+  EXPECT_EQ(m->values().rbx, x.rbx.value);
+  EXPECT_NEAR(m->values().vdei, x.vdei.value, 1e-14);
+  EXPECT_NEAR(m->values().cjei0, x.cjei0.value, 1e-32);
+  EXPECT_NEAR(m->values().qp0, x.qp0.value, 1e-28);
   // the compatibility set: tef0 by (1 + sqrt(1.01)) / 2, for flcomp 0 and 2.1 exactly
   for (double flcomp : {0.0, 2.1}) {
     auto f = make<M>({{"tef0", 1e-12}, {"flcomp", flcomp}});
@@ -90,9 +90,9 @@ TEST(Hic2Full, Temperature) {
   auto off = make<M>({{"cjei0", 0}, {"cjcx0", 0}});
   off->initDC();
   tevo::hic2_fullTemperature z = off->temperature(90, 0, false);
-  EXPECT_EQ(off->vdei, z.vdei.value);
-  EXPECT_EQ(off->ajei, z.ajei.value);
-  EXPECT_NE(off->vdcx, z.vdcx.value);
+  EXPECT_EQ(off->values().vdei, z.vdei.value);
+  EXPECT_EQ(off->values().ajei, z.ajei.value);
+  EXPECT_NE(off->values().vdcx, z.vdcx.value);
 
   // the clamp: no thermal slope beyond it
   auto heated = make<M>({{"flsh", 1}, {"rth", 100}});
@@ -122,7 +122,7 @@ TEST(Hic2Full, Temperature) {
   auto tunnel = make<M>({{"ibets", 1e-12}, {"cjep0", 0}, {"cjei0", 1e-14}});
   tunnel->initDC();
   EXPECT_EQ(1e-12, tunnel->temperature(80, 0, true).ibets.value);
-  EXPECT_EQ(tunnel->abet, tunnel->temperature(80, 0, true).abet.value);
+  EXPECT_EQ(tunnel->values().abet, tunnel->temperature(80, 0, true).abet.value);
   auto inner = make<M>({{"ibets", 1e-12}, {"tunode", 0}, {"cjei0", 1e-14}});
   inner->initDC();
   EXPECT_NE(1e-12, inner->temperature(80, 0, true).ibets.value);

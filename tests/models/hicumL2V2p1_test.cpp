@@ -97,10 +97,10 @@ TEST(HicumL2V2p1, Temperature) {
                     {"rbx", 5}, {"zetarbx", 0.4}});
   n->initDC();
   tevo::hicumL2V2p1Temperature y = n->temperature(27, 0);
-  EXPECT_EQ(n->rbx, y.rbx.value);
-  EXPECT_EQ(n->ibeis, y.ibeis.value);
-  EXPECT_EQ(n->c10, y.c10.value);
-  EXPECT_EQ(n->vdei, y.vdei.value);
+  EXPECT_EQ(n->values().rbx, y.rbx.value);
+  EXPECT_EQ(n->values().ibeis, y.ibeis.value);
+  EXPECT_EQ(n->values().c10, y.c10.value);
+  EXPECT_EQ(n->values().vdei, y.vdei.value);
   EXPECT_NEAR(1e-12 / 1.0024937810560446, y.tef0.value, 1e-24);
   EXPECT_NEAR(0.20002455575931222, y.vdep.value, 1e-15);
   EXPECT_NEAR(0.10143168227782598, y.vlim.value, 1e-15);
@@ -109,9 +109,9 @@ TEST(HicumL2V2p1, Temperature) {
   auto off = make<M>({{"cjei0", 0}});
   off->initDC();
   tevo::hicumL2V2p1Temperature z = off->temperature(90, 0);
-  EXPECT_EQ(off->vdei, z.vdei.value);
+  EXPECT_EQ(off->values().vdei, z.vdei.value);
   EXPECT_EQ(0.0, z.vdei.partial[0]);
-  EXPECT_EQ(off->qp0, z.qp0.value);
+  EXPECT_EQ(off->values().qp0, z.qp0.value);
 
   // the clamp, strict at both ends: no thermal slope beyond it
   tevo::hicumL2V2p1Temperature cold = m->temperature(-200, 0);
@@ -155,12 +155,12 @@ TEST(HicumL2V2p1, JunctionCurrents) {
                          {"hjci", 0}},
                         bias(0.8, -1));
   EXPECT_FALSE(held->iterated);
-  EXPECT_NEAR(4.1055908e-18, held->itf * held->qp0, 1e-7 * 4.1e-18);
-  EXPECT_NEAR(2.45388172e-48, held->itr * held->qp0, 1e-8 * 2.45e-48);
+  EXPECT_NEAR(4.1055908e-18, held->itf * held->values().qp0, 1e-7 * 4.1e-18);
+  EXPECT_NEAR(2.45388172e-48, held->itr * held->values().qp0, 1e-8 * 2.45e-48);
   // below the floor at -14: -ibcis exactly
   double VT = 8.617343326041431e-5 * 300.15;
   auto floor = evaluated({{"favl", 0}}, bias(0.5, -14.5 * VT));
-  EXPECT_EQ(-floor->ibcis, floor->ijbci);
+  EXPECT_EQ(-floor->values().ibcis, floor->ijbci);
   // no avalanche at V(bi, ci) = 0, a jump to itf gavl just below
   EXPECT_EQ(0.0, evaluated({}, bias(0.8, 0))->iavl);
   EXPECT_GT(evaluated({}, bias(0.8, -1e-9))->iavl, 0.0);
@@ -296,7 +296,7 @@ TEST(HicumL2V2p1, Loading) {
 TEST(HicumL2V2p1, UnusedDelayFactors) {
   auto a = evaluated({}, bias(0.9, -1, 1));
   auto b = evaluated({{"alqf", 0.9}, {"alit", 0.1}}, bias(0.9, -1, 1));
-  EXPECT_EQ(0.9, b->alqf);
+  EXPECT_EQ(0.9, b->values().alqf);
   for (int i = 0; i < 10; i++) {
     EXPECT_EQ(a->nodeCurrent[i], b->nodeCurrent[i]);
     for (int j = 0; j < 10; j++) EXPECT_EQ(a->dynamicJacobian[i][j], b->dynamicJacobian[i][j]);

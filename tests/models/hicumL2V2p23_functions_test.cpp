@@ -169,18 +169,18 @@ TEST(HicumL2V2p23Functions, Temperature) {
   m->initDC();
   const mappedTemperature<double>& x = m->fixedTemperature();
   EXPECT_EQ(300.15, x.Tdev);
-  EXPECT_EQ(m->ibeis, x.ibeis);
-  EXPECT_EQ(m->ibcis, x.ibcis);
-  EXPECT_EQ(m->c10, x.c10);
-  EXPECT_EQ(m->rci0, x.rci0);
-  EXPECT_EQ(m->rbx, x.rbx);
-  EXPECT_NEAR(m->vdei, x.vdei, 1e-14);
-  EXPECT_NEAR(m->cjei0, x.cjei0, 1e-32);
-  EXPECT_NEAR(m->qp0, x.qp0, 1e-28);
+  EXPECT_EQ(m->values().ibeis, x.ibeis);
+  EXPECT_EQ(m->values().ibcis, x.ibcis);
+  EXPECT_EQ(m->values().c10, x.c10);
+  EXPECT_EQ(m->values().rci0, x.rci0);
+  EXPECT_EQ(m->values().rbx, x.rbx);
+  EXPECT_NEAR(m->values().vdei, x.vdei, 1e-14);
+  EXPECT_NEAR(m->values().cjei0, x.cjei0, 1e-32);
+  EXPECT_NEAR(m->values().qp0, x.qp0, 1e-28);
   EXPECT_DOUBLE_EQ(1e-12 / (0.5 * (1 + std::sqrt(1.01))), x.tef0);
   // the double mapping is the dual one's value
-  const mappedTemperature<D1> d = mapTemperature<D1>(*m, 80, 0, false, true);
-  const mappedTemperature<double> e = mapTemperature<double>(*m, 80, 0, false, true);
+  const mappedTemperature<D1> d = mapTemperature<D1>(m->values(), 80, 0, false, true);
+  const mappedTemperature<double> e = mapTemperature<double>(m->values(), 80, 0, false, true);
   EXPECT_EQ(d.c10.value, e.c10);
   EXPECT_EQ(d.vdcx.value, e.vdcx);
   EXPECT_EQ(d.ibets.value, e.ibets);

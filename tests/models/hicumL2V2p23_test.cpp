@@ -64,7 +64,7 @@ TEST(HicumL2V2p23, ReadAtSetUp) {
   tevo_test::setVoltages(*m, bias(0.8, -1));
   m->calcDC();
   EXPECT_GT(m->it, 2 * before);
-  EXPECT_EQ(4e-30, m->c10);
+  EXPECT_EQ(4e-30, m->values().c10);
 }
 
 TEST(HicumL2V2p23, RefusedParameters) {

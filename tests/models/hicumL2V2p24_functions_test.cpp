@@ -66,8 +66,8 @@ TEST(HicumL2V2p24Functions, ReferenceValues) {
       {"Temp 400 clamps", 600, hot->fixedTemperature().Tdev, 0},
       {"tef0_t at Tnom, first set", 1e-12 / (0.5 * (1 + std::sqrt(1.01))),
        m->fixedTemperature().tef0, 1e-15},
-      {"c10_t at Tnom", m->c10, m->fixedTemperature().c10, 0},
-      {"rci0_t at Tnom", m->rci0, m->fixedTemperature().rci0, 0},
+      {"c10_t at Tnom", m->values().c10, m->fixedTemperature().c10, 0},
+      {"rci0_t at Tnom", m->values().rci0, m->fixedTemperature().rci0, 0},
   };
   for (const row& r : rows)
     EXPECT_NEAR(r.expected, r.got, r.rel * std::fabs(r.expected)) << r.what;

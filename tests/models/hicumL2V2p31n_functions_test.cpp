@@ -92,7 +92,8 @@ TEST(HicumL2V2p31nFunctions, FlcompForms) {
     auto m = setUp(given);
     const v2p31n::mapped<double>& x = m->fixedTemperature();
     const double Tnom = 300.15, T = x.base.Tdev, vt = x.base.VT, lnq = std::log(T / Tnom);
-    const double mg = 3 - m->f1vg * 1.602176462e-19 / 1.3806503e-23, vgbe0 = (1.1 + 1.05) / 2;
+    const double mg = 3 - m->values().f1vg * 1.602176462e-19 / 1.3806503e-23,
+                 vgbe0 = (1.1 + 1.05) / 2;
     const double byMrei = 1e-16 * std::exp(mg / 1.7 * lnq + vgbe0 / (1.7 * vt) * (T / Tnom - 1));
     const double halved = 1e-16 * std::exp(mg * 0.5 * lnq + vgbe0 * 0.5 / vt * (T / Tnom - 1));
     if (r.compatible) {
@@ -122,8 +123,9 @@ TEST(HicumL2V2p31nFunctions, OneMappingForSetUpAndEvaluation) {
     std::vector<prop> g = given;
     g.push_back({"tunode", tunode});
     auto m = setUp(g);
-    const v2p31n::mapped<double> cold = v2p31n::mapTemperature<double>(*m, 70, 0, false, true);
-    const v2p31n::mapped<D1> warm = v2p31n::mapTemperature<D1>(*m, 70, 0, true, true);
+    const v2p31n::mapped<double> cold =
+        v2p31n::mapTemperature<double>(m->values(), 70, 0, false, true);
+    const v2p31n::mapped<D1> warm = v2p31n::mapTemperature<D1>(m->values(), 70, 0, true, true);
     const v2p31n::mapped<D1> fixed = v2p31n::withoutSlopes(cold);
     // every value of the mapping as a list of duals
     auto all = [](const v2p31n::mapped<D1>& y) {

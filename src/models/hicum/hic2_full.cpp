@@ -41,7 +41,7 @@ void hic2_full::initializeModel() {
 }
 
 hic2_fullTemperature hic2_full::temperature(double Temp, double Vt, bool tunnelling) const {
-  return hicum::mapTemperature<T1>(*this, Temp, Vt, selfHeating(), tunnelling);
+  return hicum::mapTemperature<T1>(values(), Temp, Vt, selfHeating(), tunnelling);
 }
 
 void hic2_full::calcVerilog() {
@@ -51,6 +51,7 @@ void hic2_full::calcVerilog() {
       siciSet{P::t, P::sici};
   static constexpr probeset<3> substrate{P::t, P::bpci, P::sici};
   auto pv = [this](int k) { return probeVoltage(k).value; };
+  const card& p = values();
   const double Temp = presentTemperature();
   const auto [heated, tunnelling] = shared::startEvaluation(*this, Temp);
   const double Vt = heated ? pv(P::t) : 0.0;
@@ -99,7 +100,7 @@ void hic2_full::calcVerilog() {
   real pt(0.0);
   if (heated) {
     pt = widen(Vciei * itC + (vdcit - Vbici) * iavlC, core);
-    if (flsh == 2) {
+    if (p.flsh == 2) {
       pt = pt + widen(ibeiC * Vbiei + ibciC * Vbici, core) + widen(ibepS * Vbpei, bpeiSet) +
            widen(ibcxS * Vbpci, bpciSet) + widen(ijscS * Vsici, siciSet);
       if (shared::present(rbiC.value)) {
@@ -120,9 +121,9 @@ void hic2_full::calcVerilog() {
   // ---- loading ----
   shared::minimumConductances(*this, Vbiei, Vbici);
   shared::baseCollectorParasitics(*this, qjcxB, Vbci, Vbpci);
-  shared::resistor(*this, b, bp, P::bbp, shared::present(rbx), x.rbx);
+  shared::resistor(*this, b, bp, P::bbp, shared::present(p.rbx), x.rbx);
   shared::baseResistance(*this, rbiC, &crbi);
-  current(tunode == 1 ? bp : bi, ei, -ibetS, tunnel);
+  current(p.tunode == 1 ? bp : bi, ei, -ibetS, tunnel);
   current(bp, ei, ibepS + irepS, bpeiSet);
   charge(bp, ei, qjepS, bpeiSet);
   current(bi, ei, ibeiC + ireiC + ibhrecC, core);
@@ -139,8 +140,8 @@ void hic2_full::calcVerilog() {
   shared::seriesResistances(*this, x);
   const double Vtn = pv(P::t);
   if (heated) {
-    current(tnode, gnd, linear(Vtn / rth, {{P::t, 1 / rth}}) - pt);
-    charge(tnode, gnd, cth * Vtn, {{P::t, cth}});
+    current(tnode, gnd, linear(Vtn / p.rth, {{P::t, 1 / p.rth}}) - pt);
+    charge(tnode, gnd, p.cth * Vtn, {{P::t, p.cth}});
   } else {
     current(tnode, gnd, Vtn / 1e-3, {{P::t, 1e3}});
   }

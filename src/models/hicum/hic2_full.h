@@ -34,6 +34,9 @@
 // (fcrbi > 0 with rbi0 present), since its capacitance is a sum of slopes of charges; the
 // peripheral, external and substrate junctions over V(tnode) and their own voltages; the linear
 // elements are stamped with slopes.
+//
+// The parameters are a card that the instances with equal ones hold between them
+// (hicumL2_card.h); an instance keeps what its evaluations write, the last mapping among it.
 #ifndef TEVO_MODELS_HIC2_FULL_H
 #define TEVO_MODELS_HIC2_FULL_H
 
@@ -50,7 +53,8 @@ namespace tevo {
 // self-heating).
 using hic2_fullTemperature = hicum::mappedTemperature<autodiff::dual<1>>;
 
-class hic2_full : public hicum::limitedLevel2<hic2_full>, public hicum::level2Parameters {
+// The card of hic2_full: the record's parameters alone (hicumL2_card.h).
+class hic2_full : public hicum::limitedLevel2<hic2_full, hicum::level2Parameters> {
   friend struct hicum::level2<hic2_full>;  // the shared code paths
 
 public:
@@ -78,7 +82,7 @@ public:
       noisesource{modelframe::white, bi, ci},   noisesource{modelframe::white, bi, ei}};
   using real = dual<probes.size()>;
 
-  static const std::array<parameter<hic2_full>, 113> parameters;
+  static const std::array<parameter<card>, 113> parameters;
   static const parameter<hic2_full> options[1];
   static define_t cirdef;
 
@@ -95,7 +99,7 @@ public:
   void calcVerilog() override;
 
   // Self-heating: flsh set and rth at least 1e-3.
-  bool selfHeating() const { return flsh != 0 && rth >= 1e-3; }
+  bool selfHeating() const { return values().flsh != 0 && values().rth >= 1e-3; }
   // The temperature mapping at the ambient temperature Temp (Celsius) and the thermal node's
   // rise Vt (read only with self-heating); the tunnelling factors only where wanted.
   hic2_fullTemperature temperature(double Temp, double Vt, bool tunnelling) const;

@@ -7,7 +7,7 @@ namespace tevo {
 
 namespace {
 
-using M = hic2_full;
+using M = hic2_full::card;
 
 constexpr parameter<M> p(const char* name, double M::*member, double value, bounds range) {
   return realParameter<M>(name, member, value, range, "");
@@ -22,8 +22,8 @@ const std::array<parameter<M>, 113> hic2_full::parameters =
                              p("fdqr0", &M::fdqr0, 0, closed(0, 1))},
                   std::array<hicum::insertion<M>, 0>{});
 
-const parameter<M> hic2_full::options[1] = {
-    readAtUse<M>("Temp", 27, atLeast(-273.15), "Celsius"),
+const parameter<hic2_full> hic2_full::options[1] = {
+    readAtUse<hic2_full>("Temp", 27, atLeast(-273.15), "Celsius"),
 };
 
 namespace {

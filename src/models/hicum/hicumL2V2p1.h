@@ -3,8 +3,9 @@
 //
 // Terminals: 0 c, 1 b, 2 e, 3 s, 4 t (thermal: its voltage is the temperature rise in kelvin, a
 // current into it a power in watts). Internal nodes: 5 ci, 6 ei, 7 bp, 8 bi, 9 si. An npn
-// transistor: the branch voltages enter with their own sign. After each evaluation the members
-// below the parameters hold its main currents, charges and the base resistance, for tests and
+// transistor: the branch voltages enter with their own sign. The parameters form a card, which
+// the instances with equal ones hold between them (hicumL2_card.h). After each evaluation the
+// result members hold its main currents, charges and the base resistance, for tests and
 // reports.
 //
 // Choices where the equations leave a value open:
@@ -54,7 +55,25 @@ struct hicumL2V2p1Temperature {
       ibcxs, rcx, rbx, re, tsf, itss, iscs, vds, cjs0;
 };
 
-class hicumL2V2p1 : public hicum::limitedLevel2<hicumL2V2p1> {
+// The parameters of v2.1, in record order: its card (hicumL2_card.h).
+struct hicumL2V2p1Parameters {
+  double c10 = 0, qp0 = 0, ich = 0, hfe = 0, hfc = 0, hjei = 0, hjci = 0, ibeis = 0, mbei = 0,
+         ireis = 0, mrei = 0, ibeps = 0, mbep = 0, ireps = 0, mrep = 0, mcf = 0, ibcis = 0,
+         mbci = 0, ibcxs = 0, mbcx = 0, ibets = 0, abet = 0, favl = 0, qavl = 0, alfav = 0,
+         alqav = 0, rbi0 = 0, rbx = 0, fgeo = 0, fdqr0 = 0, fcrbi = 0, fqi = 0, re = 0, rcx = 0,
+         itss = 0, msf = 0, iscs = 0, msc = 0, tsf = 0, rsu = 0, csu = 0, cjei0 = 0, vdei = 0,
+         zei = 0, aljei = 0, cjep0 = 0, vdep = 0, zep = 0, aljep = 0, cjci0 = 0, vdci = 0,
+         zci = 0, vptci = 0, cjcx0 = 0, vdcx = 0, zcx = 0, vptcx = 0, fbc = 0, cjs0 = 0, vds = 0,
+         zs = 0, vpts = 0, t0 = 0, dt0h = 0, tbvl = 0, tef0 = 0, gtfe = 0, thcs = 0, alhc = 0,
+         fthc = 0, rci0 = 0, vlim = 0, vces = 0, vpt = 0, tr = 0, ceox = 0, ccox = 0, alqf = 0,
+         alit = 0, kf = 0, af = 0, krbi = 0, latb = 0, latl = 0, vgb = 0, alt0 = 0, kt0 = 0,
+         zetaci = 0, zetacx = 0, alvs = 0, alces = 0, zetarbi = 0, zetarbx = 0, zetarcx = 0,
+         zetare = 0, alb = 0, rth = 0, cth = 0, tnom = 0, dt = 0;
+};
+static_assert(sizeof(hicumL2V2p1Parameters) == 100 * sizeof(double),
+              "the card is doubles alone, without padding");
+
+class hicumL2V2p1 : public hicum::limitedLevel2<hicumL2V2p1, hicumL2V2p1Parameters> {
 public:
   static constexpr int terminals = 5;
   static constexpr std::array internals = {"ci", "ei", "bp", "bi", "si"};
@@ -88,22 +107,9 @@ public:
       noisesource{modelframe::white, bp, ei}};
   using real = dual<probes.size()>;
 
-  static const parameter<hicumL2V2p1> parameters[100];
+  static const parameter<card> parameters[100];
   static const parameter<hicumL2V2p1> options[1];
   static define_t cirdef;
-
-  double c10 = 0, qp0 = 0, ich = 0, hfe = 0, hfc = 0, hjei = 0, hjci = 0, ibeis = 0, mbei = 0,
-         ireis = 0, mrei = 0, ibeps = 0, mbep = 0, ireps = 0, mrep = 0, mcf = 0, ibcis = 0,
-         mbci = 0, ibcxs = 0, mbcx = 0, ibets = 0, abet = 0, favl = 0, qavl = 0, alfav = 0,
-         alqav = 0, rbi0 = 0, rbx = 0, fgeo = 0, fdqr0 = 0, fcrbi = 0, fqi = 0, re = 0, rcx = 0,
-         itss = 0, msf = 0, iscs = 0, msc = 0, tsf = 0, rsu = 0, csu = 0, cjei0 = 0, vdei = 0,
-         zei = 0, aljei = 0, cjep0 = 0, vdep = 0, zep = 0, aljep = 0, cjci0 = 0, vdci = 0,
-         zci = 0, vptci = 0, cjcx0 = 0, vdcx = 0, zcx = 0, vptcx = 0, fbc = 0, cjs0 = 0, vds = 0,
-         zs = 0, vpts = 0, t0 = 0, dt0h = 0, tbvl = 0, tef0 = 0, gtfe = 0, thcs = 0, alhc = 0,
-         fthc = 0, rci0 = 0, vlim = 0, vces = 0, vpt = 0, tr = 0, ceox = 0, ccox = 0, alqf = 0,
-         alit = 0, kf = 0, af = 0, krbi = 0, latb = 0, latl = 0, vgb = 0, alt0 = 0, kt0 = 0,
-         zetaci = 0, zetacx = 0, alvs = 0, alces = 0, zetarbi = 0, zetarbx = 0, zetarcx = 0,
-         zetare = 0, alb = 0, rth = 0, cth = 0, tnom = 0, dt = 0;
 
   // the last evaluation's values (amperes, coulombs, ohms, watts; 0 where none is formed)
   double it = 0, itf = 0, itr = 0, qmf = 0, qmr = 0, ijbei = 0, ijbci = 0, iavl = 0, ijbep = 0,

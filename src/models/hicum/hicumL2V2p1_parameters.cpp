@@ -7,7 +7,7 @@ namespace tevo {
 
 namespace {
 
-using M = hicumL2V2p1;
+using M = hicumL2V2p1::card;
 
 constexpr parameter<M> p(const char* name, double M::*member, double value, bounds range) {
   return realParameter<M>(name, member, value, range, "");
@@ -118,8 +118,8 @@ const parameter<M> hicumL2V2p1::parameters[100] = {
     p("dt", &M::dt, 0, unbounded),
 };
 
-const parameter<M> hicumL2V2p1::options[1] = {
-    readAtUse<M>("Temp", 27, atLeast(-273.15), "Celsius"),
+const parameter<hicumL2V2p1> hicumL2V2p1::options[1] = {
+    readAtUse<hicumL2V2p1>("Temp", 27, atLeast(-273.15), "Celsius"),
 };
 
 namespace {

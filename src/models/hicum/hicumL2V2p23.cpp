@@ -43,7 +43,8 @@ using shared = hicum::level2<hicumL2V2p23>;
 void hicumL2V2p23::initializeModel() {
   shared::setUpFixedMapping(*this, false);
   shared::declareCouplings(*this);
-  if (flnqs != 0) {
+  const card& p = values();
+  if (p.flnqs != 0) {
     shared::coupleToCore(*this, xf1, xf2);
     shared::coupleToCore(*this, xf3, xf4);
   }
@@ -59,10 +60,11 @@ void hicumL2V2p23::calcVerilog() {
   static constexpr probeset<6> xf12{P::biei, P::bici, P::ciei, P::t, P::vxf1, P::vxf2},
       xf34{P::biei, P::bici, P::ciei, P::t, P::vxf3, P::vxf4};
   auto pv = [this](int k) { return probeVoltage(k).value; };
-  const auto [heated, tunnelling] = shared::startEvaluation(*this, Temp);
+  const card& p = values();
+  const auto [heated, tunnelling] = shared::startEvaluation(*this, p.Temp);
   Mapped moving;
-  if (heated) moving = temperature(Temp, pv(P::t), tunnelling);
-  const Mapped& x = heated ? moving : fixedDual;
+  if (heated) moving = temperature(p.Temp, pv(P::t), tunnelling);
+  const Mapped& x = heated ? moving : p.fixedDual;
   limitJunctions(x);
   const double Vbpei0 = pv(P::bpei), Vbiei0 = pv(P::biei);
   auto atCore = [](const T1& y) { return lift<4>(y, 3); };
@@ -110,13 +112,13 @@ void hicumL2V2p23::calcVerilog() {
 
   // ---- the excess-phase selection: the delayed transfer current and minority charge ----
   const double vxf1 = pv(P::vxf1), vxf2 = pv(P::vxf2), vxf3 = pv(P::vxf3), vxf4 = pv(P::vxf4);
-  const X5 itStamp = flnqs != 0 ? extraProbe<5>(vxf2, 0) : extended<5>(tc.itf);
-  const X5 qdfStamp = flnqs != 0 ? extraProbe<5>(vxf4, 0) : extended<5>(tc.qdf);
+  const X5 itStamp = p.flnqs != 0 ? extraProbe<5>(vxf2, 0) : extended<5>(tc.itf);
+  const X5 qdfStamp = p.flnqs != 0 ? extraProbe<5>(vxf4, 0) : extended<5>(tc.qdf);
 
   // ---- loading: the intrinsic and base branches ----
   shared::minimumConductances(*this, Vbiei, Vbici);
   shared::baseCollectorParasitics(*this, qjcxA, Vbci, Vbpci);
-  shared::resistor(*this, b, bp, P::bbp, shared::present(rbx), x.rbx);
+  shared::resistor(*this, b, bp, P::bbp, shared::present(p.rbx), x.rbx);
   shared::baseResistance(*this, rbiC, &crbiC);
   shared::loadBranches(*this, {ibetS, ibepS, irepS, qjepS, ibeiC, ireiC, ibhrecC, qdfStamp,
                                withXf4, qjeiC, itsuS, ijbcxS, qjcxB, qdsuS, ibciC, iavlC, tc.qr,
@@ -125,19 +127,19 @@ void hicumL2V2p23::calcVerilog() {
   // ---- series resistances, thermal node, delay networks ----
   shared::seriesResistances(*this, x);
   shared::thermalNode(*this, heated, pd,
-                      [this](double Vtn) { return linear(Vtn / rth, {{P::t, 1 / rth}}); });
-  if (flnqs != 0) {
+                      [this, &p](double Vtn) { return linear(Vtn / p.rth, {{P::t, 1 / p.rth}}); });
+  if (p.flnqs != 0) {
     // each pair a second-order low-pass of time constant alit Tf (alqf Tf); t0 scales the rows
     const X5 Tf5 = extended<5>(tc.Tf);
     const X6 Tf6 = extended<6>(tc.Tf);
-    current(xf1, gnd, (extraProbe<5>(vxf2, 0) - extended<5>(tc.itf)) / Tf5 * t0, withXf2);
-    charge(xf1, gnd, alit * vxf1 * t0, {{P::vxf1, alit * t0}});
-    current(xf2, gnd, (extraProbe<6>(vxf2, 1) - extraProbe<6>(vxf1, 0)) / Tf6 * t0, xf12);
-    charge(xf2, gnd, alit * vxf2 / 3 * t0, {{P::vxf2, alit / 3 * t0}});
-    current(xf3, gnd, (extraProbe<5>(vxf4, 0) - extended<5>(tc.qdf)) / Tf5 * t0, withXf4);
-    charge(xf3, gnd, alqf * vxf3 * t0, {{P::vxf3, alqf * t0}});
-    current(xf4, gnd, (extraProbe<6>(vxf4, 1) - extraProbe<6>(vxf3, 0)) / Tf6 * t0, xf34);
-    charge(xf4, gnd, alqf * vxf4 / 3 * t0, {{P::vxf4, alqf / 3 * t0}});
+    current(xf1, gnd, (extraProbe<5>(vxf2, 0) - extended<5>(tc.itf)) / Tf5 * p.t0, withXf2);
+    charge(xf1, gnd, p.alit * vxf1 * p.t0, {{P::vxf1, p.alit * p.t0}});
+    current(xf2, gnd, (extraProbe<6>(vxf2, 1) - extraProbe<6>(vxf1, 0)) / Tf6 * p.t0, xf12);
+    charge(xf2, gnd, p.alit * vxf2 / 3 * p.t0, {{P::vxf2, p.alit / 3 * p.t0}});
+    current(xf3, gnd, (extraProbe<5>(vxf4, 0) - extended<5>(tc.qdf)) / Tf5 * p.t0, withXf4);
+    charge(xf3, gnd, p.alqf * vxf3 * p.t0, {{P::vxf3, p.alqf * p.t0}});
+    current(xf4, gnd, (extraProbe<6>(vxf4, 1) - extraProbe<6>(vxf3, 0)) / Tf6 * p.t0, xf34);
+    charge(xf4, gnd, p.alqf * vxf4 / 3 * p.t0, {{P::vxf4, p.alqf / 3 * p.t0}});
   } else {
     current(xf1, gnd, vxf1, {{P::vxf1, 1.0}});
     current(xf2, gnd, vxf2, {{P::vxf2, 1.0}});

@@ -36,6 +36,10 @@
 // V(bi, ei), V(bi, ci), V(ci, ei) and V(t), second-order ones only where the charge of the
 // internal base resistance is loaded (fcrbi > 0 with rbi0 present); the other junctions over V(t)
 // and their own voltages; linear elements with their slopes.
+//
+// The parameters, "Temp" and the mapping that set-up forms at it are a card that the instances
+// with equal ones hold between them (hicumL2_card.h); an instance keeps what its evaluations
+// write.
 #ifndef TEVO_MODELS_HICUML2V2P23_H
 #define TEVO_MODELS_HICUML2V2P23_H
 
@@ -48,8 +52,7 @@
 
 namespace tevo {
 
-class hicumL2V2p23 : public hicum::limitedLevel2<hicumL2V2p23>,
-                     public hicum::level2Parameters,
+class hicumL2V2p23 : public hicum::limitedLevel2<hicumL2V2p23, hicum::recordCard>,
                      public hicum::level2Results,
                      public hicum::setUpMapping<hicumL2V2p23, hicum::recordMapping> {
   friend struct hicum::level2<hicumL2V2p23>;  // the shared code paths
@@ -79,7 +82,8 @@ public:
   static constexpr std::array noise = hicum::correlatedNoise<n1, n2>();
   using real = dual<probes.size()>;
 
-  static const std::array<parameter<hicumL2V2p23>, 113> parameters;
+  // The card: the parameters, "Temp" and the mapping at it (hicumL2_card.h).
+  static const std::array<parameter<card>, 113> parameters;
   static const parameter<hicumL2V2p23> options[1];
   static define_t cirdef;
 

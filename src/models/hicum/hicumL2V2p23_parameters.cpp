@@ -6,14 +6,14 @@
 namespace tevo {
 
 namespace {
-using M = hicumL2V2p23;
+using M = hicumL2V2p23::card;
 } // namespace
 
 // the record's temperature exponents unbounded here
 const std::array<parameter<M>, 113> hicumL2V2p23::parameters = hicum::level2Record<M>(unbounded);
 
-const parameter<M> hicumL2V2p23::options[1] = {
-    readAtUse<M>("Temp", 27, atLeast(-273.15), "Celsius"),
+const parameter<hicumL2V2p23> hicumL2V2p23::options[1] = {
+    readAtUse<hicumL2V2p23>("Temp", 27, atLeast(-273.15), "Celsius"),
 };
 
 namespace {

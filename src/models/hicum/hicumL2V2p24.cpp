@@ -31,7 +31,8 @@ using shared = hicum::level2<hicumL2V2p24>;
 void hicumL2V2p24::initializeModel() {
   shared::setUpFixedMapping(*this, true);
   shared::declareCouplings(*this);
-  if (flnqs != 0) {
+  const card& p = values();
+  if (p.flnqs != 0) {
     shared::coupleToCore(*this, xf1, xf2);
     shared::coupleToCore(*this, xf);
   }
@@ -44,10 +45,11 @@ void hicumL2V2p24::calcVerilog() {
   static constexpr probeset<2> bpeiSet{P::t, P::bpei};
   static constexpr probeset<5> withXf{P::biei, P::bici, P::ciei, P::t, P::vxf};
   auto pv = [this](int k) { return probeVoltage(k).value; };
-  const auto [heated, tunnelling] = shared::startEvaluation(*this, Temp);
+  const card& p = values();
+  const auto [heated, tunnelling] = shared::startEvaluation(*this, p.Temp);
   Mapped moving;
-  if (heated) moving = temperature(Temp, pv(P::t), tunnelling);
-  const Mapped& x = heated ? moving : fixedDual;
+  if (heated) moving = temperature(p.Temp, pv(P::t), tunnelling);
+  const Mapped& x = heated ? moving : p.fixedDual;
   limitJunctions(x);
   const double Vbiei0 = pv(P::biei);
   auto atCore = [](const T1& y) { return lift<4>(y, 3); };
@@ -60,7 +62,7 @@ void hicumL2V2p24::calcVerilog() {
   const C4 Vbiei = probeVoltage(core, 0), Vbici = probeVoltage(core, 1);
   const C4 Vciei = probeVoltage(core, 2);
   const C4 qjeiC = coreSlope(jei.Q, 0), qjciC = coreSlope(jci.Q, 1);
-  const coreResult<C4> tc = transferCore<C4>(*this, x, Vbiei, Vbici, Vciei, qjeiC, qjciC,
+  const coreResult<C4> tc = transferCore<C4>(p, x, Vbiei, Vbici, Vciei, qjeiC, qjciC,
                                              coreSlope(cjcit, 1), hicum::v2p24::forwardV2p24{});
   const C4 itC = tc.itf - tc.itr;
   const C4 VT = atCore(x.VT);
@@ -68,7 +70,7 @@ void hicumL2V2p24::calcVerilog() {
       *this, x, Vbiei, Vbici, VT, tc.itf, coreSlope(jci.C, 1), qjeiC, qjciC, tc.qdf, tc.qhcb);
 
   // the charge across rbi
-  const C4 qrbiC = fcrbi * (qjeiC + qjciC + tc.qdf + tc.qr);
+  const C4 qrbiC = p.fcrbi * (qjeiC + qjciC + tc.qdf + tc.qr);
 
   // ---- peripheral base-emitter junction, on V(t) and V(bp, ei) ----
   const S2 VTs = atSide(x.VT);
@@ -93,9 +95,9 @@ void hicumL2V2p24::calcVerilog() {
   // ---- loading: the intrinsic and base branches ----
   shared::minimumConductances(*this, Vbiei, Vbici);
   shared::baseCollectorParasitics(*this, qjcxA, Vbci, Vbpci);
-  shared::resistor(*this, b, bp, P::bbp, shared::present(rbx), x.rbx);
+  shared::resistor(*this, b, bp, P::bbp, shared::present(p.rbx), x.rbx);
   shared::baseResistance(*this, rbiC, nullptr);
-  if (shared::present(rbi0)) charge(bp, bi, qrbiC, core);
+  if (shared::present(p.rbi0)) charge(bp, bi, qrbiC, core);
   shared::loadBranches(*this, {ibetS, ibepS, irepS, jep.Q, ibeiC, ireiC, ibhrecC, qdeiStamp,
                                withXf, qjeiC, itsuS, ijbcxS, qjcxB, qdsuS, ibciC, iavlC, tc.qr,
                                qjciC, ijscS, qjsS, itStamp, tc.itr});
@@ -103,7 +105,7 @@ void hicumL2V2p24::calcVerilog() {
   // ---- series resistances, thermal node, delay network ----
   shared::seriesResistances(*this, x);
   shared::thermalNode(*this, heated, pd,
-                      [this](double Vtn) { return linear(Vtn / rth, {{P::t, 1 / rth}}); });
+                      [this, &p](double Vtn) { return linear(Vtn / p.rth, {{P::t, 1 / p.rth}}); });
   shared::delayNetwork(*this, network, tc.Tf, tc.itf, tc.qdf);
 
   // ---- noise: the resistances at the device temperature, shot and flicker noise of the

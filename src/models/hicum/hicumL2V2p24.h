@@ -44,6 +44,10 @@
 // the transistor core, the hole-charge iteration included, on duals over V(bi, ei), V(bi, ci),
 // V(ci, ei) and V(t); the other junctions over V(t) and their own voltages; linear elements with
 // their slopes.
+//
+// The parameters, "Temp" and the mapping that set-up forms at it are a card that the instances
+// with equal ones hold between them (hicumL2_card.h); an instance keeps what its evaluations
+// write.
 #ifndef TEVO_MODELS_HICUML2V2P24_H
 #define TEVO_MODELS_HICUML2V2P24_H
 
@@ -56,8 +60,7 @@
 
 namespace tevo {
 
-class hicumL2V2p24 : public hicum::limitedLevel2<hicumL2V2p24>,
-                     public hicum::level2Parameters,
+class hicumL2V2p24 : public hicum::limitedLevel2<hicumL2V2p24, hicum::recordCard>,
                      public hicum::level2Results,
                      public hicum::setUpMapping<hicumL2V2p24, hicum::recordMapping>,
                      public hicum::v2p24Layout {
@@ -71,7 +74,8 @@ public:
   static constexpr std::array noise = hicum::correlatedNoise<n1, n2>();
   using real = dual<probes.size()>;
 
-  static const std::array<parameter<hicumL2V2p24>, 113> parameters;
+  // The card: the parameters, "Temp" and the mapping at it (hicumL2_card.h).
+  static const std::array<parameter<card>, 113> parameters;
   static const parameter<hicumL2V2p24> options[1];
   static define_t cirdef;
 

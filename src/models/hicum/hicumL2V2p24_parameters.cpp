@@ -7,7 +7,7 @@ namespace tevo {
 
 namespace {
 
-using M = hicumL2V2p24;
+using M = hicumL2V2p24::card;
 
 constexpr parameter<M> p(const char* name, double M::*member, double value, bounds range) {
   return realParameter<M>(name, member, value, range, "");
@@ -21,8 +21,8 @@ const std::array<parameter<M>, 113> hicumL2V2p24::parameters =
                   std::array{p("vpt", &M::vpt, 100, above(0))},
                   std::array<hicum::insertion<M>, 0>{});
 
-const parameter<M> hicumL2V2p24::options[1] = {
-    readAtUse<M>("Temp", 27, atLeast(-273.15), "Celsius"),
+const parameter<hicumL2V2p24> hicumL2V2p24::options[1] = {
+    readAtUse<hicumL2V2p24>("Temp", 27, atLeast(-273.15), "Celsius"),
 };
 
 namespace {

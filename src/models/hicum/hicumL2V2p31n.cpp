@@ -37,28 +37,29 @@ void hicumL2V2p31n::initializeModel() {
   shared::refuseAtSetUp(*this);
   shared::refuseDelayWithoutT0(*this);
   shared::declareCouplings(*this);
-  if (flnqs != 0) {
+  card& p = ownCard();
+  if (p.flnqs != 0) {
     shared::coupleToCore(*this, xf1, xf2);
     shared::coupleToCore(*this, xf);
   }
-  if (flcono == 1) {
+  if (p.flcono == 1) {
     shared::coupleToCore(*this, n1);
     shared::coupleToCore(*this, n2);
   }
-  Temp = getPropertyDouble("Temp");
+  p.Temp = getPropertyDouble("Temp");
   if (selfHeating()) {
     // a thermal resistance that is not positive carries no heat away; the device is at its
     // base temperature within the clamp of the device temperature, never outside it
-    const double T = std::min(std::max(Temp + 273.15 + dt, hicum::lowestTemperature),
+    const double T = std::min(std::max(p.Temp + 273.15 + p.dt, hicum::lowestTemperature),
                               hicum::highestTemperature);
-    const double tDiff = T - (tnom + 273.15);
-    if (!(1 + alrth * tDiff > 0))
-      cannotWork("alrth = %g makes the thermal resistance %g at %g K, not positive", alrth,
-                 rth * (1 + alrth * tDiff), T);
+    const double tDiff = T - (p.tnom + 273.15);
+    if (!(1 + p.alrth * tDiff > 0))
+      cannotWork("alrth = %g makes the thermal resistance %g at %g K, not positive", p.alrth,
+                 p.rth * (1 + p.alrth * tDiff), T);
     return;
   }
-  fixed = hicum::v2p31n::mapTemperature<double>(*this, Temp, 0, false, true);
-  fixedDual = hicum::v2p31n::withoutSlopes(fixed);
+  p.fixed = hicum::v2p31n::mapTemperature<double>(p, p.Temp, 0, false, true);
+  p.fixedDual = hicum::v2p31n::withoutSlopes(p.fixed);
 }
 
 void hicumL2V2p31n::calcVerilog() {
@@ -68,16 +69,17 @@ void hicumL2V2p31n::calcVerilog() {
       withN1{P::biei, P::bici, P::ciei, P::t, P::vn1},
       withN2{P::biei, P::bici, P::ciei, P::t, P::vn2};
   auto pv = [this](int k) { return probeVoltage(k).value; };
-  const auto [heated, tunnelling] = shared::startEvaluation(*this, Temp);
+  const card& p = values();
+  const auto [heated, tunnelling] = shared::startEvaluation(*this, p.Temp);
   Mapped moving;
   if (heated) {
-    moving = temperature(Temp, pv(P::t), tunnelling);
+    moving = temperature(p.Temp, pv(P::t), tunnelling);
     if (!(moving.rth.value > 0)) {
       noValue("the thermal resistance at 1 + alrth (T - tnom) <= 0");
       return;
     }
   }
-  const Mapped& y = heated ? moving : fixedDual;
+  const Mapped& y = heated ? moving : p.fixedDual;
   const hicum::mappedTemperature<T1>& x = y.base;
   limitJunctions(x);
   const double Vbiei0 = pv(P::biei);
@@ -92,17 +94,17 @@ void hicumL2V2p31n::calcVerilog() {
   const C4 Vciei = probeVoltage(core, 2);
   const C4 qjeiC = coreSlope(jei.Q, 0), qjciC = coreSlope(jci.Q, 1);
   const C4 VT = atCore(x.VT);
-  const C4 hjeiB = hicum::v2p31n::hjeiBias(hjei, ahjei, rhjei, zei, atCore(y.hjei),
+  const C4 hjeiB = hicum::v2p31n::hjeiBias(p.hjei, p.ahjei, p.rhjei, p.zei, atCore(y.hjei),
                                            atCore(y.ahjei), atCore(x.vdei), Vbiei, VT);
   const coreResult<C4> tc =
-      transferCore<C4>(*this, y, Vbiei, Vbici, Vciei, qjeiC, qjciC, coreSlope(cjcit, 1), hjeiB);
+      transferCore<C4>(p, y, Vbiei, Vbici, Vciei, qjeiC, qjciC, coreSlope(cjcit, 1), hjeiB);
   const C4 itC = tc.itf - tc.itr;
   const auto [ibeiC, ireiC, ibciC, iavlC, ibhrecC, rbiC, vdcit] = shared::baseCurrents(
       *this, x, Vbiei, Vbici, VT, tc.itf, coreSlope(jci.C, 1), qjeiC, qjciC, tc.qFwd, tc.qbf);
 
   // the charge across rbi
-  const C4 crbiC = fcrbi * (coreSlope(jei.C, 0) + coreSlope(jci.C, 1) + tc.tf0 * tc.itf / VT +
-                           tr * tc.itr / VT);
+  const C4 crbiC = p.fcrbi * (coreSlope(jei.C, 0) + coreSlope(jci.C, 1) +
+                             tc.tf0 * tc.itf / VT + p.tr * tc.itr / VT);
 
   // ---- peripheral base-emitter junction, on V(t) and V(bp, ei) ----
   const S2 VTs = atSide(x.VT);
@@ -129,7 +131,7 @@ void hicumL2V2p31n::calcVerilog() {
   shared::minimumConductances(*this, Vbiei, Vbici);
   current(ci, ei, 1e-12 * Vciei.value, {{P::ciei, 1e-12}});
   shared::baseCollectorParasitics(*this, qjcxA, Vbci, Vbpci);
-  shared::resistor(*this, b, bp, P::bbp, shared::present(rbx), x.rbx);
+  shared::resistor(*this, b, bp, P::bbp, shared::present(p.rbx), x.rbx);
   shared::baseResistance(*this, rbiC, &crbiC);
   shared::loadBranches(*this, {ibetS, ibepS, irepS, jep.Q, ibeiC, ireiC, ibhrecC, qdeiStamp,
                                withXf, qjeiC, itsuS, ijbcxS, qjcxB, qdsuS, ibciC, iavlC, tc.qr,
@@ -147,18 +149,19 @@ void hicumL2V2p31n::calcVerilog() {
   // ---- noise: the resistances at the device temperature, shot and flicker noise of the
   // magnitudes of the currents, with flcono 1 the correlation network on n1 and n2 ----
   shared::resistanceAndFlickerNoise(*this, x, rbiC.value, ibeiC.value, ibepS.value);
-  if (shared::present(re))
-    flickerNoiseSource(ei, e, kfre * std::pow(std::fabs(pv(P::eie) / x.re.value), afre), 1.0);
+  if (shared::present(p.re))
+    flickerNoiseSource(ei, e, p.kfre * std::pow(std::fabs(pv(P::eie) / x.re.value), p.afre),
+                       1.0);
   shared::shotNoise(*this, iavlC.value, ibciC.value, ibepS.value, ijbcxS.value, ijscS.value);
   const double Vn1 = pv(P::vn1), Vn2 = pv(P::vn2);
-  if (flcono != 1) {
+  if (p.flcono != 1) {
     whiteNoiseSource(ci, ei, twoQ * std::fabs(itC.value));
     whiteNoiseSource(bi, ei, twoQ * std::fabs(ibeiC.value));
     current(n1, gnd, Vn1, {{P::vn1, 1.0}});
     current(n2, gnd, Vn2, {{P::vn2, 1.0}});
   } else {
-    const C4 tauN2 = alit * tc.Tf;
-    const C4 r = betadcC * (2 * alqf - alit * alit);
+    const C4 tauN2 = p.alit * tc.Tf;
+    const C4 r = betadcC * (2 * p.alqf - p.alit * p.alit);
     const C4 tauN1 = r > 0 ? tc.Tf * sqrt(r) : C4(0.0);
     whiteNoiseSource(n1, gnd, twoQ * std::fabs(ibeiC.value));
     current(n1, gnd, -Vn1, {{P::vn1, -1.0}});

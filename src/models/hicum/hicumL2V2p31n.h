@@ -41,6 +41,10 @@
 // the transistor core, the hole-charge iteration included, on duals over V(bi, ei), V(bi, ci),
 // V(ci, ei) and V(t); the other junctions over V(t) and their own voltages; linear elements with
 // their slopes.
+//
+// The parameters, "Temp" and the mapping that set-up forms at it are a card that the instances
+// with equal ones hold between them (hicumL2_card.h); an instance keeps what its evaluations
+// write.
 #ifndef TEVO_MODELS_HICUML2V2P31N_H
 #define TEVO_MODELS_HICUML2V2P31N_H
 
@@ -53,8 +57,21 @@
 
 namespace tevo {
 
-class hicumL2V2p31n : public hicum::limitedLevel2<hicumL2V2p31n>,
-                      public hicum::level2Parameters,
+namespace hicum {
+// The parameters of v2.31n beyond the shared record's: fourteen reals and flcono, with an int
+// that is always 0 beside it, so that the card has no padding.
+struct v2p31nParameters {
+  double hf0 = 0, ahjei = 0, rhjei = 0, vcbar = 0, icbar = 0, acbar = 0, delck = 0;
+  double kfre = 0, afre = 0, dvgbe = 0, zetahjei = 0, zetavgbe = 0, zetarth = 0, alrth = 0;
+  int flcono = 0, unused = 0;
+};
+using v2p31nCard = level2Card<v2p31nParameters, v2p31n::mapping>;
+static_assert(sizeof(v2p31nParameters) == 14 * sizeof(double) + 2 * sizeof(int) &&
+                  unpaddedCard<v2p31nParameters, v2p31n::mapping>(),
+              "a card has no padding");
+} // namespace hicum
+
+class hicumL2V2p31n : public hicum::limitedLevel2<hicumL2V2p31n, hicum::v2p31nCard>,
                       public hicum::level2Results,
                       public hicum::setUpMapping<hicumL2V2p31n, hicum::v2p31n::mapping>,
                       public hicum::v2p24Layout {
@@ -79,14 +96,10 @@ public:
       noisesource{modelframe::white, bi, ei}};
   using real = dual<probes.size()>;
 
-  static const std::array<parameter<hicumL2V2p31n>, 128> parameters;
+  // The card: the parameters, "Temp" and the mapping at it (hicumL2_card.h).
+  static const std::array<parameter<card>, 128> parameters;
   static const parameter<hicumL2V2p31n> options[1];
   static define_t cirdef;
-
-  // the fifteen parameters beyond the shared record's
-  double hf0 = 0, ahjei = 0, rhjei = 0, vcbar = 0, icbar = 0, acbar = 0, delck = 0;
-  int flcono = 0;
-  double kfre = 0, afre = 0, dvgbe = 0, zetahjei = 0, zetavgbe = 0, zetarth = 0, alrth = 0;
 
   // beside the shared results, the last evaluation's charge across rbi (coulombs), the
   // capacitances of the internal junctions and across rbi (farads), the weight of qjei, the

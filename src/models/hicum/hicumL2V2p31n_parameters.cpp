@@ -7,7 +7,7 @@ namespace tevo {
 
 namespace {
 
-using M = hicumL2V2p31n;
+using M = hicumL2V2p31n::card;
 
 constexpr parameter<M> p(const char* name, double M::*member, double value, bounds range) {
   return realParameter<M>(name, member, value, range, "");
@@ -43,8 +43,8 @@ const std::array<parameter<M>, 128> hicumL2V2p31n::parameters = hicum::edited(
         {"rth", p("alrth", &M::alrth, 0, closed(-10, 10))},
     }});
 
-const parameter<M> hicumL2V2p31n::options[1] = {
-    readAtUse<M>("Temp", 27, atLeast(-273.15), "Celsius"),
+const parameter<hicumL2V2p31n> hicumL2V2p31n::options[1] = {
+    readAtUse<hicumL2V2p31n>("Temp", 27, atLeast(-273.15), "Celsius"),
 };
 
 namespace {

@@ -1,7 +1,7 @@
 // The Newton steps of the HICUM level 2 versions, one code path for all: the base class between
-// a version M and its model<M>. The versions share the first seven probes (V(bi, ei), V(bi, ci),
-// V(ci, ei), V(t), V(bp, ei), V(bp, ci), V(si, ci)); each lists in its limited array the six
-// that it may limit, all but V(ci, ei).
+// a version M and its level2Model<M, Card> (hicumL2_card.h). The versions share the first seven
+// probes (V(bi, ei), V(bi, ci), V(ci, ei), V(t), V(bp, ei), V(bp, ci), V(si, ci)); each lists in
+// its limited array the six that it may limit, all but V(ci, ei).
 //
 // An evaluation limits the thermal node's rise first (limitRise, before the temperature mapping
 // reads it), then, with the mapping at hand, the junctions it exponentiates (limitJunctions):
@@ -21,10 +21,11 @@
 #include <limits>
 
 #include "models/frame/model.h"
+#include "models/hicum/hicumL2_card.h"
 
 namespace tevo::hicum {
 
-template <class M> class limitedLevel2 : public model<M> {
+template <class M, class Card> class limitedLevel2 : public level2Model<M, Card> {
 public:
   // The largest change of the thermal node's rise in one Newton step, in kelvin. Near room
   // temperature the mapped saturation currents grow by some 15 % per kelvin (the band gap over
@@ -46,7 +47,7 @@ public:
 protected:
   // Probe k of this evaluation: a limited one at its limited value.
   auto probeVoltage(int k) const {
-    auto p = model<M>::probeVoltage(k);
+    auto p = level2Model<M, Card>::probeVoltage(k);
     p.value = taken(k, p.value);
     return p;
   }
@@ -74,7 +75,7 @@ protected:
   // The junctions, with the mapping x of this evaluation (after limitRise).
   template <class X> void limitJunctions(const X& x) {
     using Pm = typename M::P;
-    const M& m = static_cast<const M&>(*this);
+    const Card& m = static_cast<const M&>(*this).values();
     const double VT = x.VT.value;
     const double transfer = x.qp0.value > 0 ? x.c10.value / x.qp0.value : 0.0;
     limitExponentials(Pm::biei, VT, {{transfer, m.mcf}, {x.ibeis.value, m.mbei},
@@ -115,7 +116,7 @@ private:
     hold(k, p.value);
   }
 
-  double trueValue(int k) const { return model<M>::probeVoltage(k).value; }
+  double trueValue(int k) const { return level2Model<M, Card>::probeVoltage(k).value; }
   void hold(int k, double v) {
     at[k] = v;
     held[k] = true;

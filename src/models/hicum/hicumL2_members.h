@@ -1,24 +1,27 @@
 // What the classes of the HICUM level 2 versions from v2.22 on declare alike: the members of the
-// 113-parameter record (hicumL2_record.h, in record order), the probes and charge branches that
-// every version starts its lists with, the nodes and lists of v2.24 on, the noise list of v2.23
-// and v2.24, what v2.23 on keep of an evaluation and their temperature mapping read at set-up. A
-// version's class takes these as bases and declares only what it adds.
+// 113-parameter record (hicumL2_record.h), the probes and charge branches that every version
+// starts its lists with, the nodes and lists of v2.24 on, the noise list of v2.23 and v2.24, what
+// v2.23 on keep of an evaluation, and their cards (hicumL2_card.h): the parameters with "Temp"
+// and the temperature mapping read at set-up. A version's class takes these as bases (and its
+// card type) and declares only what it adds.
 #ifndef TEVO_MODELS_HICUM_HICUML2_MEMBERS_H
 #define TEVO_MODELS_HICUM_HICUML2_MEMBERS_H
 
 #include <array>
 #include <cstddef>
+#include <type_traits>
 
 #include "models/frame/modelframe.h"
+#include "models/hicum/hicumL2_functions.h"
 
 namespace tevo::hicum {
 
-// The parameters of the record, as the netlist gives them.
+// The parameters of the record, the reals in record order, then its four integers (which fill
+// two words, so that the parameters have no padding).
 struct level2Parameters {
   double c10 = 0, qp0 = 0, ich = 0, hfe = 0, hfc = 0, hjei = 0, hjci = 0, ibeis = 0, mbei = 0,
          ireis = 0, mrei = 0, ibeps = 0, mbep = 0, ireps = 0, mrep = 0, mcf = 0, tbhrec = 0,
          ibcis = 0, mbci = 0, ibcxs = 0, mbcx = 0, ibets = 0, abet = 0;
-  int tunode = 0;
   double favl = 0, qavl = 0, alfav = 0, alqav = 0, rbi0 = 0, rbx = 0, fgeo = 0, fdqr0 = 0,
          fcrbi = 0, fqi = 0, re = 0, rcx = 0, itss = 0, msf = 0, iscs = 0, msc = 0, tsf = 0,
          rsu = 0, csu = 0, cjei0 = 0, vdei = 0, zei = 0, ajei = 0, cjep0 = 0, vdep = 0, zep = 0,
@@ -26,15 +29,15 @@ struct level2Parameters {
          vptcx = 0, fbcpar = 0, fbepar = 0, cjs0 = 0, vds = 0, zs = 0, vpts = 0, t0 = 0,
          dt0h = 0, tbvl = 0, tef0 = 0, gtfe = 0, thcs = 0, ahc = 0, fthc = 0, rci0 = 0, vlim = 0,
          vces = 0, vpt = 0, tr = 0, cbepar = 0, cbcpar = 0, alqf = 0, alit = 0;
-  int flnqs = 0;
   double kf = 0, af = 0;
-  int cfbe = 0;
   double latb = 0, latl = 0, vgb = 0, alt0 = 0, kt0 = 0, zetaci = 0, alvs = 0, alces = 0,
          zetarbi = 0, zetarbx = 0, zetarcx = 0, zetare = 0, zetacx = 0, vge = 0, vgc = 0,
          vgs = 0, f1vg = 0, f2vg = 0, zetact = 0, zetabet = 0, alb = 0;
-  int flsh = 0;
   double rth = 0, cth = 0, flcomp = 0, tnom = 0, dt = 0;
+  int tunode = 0, flnqs = 0, cfbe = 0, flsh = 0;
 };
+static_assert(sizeof(level2Parameters) == 109 * sizeof(double) + 4 * sizeof(int),
+              "the record's parameters have no padding");
 
 template <class T, std::size_t N, std::size_t K>
 constexpr std::array<T, N + K> joined(const std::array<T, N>& a, const std::array<T, K>& b) {
@@ -118,30 +121,60 @@ struct level2Results {
   int passes = 0;
 };
 
-// The temperature mapping of the versions that read "Temp" at set-up (v2.23 on): Mapping names
-// the mapped record (type<R>) and forms it (map<R>). Without self-heating every evaluation takes
-// the mapping formed at set-up, which level2<M>::setUpFixedMapping (or the version) stores.
+// What the set-up of the versions that read "Temp" there (v2.23 on) derives for the card:
+// "Temp" and, without self-heating, the temperature mapping at it that every evaluation takes,
+// on doubles and as duals with zero slopes (Mapping::type<R>, formed by Mapping::map<R>).
+template <class Mapping> struct setUpTemperature {
+  template <class R> using mapped = typename Mapping::template type<R>;
+  double Temp = 0;  // "Temp" as set-up read it
+  mapped<double> fixed;
+  mapped<autodiff::dual<1>> fixedDual;
+};
+
+// The card of a version from v2.23 on: the record's parameters, the version's own (Own) and
+// what its set-up derives from them and "Temp" (each part without padding).
+template <class Own, class Mapping>
+struct level2Card : level2Parameters, Own, setUpTemperature<Mapping> {};
+
+// No parameters beyond the record's.
+struct noOwnParameters {};
+
+// The card of v2.23 and v2.24: the record's parameters and the record's mapping.
+using recordCard = level2Card<noOwnParameters, recordMapping>;
+
+// Whether a card of level2Card is its parts end to end, each of whole words: then it has no
+// padding, for the mappings are doubles and duals of doubles throughout. (An empty Own takes
+// no room.)
+template <class Own, class Mapping> constexpr bool unpaddedCard() {
+  using S = setUpTemperature<Mapping>;
+  using D = typename S::template mapped<double>;
+  using T = typename S::template mapped<autodiff::dual<1>>;
+  constexpr std::size_t own = std::is_empty<Own>::value ? 0 : sizeof(Own);
+  return own % sizeof(double) == 0 && sizeof(D) % sizeof(double) == 0 &&
+         sizeof(T) % sizeof(double) == 0 && sizeof(S) == sizeof(double) + sizeof(D) + sizeof(T) &&
+         sizeof(level2Card<Own, Mapping>) == sizeof(level2Parameters) + own + sizeof(S);
+}
+static_assert(unpaddedCard<noOwnParameters, recordMapping>(), "a card has no padding");
+
+// The temperature mapping of the versions that read "Temp" at set-up (v2.23 on), on the card of
+// M (values()): without self-heating every evaluation takes the mapping formed at set-up, which
+// level2<M>::setUpFixedMapping (or the version) stores in the card.
 template <class M, class Mapping> class setUpMapping {
 public:
   template <class R> using mapped = typename Mapping::template type<R>;
 
   // Self-heating: flsh set and rth at least 1e-3 (not a number: none).
-  bool selfHeating() const { return own().flsh != 0 && own().rth >= 1e-3; }
+  bool selfHeating() const { return cardOf().flsh != 0 && cardOf().rth >= 1e-3; }
   // The mapping the evaluations use without self-heating, formed at set-up at "Temp".
-  const mapped<double>& fixedTemperature() const { return fixed; }
+  const mapped<double>& fixedTemperature() const { return cardOf().fixed; }
   // The mapping at ambient Temp (Celsius) and the thermal node's rise Vt with its slope by V(t)
   // (rise and slope only with self-heating); the tunnelling factors only where wanted.
   mapped<autodiff::dual<1>> temperature(double Temp, double Vt, bool tunnelling) const {
-    return Mapping::template map<autodiff::dual<1>>(own(), Temp, Vt, selfHeating(), tunnelling);
+    return Mapping::template map<autodiff::dual<1>>(cardOf(), Temp, Vt, selfHeating(), tunnelling);
   }
 
-protected:
-  double Temp = 0;  // "Temp" as set-up read it
-  mapped<double> fixed;
-  mapped<autodiff::dual<1>> fixedDual;  // the same with zero slopes
-
 private:
-  const M& own() const { return static_cast<const M&>(*this); }
+  const auto& cardOf() const { return static_cast<const M&>(*this).values(); }
 };
 
 } // namespace tevo::hicum

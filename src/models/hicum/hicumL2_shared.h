@@ -26,9 +26,10 @@ template <class M> struct level2 {
   // A mapping at or below 0 K, a punch-through junction (vpt below 100 with a zero-bias
   // capacitance) whose vpt is not above its built-in voltage, a power form outside 0 to 2.
   static void refuseAtSetUp(M& m) {
-    if (m.tnom <= -273.15)
+    const typename M::card& card = m.values();
+    if (card.tnom <= -273.15)
       m.cannotWork("tnom = %g Celsius (%g K) leaves the temperature mapping without a value",
-                   m.tnom, m.tnom + 273.15);
+                   card.tnom, card.tnom + 273.15);
     auto punch = [&m](double c0, const char* vptName, double vptValue, const char* vdName,
                       double vd) {
       if (c0 > 0 && vptValue < 100 && vptValue <= vd)
@@ -36,11 +37,11 @@ template <class M> struct level2 {
             "%s = %g is not above %s = %g: the punch-through depletion charge has no value",
             vptName, vptValue, vdName, vd);
     };
-    punch(m.cjci0, "vptci", m.vptci, "vdci", m.vdci);
-    punch(m.cjcx0, "vptcx", m.vptcx, "vdcx", m.vdcx);
-    punch(m.cjs0, "vpts", m.vpts, "vds", m.vds);
-    if (m.flsh < 0 || m.flsh > 2)
-      m.cannotWork("flsh = %d is not 0, 1 or 2: the dissipated power has no form", m.flsh);
+    punch(card.cjci0, "vptci", card.vptci, "vdci", card.vdci);
+    punch(card.cjcx0, "vptcx", card.vptcx, "vdcx", card.vdcx);
+    punch(card.cjs0, "vpts", card.vpts, "vds", card.vds);
+    if (card.flsh < 0 || card.flsh > 2)
+      m.cannotWork("flsh = %d is not 0, 1 or 2: the dissipated power has no form", card.flsh);
   }
 
   // The start of every evaluation: whether the device heats itself, its thermal node's rise
@@ -52,7 +53,7 @@ template <class M> struct level2 {
   static start startEvaluation(M& m, double Temp) {
     using P = typename M::P;
     const bool heated = m.selfHeating();
-    m.limitRise(heated, Temp + 273.15 + m.dt);
+    m.limitRise(heated, Temp + 273.15 + m.values().dt);
     return {heated, m.probeVoltage(P::bpei).value < 0 || m.probeVoltage(P::biei).value < 0};
   }
 
@@ -60,9 +61,11 @@ template <class M> struct level2 {
   // offWithoutTf: the network is off where the transit time Tf is 0 (v2.24 on), which it is at
   // every bias when none of its terms is given; then flnqs changes nothing and needs no t0.
   static void refuseDelayWithoutT0(M& m, bool offWithoutTf = false) {
-    const bool noTf = m.t0 == 0 && m.dt0h == 0 && m.tbvl == 0 && m.tef0 == 0 && m.thcs == 0;
+    const typename M::card& card = m.values();
+    const bool noTf = card.t0 == 0 && card.dt0h == 0 && card.tbvl == 0 && card.tef0 == 0 &&
+                      card.thcs == 0;
     if (offWithoutTf && noTf) return;
-    if (m.flnqs != 0 && !(m.t0 > 0)) m.cannotWork("flnqs ≠ 0 needs t0 > 0");
+    if (card.flnqs != 0 && !(card.t0 > 0)) m.cannotWork("flnqs ≠ 0 needs t0 > 0");
   }
 
   // The internal junctions of v2.22 and v2.23, each over its voltage (place 0) and V(t) (place 1)
@@ -76,15 +79,16 @@ template <class M> struct level2 {
                                                            double Vbici0) {
     using v2p22::depletionChargeAj;
     using v2p22::depletionChargeByVpt;
+    const typename M::card& card = m.values();
     const J2 VTj = junctionLift(x.VT, 1);
     const J2 Vbiej = autodiff::variable2<2>(Vbiei0, 0);
     const J2 Vbicj = autodiff::variable2<2>(Vbici0, 0);
-    const J2 qjei2 = depletionChargeAj(junctionLift(x.cjei0, 1), junctionLift(x.vdei, 1), m.zei,
+    const J2 qjei2 = depletionChargeAj(junctionLift(x.cjei0, 1), junctionLift(x.vdei, 1), card.zei,
                                        junctionLift(x.ajei, 1), Vbiej, VTj);
     const J2 cjci0j = junctionLift(x.cjci0, 1), vdcij = junctionLift(x.vdci, 1);
-    const J2 qjci2 = depletionChargeByVpt(cjci0j, vdcij, m.zci, m.vptci, Vbicj, VTj);
+    const J2 qjci2 = depletionChargeByVpt(cjci0j, vdcij, card.zci, card.vptci, Vbicj, VTj);
     const J2 cjcv2 =
-        cjci0j > 0 ? hyperbolicCapacitance(cjci0j, vdcij, m.zci, Vbicj, VTj) : J2(0.0);
+        cjci0j > 0 ? hyperbolicCapacitance(cjci0j, vdcij, card.zci, Vbicj, VTj) : J2(0.0);
     return {qjei2, qjci2, cjcv2};
   }
 
@@ -115,19 +119,20 @@ template <class M> struct level2 {
   static coreAndCrbi coreWithCrbi(const M& m, const X& x, const C4& Vbiei, const C4& Vbici,
                                   const C4& Vciei, const J2& qjei2, const J2& qjci2,
                                   const J2& cjci2, Forward forward, Diffusion diffusion) {
-    if (!(present(m.rbi0) && m.fcrbi > 0))
-      return {v2p23::transferCore<C4>(m, x, Vbiei, Vbici, Vciei, coreJunction<C4>(qjei2, 0),
+    const typename M::card& card = m.values();
+    if (!(present(card.rbi0) && card.fcrbi > 0))
+      return {v2p23::transferCore<C4>(card, x, Vbiei, Vbici, Vciei, coreJunction<C4>(qjei2, 0),
                                       coreJunction<C4>(qjci2, 1), coreJunction<C4>(cjci2, 1),
                                       forward),
               C4(0.0)};
     const secondOrderCoreInputs in = secondOrderInputs(Vbiei, Vbici, Vciei, qjei2, qjci2, cjci2);
     const v2p23::coreResult<Q4> k2 = v2p23::transferCore<Q4>(
-        m, x, in.Vbiei, in.Vbici, in.Vciei, in.qjei, in.qjci, in.cjci, forward);
+        card, x, in.Vbiei, in.Vbici, in.Vciei, in.qjei, in.qjci, in.cjci, forward);
     const C4 cjei = autodiff::partialOf(in.qjei, 0), cjci = autodiff::partialOf(in.qjci, 1);
     const auto [cdei, cdci] = diffusion(k2);
     return {{firstOrderOf(k2.itf), firstOrderOf(k2.itr), firstOrderOf(k2.qdf),
              firstOrderOf(k2.qr), firstOrderOf(k2.Tf), k2.qhcb, k2.iterated, k2.passes},
-            m.fcrbi * (cjei + cjci + cdei + cdci)};
+            card.fcrbi * (cjei + cjci + cdei + cdci)};
   }
 
   // The peripheral base-emitter junction of v2.22 and v2.23, over V(t) and V(bp, ei) (Vbpei0 its
@@ -145,11 +150,12 @@ template <class M> struct level2 {
                                                              bool tunnelling) {
     using P = typename M::P;
     using v2p22::depletionChargeAj;
+    const typename M::card& card = m.values();
     static constexpr modelframe::probeset<3> tunnel{P::biei, P::t, P::bpei};
     auto atSide = [](const T1& y) { return lift<2>(y, 0); };
-    const S2 ibepS = diodeCurrent(m.ibeps, atSide(x.ibeps), m.mbep, Vbpei, VTs);
-    const S2 irepS = diodeCurrent(m.ireps, atSide(x.ireps), m.mrep, Vbpei, VTs);
-    const J2 qjep2 = depletionChargeAj(junctionLift(x.cjep0, 0), junctionLift(x.vdep, 0), m.zep,
+    const S2 ibepS = diodeCurrent(card.ibeps, atSide(x.ibeps), card.mbep, Vbpei, VTs);
+    const S2 irepS = diodeCurrent(card.ireps, atSide(x.ireps), card.mrep, Vbpei, VTs);
+    const J2 qjep2 = depletionChargeAj(junctionLift(x.cjep0, 0), junctionLift(x.vdep, 0), card.zep,
                                        junctionLift(x.ajep, 0), autodiff::variable2<2>(Vbpei0, 1),
                                        junctionLift(x.VT, 0));
     const S2 qjepS = autodiff::firstOrder(qjep2);
@@ -162,16 +168,16 @@ template <class M> struct level2 {
         r.partial[t] = y.partial[1];
         return r;
       };
-      if (m.tunode == 1 && x.cjep0 > 0 && x.vdep > 0) {
+      if (card.tunode == 1 && x.cjep0 > 0 && x.vdep > 0) {
         const S2 cjep = autodiff::partialOf(qjep2, 1);
         S3 C(cjep.value);
         C.partial[1] = cjep.partial[0];
         C.partial[2] = cjep.partial[1];
-        ibetS = v2p22::tunnellingCurrent(C, at3(x.cjep0), m.zep, m.probeVoltage(tunnel, 2),
+        ibetS = v2p22::tunnellingCurrent(C, at3(x.cjep0), card.zep, m.probeVoltage(tunnel, 2),
                                          at3(x.vdep), at3(x.ibets), at3(x.abet));
-      } else if (m.tunode == 0 && x.cjei0 > 0 && x.vdei > 0) {
+      } else if (card.tunode == 0 && x.cjei0 > 0 && x.vdei > 0) {
         ibetS = v2p22::tunnellingCurrent(widen3(autodiff::partialOf(qjei2, 0), 0, 1),
-                                         at3(x.cjei0), m.zei, m.probeVoltage(tunnel, 0),
+                                         at3(x.cjei0), card.zei, m.probeVoltage(tunnel, 0),
                                          at3(x.vdei), at3(x.ibets), at3(x.abet));
       }
     }
@@ -189,6 +195,7 @@ template <class M> struct level2 {
                                                double Vbici0) {
     using v2p24::depletionCharge;
     using v2p24::punchThroughOrLimited;
+    const typename M::card& card = m.values();
     auto atJunction = [](const T1& y) { return lift<2>(y, 1); };
     auto junctionVoltage = [](double v) {
       S2 r(v);
@@ -198,12 +205,12 @@ template <class M> struct level2 {
     const S2 VTj = atJunction(x.VT);
     const S2 Vbiej = junctionVoltage(Vbiei0), Vbicj = junctionVoltage(Vbici0);
     const chargeAndCapacitance<S2> jei = depletionCharge(
-        atJunction(x.cjei0), atJunction(x.vdei), m.zei, atJunction(x.ajei), Vbiej, VTj);
+        atJunction(x.cjei0), atJunction(x.vdei), card.zei, atJunction(x.ajei), Vbiej, VTj);
     const S2 cjci0j = atJunction(x.cjci0), vdcij = atJunction(x.vdci);
     const chargeAndCapacitance<S2> jci =
-        punchThroughOrLimited(cjci0j, vdcij, m.zci, m.vptci, Vbicj, VTj);
+        punchThroughOrLimited(cjci0j, vdcij, card.zci, card.vptci, Vbicj, VTj);
     const S2 cjcit =
-        cjci0j > 0 ? hyperbolicCapacitance(cjci0j, vdcij, m.zci, Vbicj, VTj) : S2(0.0);
+        cjci0j > 0 ? hyperbolicCapacitance(cjci0j, vdcij, card.zci, Vbicj, VTj) : S2(0.0);
     return {jei, jci, cjcit};
   }
 
@@ -218,20 +225,21 @@ template <class M> struct level2 {
   static baseCurrentSet baseCurrents(const M& m, const X& x, const C4& Vbiei, const C4& Vbici,
                                      const C4& VT, const C4& itf, const C4& cjci, const C4& qjei,
                                      const C4& qjci, const C4& qf, const C4& qhb) {
+    const typename M::card& card = m.values();
     auto atCore = [](const T1& y) { return lift<4>(y, 3); };
-    const C4 ibeiC = diodeCurrent(m.ibeis, atCore(x.ibeis), m.mbei, Vbiei, VT);
-    const C4 ireiC = diodeCurrent(m.ireis, atCore(x.ireis), m.mrei, Vbiei, VT);
-    const C4 ibciC = diodeCurrent(m.ibcis, atCore(x.ibcis), m.mbci, Vbici, VT);
+    const C4 ibeiC = diodeCurrent(card.ibeis, atCore(x.ibeis), card.mbei, Vbiei, VT);
+    const C4 ireiC = diodeCurrent(card.ireis, atCore(x.ireis), card.mrei, Vbiei, VT);
+    const C4 ibciC = diodeCurrent(card.ibcis, atCore(x.ibcis), card.mbci, Vbici, VT);
     C4 iavlC(0.0);
     const C4 favlt = atCore(x.favl), cjci0t = atCore(x.cjci0), vdcit = atCore(x.vdci);
     if (Vbici < 0 && favlt > 0 && cjci0t > 0)
       iavlC = itf * avalancheFactor(favlt, atCore(x.qavl), cjci0t, cjci, vdcit - Vbici);
-    const double tbhrecInv = m.tbhrec != 0 ? 1 / m.tbhrec : 0;
+    const double tbhrecInv = card.tbhrec != 0 ? 1 / card.tbhrec : 0;
     const C4 ibhrecC = qhb * tbhrecInv;
     C4 rbiC(0.0);
     if (x.rbi0 > 0)
       rbiC = v2p22::internalBaseResistance(atCore(x.rbi0), atCore(x.qp0), qjei, qjci, qf, ibeiC,
-                                           VT, {m.fdqr0, m.fgeo, m.fqi});
+                                           VT, {card.fdqr0, card.fgeo, card.fqi});
     return {ibeiC, ireiC, ibciC, iavlC, ibhrecC, rbiC, vdcit};
   }
 
@@ -248,12 +256,13 @@ template <class M> struct level2 {
                                        const S2& cjei, bool tunnelling) {
     using P = typename M::P;
     using v2p24::depletionCharge;
+    const typename M::card& card = m.values();
     static constexpr modelframe::probeset<3> tunnel{P::biei, P::t, P::bpei};
     auto atSide = [](const T1& y) { return lift<2>(y, 0); };
-    const S2 ibepS = diodeCurrent(m.ibeps, atSide(x.ibeps), m.mbep, Vbpei, VTs);
-    const S2 irepS = diodeCurrent(m.ireps, atSide(x.ireps), m.mrep, Vbpei, VTs);
+    const S2 ibepS = diodeCurrent(card.ibeps, atSide(x.ibeps), card.mbep, Vbpei, VTs);
+    const S2 irepS = diodeCurrent(card.ireps, atSide(x.ireps), card.mrep, Vbpei, VTs);
     const chargeAndCapacitance<S2> jep =
-        depletionCharge(atSide(x.cjep0), atSide(x.vdep), m.zep, atSide(x.ajep), Vbpei, VTs);
+        depletionCharge(atSide(x.cjep0), atSide(x.vdep), card.zep, atSide(x.ajep), Vbpei, VTs);
     S3 ibetS(0.0);
     if (tunnelling) {
       auto at3 = [](const T1& y) { return lift<3>(y, 1); };
@@ -264,12 +273,12 @@ template <class M> struct level2 {
         r.partial[1] = y.partial[tAt];
         return r;
       };
-      if (m.tunode == 1 && x.cjep0 > 0 && x.vdep > 0)
-        ibetS = v2p22::tunnellingCurrent(widen3(jep.C, 2, 0, 1), at3(x.cjep0), m.zep,
+      if (card.tunode == 1 && x.cjep0 > 0 && x.vdep > 0)
+        ibetS = v2p22::tunnellingCurrent(widen3(jep.C, 2, 0, 1), at3(x.cjep0), card.zep,
                                          m.probeVoltage(tunnel, 2), at3(x.vdep), at3(x.ibets),
                                          at3(x.abet));
-      else if (m.tunode == 0 && x.cjei0 > 0 && x.vdei > 0)
-        ibetS = v2p22::tunnellingCurrent(widen3(cjei, 0, 1, 0), at3(x.cjei0), m.zei,
+      else if (card.tunode == 0 && x.cjei0 > 0 && x.vdei > 0)
+        ibetS = v2p22::tunnellingCurrent(widen3(cjei, 0, 1, 0), at3(x.cjei0), card.zei,
                                          m.probeVoltage(tunnel, 0), at3(x.vdei), at3(x.ibets),
                                          at3(x.abet));
     }
@@ -287,6 +296,7 @@ template <class M> struct level2 {
   template <class X> static outerBranches outer(const M& m, const X& x, const S2& VTs) {
     using P = typename M::P;
     using v2p22::depletionChargeByVpt;
+    const typename M::card& card = m.values();
     static constexpr modelframe::probeset<2> bpciSet{P::t, P::bpci}, siciSet{P::t, P::sici},
         bciSet{P::t, P::bci};
     static constexpr modelframe::probeset<3> substrate{P::t, P::bpci, P::sici};
@@ -294,20 +304,23 @@ template <class M> struct level2 {
     const S2 Vbpci = m.probeVoltage(bpciSet, 1), Vbci = m.probeVoltage(bciSet, 1);
     const S2 Vsici = m.probeVoltage(siciSet, 1);
     const S2 vdcxt = atSide(x.vdcx);
-    const S2 qjcxB = depletionChargeByVpt(atSide(x.cjcx02), vdcxt, m.zcx, m.vptcx, Vbpci, VTs);
-    const S2 ijbcxS = diodeCurrent(m.ibcxs, atSide(x.ibcxs), m.mbcx, Vbpci, VTs);
-    const S2 qjcxA = depletionChargeByVpt(atSide(x.cjcx01), vdcxt, m.zcx, m.vptcx, Vbci, VTs);
-    const S2 qjsS = depletionChargeByVpt(atSide(x.cjs0), atSide(x.vds), m.zs, m.vpts, Vsici, VTs);
+    const S2 qjcxB =
+        depletionChargeByVpt(atSide(x.cjcx02), vdcxt, card.zcx, card.vptcx, Vbpci, VTs);
+    const S2 ijbcxS = diodeCurrent(card.ibcxs, atSide(x.ibcxs), card.mbcx, Vbpci, VTs);
+    const S2 qjcxA =
+        depletionChargeByVpt(atSide(x.cjcx01), vdcxt, card.zcx, card.vptcx, Vbci, VTs);
+    const S2 qjsS =
+        depletionChargeByVpt(atSide(x.cjs0), atSide(x.vds), card.zs, card.vpts, Vsici, VTs);
     S3 itsuS(0.0);
     S2 qdsuS(0.0);
-    if (m.itss > 0) {
-      const S3 VTsf = m.msf * lift<3>(x.VT, 0);
+    if (card.itss > 0) {
+      const S3 VTsf = card.msf * lift<3>(x.VT, 0);
       const S3 ef = limexp(m.probeVoltage(substrate, 1) / VTsf);
       const S3 er = limexp(m.probeVoltage(substrate, 2) / VTsf);
       itsuS = lift<3>(x.itss, 0) * (ef - er);
-      if (m.tsf > 0) qdsuS = atSide(x.tsf) * atSide(x.itss) * limexp(Vbpci / (m.msf * VTs));
+      if (card.tsf > 0) qdsuS = atSide(x.tsf) * atSide(x.itss) * limexp(Vbpci / (card.msf * VTs));
     }
-    const S2 ijscS = diodeCurrent(m.iscs, atSide(x.iscs), m.msc, Vsici, VTs);
+    const S2 ijscS = diodeCurrent(card.iscs, atSide(x.iscs), card.msc, Vsici, VTs);
     return {Vbpci, Vbci, Vsici, qjcxB, ijbcxS, qjcxA, qjsS, itsuS, qdsuS, ijscS};
   }
 
@@ -322,8 +335,9 @@ template <class M> struct level2 {
   // between b and ci and between bp and ci.
   static void baseCollectorParasitics(M& m, const S2& qjcxA, const S2& Vbci, const S2& Vbpci) {
     using P = typename M::P;
+    const typename M::card& card = m.values();
     static constexpr modelframe::probeset<2> bciSet{P::t, P::bci};
-    const baseCollectorSplit split = splitBaseCollector(m.fbcpar, m.cjcx0, m.cbcpar);
+    const baseCollectorSplit split = splitBaseCollector(card.fbcpar, card.cjcx0, card.cbcpar);
     m.charge(M::b, M::ci, qjcxA, bciSet);
     m.charge(M::b, M::ci, split.cbcpar1 * Vbci.value, {{P::bci, split.cbcpar1}});
     m.charge(M::bp, M::ci, split.cbcpar2 * Vbpci.value, {{P::bpci, split.cbcpar2}});
@@ -332,7 +346,8 @@ template <class M> struct level2 {
   // The parasitic base-emitter capacitance, split between b-e and bp-e.
   static void baseEmitterParasitics(M& m) {
     using P = typename M::P;
-    const baseEmitterSplit bepar = splitBaseEmitter(m.fbepar, m.cbepar);
+    const typename M::card& card = m.values();
+    const baseEmitterSplit bepar = splitBaseEmitter(card.fbepar, card.cbepar);
     m.charge(M::b, M::e, bepar.cbepar2 * m.probeVoltage(P::be).value, {{P::be, bepar.cbepar2}});
     m.charge(M::bp, M::e, bepar.cbepar1 * m.probeVoltage(P::bpe).value, {{P::bpe, bepar.cbepar1}});
   }
@@ -364,7 +379,7 @@ template <class M> struct level2 {
     static constexpr modelframe::probeset<2> bpeiSet{P::t, P::bpei}, bpciSet{P::t, P::bpci},
         siciSet{P::t, P::sici};
     static constexpr modelframe::probeset<5> withXf2{P::biei, P::bici, P::ciei, P::t, P::vxf2};
-    m.current(m.tunode == 1 ? M::bp : M::bi, M::ei, -l.ibet, tunnel);
+    m.current(m.values().tunode == 1 ? M::bp : M::bi, M::ei, -l.ibet, tunnel);
     m.current(M::bp, M::ei, l.ibep, bpeiSet);
     m.current(M::bp, M::ei, l.irep, bpeiSet);
     m.charge(M::bp, M::ei, l.qjep, bpeiSet);
@@ -391,11 +406,12 @@ template <class M> struct level2 {
   // rbx (b, bp), rbi0 (bp, bi), rcx (ci, c), re (ei, e), rsu (si, s). The loading below tests
   // the same values and stamps nothing across a merged pair.
   static void mergeAbsentResistances(M& m) {
-    if (!present(m.rbx)) m.merge(M::b, M::bp);
-    if (!present(m.rbi0)) m.merge(M::bp, M::bi);
-    if (!present(m.rcx)) m.merge(M::ci, M::c);
-    if (!present(m.re)) m.merge(M::ei, M::e);
-    if (!present(m.rsu)) m.merge(M::si, M::s);
+    const typename M::card& card = m.values();
+    if (!present(card.rbx)) m.merge(M::b, M::bp);
+    if (!present(card.rbi0)) m.merge(M::bp, M::bi);
+    if (!present(card.rcx)) m.merge(M::ci, M::c);
+    if (!present(card.re)) m.merge(M::ei, M::e);
+    if (!present(card.rsu)) m.merge(M::si, M::s);
   }
 
   // The node couplings of what every version loads here (the core, the base and series
@@ -436,7 +452,7 @@ template <class M> struct level2 {
   static void baseResistance(M& m, const C4& rbi, const C4* crbi) {
     using P = typename M::P;
     static constexpr modelframe::probeset<5> base{P::biei, P::bici, P::ciei, P::t, P::bpbi};
-    if (!present(m.rbi0)) return;
+    if (!present(m.values().rbi0)) return;
     const double Vbpbi = m.probeVoltage(P::bpbi).value;
     autodiff::dual<5> rb(rbi.value), u(Vbpbi);
     for (int i = 0; i < 4; i++) rb.partial[i] = rbi.partial[i];
@@ -462,12 +478,13 @@ template <class M> struct level2 {
   // The collector and emitter series resistances, the substrate resistance with csu across it.
   template <class X> static void seriesResistances(M& m, const X& x) {
     using P = typename M::P;
-    resistor(m, M::ci, M::c, P::cic, present(m.rcx), x.rcx);
-    resistor(m, M::ei, M::e, P::eie, present(m.re), x.re);
-    if (present(m.rsu)) {
+    const typename M::card& card = m.values();
+    resistor(m, M::ci, M::c, P::cic, present(card.rcx), x.rcx);
+    resistor(m, M::ei, M::e, P::eie, present(card.re), x.re);
+    if (present(card.rsu)) {
       const double Vsis = m.probeVoltage(P::sis).value;
-      m.current(M::si, M::s, Vsis / m.rsu, {{P::sis, 1 / m.rsu}});
-      m.charge(M::si, M::s, m.csu * Vsis, {{P::sis, m.csu}});
+      m.current(M::si, M::s, Vsis / card.rsu, {{P::sis, 1 / card.rsu}});
+      m.charge(M::si, M::s, card.csu * Vsis, {{P::sis, card.csu}});
     }
   }
 
@@ -480,7 +497,7 @@ template <class M> struct level2 {
   };
   static delayStamps delayed(const M& m, const C4& Tf, const C4& itf, const C4& qf) {
     using P = typename M::P;
-    const bool network = m.flnqs != 0 && Tf.value != 0;
+    const bool network = m.values().flnqs != 0 && Tf.value != 0;
     const double vxf2 = m.probeVoltage(P::vxf2).value, vxf = m.probeVoltage(P::vxf).value;
     const autodiff::dual<5> itStamp = network ? extraProbe<5>(vxf2, 0) : extended<5>(itf);
     const autodiff::dual<5> qdeiStamp = network ? extraProbe<5>(vxf, 0) : extended<5>(qf);
@@ -492,13 +509,14 @@ template <class M> struct level2 {
   // charge qf (xf); t0 scales the rows. Out of use, each node tied to ground by 1 S.
   static void delayNetwork(M& m, bool network, const C4& Tf, const C4& itf, const C4& qf) {
     using P = typename M::P;
+    const typename M::card& card = m.values();
     static constexpr modelframe::probeset<5> withXf2{P::biei, P::bici, P::ciei, P::t, P::vxf2},
         withXf{P::biei, P::bici, P::ciei, P::t, P::vxf};
     static constexpr modelframe::probeset<6> xf12{P::biei, P::bici, P::ciei,
                                                   P::t,    P::vxf1, P::vxf2};
     const double vxf1 = m.probeVoltage(P::vxf1).value, vxf2 = m.probeVoltage(P::vxf2).value,
                  vxf = m.probeVoltage(P::vxf).value;
-    const double t0 = m.t0, alit = m.alit, alqf = m.alqf;
+    const double t0 = card.t0, alit = card.alit, alqf = card.alqf;
     if (network) {
       const autodiff::dual<5> Tf5 = extended<5>(Tf);
       const autodiff::dual<6> Tf6 = extended<6>(Tf);
@@ -521,10 +539,11 @@ template <class M> struct level2 {
   template <class Flow>
   static void thermalNode(M& m, bool heated, const typename M::real& pd, Flow flow) {
     using P = typename M::P;
+    const typename M::card& card = m.values();
     const double Vtn = m.probeVoltage(P::t).value;
     if (heated) {
       m.current(M::t, M::gnd, flow(Vtn) - pd);
-      m.charge(M::t, M::gnd, m.cth * Vtn, {{P::t, m.cth}});
+      m.charge(M::t, M::gnd, card.cth * Vtn, {{P::t, card.cth}});
     } else {
       m.current(M::t, M::gnd, Vtn / 1e-3, {{P::t, 1e3}});
     }
@@ -548,7 +567,7 @@ template <class M> struct level2 {
     static constexpr modelframe::probeset<2> bpeiSet{P::t, P::bpei}, bpciSet{P::t, P::bpci},
         siciSet{P::t, P::sici};
     real pd = m.widen(w.it * w.Vciei + w.iavl * (w.vdci - w.Vbici), core);
-    if (m.flsh == 2) {
+    if (m.values().flsh == 2) {
       pd = pd + m.widen(w.ibei * w.Vbiei + w.ibci * w.Vbici, core) +
            m.widen(w.ibep * w.Vbpei, bpeiSet) + m.widen(w.ijbcx * w.Vbpci, bpciSet) +
            m.widen(w.ijsc * w.Vsici, siciSet);
@@ -572,14 +591,15 @@ template <class M> struct level2 {
   // flicker noise of the magnitude of ibei + ibep: across bi-ei with cfbe = -1, else bp-ei.
   template <class X>
   static void resistanceAndFlickerNoise(M& m, const X& x, double rbi, double ibei, double ibep) {
+    const typename M::card& card = m.values();
     const double fourkT = M::fourKB * x.Tdev.value;
-    if (present(m.rbx)) m.whiteNoiseSource(M::b, M::bp, fourkT / x.rbx.value);
-    if (present(m.rbi0)) m.whiteNoiseSource(M::bp, M::bi, fourkT / rbi);
-    if (present(m.rcx)) m.whiteNoiseSource(M::ci, M::c, fourkT / x.rcx.value);
-    if (present(m.re)) m.whiteNoiseSource(M::ei, M::e, fourkT / x.re.value);
-    if (present(m.rsu)) m.whiteNoiseSource(M::si, M::s, fourkT / m.rsu);
-    const double flicker = m.kf * std::pow(std::fabs(ibei + ibep), m.af);
-    if (m.cfbe == -1)
+    if (present(card.rbx)) m.whiteNoiseSource(M::b, M::bp, fourkT / x.rbx.value);
+    if (present(card.rbi0)) m.whiteNoiseSource(M::bp, M::bi, fourkT / rbi);
+    if (present(card.rcx)) m.whiteNoiseSource(M::ci, M::c, fourkT / x.rcx.value);
+    if (present(card.re)) m.whiteNoiseSource(M::ei, M::e, fourkT / x.re.value);
+    if (present(card.rsu)) m.whiteNoiseSource(M::si, M::s, fourkT / card.rsu);
+    const double flicker = card.kf * std::pow(std::fabs(ibei + ibep), card.af);
+    if (card.cfbe == -1)
       m.flickerNoiseSource(M::bi, M::ei, flicker, 1.0);
     else
       m.flickerNoiseSource(M::bp, M::ei, flicker, 1.0);
@@ -600,6 +620,7 @@ template <class M> struct level2 {
   static void correlationNetworkByAlit(M& m, const C4& betadc, const C4& Tf, double ibei,
                                        double it) {
     using P = typename M::P;
+    const typename M::card& card = m.values();
     static constexpr modelframe::probeset<5> withN1{P::biei, P::bici, P::ciei, P::t, P::vn1},
         withN2{P::biei, P::bici, P::ciei, P::t, P::vn2};
     m.whiteNoiseSource(M::n1, M::gnd, M::twoQ * std::fabs(ibei));
@@ -608,7 +629,7 @@ template <class M> struct level2 {
     m.whiteNoiseSource(M::n2, M::gnd, M::twoQ * std::fabs(it));
     m.current(M::n2, M::gnd, Vn2, {{P::vn2, 1.0}});
     m.current(M::bi, M::ei, Vn1, {{P::vn1, 1.0}});
-    const C4 K = betadc / 2 * m.alit * Tf * m.alit * Tf;
+    const C4 K = betadc / 2 * card.alit * Tf * card.alit * Tf;
     // The network matters where n1 and n2 carry noise: small-signal and harmonic balance. A
     // transient holds n1 and n2 at 0 V, its terms at 0, but their slopes by V(n2) in the
     // transient matrix would pull V(n2) off 0 by rounding and the step control after it.
@@ -618,7 +639,7 @@ template <class M> struct level2 {
     if (!m.trActive) {
       m.current(M::ci, M::ei, Vn2, {{P::vn2, 1.0}});
       m.charge(M::ci, M::ei, extended<5>(K) * extraProbe<5>(Vn2, 0), withN2);
-      m.charge(M::ci, M::ei, -extended<5>(betadc * m.alit * Tf) * extraProbe<5>(Vn1, 0), withN1);
+      m.charge(M::ci, M::ei, -extended<5>(betadc * card.alit * Tf) * extraProbe<5>(Vn1, 0), withN1);
     }
   }
 
@@ -659,16 +680,17 @@ template <class M> struct level2 {
     m.passes = tc.passes;
   }
 
-  // The set-up of v2.23 and v2.24: the refusals, "Temp", and without self-heating the mapping at
-  // Temp that every evaluation takes, with its copy of zero slopes.
+  // The set-up of v2.23 and v2.24: the refusals, and into the card "Temp" and without
+  // self-heating the mapping at Temp that every evaluation takes, with its copy of zero slopes.
   static void setUpFixedMapping(M& m, bool delayOffWithoutTf) {
     mergeAbsentResistances(m);
     refuseAtSetUp(m);
     refuseDelayWithoutT0(m, delayOffWithoutTf);
-    m.Temp = m.getPropertyDouble("Temp");
+    auto& card = m.ownCard();
+    card.Temp = m.getPropertyDouble("Temp");
     if (m.selfHeating()) return;
-    m.fixed = mapTemperature<double>(m, m.Temp, 0, false, true);
-    m.fixedDual = withoutSlopes(m.fixed);
+    card.fixed = mapTemperature<double>(card, card.Temp, 0, false, true);
+    card.fixedDual = withoutSlopes(card.fixed);
   }
 
   static void publishOperatingPoints(M& m) {

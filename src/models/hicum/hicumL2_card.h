@@ -1,0 +1,111 @@
+// The base of every HICUM level 2 version M: the frame's model on M's declarations, with M's
+// parameters (and what its set-up derives from them and the temperature alone) kept in a card
+// of type Card that the instances with equal cards hold between them (models/frame/cards.h).
+//
+// loadVariables fills a fresh card of the instance's own from M's parameter table (rows on
+// Card's members); the set-up (initializeModel) completes it, with every message and check of
+// its own; then the initial step hands it over for a listed card with the same bytes, or lists
+// it. A listed card is never written again: the next initDC (a sweep of a parameter or of
+// "Temp") starts from a fresh card, and the last instance to let a card go frees it. An
+// evaluation reads the card through values(), never writes it; what an evaluation writes
+// stays in the instance.
+//
+// Equal bytes are equal values only without padding: each card is doubles, and ints that fill
+// whole words, which each version checks of its own layout.
+#ifndef TEVO_MODELS_HICUM_HICUML2_CARD_H
+#define TEVO_MODELS_HICUM_HICUML2_CARD_H
+
+#include <cstddef>
+#include <initializer_list>
+#include <vector>
+
+#include "models/frame/cards.h"
+#include "models/frame/model.h"
+
+namespace tevo::hicum {
+
+template <class M, class Card> class level2Model : public declaredModel<M> {
+public:
+  using card = Card;
+  static circuit* create() { return new M(); }
+  static define_t* definition() { return &M::cirdef; }
+
+  // The card in use (a blank one before the first loadVariables), and how many cards of this
+  // kind are listed (those of the living instances that finished a set-up).
+  const card& values() const { return held ? held->values : blank; }
+  static std::size_t cardsListed() { return cardList<card>::listed(); }
+
+  // Every parameter of the table into a fresh card; an absent one reads 0. The optional table
+  // holds "Temp" alone, which the version reads where it uses it. The slots come from the plan
+  // of the class's instances (object::slotsOf).
+  void loadVariables() override {
+    card& c = freshCard();
+    static thread_local object::slotPlan plan;
+    const std::vector<int>& at = this->slotsOf(M::parameters, plan);
+    std::size_t i = 0;
+    for (const parameter<card>& p : M::parameters) {
+      const int slot = at[i++];
+      if (p.real)
+        c.*p.real = this->doubleAt(slot);
+      else if (p.integer)
+        c.*p.integer = this->integerAt(slot);
+    }
+  }
+  // The card complete: it gives way to a listed one with the same bytes, or is listed.
+  void initialStep() override { held = cardList<card>::share(held); }
+
+  level2Model(const level2Model&) = delete;
+  level2Model& operator=(const level2Model&) = delete;
+  ~level2Model() override { cardList<card>::release(held); }
+
+protected:
+  level2Model() : declaredModel<M>(layoutOf()) {}
+  using declaredModel<M>::probeCount;
+
+  // The card that the set-up completes: the instance's own (a copy where it holds a listed one).
+  card& ownCard() {
+    if (!held) return freshCard();
+    held = cardList<card>::unshared(held);
+    return held->values;
+  }
+
+  // Probe k of this evaluation in the model's number type.
+  auto probeVoltage(int k) const { return this->template probeDual<probeCount()>(k); }
+  using modelframe::probeVoltage;
+  // A dual over a probe set as the model's number type.
+  template <int L>
+  auto widen(const modelframe::dual<L>& x, const modelframe::probeset<L>& over) const {
+    return this->template widenDual<probeCount()>(x, over);
+  }
+  // The model's number type with the given value and (probe, slope) pairs.
+  auto linear(double value, std::initializer_list<modelframe::probeslope> slopes) const {
+    return this->template linearDual<probeCount()>(value, slopes);
+  }
+
+private:
+  static inline const card blank{};
+  heldCard<card>* held = nullptr;
+
+  // A new card of this instance's own in place of the one it held: every value 0.
+  card& freshCard() {
+    cardList<card>::release(held);
+    held = new heldCard<card>();
+    return held->values;
+  }
+
+  // Built on the first instance and kept for the life of the library: it depends on the class
+  // alone.
+  static const modelframe::shape& layoutOf() {
+    static const modelframe::shape s(M::cirdef.type, M::terminals, M::internals.data(),
+                                     (int)M::internals.size(), M::probes.data(),
+                                     (int)M::probes.size(), M::charges.data(),
+                                     (int)M::charges.size(), M::noise.data(),
+                                     (int)M::noise.size(), M::limited.data(),
+                                     (int)M::limited.size());
+    return s;
+  }
+};
+
+} // namespace tevo::hicum
+
+#endif
