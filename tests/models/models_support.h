@@ -277,15 +277,24 @@ inline double first(const tevo_test::netlist_run& n, const std::string& name) {
   return v.empty() ? NAN : v[0];
 }
 
-// Cards of a model class M (its n- and p-channel records N and P): instances with equal
-// parameters hold one card and evaluate exactly as an instance alone; a second initDC with a
-// wider W gives the instance a card of its own (which draws current more than twice the twin's)
-// and leaves its twin as it was; the twin's W again takes the twin's card and frees the wide
-// one; the list holds the cards of living instances. makeN(given) and makeP(given) make an
-// instance, stamps(m) is what its evaluation writes. The twins are handed back.
+// The value of m's card that M's parameter table names name.
+template <class M> double cardValue(const M& m, const std::string& name) {
+  for (const auto& p : M::parameters)
+    if (name == p.name) return p.real ? m.values().*p.real : m.values().*p.integer;
+  ADD_FAILURE() << name << " is not a parameter";
+  return NAN;
+}
+
+// Cards of a model class M (its n- and p-channel records N and P, or another pair of instances
+// whose cards differ): instances with equal parameters hold one card and evaluate exactly as an
+// instance alone; a second initDC with a wider W (or the parameter named widened) gives the
+// instance a card of its own (which draws current more than twice the twin's) and leaves its
+// twin as it was; the twin's value again takes the twin's card and frees the wide one; the list
+// holds the cards of living instances. makeN(given) and makeP(given) make an instance,
+// stamps(m) is what its evaluation writes. The twins are handed back.
 template <class M, class MakeN, class MakeP, class Stamps>
 auto expectCardsShared(const std::vector<prop>& given, MakeN makeN, MakeP makeP, Stamps stamps,
-                       int current) {
+                       int current, const std::string& widened = "W") {
   const std::size_t before = M::cardsListed();
   std::vector<double> alone;
   {
@@ -303,16 +312,16 @@ auto expectCardsShared(const std::vector<prop>& given, MakeN makeN, MakeP makeP,
   EXPECT_EQ(alone, stamps(*a));
   EXPECT_EQ(alone, stamps(*b));
 
-  const double W = b->values().W;
-  a->setProperty("W", 2.5 * W);
+  const double W = cardValue<M>(*b, widened);
+  a->setProperty(widened.c_str(), 2.5 * W);
   a->initDC();
   EXPECT_NE(&a->values(), &b->values());
   EXPECT_EQ(before + 3, M::cardsListed());
-  EXPECT_EQ(W, b->values().W);
+  EXPECT_EQ(W, cardValue<M>(*b, widened));
   EXPECT_EQ(alone, stamps(*b));
   EXPECT_GT(stamps(*a)[(std::size_t)current], 2 * alone[(std::size_t)current]);
 
-  a->setProperty("W", W);
+  a->setProperty(widened.c_str(), W);
   a->initDC();
   EXPECT_EQ(&a->values(), &b->values());
   EXPECT_EQ(before + 2, M::cardsListed());
