@@ -38,16 +38,16 @@
 // (V(bi, ei) about 0.5 V: the hole charge from its first estimate) and at high injection (about
 // 0.95 V: the hole-charge iteration running), V(ci, ei) = 1.5 V, V(t) = 3 K, every property at
 // its default, the base-emitter voltage changing every time, with the counters "bytes" (the
-// object and its own arrays), "array_bytes" (storageSize) and "passes" (of the iteration, at the
-// last evaluation).
+// object, its own arrays and its card, which it holds alone), "card_bytes" (the card, shared by
+// the instances with equal ones), "array_bytes" (storageSize) and "passes" (of the iteration, at
+// the last evaluation).
 //
 // "hic2_full": the cost of one evaluation (initVerilog and calcVerilog) at low injection
 // (V(bi, ei) about 0.5 V: the hole charge from its first estimate) and at high injection (about
 // 0.95 V, ich 1e-2 A: the hole-charge iteration running), each with the core on first-order
 // duals (fcrbi 0) and on second-order ones (fcrbi 0.3 with rbi0 20 Ohm, the charge of rbi
 // loaded), V(ci, ei) = 1.5 V, V(tnode) = 3 K, t0 1 ps, every other property at its default, the
-// base-emitter voltage changing every time, with the counters "bytes" (the object and its own
-// arrays), "array_bytes" (storageSize) and "passes" (of the iteration, at the last evaluation).
+// base-emitter voltage changing every time, with the counters of "hicumL2V2p1".
 //
 // "hicumL2V2p23": the same at low and high injection, with the delay networks off and on
 // (flnqs 1, alit 0.3, alqf 0.2), the core on first-order duals (fcrbi 0), rbi0 20 Ohm, t0 1 ps,
@@ -406,7 +406,9 @@ void hicumL2Evaluation(benchmark::State& state,
     m.calcVerilog();
     benchmark::DoNotOptimize(m.nodeCurrent[M::ci]);
   }
-  state.counters["bytes"] = (double)(sizeof(M) + m.storageSize());
+  const double card = sizeof(typename M::card);
+  state.counters["bytes"] = (double)(sizeof(M) + m.storageSize()) + card;
+  state.counters["card_bytes"] = card;
   state.counters["array_bytes"] = (double)m.storageSize();
   state.counters["passes"] = (double)m.passes;
 }
