@@ -158,6 +158,45 @@ protected:
   }
 
   static constexpr int probeCount() { return declarationTable<D>::nprobes; }
+  // Probe k of this evaluation in the model's number type.
+  auto probeVoltage(int k) const { return this->template probeDual<probeCount()>(k); }
+  using modelframe::probeVoltage;
+  // A dual over a probe set as the model's number type.
+  template <int L>
+  auto widen(const modelframe::dual<L>& x, const modelframe::probeset<L>& over) const {
+    return this->template widenDual<probeCount()>(x, over);
+  }
+  // The model's number type with the given value and (probe, slope) pairs.
+  auto linear(double value, std::initializer_list<modelframe::probeslope> slopes) const {
+    return this->template linearDual<probeCount()>(value, slopes);
+  }
+
+  // The shape of D, a model class with the declarations of model<D> (its netlist type, nodes,
+  // probes, charges, noise sources and limited probes): built on the first instance and kept for
+  // the life of the library, as it depends on the class alone.
+  static const modelframe::shape& layoutOf() {
+    static const modelframe::shape s(D::cirdef.type, D::terminals, D::internals.data(),
+                                     (int)D::internals.size(), D::probes.data(),
+                                     (int)D::probes.size(), D::charges.data(),
+                                     (int)D::charges.size(), D::noise.data(),
+                                     (int)D::noise.size(), D::limited.data(),
+                                     (int)D::limited.size());
+    return s;
+  }
+  // Every property of the table into its member of into, of the table's row type; an absent one
+  // reads 0. The slots come from the plan of the class's instances (object::slotsOf).
+  template <class Table, class Target>
+  void loadInto(const Table& table, object::slotPlan& plan, Target& into) {
+    const std::vector<int>& at = this->slotsOf(table, plan);
+    std::size_t i = 0;
+    for (const parameter<Target>& p : table) {
+      const int slot = at[i++];
+      if (p.real)
+        into.*p.real = this->doubleAt(slot);
+      else if (p.integer)
+        into.*p.integer = this->integerAt(slot);
+    }
+  }
   // Beyond this many entries a class stamps its capacitances through the frame's own loop.
   static constexpr std::size_t max_unrolled = 4096;
   template <std::size_t... K>
@@ -199,16 +238,7 @@ public:
   }
 
   template <class Table> void load(const Table& table, object::slotPlan& plan) {
-    M& self = static_cast<M&>(*this);
-    const std::vector<int>& at = this->slotsOf(table, plan);
-    std::size_t i = 0;
-    for (const parameter<M>& p : table) {
-      const int slot = at[i++];
-      if (p.real)
-        self.*p.real = this->doubleAt(slot);
-      else if (p.integer)
-        self.*p.integer = this->integerAt(slot);
-    }
+    this->loadInto(table, plan, static_cast<M&>(*this));
   }
 
   // What a model without them declares.
@@ -219,32 +249,7 @@ public:
   static constexpr std::array<parameter<M>, 0> options{};
 
 protected:
-  model() : declaredModel<M>(layoutOf()) {}
-  using declaredModel<M>::probeCount;
-
-  // Probe k of this evaluation in the model's number type.
-  auto probeVoltage(int k) const { return this->template probeDual<probeCount()>(k); }
-  using modelframe::probeVoltage;
-  // A dual over a probe set as the model's number type.
-  template <int L>
-  auto widen(const modelframe::dual<L>& x, const modelframe::probeset<L>& over) const {
-    return this->template widenDual<probeCount()>(x, over);
-  }
-  // The model's number type with the given value and (probe, slope) pairs.
-  auto linear(double value, std::initializer_list<modelframe::probeslope> slopes) const {
-    return this->template linearDual<probeCount()>(value, slopes);
-  }
-
-private:
-  // Built on the first instance and kept for the life of the library: it depends on the class
-  // alone.
-  static const modelframe::shape& layoutOf() {
-    static const modelframe::shape s(M::cirdef.type, M::terminals, M::internals.data(),
-                         (int)M::internals.size(), M::probes.data(), (int)M::probes.size(),
-                         M::charges.data(), (int)M::charges.size(), M::noise.data(),
-                         (int)M::noise.size(), M::limited.data(), (int)M::limited.size());
-    return s;
-  }
+  model() : declaredModel<M>(declaredModel<M>::layoutOf()) {}
 };
 
 } // namespace tevo

@@ -39,17 +39,8 @@ public:
   // holds "Temp" alone, which the version reads where it uses it. The slots come from the plan
   // of the class's instances (object::slotsOf).
   void loadVariables() override {
-    card& c = freshCard();
     static thread_local object::slotPlan plan;
-    const std::vector<int>& at = this->slotsOf(M::parameters, plan);
-    std::size_t i = 0;
-    for (const parameter<card>& p : M::parameters) {
-      const int slot = at[i++];
-      if (p.real)
-        c.*p.real = this->doubleAt(slot);
-      else if (p.integer)
-        c.*p.integer = this->integerAt(slot);
-    }
+    this->loadInto(M::parameters, plan, freshCard());
   }
   // The card complete: it gives way to a listed one with the same bytes, or is listed.
   void initialStep() override { held = cardList<card>::share(held); }
@@ -59,27 +50,13 @@ public:
   ~level2Model() override { cardList<card>::release(held); }
 
 protected:
-  level2Model() : declaredModel<M>(layoutOf()) {}
-  using declaredModel<M>::probeCount;
+  level2Model() : declaredModel<M>(declaredModel<M>::layoutOf()) {}
 
   // The card that the set-up completes: the instance's own (a copy where it holds a listed one).
   card& ownCard() {
     if (!held) return freshCard();
     held = cardList<card>::unshared(held);
     return held->values;
-  }
-
-  // Probe k of this evaluation in the model's number type.
-  auto probeVoltage(int k) const { return this->template probeDual<probeCount()>(k); }
-  using modelframe::probeVoltage;
-  // A dual over a probe set as the model's number type.
-  template <int L>
-  auto widen(const modelframe::dual<L>& x, const modelframe::probeset<L>& over) const {
-    return this->template widenDual<probeCount()>(x, over);
-  }
-  // The model's number type with the given value and (probe, slope) pairs.
-  auto linear(double value, std::initializer_list<modelframe::probeslope> slopes) const {
-    return this->template linearDual<probeCount()>(value, slopes);
   }
 
 private:
@@ -91,18 +68,6 @@ private:
     cardList<card>::release(held);
     held = new heldCard<card>();
     return held->values;
-  }
-
-  // Built on the first instance and kept for the life of the library: it depends on the class
-  // alone.
-  static const modelframe::shape& layoutOf() {
-    static const modelframe::shape s(M::cirdef.type, M::terminals, M::internals.data(),
-                                     (int)M::internals.size(), M::probes.data(),
-                                     (int)M::probes.size(), M::charges.data(),
-                                     (int)M::charges.size(), M::noise.data(),
-                                     (int)M::noise.size(), M::limited.data(),
-                                     (int)M::limited.size());
-    return s;
   }
 };
 
