@@ -154,39 +154,70 @@ sparsesys<T>::~sparsesys() {
 template <class T>
 void sparsesys<T>::setPattern(int order, const std::vector<std::pair<int, int>>& list,
                               const std::vector<std::pair<int, int>>& orderOnly) {
-  std::vector<std::pair<int, int>> byColumn;  // (column, row)
-  byColumn.reserve(list.size() + (std::size_t)order);
+  // Counted into place by column with the diagonal, then each column sorted and rid of repeats.
+  std::vector<int> starts((std::size_t)order + 1, 0), indices(list.size() + (std::size_t)order);
   for (const auto& e : list) {
     TEVO_PRECONDITION (e.first >= 0 && e.first < order && e.second >= 0 && e.second < order);
-    byColumn.emplace_back(e.second, e.first);
+    starts[(std::size_t)e.second + 1]++;
   }
-  for (int i = 0; i < order; i++) byColumn.emplace_back(i, i);
-  std::sort(byColumn.begin(), byColumn.end());
-  byColumn.erase(std::unique(byColumn.begin(), byColumn.end()), byColumn.end());
-
-  std::vector<int> starts((std::size_t)order + 1, 0), indices;
-  indices.reserve(byColumn.size());
-  for (const auto& e : byColumn) {
-    starts[(std::size_t)e.first + 1]++;
-    indices.push_back(e.second);
+  for (int c = 0; c < order; c++)
+    starts[(std::size_t)c + 1] += starts[(std::size_t)c] + 1;
+  {
+    std::vector<int> next(starts.begin(), starts.end() - 1);
+    for (const auto& e : list) indices[(std::size_t)next[(std::size_t)e.second]++] = e.first;
+    for (int c = 0; c < order; c++) indices[(std::size_t)next[(std::size_t)c]++] = c;
   }
-  for (int c = 0; c < order; c++) starts[(std::size_t)c + 1] += starts[(std::size_t)c];
+  int kept = 0;
+  for (int c = 0; c < order; c++) {
+    int* first = indices.data() + starts[(std::size_t)c];
+    int* last = indices.data() + starts[(std::size_t)c + 1];
+    std::sort(first, last);
+    last = std::unique(first, last);
+    starts[(std::size_t)c] = kept;
+    kept = (int)(std::copy(first, last, indices.data() + kept) - indices.data());
+  }
+  starts[(std::size_t)order] = kept;
+  indices.resize((std::size_t)kept);
+  indices.shrink_to_fit();
 
-  std::vector<std::pair<int, int>> ordering;  // (column, row), none of the matrix's own
+  // The entries for the order alone, sorted and without repeats, less those of the matrix (a walk
+  // along both), compressed by column like the pattern: the list of pairs goes once they are.
+  std::vector<std::pair<int, int>> ordering;  // (column, row)
+  ordering.reserve(orderOnly.size());
   for (const auto& e : orderOnly) {
     TEVO_PRECONDITION (e.first >= 0 && e.first < order && e.second >= 0 && e.second < order);
-    if (!std::binary_search(byColumn.begin(), byColumn.end(), std::make_pair(e.second, e.first)))
-      ordering.emplace_back(e.second, e.first);
+    ordering.emplace_back(e.second, e.first);
   }
   std::sort(ordering.begin(), ordering.end());
   ordering.erase(std::unique(ordering.begin(), ordering.end()), ordering.end());
+  std::size_t extra = 0;
+  for (std::size_t k = 0, own = 0; k < ordering.size(); k++) {
+    const int c = ordering[k].first, r = ordering[k].second;
+    const std::size_t end = (std::size_t)starts[(std::size_t)c + 1];
+    own = std::max(own, (std::size_t)starts[(std::size_t)c]);
+    while (own < end && indices[own] < r) own++;
+    if (own == end || indices[own] != r) ordering[extra++] = ordering[k];
+  }
+  std::vector<int> orderStarts, orderRows;
+  if (extra > 0) {
+    orderStarts.assign((std::size_t)order + 1, 0);
+    orderRows.resize(extra);
+    for (std::size_t k = 0; k < extra; k++) {
+      orderStarts[(std::size_t)ordering[k].first + 1]++;
+      orderRows[k] = ordering[k].second;
+    }
+    for (int c = 0; c < order; c++)
+      orderStarts[(std::size_t)c + 1] += orderStarts[(std::size_t)c];
+  }
+  ordering = std::vector<std::pair<int, int>>();
 
   const bool same = solver->symbolic && order == n && starts == colStart && indices == rowIndex &&
-                    ordering == orderEntries;
+                    orderStarts == orderStart && orderRows == orderRow;
   n = order;
   colStart.swap(starts);
   rowIndex.swap(indices);
-  orderEntries.swap(ordering);
+  orderStart.swap(orderStarts);
+  orderRow.swap(orderRows);
   value.assign(rowIndex.size(), T(0));
   diag.resize((std::size_t)n);
   for (int i = 0; i < n; i++) diag[(std::size_t)i] = (std::size_t)find(i, i);
@@ -198,26 +229,30 @@ void sparsesys<T>::setPattern(int order, const std::vector<std::pair<int, int>>&
 
 namespace {
 
-// The compressed columns (start, row) of order n with the entries extra (column, row; ascending)
-// added, those already there left out: the merged columns' starts and rows, and where each of
-// the given entries went (when places is given).
-void mergeColumns(int n, const int* start, const int* row,
-                  const std::vector<std::pair<int, int>>& extra, std::vector<int>& mergedStart,
-                  std::vector<int>& mergedRow, std::vector<std::size_t>* places) {
+// The compressed columns (start, row) of order n with the compressed columns (extraStart,
+// extraRow) added, those already there left out: the merged columns' starts and rows, and where
+// each of the entries of (start, row) went (when places is given). Each list is sized for all it
+// can take before it is filled.
+void mergeColumns(int n, const int* start, const int* row, const int* extraStart,
+                  const int* extraRow, std::vector<int>& mergedStart, std::vector<int>& mergedRow,
+                  std::vector<std::size_t>* places) {
   mergedStart.assign((std::size_t)n + 1, 0);
   mergedRow.clear();
-  if (places) places->clear();
-  std::size_t x = 0;
+  mergedRow.reserve((std::size_t)start[n] + (std::size_t)extraStart[n]);
+  if (places) {
+    places->clear();
+    places->reserve((std::size_t)start[n]);
+  }
   for (int c = 0; c < n; c++) {
-    int i = start[c];
+    int i = start[c], x = extraStart[c];
     for (;;) {
       const bool more = i < start[c + 1];
-      const bool extraHere = x < extra.size() && extra[x].first == c;
+      const bool extraHere = x < extraStart[c + 1];
       if (!more && !extraHere) break;
-      if (extraHere && more && extra[x].second == row[i]) {
+      if (extraHere && more && extraRow[x] == row[i]) {
         x++;
-      } else if (extraHere && (!more || extra[x].second < row[i])) {
-        mergedRow.push_back(extra[x++].second);
+      } else if (extraHere && (!more || extraRow[x] < row[i])) {
+        mergedRow.push_back(extraRow[x++]);
       } else {
         if (places) places->push_back(mergedRow.size());
         mergedRow.push_back(row[i++]);
@@ -246,17 +281,27 @@ void sparsesys<T>::analyze() {
     std::vector<std::pair<int, int>> extra;  // (column, row)
     for (const auto& e : virtualEntries) extra.emplace_back(e.second, e.first);
     std::sort(extra.begin(), extra.end());
-    mergeColumns(n, colStart.data(), rowIndex.data(), extra, factorStart, factorRow, &toFactor);
+    std::vector<int> extraStart((std::size_t)n + 1, 0), extraRow;
+    for (const auto& e : extra) {
+      extraStart[(std::size_t)e.first + 1]++;
+      extraRow.push_back(e.second);
+    }
+    for (int c = 0; c < n; c++) extraStart[(std::size_t)c + 1] += extraStart[(std::size_t)c];
+    mergeColumns(n, colStart.data(), rowIndex.data(), extraStart.data(), extraRow.data(),
+                 factorStart, factorRow, &toFactor);
   }
   if (n == 0) return;
   klu_common& common = solver->common;
-  if (orderEntries.empty()) {
+  if (orderRow.empty()) {
     solver->symbolic = klu_analyze(n, columns(), rows(), &common);
     return;
   }
-  std::vector<int> orderStart, orderRow;
-  mergeColumns(n, columns(), rows(), orderEntries, orderStart, orderRow, nullptr);
-  klu_symbolic* ordered = klu_analyze(n, orderStart.data(), orderRow.data(), &common);
+  std::vector<int> mergedStart, mergedRow;
+  mergeColumns(n, columns(), rows(), orderStart.data(), orderRow.data(), mergedStart, mergedRow,
+               nullptr);
+  klu_symbolic* ordered = klu_analyze(n, mergedStart.data(), mergedRow.data(), &common);
+  mergedStart = std::vector<int>();
+  mergedRow = std::vector<int>();
   if (!ordered) return;
   const int btf = common.btf;
   common.btf = 0;  // one block: the ordered pattern's blocks, taken as they are
@@ -339,22 +384,25 @@ void sparsesys<T>::orderRows() {
   const int* row = rows();
   std::vector<int> count((std::size_t)n, 0), at((std::size_t)n);
   for (int k = 0; k < start[n]; k++) count[(std::size_t)row[k]]++;
-  std::vector<int> rowsOf;  // by count of entries, then by row
-  for (int r = 0; r < n; r++) rowsOf.push_back(r);
+  std::vector<int> rowsOf((std::size_t)n);  // by count of entries, then by row
+  for (int r = 0; r < n; r++) rowsOf[(std::size_t)r] = r;
   std::stable_sort(rowsOf.begin(), rowsOf.end(), [&](int x, int y) {
     return count[(std::size_t)x] < count[(std::size_t)y];
   });
   scaleRuns.clear();
-  scaleIndex.clear();
+  // each row and its entries, at their exact size: the list stays as long as the pattern
+  scaleIndex.assign((std::size_t)n + (std::size_t)start[n], 0);
+  std::size_t placed = 0;
   for (int r : rowsOf) {
     const int length = count[(std::size_t)r];
     if (scaleRuns.empty() || scaleRuns.back().length != length)
-      scaleRuns.push_back({length, 0, (int)scaleIndex.size()});
+      scaleRuns.push_back({length, 0, (int)placed});
     scaleRuns.back().rows++;
-    scaleIndex.push_back(r);
-    at[(std::size_t)r] = (int)scaleIndex.size();
-    scaleIndex.resize(scaleIndex.size() + (std::size_t)length);
+    scaleIndex[placed++] = r;
+    at[(std::size_t)r] = (int)placed;
+    placed += (std::size_t)length;
   }
+  scaleRuns.shrink_to_fit();
   for (int c = 0; c < n; c++)
     for (int k = start[c]; k < start[c + 1]; k++)
       scaleIndex[(std::size_t)at[(std::size_t)row[k]]++] = k;

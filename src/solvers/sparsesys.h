@@ -126,8 +126,9 @@ private:
   std::vector<std::pair<int, int>> virtualEntries;
   std::vector<int> factorStart, factorRow;
   std::vector<std::size_t> toFactor;
-  // The entries (column, row) for the pivot order alone, ascending, none of the matrix's own.
-  std::vector<std::pair<int, int>> orderEntries;
+  // The entries for the pivot order alone, none of the matrix's own, compressed by column like
+  // the pattern (no starts where there are none).
+  std::vector<int> orderStart, orderRow;
   std::vector<T> work;  // values in the factorised pattern
   // Real rows are scaled before the library sees them: the factors of the present factorisation
   // and the values it was given.
