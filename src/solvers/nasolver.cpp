@@ -256,7 +256,6 @@ void nasolver<T>::clearIndex() {
   bStamps.clear();
   cStamps.clear();
   dStamps.clear();
-  uncoupled.clear();
   handOnAllGathered();
   slots.clear();
 }
@@ -508,11 +507,22 @@ void nasolver<T>::bindMatrix() {
   std::vector<stamp>* blocks[] = {&gStamps, &bStamps, &cStamps, &dStamps};
   if (wanted) {
     replace(A, (tmatrix<T>*)nullptr);
-    std::vector<std::pair<int, int>> entries;
+    std::vector<std::pair<int, int>> entries, uncoupled;
+    std::size_t count = 0, uncoupledCount = 0;
+    for (std::vector<stamp>* block : blocks) count += block->size();
+    entries.reserve(count);
     for (std::vector<stamp>* block : blocks)
       for (const stamp& s : *block) entries.emplace_back(s.r, s.col);
+    // the pairs a circuit leaves uncoupled (no stamp: always 0) still order the pivots as its
+    // full block would; found here, where they are needed, rather than kept
+    eachTerminalPair([&](int, circuit*, const terminal&, int, bool coupled) {
+      uncoupledCount += !coupled;
+    });
+    uncoupled.reserve(uncoupledCount);
+    eachTerminalPair([&](int c, circuit*, const terminal& tr, int, bool coupled) {
+      if (!coupled) uncoupled.emplace_back(tr.row, c);
+    });
     if (!sparse) sparse = new sparsesys<T>();
-    // the pairs a circuit leaves uncoupled still order the pivots as its full block would
     sparse->setPattern(n, entries, uncoupled);
     // A zero pivot in a voltage source's row is a conflict of sources (zeroPivotReports).
     sparse->mendRowsBelow(countNodes());
@@ -555,6 +565,22 @@ void nasolver<T>::clearMatrix() {
   for (int i = 0; i < n; i++) a[(std::size_t)i * (std::size_t)n + (std::size_t)i] = T(0);
 }
 
+// Each terminal of a circuit against each of its terminals, by column (the node row c) and the
+// terminals at c in node-list order as indexNodeList met them, each against its circuit's
+// terminals in the same order: take(c, circuit, terminal of the row, port at c, coupled).
+template <class T>
+template <class F>
+void nasolver<T>::eachTerminalPair(F take) const {
+  for (int c = 0; c < nodeCount; c++)
+    for (std::size_t a = attachedStart[(std::size_t)c], end = attachedStart[(std::size_t)c + 1];
+         a < end; a++) {
+      circuit* s = attached[a].first;
+      const int port = attached[a].second;
+      for (const terminal& tr : *attachedTerminals[a])
+        take(c, s, tr, port, s->coupled(tr.port, port));
+    }
+}
+
 // The places and sources of every entry that the circuits write, in the order of a full scan of
 // the blocks, so that every entry sums its contributions in that order: G by column c and the
 // terminals tc at node c, then the terminals of tc's circuit in node-list order; B and C by
@@ -568,34 +594,19 @@ void nasolver<T>::indexStamps() {
   bStamps.clear();
   cStamps.clear();
   dStamps.clear();
-  uncoupled.clear();
   assembled = false;
   bound = false;
   byCircuitValid = byCircuitTried = false;
   int N = countNodes(), M = countVoltageSources();
-  // each terminal of a circuit against each of its terminals, in node-list order as
-  // indexNodeList met them: counted first, so that the lists take no more room than they hold
-  // (models that couple few of their pairs leave most of the square out)
-  auto eachPair = [&](auto take) {
-    for (int c = 0; c < N; c++)
-      for (std::size_t a = attachedStart[(std::size_t)c], end = attachedStart[(std::size_t)c + 1];
-           a < end; a++) {
-        circuit* s = attached[a].first;
-        for (const terminal& tr : *attachedTerminals[a])
-          take(c, s, tr, s->coupled(tr.port, attached[a].second), attached[a].second);
-      }
-  };
-  std::size_t coupledCount = 0, uncoupledCount = 0;
-  eachPair([&](int, circuit*, const terminal&, bool coupled, int) {
-    ++(coupled ? coupledCount : uncoupledCount);
+  // counted first, so that the list takes no more room than it holds (models that couple few of
+  // their pairs leave most of the square out)
+  std::size_t coupledCount = 0;
+  eachTerminalPair([&](int, circuit*, const terminal&, int, bool coupled) {
+    coupledCount += coupled;
   });
   gStamps.reserve(coupledCount);
-  uncoupled.reserve(uncoupledCount);
-  eachPair([&](int c, circuit* s, const terminal& tr, bool coupled, int port) {
-    if (coupled)
-      gStamps.push_back({tr.row, c, 0, s, tr.port, port});
-    else
-      uncoupled.emplace_back(tr.row, c);
+  eachTerminalPair([&](int c, circuit* s, const terminal& tr, int port, bool coupled) {
+    if (coupled) gStamps.push_back({tr.row, c, 0, s, tr.port, port});
   });
   for (int k = 0; k < M; k++) {
     circuit* s = findVoltageSource(k);

@@ -360,6 +360,8 @@ private:
 
   void indexNodeList();
   void indexStamps();
+  template <class F>
+  void eachTerminalPair(F take) const;
   void bindMatrix();
   bool buildByCircuit();
   bool beginAssemblyByCircuit();
@@ -431,9 +433,6 @@ private:
   std::vector<std::size_t> attachedStart, currentStart;
   int nodeCount = 0;
   std::vector<stamp> gStamps, bStamps, cStamps, dStamps;  // by block, in assembly order
-  // The entries (row, column) of pairs of terminals that their circuit does not couple: always
-  // 0, left out of G's stamps.
-  std::vector<std::pair<int, int>> uncoupled;
   bool assembled = false;  // A holds the last assembly and zeros, not factors
   std::vector<result_slots> slots;  // of the present run
   bool gathering = false;
