@@ -512,7 +512,7 @@ void nasolver<T>::bindMatrix() {
     for (std::vector<stamp>* block : blocks) count += block->size();
     entries.reserve(count);
     for (std::vector<stamp>* block : blocks)
-      for (const stamp& s : *block) entries.emplace_back(s.r, s.col);
+      for (const stamp& s : *block) entries.emplace_back(stampEntry(s));
     // the pairs a circuit leaves uncoupled (no stamp: always 0) still order the pivots as its
     // full block would; found here, where they are needed, rather than kept
     eachTerminalPair([&](int, circuit*, const terminal&, int, bool coupled) {
@@ -526,12 +526,20 @@ void nasolver<T>::bindMatrix() {
     sparse->setPattern(n, entries, uncoupled);
     // A zero pivot in a voltage source's row is a conflict of sources (zeroPivotReports).
     sparse->mendRowsBelow(countNodes());
+    std::size_t k = 0;
     for (std::vector<stamp>* block : blocks)
-      for (stamp& s : *block) s.at = (std::size_t)sparse->find(s.r, s.col);
+      for (stamp& s : *block) {
+        s.at = (std::size_t)sparse->find(entries[k].first, entries[k].second);
+        k++;
+      }
   } else {
     replace(A, new tmatrix<T>(n));
     for (std::vector<stamp>* block : blocks)
-      for (stamp& s : *block) s.at = (std::size_t)s.r * (std::size_t)n + (std::size_t)s.col;
+      for (stamp& s : *block) {
+        const std::pair<int, int> e = stampEntry(s);
+        s.at = (std::size_t)e.first * (std::size_t)n + (std::size_t)e.second;
+      }
+    stampRows = n;
   }
   bound = true;
   sparseBound = wanted;
@@ -539,6 +547,13 @@ void nasolver<T>::bindMatrix() {
   assembled = false;
   factored = false;
   transposed = false;
+}
+
+template <class T>
+std::pair<int, int> nasolver<T>::stampEntry(const stamp& s) const {
+  if (bound && sparseBound) return sparse->entryAt(s.at);
+  const std::size_t rows = (std::size_t)stampRows;
+  return {(int)(s.at / rows), (int)(s.at % rows)};
 }
 
 template <class T>
@@ -598,6 +613,10 @@ void nasolver<T>::indexStamps() {
   bound = false;
   byCircuitValid = byCircuitTried = false;
   int N = countNodes(), M = countVoltageSources();
+  stampRows = N + M;
+  auto place = [&](int r, int c) {
+    return (std::size_t)r * (std::size_t)stampRows + (std::size_t)c;
+  };
   // counted first, so that the list takes no more room than it holds (models that couple few of
   // their pairs leave most of the square out)
   std::size_t coupledCount = 0;
@@ -606,20 +625,20 @@ void nasolver<T>::indexStamps() {
   });
   gStamps.reserve(coupledCount);
   eachTerminalPair([&](int c, circuit* s, const terminal& tr, int port, bool coupled) {
-    if (coupled) gStamps.push_back({tr.row, c, 0, s, tr.port, port});
+    if (coupled) gStamps.push_back({place(tr.row, c), s, tr.port, port});
   });
   for (int k = 0; k < M; k++) {
     circuit* s = findVoltageSource(k);
     if (!s) continue;
     for (const terminal& t : terminals[s]) {
-      bStamps.push_back({t.row, N + k, 0, s, t.port, k});
-      cStamps.push_back({N + k, t.row, 0, s, k, t.port});
+      bStamps.push_back({place(t.row, N + k), s, t.port, k});
+      cStamps.push_back({place(N + k, t.row), s, k, t.port});
     }
     // An owner's sources are numbered in one run: D couples only those.
     int first = std::max(s->getVoltageSource(), 0);
     int last = std::min(s->getVoltageSource() + s->getVoltageSources(), M);
     for (int k2 = first; k2 < last; k2++)
-      if (findVoltageSource(k2) == s) dStamps.push_back({N + k, N + k2, 0, s, k, k2});
+      if (findVoltageSource(k2) == s) dStamps.push_back({place(N + k, N + k2), s, k, k2});
   }
 }
 

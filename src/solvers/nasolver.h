@@ -300,11 +300,11 @@ private:
     int row;
     int port;
   };
-  // An entry of A that a circuit writes: its row and column, its offset in the storage of the
-  // present path, the circuit and the two indices of the circuit's accessor (ports, or
-  // voltage-source numbers as the block takes them).
+  // An entry of A that a circuit writes: its offset in the storage of the present path (until
+  // the stamps are bound, in A stored by rows), the circuit and the two indices of the circuit's
+  // accessor (ports, or voltage-source numbers as the block takes them). Its row and column
+  // follow from the offset (stampEntry): a large net has several stamps for each terminal.
   struct stamp {
-    int r, col;
     std::size_t at;
     circuit* c;
     int i, j;
@@ -363,6 +363,7 @@ private:
   template <class F>
   void eachTerminalPair(F take) const;
   void bindMatrix();
+  std::pair<int, int> stampEntry(const stamp& s) const;  // its row and column
   bool buildByCircuit();
   bool beginAssemblyByCircuit();
   void assembleGroup(const circuit_pieces& g, T* a, T* rhs) const;
@@ -433,6 +434,7 @@ private:
   std::vector<std::size_t> attachedStart, currentStart;
   int nodeCount = 0;
   std::vector<stamp> gStamps, bStamps, cStamps, dStamps;  // by block, in assembly order
+  int stampRows = 0;  // the order of A that the offsets of stamps not bound to the sparse path take
   bool assembled = false;  // A holds the last assembly and zeros, not factors
   std::vector<result_slots> slots;  // of the present run
   bool gathering = false;

@@ -482,6 +482,13 @@ std::ptrdiff_t sparsesys<T>::find(int r, int c) const {
 }
 
 template <class T>
+std::pair<int, int> sparsesys<T>::entryAt(std::size_t p) const {
+  // the last column that starts at or before p
+  auto at = std::upper_bound(colStart.begin(), colStart.end(), (int)p);
+  return {rowIndex[p], (int)(at - colStart.begin()) - 1};
+}
+
+template <class T>
 T sparsesys<T>::get(int r, int c) const {
   std::ptrdiff_t at = find(r, c);
   return at < 0 ? T(0) : value[(std::size_t)at];

@@ -51,6 +51,8 @@ public:
   std::size_t entries() const { return rowIndex.size(); }
   // The place of entry (r, c) in values(), or -1 when the pattern has no such entry.
   std::ptrdiff_t find(int r, int c) const;
+  // The (row, column) of the entry at place p of values().
+  std::pair<int, int> entryAt(std::size_t p) const;
   std::size_t diagonal(int i) const { return diag[(std::size_t)i]; }
   T* values() { return value.data(); }
   const T* values() const { return value.data(); }

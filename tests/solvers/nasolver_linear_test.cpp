@@ -336,6 +336,35 @@ TEST(NasolverLinear, EveryRebuildAssemblesTheSameMatrix) {
   }
 }
 
+// The path follows the solver code at the next assembly, either way: the stamps move to the new
+// storage with their rows and columns, an asymmetric block's and the sources' rows too.
+TEST(NasolverLinear, APathChangeKeepsEveryEntryInPlace) {
+  tevo_test::solver_path path(true);
+  net n;
+  n.insertCircuit(new stamper("p", "q"));
+  n.insertCircuit(new vsource("V1", "p", "gnd", 1.0));
+  n.insertCircuit(new resistor("R1", "q", "r", 1e3));
+  solver s(&n);
+  s.prepare();
+  s.createMatrix();
+  ASSERT_TRUE(s.isSparse());
+  const std::vector<std::vector<double>> first = entries(s);
+  const int p = s.getNodeNr("p") - 1, q = s.getNodeNr("q") - 1, N = s.countNodes();
+  ASSERT_EQ(first.size(), 4u);
+  EXPECT_EQ(first[p][q], 2.0);
+  EXPECT_EQ(first[q][p], 3.0);
+  EXPECT_EQ(first[p][N], 1.0);
+  EXPECT_EQ(first[N][p], 1.0);
+  for (int code : {ALGO_GAUSS, ALGO_LU_DECOMPOSITION_CROUT, ALGO_GAUSS_JORDAN}) {
+    SCOPED_TRACE(code);
+    s.setSolverCode(code);
+    s.createMatrix();
+    EXPECT_EQ(s.isSparse(), code == ALGO_LU_DECOMPOSITION_CROUT);
+    EXPECT_EQ(entries(s), first);
+  }
+  s.solve_post();
+}
+
 TEST(NasolverLinear, GMinReachesEveryDiagonalEntry) {
   for (bool sparse : {false, true}) {
     SCOPED_TRACE(sparse ? "sparse" : "dense");
