@@ -12,6 +12,25 @@
 
 namespace tevo {
 
+terminalList::terminalList(const terminalList& o) {
+  for (node* t : o) push_back(t);
+}
+
+void terminalList::push_back(node* t) {
+  if (count == room) {
+    node** grown = new node*[(std::size_t)room * 2];
+    std::copy(begin(), end(), grown);
+    if (room > inPlace) delete[] block;
+    block = grown;
+    room *= 2;
+  }
+  data()[count++] = t;
+}
+
+void terminalList::erase(node** first, node** last) {
+  truncate(std::move(last, end(), first));
+}
+
 // One walk over the chain: a name seen for the first time makes an entry at the front of the
 // list (so the list ends up in the reverse order of first appearance), and every terminal joins
 // its entry in chain order, within a circuit in terminal order.
@@ -49,7 +68,7 @@ nodelist::~nodelist() {
 }
 
 void nodelist::index(nodelist_t* e) {
-  auto& slot = names[e->name];
+  auto& slot = names[std::string_view(e->name)];
   if (slot.second++ == 0) slot.first = e;
 }
 
@@ -61,12 +80,15 @@ void nodelist::unindex(nodelist_t* e) {
     names.erase(it);
     return;
   }
-  if (it->second.first == e)
-    for (nodelist_t* x : root)
-      if (x->name == e->name) {
-        it->second.first = x;
-        break;
-      }
+  if (it->second.first != e) return;
+  // another entry of the name stands for it, under its own copy of the name
+  const int count = it->second.second;
+  names.erase(it);
+  for (nodelist_t* x : root)
+    if (x->name == e->name) {
+      names.emplace(std::string_view(x->name), std::make_pair(x, count));
+      break;
+    }
 }
 
 nodelist_t* nodelist::getNode(const std::string& name) const {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <list>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -23,28 +24,65 @@ class net;
 class node;
 class circuit;
 
+// The terminals at one node, in the order they were added: up to two in place (most nodes of a
+// large net have one or two, and a table of many nodes would hold a block for each), more in a
+// block of their own.
+class terminalList {
+public:
+  terminalList() = default;
+  terminalList(const terminalList& o);
+  terminalList& operator=(const terminalList&) = delete;
+  ~terminalList() {
+    if (room > inPlace) delete[] block;
+  }
+
+  int size() const { return (int)count; }
+  bool empty() const { return count == 0; }
+  node** begin() { return data(); }
+  node** end() { return data() + count; }
+  node* const* begin() const { return data(); }
+  node* const* end() const { return data() + count; }
+  node*& operator[](int i) { return data()[i]; }
+  node* operator[](int i) const { return data()[i]; }
+  void push_back(node* t);
+  // The terminals from first to the end go.
+  void truncate(node** first) { count = (std::uint32_t)(first - data()); }
+  void erase(node** first, node** last);
+
+private:
+  static constexpr std::uint32_t inPlace = 2;
+  node** data() { return room > inPlace ? block : local; }
+  node* const* data() const { return room > inPlace ? block : local; }
+  union {
+    node* local[inPlace];
+    node** block;
+  };
+  std::uint32_t count = 0, room = inPlace;
+};
+
 struct nodelist_t {
   nodelist_t(const std::string& name, bool internal) : name(name), internal(internal) {}
 
-  int size() const { return (int)terminals.size(); }
+  int size() const { return terminals.size(); }
   bool empty() const { return terminals.empty(); }
   node*& operator[](int i) { return terminals[i]; }
   void push_back(node* t) { terminals.push_back(t); }
-  using iterator = std::vector<node*>::iterator;
+  using iterator = node**;
   void erase(iterator first, iterator last) { terminals.erase(first, last); }
   iterator begin() { return terminals.begin(); }
   iterator end() { return terminals.end(); }
 
-  int number = 0;     // set by assignNodes
+  // (the fields by size, without gaps: a large net has an entry for each of its nodes)
   std::string name;
-  bool internal;      // raised, never cleared, as internal terminals join
-  std::vector<node*> terminals;  // in the order they were added
+  terminalList terminals;  // in the order they were added
   std::list<nodelist_t*>::iterator at;  // its place in the owning list, for removal in O(1)
   std::uint64_t label = 0;  // sorted table: grows along the list
-  int cost = 0;             // sorted table: sortfunc when the entry was placed or last changed
   // sorted table: the entries of the same cost before and after this one, in list order
   nodelist_t* costPrev = nullptr;
   nodelist_t* costNext = nullptr;
+  int number = 0;  // set by assignNodes
+  int cost = 0;    // sorted table: sortfunc when the entry was placed or last changed
+  bool internal;   // raised, never cleared, as internal terminals join
 };
 
 class nodelist {
@@ -105,8 +143,15 @@ private:
   std::vector<nodelist_t*> narray;  // slot k: the entry numbered k
   std::list<nodelist_t*> root;
   int sorted = 0;
-  // name -> (an entry of that name, number of entries of that name in the list)
-  std::unordered_map<std::string, std::pair<nodelist_t*, int>> names;
+  // A hash of names that is run again rather than kept with each name (it may throw nothing).
+  struct nameHash {
+    std::size_t operator()(std::string_view s) const noexcept {
+      return std::hash<std::string_view>()(s);
+    }
+  };
+  // name -> (an entry of that name, number of entries of that name in the list); the name is
+  // that entry's own
+  std::unordered_map<std::string_view, std::pair<nodelist_t*, int>, nameHash> names;
   std::vector<costGroup> groups;  // sorted table: the group of cost c in slot c + 1
 };
 

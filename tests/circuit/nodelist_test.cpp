@@ -69,6 +69,36 @@ TEST(Nodelist, BuildAndNumber) {
   EXPECT_EQ(nl.getNodeString(0), "R1,V1");
 }
 
+// A copy keeps entries and terminals of its own (from one to five at a node) once the table it
+// was made from is gone, and changes as the original would.
+TEST(Nodelist, ACopyOutlivesItsOriginal) {
+  net n;
+  std::vector<circuit*> parts;
+  for (int k = 1; k <= 5; k++)
+    parts.push_back(new part("P" + std::to_string(k), {"a", "n" + std::to_string(k)}));
+  fill(n, parts);
+  auto original = std::make_unique<nodelist>(&n);
+  original->assignNodes();
+  nodelist copy(*original);
+  original.reset();
+  EXPECT_EQ(order(copy), "n5 n4 n3 n2 n1 a ");
+  using terminals = std::vector<tevo::node*>;
+  auto at = [&](const std::string& name) {
+    nodelist_t* e = copy.getNode(name);
+    return e ? terminals(e->begin(), e->end()) : terminals();
+  };
+  terminals all;
+  for (circuit* c : parts) all.push_back(c->getNode(0));
+  EXPECT_EQ(at("a"), all);
+  EXPECT_EQ(at("n4"), terminals{parts[3]->getNode(1)});
+  EXPECT_EQ(copy.getNodeNr("n1"), 5);
+  copy.remove(parts[2]);
+  all.erase(all.begin() + 2);
+  EXPECT_EQ(at("a"), all);
+  EXPECT_FALSE(copy.contains("n3"));
+  EXPECT_EQ(order(copy), "n5 n4 n2 n1 a ");
+}
+
 TEST(Nodelist, NumbersWithoutGroundStartAtOne) {
   net n;
   fill(n, {new part("A", {"a", "b"}), new part("B", {"b", "c"})});
@@ -261,7 +291,7 @@ struct plainList {
 
 void expectSame(const nodelist& nl, const plainList& plain, const std::string& when) {
   std::vector<plainList::entry> ours;
-  for (nodelist_t* e : nl) ours.push_back({e->name, e->terminals});
+  for (nodelist_t* e : nl) ours.push_back({e->name, {e->begin(), e->end()}});
   std::vector<plainList::entry> want(plain.entries.begin(), plain.entries.end());
   ASSERT_EQ(ours, want) << when;
 }
