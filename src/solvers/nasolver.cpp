@@ -204,39 +204,63 @@ void nasolver<T>::indexNodeList() {
   terminals.clear();
   inNetOrder.clear();
   limiting.clear();
-  attachedTerminals.clear();
-  ground.clear();
-  attached.clear();
-  attachedStart.assign(1, 0);
-  currents.clear();
-  currentStart.assign(1, 0);
   nodeCount = 0;
+  // They stay for the whole run: counted first, so that each takes no more room than it holds,
+  // and every circuit's terminals lie side by side in one list.
+  std::size_t count = 0, currentCount = 0, groundCount = 0;
   for (int r = 0; nodelist_t* e = nodeList->getNode(r); r++) {
     nodeCount = r + 1;
     for (node* t : *e) {
       circuit* c = t->getCircuit();
       if (!c) continue;
-      std::vector<terminal>& own = terminals[c];
-      own.push_back({r, t->getPort()});
-      attached.emplace_back(c, t->getPort());
-      attachedTerminals.push_back(&own);  // the map's values stay where they are
-      if (c->isISource() || c->isNonLinear()) currents.emplace_back(c, t->getPort());
+      terminals[c].count++;
+      count++;
+      currentCount += c->isISource() || c->isNonLinear();
     }
-    attachedStart.push_back(attached.size());
-    currentStart.push_back(currents.size());
   }
   for (nodelist_t* e : *nodeList)
     if (e->number == 0)
+      for (node* t : *e) groundCount += t->getCircuit() != nullptr;
+  TEVO_PRECONDITION(count <= UINT32_MAX);
+  std::uint32_t at = 0;
+  for (auto& [c, span] : terminals) {
+    span.at = at;
+    at += span.count;
+    span.count = 0;
+  }
+  terminalRows = std::vector<terminal>(count);
+  attached = std::vector<std::pair<circuit*, int>>(count);
+  attachedTerminals = std::vector<terminalSpan>(count);
+  currents = std::vector<std::pair<circuit*, int>>(currentCount);
+  ground = std::vector<std::pair<circuit*, int>>(groundCount);
+  attachedStart = std::vector<std::uint32_t>((std::size_t)nodeCount + 1, 0);
+  currentStart = std::vector<std::uint32_t>((std::size_t)nodeCount + 1, 0);
+  std::size_t a = 0, i = 0, g = 0;
+  for (int r = 0; r < nodeCount; r++) {
+    for (node* t : *nodeList->getNode(r)) {
+      circuit* c = t->getCircuit();
+      if (!c) continue;
+      terminalSpan& own = terminals[c];
+      terminalRows[own.at + own.count++] = {r, t->getPort()};
+      attached[a++] = {c, t->getPort()};
+      if (c->isISource() || c->isNonLinear()) currents[i++] = {c, t->getPort()};
+    }
+    attachedStart[(std::size_t)r + 1] = (std::uint32_t)a;
+    currentStart[(std::size_t)r + 1] = (std::uint32_t)i;
+  }
+  for (std::size_t k = 0; k < count; k++) attachedTerminals[k] = terminals.at(attached[k].first);
+  for (nodelist_t* e : *nodeList)
+    if (e->number == 0)
       for (node* t : *e)
-        if (t->getCircuit()) ground.emplace_back(t->getCircuit(), t->getPort());
-  // They stay for the whole run: no room beyond what they hold (a large net's index would keep
-  // up to as much again unused).
-  attached.shrink_to_fit();
-  attachedTerminals.shrink_to_fit();
-  currents.shrink_to_fit();
-  attachedStart.shrink_to_fit();
-  currentStart.shrink_to_fit();
-  ground.shrink_to_fit();
+        if (t->getCircuit()) ground[g++] = {t->getCircuit(), t->getPort()};
+}
+
+template <class T>
+bool nasolver<T>::terminalsOf(const circuit* c, terminalRange& r) const {
+  auto found = c ? terminals.find(c) : terminals.end();
+  if (found == terminals.end()) return false;
+  r = range(found->second);
+  return true;
 }
 
 template <class T>
@@ -591,7 +615,7 @@ void nasolver<T>::eachTerminalPair(F take) const {
          a < end; a++) {
       circuit* s = attached[a].first;
       const int port = attached[a].second;
-      for (const terminal& tr : *attachedTerminals[a])
+      for (const terminal& tr : range(attachedTerminals[a]))
         take(c, s, tr, port, s->coupled(tr.port, port));
     }
 }
@@ -630,7 +654,8 @@ void nasolver<T>::indexStamps() {
   for (int k = 0; k < M; k++) {
     circuit* s = findVoltageSource(k);
     if (!s) continue;
-    for (const terminal& t : terminals[s]) {
+    // the owner has its place among the circuits with terminals, even without any
+    for (const terminal& t : range(terminals.emplace(s, terminalSpan{0, 0}).first->second)) {
       bStamps.push_back({place(t.row, N + k), s, t.port, k});
       cStamps.push_back({place(N + k, t.row), s, k, t.port});
     }
@@ -913,12 +938,12 @@ void nasolver<T>::pushSourceConflict(int k) {
 template <class T>
 bool nasolver<T>::sourceBranch(int k, int& a, int& b) const {
   circuit* s = findVoltageSource(k);
-  auto found = s ? terminals.find(s) : terminals.end();
-  if (found == terminals.end()) return false;
+  terminalRange own;
+  if (!terminalsOf(s, own)) return false;
   for (int l = s->getVoltageSource(); l < s->getVoltageSource() + s->getVoltageSources(); l++)
     if (s->getD(k, l) != 0.0) return false;
   std::map<int, std::complex<double>> byB, byC;
-  for (const terminal& t : found->second) {
+  for (const terminal& t : own) {
     byB[t.row] += s->getB(t.port, k);
     byC[t.row] += s->getC(k, t.port);
   }
@@ -1247,13 +1272,13 @@ typename nasolver<T>::row_terms nasolver<T>::rowTerms(int r, int own) const {
   for (std::size_t a = attachedStart[(std::size_t)r]; a < attachedStart[(std::size_t)r + 1]; a++) {
     const circuit* c = attached[a].first;
     const int port = attached[a].second;
-    auto found = terminals.find(c);
-    if (found == terminals.end()) continue;
+    terminalRange ts;
+    if (!terminalsOf(c, ts)) continue;
     auto add = [&](std::complex<double> entry, int column) {
       sum.terms += std::abs(entry * toComplex(now[column]));
       if (column == own) diagonal += entry;
     };
-    for (const terminal& q : found->second) add(c->getY(port, q.port), q.row);
+    for (const terminal& q : ts) add(c->getY(port, q.port), q.row);
     const int first = c->getVoltageSource(), last = std::min(first + c->getVoltageSources(), M);
     for (int l = first; l < last; l++) add(c->getB(port, l), N + l);
     if (c->isISource() || c->isNonLinear()) sum.terms += std::abs(c->getI(port));
@@ -1275,10 +1300,10 @@ double nasolver<T>::roundingFloor(int i) const {
     return t.own > 0 ? roundingShare * t.terms / t.own : 0;
   }
   const circuit* s = findVoltageSource(i - N);
-  auto own = s ? terminals.find(s) : terminals.end();
-  if (own == terminals.end()) return 0;
+  terminalRange own;
+  if (!terminalsOf(s, own)) return 0;
   double best = HUGE_VAL;
-  for (const terminal& t : own->second) {
+  for (const terminal& t : own) {
     const row_terms r = rowTerms(t.row, i);
     if (r.own > 0) best = std::min(best, roundingShare * r.terms / r.own);
   }
@@ -1344,13 +1369,13 @@ int nasolver<T>::checkConvergence() {
 // (C v + D j - E) and may miss by vntol plus reltol of their magnitudes. Either may also miss by
 // what rounding leaves of its terms. A residual that is not a number fails every allowance.
 template <class T>
-const std::vector<std::pair<const circuit*, const std::vector<typename nasolver<T>::terminal>*>>&
+const std::vector<std::pair<const circuit*, typename nasolver<T>::terminalSpan>>&
 nasolver<T>::circuitsWithTerminals() const {
   if (inNetOrder.empty()) {
     for (circuit* s = subnet ? subnet->getRoot() : nullptr; s; s = s->getNext()) {
       auto found = terminals.find(s);
       if (found == terminals.end()) continue;
-      inNetOrder.push_back({s, &found->second});
+      inNetOrder.push_back({s, found->second});
       if (s->isNonLinear()) limiting.push_back(s);
     }
   }
@@ -1381,7 +1406,7 @@ double nasolver<T>::residualShare() const {
   };
   auto value = [](std::complex<double> a) { return MatValX(a, (T*)nullptr); };
   for (const auto& [s, terms] : circuitsWithTerminals()) {
-    const std::vector<terminal>& ts = *terms;
+    const terminalRange ts = range(terms);
     const int first = s->getVoltageSource(), last = std::min(first + s->getVoltageSources(), M);
     const bool injects = s->isISource() || s->isNonLinear();  // as createIVector reads I
     const std::complex<double>* Y = s->entriesY();  // at placeY, as getY reads it
@@ -1772,9 +1797,9 @@ void nasolver<T>::recallSolution() {
 // of every node would find.
 template <class T>
 int nasolver<T>::findAssignedNode(circuit* c, int port) {
-  auto it = terminals.find(c);
-  if (it == terminals.end()) return -1;
-  for (const terminal& t : it->second)
+  terminalRange own;
+  if (!terminalsOf(c, own)) return -1;
+  for (const terminal& t : own)
     if (t.port == port) return t.row;
   return -1;
 }

@@ -409,11 +409,27 @@ private:
 
   void (*calcTarget)() = nullptr;  // the derived class's step behind callDerived
   // Built from the node list by solve_pre: the solved terminals of every circuit in node-list
-  // order, the owner of every voltage source and the count of solved nodes.
-  std::unordered_map<const circuit*, std::vector<terminal>> terminals;
+  // order, side by side in one list (`count` of them from `at`; a source's owner has its place
+  // even without any), the owner of every voltage source and the count of solved nodes.
+  struct terminalSpan {
+    std::uint32_t at, count;
+  };
+  struct terminalRange {
+    const terminal *first, *last;
+    const terminal* begin() const { return first; }
+    const terminal* end() const { return last; }
+  };
+  terminalRange range(terminalSpan s) const {
+    const terminal* first = terminalRows.data() + s.at;
+    return {first, first + s.count};
+  }
+  // False for a circuit without a place.
+  bool terminalsOf(const circuit* c, terminalRange& r) const;
+  std::vector<terminal> terminalRows;
+  std::unordered_map<const circuit*, terminalSpan> terminals;
   // The circuits with terminals in the net's order, with their terminals: found once per index,
   // at the first call.
-  mutable std::vector<std::pair<const circuit*, const std::vector<terminal>*>> inNetOrder;
+  mutable std::vector<std::pair<const circuit*, terminalSpan>> inNetOrder;
   // Of those, the nonlinear ones (only they limit their steps), found with them.
   mutable std::vector<const circuit*> limiting;
   // residualShare's sums per row: the miss, the largest circuit's share of it, the terms
@@ -422,16 +438,15 @@ private:
     double largest = 0, terms = 0;
   };
   mutable std::vector<residual_row> residualRows;
-  const std::vector<std::pair<const circuit*, const std::vector<terminal>*>>&
-  circuitsWithTerminals() const;
+  const std::vector<std::pair<const circuit*, terminalSpan>>& circuitsWithTerminals() const;
   const std::vector<const circuit*>& nonlinearWithTerminals() const;
-  std::vector<const std::vector<terminal>*> attachedTerminals;  // per attached entry, its circuit's
+  std::vector<terminalSpan> attachedTerminals;  // per attached entry, its circuit's
   std::vector<circuit*> sourceOwners;
   std::vector<std::pair<circuit*, int>> ground;  // terminals at "gnd": circuit and port
   // The terminals at every solved node in node-list order (circuit and port), those of current
   // sources and nonlinear circuits apart; row r has the entries from start[r] to start[r + 1].
   std::vector<std::pair<circuit*, int>> attached, currents;
-  std::vector<std::size_t> attachedStart, currentStart;
+  std::vector<std::uint32_t> attachedStart, currentStart;
   int nodeCount = 0;
   std::vector<stamp> gStamps, bStamps, cStamps, dStamps;  // by block, in assembly order
   int stampRows = 0;  // the order of A that the offsets of stamps not bound to the sparse path take
