@@ -154,7 +154,9 @@ public:
   double getG(int r, int c) const { return getY(r, c).real(); }
   void setG(int r, int c, double x) { *writableY(r, c, x != 0.0) = x; }
   // The place of Y(r, c) among the entries Y keeps, -1 for one it does not keep.
-  int placeY(int r, int c) const { return ySlots ? ySlots[r * size + c] : r * size + c; }
+  int placeY(int r, int c) const { return placeYAt(r * size + c); }
+  // The same for the entry at k = r * size + c.
+  int placeYAt(int k) const { return ySlots ? ySlots[k] : k; }
   // Y keeps only the entries with a place in slots (n * n of them, count places from 0, -1 for
   // none; they must outlive the circuit's use of them), or every entry with nullptr. A change
   // of the count gives a fresh MNA block where one was allocated.

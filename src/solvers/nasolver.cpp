@@ -406,7 +406,10 @@ bool nasolver<T>::buildByCircuit() {
   };
   // A matrix piece keeps where its entry is stored in the circuit's block (in i), as the
   // circuit's getter finds it.
-  for (const stamp& s : gStamps) put(s.c, 0, s.at, s.c->placeY(s.i, s.j));
+  for (const gStamp& s : gStamps) {
+    const circuit* c = attached[s.a].first;
+    put(c, 0, s.at, c->placeYAt((int)s.entry));
+  }
   for (const stamp& s : bStamps)
     put(s.c, 1, s.at, (s.j - s.c->getVoltageSource()) * s.c->getSize() + s.i);
   for (const stamp& s : cStamps)
@@ -528,22 +531,24 @@ void nasolver<T>::bindMatrix() {
   const bool wanted = sparse_from >= 0 && n >= sparse_from && sparse_capable(solverCode);
   if (bound && wanted == sparseBound) return;
   handOutNow();  // the entries by circuit are about to go
-  std::vector<stamp>* blocks[] = {&gStamps, &bStamps, &cStamps, &dStamps};
+  std::vector<stamp>* blocks[] = {&bStamps, &cStamps, &dStamps};
   if (wanted) {
     replace(A, (tmatrix<T>*)nullptr);
     std::vector<std::pair<int, int>> entries, uncoupled;
     std::size_t count = 0, uncoupledCount = 0;
+    count = gStamps.size();
     for (std::vector<stamp>* block : blocks) count += block->size();
     entries.reserve(count);
+    for (const gStamp& s : gStamps) entries.emplace_back(stampEntry(s.at));
     for (std::vector<stamp>* block : blocks)
-      for (const stamp& s : *block) entries.emplace_back(stampEntry(s));
+      for (const stamp& s : *block) entries.emplace_back(stampEntry(s.at));
     // the pairs a circuit leaves uncoupled (no stamp: always 0) still order the pivots as its
     // full block would; found here, where they are needed, rather than kept
-    eachTerminalPair([&](int, circuit*, const terminal&, int, bool coupled) {
+    eachTerminalPair([&](int, std::size_t, const terminal&, bool coupled) {
       uncoupledCount += !coupled;
     });
     uncoupled.reserve(uncoupledCount);
-    eachTerminalPair([&](int c, circuit*, const terminal& tr, int, bool coupled) {
+    eachTerminalPair([&](int c, std::size_t, const terminal& tr, bool coupled) {
       if (!coupled) uncoupled.emplace_back(tr.row, c);
     });
     if (!sparse) sparse = new sparsesys<T>();
@@ -551,6 +556,10 @@ void nasolver<T>::bindMatrix() {
     // A zero pivot in a voltage source's row is a conflict of sources (zeroPivotReports).
     sparse->mendRowsBelow(countNodes());
     std::size_t k = 0;
+    for (gStamp& s : gStamps) {
+      s.at = (std::size_t)sparse->find(entries[k].first, entries[k].second);
+      k++;
+    }
     for (std::vector<stamp>* block : blocks)
       for (stamp& s : *block) {
         s.at = (std::size_t)sparse->find(entries[k].first, entries[k].second);
@@ -558,11 +567,13 @@ void nasolver<T>::bindMatrix() {
       }
   } else {
     replace(A, new tmatrix<T>(n));
+    auto dense = [&](std::size_t at) {
+      const std::pair<int, int> e = stampEntry(at);
+      return (std::size_t)e.first * (std::size_t)n + (std::size_t)e.second;
+    };
+    for (gStamp& s : gStamps) s.at = dense(s.at);
     for (std::vector<stamp>* block : blocks)
-      for (stamp& s : *block) {
-        const std::pair<int, int> e = stampEntry(s);
-        s.at = (std::size_t)e.first * (std::size_t)n + (std::size_t)e.second;
-      }
+      for (stamp& s : *block) s.at = dense(s.at);
     stampRows = n;
   }
   bound = true;
@@ -574,10 +585,10 @@ void nasolver<T>::bindMatrix() {
 }
 
 template <class T>
-std::pair<int, int> nasolver<T>::stampEntry(const stamp& s) const {
-  if (bound && sparseBound) return sparse->entryAt(s.at);
+std::pair<int, int> nasolver<T>::stampEntry(std::size_t at) const {
+  if (bound && sparseBound) return sparse->entryAt(at);
   const std::size_t rows = (std::size_t)stampRows;
-  return {(int)(s.at / rows), (int)(s.at % rows)};
+  return {(int)(at / rows), (int)(at % rows)};
 }
 
 template <class T>
@@ -598,15 +609,16 @@ void nasolver<T>::clearMatrix() {
     return;
   }
   T* a = A->getData();
-  for (const std::vector<stamp>* block : {&gStamps, &bStamps, &cStamps, &dStamps})
+  for (const gStamp& s : gStamps) a[s.at] = T(0);
+  for (const std::vector<stamp>* block : {&bStamps, &cStamps, &dStamps})
     for (const stamp& s : *block) a[s.at] = T(0);
   int n = A->getRows();
   for (int i = 0; i < n; i++) a[(std::size_t)i * (std::size_t)n + (std::size_t)i] = T(0);
 }
 
 // Each terminal of a circuit against each of its terminals, by column (the node row c) and the
-// terminals at c in node-list order as indexNodeList met them, each against its circuit's
-// terminals in the same order: take(c, circuit, terminal of the row, port at c, coupled).
+// terminals at c in node-list order as indexNodeList met them (attached[a]), each against its
+// circuit's terminals in the same order: take(c, a, terminal of the row, coupled).
 template <class T>
 template <class F>
 void nasolver<T>::eachTerminalPair(F take) const {
@@ -616,7 +628,7 @@ void nasolver<T>::eachTerminalPair(F take) const {
       circuit* s = attached[a].first;
       const int port = attached[a].second;
       for (const terminal& tr : range(attachedTerminals[a]))
-        take(c, s, tr, port, s->coupled(tr.port, port));
+        take(c, a, tr, s->coupled(tr.port, port));
     }
 }
 
@@ -644,12 +656,16 @@ void nasolver<T>::indexStamps() {
   // counted first, so that the list takes no more room than it holds (models that couple few of
   // their pairs leave most of the square out)
   std::size_t coupledCount = 0;
-  eachTerminalPair([&](int, circuit*, const terminal&, int, bool coupled) {
+  eachTerminalPair([&](int, std::size_t, const terminal&, bool coupled) {
     coupledCount += coupled;
   });
   gStamps.reserve(coupledCount);
-  eachTerminalPair([&](int c, circuit* s, const terminal& tr, int port, bool coupled) {
-    if (coupled) gStamps.push_back({place(tr.row, c), s, tr.port, port});
+  eachTerminalPair([&](int c, std::size_t a, const terminal& tr, bool coupled) {
+    if (!coupled) return;
+    const std::size_t size = (std::size_t)attached[a].first->getSize();
+    const std::size_t entry = (std::size_t)tr.port * size + (std::size_t)attached[a].second;
+    TEVO_PRECONDITION(entry <= UINT32_MAX);
+    gStamps.push_back({place(tr.row, c), (std::uint32_t)a, (std::uint32_t)entry});
   });
   for (int k = 0; k < M; k++) {
     circuit* s = findVoltageSource(k);
@@ -671,7 +687,10 @@ void nasolver<T>::indexStamps() {
 template <class T>
 void nasolver<T>::createGMatrix() {
   T* a = storage();
-  for (const stamp& s : gStamps) a[s.at] += MatValX(s.c->getY(s.i, s.j), (T*)nullptr);
+  for (const gStamp& s : gStamps) {
+    const circuit* c = attached[s.a].first;
+    a[s.at] += MatValX(c->entriesY()[c->placeYAt((int)s.entry)], (T*)nullptr);
+  }
 }
 
 template <class T>
@@ -805,7 +824,11 @@ void nasolver<T>::createNoiseMatrix() {
   if (sparseBound) {
     noiseValues.assign(sparse->entries(), T(0));
     T* c = noiseValues.data();
-    for (const stamp& s : gStamps) c[s.at] += MatValX(s.c->getN(s.i, s.j), (T*)nullptr);
+    for (const gStamp& s : gStamps) {
+      const circuit* owner = attached[s.a].first;
+      const int size = owner->getSize();
+      c[s.at] += MatValX(owner->getN((int)s.entry / size, (int)s.entry % size), (T*)nullptr);
+    }
     for (const stamp& s : bStamps)
       c[s.at] += MatValX(s.c->getN(s.i, localSource(s.c, s.j)), (T*)nullptr);
     for (const stamp& s : cStamps)

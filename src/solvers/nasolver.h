@@ -309,6 +309,12 @@ private:
     circuit* c;
     int i, j;
   };
+  // A stamp of G, of which a large net has the most: the circuit is that of its column's
+  // terminal attached[a], the entry where the circuit's Y block holds it (as getY reads it).
+  struct gStamp {
+    std::size_t at;
+    std::uint32_t a, entry;
+  };
   // What one circuit writes, for the assembly during the calculation step: matrix entries (offset
   // in the storage and the accessor's indices), currents into node rows and source values (row
   // of z and index), and its solved terminals (row, or none for ground, and port).
@@ -363,7 +369,7 @@ private:
   template <class F>
   void eachTerminalPair(F take) const;
   void bindMatrix();
-  std::pair<int, int> stampEntry(const stamp& s) const;  // its row and column
+  std::pair<int, int> stampEntry(std::size_t at) const;  // a stamp's row and column
   bool buildByCircuit();
   bool beginAssemblyByCircuit();
   void assembleGroup(const circuit_pieces& g, T* a, T* rhs) const;
@@ -448,7 +454,8 @@ private:
   std::vector<std::pair<circuit*, int>> attached, currents;
   std::vector<std::uint32_t> attachedStart, currentStart;
   int nodeCount = 0;
-  std::vector<stamp> gStamps, bStamps, cStamps, dStamps;  // by block, in assembly order
+  std::vector<gStamp> gStamps;  // by block, in assembly order
+  std::vector<stamp> bStamps, cStamps, dStamps;
   int stampRows = 0;  // the order of A that the offsets of stamps not bound to the sparse path take
   bool assembled = false;  // A holds the last assembly and zeros, not factors
   std::vector<result_slots> slots;  // of the present run

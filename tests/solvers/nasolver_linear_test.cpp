@@ -651,5 +651,51 @@ TEST(NasolverLinear, ComplexFormSolvesAndShiftsOnlyRealDiagonal) {
   }
 }
 
+// Three terminals off ground whose noise correlations all differ, none the conjugate of its
+// mirror, so that only each at its own row and column gives the noise power.
+class correlated : public circuit {
+public:
+  correlated() : circuit(3) {
+    setName("X1");
+    setNode(0, "a");
+    setNode(1, "b");
+    setNode(2, "c");
+  }
+  void initAC() override {
+    allocMatrixMNA();
+    for (int i = 0; i < 3; i++) setY(i, i, 1.0);
+    allocMatrixN(0);
+    for (int i = 0; i < 3; i++)
+      for (int j = 0; j < 3; j++) setN(i, j, std::complex<double>(1 + i + 3 * j, 10 * i - j));
+  }
+};
+
+TEST(NasolverLinear, NoiseMatrixHoldsEachCorrelationAtItsRowAndColumn) {
+  using complex = std::complex<double>;
+  for (bool sparse : {false, true}) {
+    SCOPED_TRACE(sparse ? "sparse" : "dense");
+    tevo_test::solver_path path(sparse);
+    net n;
+    correlated* x = new correlated;
+    n.insertCircuit(x);
+    x->initAC();
+    acsolver_t s(&n);
+    s.solve_pre();
+    s.createMatrix();
+    EXPECT_EQ(s.isSparse(), sparse);
+    s.createNoiseMatrix();
+    tvector<complex> t(3);
+    t(0) = 1.0;
+    t(1) = complex(0, 2);
+    t(2) = complex(3, -1);
+    auto at = [&](int port) { return t(s.findAssignedNode(x, port)); };
+    complex want = 0.0;
+    for (int p = 0; p < 3; p++)
+      for (int q = 0; q < 3; q++) want += at(p) * x->getN(p, q) * std::conj(at(q));
+    EXPECT_NEAR(std::abs(s.noisePower(t) - want), 0.0, 1e-12 * std::abs(want));
+    s.solve_post();
+  }
+}
+
 } // namespace
 } // namespace tevo
