@@ -33,6 +33,8 @@ struct packedPivots {
 class packedPlan {
 public:
   void reset() { built = nullptr; }
+  // reset, and the room of the lists given back
+  void release() { *this = packedPlan(); }
 
 private:
   friend bool packedUsable(const int*, const int*, const klu_symbolic*, const klu_numeric*,

@@ -195,6 +195,7 @@ template <class T>
 void nasolver<T>::solve_post() {
   replace(nodeList, (nodelist*)nullptr);
   clearIndex();
+  if (sparse) sparse->releaseWork();
 }
 
 // Every numbered entry but ground is solved for; the count is that of the numbering, so that a
@@ -263,23 +264,45 @@ bool nasolver<T>::terminalsOf(const circuit* c, terminalRange& r) const {
   return true;
 }
 
+namespace {
+// Empties a container and gives back its room.
+template <class C>
+void release(C& c) {
+  C().swap(c);
+}
+} // namespace
+
+// After a run: the index and the entries by circuit are built afresh by the next, and a large
+// net's would otherwise hold their room through whatever follows the run (its output, other
+// analyses). The sparse system stays: a net solved again keeps its analysis and pivots.
 template <class T>
 void nasolver<T>::clearIndex() {
-  terminals.clear();
-  inNetOrder.clear();
-  limiting.clear();
-  attachedTerminals.clear();
-  ground.clear();
-  attached.clear();
-  attachedStart.clear();
-  currents.clear();
-  currentStart.clear();
-  sourceOwners.clear();
+  handOutNow();  // the entries by circuit are about to go
+  release(terminals);
+  release(terminalRows);
+  release(inNetOrder);
+  release(limiting);
+  release(attachedTerminals);
+  release(ground);
+  release(attached);
+  release(attachedStart);
+  release(currents);
+  release(currentStart);
+  release(sourceOwners);
   nodeCount = 0;
-  gStamps.clear();
-  bStamps.clear();
-  cStamps.clear();
-  dStamps.clear();
+  release(gStamps);
+  release(bStamps);
+  release(cStamps);
+  release(dStamps);
+  release(pieces);
+  release(byCircuit);
+  release(followers);
+  release(varying);
+  release(keptValues);
+  release(keptRhs);
+  release(residualRows);
+  byCircuitValid = byCircuitTried = keptValid = false;
+  bound = false;
   handOnAllGathered();
   slots.clear();
 }

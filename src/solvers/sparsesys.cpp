@@ -468,6 +468,15 @@ void sparsesys<T>::substitute(const T* b, T* x, bool transposed) {
 }
 
 template <class T>
+void sparsesys<T>::releaseWork() {
+  solver->plan.release();
+  std::vector<T>().swap(work);
+  std::vector<T>().swap(scaled);
+  std::vector<T>().swap(residual);
+  std::vector<double>().swap(heldScale);
+}
+
+template <class T>
 double sparsesys<T>::factorEntries() const {
   return solver->numeric ? fill(solver->numeric) : 0.0;
 }

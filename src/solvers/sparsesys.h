@@ -72,6 +72,10 @@ public:
   // x = A^-1 b, or (A^T)^-1 b without conjugation, with the factors of the last factorize.
   void solve(const T* b, T* x, bool transposed);
 
+  // Gives back the room of what only a factorisation or a solve works in, built again where one
+  // needs it, to the same effect: for the time between the runs of an analysis.
+  void releaseWork();
+
   // How often the values were factorised with a new pivot order and with the previous one.
   long freshFactorizations() const { return fresh; }
   long refactorizations() const { return refactored; }
