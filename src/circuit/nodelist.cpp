@@ -67,34 +67,78 @@ nodelist::~nodelist() {
   for (nodelist_t* e : root) delete e;
 }
 
+namespace {
+std::size_t hashOf(std::string_view name) { return std::hash<std::string_view>()(name); }
+} // namespace
+
+std::size_t nodelist::slotOf(std::string_view name) const {
+  const std::size_t mask = named.size() - 1;
+  std::size_t k = hashOf(name) & mask;
+  while (named[k] && named[k]->name != name) k = (k + 1) & mask;
+  return k;
+}
+
 void nodelist::index(nodelist_t* e) {
-  auto& slot = names[std::string_view(e->name)];
-  if (slot.second++ == 0) slot.first = e;
+  if (2 * (namesTaken + 1) > named.size()) {  // twice the room, every name in its new slot
+    std::vector<nodelist_t*> old(std::max<std::size_t>(16, 2 * named.size()), nullptr);
+    std::vector<int> oldCount(old.size(), 0);
+    old.swap(named);
+    oldCount.swap(namedCount);
+    for (std::size_t k = 0; k < old.size(); k++)
+      if (old[k]) {
+        const std::size_t slot = slotOf(old[k]->name);
+        named[slot] = old[k];
+        namedCount[slot] = oldCount[k];
+      }
+  }
+  const std::size_t slot = slotOf(e->name);
+  if (!named[slot]) {
+    named[slot] = e;
+    namesTaken++;
+  }
+  namedCount[slot]++;
+}
+
+// The slot emptied, and the names after it that probed past it moved up, so that every name
+// stays reachable from its own slot without a gap.
+void nodelist::vacate(std::size_t slot) {
+  const std::size_t mask = named.size() - 1;
+  std::size_t gap = slot;
+  for (std::size_t k = (slot + 1) & mask; named[k]; k = (k + 1) & mask) {
+    const std::size_t home = hashOf(named[k]->name) & mask;
+    // whether home lies cyclically in (gap, k]: then the name stays where it is
+    const bool stays = gap <= k ? (gap < home && home <= k) : (gap < home || home <= k);
+    if (stays) continue;
+    named[gap] = named[k];
+    namedCount[gap] = namedCount[k];
+    gap = k;
+  }
+  named[gap] = nullptr;
+  namedCount[gap] = 0;
+  namesTaken--;
 }
 
 // After e has left the list.
 void nodelist::unindex(nodelist_t* e) {
-  auto it = names.find(e->name);
-  if (it == names.end()) return;
-  if (--it->second.second == 0) {
-    names.erase(it);
-    return;
+  if (named.empty()) return;
+  const std::size_t slot = slotOf(e->name);
+  if (!named[slot]) return;
+  if (--namedCount[slot] > 0) {
+    if (named[slot] != e) return;
+    for (nodelist_t* x : root)  // another entry of the name stands for it
+      if (x->name == e->name) {
+        named[slot] = x;
+        return;
+      }
   }
-  if (it->second.first != e) return;
-  // another entry of the name stands for it, under its own copy of the name
-  const int count = it->second.second;
-  names.erase(it);
-  for (nodelist_t* x : root)
-    if (x->name == e->name) {
-      names.emplace(std::string_view(x->name), std::make_pair(x, count));
-      break;
-    }
+  vacate(slot);
 }
 
 nodelist_t* nodelist::getNode(const std::string& name) const {
-  auto it = names.find(name);
-  if (it == names.end()) return nullptr;
-  if (it->second.second == 1) return it->second.first;
+  if (named.empty()) return nullptr;
+  const std::size_t slot = slotOf(name);
+  if (!named[slot]) return nullptr;
+  if (namedCount[slot] == 1) return named[slot];
   for (nodelist_t* e : root)  // several entries of one name: the first in list order
     if (e->name == name) return e;
   return nullptr;

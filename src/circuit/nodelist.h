@@ -15,7 +15,6 @@
 #include <list>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace tevo {
@@ -143,15 +142,15 @@ private:
   std::vector<nodelist_t*> narray;  // slot k: the entry numbered k
   std::list<nodelist_t*> root;
   int sorted = 0;
-  // A hash of names that is run again rather than kept with each name (it may throw nothing).
-  struct nameHash {
-    std::size_t operator()(std::string_view s) const noexcept {
-      return std::hash<std::string_view>()(s);
-    }
-  };
-  // name -> (an entry of that name, number of entries of that name in the list); the name is
-  // that entry's own
-  std::unordered_map<std::string_view, std::pair<nodelist_t*, int>, nameHash> names;
+  // The entries by name: an open table of slots, a power of two of them and at most half taken,
+  // each an entry of its name (the first indexed, then another as entries leave) and the count
+  // of the name's entries in the list, found by probing on from the slot of the name's hash.
+  // Three machine words an entry, where a map would take a node of its own for each.
+  std::size_t slotOf(std::string_view name) const;  // its slot, or the empty one it would take
+  void vacate(std::size_t slot);
+  std::vector<nodelist_t*> named;
+  std::vector<int> namedCount;
+  std::size_t namesTaken = 0;
   std::vector<costGroup> groups;  // sorted table: the group of cost c in slot c + 1
 };
 

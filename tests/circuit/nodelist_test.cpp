@@ -99,6 +99,42 @@ TEST(Nodelist, ACopyOutlivesItsOriginal) {
   EXPECT_EQ(order(copy), "n5 n4 n2 n1 a ");
 }
 
+// Names come and go in any order among hundreds (names of one slot and runs of slots taken
+// alike): every name of the list is found, each in its own entry, and no other name.
+TEST(Nodelist, EveryNameIsFoundWhileOthersLeave) {
+  for (unsigned seed : {7u, 8u, 9u, 10u, 11u, 12u}) {
+    SCOPED_TRACE(seed);
+    std::mt19937 random(seed);
+    net n;
+    std::vector<part*> parts;
+    const int count = 500;
+    for (int k = 0; k < count; k++) {
+      const int other = (int)(random() % count);
+      parts.push_back(new part("P" + std::to_string(k),
+                               {"n" + std::to_string(k), "n" + std::to_string(other)}));
+    }
+    fill(n, std::vector<circuit*>(parts.begin(), parts.end()));
+    nodelist nl(&n);
+    std::shuffle(parts.begin(), parts.end(), random);
+    for (std::size_t gone = 0; gone <= parts.size(); gone++) {
+      std::vector<int> at(count, 0);  // the terminals left at each name
+      for (std::size_t k = gone; k < parts.size(); k++)
+        for (int i = 0; i < 2; i++) at[std::stoi(parts[k]->getNode(i)->getName() + 1)]++;
+      for (int k = 0; k < count; k++) {
+        const std::string name = "n" + std::to_string(k);
+        nodelist_t* e = nl.getNode(name);
+        ASSERT_EQ(e != nullptr, at[k] > 0) << name << " after " << gone << " left";
+        if (e) {
+          EXPECT_EQ(e->name, name);
+          EXPECT_EQ(e->size(), at[k]) << name;
+        }
+      }
+      if (gone < parts.size()) nl.remove(parts[gone]);
+    }
+    EXPECT_EQ(nl.length(), 0);
+  }
+}
+
 TEST(Nodelist, NumbersWithoutGroundStartAtOne) {
   net n;
   fill(n, {new part("A", {"a", "b"}), new part("B", {"b", "c"})});
