@@ -1161,6 +1161,7 @@ typename nasolver<T>::result_slots& nasolver<T>::resultSlots(const std::string& 
     for (circuit* c = subnet ? subnet->getRoot() : nullptr; c; c = c->getNext())
       if (c->isProbe() && (c->getSubcircuit().empty() || (flags & SAVE_ALL)))
         s.probes.push_back({c, resultVector(createOP(c->getName(), volts), f)});
+  s.rows.shrink_to_fit();  // kept for the run
   for (const auto& row : s.rows)
     if (row.second) row.second->expect(resultPoints);
   return s;
@@ -1303,6 +1304,8 @@ int nasolver<T>::solve_nonlinear() {
     result++;
   }
   iterations = run;
+  // the rows of the residual test serve the iterations alone: not kept through the results
+  std::vector<residual_row>().swap(residualRows);
   return result;
 }
 
