@@ -41,7 +41,7 @@ nodelist::nodelist(net* n) {
       nodelist_t* e = getNode(t->getName());
       if (!e) {
         e = new nodelist_t(t->getName(), t->getInternal() != 0);
-        place(root.begin(), e);
+        place(head, e);
         index(e);
       }
       addCircuitNode(e, t);
@@ -51,11 +51,10 @@ nodelist::nodelist(net* n) {
 
 nodelist::nodelist(const nodelist& o) {
   std::unordered_map<const nodelist_t*, nodelist_t*> copies;
-  for (nodelist_t* e : o.root) {
+  for (nodelist_t* e : o) {
     nodelist_t* c = new nodelist_t(*e);
-    c->costPrev = c->costNext = nullptr;
     copies[e] = c;
-    place(root.end(), c);
+    place(nullptr, c);
     index(c);
   }
   for (nodelist_t* e : o.narray) narray.push_back(e ? copies[e] : nullptr);
@@ -64,7 +63,11 @@ nodelist::nodelist(const nodelist& o) {
 }
 
 nodelist::~nodelist() {
-  for (nodelist_t* e : root) delete e;
+  for (nodelist_t* e = head; e;) {
+    nodelist_t* next = e->next;
+    delete e;
+    e = next;
+  }
 }
 
 namespace {
@@ -125,7 +128,7 @@ void nodelist::unindex(nodelist_t* e) {
   if (!named[slot]) return;
   if (--namedCount[slot] > 0) {
     if (named[slot] != e) return;
-    for (nodelist_t* x : root)  // another entry of the name stands for it
+    for (nodelist_t* x : *this)  // another entry of the name stands for it
       if (x->name == e->name) {
         named[slot] = x;
         return;
@@ -139,7 +142,7 @@ nodelist_t* nodelist::getNode(const std::string& name) const {
   const std::size_t slot = slotOf(name);
   if (!named[slot]) return nullptr;
   if (namedCount[slot] == 1) return named[slot];
-  for (nodelist_t* e : root)  // several entries of one name: the first in list order
+  for (nodelist_t* e : *this)  // several entries of one name: the first in list order
     if (e->name == name) return e;
   return nullptr;
 }
@@ -178,7 +181,7 @@ std::string nodelist::getNodeString(int r) const {
 void nodelist::assignNodes() {
   narray.assign(1, nullptr);
   int counter = 1;
-  for (nodelist_t* e : root) {
+  for (nodelist_t* e : *this) {
     if (e->name == "gnd") {
       e->number = 0;
       narray[0] = e;
@@ -210,28 +213,41 @@ int nodelist::sortfunc(nodelist_t* e) {
 // Whether an entry of cost ca goes before one of cost cb.
 bool nodelist::insfunc(int ca, int cb) { return ca >= 0 && (cb < 0 || ca <= cb); }
 
-void nodelist::place(std::list<nodelist_t*>::iterator before, nodelist_t* e) {
-  e->at = root.insert(before, e);
+void nodelist::place(nodelist_t* before, nodelist_t* e) {
+  e->next = before;
+  e->prev = before ? before->prev : tail;
+  (e->prev ? e->prev->next : head) = e;
+  (before ? before->prev : tail) = e;
+  count++;
   if (!sorted) return;
+  if (!e->order) e->order = new nodeorder;
   label(e);
   group(e);
+}
+
+void nodelist::unlink(nodelist_t* e) {
+  (e->prev ? e->prev->next : head) = e->next;
+  (e->next ? e->next->prev : tail) = e->prev;
+  e->prev = e->next = nullptr;
+  count--;
 }
 
 // In front of the first entry x of the list for which insfunc(cost of e, cost of x) holds: the
 // first of each group of costs that qualify, the one of the smallest label. e thus becomes the
 // first of its own group.
 void nodelist::reinsert(nodelist_t* e) {
-  if (root.empty() || !sorted) {
-    place(root.begin(), e);
+  if (!head || !sorted) {
+    place(head, e);
     return;
   }
   const int cost = sortfunc(e);
   nodelist_t* first = nullptr;
   for (std::size_t slot = 0; slot < groups.size(); slot++) {
     nodelist_t* x = groups[slot].first;
-    if (x && insfunc(cost, (int)slot - 1) && (!first || x->label < first->label)) first = x;
+    if (x && insfunc(cost, (int)slot - 1) && (!first || x->order->label < first->order->label))
+      first = x;
   }
-  place(first ? first->at : root.end(), e);
+  place(first, e);
 }
 
 void nodelist::insert(nodelist_t* e) {
@@ -244,11 +260,18 @@ void nodelist::insert(nodelist_t* e) {
 // cost, equal costs in the reverse of their order, then the ports, also reversed. That is a
 // stable sort of the reversed list.
 void nodelist::sort() {
-  for (nodelist_t* e : root) e->cost = sortfunc(e);
-  root.reverse();
-  root.sort([](const nodelist_t* a, const nodelist_t* b) {
-    return (a->cost < 0 ? INT_MAX : a->cost) < (b->cost < 0 ? INT_MAX : b->cost);
-  });
+  std::vector<std::pair<int, nodelist_t*>> byCost;  // the list reversed, each with its cost
+  byCost.reserve(count);
+  for (nodelist_t* e = tail; e; e = e->prev) {
+    const int cost = sortfunc(e);
+    byCost.emplace_back(cost < 0 ? INT_MAX : cost, e);
+  }
+  std::stable_sort(byCost.begin(), byCost.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  head = tail = nullptr;
+  count = 0;
+  sorted = 0;  // relinked as a plain list, then labelled and grouped afresh
+  for (const auto& c : byCost) place(nullptr, c.second);
   sorted = 1;
   indexOrder();
 }
@@ -269,53 +292,53 @@ const double sparse = 4.0 / 3.0;  // a range of 2^j labels may hold at most spar
 // whole list in order); only an entry that keeps its place under a new cost of 0 or -1 is
 // looked for a place among the others, of which there are few: such entries are joined first.
 void nodelist::group(nodelist_t* e) {
-  e->cost = sortfunc(e);
-  std::size_t slot = (std::size_t)(e->cost + 1);
+  nodeorder& o = *e->order;
+  o.cost = sortfunc(e);
+  std::size_t slot = (std::size_t)(o.cost + 1);
   if (slot >= groups.size()) groups.resize(slot + 1);
   costGroup& g = groups[slot];
   nodelist_t* next = g.first;
-  if (g.last && g.last->label < e->label) next = nullptr;
-  while (next && next->label < e->label) next = next->costNext;
-  nodelist_t* prev = next ? next->costPrev : g.last;
-  e->costPrev = prev;
-  e->costNext = next;
-  (prev ? prev->costNext : g.first) = e;
-  (next ? next->costPrev : g.last) = e;
+  if (g.last && g.last->order->label < o.label) next = nullptr;
+  while (next && next->order->label < o.label) next = next->order->costNext;
+  nodelist_t* prev = next ? next->order->costPrev : g.last;
+  o.costPrev = prev;
+  o.costNext = next;
+  (prev ? prev->order->costNext : g.first) = e;
+  (next ? next->order->costPrev : g.last) = e;
 }
 
 void nodelist::ungroup(nodelist_t* e) {
-  costGroup& g = groups[(std::size_t)(e->cost + 1)];
-  (e->costPrev ? e->costPrev->costNext : g.first) = e->costNext;
-  (e->costNext ? e->costNext->costPrev : g.last) = e->costPrev;
-  e->costPrev = e->costNext = nullptr;
+  nodeorder& o = *e->order;
+  costGroup& g = groups[(std::size_t)(o.cost + 1)];
+  (o.costPrev ? o.costPrev->order->costNext : g.first) = o.costNext;
+  (o.costNext ? o.costNext->order->costPrev : g.last) = o.costPrev;
+  o.costPrev = o.costNext = nullptr;
 }
 
 void nodelist::label(nodelist_t* e) {
-  auto at = e->at;
-  std::uint64_t lo = at == root.begin() ? 0 : (*std::prev(at))->label;
-  std::uint64_t hi = std::next(at) == root.end() ? labels : (*std::next(at))->label;
+  std::uint64_t lo = e->prev ? e->prev->order->label : 0;
+  std::uint64_t hi = e->next ? e->next->order->label : labels;
   if (hi - lo >= 2)
-    e->label = lo + (hi - lo) / 2;
+    e->order->label = lo + (hi - lo) / 2;
   else
     spread(e);
 }
 
 // e is in the list without a label of its own; its neighbours' labels leave no room for one.
 void nodelist::spread(nodelist_t* e) {
-  auto first = e->at, last = e->at;
-  std::uint64_t base = first != root.begin() ? (*std::prev(first))->label
-                                             : (*std::next(last))->label;
+  nodelist_t *first = e, *last = e;
+  std::uint64_t base = first->prev ? first->prev->order->label : last->next->order->label;
   int n = 1;
   double limit = 1;
   for (int j = 1; j <= labelBits; j++) {
     limit *= sparse;
     std::uint64_t size = std::uint64_t(1) << j, lo = base & ~(size - 1), hi = lo + size;
-    for (; first != root.begin() && (*std::prev(first))->label >= lo; --first) n++;
-    for (; std::next(last) != root.end() && (*std::next(last))->label < hi; ++last) n++;
+    for (; first->prev && first->prev->order->label >= lo; first = first->prev) n++;
+    for (; last->next && last->next->order->label < hi; last = last->next) n++;
     if (j < labelBits && (n > limit || (std::uint64_t)n + 1 > size)) continue;
     std::uint64_t step = size / ((std::uint64_t)n + 1), next = lo + step;
-    for (auto it = first;; ++it) {
-      (*it)->label = next;
+    for (nodelist_t* it = first;; it = it->next) {
+      it->order->label = next;
       next += step;
       if (it == last) break;
     }
@@ -326,9 +349,10 @@ void nodelist::spread(nodelist_t* e) {
 // Labels spread evenly along the whole list, and the grouping by cost built afresh.
 void nodelist::indexOrder() {
   groups.clear();
-  std::uint64_t step = labels / ((std::uint64_t)root.size() + 1), next = step;
-  for (nodelist_t* e : root) {
-    e->label = next;
+  std::uint64_t step = labels / ((std::uint64_t)count + 1), next = step;
+  for (nodelist_t* e : *this) {
+    if (!e->order) e->order = new nodeorder;
+    e->order->label = next;
     next += step;
     group(e);
   }
@@ -345,7 +369,7 @@ void nodelist::insert(circuit* c) {
       addCircuitNode(e, t);
       if (!sorted) continue;
       if (sortfunc(e) > 0) {
-        root.erase(e->at);
+        unlink(e);
         reinsert(e);
       } else {
         group(e);
@@ -356,7 +380,7 @@ void nodelist::insert(circuit* c) {
     addCircuitNode(e, t);
     index(e);
     if (sorted && c->getPort())
-      place(root.end(), e);
+      place(nullptr, e);
     else
       reinsert(e);
   }
@@ -370,12 +394,12 @@ void nodelist::remove(circuit* c) {
     if (sorted) ungroup(e);
     e->terminals.erase(std::remove(e->terminals.begin(), e->terminals.end(), t), e->terminals.end());
     if (e->empty()) {
-      root.erase(e->at);
+      unlink(e);
       unindex(e);
       std::replace(narray.begin(), narray.end(), e, (nodelist_t*)nullptr);
       delete e;
     } else if (sorted && sortfunc(e) > 0) {
-      root.erase(e->at);
+      unlink(e);
       reinsert(e);
     } else if (sorted) {
       group(e);
@@ -385,16 +409,16 @@ void nodelist::remove(circuit* c) {
 
 void nodelist::sortedNodes(node** a, node** b) {
   *a = *b = nullptr;
-  if (root.empty() || root.front()->size() != 2) {
+  if (!head || head->size() != 2) {
     logprint(0, "ERROR: nodelist: the first node has not exactly two terminals\n");
     return;
   }
-  *a = (*root.front())[0];
-  *b = (*root.front())[1];
+  *a = (*head)[0];
+  *b = (*head)[1];
 }
 
 void nodelist::print() const {
-  for (nodelist_t* e : root) {
+  for (nodelist_t* e : *this) {
     logprint(1, "DEBUG: node %s-%d [", e->name.c_str(), e->number);
     for (int i = 0; i < e->size(); i++) {
       circuit* c = e->terminals[i]->getCircuit();

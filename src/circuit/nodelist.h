@@ -3,8 +3,9 @@
 // the non-ground nodes by a row r standing for node r + 1. Network reduction sorts it by the
 // cost of joining the two circuits at each node and keeps that order while circuits come and go.
 //
-// The table owns its entries, never the terminals or circuits. A map by name stands beside the
-// list, so look-ups by name do not walk it. A sorted table also keeps every entry's cost and a
+// The table owns its entries, never the terminals or circuits; the entries link the list
+// themselves. A table by name stands beside the list, so look-ups by name do not walk it. A
+// sorted table also keeps every entry's cost and a
 // label that grows along the list, with the entries grouped by cost, so that finding an entry's
 // place is a look-up per cost rather than a walk. The costs read the sizes and port numbers of
 // the circuits at each node: those must not change while their terminals are in a sorted table.
@@ -12,7 +13,8 @@
 #define TEVO_NODELIST_H
 
 #include <cstdint>
-#include <list>
+#include <cstddef>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +24,7 @@ namespace tevo {
 class net;
 class node;
 class circuit;
+struct nodelist_t;
 
 // The terminals at one node, in the order they were added: up to two in place (most nodes of a
 // large net have one or two, and a table of many nodes would hold a block for each), more in a
@@ -59,8 +62,23 @@ private:
   std::uint32_t count = 0, room = inPlace;
 };
 
+// Where an entry of a sorted table stands: a label that grows along the list, its cost (sortfunc
+// when it was placed or last changed) and the entries of the same cost before and after it, in
+// list order. Only the entries of a sorted table have one.
+struct nodeorder {
+  std::uint64_t label = 0;
+  int cost = 0;
+  nodelist_t* costPrev = nullptr;
+  nodelist_t* costNext = nullptr;
+};
+
 struct nodelist_t {
   nodelist_t(const std::string& name, bool internal) : name(name), internal(internal) {}
+  // A copy outside any list, with the terminals of the original.
+  nodelist_t(const nodelist_t& o)
+      : name(o.name), terminals(o.terminals), number(o.number), internal(o.internal) {}
+  nodelist_t& operator=(const nodelist_t&) = delete;
+  ~nodelist_t() { delete order; }
 
   int size() const { return terminals.size(); }
   bool empty() const { return terminals.empty(); }
@@ -71,16 +89,14 @@ struct nodelist_t {
   iterator begin() { return terminals.begin(); }
   iterator end() { return terminals.end(); }
 
-  // (the fields by size, without gaps: a large net has an entry for each of its nodes)
+  // (a large net has an entry for each of its nodes: the list's links are the entry's own, and
+  // what only a sorted table needs lies apart)
   std::string name;
   terminalList terminals;  // in the order they were added
-  std::list<nodelist_t*>::iterator at;  // its place in the owning list, for removal in O(1)
-  std::uint64_t label = 0;  // sorted table: grows along the list
-  // sorted table: the entries of the same cost before and after this one, in list order
-  nodelist_t* costPrev = nullptr;
-  nodelist_t* costNext = nullptr;
+  nodelist_t* prev = nullptr;  // the neighbours in the owning list
+  nodelist_t* next = nullptr;
+  nodeorder* order = nullptr;  // owned; in a sorted table
   int number = 0;  // set by assignNodes
-  int cost = 0;    // sorted table: sortfunc when the entry was placed or last changed
   bool internal;   // raised, never cleared, as internal terminals join
 };
 
@@ -93,7 +109,7 @@ public:
   nodelist& operator=(const nodelist&) = delete;
   ~nodelist();
 
-  int length() const { return (int)root.size(); }
+  int length() const { return (int)count; }
   bool contains(const std::string& name) const { return getNode(name) != nullptr; }
   nodelist_t* getNode(const std::string& name) const;  // first in list order, or none
   int getNodeNr(const std::string& name) const;        // -1 for none
@@ -115,9 +131,33 @@ public:
   void sortedNodes(node** a, node** b);
   void print() const;
 
-  using iterator = std::list<nodelist_t*>::const_iterator;
-  iterator begin() const { return root.begin(); }
-  iterator end() const { return root.end(); }
+  // The entries in list order.
+  class iterator {
+  public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = nodelist_t*;
+    using difference_type = std::ptrdiff_t;
+    using pointer = nodelist_t* const*;
+    using reference = nodelist_t* const&;
+    explicit iterator(nodelist_t* e = nullptr) : e(e) {}
+    reference operator*() const { return e; }
+    iterator& operator++() {
+      e = e->next;
+      return *this;
+    }
+    iterator operator++(int) {
+      iterator was = *this;
+      e = e->next;
+      return was;
+    }
+    bool operator==(const iterator& o) const { return e == o.e; }
+    bool operator!=(const iterator& o) const { return e != o.e; }
+
+  private:
+    nodelist_t* e;
+  };
+  iterator begin() const { return iterator(head); }
+  iterator end() const { return iterator(); }
 
 private:
   // The entries of one cost, in list order.
@@ -131,7 +171,8 @@ private:
   void index(nodelist_t* e);
   void unindex(nodelist_t* e);
   void reinsert(nodelist_t* e);
-  void place(std::list<nodelist_t*>::iterator before, nodelist_t* e);
+  void place(nodelist_t* before, nodelist_t* e);  // before none: at the end
+  void unlink(nodelist_t* e);
   // Sorted table: the grouping by cost and the labels.
   void group(nodelist_t* e);
   void ungroup(nodelist_t* e);
@@ -140,7 +181,8 @@ private:
   void indexOrder();
 
   std::vector<nodelist_t*> narray;  // slot k: the entry numbered k
-  std::list<nodelist_t*> root;
+  nodelist_t *head = nullptr, *tail = nullptr;
+  std::size_t count = 0;
   int sorted = 0;
   // The entries by name: an open table of slots, a power of two of them and at most half taken,
   // each an entry of its name (the first indexed, then another as entries leave) and the count
