@@ -151,6 +151,65 @@ sparsesys<T>::~sparsesys() {
   solver->release();
 }
 
+namespace {
+
+// Compressed columns packed into bytes: the count of entries, then for each column its count and
+// each row's distance from the one before it (from -1), every number in groups of seven bits,
+// the lowest first, each group but the last with its high bit set. The rows of a circuit's nodes
+// lie close together, so that most take a byte. reserve(bytes) is called once the size is known.
+template <class Reserve, class Put>
+void packColumns(int n, const std::pair<int, int>* entries, std::size_t count, Reserve reserve,
+                 Put put) {
+  std::size_t bytes = 0;
+  auto number = [&](std::uint64_t v, bool write) {
+    do {
+      const std::uint8_t low = (std::uint8_t)(v & 0x7f);
+      v >>= 7;
+      if (write) put((std::uint8_t)(low | (v ? 0x80 : 0)));
+      else bytes++;
+    } while (v);
+  };
+  for (bool write : {false, true}) {
+    if (write) reserve(bytes);
+    number(count, write);
+    std::size_t k = 0;
+    for (int c = 0; c < n; c++) {
+      std::size_t end = k;
+      while (end < count && entries[end].first == c) end++;
+      number(end - k, write);
+      for (int row = -1; k < end; k++) {
+        number((std::uint64_t)(entries[k].second - row - 1), write);
+        row = entries[k].second;
+      }
+    }
+  }
+}
+
+void unpackColumns(int n, const std::uint8_t* p, std::vector<int>& start, std::vector<int>& row) {
+  auto number = [&p]() {
+    std::uint64_t v = 0;
+    for (int shift = 0;; shift += 7) {
+      const std::uint8_t b = *p++;
+      v |= (std::uint64_t)(b & 0x7f) << shift;
+      if (!(b & 0x80)) return v;
+    }
+  };
+  const std::size_t count = (std::size_t)number();
+  start.assign((std::size_t)n + 1, 0);
+  row.clear();
+  row.reserve(count);
+  for (int c = 0; c < n; c++) {
+    const std::size_t k = (std::size_t)number();
+    start[(std::size_t)c + 1] = start[(std::size_t)c] + (int)k;
+    for (int r = -1, i = 0; i < (int)k; i++) {
+      r += (int)number() + 1;
+      row.push_back(r);
+    }
+  }
+}
+
+} // namespace
+
 template <class T>
 void sparsesys<T>::setPattern(int order, const std::vector<std::pair<int, int>>& list,
                               const std::vector<std::pair<int, int>>& orderOnly) {
@@ -181,7 +240,7 @@ void sparsesys<T>::setPattern(int order, const std::vector<std::pair<int, int>>&
   indices.shrink_to_fit();
 
   // The entries for the order alone, sorted and without repeats, less those of the matrix (a walk
-  // along both), compressed by column like the pattern: the list of pairs goes once they are.
+  // along both), packed by column: the list of pairs goes once they are.
   std::vector<std::pair<int, int>> ordering;  // (column, row)
   ordering.reserve(orderOnly.size());
   for (const auto& e : orderOnly) {
@@ -198,26 +257,19 @@ void sparsesys<T>::setPattern(int order, const std::vector<std::pair<int, int>>&
     while (own < end && indices[own] < r) own++;
     if (own == end || indices[own] != r) ordering[extra++] = ordering[k];
   }
-  std::vector<int> orderStarts, orderRows;
+  std::vector<std::uint8_t> code;
   if (extra > 0) {
-    orderStarts.assign((std::size_t)order + 1, 0);
-    orderRows.resize(extra);
-    for (std::size_t k = 0; k < extra; k++) {
-      orderStarts[(std::size_t)ordering[k].first + 1]++;
-      orderRows[k] = ordering[k].second;
-    }
-    for (int c = 0; c < order; c++)
-      orderStarts[(std::size_t)c + 1] += orderStarts[(std::size_t)c];
+    packColumns(order, ordering.data(), extra, [&](std::size_t bytes) { code.reserve(bytes); },
+                [&](std::uint8_t b) { code.push_back(b); });
   }
   ordering = std::vector<std::pair<int, int>>();
 
   const bool same = solver->symbolic && order == n && starts == colStart && indices == rowIndex &&
-                    orderStarts == orderStart && orderRows == orderRow;
+                    code == orderCode;
   n = order;
   colStart.swap(starts);
   rowIndex.swap(indices);
-  orderStart.swap(orderStarts);
-  orderRow.swap(orderRows);
+  orderCode.swap(code);
   value.assign(rowIndex.size(), T(0));
   diag.resize((std::size_t)n);
   for (int i = 0; i < n; i++) diag[(std::size_t)i] = (std::size_t)find(i, i);
@@ -292,13 +344,17 @@ void sparsesys<T>::analyze() {
   }
   if (n == 0) return;
   klu_common& common = solver->common;
-  if (orderRow.empty()) {
+  if (orderCode.empty()) {
     solver->symbolic = klu_analyze(n, columns(), rows(), &common);
     return;
   }
   std::vector<int> mergedStart, mergedRow;
-  mergeColumns(n, columns(), rows(), orderStart.data(), orderRow.data(), mergedStart, mergedRow,
-               nullptr);
+  {
+    std::vector<int> orderStart, orderRow;
+    unpackColumns(n, orderCode.data(), orderStart, orderRow);
+    mergeColumns(n, columns(), rows(), orderStart.data(), orderRow.data(), mergedStart, mergedRow,
+                 nullptr);
+  }
   klu_symbolic* ordered = klu_analyze(n, mergedStart.data(), mergedRow.data(), &common);
   mergedStart = std::vector<int>();
   mergedRow = std::vector<int>();

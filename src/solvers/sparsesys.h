@@ -26,6 +26,7 @@
 
 #include <complex>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <type_traits>
@@ -132,9 +133,10 @@ private:
   std::vector<std::pair<int, int>> virtualEntries;
   std::vector<int> factorStart, factorRow;
   std::vector<std::size_t> toFactor;
-  // The entries for the pivot order alone, none of the matrix's own, compressed by column like
-  // the pattern (no starts where there are none).
-  std::vector<int> orderStart, orderRow;
+  // The entries for the pivot order alone, none of the matrix's own, by column, packed into
+  // bytes (none where there are none): a large net has more of them than of its own entries,
+  // and they are read only where the pattern is analysed.
+  std::vector<std::uint8_t> orderCode;
   std::vector<T> work;  // values in the factorised pattern
   // Real rows are scaled before the library sees them: the factors of the present factorisation
   // and the values it was given.

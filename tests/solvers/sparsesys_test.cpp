@@ -285,21 +285,28 @@ TEST(SparseSystem, FactorsAndSolutionsAreTheLibrarysToTheBit) {
 
 // Entries for the pivot order alone are not in the matrix: random block triangular matrices
 // with part of their entries left out that way solve as the same matrices holding those entries
-// as zeros, in both directions and over refactorisations with other values.
+// as zeros, in both directions and over refactorisations with other values; also with their
+// rows and columns spread far apart among rows of a diagonal alone.
 TEST(SparseSystem, EntriesForThePivotOrderAloneSolveAsHeldZerosWould) {
   std::mt19937 random(11);
   std::uniform_real_distribution<double> value(-1.0, 1.0), chance(0.0, 1.0);
-  for (int block : {4, 24}) {
-    SCOPED_TRACE("blocks of " + std::to_string(block));
-    const int n = 24;
+  struct shape {
+    int block, spread;
+  };
+  for (const shape& sh : {shape{4, 1}, shape{24, 1}, shape{4, 1500}}) {
+    const int block = sh.block, spread = sh.spread;
+    SCOPED_TRACE("blocks of " + std::to_string(block) + ", spread " + std::to_string(spread));
+    const int n = 24 * spread;
     std::vector<std::pair<int, int>> own, orderOnly, all;
-    for (int r = 0; r < n; r++)
-      for (int c = 0; c < n; c++) {
-        const bool inBlock = r / block == c / block;
+    for (int r = 0; r < n; r += spread)
+      for (int c = 0; c < n; c += spread) {
+        const bool inBlock = r / spread / block == c / spread / block;
         if (r != c && chance(random) >= (inBlock ? 0.5 : r < c ? 0.1 : 0.0)) continue;
         all.emplace_back(r, c);
         (r != c && chance(random) < 0.4 ? orderOnly : own).emplace_back(r, c);
       }
+    for (int r = 0; r < n; r++)
+      if (r % spread) own.emplace_back(r, r), all.emplace_back(r, r);
     sparsesys<double> held, left;
     held.setPattern(n, all);
     left.setPattern(n, own, orderOnly);
@@ -317,6 +324,45 @@ TEST(SparseSystem, EntriesForThePivotOrderAloneSolveAsHeldZerosWould) {
       ASSERT_TRUE(held.factorize());
       ASSERT_TRUE(left.factorize());
       EXPECT_EQ(nullptr, tevo::estack.top());
+      if (round == 0) {
+        // the pivot order is the one of the pattern with every entry: the factors hold as many
+        // entries as the library's of the matrix's own pattern factorised in that order
+        auto columns = [n](const std::vector<std::pair<int, int>>& list, std::vector<int>& start,
+                           std::vector<int>& row) {
+          std::vector<std::pair<int, int>> byColumn;
+          for (const auto& e : list) byColumn.emplace_back(e.second, e.first);
+          std::sort(byColumn.begin(), byColumn.end());
+          byColumn.erase(std::unique(byColumn.begin(), byColumn.end()), byColumn.end());
+          start.assign(n + 1, 0);
+          row.clear();
+          for (const auto& e : byColumn) {
+            start[e.first + 1]++;
+            row.push_back(e.second);
+          }
+          for (int c = 0; c < n; c++) start[c + 1] += start[c];
+        };
+        std::vector<int> allStart, allRow, ownStart, ownRow;
+        columns(all, allStart, allRow);
+        columns(own, ownStart, ownRow);
+        std::vector<double> a(ownRow.size());
+        for (int c = 0; c < n; c++)
+          for (int k = ownStart[c]; k < ownStart[c + 1]; k++)
+            a[k] = left.values()[left.find(ownRow[k], c)];
+        klu_common common;
+        klu_defaults(&common);
+        klu_symbolic* ordered = klu_analyze(n, allStart.data(), allRow.data(), &common);
+        ASSERT_NE(nullptr, ordered);
+        common.btf = 0;
+        klu_symbolic* symbolic =
+            klu_analyze_given(n, ownStart.data(), ownRow.data(), ordered->P, ordered->Q, &common);
+        klu_numeric* numeric =
+            klu_factor(ownStart.data(), ownRow.data(), a.data(), symbolic, &common);
+        ASSERT_NE(nullptr, numeric);
+        EXPECT_EQ(left.factorEntries(), (double)numeric->lnz + (double)numeric->unz);
+        klu_free_numeric(&numeric, &common);
+        klu_free_symbolic(&symbolic, &common);
+        klu_free_symbolic(&ordered, &common);
+      }
       for (bool transposed : {false, true}) {
         std::vector<double> b(n), x(n), y(n);
         for (double& v : b) v = value(random);
