@@ -271,8 +271,8 @@ void sparsesys<T>::setPattern(int order, const std::vector<std::pair<int, int>>&
   rowIndex.swap(indices);
   orderCode.swap(code);
   value.assign(rowIndex.size(), T(0));
-  diag.resize((std::size_t)n);
-  for (int i = 0; i < n; i++) diag[(std::size_t)i] = (std::size_t)find(i, i);
+  diag.assign((std::size_t)n, 0);
+  for (int i = 0; i < n; i++) diag[(std::size_t)i] = (int)find(i, i);
   factorsValid = false;
   if (same) return;
   virtualEntries.clear();

@@ -54,7 +54,7 @@ public:
   std::ptrdiff_t find(int r, int c) const;
   // The (row, column) of the entry at place p of values().
   std::pair<int, int> entryAt(std::size_t p) const;
-  std::size_t diagonal(int i) const { return diag[(std::size_t)i]; }
+  std::size_t diagonal(int i) const { return (std::size_t)diag[(std::size_t)i]; }
   T* values() { return value.data(); }
   const T* values() const { return value.data(); }
   // Entry (r, c) of the matrix: 0 outside the pattern.
@@ -121,7 +121,7 @@ private:
   int n = 0;
   std::vector<int> colStart;  // n + 1 offsets into rowIndex
   std::vector<int> rowIndex;  // ascending within a column
-  std::vector<std::size_t> diag;
+  std::vector<int> diag;  // places as the column starts hold them
   std::vector<T> value;
   // The values of the last factorisation, and the virtual entries (row, column) of its zero
   // pivots.
