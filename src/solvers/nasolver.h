@@ -303,7 +303,7 @@ private:
   // An entry of A that a circuit writes: its offset in the storage of the present path (until
   // the stamps are bound, in A stored by rows), the circuit and the two indices of the circuit's
   // accessor (ports, or voltage-source numbers as the block takes them). Its row and column
-  // follow from the offset (stampEntry): a large net has several stamps for each terminal.
+  // follow from the offset (stampEntry).
   struct stamp {
     std::size_t at;
     circuit* c;
