@@ -4,7 +4,9 @@
    error: the first one ends the parse, and the destructors free what the stack still holds. */
 
 %define api.prefix {netlist_}
-%define parse.error verbose
+/* The messages of verbose errors, with a NumberPair read as the Assign it begins with (see
+   yyreport_syntax_error). */
+%define parse.error custom
 %define parse.trace
 /* A record names the line its definition starts on, and a syntax error the line of the
    offending token; the scanner keeps both, so the parse carries no locations. */
@@ -20,6 +22,7 @@
 #include <complex>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "netlist/check_netlist.h"
@@ -53,6 +56,10 @@ static void delete_nodes(node* list);
     double r, i;
   } c;
   char chr;
+  struct {
+    char* key;
+    double value;
+  } pair;
   definition_t* definition;
   node_t* nodes;
   pair_t* pairs;
@@ -71,6 +78,9 @@ static void delete_nodes(node* list);
 %token <chr> Character
 %token <ident> STRING
 %token Or And NotEqual Equal Less Greater LessOrEqual GreaterOrEqual Not NEG POS
+/* key="number" in one token, which stands for Assign '"' REAL '"'; last, so that the codes and
+   the order of the tokens before it stay as they are. */
+%token <pair> NumberPair
 
 %right '?' ':'
 %left Or
@@ -93,6 +103,7 @@ static void delete_nodes(node* list);
 %type <eqn> Application ExpressionList
 
 %destructor { netlist_record_free($$); } <ident>
+%destructor { netlist_record_free($$.key); } <pair>
 %destructor { netlist_drop_definitions($$); } <definition>
 %destructor { netlist_free_nodes($$); } <nodes>
 %destructor { netlist_free_pairs($$); } <pairs>
@@ -180,6 +191,12 @@ PairList:
   | Assign NoneValue PairList {
     netlist_record_free($1);
     $$ = $3;
+  }
+  | NumberPair PairList {
+    $$ = static_cast<pair_t*>(netlist_line_alloc(sizeof(pair_t)));
+    $$->key = $1.key;
+    $$->value = new_value($1.value, nullptr, nullptr);
+    $$->next = $2;
   }
 ;
 
@@ -421,6 +438,30 @@ DefBodyLine:
 // next; the end of the input names the line it stands on.
 int netlist_error(const char* text) {
   logprint(0, "line %d: %s\n", yychar == END ? netlist_lineno : netlist_token_line(), text);
+  return 0;
+}
+
+// "syntax error, unexpected X, expecting A, B or C" as bison's verbose messages read, up to four
+// expected tokens: a NumberPair is named and counted as the Assign it stands for, in whose place
+// it always stands, so every message is the one the four separate tokens give.
+static int yyreport_syntax_error(const yypcontext_t* context) {
+  std::string text = "syntax error";
+  yysymbol_kind_t token = yypcontext_token(context);
+  if (token != YYSYMBOL_YYEMPTY) {
+    if (token == YYSYMBOL_NumberPair) token = YYSYMBOL_Assign;
+    text += ", unexpected ";
+    text += yysymbol_name(token);
+    yysymbol_kind_t expected[YYNTOKENS];
+    int count = yypcontext_expected_tokens(context, expected, YYNTOKENS);
+    int kept = 0;
+    for (int i = 0; i < count; i++)
+      if (expected[i] != YYSYMBOL_NumberPair) expected[kept++] = expected[i];
+    for (int i = 0; kept <= 4 && i < kept; i++) {
+      text += i == 0 ? ", expecting " : i == kept - 1 ? " or " : ", ";
+      text += yysymbol_name(expected[i]);
+    }
+  }
+  netlist_error(text.c_str());
   return 0;
 }
 

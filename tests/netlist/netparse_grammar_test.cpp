@@ -47,6 +47,9 @@ TEST(NetparseGrammar, RecordsOfEachKindOfLine) {
        "Def:outer @1 action nodes(p) sub{Def:inner @2 action nodes(q) sub{Eqn:E2 @3 action "
        "eqns(x=2@E2)}; L:L1 @5 nodes(p)}; X:X1 @7 nodes(n)"},
       {".Def:empty\n.Def:End\n", "Def:empty @1 action"},
+      // a bare number in quotes, blanks anywhere, beside other forms and across joined lines
+      {"R:R1 a R = \" -1.5e3 \"G=\"+.5\" H=\"2 k\" X=y\\\n Y=\"7\"\n",
+       "R:R1 @1 nodes(a) pairs(R=-1500, G=0.5, H=2/k, X=y, Y=7)"},
   };
   for (const record_case& c : cases) {
     parsed p = parse_text(c.text);
@@ -146,6 +149,14 @@ TEST(NetparseGrammar, SyntaxErrors) {
       {"Eqn:E1 y=\"[]\"\n", 1, "line 1: syntax error, unexpected ']'\n"},
       {"Eqn:E1 y=\"a b\"\n", 1, "line 1: syntax error, unexpected Identifier\n"},
       {"Eqn:E1 y=\"(a\"\n", 1, "line 1: syntax error, unexpected '\"'\n"},
+      // a property of a bare number where none may stand is named as any property
+      {"R R1=\"1\"\n", 1, "line 1: syntax error, unexpected Assign, expecting ':'\n"},
+      {"R:R1=\"1\"\n", 1,
+       "line 1: syntax error, unexpected Assign, expecting Identifier or ScaleOrUnit\n"},
+      {"\nX = \"1\"\n", 1, "line 2: syntax error, unexpected Assign, expecting $end\n"},
+      {".Def:sub a\nK=\"2\"\n.Def:End\n", 1,
+       "line 2: syntax error, unexpected Assign, expecting EndSub\n"},
+      {"R:R1 a R=\"1\" \"2\"\n", 1, "line 1: syntax error, unexpected '\"', expecting Eol\n"},
   };
   for (const error_case& c : cases) {
     parsed p = parse_text(c.text);

@@ -70,6 +70,8 @@ TEST(NetparseScanner, TokensOfEachState) {
        "Identifier(R) ':' Identifier(R1) ScaleOrUnit(in) Identifier(out) Assign(R) '\"' REAL(50) "
        "ScaleOrUnit(Ohm) '\"' Eol", 2},
       {"R = \"5\"", "Assign(R) '\"' REAL(5) '\"'", 1},
+      {"A=\" -1.5e3\"B =\"+2 \"\nC",
+       "Assign(A) '\"' REAL(-1500) '\"' Assign(B) '\"' REAL(2) '\"' Eol Identifier(C)", 2},
       {"R\t=\n", "Assign(R) Eol", 2},
       {"kOhms Vout V k in Hz mil dBmV MHz nF mm s", "Identifier(kOhms) Identifier(Vout) "
        "ScaleOrUnit(V) ScaleOrUnit(k) ScaleOrUnit(in) ScaleOrUnit(Hz) ScaleOrUnit(mil) "
