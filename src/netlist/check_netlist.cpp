@@ -1286,7 +1286,46 @@ static void list_flush(std::string& out, size_t above) {
   out.clear();
 }
 
-static void list_lines(std::string& out, number_texts& numbers, definition_t* list) {
+// The pairs from first up to last (none: to the end of the list).
+static void list_pairs(std::string& out, number_texts& numbers, pair_t* first, pair_t* last) {
+  for (pair_t* p = first; p != last; p = p->next) {
+    out += ' ';
+    out += str(p->key);
+    out += "=\"";
+    list_value(out, numbers, p);
+    out += '"';
+  }
+}
+
+// The texts of the shared tails of pair lists (netlist_keep_pairs), which many lines list alike:
+// a tail is written out once and copied for every other line that holds it. Bounded, so that
+// lines that share little hold no more memory than a few listing blocks.
+struct tail_texts {
+  static constexpr size_t budget = size_t(1) << 22;  // bytes of text kept at most
+  std::unordered_map<const pair_t*, std::string> texts;
+  size_t kept = 0;
+
+  void append(std::string& out, number_texts& numbers, pair_t* pairs) {
+    pair_t* tail = pairs;
+    while (tail && !netlist_shared_pair(tail)) tail = tail->next;
+    list_pairs(out, numbers, pairs, tail);
+    if (tail == nullptr) return;
+    auto it = texts.find(tail);
+    if (it != texts.end()) {
+      out += it->second;
+      return;
+    }
+    size_t start = out.size();
+    list_pairs(out, numbers, tail, nullptr);
+    size_t length = out.size() - start;
+    if (kept + length > budget) return;
+    kept += length;
+    texts.emplace(tail, out.substr(start));
+  }
+};
+
+static void list_lines(std::string& out, number_texts& numbers, tail_texts& tails,
+                       definition_t* list) {
   for (definition_t* d = list; d; d = d->next) {
     out += "  ";
     out += str(d->type);
@@ -1296,13 +1335,7 @@ static void list_lines(std::string& out, number_texts& numbers, definition_t* li
       out += ' ';
       out += str(n->node);
     }
-    for (pair_t* p = d->pairs; p; p = p->next) {
-      out += ' ';
-      out += str(p->key);
-      out += "=\"";
-      list_value(out, numbers, p);
-      out += '"';
-    }
+    tails.append(out, numbers, d->pairs);
     out += '\n';
     list_flush(out, list_block);
   }
@@ -1316,12 +1349,13 @@ void netlist_list(void) {
   out.reserve(list_block + 4096);
   out += "subcircuit root\n";
   number_texts numbers;
-  list_lines(out, numbers, definition_root);
+  tail_texts tails;
+  list_lines(out, numbers, tails, definition_root);
   for (definition_t* s = subcircuit_root; s; s = s->next) {
     out += "subcircuit ";
     out += str(s->instance);
     out += '\n';
-    list_lines(out, numbers, s->sub);
+    list_lines(out, numbers, tails, s->sub);
   }
   list_flush(out, 0);
 }

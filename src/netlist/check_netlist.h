@@ -83,6 +83,8 @@ char* netlist_keep_text(char* text);
 pair_t* netlist_keep_pairs(const char* type, pair_t* pairs, bool share);
 // Whether a freed list goes on past p: false where p is a shared pair that others still hold.
 bool netlist_release_pair(const pair_t* p);
+// Whether p is a pair kept once for several lines (its rest is then shared too).
+bool netlist_shared_pair(const pair_t* p);
 
 // Freeing parse records. A value frees its three texts; nodes and pairs free their whole chain
 // (a pair with its value chain), pairs up to a shared tail that other lines still hold. A

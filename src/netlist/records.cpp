@@ -414,3 +414,8 @@ bool netlist_release_pair(const pair_t* p) {
   pp.lastOfType.clear();  // it may name p
   return true;
 }
+
+bool netlist_shared_pair(const pair_t* p) {
+  const pair_pool& pp = pool();
+  return !pp.kept.empty() && pp.kept.count(p) != 0;
+}

@@ -205,6 +205,28 @@ TEST_F(NetcheckTest, ListingAndStatus) {
             "  R:R2 a gnd R=\"[]\"\n");
 }
 
+// Lines that hold one shared tail of pairs behind pairs of their own, the whole tail, or only its
+// last part: each lists its own pairs and then exactly its tail.
+TEST_F(NetcheckTest, ListingOfSharedTails) {
+  checked c = check("R:R1 a gnd Tc1=\"x\" R=\"2 k\" Temp=\"3\"\nR:R2 b gnd Tc1=\"y\" R=\"2 k\" Temp=\"3\"\n"
+                    "R:R3 a gnd R=\"2 k\" Temp=\"3\"\nR:R4 a gnd R=\"5\" Temp=\"3\"\n"
+                    "R:R5 a gnd Temp=\"3\" R=\"5\"\nR:R6 b gnd R=\"5\"\nR:R7 a gnd Tc1=\"x\" R=\"5\"\n"
+                    "Eqn:E1 x=\"1\" y=\"2\"\n.DC:DC1\n");
+  ASSERT_EQ(c.result, 0) << c.error;
+  tevo_test::log_capture capture;
+  netlist_list();
+  EXPECT_EQ(capture.status(),
+            "subcircuit root\n"
+            "  R:R1 a gnd Tc1=\"x\" R=\"2000\" Temp=\"3\"\n"
+            "  R:R2 b gnd Tc1=\"y\" R=\"2000\" Temp=\"3\"\n"
+            "  R:R3 a gnd R=\"2000\" Temp=\"3\"\n"
+            "  R:R4 a gnd R=\"5\" Temp=\"3\"\n"
+            "  R:R5 a gnd Temp=\"3\" R=\"5\"\n"
+            "  R:R6 b gnd R=\"5\"\n"
+            "  R:R7 a gnd Tc1=\"x\" R=\"5\"\n"
+            "  DC:DC1\n");
+}
+
 // A listing longer than the blocks it is written in, with more distinct numbers than the
 // listing keeps texts of, some of them alternating line by line: every line in order, each
 // number as "%g" gives it.
