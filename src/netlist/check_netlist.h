@@ -72,6 +72,9 @@ void netlist_record_trim();
 // leaves a scratch piece alone.
 void* netlist_line_alloc(std::size_t size);
 char* netlist_line_copy(const char* text, std::size_t n);
+// A pair of the key's n characters and one plain number, made in the scratch as the parser's
+// pairs are (all three pieces of it count as scratch pieces).
+pair_t* netlist_line_number_pair(const char* key, std::size_t n, double number);
 void netlist_line_begin();
 void netlist_line_release();
 // A text of the scratch copied into the record storage; any other text as it is.

@@ -56,10 +56,6 @@ static void delete_nodes(node* list);
     double r, i;
   } c;
   char chr;
-  struct {
-    char* key;
-    double value;
-  } pair;
   definition_t* definition;
   node_t* nodes;
   pair_t* pairs;
@@ -80,7 +76,7 @@ static void delete_nodes(node* list);
 %token Or And NotEqual Equal Less Greater LessOrEqual GreaterOrEqual Not NEG POS
 /* key="number" in one token, which stands for Assign '"' REAL '"'; last, so that the codes and
    the order of the tokens before it stay as they are. */
-%token <pair> NumberPair
+%token <pairs> NumberPair
 
 %right '?' ':'
 %left Or
@@ -103,7 +99,6 @@ static void delete_nodes(node* list);
 %type <eqn> Application ExpressionList
 
 %destructor { netlist_record_free($$); } <ident>
-%destructor { netlist_record_free($$.key); } <pair>
 %destructor { netlist_drop_definitions($$); } <definition>
 %destructor { netlist_free_nodes($$); } <nodes>
 %destructor { netlist_free_pairs($$); } <pairs>
@@ -193,10 +188,8 @@ PairList:
     $$ = $3;
   }
   | NumberPair PairList {
-    $$ = static_cast<pair_t*>(netlist_line_alloc(sizeof(pair_t)));
-    $$->key = $1.key;
-    $$->value = new_value($1.value, nullptr, nullptr);
-    $$->next = $2;
+    $1->next = $2;
+    $$ = $1;
   }
 ;
 

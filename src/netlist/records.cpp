@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -223,6 +224,30 @@ char* netlist_line_copy(const char* text, std::size_t n) {
   std::memcpy(kept, text, n);
   kept[n] = '\0';
   return kept;
+}
+
+pair_t* netlist_line_number_pair(const char* key, std::size_t n, double number) {
+  pair_t* pair;
+  value_t* value;
+  char* text;
+  if (pieces_apart) {
+    pair = static_cast<pair_t*>(line_take(sizeof(pair_t), true));
+    value = static_cast<value_t*>(line_take(sizeof(value_t), true));
+    text = static_cast<char*>(line_take(n + 1, false));
+  } else {
+    // one piece: the commonest property of a large netlist costs one step of the scratch
+    static_assert(sizeof(pair_t) % 8 == 0 && sizeof(value_t) % 8 == 0, "pieces stay aligned");
+    char* piece = static_cast<char*>(line_take(sizeof(pair_t) + sizeof(value_t) + n + 1, false));
+    pair = new (piece) pair_t();
+    value = new (piece + sizeof(pair_t)) value_t();
+    text = piece + sizeof(pair_t) + sizeof(value_t);
+  }
+  std::memcpy(text, key, n);
+  text[n] = '\0';
+  value->value = number;
+  pair->key = text;
+  pair->value = value;
+  return pair;
 }
 
 void netlist_line_begin() {

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <utility>
 
 #include "netparse_support.h"
 #include "netlist/parse_netlist.hpp"
+#include "util/cnumber.h"
 
 namespace {
 
@@ -180,6 +184,45 @@ TEST(NetparseScanner, EndOfInputInEveryState) {
     scanned s = scan(text);
     EXPECT_EQ(s.tokens.find("Eol"), std::string::npos) << text;
     EXPECT_EQ(s.lineno, 1) << text;
+  }
+}
+
+// The REAL of text alone and as a property's bare number, or NaN when none came.
+std::pair<double, double> reals_of(const std::string& text) {
+  double got[2] = {std::nan(""), std::nan("")};
+  const std::string inputs[2] = {text, "X=\"" + text + "\""};
+  for (int i = 0; i < 2; i++) {
+    FILE* f = netparse_test::stream_of(inputs[i]);
+    netlist_reader_start(f);
+    for (int code; (code = netlist_lex()) != 0;) {
+      if (code == REAL) got[i] = netlist_lval.d;
+      if (code == Identifier || code == Assign || code == ScaleOrUnit) free(netlist_lval.ident);
+    }
+    netlist_reader_finish();
+    std::fclose(f);
+  }
+  return {got[0], got[1]};
+}
+
+// Numbers read as the nearest double, bit for bit the C library's, whether short enough to be
+// worked out exactly or not: few and many digits, exact and inexact powers of ten, signed zero,
+// the ends of the range.
+TEST(NetparseScanner, NumbersAreTheNearestDouble) {
+  const char* texts[] = {
+      "0.1", "0.3", "5.87e-19", "-7.61e-18", "+4.24e+08", "1.5e-08", ".0086", "26.85",
+      "123456789012345.6", "9007199254740992", "9007199254740993", "18014398509481985",
+      "1e22", "1e23", "3.3e-22", "3.3e-23", "0.000000000000000000000001", "-0", "+0.0e5",
+      "2.2250738585072014e-308", "4.9406564584124654e-324", "1.7976931348623157e308",
+      "000000000000000000000000001", "1234567890123456789012345678901234567890e-30",
+      "9007199254740993e-2", "9007199254740993e7", "9007288041543269e-18"};
+  for (const char* text : texts) {
+    tevo::util::c_locale_scope c_numbers;
+    double expected = std::strtod(text, nullptr);
+    std::pair<double, double> got = reals_of(text);
+    EXPECT_EQ(std::memcmp(&got.first, &expected, sizeof expected), 0)
+        << text << ": " << got.first;
+    EXPECT_EQ(std::memcmp(&got.second, &expected, sizeof expected), 0)
+        << "X=\"" << text << "\": " << got.second;
   }
 }
 
