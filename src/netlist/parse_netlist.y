@@ -74,8 +74,9 @@ static void delete_nodes(node* list);
 %token <chr> Character
 %token <ident> STRING
 %token Or And NotEqual Equal Less Greater LessOrEqual GreaterOrEqual Not NEG POS
-/* key="number" in one token, which stands for Assign '"' REAL '"'; last, so that the codes and
-   the order of the tokens before it stay as they are. */
+/* One or more key="number" in one token, the chain of their pairs, which stands for Assign '"'
+   REAL '"' of each; last, so that the codes and the order of the tokens before it stay as they
+   are. */
 %token <pairs> NumberPair
 
 %right '?' ':'
@@ -188,7 +189,9 @@ PairList:
     $$ = $3;
   }
   | NumberPair PairList {
-    $1->next = $2;
+    pair_t* last = $1;
+    while (last->next) last = last->next;
+    last->next = $2;
     $$ = $1;
   }
 ;
@@ -435,8 +438,8 @@ int netlist_error(const char* text) {
 }
 
 // "syntax error, unexpected X, expecting A, B or C" as bison's verbose messages read, up to four
-// expected tokens: a NumberPair is named and counted as the Assign it stands for, in whose place
-// it always stands, so every message is the one the four separate tokens give.
+// expected tokens: a NumberPair is named and counted as the Assign it begins with, in whose place
+// it always stands, so every message is the one the separate tokens give.
 static int yyreport_syntax_error(const yypcontext_t* context) {
   std::string text = "syntax error";
   yysymbol_kind_t token = yypcontext_token(context);

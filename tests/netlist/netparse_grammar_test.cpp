@@ -154,7 +154,7 @@ TEST(NetparseGrammar, SyntaxErrors) {
       {"R:R1=\"1\"\n", 1,
        "line 1: syntax error, unexpected Assign, expecting Identifier or ScaleOrUnit\n"},
       {"\nX = \"1\"\n", 1, "line 2: syntax error, unexpected Assign, expecting $end\n"},
-      {".Def:sub a\nK=\"2\"\n.Def:End\n", 1,
+      {".Def:sub a\nK=\"2\" L=\"3\"M=\"4\"\n.Def:End\n", 1,
        "line 2: syntax error, unexpected Assign, expecting EndSub\n"},
       {"R:R1 a R=\"1\" \"2\"\n", 1, "line 1: syntax error, unexpected '\"', expecting Eol\n"},
   };

@@ -179,6 +179,23 @@ TEST(NetparseScanner, EveryOtherByteIsOneUnrecognizedCharacter) {
   }
 }
 
+// A new start forgets the tokens the last input still had in hand.
+TEST(NetparseScanner, RestartDropsTheTokensOfTheLastInput) {
+  FILE* first = netparse_test::stream_of("A=\"1\" B=\"2\"\n");
+  netlist_reader_start(first);
+  ASSERT_EQ(netlist_lex(), Assign);
+  free(netlist_lval.ident);
+  FILE* second = netparse_test::stream_of("x");
+  netlist_reader_start(second);
+  EXPECT_EQ(netlist_lex(), Identifier);
+  EXPECT_STREQ(netlist_lval.ident, "x");
+  free(netlist_lval.ident);
+  EXPECT_EQ(netlist_lex(), 0);
+  netlist_reader_finish();
+  std::fclose(first);
+  std::fclose(second);
+}
+
 TEST(NetparseScanner, EndOfInputInEveryState) {
   for (const char* text : {"", "# comment without end", "\"value", "Eqn:E1 y=\"a"}) {
     scanned s = scan(text);
