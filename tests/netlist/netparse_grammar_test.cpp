@@ -313,6 +313,32 @@ TEST(NetparseGrammar, LinesOfOneTypeShareEqualNumberTails) {
   }
 }
 
+// Lines longer than the scanner's buffer, of bare numbers now and then broken by another form,
+// each pair in its place, and the line after them in its own.
+TEST(NetparseGrammar, LinesLongerThanTheBuffer) {
+  std::string text;
+  std::string expected;
+  const int count = 20000;
+  for (int line = 1; line <= 2; line++) {
+    text += "R:R" + std::to_string(line) + " a";
+    expected += "R:R" + std::to_string(line) + " @" + std::to_string(line) + " nodes(a) pairs(";
+    for (int i = 0; i < count; i++) {
+      std::string key = "P" + std::to_string(i);
+      std::string number = std::to_string(line * i) + "e-3";
+      bool other = i % 997 == 5;
+      text += " " + key + "=\"" + number + (other ? " k\"" : "\"");
+      expected += (i ? ", " : "") + key + "=" + netparse_test::number(line * i * 1e-3) +
+                  (other ? "/k" : "");
+    }
+    text += "\n";
+    expected += line == 1 ? "); " : ")";
+  }
+  ASSERT_GT(text.size() / 2, size_t(1) << 18);
+  parsed p = parse_text(text + "R:R3 b\n");
+  ASSERT_EQ(p.result, 0) << p.log;
+  EXPECT_EQ(describe_records(p.root.list), expected + "; R:R3 @3 nodes(b)");
+}
+
 TEST(NetparseGrammar, StackGrowsToItsLimit) {
   const size_t limit = 1000000;
   // the prefix and every "(" take one state each
