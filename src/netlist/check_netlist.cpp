@@ -144,6 +144,10 @@ std::unordered_map<const definition_t*, define_t*> instance_records;
 // Per line, filled while checking it: the key entry of each of its pairs, and the pairs per key.
 std::vector<const tevo::record_keys::key*> pair_keys;
 std::vector<int> key_counts;
+// Lines whose pairs are all one shared tail (numbers only, see netlist_keep_pairs) that passed
+// the property checks of their record without a message, by the tail: those checks read only the
+// record and the pairs, so another line of the record holding the same tail passes them too.
+std::unordered_map<const pair_t*, const define_t*> clean_tails;
 } // namespace
 
 // ---- small lookups ---------------------------------------------------------------------------
@@ -494,7 +498,7 @@ static int checker_resolve_variable(definition_t* list, definition_t* line, pair
 
 // One look-up per pair: the pairs are counted per key of the record, then the record's
 // properties read their counts.
-static int checker_validate_properties(definition_t* list, definition_t* line, define_t* rec) {
+static int checker_check_properties(definition_t* list, definition_t* line, define_t* rec) {
   const tevo::record_keys& keys = record_tables.of(rec);
   pair_keys.clear();
   key_counts.assign(keys.slots(), 0);
@@ -539,6 +543,18 @@ static int checker_validate_properties(definition_t* list, definition_t* line, d
     if (!checker_value_in_range(line->instance, rec, k, pair)) errors++;
     if (!checker_resolve_variable(list, line, pair, kind)) errors++;
   }
+  return errors;
+}
+
+// As checker_check_properties, once per record and shared tail that passes.
+static int checker_validate_properties(definition_t* list, definition_t* line, define_t* rec) {
+  const bool shared = line->pairs && netlist_shared_pair(line->pairs);
+  if (shared) {
+    auto it = clean_tails.find(line->pairs);
+    if (it != clean_tails.end() && it->second == rec) return 0;
+  }
+  const int errors = checker_check_properties(list, line, rec);
+  if (shared && errors == 0) clean_tails[line->pairs] = rec;
   return errors;
 }
 
@@ -1785,6 +1801,7 @@ static void clear_check_state() {
   nonlinear_counts.clear();
   pair_keys = {};
   key_counts = {};
+  clean_tails.clear();
 }
 
 int netlist_checker(environment* env) {

@@ -182,10 +182,18 @@ TEST_F(NetcheckTest, SharedValuesAreScaledOnceAndCheckedPerLine) {
     EXPECT_DOUBLE_EQ(d->pairs->value->value, 1000.0) << d->instance;
     EXPECT_NEAR(d->pairs->next->value->value, 0.01, 1e-14) << d->instance;
   }
-  c = check("R:R1 a gnd R=\"1\" Temp=\"-300\"\nR:R2 b gnd R=\"2\" Temp=\"-300\"\n");
-  EXPECT_NE(c.result, 0);
-  EXPECT_NE(c.error.find("in `R:R1'"), std::string::npos) << c.error;
-  EXPECT_NE(c.error.find("in `R:R2'"), std::string::npos) << c.error;
+  // lines that hold one tail each give their own messages, in a body as at the top
+  const char* bad_tails[] = {
+      "R:R1 a gnd R=\"1\" Temp=\"-300\"\nR:R2 b gnd R=\"2\" Temp=\"-300\"\n",
+      "R:R1 a gnd R=\"1\" Temp=\"-300\"\nR:R2 b gnd R=\"1\" Temp=\"-300\"\n",
+      "R:R1 a gnd Temp=\"1\"\nR:R2 b gnd Temp=\"1\"\n",
+      ".Def:S a\nR:R1 a gnd R=\"1\" Temp=\"-300\"\n.Def:End\nR:R2 b gnd R=\"1\" Temp=\"-300\"\n"};
+  for (const char* text : bad_tails) {
+    c = check(text);
+    EXPECT_NE(c.result, 0) << text;
+    EXPECT_NE(c.error.find("R:R1'"), std::string::npos) << text << c.error;
+    EXPECT_NE(c.error.find("R:R2'"), std::string::npos) << text << c.error;
+  }
 }
 
 TEST_F(NetcheckTest, ListingAndStatus) {
