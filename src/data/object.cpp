@@ -192,6 +192,13 @@ void object::shareProperties() {
   r.emplace(h, keyslots<property>())->second.share(props);
 }
 
+void object::shareProperties(const object& o) {
+  if (o.props.size() == 0)
+    props.clear();
+  else
+    props.share(o.props);
+}
+
 void object::endPropertySharing() { shared_blocks().clear(); }
 
 object& object::operator=(object&& o) noexcept {

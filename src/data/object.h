@@ -376,6 +376,9 @@ public:
   // instances of a component with one set of parameters keep it once); a later change gives this
   // object its own copy again. endPropertySharing forgets the blocks offered so far.
   void shareProperties();
+  // This object's properties become those of o, in o's block (as shareProperties would make
+  // them where both were given the same).
+  void shareProperties(const object& o);
   static void endPropertySharing();
   std::string propertyList() const;
 

@@ -86,6 +86,7 @@ void input::factory() {
   factoryAnalyses();
   factorySubstrates();
   factoryCircuits();
+  plainMade.clear();
   object::endPropertySharing();
   scopes.clear();
 }
@@ -132,6 +133,7 @@ void input::factorySubstrates() {
 }
 
 void input::factoryCircuits() {
+  plainMade.clear();
   definition_t* prev = nullptr;
   for (definition_t* def = definition_root; def;) {
     if (def->action || def->substrate || def->nodeset) {
@@ -190,11 +192,26 @@ void input::makeCircuit(definition_t* def) {
   int i = 0;
   for (node_t* n = def->nodes; n && i < c->getSize(); n = n->next, i++)
     c->setNode(i, n->node ? n->node : "", 0);
-  for (pair_t* p = def->pairs; p; p = p->next) circuitProperty(c, def, p);
-  c->setEnv(def->env);
-  assignDefaultProperties(c, def->define);
-  c->shareProperties();
+  auto made = def->pairs ? plainMade.find(def->pairs) : plainMade.end();
+  if (made != plainMade.end() && made->second.define == def->define) {
+    // the properties of the one made of these pairs before: each would be set alike
+    c->setEnv(def->env);
+    c->shareProperties(*made->second.made);
+  } else {
+    for (pair_t* p = def->pairs; p; p = p->next) circuitProperty(c, def, p);
+    c->setEnv(def->env);
+    assignDefaultProperties(c, def->define);
+    c->shareProperties();
+    if (def->pairs && plainNumbers(def->pairs)) plainMade[def->pairs] = {def->define, c};
+  }
   subnet->insertCircuit(c);
+}
+
+// Pairs whose properties are their numbers alone: none names a variable or is made a vector.
+bool input::plainNumbers(const pair_t* pairs) {
+  for (const pair_t* p = pairs; p; p = p->next)
+    if (p->value == nullptr || p->value->ident || p->value->var) return false;
+  return true;
 }
 
 // ---- property rules ----

@@ -10,6 +10,7 @@
 #define TEVO_INPUT_H
 
 #include <cstdio>
+#include <unordered_map>
 #include <vector>
 
 #include "equations/netdefs.h"
@@ -71,6 +72,7 @@ private:
   void circuitProperty(circuit* c, definition_t* def, pair_t* pair);
   variable* vectorVariable(const char* name, vector* v);
   variable* scopeVariable(definition_t* def, const char* name);
+  static bool plainNumbers(const pair_t* pairs);
 
   FILE* file = nullptr;
   net* subnet = nullptr;
@@ -78,6 +80,14 @@ private:
   bool opened = false;  // a path was given and it opened
   bool failed = false;  // a path was given and it did not open
   std::vector<variable*> owned;
+  // By their pairs, the circuits made of pairs that are all plain numbers, with their record,
+  // while the factory runs: a circuit of the same record and the very same pairs (a shared tail
+  // of the parser) takes the properties of the first.
+  struct plain {
+    const define_t* define;
+    circuit* made;
+  };
+  std::unordered_map<const pair_t*, plain> plainMade;
   // The variables of the scopes that properties name, while the factory runs.
   name_index scopes;
 };

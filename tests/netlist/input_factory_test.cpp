@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "capture.h"
 #include "equations/equation.h"
@@ -193,6 +194,52 @@ TEST_F(InputFactory, DefaultsFillOnlyMissingOptionals) {
   EXPECT_STREQ(o.getPropertyString("saveOPs"), "no");
   in.assignDefaultProperties(&o, nullptr);
   EXPECT_EQ(o.countProperties(), 2);
+}
+
+// Circuits made of the very same pairs (the copies of an expanded body hold their body's): each
+// has every property those pairs give it, its own vector for a list and its own scope's value
+// for a variable.
+TEST_F(InputFactory, CircuitsOfTheSamePairsEachTakeTheirOwnValues) {
+  tevo::environment other("other");
+  real_variable("w0", 2.0);
+  auto* w = new tevo::eqn::constant(tevo::eqn::TAG_DOUBLE);
+  w->value.d = 3.0;
+  auto* v = new tevo::variable("w0");
+  v->setConstant(w);
+  other.addVariable(v, false);
+  value_t* list = number(1, number(2));
+  list->var = 4;
+  record plain = record("R", "R1", root).node("a").node("b").pair("R", number(50));
+  plain.pair("Temp", number(0));
+  record listed = record("R", "R3", root).node("a").node("b").pair("Coef", list);
+  record named = record("R", "R5", root).node("a").node("b").pair("R", ident("w0", 1));
+  std::vector<record> copies;
+  for (const record* r : {&plain, &listed, &named}) {
+    record copy = record("R", (std::string(r->d->instance) + "c").c_str(), &other).node("c");
+    copy.node("d");
+    copy.d->pairs = r->d->pairs;
+    copy.d->copy = 1;  // the pairs are the other's
+    copies.push_back(copy);
+  }
+  factory({copies[0], plain, copies[1], listed, copies[2], named});
+  tevo::circuit* c[6];
+  const char* names[] = {"R1c", "R1", "R3c", "R3", "R5c", "R5"};
+  for (int i = 0; i < 6; i++) {
+    c[i] = find_circuit(*subnet, names[i]);
+    ASSERT_NE(c[i], nullptr) << names[i];
+  }
+  for (int i : {0, 1}) {
+    EXPECT_EQ(c[i]->getPropertyDouble("R"), 50.0) << names[i];
+    EXPECT_TRUE(c[i]->isPropertyGiven("Temp")) << names[i];
+    EXPECT_STREQ(c[i]->getPropertyString("Model"), "ideal") << names[i];
+    EXPECT_EQ(c[i]->countProperties(), 6) << names[i];
+    EXPECT_EQ(c[i]->getEnv(), i == 0 ? &other : root) << names[i];
+  }
+  EXPECT_EQ(values(c[2]->getPropertyVector("Coef")), "1+0j 2+0j ");
+  EXPECT_EQ(values(c[3]->getPropertyVector("Coef")), "1+0j 2+0j ");
+  EXPECT_NE(c[2]->getPropertyVector("Coef"), c[3]->getPropertyVector("Coef"));
+  EXPECT_EQ(c[4]->getPropertyDouble("R"), 3.0);
+  EXPECT_EQ(c[5]->getPropertyDouble("R"), 2.0);
 }
 
 TEST_F(InputFactory, NodesSizesAndFlags) {
