@@ -180,17 +180,17 @@ public:
     nodeCurrent[3] += I;
     double* product = hbActive ? currentProduct : nodeCurrent;
     if (d != 0) {
-      staticJacobian[2][0] += d;
-      staticJacobian[2][1] -= d;
-      staticJacobian[3][0] -= d;
-      staticJacobian[3][1] += d;
+      workStatic[2][0] += d;
+      workStatic[2][1] -= d;
+      workStatic[3][0] -= d;
+      workStatic[3][1] += d;
       product[2] += d * vc;
       product[3] -= d * vc;
     }
-    staticJacobian[2][2] += g;
-    staticJacobian[2][3] -= g;
-    staticJacobian[3][2] -= g;
-    staticJacobian[3][3] += g;
+    workStatic[2][2] += g;
+    workStatic[2][3] -= g;
+    workStatic[3][2] -= g;
+    workStatic[3][3] += g;
     product[2] += g * vr;
     product[3] -= g * vr;
   }

@@ -336,6 +336,10 @@ public:
 protected:
   template <int P> using dual = autodiff::dual<P>;
 
+  // This evaluation's Jacobians, in the thread's work area (valid until the thread's next
+  // evaluation): what the contributions add to, and a hand-written evaluation with them.
+  square workStatic, workDynamic;
+
   // V(x) of this evaluation; ground reads 0.
   double voltage(int x) const { return x == gnd ? 0.0 : V[x]; }
   // Probe k of this evaluation as a dual number: its value, and 1 as its derivative by itself.
@@ -630,8 +634,6 @@ private:
   int n;
   int stored = 0;
   std::unique_ptr<double[]> storage;
-  // this evaluation's Jacobians, in the work area (valid until the thread's next evaluation)
-  square workStatic, workDynamic;
   // the kept entries of both Jacobians, keptCount each; whether the dynamic ones may hold values
   // other than 0
   std::unique_ptr<double[]> kept;
