@@ -201,6 +201,14 @@ void object::shareProperties(const object& o) {
 
 void object::endPropertySharing() { shared_blocks().clear(); }
 
+bool object::propertyHold::take(const object& o) {
+  block.clear();
+  for (int i = 0; i < o.props.size(); i++)
+    if (o.props.at(i).bound()) return false;
+  if (o.props.size() > 0) block.share(o.props);
+  return o.props.size() > 0;
+}
+
 object& object::operator=(object&& o) noexcept {
   if (this != &o) {
     name = std::move(o.name);

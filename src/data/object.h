@@ -381,6 +381,21 @@ public:
   void shareProperties(const object& o);
   static void endPropertySharing();
   std::string propertyList() const;
+  // A hold on the block of an object's properties. While it is held a change to the object's
+  // properties gives the object a block of its own, so that an object still on the held block
+  // has the very same values; only a block without bindings is held (a bound value follows its
+  // variable).
+  class propertyHold {
+  public:
+    // Holds o's block; false, holding nothing, where o has none or one with a binding.
+    bool take(const object& o);
+    bool holds(const object& o) const {
+      return block.identity() && block.identity() == o.props.identity();
+    }
+
+  private:
+    keyslots<property> block;
+  };
 
 private:
   const property* find(const std::string& n) const { return props.find(n); }

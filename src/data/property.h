@@ -50,6 +50,8 @@ public:
   vector* getVector() const;
   std::string toString() const;
 
+  // Whether it reads a netlist variable, whose value may change under it.
+  bool bound() const { return binding() != nullptr; }
   // Whether o holds the same: kind, default flag, the number to the bit, text and binding.
   bool same(const property& o) const;
   // A hash of what same() compares.

@@ -629,5 +629,63 @@ TEST(Bsim3Cards, EqualParametersShareOneCard) {
       [&v](bsim3v34& m) { return drawnAndHeld(m, v); }, DP);
 }
 
+// An instance on the very block of properties of an earlier one, whose set-up logged nothing,
+// takes that set-up's result: its report fields, merged nodes and evaluations are those of an
+// instance with a block of its own. A changed property gives it a set-up of its own again, and
+// a set-up that warns warns for every instance.
+TEST(Bsim3SetUp, AnInstanceOnAnEarlierOnesPropertiesTakesItsResult) {
+  const values v = bias(1.3, 0.9, -0.4);
+  // no drain resistance: its nodes merged
+  const std::vector<prop> given = {{"L", 1.2e-6}, {"W", 8e-6}, {"RSH", 5}, {"NRD", 0}};
+  for (int type : {1, -1}) {
+    SCOPED_TRACE(type > 0 ? "n" : "p");
+    auto made = [type](const std::vector<prop>& g, const char* name) -> std::unique_ptr<bsim3v34> {
+      if (type > 0) return make<bsim3v34nMOS>(g, name);
+      return make<bsim3v34pMOS>(g, name);
+    };
+    // the set-up of taken follows that of first, on its block
+    auto first = made(given, "M1"), own = made(given, "M2"), taken = made(given, "M3");
+    first->initDC();
+    taken->shareProperties(*first);
+    taken->initDC();
+    own->initDC();
+    for (const bsim3v34::field& f : bsim3v34::fields)
+      EXPECT_EQ(f.of(*own), f.of(*taken)) << f.name;
+    auto net = [](const bsim3v34& m, int x) { return std::string(m.getNode(x)->getName()); };
+    EXPECT_EQ(net(*own, D), net(*own, DP));
+    EXPECT_EQ(net(*taken, D), net(*taken, DP));
+    EXPECT_NE(net(*taken, S), net(*taken, SP));
+    EXPECT_EQ(drawnAndHeld(*own, v), drawnAndHeld(*taken, v));
+    for (int i = 0; i < 6; i++)
+      for (int j = 0; j < 6; j++) {
+        EXPECT_EQ(own->staticJacobian[i][j], taken->staticJacobian[i][j]) << i << j;
+        EXPECT_EQ(own->dynamicJacobian[i][j], taken->dynamicJacobian[i][j]) << i << j;
+      }
+
+    taken->setProperty("W", 4e-6);
+    taken->initDC();
+    auto narrow = made({{"L", 1.2e-6}, {"W", 4e-6}, {"RSH", 5}, {"NRD", 0}}, "M5");
+    narrow->initDC();
+    for (const bsim3v34::field& f : bsim3v34::fields)
+      EXPECT_EQ(f.of(*narrow), f.of(*taken)) << f.name;
+    for (const bsim3v34::field& f : bsim3v34::fields)
+      if (std::string(f.name) == "weff") {
+        EXPECT_NE(f.of(*first), f.of(*taken));
+      }
+  }
+
+  tevo_test::log_capture log;
+  auto warned = make<bsim3v34nMOS>({{"NOFF", 5}}, "M6");
+  warned->initDC();
+  auto alike = make<bsim3v34nMOS>({{"NOFF", 5}}, "M7");
+  alike->shareProperties(*warned);
+  alike->initDC();
+  const std::string text = log.error() + log.status();
+  const std::string warning = "Warning: Noff = 5 is too large.";
+  const std::size_t at = text.find(warning);
+  ASSERT_NE(std::string::npos, at) << text;
+  EXPECT_NE(std::string::npos, text.find(warning, at + 1)) << text;
+}
+
 } // namespace
 } // namespace models_test

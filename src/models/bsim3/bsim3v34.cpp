@@ -253,6 +253,9 @@ bsim3v34::bsim3v34(const shape& s, double channel) : declaredModel(s), channel(c
 bsim3v34::~bsim3v34() { releaseCard(); }
 
 void bsim3v34::loadVariables() {
+  setUpMessages = messagesLogged();
+  reusedSetUp = false;
+  if (takesMemo()) return;
   card& c = freshCard();
   static thread_local slotPlan plan;  // the slots of the instances' names (object::slotsOf)
   const std::vector<int>& at = slotsOf(parameters, plan);

@@ -314,6 +314,17 @@ private:
   bool reportStale = true;  // the fields may differ from the last report
   bool fatalSeen = false;  // a fatal check failed in this step
 
+  // The result of the last set-up of the channel type on the thread that logged nothing: an
+  // instance whose properties are still that set-up's very block of values takes its card and
+  // scratch fields instead of working them out again (bsim3v34_setup.cpp).
+  struct setUpMemo;
+  static setUpMemo& memo(double channel);
+  bool reusedSetUp = false;         // this set-up takes the memo's result
+  unsigned long setUpMessages = 0;  // messagesLogged at its start
+  bool takesMemo();
+  void takeSetUp(const setUpMemo& m);
+  void keepSetUp();
+
   // A fatal check's message (the frame's message), remembered for the end of the step.
   void fatal(const char* text);
   void fatal(const char* format, double value);

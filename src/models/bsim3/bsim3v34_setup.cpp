@@ -4,6 +4,7 @@
 // its text and then the line feed.
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "data/logging.h"
 #include "models/bsim3/bsim3v34.h"
@@ -35,11 +36,64 @@ void bsim3v34::geometryFailure(const char* what) {
   terminate(1);
 }
 
+struct bsim3v34::setUpMemo {
+  object::propertyHold properties;
+  heldCard<card>* kept = nullptr;  // listed
+  std::size_t hash = 0;
+  std::uint64_t serial = 0;
+  std::vector<double> scratch;  // the scratch fields, in the fields' order
+};
+
+bsim3v34::setUpMemo& bsim3v34::memo(double channel) {
+  static thread_local setUpMemo memos[2];
+  return memos[channel > 0 ? 0 : 1];
+}
+
+// The memo's card in place of a fresh one, where this instance's properties are its block.
+bool bsim3v34::takesMemo() {
+  setUpMemo& m = memo(channel);
+  if (!m.kept || !m.properties.holds(*this) || !cardList<card>::retake(m.kept, m.hash, m.serial))
+    return false;
+  releaseCard();
+  held = m.kept;
+  reusedSetUp = true;
+  return true;
+}
+
+// What the initial step leaves in the instance beside its card, as it left it for the memo.
+void bsim3v34::takeSetUp(const setUpMemo& m) {
+  std::size_t k = 0;
+  for (const field& f : fields)
+    if (f.scratch) this->*f.scratch = m.scratch[k++];
+  const card& c = values();
+  if (!(c.drainConductance > 0)) merge(drain, drainp);
+  if (!(c.sourceConductance > 0)) merge(source, sourcep);
+  reportStale = true;
+  fatalSeen = false;
+  lastVon = c.TYPE * c.vth0;
+  lastVbd = lastVgs = lastVds = 0;
+}
+
+// A set-up that logged nothing and ended on a listed card becomes the memo of its channel type.
+void bsim3v34::keepSetUp() {
+  setUpMemo& m = memo(channel);
+  m.kept = nullptr;
+  if (messagesLogged() != setUpMessages || !held || !held->listed || !m.properties.take(*this))
+    return;
+  m.kept = held;
+  m.hash = held->hash;
+  m.serial = held->serial;
+  m.scratch.clear();
+  for (const field& f : fields)
+    if (f.scratch) m.scratch.push_back(this->*f.scratch);
+}
+
 void bsim3v34::initialStep() {
   // the channel ties its four nodes; each series resistance only its own two
   couple({gate, bulk, drainp, sourcep});
   couple({drain, drainp});
   couple({source, sourcep});
+  if (reusedSetUp) return takeSetUp(memo(channel));
 
   // nothing of an earlier step survives in a field that a branch below leaves unwritten: the
   // card's are all 0 in an own card, the scratch fields are cleared here
@@ -474,6 +528,7 @@ void bsim3v34::initialStep() {
   refuseUnworkable();
   evaluationConstants();
   shareCard();
+  keepSetUp();
 }
 
 // Each product as the evaluation writes it, so that its value is the one the evaluation would

@@ -25,6 +25,7 @@ template <class Card> struct heldCard {
   std::size_t hash = 0;
   long holders = 1;
   bool listed = false;
+  std::uint64_t serial = 0;  // of its listing, never given twice
 };
 
 template <class Card> class cardList {
@@ -48,8 +49,23 @@ public:
       return other;
     }
     h->listed = true;
+    h->serial = ++r.serials;
     r.cards.emplace(h->hash, h);
     return h;
+  }
+
+  // One holder more of h, where h is the card of that hash and serial still listed (a card let
+  // go by its last holder is gone, and one listed later at its place has another serial).
+  static bool retake(held* h, std::size_t hash, std::uint64_t serial) {
+    registry& r = all();
+    std::lock_guard<std::mutex> guard(r.lock);
+    auto range = r.cards.equal_range(hash);
+    for (auto i = range.first; i != range.second; ++i)
+      if (i->second == h && h->serial == serial) {
+        h->holders++;
+        return true;
+      }
+    return false;
   }
 
   // h as its holder may write it: h itself where it is unlisted, else an unlisted copy of its
@@ -90,6 +106,7 @@ private:
   struct registry {
     std::mutex lock;
     std::unordered_multimap<std::size_t, held*> cards;
+    std::uint64_t serials = 0;
   };
   // Never destroyed: an instance freed while the process ends still finds it.
   static registry& all() {

@@ -185,17 +185,26 @@ void modelframe::current(int a, int b, double I) {
   if (b != gnd) nodeCurrent[b] += I;
 }
 
+namespace {
+thread_local unsigned long logged = 0;  // messagesLogged
+} // namespace
+
+unsigned long modelframe::messagesLogged() { return logged; }
+
 void modelframe::message(const char* text) {
+  logged++;
   logprint(0, "%s", text);
   logprint(0, "\n");
 }
 
 void modelframe::message(const char* format, double value) {
+  logged++;
   logprint(0, format, value);
   logprint(0, "\n");
 }
 
 void modelframe::cannotWork(const char* format, ...) {
+  logged++;
   char cause[512];
   va_list args;
   va_start(args, format);

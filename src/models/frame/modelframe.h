@@ -485,6 +485,8 @@ protected:
   // number where it takes one), then the line end as a write of its own.
   static void message(const char* text);
   static void message(const char* format, double value);
+  // How many messages and refusals (cannotWork) the models have logged on this thread.
+  static unsigned long messagesLogged();
   // The quantity (a name for the message) has no value at the present voltages: this evaluation
   // fails with the code-6 report naming model, instance and quantity. Only the first failure of
   // an evaluation is reported.
