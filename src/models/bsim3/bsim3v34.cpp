@@ -250,13 +250,13 @@ bsim3v34pMOS::bsim3v34pMOS() : bsim3v34(shapeOf<bsim3v34pMOS>(), -1) {}
 
 bsim3v34::bsim3v34(const shape& s, double channel) : declaredModel(s), channel(channel) {}
 
-bsim3v34::~bsim3v34() { releaseCard(); }
+bsim3v34::~bsim3v34() = default;
 
 void bsim3v34::loadVariables() {
   setUpMessages = messagesLogged();
   reusedSetUp = false;
   if (takesMemo()) return;
-  card& c = freshCard();
+  card& c = held.fresh();
   static thread_local slotPlan plan;  // the slots of the instances' names (object::slotsOf)
   const std::vector<int>& at = slotsOf(parameters, plan);
   for (std::size_t i = 0; i < at.size(); i++)
@@ -325,24 +325,10 @@ static_assert(sizeof(bsim3v34::card) ==
                   sizeof(bsim3v34::parameterSet) + sizeof(bsim3v34::derivedSet),
               "the card has no padding between its parts");
 
-bsim3v34::card& bsim3v34::freshCard() {
-  releaseCard();
-  held = new heldCard<card>();
-  return held->values;
-}
-
 bsim3v34::card& bsim3v34::ownCard() {
-  if (!held) return freshCard();
-  held = cardList<card>::unshared(held);
-  static_cast<derivedSet&>(held->values) = derivedSet();
-  return held->values;
-}
-
-void bsim3v34::shareCard() { held = cardList<card>::share(held); }
-
-void bsim3v34::releaseCard() {
-  cardList<card>::release(held);
-  held = nullptr;
+  card& c = held.own();
+  static_cast<derivedSet&>(c) = derivedSet();
+  return c;
 }
 
 } // namespace tevo

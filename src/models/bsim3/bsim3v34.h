@@ -372,14 +372,9 @@ private:
 
   // ---- the card (bsim3v34.cpp; its keeping in cards.h) ----
   static const card blank;
-  heldCard<card>* held = nullptr;
-  // A new card of this instance's own in place of the one it held: every value 0.
-  card& freshCard();
-  // The held card to write in: a copy of its parameters where it is listed.
+  cardHolder<card> held;
+  // The held card to write in: its own with the derived values cleared, a fresh one where none.
   card& ownCard();
-  // The own card given up for a listed one with the same bytes, or listed itself.
-  void shareCard();
-  void releaseCard();
 };
 
 class bsim3v34nMOS : public bsim3v34 {

@@ -54,8 +54,7 @@ bool bsim3v34::takesMemo() {
   setUpMemo& m = memo(channel);
   if (!m.kept || !m.properties.holds(*this) || !cardList<card>::retake(m.kept, m.hash, m.serial))
     return false;
-  releaseCard();
-  held = m.kept;
+  held.take(m.kept);
   reusedSetUp = true;
   return true;
 }
@@ -80,7 +79,7 @@ void bsim3v34::keepSetUp() {
   m.kept = nullptr;
   if (messagesLogged() != setUpMessages || !held || !held->listed || !m.properties.take(*this))
     return;
-  m.kept = held;
+  m.kept = held.get();
   m.hash = held->hash;
   m.serial = held->serial;
   m.scratch.clear();
@@ -527,7 +526,7 @@ void bsim3v34::initialStep() {
   junctionCapacitances();
   refuseUnworkable();
   evaluationConstants();
-  shareCard();
+  held.share();
   keepSetUp();
 }
 

@@ -388,9 +388,7 @@ static_assert(sizeof(bsim4v30::card) == sizeof(bsim4v30::parameterSet) + sizeof(
               "the card has no padding between its parts");
 
 bsim4v30::card& bsim4v30::freshCard() {
-  releaseCard();
-  held = new heldCard<card>();
-  cd = own = &held->values;
+  cd = own = &held.fresh();
   return *own;
 }
 
@@ -401,23 +399,19 @@ bsim4v30::card& bsim4v30::ownCard() {
 }
 
 bsim4v30::card& bsim4v30::changeValues() {
-  if (!held) return freshCard();
-  held = cardList<card>::unshared(held);
-  cd = own = &held->values;
+  cd = own = &held.own();
   return *own;
 }
 
 void bsim4v30::shareCard() {
   own = nullptr;
-  held = cardList<card>::share(held);
+  held.share();
   cd = &held->values;
 }
 
 void bsim4v30::releaseCard() {
   cd = &blank;
   own = nullptr;
-  cardList<card>::release(held);
-  held = nullptr;
+  held.release();
 }
-
 } // namespace tevo

@@ -364,7 +364,7 @@ private:
 
   // ---- the card (bsim4v30.cpp; its keeping in cards.h) ----
   static const card blank;
-  heldCard<card>* held = nullptr;
+  cardHolder<card> held;
   // the held card (blank without one) as the evaluation reads it, and the one the preparation
   // writes: the held card while it is this instance's own, unlisted, else none
   const card* cd = &blank;

@@ -127,6 +127,49 @@ private:
   }
 };
 
+// The card an instance holds, and the steps of its keeping: a fresh one of its own at set-up,
+// the one it may write (its own, or an unlisted copy of a listed one), the listed one it gives
+// way to, and its release, also when the holder goes.
+template <class Card> class cardHolder {
+public:
+  cardHolder() = default;
+  cardHolder(const cardHolder&) = delete;
+  cardHolder& operator=(const cardHolder&) = delete;
+  ~cardHolder() { release(); }
+
+  heldCard<Card>* operator->() const { return h; }
+  explicit operator bool() const { return h != nullptr; }
+  heldCard<Card>* get() const { return h; }
+
+  // A new card of the holder's own in place of the one it held: every value 0.
+  Card& fresh() {
+    release();
+    h = new heldCard<Card>();
+    return h->values;
+  }
+  // The held card to write in: an unlisted copy where it is listed, a fresh one where none.
+  Card& own() {
+    if (!h) return fresh();
+    h = cardList<Card>::unshared(h);
+    return h->values;
+  }
+  // The own card given up for a listed one with the same bytes, or listed itself.
+  void share() { h = cardList<Card>::share(h); }
+  void release() {
+    cardList<Card>::release(h);
+    h = nullptr;
+  }
+  // taken, one of whose holders was taken for this one (cardList::retake), in place of the card
+  // held.
+  void take(heldCard<Card>* taken) {
+    release();
+    h = taken;
+  }
+
+private:
+  heldCard<Card>* h = nullptr;
+};
+
 } // namespace tevo
 
 #endif

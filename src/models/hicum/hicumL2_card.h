@@ -40,35 +40,23 @@ public:
   // of the class's instances (object::slotsOf).
   void loadVariables() override {
     static thread_local object::slotPlan plan;
-    this->loadInto(M::parameters, plan, freshCard());
+    this->loadInto(M::parameters, plan, held.fresh());
   }
   // The card complete: it gives way to a listed one with the same bytes, or is listed.
-  void initialStep() override { held = cardList<card>::share(held); }
+  void initialStep() override { held.share(); }
 
   level2Model(const level2Model&) = delete;
   level2Model& operator=(const level2Model&) = delete;
-  ~level2Model() override { cardList<card>::release(held); }
 
 protected:
   level2Model() : declaredModel<M>(declaredModel<M>::layoutOf()) {}
 
   // The card that the set-up completes: the instance's own (a copy where it holds a listed one).
-  card& ownCard() {
-    if (!held) return freshCard();
-    held = cardList<card>::unshared(held);
-    return held->values;
-  }
+  card& ownCard() { return held.own(); }
 
 private:
   static inline const card blank{};
-  heldCard<card>* held = nullptr;
-
-  // A new card of this instance's own in place of the one it held: every value 0.
-  card& freshCard() {
-    cardList<card>::release(held);
-    held = new heldCard<card>();
-    return held->values;
-  }
+  cardHolder<card> held;
 };
 
 } // namespace tevo::hicum
