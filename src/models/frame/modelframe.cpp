@@ -362,7 +362,7 @@ const modelframe::shape::couplingset* modelframe::shape::couplings(
   std::lock_guard<std::mutex> lock(couplingSetsMutex);
   for (const auto& c : couplingSets)
     if (c->rows == rows) return c.get();
-  std::unique_ptr<couplingset> c(new couplingset{rows, {}, {}, {}});
+  std::unique_ptr<couplingset> c(new couplingset{rows, {}, {}, {}, capacitances});
   const int count = (int)rows.size();
   for (int i = 0; i < count; i++)
     for (int j = 0; j < count; j++) {
@@ -371,6 +371,15 @@ const modelframe::shape::couplingset* modelframe::shape::couplings(
       c->slots.push_back(in ? (int)c->places.size() : -1);
       if (in) c->places.push_back(i * count + j);
     }
+  // the places a capacitance's loop stamps lie within the couplings (its first write checks
+  // that); the others it leaves alone may be outside (-2)
+  auto place = [&c, count](int a, int b) { return 2 * c->slots[(std::size_t)(a * count + b)]; };
+  for (entry& e : c->capacitances) {
+    e.ik = place(e.i, e.k);
+    e.jl = place(e.j, e.l);
+    e.il = place(e.i, e.l);
+    e.jk = place(e.j, e.k);
+  }
   couplingSets.push_back(std::move(c));
   return couplingSets.back().get();
 }
@@ -501,23 +510,14 @@ void modelframe::stampCharges() {
   }
   double unit;
   conductor(1.0, unit);
-  const int* places = keptDense ? nullptr : coupling->slots.data();
+  // the entries with their places among those Y keeps, where it keeps the coupled ones alone
+  const shape::entry* entries =
+      keptDense ? layout.capacitances.data() : coupling->capacitances.data();
   for (unsigned short i : stampedCapacitances) {
-    const shape::entry& e = layout.capacitances[i];
+    const shape::entry& e = entries[i];
     double c = branchCapacitance[e.index];
     if (c == 0.0) continue;
-    if (!places) {
-      stampCapacitance(e, c * unit, Y, I, V);
-      continue;
-    }
-    // the entry's places among those Y keeps (those its loop stamps lie within the couplings,
-    // which the first write of the capacitance checked)
-    shape::entry kept = e;
-    kept.ik = 2 * places[e.i * n + e.k];
-    kept.jl = 2 * places[e.j * n + e.l];
-    kept.il = 2 * places[e.i * n + e.l];
-    kept.jk = 2 * places[e.j * n + e.k];
-    stampCapacitance(kept, c * unit, Y, I, V);
+    stampCapacitance(e, c * unit, Y, I, V);
   }
 }
 

@@ -218,11 +218,13 @@ public:
     // each node it is coupled with, and per place a * n + b of the Jacobians all ones where the
     // pair is not coupled (0 where it is).
     // The coupled places, ascending, and per place the index of its entry among them (-1 for
-    // one outside), as an instance keeps its Jacobians.
+    // one outside), as an instance keeps its Jacobians and Y; the shape's capacitance list with
+    // the places of their stamps among the real parts of that Y.
     struct couplingset {
       std::vector<std::uint32_t> rows;
       std::vector<std::uint64_t> outside;
       std::vector<int> places, slots;
+      std::vector<entry> capacitances;
     };
     // The set equal to rows, made on its first use.
     const couplingset* couplings(const std::vector<std::uint32_t>& rows) const;
