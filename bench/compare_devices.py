@@ -499,25 +499,33 @@ def bsim4_inverter(defaults, i, a, y, n, p):
             [f'MN{i} {y} {a} 0 0 n4 {spice_size(n)}', f'MP{i} {y} {a} vdd vdd p4 {spice_size(p)}'])
 
 
-def bsim4_ring_matched(inverters=101):
-    """Transient: bsim4_ring's ring, both sides given bsim4_chain's doping and thresholds and
-    ngspice's UD at 0, so that the two releases agree; ngspice with at most 5 ps steps, tevosim at
-    its defaults (about the same accuracy). The crossings of four nodes are compared."""
+def bsim4_ring_lines(inverters, label, n, p, nmodel, pmodel):
+    """The ring of bsim4_ring: the supply, the kick and the inverters with their 20 fF loads; n and
+    p the two sides' properties, nmodel and pmodel ngspice's model parameters."""
     defaults = bsim4_defaults()
-    n = dict(bsim4_size('1e-05'), VTH0='0.6', NDEP='1.7e17')
-    p = dict(bsim4_size('2e-05'), VTH0='-0.6', NDEP='1.7e17')
-    shared = f'{BSIM4_GATE} ndep=1.7e17 ud=0'
     tevo = ['Vdc:VDD vdd gnd U="1.2"',
             'Ipulse:IK n0 gnd I1="1m" I2="0" T1="1 ns" T2="1" Tr="0.1 ns" Tf="0.1 ns"']
-    spice = ['* BSIM4 CMOS ring, matched', SPICE_HEAD, 'VDD vdd 0 1.2',
+    spice = ['* BSIM4 CMOS ring' + (f', {label}' if label else ''), SPICE_HEAD, 'VDD vdd 0 1.2',
              'IK 0 n0 PULSE(1m 0 1n 0.1n 0.1n 1 2)',
-             f'.model n4 nmos (level=14 version=4.5 {shared} vth0=0.6)',
-             f'.model p4 pmos (level=14 version=4.5 {shared} vth0=-0.6)']
+             f'.model n4 nmos (level=14 version=4.5 {nmodel})',
+             f'.model p4 pmos (level=14 version=4.5 {pmodel})']
     for i in range(inverters):
         a, y = f'n{i}', f'n{(i + 1) % inverters}'
         t, s = bsim4_inverter(defaults, i, a, y, n, p)
         tevo += t + [f'C:CL{i} {y} gnd C="20f"']
         spice += s + [f'CL{i} {y} 0 20f']
+    return tevo, spice
+
+
+def bsim4_ring_matched(inverters=101):
+    """Transient: bsim4_ring's ring, both sides given bsim4_chain's doping and thresholds and
+    ngspice's UD at 0, so that the two releases agree; ngspice with at most 5 ps steps, tevosim at
+    its defaults (about the same accuracy). The crossings of four nodes are compared."""
+    shared = f'{BSIM4_GATE} ndep=1.7e17 ud=0'
+    tevo, spice = bsim4_ring_lines(
+        inverters, 'matched', dict(bsim4_size('1e-05'), VTH0='0.6', NDEP='1.7e17'),
+        dict(bsim4_size('2e-05'), VTH0='-0.6', NDEP='1.7e17'), f'{shared} vth0=0.6',
+        f'{shared} vth0=-0.6')
     stop, points = ring_stop(inverters), 201
     lines = tran(stop, points, ' initialDC="no"', ' 0 5p uic')
     tevo.append(lines[0])
@@ -534,19 +542,8 @@ def bsim4_ring(inverters=51, stop=30e-9, points=201):
     nearest release). Both start from the kick without an operating point (tevosim initialDC
     "no", ngspice uic): ngspice finds the ring's operating point only by source stepping. The
     versions differ, so the case compares the cost per device evaluation, not the answers."""
-    defaults = bsim4_defaults()
-    n, p = bsim4_size('1e-05'), bsim4_size('2e-05')
-    tevo = ['Vdc:VDD vdd gnd U="1.2"',
-            'Ipulse:IK n0 gnd I1="1m" I2="0" T1="1 ns" T2="1" Tr="0.1 ns" Tf="0.1 ns"']
-    spice = ['* BSIM4 CMOS ring', SPICE_HEAD, 'VDD vdd 0 1.2',
-             'IK 0 n0 PULSE(1m 0 1n 0.1n 0.1n 1 2)',
-             f'.model n4 nmos (level=14 version=4.5 {BSIM4_GATE})',
-             f'.model p4 pmos (level=14 version=4.5 {BSIM4_GATE})']
-    for i in range(inverters):
-        a, y = f'n{i}', f'n{(i + 1) % inverters}'
-        t, s = bsim4_inverter(defaults, i, a, y, n, dict(p, VTH0='-0.6'))
-        tevo += t + [f'C:CL{i} {y} gnd C="20f"']
-        spice += s + [f'CL{i} {y} 0 20f']
+    tevo, spice = bsim4_ring_lines(inverters, None, bsim4_size('1e-05'),
+                                   dict(bsim4_size('2e-05'), VTH0='-0.6'), BSIM4_GATE, BSIM4_GATE)
     lines = tran(stop, points, ' initialDC="no"', ' uic')
     tevo.append(lines[0])
     spice += [lines[1], '.end']
