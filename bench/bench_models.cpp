@@ -698,6 +698,44 @@ template <class M> void BM_Bsim4TransientEvaluation(benchmark::State& state) {
 BENCHMARK_TEMPLATE(BM_Bsim4TransientEvaluation, tevo::bsim4v30nMOS);
 BENCHMARK_TEMPLATE(BM_Bsim4TransientEvaluation, tevo::bsim4v30pMOS);
 
+
+// The set-up (initModel) of one instance of M on its defaults, with "Temp" 27 where M reads it:
+// /0 on the properties of the set-up before, /1 with its first given real property moved by a
+// part in 1e12 each time, so that it never is.
+template <class M> void BM_ModelSetUp(benchmark::State& state) {
+  std::unique_ptr<M> m(new M());
+  const define_t* def = M::definition();
+  const property_t* moved = nullptr;
+  for (const property_t* p = def->required; p->key; p++) {
+    if (p->type == PROP_REAL || p->type == PROP_INT) {
+      m->addProperty(p->key, p->defaultNumber, true);
+      if (!moved && p->type == PROP_REAL && p->defaultNumber != 0) moved = p;
+    } else {
+      m->addProperty(p->key, p->defaultString);
+    }
+  }
+  for (const property_t* p = def->optional; p && p->key; p++)
+    if (std::strcmp(p->key, "Temp") == 0) m->addProperty("Temp", 27.0, true);
+  m->setName("M1");
+  const bool changed = state.range(0) == 1 && moved;
+  int i = 0;
+  for (auto _ : state) {
+    if (changed) m->setProperty(moved->key, moved->defaultNumber * (1 + 1e-12 * (++i & 1)));
+    m->initModel();
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK_TEMPLATE(BM_ModelSetUp, tevo::bsim3v34nMOS)->Arg(0)->Arg(1);
+BENCHMARK_TEMPLATE(BM_ModelSetUp, tevo::bsim4v30nMOS)->Arg(0)->Arg(1);
+BENCHMARK_TEMPLATE(BM_ModelSetUp, tevo::hicumL2V2p1)->Arg(0)->Arg(1);
+BENCHMARK_TEMPLATE(BM_ModelSetUp, tevo::hicumL2V2p31n)->Arg(0)->Arg(1);
+BENCHMARK_TEMPLATE(BM_ModelSetUp, tevo::hic2_full)->Arg(0)->Arg(1);
+BENCHMARK_TEMPLATE(BM_ModelSetUp, tevo::hic0_full)->Arg(0)->Arg(1);
+BENCHMARK_TEMPLATE(BM_ModelSetUp, tevo::hicumL0V1p2)->Arg(0)->Arg(1);
+BENCHMARK_TEMPLATE(BM_ModelSetUp, tevo::EKV26MOS)->Arg(0)->Arg(1);
+BENCHMARK_TEMPLATE(BM_ModelSetUp, tevo::MESFET)->Arg(0)->Arg(1);
+BENCHMARK_TEMPLATE(BM_ModelSetUp, tevo::HBT_X)->Arg(0)->Arg(1);
+
 } // namespace
 
 BENCHMARK_MAIN();

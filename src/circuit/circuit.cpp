@@ -3,6 +3,8 @@
 // points, characteristics and histories. Conventions as in circuit.h.
 #include "circuit/circuit.h"
 
+#include <cstring>
+
 #include "data/logging.h"
 #include "math/tvector.h"
 
@@ -125,7 +127,16 @@ void circuit::setNode(int p, const std::string& name, int intern) {
   n.setInternal(intern);
 }
 
-void circuit::setInternalNode(int p, const std::string& suffix) {
+void circuit::setInternalNode(int p, const char* suffix) {
+  const node& n = nodes[p];
+  if (n.getInternal() && n.getCircuit() == this && n.getPort() == p) {
+    // "_" circuit "#" suffix
+    const char *at = n.getName(), *owner = getName();
+    const std::size_t length = std::strlen(owner);
+    if (at[0] == '_' && std::strncmp(at + 1, owner, length) == 0 && at[1 + length] == '#' &&
+        std::strcmp(at + 2 + length, suffix) == 0)
+      return;
+  }
   setNode(p, createInternal(getName(), suffix), 1);
 }
 

@@ -115,7 +115,9 @@ public:
   void setNode(int p, const std::string& name, int intern = 0);
   node* getNode(int p) { return &nodes[p]; }
   const node* getNode(int p) const { return &nodes[p]; }
-  void setInternalNode(int p, const std::string& suffix);
+  // Node p as the internal node of that suffix (createInternal); a node that is one already is
+  // left alone, so that a set-up done again builds no name.
+  void setInternalNode(int p, const char* suffix);
   // "_" + c + "#" + n: the name of a node between the auxiliary circuits of a component c.
   static std::string createInternal(const std::string& c, const std::string& n);
 

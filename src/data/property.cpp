@@ -98,7 +98,7 @@ void property::set(variable* v) {
 }
 
 // A bound constant of another type than real leaves the property's own number in charge.
-double property::getDouble() const {
+double property::boundDouble() const {
   eqn::constant* c = source_of(binding());
   if (c != nullptr && c->getValueType() == eqn::TAG_DOUBLE) return c->value.d;
   return value;

@@ -43,7 +43,8 @@ public:
   void setDefault(bool d) { word = d ? (word | DEFAULT) : (word & ~DEFAULT); }
   bool isDefault() const { return (word & DEFAULT) != 0; }
 
-  double getDouble() const;
+  // An unbound property answers from its own number without a call: set-up reads hundreds.
+  double getDouble() const { return binding() ? boundDouble() : value; }
   int getInteger() const;
   const char* getString() const;
   const char* getReference() const;
@@ -72,6 +73,7 @@ private:
   int kind() const { return (int)(word & KIND) - 1; }
   void setKind(int k) { word = (word & ~KIND) | (std::uintptr_t)(k + 1); }
   variable* binding() const { return side() ? side()->var : nullptr; }
+  double boundDouble() const;
 
   double value = 0.0;
   std::uintptr_t word = 0;

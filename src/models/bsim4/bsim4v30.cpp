@@ -348,7 +348,8 @@ bsim4v30::~bsim4v30() { releaseCard(); }
 
 void bsim4v30::loadVariables() {
   card& c = freshCard();
-  static thread_local slotPlan plan;  // the slots of the instances' names (object::slotsOf)
+  // the slots of the instances' names (object::slotsOf)
+  static thread_local slotPlan plan __attribute__((tls_model("initial-exec")));
   const std::vector<int>& at = slotsOf(parameters, plan);
   for (std::size_t i = 0; i < at.size(); i++)
     c.*parameters[i].real = doubleAt(at[i]);

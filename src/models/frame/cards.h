@@ -113,17 +113,27 @@ private:
     static registry* r = new registry;
     return *r;
   }
-  // Word by word: a fifth of the cost of hashing the bytes as text, at every instance's set-up.
+  // Word by word, on four lanes that do not wait for each other: a card of some thousand words
+  // is hashed at every instance's set-up.
   static std::size_t bytesHash(const Card& c) {
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&c);
-    std::uint64_t h = 0xcbf29ce484222325ull;
-    for (std::size_t at = 0; at < sizeof c; at += sizeof(std::uint64_t)) {
+    constexpr std::size_t word = sizeof(std::uint64_t), words = sizeof c / word;
+    std::uint64_t h[4] = {0xcbf29ce484222325ull, 0x84222325cbf29ce4ull, 0x9e3779b97f4a7c15ull,
+                          0xbf58476d1ce4e5b9ull};
+    auto mix = [](std::uint64_t& x, const unsigned char* at) {
       std::uint64_t w;
-      std::memcpy(&w, bytes + at, sizeof w);
-      h = (h ^ w) * 0x100000001b3ull;
-      h ^= h >> 29;
-    }
-    return (std::size_t)h;
+      std::memcpy(&w, at, sizeof w);
+      x = (x ^ w) * 0x100000001b3ull;
+      x ^= x >> 29;
+    };
+    constexpr std::size_t whole = words - words % 4;
+    for (std::size_t k = 0; k < whole; k += 4)
+      for (std::size_t lane = 0; lane < 4; lane++) mix(h[lane], bytes + (k + lane) * word);
+    for (std::size_t lane = 0; lane < words % 4; lane++) mix(h[lane], bytes + (whole + lane) * word);
+    std::uint64_t r = h[0];
+    for (int lane = 1; lane < 4; lane++)
+      r = (r ^ (h[lane] + (r << 6) + (r >> 2))) * 0x100000001b3ull;
+    return (std::size_t)r;
   }
 };
 

@@ -232,7 +232,8 @@ public:
   // Every property of the table into its member, then the optional ones that have a member; an
   // absent one reads 0. The slots come from the plan of the class's instances (object::slotsOf).
   void loadVariables() override {
-    static thread_local object::slotPlan plan, optionPlan;
+    static thread_local object::slotPlan plan __attribute__((tls_model("initial-exec"))),
+        optionPlan __attribute__((tls_model("initial-exec")));
     load(M::parameters, plan);
     load(M::options, optionPlan);
   }

@@ -27,9 +27,10 @@ using device::kB;
 using device::T0;
 
 // The rows of bits that the set-up steps of the instance being set up declare (one instance at
-// a time on a thread; initModel starts them afresh, finishCouplings takes them).
+// a time on a thread; initModel starts them afresh, finishCouplings takes them). The library is
+// linked, not opened at run time, so that the rows sit at a fixed offset of the thread.
 std::vector<std::uint32_t>& declaring() {
-  static thread_local std::vector<std::uint32_t> rows;
+  static thread_local std::vector<std::uint32_t> rows __attribute__((tls_model("initial-exec")));
   return rows;
 }
 

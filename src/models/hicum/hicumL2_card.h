@@ -39,7 +39,7 @@ public:
   // holds "Temp" alone, which the version reads where it uses it. The slots come from the plan
   // of the class's instances (object::slotsOf).
   void loadVariables() override {
-    static thread_local object::slotPlan plan;
+    static thread_local object::slotPlan plan __attribute__((tls_model("initial-exec")));
     this->loadInto(M::parameters, plan, held.fresh());
   }
   // The card complete: it gives way to a listed one with the same bytes, or is listed.
