@@ -73,10 +73,7 @@
 // on 2 V, source and bulk grounded) after one DC analysis, every device reporting at every
 // frequency.
 //
-// The BSIM4v3.0 preparation: initModel of one "bsim4v30nMOS" (its 278 properties read and the
-// 33 steps, with the perimeters, areas, diffusion resistances and diode limits taken from the
-// layout functions and no message), with the counter "bytes" (the object and its own arrays, not
-// its property map); one evaluation (initVerilog and calcVerilog) as a transient step makes it,
+// The BSIM4v3.0 evaluation: one evaluation (initVerilog and calcVerilog) as a transient step makes it,
 // n- and p-channel, in saturation, every property at its default (capMod 2, rgateMod 2, the
 // merged nodes of rdsMod 0 and rbodyMod 0, noise), with "bytes" and "array_bytes" (storageSize).
 //
@@ -87,6 +84,13 @@
 // "peak_rss_per_instance", the growth of the process's peak resident size (reset first where the
 // kernel allows it) over the instances, and "heap_per_instance", the growth of the heap in use.
 // The time is that of building and freeing them.
+//
+// The set-up (initModel) of the compact models, to hold against an evaluation of each: their
+// required properties at their defaults but for those given (BSIM4's layout from its functions,
+// with a gate electrode resistance: no message), "Temp" 27 where the model reads it; /0 one
+// instance again and again, on the properties of the set-up before; /1 five instances in turn,
+// each on a block of properties of its own, its first nonzero real property a part in 1e12
+// apart from the others', so that none takes an earlier set-up; with the counter "bytes".
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -645,28 +649,6 @@ BENCHMARK_TEMPLATE(BM_ModelInstances, tevo::hic0_full)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
-void BM_Bsim4InitModel(benchmark::State& state) {
-  std::unique_ptr<tevo::bsim4v30nMOS> m(new tevo::bsim4v30nMOS());
-  const define_t* def = tevo::bsim4v30nMOS::definition();
-  // layout from the functions: no PS, PD, AS, AD, NRS or NRD; a gate electrode resistance
-  const struct {
-    const char* name;
-    double value;
-  } layout[] = {{"PS", 0},      {"PD", 0},       {"AS", 0},       {"AD", 0},
-                {"RGEOMOD", 1}, {"RSH", 10},     {"RSHG", 0.1},   {"DMCG", 2e-7},
-                {"DMCI", 3e-7}, {"DMDG", 4e-7}};
-  for (const auto& q : layout) m->addProperty(q.name, q.value, true);
-  for (const property_t* p = def->required; p->key; p++)
-    if (!m->hasProperty(p->key)) m->addProperty(p->key, p->defaultNumber, true);
-  m->setName("M1");
-  for (auto _ : state) {
-    m->initModel();
-    benchmark::DoNotOptimize(m->values().vfbzb);
-  }
-  state.counters["bytes"] = (double)(sizeof(tevo::bsim4v30nMOS) + m->storageSize());
-}
-BENCHMARK(BM_Bsim4InitModel);
-
 // One evaluation (initVerilog and calcVerilog) as a transient step makes it, of an n- or
 // p-channel device in saturation (V(gate, sourcep) 1.5 V, V(drainp, sourcep) about 1.5 V, bulk
 // 0.5 V below the source, all oriented by the channel type), the drain voltage changing every
@@ -699,42 +681,70 @@ BENCHMARK_TEMPLATE(BM_Bsim4TransientEvaluation, tevo::bsim4v30nMOS);
 BENCHMARK_TEMPLATE(BM_Bsim4TransientEvaluation, tevo::bsim4v30pMOS);
 
 
-// The set-up (initModel) of one instance of M on its defaults, with "Temp" 27 where M reads it:
-// /0 on the properties of the set-up before, /1 with its first given real property moved by a
-// part in 1e12 each time, so that it never is.
-template <class M> void BM_ModelSetUp(benchmark::State& state) {
-  std::unique_ptr<M> m(new M());
+template <class M>
+void modelSetUp(benchmark::State& state, const std::vector<std::pair<const char*, double>>& given) {
   const define_t* def = M::definition();
-  const property_t* moved = nullptr;
-  for (const property_t* p = def->required; p->key; p++) {
-    if (p->type == PROP_REAL || p->type == PROP_INT) {
-      m->addProperty(p->key, p->defaultNumber, true);
-      if (!moved && p->type == PROP_REAL && p->defaultNumber != 0) moved = p;
-    } else {
-      m->addProperty(p->key, p->defaultString);
+  const bool apart = state.range(0) == 1;
+  std::vector<std::unique_ptr<M>> instances;
+  for (int k = 0; k < (apart ? 5 : 1); k++) {
+    std::unique_ptr<M> m(new M());
+    for (const auto& g : given) m->addProperty(g.first, g.second, true);
+    bool moved = false;
+    for (const property_t* p = def->required; p->key; p++) {
+      if (m->hasProperty(p->key)) continue;
+      if (p->type != PROP_REAL && p->type != PROP_INT) {
+        m->addProperty(p->key, p->defaultString);
+        continue;
+      }
+      double value = p->defaultNumber;
+      if (!moved && p->type == PROP_REAL && value != 0) {
+        value *= 1 + 1e-12 * k;
+        moved = true;
+      }
+      m->addProperty(p->key, value, true);
     }
+    for (const property_t* p = def->optional; p && p->key; p++)
+      if (std::strcmp(p->key, "Temp") == 0) m->addProperty("Temp", 27.0, true);
+    m->setName("M1");
+    instances.push_back(std::move(m));
   }
-  for (const property_t* p = def->optional; p && p->key; p++)
-    if (std::strcmp(p->key, "Temp") == 0) m->addProperty("Temp", 27.0, true);
-  m->setName("M1");
-  const bool changed = state.range(0) == 1 && moved;
-  int i = 0;
+  std::size_t i = 0;
   for (auto _ : state) {
-    if (changed) m->setProperty(moved->key, moved->defaultNumber * (1 + 1e-12 * (++i & 1)));
-    m->initModel();
+    instances[i]->initModel();
+    i = (i + 1) % instances.size();
     benchmark::ClobberMemory();
   }
+  state.counters["bytes"] = (double)(sizeof(M) + instances[0]->storageSize());
 }
+
+template <class M> void BM_ModelSetUp(benchmark::State& state) { modelSetUp<M>(state, {}); }
 BENCHMARK_TEMPLATE(BM_ModelSetUp, tevo::bsim3v34nMOS)->Arg(0)->Arg(1);
-BENCHMARK_TEMPLATE(BM_ModelSetUp, tevo::bsim4v30nMOS)->Arg(0)->Arg(1);
 BENCHMARK_TEMPLATE(BM_ModelSetUp, tevo::hicumL2V2p1)->Arg(0)->Arg(1);
-BENCHMARK_TEMPLATE(BM_ModelSetUp, tevo::hicumL2V2p31n)->Arg(0)->Arg(1);
 BENCHMARK_TEMPLATE(BM_ModelSetUp, tevo::hic2_full)->Arg(0)->Arg(1);
+BENCHMARK_TEMPLATE(BM_ModelSetUp, tevo::hicumL2V2p23)->Arg(0)->Arg(1);
+BENCHMARK_TEMPLATE(BM_ModelSetUp, tevo::hicumL2V2p24)->Arg(0)->Arg(1);
+BENCHMARK_TEMPLATE(BM_ModelSetUp, tevo::hicumL2V2p31n)->Arg(0)->Arg(1);
 BENCHMARK_TEMPLATE(BM_ModelSetUp, tevo::hic0_full)->Arg(0)->Arg(1);
 BENCHMARK_TEMPLATE(BM_ModelSetUp, tevo::hicumL0V1p2)->Arg(0)->Arg(1);
 BENCHMARK_TEMPLATE(BM_ModelSetUp, tevo::EKV26MOS)->Arg(0)->Arg(1);
 BENCHMARK_TEMPLATE(BM_ModelSetUp, tevo::MESFET)->Arg(0)->Arg(1);
 BENCHMARK_TEMPLATE(BM_ModelSetUp, tevo::HBT_X)->Arg(0)->Arg(1);
+
+// BSIM4 with the perimeters, areas, diffusion resistances and diode limits from the layout
+// functions (no PS, PD, AS, AD, NRS or NRD) and a gate electrode resistance: no message.
+void BM_Bsim4SetUp(benchmark::State& state) {
+  modelSetUp<tevo::bsim4v30nMOS>(state, {{"PS", 0},
+                                         {"PD", 0},
+                                         {"AS", 0},
+                                         {"AD", 0},
+                                         {"RGEOMOD", 1},
+                                         {"RSH", 10},
+                                         {"RSHG", 0.1},
+                                         {"DMCG", 2e-7},
+                                         {"DMCI", 3e-7},
+                                         {"DMDG", 4e-7}});
+}
+BENCHMARK(BM_Bsim4SetUp)->Arg(0)->Arg(1);
 
 } // namespace
 

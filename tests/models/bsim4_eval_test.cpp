@@ -1211,5 +1211,86 @@ TEST(Bsim4Cards, EqualParametersShareOneCard) {
   EXPECT_EQ(alone, drawnAndHeld(*a, v));
 }
 
+// Which nodes of m are one net.
+pairset mergedPairs(const bsim4v30& m) {
+  pairset same(nodes, std::vector<bool>(nodes));
+  for (int i = 0; i < nodes; i++)
+    for (int j = 0; j < nodes; j++)
+      same[i][j] = std::string(m.getNode(i)->getName()) == m.getNode(j)->getName();
+  return same;
+}
+
+// An instance on the very block of properties of an earlier one, whose set-up logged nothing,
+// takes that set-up's card: its merged nodes, evaluations and Newton limiting are those of an
+// instance with a block of its own. A set-up within a transient's is not taken outside one,
+// where XRCRG1 = 0 is refused, and a set-up that warns warns for every instance.
+TEST(Bsim4SetUp, AnInstanceOnAnEarlierOnesPropertiesTakesItsCard) {
+  const values v = bias(1.3, 0.9, -0.4), w = bias(0.9, 1.4, -0.2);
+  // a body resistance below 1 mOhm: its nodes merged
+  const std::vector<prop> given = merged(untied, {{"L", 1.2e-6}, {"W", 8e-6}, {"RBPS", 0}});
+  for (int type : {1, -1}) {
+    SCOPED_TRACE(type > 0 ? "n" : "p");
+    auto made = [type](const std::vector<prop>& g, const char* name) -> std::unique_ptr<bsim4v30> {
+      if (type > 0) return make<bsim4v30nMOS>(g, name);
+      return make<bsim4v30pMOS>(g, name);
+    };
+    auto first = made(given, "M1"), own = made(given, "M2"), taken = made(given, "M3");
+    tevo_test::log_capture log;
+    first->initDC();
+    taken->shareProperties(*first);
+    taken->initDC();
+    own->initDC();
+    EXPECT_EQ("", log.error() + log.status());
+    EXPECT_EQ(&first->values(), &taken->values());
+    EXPECT_EQ(mergedPairs(*own), mergedPairs(*taken));
+    EXPECT_TRUE(mergedPairs(*taken)[SB][BP]);
+    EXPECT_FALSE(mergedPairs(*taken)[D][DP]);
+    EXPECT_EQ(drawnAndHeld(*own, v), drawnAndHeld(*taken, v));
+    for (int i = 0; i < nodes; i++)
+      for (int j = 0; j < nodes; j++) {
+        EXPECT_EQ(own->staticJacobian[i][j], taken->staticJacobian[i][j]) << i << j;
+        EXPECT_EQ(own->dynamicJacobian[i][j], taken->dynamicJacobian[i][j]) << i << j;
+      }
+    // the limited steps after the set-up start from where a fresh one's start
+    auto fresh = made(given, "M4");
+    fresh->initDC();
+    tevo_test::setVoltages(*taken, bias(2.5, 0.1, 0.3));
+    taken->calcDC();
+    taken->calcDC();
+    taken->initDC();
+    for (bsim4v30* m : {fresh.get(), taken.get()})
+      for (const values& at : {v, w}) {
+        tevo_test::setVoltages(*m, at);
+        m->calcDC();
+      }
+    for (int i = 0; i < nodes; i++) EXPECT_EQ(fresh->nodeCurrent[i], taken->nodeCurrent[i]) << i;
+  }
+
+  // layout from the functions, no conductance reset; the network of RGATEMOD 3
+  const std::vector<prop> openGate = {{"PS", 0},       {"PD", 0},         {"AS", 0},
+                                      {"AD", 0},       {"RGEOMOD", 1},    {"RSH", 10},
+                                      {"DMCG", 2e-7},  {"DMCI", 3e-7},    {"DMDG", 4e-7},
+                                      {"RGATEMOD", -1}, {"RSHG", 10},     {"XRCRG1", 0}};
+  tevo_test::log_capture log;
+  auto transient = make<bsim4v30nMOS>(openGate, "M5");
+  transient->initTR();
+  EXPECT_EQ("", log.error() + log.status());
+  auto dc = make<bsim4v30nMOS>(openGate, "M6");
+  dc->shareProperties(*transient);
+  dc->initDC();
+  EXPECT_NE(std::string::npos, log.error().find("`M6': XRCRG1 = 0 with RGATEMOD -1"))
+      << log.error();
+
+  auto warned = make<bsim4v30nMOS>({}, "M7"), alike = make<bsim4v30nMOS>({}, "M8");
+  warned->initDC();
+  alike->shareProperties(*warned);
+  alike->initDC();
+  const std::string text = log.error() + log.status();
+  const std::string warning = "Warning: RSHG <= 0.0 for rgateMod = 2.";
+  const std::size_t at = text.find(warning);
+  ASSERT_NE(std::string::npos, at) << text;
+  EXPECT_NE(std::string::npos, text.find(warning, at + 1)) << text;
+}
+
 } // namespace
 } // namespace models_test

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "capture.h"
+#include "circuit/node.h"
 #include "models/hicum/hic2_full.h"
 #include "models/hicum/hicumL2V2p1.h"
 #include "models/hicum/hicumL2V2p23.h"
@@ -64,6 +66,71 @@ TEST(HicumL2Cards, EqualParametersShareOneCard) {
   expectLevel2Cards<hicumL2V2p31n>(given, {"Temp", 50});
   // with self-heating the mapping follows V(t) in each evaluation
   expectLevel2Cards<hicumL2V2p31n>(hicumL2::busy({{"flcono", 1}}), {"Temp", 50});
+}
+
+// Which nodes of m are one net.
+template <class M> std::vector<std::vector<bool>> mergedPairs(const M& m) {
+  const int n = hicumL2::nodeCount<M>();
+  std::vector<std::vector<bool>> same(n, std::vector<bool>(n));
+  for (int i = 0; i < n; i++)
+    for (int j = 0; j < n; j++)
+      same[i][j] = std::string(m.getNode(i)->getName()) == m.getNode(j)->getName();
+  return same;
+}
+
+// An instance on the very block of properties of an earlier one, whose set-up logged nothing,
+// takes that set-up's card: its merged nodes and evaluations are those of an instance with a
+// block of its own. A changed property (other) gives it a set-up of its own again.
+template <class M> void expectSetUpTaken(const std::vector<prop>& given, const prop& other) {
+  SCOPED_TRACE(std::string(M::definition()->type) + " with " + other.first);
+  const values v = hicumL2::bias<M>(0.7, -0.5);
+  auto first = make<M>(given, "Q1"), own = make<M>(given, "Q2"), taken = make<M>(given, "Q3");
+  tevo_test::log_capture log;
+  first->initDC();
+  taken->shareProperties(*first);
+  taken->initDC();
+  own->initDC();
+  EXPECT_EQ("", log.error() + log.status());
+  EXPECT_EQ(&first->values(), &taken->values());
+  EXPECT_EQ(mergedPairs(*own), mergedPairs(*taken));
+  EXPECT_TRUE(mergedPairs(*taken)[M::b][M::bp]);
+  EXPECT_EQ(drawnAndHeld(*own, v), drawnAndHeld(*taken, v));
+  const int n = hicumL2::nodeCount<M>();
+  for (int i = 0; i < n; i++)
+    for (int j = 0; j < n; j++)
+      EXPECT_EQ(own->staticJacobian[i][j], taken->staticJacobian[i][j]) << i << j;
+
+  taken->setProperty(other.first.c_str(), other.second);
+  taken->initDC();
+  auto apart = make<M>(merged(given, {other}), "Q4");
+  apart->initDC();
+  EXPECT_NE(&first->values(), &taken->values());
+  EXPECT_EQ(drawnAndHeld(*apart, v), drawnAndHeld(*taken, v));
+}
+
+TEST(HicumL2SetUp, AnInstanceOnAnEarlierOnesPropertiesTakesItsCard) {
+  // no rbx: b and bp one node
+  const std::vector<prop> given = {{"rbi0", 20}, {"rbx", 0},        {"rcx", 8},
+                                   {"re", 1.5},  {"cjei0", 2e-14}, {"cjci0", 5e-15}};
+  expectSetUpTaken<hicumL2V2p1>(given, {"tnom", 30});
+  expectSetUpTaken<hic2_full>(given, {"tnom", 30});
+  expectSetUpTaken<hicumL2V2p23>(given, {"Temp", 50});
+  expectSetUpTaken<hicumL2V2p24>(given, {"Temp", 50});
+  expectSetUpTaken<hicumL2V2p31n>(given, {"Temp", 50});
+  expectSetUpTaken<hicumL2V2p31n>(merged(given, {{"flcono", 1}, {"flnqs", 1}, {"t0", 1e-12}}),
+                                  {"Temp", 50});
+
+  // a refused set-up is refused for every instance: here a thermal resistance that is not
+  // positive at 127 Celsius, which only a set-up worked out finds
+  tevo_test::log_capture log;
+  const std::vector<prop> hot = {{"flsh", 1}, {"rth", 300}, {"alrth", -0.02}, {"Temp", 127}};
+  auto refused = make<hicumL2V2p31n>(hot, "Q5"), alike = make<hicumL2V2p31n>(hot, "Q6");
+  refused->initDC();
+  alike->shareProperties(*refused);
+  alike->initDC();
+  const std::string text = log.error();
+  EXPECT_NE(std::string::npos, text.find("`Q5': alrth = -0.02")) << text;
+  EXPECT_NE(std::string::npos, text.find("`Q6': alrth = -0.02")) << text;
 }
 
 } // namespace

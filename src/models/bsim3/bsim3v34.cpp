@@ -254,7 +254,6 @@ bsim3v34::~bsim3v34() = default;
 
 void bsim3v34::loadVariables() {
   setUpMessages = messagesLogged();
-  reusedSetUp = false;
   if (takesMemo()) return;
   card& c = held.fresh();
   // the slots of the instances' names (object::slotsOf)

@@ -314,15 +314,14 @@ private:
   bool reportStale = true;  // the fields may differ from the last report
   bool fatalSeen = false;  // a fatal check failed in this step
 
-  // The result of the last set-up of the channel type on the thread that logged nothing: an
-  // instance whose properties are still that set-up's very block of values takes its card and
-  // scratch fields instead of working them out again (bsim3v34_setup.cpp).
-  struct setUpMemo;
-  static setUpMemo& memo(double channel);
-  bool reusedSetUp = false;         // this set-up takes the memo's result
-  unsigned long setUpMessages = 0;  // messagesLogged at its start
+  // The results of the last set-ups of the channel type on the thread that logged nothing: an
+  // instance whose properties are still one of those set-ups' very block of values takes its
+  // card and scratch fields instead of working them out again (bsim3v34_setup.cpp).
+  static setUpMemo<card>& memo(double channel);
+  const setUpMemo<card>::entry* reused = nullptr;  // the set-up this one takes, in initModel
+  unsigned long setUpMessages = 0;                 // messagesLogged at its start
   bool takesMemo();
-  void takeSetUp(const setUpMemo& m);
+  void takeSetUp();
   void keepSetUp();
 
   // A fatal check's message (the frame's message), remembered for the end of the step.

@@ -36,34 +36,24 @@ void bsim3v34::geometryFailure(const char* what) {
   terminate(1);
 }
 
-struct bsim3v34::setUpMemo {
-  object::propertyHold properties;
-  heldCard<card>* kept = nullptr;  // listed
-  std::size_t hash = 0;
-  std::uint64_t serial = 0;
-  std::vector<double> scratch;  // the scratch fields, in the fields' order
-};
-
-bsim3v34::setUpMemo& bsim3v34::memo(double channel) {
-  static thread_local setUpMemo memos[2];
+setUpMemo<bsim3v34::card>& bsim3v34::memo(double channel) {
+  static thread_local setUpMemo<card> memos[2] __attribute__((tls_model("initial-exec")));
   return memos[channel > 0 ? 0 : 1];
 }
 
-// The memo's card in place of a fresh one, where this instance's properties are its block.
+// A memo's card in place of a fresh one, where this instance's properties are its block.
 bool bsim3v34::takesMemo() {
-  setUpMemo& m = memo(channel);
-  if (!m.kept || !m.properties.holds(*this) || !cardList<card>::retake(m.kept, m.hash, m.serial))
-    return false;
-  held.take(m.kept);
-  reusedSetUp = true;
+  reused = memo(channel).take(*this, 0);
+  if (!reused) return false;
+  held.take(reused->card);
   return true;
 }
 
 // What the initial step leaves in the instance beside its card, as it left it for the memo.
-void bsim3v34::takeSetUp(const setUpMemo& m) {
+void bsim3v34::takeSetUp() {
   std::size_t k = 0;
   for (const field& f : fields)
-    if (f.scratch) this->*f.scratch = m.scratch[k++];
+    if (f.scratch) this->*f.scratch = reused->extra[k++];
   const card& c = values();
   if (!(c.drainConductance > 0)) merge(drain, drainp);
   if (!(c.sourceConductance > 0)) merge(source, sourcep);
@@ -73,18 +63,13 @@ void bsim3v34::takeSetUp(const setUpMemo& m) {
   lastVbd = lastVgs = lastVds = 0;
 }
 
-// A set-up that logged nothing and ended on a listed card becomes the memo of its channel type.
+// A set-up that logged nothing and ended on a listed card goes into the memo of its channel type.
 void bsim3v34::keepSetUp() {
-  setUpMemo& m = memo(channel);
-  m.kept = nullptr;
-  if (messagesLogged() != setUpMessages || !held || !held->listed || !m.properties.take(*this))
-    return;
-  m.kept = held.get();
-  m.hash = held->hash;
-  m.serial = held->serial;
-  m.scratch.clear();
+  if (messagesLogged() != setUpMessages) return;
+  setUpMemo<card>::entry* e = memo(channel).keep(*this, 0, held.get());
+  if (!e) return;
   for (const field& f : fields)
-    if (f.scratch) m.scratch.push_back(this->*f.scratch);
+    if (f.scratch) e->extra.push_back(this->*f.scratch);
 }
 
 void bsim3v34::initialStep() {
@@ -92,7 +77,7 @@ void bsim3v34::initialStep() {
   couple({gate, bulk, drainp, sourcep});
   couple({drain, drainp});
   couple({source, sourcep});
-  if (reusedSetUp) return takeSetUp(memo(channel));
+  if (reused) return takeSetUp();
 
   // nothing of an earlier step survives in a field that a branch below leaves unwritten: the
   // card's are all 0 in an own card, the scratch fields are cleared here

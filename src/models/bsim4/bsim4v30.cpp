@@ -347,6 +347,15 @@ bsim4v30::bsim4v30(const shape& s, double channel, const layoutfunctions& functi
 bsim4v30::~bsim4v30() { releaseCard(); }
 
 void bsim4v30::loadVariables() {
+  setUpMessages = messagesLogged();
+  const setUpMemo<card>::entry* taken = memo(channel).take(*this, transientSetup);
+  reused = taken != nullptr;
+  if (reused) {
+    held.take(taken->card);
+    own = nullptr;
+    cd = &held->values;
+    return;
+  }
   card& c = freshCard();
   // the slots of the instances' names (object::slotsOf)
   static thread_local slotPlan plan __attribute__((tls_model("initial-exec")));
@@ -408,6 +417,12 @@ void bsim4v30::shareCard() {
   own = nullptr;
   held.share();
   cd = &held->values;
+  if (messagesLogged() == setUpMessages) memo(channel).keep(*this, transientSetup, held.get());
+}
+
+setUpMemo<bsim4v30::card>& bsim4v30::memo(double channel) {
+  static thread_local setUpMemo<card> memos[2] __attribute__((tls_model("initial-exec")));
+  return memos[channel > 0 ? 0 : 1];
 }
 
 void bsim4v30::releaseCard() {

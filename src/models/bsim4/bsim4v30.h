@@ -377,6 +377,14 @@ private:
   // The own card given up for a listed one with the same bytes, or listed itself.
   void shareCard();
   void releaseCard();
+
+  // The results of the last set-ups of the channel type on the thread that logged nothing, in
+  // or out of a transient's set-up: an instance whose properties are still one of those
+  // set-ups' very block of values takes its card instead of working it out again; all else the
+  // preparation derives is on the card.
+  static setUpMemo<card>& memo(double channel);
+  bool reused = false;              // this set-up takes a memo's card
+  unsigned long setUpMessages = 0;  // messagesLogged at its start
 };
 
 class bsim4v30nMOS : public bsim4v30 {

@@ -44,15 +44,19 @@ bool bsim4v30::failFirst(std::initializer_list<named> quantities) {
 
 // The values the first limited step starts from, once the preparation has its junctions; the
 // couplings of the modes it took. The card is then complete: it gives way to a listed one with
-// the same bytes, or is listed itself.
+// the same bytes, or is listed itself; a memo's card is listed already.
 void bsim4v30::initialStep() {
   mergeTies();
   declareCouplings();
+  lastVbd = lastVgs = lastVds = 0;
+  if (reused) {
+    lastVon = cd->TYPE * cd->vth0;
+    return;
+  }
   card& c = *own;
   c.vcritS = c.Isbs > 0 ? device::pnCriticalVoltage(c.Isbs, c.Nvtms) : 0.0;
   c.vcritD = c.Isbd > 0 ? device::pnCriticalVoltage(c.Isbd, c.Nvtmd) : 0.0;
   lastVon = c.TYPE * c.vth0;
-  lastVbd = lastVgs = lastVds = 0;
   shareCard();
 }
 

@@ -51,6 +51,7 @@ void bsim4v30::fatal(const char* format, double value) {
 }
 
 void bsim4v30::initializeModel() {
+  if (reused) return;
   ownCard();
   working w{};
   if (!modesAndOxide(w)) return;

@@ -17,6 +17,9 @@
 #include <mutex>
 #include <type_traits>
 #include <unordered_map>
+#include <vector>
+
+#include "data/object.h"
 
 namespace tevo {
 
@@ -178,6 +181,62 @@ public:
 
 private:
   heldCard<Card>* h = nullptr;
+};
+
+// The results of the last few set-ups of one kind of card on one thread, each by the block of
+// properties it read: an instance whose properties are one of those very blocks
+// (object::propertyHold), set up in the same context (what else its set-up reads, as its model
+// numbers it), takes that set-up's listed card and what its model kept beside the card (extra)
+// instead of working them out again. Equal netlist lines share one block, so the instances of a
+// large netlist take a handful of set-ups between them. A model keeps only a set-up that logged
+// nothing and ended on a listed card. An entry keeps no card alive: one let go by its last
+// holder is not taken again (cardList::retake); it holds its block, so that a changed property
+// gives its instance a block of its own.
+template <class Card> class setUpMemo {
+public:
+  struct entry {
+    object::propertyHold properties;
+    heldCard<Card>* card = nullptr;  // listed under hash and serial when kept
+    std::size_t hash = 0;
+    std::uint64_t serial = 0;
+    int context = 0;
+    std::vector<double> extra;
+  };
+
+  // The entry of o's block in that context, with one holder more of its card, which is still
+  // listed; null where there is none.
+  const entry* take(const object& o, int context) {
+    for (entry& e : entries)
+      if (e.card && e.context == context && e.properties.holds(o))
+        return cardList<Card>::retake(e.card, e.hash, e.serial) ? &e : nullptr;
+    return nullptr;
+  }
+
+  // The entry that keeps o's set-up, in that context, on the listed card h, its extra empty for
+  // the model to fill; null where o's block cannot be held (it has a bound property). o's block
+  // takes the place of its own earlier entry, else of the oldest.
+  entry* keep(const object& o, int context, heldCard<Card>* h) {
+    entry* e = nullptr;
+    for (entry& x : entries)
+      if (x.properties.holds(o)) e = &x;
+    if (!e) {
+      e = &entries[next];
+      next = (next + 1) % count;
+    }
+    e->card = nullptr;
+    if (!h || !h->listed || !e->properties.take(o)) return nullptr;
+    e->card = h;
+    e->hash = h->hash;
+    e->serial = h->serial;
+    e->context = context;
+    e->extra.clear();
+    return e;
+  }
+
+private:
+  static constexpr int count = 4;
+  entry entries[count];
+  int next = 0;
 };
 
 } // namespace tevo

@@ -122,15 +122,13 @@ modelframe::modelframe(const shape& s) : circuit(s.nodes), layout(s), n(s.nodes)
 // ---- the model's steps --------------------------------------------------------------------
 
 void modelframe::initModel() {
-  for (int i = layout.terminals; i < n; i++)
-    setInternalNode(i, layout.internals[i - layout.terminals]);
   declaring().clear();
   mergedWith.clear();
   loadVariables();
   initializeModel();
   initialStep();
   initializeInstance();
-  nameMergedNodes();
+  nameInternalNodes();
   finishCouplings();
   mergedWith.clear();
 }
@@ -157,13 +155,21 @@ void modelframe::merge(int a, int b) {
   mergedWith[(std::size_t)std::max(x, y)] = std::min(x, y);
 }
 
-// Every node of a chain takes its root's name: a terminal's net, or the root's internal name.
-void modelframe::nameMergedNodes() {
-  if (mergedWith.empty()) return;
+// Every internal node takes its own name, or where it is merged its root's: a terminal's net,
+// or the root's internal name. The steps of a set-up read no node name; one done again with the
+// same merges writes none.
+void modelframe::nameInternalNodes() {
   for (int i = layout.terminals; i < n; i++) {
-    const int r = mergedRoot(i);
-    if (r == i) continue;
-    const node* root = getNode(r);
+    const int r = mergedWith.empty() ? i : mergedRoot(i);
+    if (r == i) {
+      setInternalNode(i, layout.internals[i - layout.terminals]);
+      continue;
+    }
+    const node* root = getNode(r);  // named before i: a root is the lower index
+    const node* self = getNode(i);
+    if (self->getInternal() == root->getInternal() && self->getCircuit() == this &&
+        self->getPort() == i && std::strcmp(self->getName(), root->getName()) == 0)
+      continue;
     setNode(i, root->getName(), root->getInternal());
   }
 }

@@ -290,8 +290,8 @@ public:
   using circuit::initHB;
 
   // ---- the model's steps ---------------------------------------------------------------------
-  // Names the internal nodes, then loadVariables, initializeModel, initialStep,
-  // initializeInstance.
+  // loadVariables, initializeModel, initialStep, initializeInstance, then names the internal
+  // nodes (the steps read no node name).
   void initModel();
   virtual void loadVariables() = 0;
   virtual void initializeModel() {}
@@ -541,8 +541,9 @@ private:
   void firstCapacitance(int index);
   // The node that stands for x's merged nodes: a terminal among them, else the first of them.
   int mergedRoot(int x) const;
-  // After the set-up steps: the merged internal nodes on the nets of the nodes they join.
-  void nameMergedNodes();
+  // After the set-up steps: each internal node's own name, or where it is merged the net of the
+  // nodes it joins.
+  void nameInternalNodes();
   // After the set-up steps: the declared groups with the pairs every model couples, as the
   // class's set of them (none where nothing was declared).
   void finishCouplings();

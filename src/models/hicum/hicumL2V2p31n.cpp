@@ -37,15 +37,16 @@ void hicumL2V2p31n::initializeModel() {
   shared::refuseAtSetUp(*this);
   shared::refuseDelayWithoutT0(*this);
   shared::declareCouplings(*this);
-  card& p = ownCard();
-  if (p.flnqs != 0) {
+  if (values().flnqs != 0) {
     shared::coupleToCore(*this, xf1, xf2);
     shared::coupleToCore(*this, xf);
   }
-  if (p.flcono == 1) {
+  if (values().flcono == 1) {
     shared::coupleToCore(*this, n1);
     shared::coupleToCore(*this, n2);
   }
+  if (cardTaken()) return;
+  card& p = ownCard();
   p.Temp = getPropertyDouble("Temp");
   if (selfHeating()) {
     // a thermal resistance that is not positive carries no heat away; the device is at its

@@ -38,12 +38,24 @@ public:
   // Every parameter of the table into a fresh card; an absent one reads 0. The optional table
   // holds "Temp" alone, which the version reads where it uses it. The slots come from the plan
   // of the class's instances (object::slotsOf).
+  // An instance whose properties are still the very block of values of one of the last set-ups
+  // of its class on the thread that logged nothing takes that set-up's card instead (a memo's;
+  // cardTaken).
   void loadVariables() override {
+    setUpMessages = modelframe::messagesLogged();
+    const typename setUpMemo<card>::entry* taken = memo().take(*this, 0);
+    reused = taken != nullptr;
+    if (reused) return held.take(taken->card);
     static thread_local object::slotPlan plan __attribute__((tls_model("initial-exec")));
     this->loadInto(M::parameters, plan, held.fresh());
   }
-  // The card complete: it gives way to a listed one with the same bytes, or is listed.
-  void initialStep() override { held.share(); }
+  // The card complete: it gives way to a listed one with the same bytes, or is listed; a
+  // memo's card is listed already.
+  void initialStep() override {
+    if (reused) return;
+    held.share();
+    if (modelframe::messagesLogged() == setUpMessages) memo().keep(*this, 0, held.get());
+  }
 
   level2Model(const level2Model&) = delete;
   level2Model& operator=(const level2Model&) = delete;
@@ -53,10 +65,18 @@ protected:
 
   // The card that the set-up completes: the instance's own (a copy where it holds a listed one).
   card& ownCard() { return held.own(); }
+  // Whether this set-up took a memo's card, complete: the set-up writes nothing into it.
+  bool cardTaken() const { return reused; }
 
 private:
   static inline const card blank{};
   cardHolder<card> held;
+  static setUpMemo<card>& memo() {
+    static thread_local setUpMemo<card> m __attribute__((tls_model("initial-exec")));
+    return m;
+  }
+  bool reused = false;
+  unsigned long setUpMessages = 0;  // messagesLogged at its start
 };
 
 } // namespace tevo::hicum

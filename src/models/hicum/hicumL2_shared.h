@@ -686,6 +686,7 @@ template <class M> struct level2 {
     mergeAbsentResistances(m);
     refuseAtSetUp(m);
     refuseDelayWithoutT0(m, delayOffWithoutTf);
+    if (m.cardTaken()) return;
     auto& card = m.ownCard();
     card.Temp = m.getPropertyDouble("Temp");
     if (m.selfHeating()) return;

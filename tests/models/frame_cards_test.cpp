@@ -1,0 +1,105 @@
+// The set-up memo of the model frame: the results of the last set-ups of one kind of card on a
+// thread, by the very block of properties each read and its context.
+#include <gtest/gtest.h>
+
+#include "data/object.h"
+#include "data/variable.h"
+#include "models/frame/cards.h"
+
+namespace models_test {
+namespace {
+
+struct tiny {
+  double a, b;
+};
+using memo = tevo::setUpMemo<tiny>;
+using list = tevo::cardList<tiny>;
+using held = tevo::heldCard<tiny>;
+
+// A listed card of the values a and b (shared with an equal one listed before).
+held* listed(double a, double b) {
+  held* h = new held();
+  h->values = {a, b};
+  return list::share(h);
+}
+
+tevo::object withValue(double x) {
+  tevo::object o;
+  o.addProperty("x", x);
+  return o;
+}
+
+TEST(SetUpMemo, TakesTheSetUpOfTheVeryBlockInItsContext) {
+  memo m;
+  tevo::object first = withValue(1), twin = withValue(1), alike;
+  alike.shareProperties(first);
+  held* card = listed(1, 2);
+  memo::entry* kept = m.keep(first, 0, card);
+  ASSERT_NE(nullptr, kept);
+  EXPECT_TRUE(kept->extra.empty());
+  kept->extra.push_back(7);
+
+  // the very block, not equal values; the context it was kept in
+  const memo::entry* taken = m.take(alike, 0);
+  ASSERT_NE(nullptr, taken);
+  EXPECT_EQ(card, taken->card);
+  EXPECT_EQ(2, card->holders);
+  EXPECT_EQ(std::vector<double>{7}, taken->extra);
+  EXPECT_EQ(nullptr, m.take(twin, 0));
+  EXPECT_EQ(nullptr, m.take(alike, 1));
+  EXPECT_EQ(2, card->holders);
+
+  // a changed property gives its object a block of its own
+  alike.setProperty("x", 1.0);
+  EXPECT_EQ(nullptr, m.take(alike, 0));
+  EXPECT_NE(nullptr, m.take(first, 0));
+  EXPECT_EQ(3, card->holders);
+  for (int i = 0; i < 3; i++) list::release(card);
+}
+
+TEST(SetUpMemo, KeepsTheLastFourBlocksAndNoCardAlive) {
+  memo m;
+  std::vector<tevo::object> objects;
+  for (int i = 0; i < 5; i++) objects.push_back(withValue(i));
+  std::vector<held*> cards;
+  for (int i = 0; i < 5; i++) cards.push_back(listed(100 + i, 0));
+  // the fifth block takes the place of the first; the fourth kept again keeps one place
+  for (int i = 0; i < 4; i++) ASSERT_NE(nullptr, m.keep(objects[i], 0, cards[i]));
+  ASSERT_NE(nullptr, m.keep(objects[3], 1, cards[3]));
+  ASSERT_NE(nullptr, m.keep(objects[4], 0, cards[4]));
+  EXPECT_EQ(nullptr, m.take(objects[0], 0));
+  for (int i = 1; i < 5; i++) {
+    const memo::entry* e = m.take(objects[i], i == 3 ? 1 : 0);
+    ASSERT_NE(nullptr, e) << i;
+    EXPECT_EQ(cards[i], e->card) << i;
+    list::release(cards[i]);
+  }
+  EXPECT_EQ(nullptr, m.take(objects[3], 0));
+
+  // a card let go by its last holder is not taken, nor one with its values listed since (at its
+  // address or another)
+  const std::size_t before = list::listed();
+  list::release(cards[2]);
+  EXPECT_EQ(before - 1, list::listed());
+  EXPECT_EQ(nullptr, m.take(objects[2], 0));
+  held* again = listed(102, 0);
+  EXPECT_EQ(nullptr, m.take(objects[2], 0));
+  EXPECT_EQ(1, again->holders);
+  list::release(again);
+  for (int i : {0, 1, 3, 4}) list::release(cards[i]);
+
+  // an unlisted card, or a block with a bound property, is not kept
+  tevo::object bound = withValue(1);
+  tevo::variable v("v");
+  bound.addProperty("y", &v);
+  held* card = listed(5, 5);
+  EXPECT_EQ(nullptr, m.keep(bound, 0, card));
+  EXPECT_EQ(nullptr, m.take(bound, 0));
+  held own;
+  EXPECT_EQ(nullptr, m.keep(objects[1], 0, &own));
+  EXPECT_EQ(nullptr, m.take(objects[1], 0));
+  list::release(card);
+}
+
+} // namespace
+} // namespace models_test
