@@ -58,9 +58,15 @@ TEVO_FORMS int firstStepFailing(const double* now, const double* before, int fro
 // at full source value) would otherwise end.
 constexpr int maxContinuationSteps = 1000;
 
+// The smallest step of source stepping, a share of the full sources. A factor that no larger
+// step gets past is a fold of the solution's path, where the solution turns back as the sources
+// grow: smaller steps only creep along it, each a whole inner run, until the passes run out
+// (a ring of a thousand inverters with a kick spends 15,000 iterations there).
+constexpr double smallestSourceStep = 1e-7;
+
 // Whether a continuation method has run out of passes or of step.
-bool continuationExhausted(int pass, double step) {
-  return pass >= maxContinuationSteps || step < DBL_EPSILON;
+bool continuationExhausted(int pass, double step, double smallest = DBL_EPSILON) {
+  return pass >= maxContinuationSteps || step < smallest;
 }
 
 // A device whose equations have no value at the present voltages has reported it (code 6): the
@@ -1730,7 +1736,7 @@ int nasolver<T>::solve_nonlinear_continuation_Source() {
   int result = 0;
   tvector<T> good = *x;
   for (int pass = 0; last < 1; pass++) {
-    if (continuationExhausted(pass, step)) {
+    if (continuationExhausted(pass, step, smallestSourceStep)) {
       result = 1;
       pushNoConvergence("no convergence in %s analysis after %d sourceStepping iterations",
                         iterations);

@@ -1,6 +1,7 @@
 // Newton limiting of the MOS models' channels: a step from one bias to another is limited as a
 // FET's in the orientation of the step it starts from (device.h), against the model's threshold,
-// and stamped as the tangent at the limited point moved to the true voltages.
+// and stamped as the tangent at the limited point moved to the true voltages; a DC solve from
+// rest starts with the channel on.
 #include <cmath>
 #include <memory>
 #include <string>
@@ -47,14 +48,38 @@ values nodesOf(const bsim4v30& m, const bias& b) {
   return v;
 }
 
-// The current drawn from each node by the linearisation the last evaluation stamped, at v.
-values drawnAt(const tevo::modelframe& m, const values& v) {
-  values d(v.size(), 0.0);
-  for (int i = 0; i < m.getSize(); i++) {
-    for (int j = 0; j < m.getSize(); j++) d[i] += m.getY(i, j).real() * v[j];
-    d[i] -= m.getI(i).real();
+// What the last evaluation stamped: its conductances, and the current its linearisation draws
+// from each node at v.
+struct stamp {
+  std::vector<double> Y;
+  values drawn;
+};
+stamp stampAt(const tevo::modelframe& m, const values& v) {
+  const int n = m.getSize();
+  stamp s{{}, values(v.size(), 0.0)};
+  for (int i = 0; i < n; i++) {
+    for (int j = 0; j < n; j++) {
+      s.Y.push_back(m.getY(i, j).real());
+      s.drawn[i] += m.getY(i, j).real() * v[j];
+    }
+    s.drawn[i] -= m.getI(i).real();
   }
-  return d;
+  return s;
+}
+
+// The stamp s at v is the tangent of the stamp s0 at a, moved to v.
+void expectTangent(const stamp& s, const stamp& s0, const values& v, const values& a) {
+  const std::size_t n = v.size();
+  for (std::size_t i = 0; i < n; i++) {
+    double want = s0.drawn[i], size = std::fabs(s0.drawn[i]);
+    for (std::size_t j = 0; j < n; j++) {
+      const double y0 = s0.Y[i * n + j];
+      EXPECT_NEAR(y0, s.Y[i * n + j], 1e-12 * std::fabs(y0)) << i << " " << j;
+      want += y0 * (v[j] - a[j]);
+      size += std::fabs(y0 * v[j]) + std::fabs(y0 * a[j]);
+    }
+    EXPECT_NEAR(want, s.drawn[i], 1e-12 * size + 1e-18) << "drawn from node " << i;
+  }
 }
 
 // From a DC evaluation at `from`, the step to `to` is limited to the bias that fetChannelStep
@@ -91,28 +116,53 @@ template <class M> void expectChannelLimited(const std::vector<prop>& given) {
     tevo_test::setVoltages(*m, v);
     m->calcDC();
     EXPECT_TRUE(m->isLimited());
-    const values d = drawnAt(*m, v);
-    const int n = m->getSize();
-    std::vector<double> Y;
-    for (int i = 0; i < n; i++)
-      for (int j = 0; j < n; j++) Y.push_back(m->getY(i, j).real());
-
+    const stamp s = stampAt(*m, v);
     tevo_test::setVoltages(*m, a);
     m->restartDC();
     m->calcDC();
     EXPECT_FALSE(m->isLimited());
-    const values d0 = drawnAt(*m, a);
-    for (int i = 0; i < n; i++) {
-      double want = d0[i], size = std::fabs(d0[i]);
-      for (int j = 0; j < n; j++) {
-        const double y0 = m->getY(i, j).real();
-        EXPECT_NEAR(y0, Y[i * n + j], 1e-12 * std::fabs(y0)) << i << " " << j;
-        want += y0 * (v[j] - a[j]);
-        size += std::fabs(y0 * v[j]) + std::fabs(y0 * a[j]);
-      }
-      EXPECT_NEAR(want, d[i], 1e-12 * size + 1e-18) << "drawn from node " << i;
-    }
+    expectTangent(s, stampAt(*m, a), v, a);
   }
+}
+
+// A DC solve from rest (every probe at 0 V, the first evaluation after a restart) starts with the
+// channel just on, 0.1 V above the threshold with 0.1 V across it and the bulk at 0 V: the stamp
+// is the model's there, its tangent moved to the rest point. A first evaluation with a voltage
+// across the channel, and a transient's at rest, take the voltages as they stand.
+template <class M> void expectStartFromRest(const std::vector<prop>& given) {
+  auto m = make<M>(given, "M1");
+  m->initDC();
+  const bias rest{0, 0, 0}, start{m->limitThreshold() + 0.1, 0.1, 0};
+  const values v = nodesOf(*m, rest), a = nodesOf(*m, start);
+  tevo_test::setVoltages(*m, v);
+  m->restartDC();
+  m->calcDC();
+  EXPECT_TRUE(m->isLimited());
+  const stamp s = stampAt(*m, v);
+  tevo_test::setVoltages(*m, a);
+  m->restartDC();
+  m->calcDC();
+  EXPECT_FALSE(m->isLimited());
+  expectTangent(s, stampAt(*m, a), v, a);
+
+  tevo_test::setVoltages(*m, nodesOf(*m, {0, 0.2, 0}));
+  m->restartDC();
+  m->calcDC();
+  EXPECT_FALSE(m->isLimited());
+  auto transient = make<M>(given, "M2");
+  transient->initTR();
+  transient->trActive = 1;
+  tevo_test::setVoltages(*transient, v);
+  transient->restartDC();
+  transient->calcDC();
+  EXPECT_FALSE(transient->isLimited());
+}
+
+TEST(MosLimiting, ADcSolveFromRestStartsWithTheChannelOn) {
+  expectStartFromRest<tevo::bsim3v34nMOS>({});
+  expectStartFromRest<tevo::bsim3v34pMOS>({{"VTH0", -0.7}, {"VTHO", -0.7}});
+  expectStartFromRest<tevo::bsim4v30nMOS>({});
+  expectStartFromRest<tevo::bsim4v30pMOS>({{"VTH0", -0.6}});
 }
 
 TEST(MosLimiting, Bsim3ChannelStepLimitedInItsOrientation) {

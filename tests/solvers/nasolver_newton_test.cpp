@@ -385,10 +385,11 @@ TEST(NasolverNewton, ContinuationGivesUp) {
     int aid;
     const char* text;
   };
-  // an inner limit of 1 never converges: the step halves below the double epsilon
+  // an inner limit of 1 never converges: the step halves below the double epsilon, that of
+  // the sources below 1e-7 (from 0.01, after 17 halvings)
   const row rows[] = {
       {CONV_GMinStepping, "no convergence in DC analysis after 39 gMinStepping iterations"},
-      {CONV_SourceStepping, "no convergence in DC analysis after 46 sourceStepping iterations"},
+      {CONV_SourceStepping, "no convergence in DC analysis after 17 sourceStepping iterations"},
   };
   for (const row& t : rows) {
     SCOPED_TRACE(t.aid);
