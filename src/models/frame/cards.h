@@ -116,26 +116,32 @@ private:
     static registry* r = new registry;
     return *r;
   }
-  // Word by word, on four lanes that do not wait for each other: a card of some thousand words
-  // is hashed at every instance's set-up.
+  // Word by word, on eight lanes that do not wait for each other, each word through one odd
+  // multiplication (a bijection, so that cards that differ in one word differ in their lane),
+  // the lanes mixed at the end: a card of some thousand words is hashed at every set-up.
   static std::size_t bytesHash(const Card& c) {
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&c);
-    constexpr std::size_t word = sizeof(std::uint64_t), words = sizeof c / word;
-    std::uint64_t h[4] = {0xcbf29ce484222325ull, 0x84222325cbf29ce4ull, 0x9e3779b97f4a7c15ull,
-                          0xbf58476d1ce4e5b9ull};
-    auto mix = [](std::uint64_t& x, const unsigned char* at) {
+    constexpr std::size_t word = sizeof(std::uint64_t), words = sizeof c / word, lanes = 8;
+    constexpr std::uint64_t K = 0x9e3779b97f4a7c15ull;
+    std::uint64_t h[lanes];
+    for (std::size_t lane = 0; lane < lanes; lane++) h[lane] = 0xcbf29ce484222325ull + lane;
+    constexpr std::size_t whole = words - words % lanes;
+    for (std::size_t k = 0; k < whole; k += lanes)
+      for (std::size_t lane = 0; lane < lanes; lane++) {
+        std::uint64_t w;
+        std::memcpy(&w, bytes + (k + lane) * word, sizeof w);
+        h[lane] = (h[lane] ^ w) * K;
+      }
+    for (std::size_t lane = 0; lane < words % lanes; lane++) {
       std::uint64_t w;
-      std::memcpy(&w, at, sizeof w);
-      x = (x ^ w) * 0x100000001b3ull;
-      x ^= x >> 29;
-    };
-    constexpr std::size_t whole = words - words % 4;
-    for (std::size_t k = 0; k < whole; k += 4)
-      for (std::size_t lane = 0; lane < 4; lane++) mix(h[lane], bytes + (k + lane) * word);
-    for (std::size_t lane = 0; lane < words % 4; lane++) mix(h[lane], bytes + (whole + lane) * word);
-    std::uint64_t r = h[0];
-    for (int lane = 1; lane < 4; lane++)
-      r = (r ^ (h[lane] + (r << 6) + (r >> 2))) * 0x100000001b3ull;
+      std::memcpy(&w, bytes + (whole + lane) * word, sizeof w);
+      h[lane] = (h[lane] ^ w) * K;
+    }
+    std::uint64_t r = 0;
+    for (std::size_t lane = 0; lane < lanes; lane++) {
+      r = (r ^ h[lane] ^ (h[lane] >> 29)) * 0xbf58476d1ce4e5b9ull;
+      r ^= r >> 32;
+    }
     return (std::size_t)r;
   }
 };
