@@ -644,11 +644,8 @@ TEST(Bsim3SetUp, AnInstanceOnAnEarlierOnesPropertiesTakesItsResult) {
       return make<bsim3v34pMOS>(g, name);
     };
     // the set-up of taken follows that of first, on its block
-    auto first = made(given, "M1"), own = made(given, "M2"), taken = made(given, "M3");
-    first->initDC();
-    taken->shareProperties(*first);
-    taken->initDC();
-    own->initDC();
+    auto [first, own, taken, logged] =
+        setUpAlike([&](const char* name) { return made(given, name); });
     for (const bsim3v34::field& f : bsim3v34::fields)
       EXPECT_EQ(f.of(*own), f.of(*taken)) << f.name;
     auto net = [](const bsim3v34& m, int x) { return std::string(m.getNode(x)->getName()); };

@@ -1211,15 +1211,6 @@ TEST(Bsim4Cards, EqualParametersShareOneCard) {
   EXPECT_EQ(alone, drawnAndHeld(*a, v));
 }
 
-// Which nodes of m are one net.
-pairset mergedPairs(const bsim4v30& m) {
-  pairset same(nodes, std::vector<bool>(nodes));
-  for (int i = 0; i < nodes; i++)
-    for (int j = 0; j < nodes; j++)
-      same[i][j] = std::string(m.getNode(i)->getName()) == m.getNode(j)->getName();
-  return same;
-}
-
 // An instance on the very block of properties of an earlier one, whose set-up logged nothing,
 // takes that set-up's card: its merged nodes, evaluations and Newton limiting are those of an
 // instance with a block of its own. A set-up within a transient's is not taken outside one,
@@ -1234,13 +1225,9 @@ TEST(Bsim4SetUp, AnInstanceOnAnEarlierOnesPropertiesTakesItsCard) {
       if (type > 0) return make<bsim4v30nMOS>(g, name);
       return make<bsim4v30pMOS>(g, name);
     };
-    auto first = made(given, "M1"), own = made(given, "M2"), taken = made(given, "M3");
-    tevo_test::log_capture log;
-    first->initDC();
-    taken->shareProperties(*first);
-    taken->initDC();
-    own->initDC();
-    EXPECT_EQ("", log.error() + log.status());
+    auto [first, own, taken, logged] =
+        setUpAlike([&](const char* name) { return made(given, name); });
+    EXPECT_EQ("", logged);
     EXPECT_EQ(&first->values(), &taken->values());
     EXPECT_EQ(mergedPairs(*own), mergedPairs(*taken));
     EXPECT_TRUE(mergedPairs(*taken)[SB][BP]);

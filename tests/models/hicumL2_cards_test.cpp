@@ -68,29 +68,15 @@ TEST(HicumL2Cards, EqualParametersShareOneCard) {
   expectLevel2Cards<hicumL2V2p31n>(hicumL2::busy({{"flcono", 1}}), {"Temp", 50});
 }
 
-// Which nodes of m are one net.
-template <class M> std::vector<std::vector<bool>> mergedPairs(const M& m) {
-  const int n = hicumL2::nodeCount<M>();
-  std::vector<std::vector<bool>> same(n, std::vector<bool>(n));
-  for (int i = 0; i < n; i++)
-    for (int j = 0; j < n; j++)
-      same[i][j] = std::string(m.getNode(i)->getName()) == m.getNode(j)->getName();
-  return same;
-}
-
 // An instance on the very block of properties of an earlier one, whose set-up logged nothing,
 // takes that set-up's card: its merged nodes and evaluations are those of an instance with a
 // block of its own. A changed property (other) gives it a set-up of its own again.
 template <class M> void expectSetUpTaken(const std::vector<prop>& given, const prop& other) {
   SCOPED_TRACE(std::string(M::definition()->type) + " with " + other.first);
   const values v = hicumL2::bias<M>(0.7, -0.5);
-  auto first = make<M>(given, "Q1"), own = make<M>(given, "Q2"), taken = make<M>(given, "Q3");
-  tevo_test::log_capture log;
-  first->initDC();
-  taken->shareProperties(*first);
-  taken->initDC();
-  own->initDC();
-  EXPECT_EQ("", log.error() + log.status());
+  auto [first, own, taken, logged] =
+      setUpAlike([&](const char* name) { return make<M>(given, name); }, "Q1", "Q2", "Q3");
+  EXPECT_EQ("", logged);
   EXPECT_EQ(&first->values(), &taken->values());
   EXPECT_EQ(mergedPairs(*own), mergedPairs(*taken));
   EXPECT_TRUE(mergedPairs(*taken)[M::b][M::bp]);

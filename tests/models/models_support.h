@@ -25,6 +25,7 @@
 
 #include "capture.h"
 #include "circuit/module.h"
+#include "circuit/node.h"
 #include "data/dataset.h"
 #include "data/vector.h"
 #include "dcac_bench.h"
@@ -327,6 +328,34 @@ auto expectCardsShared(const std::vector<prop>& given, MakeN makeN, MakeP makeP,
   EXPECT_EQ(before + 2, M::cardsListed());
   EXPECT_EQ(alone, stamps(*a));
   return std::make_pair(std::move(a), std::move(b));
+}
+
+// Which nodes of m are one net.
+inline std::vector<std::vector<bool>> mergedPairs(const tevo::circuit& m) {
+  const int n = m.getSize();
+  std::vector<std::vector<bool>> same(n, std::vector<bool>(n));
+  for (int i = 0; i < n; i++)
+    for (int j = 0; j < n; j++)
+      same[i][j] = std::string(m.getNode(i)->getName()) == m.getNode(j)->getName();
+  return same;
+}
+
+// Three instances made alike (make(name)) and set up by initDC: first, then taken on the very
+// block of first's properties, then own on a block of its own; and what the set-ups logged.
+template <class P> struct alikeSetUps {
+  P first, own, taken;
+  std::string logged;
+};
+template <class Make> auto setUpAlike(Make make, const char* first = "M1",
+                                      const char* own = "M2", const char* taken = "M3") {
+  alikeSetUps<decltype(make(first))> s{make(first), make(own), make(taken), ""};
+  tevo_test::log_capture log;
+  s.first->initDC();
+  s.taken->shareProperties(*s.first);
+  s.taken->initDC();
+  s.own->initDC();
+  s.logged = log.error() + log.status();
+  return s;
 }
 
 } // namespace models_test

@@ -67,8 +67,18 @@ stamp stampAt(const tevo::modelframe& m, const values& v) {
   return s;
 }
 
-// The stamp s at v is the tangent of the stamp s0 at a, moved to v.
-void expectTangent(const stamp& s, const stamp& s0, const values& v, const values& a) {
+// An evaluation at v is limited, and its stamp is the tangent of the model's at a, moved to v: the
+// stamp of an evaluation at a after a restart, which is not limited.
+template <class M> void expectStampedAs(M& m, const values& v, const values& a) {
+  tevo_test::setVoltages(m, v);
+  m.calcDC();
+  EXPECT_TRUE(m.isLimited());
+  const stamp s = stampAt(m, v);
+  tevo_test::setVoltages(m, a);
+  m.restartDC();
+  m.calcDC();
+  EXPECT_FALSE(m.isLimited());
+  const stamp s0 = stampAt(m, a);
   const std::size_t n = v.size();
   for (std::size_t i = 0; i < n; i++) {
     double want = s0.drawn[i], size = std::fabs(s0.drawn[i]);
@@ -112,16 +122,7 @@ template <class M> void expectChannelLimited(const std::vector<prop>& given) {
       // measured from the source, the gate would be limited to another voltage
       EXPECT_GT(std::fabs(tevo::device::fetVoltage(r.to.vgs, r.from.vgs, Vth) - at.vgs), 0.1);
     }
-    const values v = nodesOf(*m, r.to), a = nodesOf(*m, at);
-    tevo_test::setVoltages(*m, v);
-    m->calcDC();
-    EXPECT_TRUE(m->isLimited());
-    const stamp s = stampAt(*m, v);
-    tevo_test::setVoltages(*m, a);
-    m->restartDC();
-    m->calcDC();
-    EXPECT_FALSE(m->isLimited());
-    expectTangent(s, stampAt(*m, a), v, a);
+    expectStampedAs(*m, nodesOf(*m, r.to), nodesOf(*m, at));
   }
 }
 
@@ -133,17 +134,10 @@ template <class M> void expectStartFromRest(const std::vector<prop>& given) {
   auto m = make<M>(given, "M1");
   m->initDC();
   const bias rest{0, 0, 0}, start{m->limitThreshold() + 0.1, 0.1, 0};
-  const values v = nodesOf(*m, rest), a = nodesOf(*m, start);
+  const values v = nodesOf(*m, rest);
   tevo_test::setVoltages(*m, v);
   m->restartDC();
-  m->calcDC();
-  EXPECT_TRUE(m->isLimited());
-  const stamp s = stampAt(*m, v);
-  tevo_test::setVoltages(*m, a);
-  m->restartDC();
-  m->calcDC();
-  EXPECT_FALSE(m->isLimited());
-  expectTangent(s, stampAt(*m, a), v, a);
+  expectStampedAs(*m, v, nodesOf(*m, start));
 
   tevo_test::setVoltages(*m, nodesOf(*m, {0, 0.2, 0}));
   m->restartDC();
