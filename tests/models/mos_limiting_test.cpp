@@ -1,7 +1,6 @@
 // Newton limiting of the MOS models' channels: a step from one bias to another is limited as a
 // FET's in the orientation of the step it starts from (device.h), against the model's threshold,
-// and stamped as the tangent at the limited point moved to the true voltages; a DC solve from
-// rest starts with the channel on.
+// and stamped as the tangent at the limited point moved to the true voltages.
 #include <cmath>
 #include <memory>
 #include <string>
@@ -124,39 +123,6 @@ template <class M> void expectChannelLimited(const std::vector<prop>& given) {
     }
     expectStampedAs(*m, nodesOf(*m, r.to), nodesOf(*m, at));
   }
-}
-
-// A DC solve from rest (every probe at 0 V, the first evaluation after a restart) starts with the
-// channel just on, 0.1 V above the threshold with 0.1 V across it and the bulk at 0 V: the stamp
-// is the model's there, its tangent moved to the rest point. A first evaluation with a voltage
-// across the channel, and a transient's at rest, take the voltages as they stand.
-template <class M> void expectStartFromRest(const std::vector<prop>& given) {
-  auto m = make<M>(given, "M1");
-  m->initDC();
-  const bias rest{0, 0, 0}, start{m->limitThreshold() + 0.1, 0.1, 0};
-  const values v = nodesOf(*m, rest);
-  tevo_test::setVoltages(*m, v);
-  m->restartDC();
-  expectStampedAs(*m, v, nodesOf(*m, start));
-
-  tevo_test::setVoltages(*m, nodesOf(*m, {0, 0.2, 0}));
-  m->restartDC();
-  m->calcDC();
-  EXPECT_FALSE(m->isLimited());
-  auto transient = make<M>(given, "M2");
-  transient->initTR();
-  transient->trActive = 1;
-  tevo_test::setVoltages(*transient, v);
-  transient->restartDC();
-  transient->calcDC();
-  EXPECT_FALSE(transient->isLimited());
-}
-
-TEST(MosLimiting, ADcSolveFromRestStartsWithTheChannelOn) {
-  expectStartFromRest<tevo::bsim3v34nMOS>({});
-  expectStartFromRest<tevo::bsim3v34pMOS>({{"VTH0", -0.7}, {"VTHO", -0.7}});
-  expectStartFromRest<tevo::bsim4v30nMOS>({});
-  expectStartFromRest<tevo::bsim4v30pMOS>({{"VTH0", -0.6}});
 }
 
 TEST(MosLimiting, Bsim3ChannelStepLimitedInItsOrientation) {

@@ -25,16 +25,7 @@ inline __attribute__((always_inline)) void bsim3v34::limitSteps(core& Pg, core& 
   const card& c = held->values;
   const double t = c.TYPE;
   double vgs = t * Pg.value, vds = t * Pd.value;
-  if (limitingActive()) {
-    device::fetChannelStep(vgs, vds, lastVgs, lastVds, lastVon);
-  } else if (startsDC() && Pg.value == 0 && Pd.value == 0 && Pb.value == 0) {
-    // a DC solve from rest starts with the channel just on, 0.1 V above its threshold and
-    // 0.1 V across it
-    vgs = lastVon + 0.1;
-    vds = 0.1;
-    startProbe(Pg, 0, t * vgs);
-    startProbe(Pd, 1, t * vds);
-  }
+  if (limitingActive()) device::fetChannelStep(vgs, vds, lastVgs, lastVds, lastVon);
   // (times TYPE, +1 or -1, is exact both ways)
   limitProbe(Pg, 0, [t, vgs](double, double) { return t * vgs; });
   limitProbe(Pd, 1, [t, vds](double, double) { return t * vds; });

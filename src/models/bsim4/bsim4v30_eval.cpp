@@ -2,7 +2,6 @@
 // probes, biases and Newton limiting, the junction diode currents, the loading of the currents,
 // resistance networks and charges, and the noise sources. The channel stages are in
 // bsim4v30_channel.cpp and bsim4v30_leakage.cpp, the charges in bsim4v30_charges.cpp.
-#include <algorithm>
 #include <cmath>
 
 #include "components/devices/device.h"
@@ -71,19 +70,7 @@ void bsim4v30::limitSteps(probevalue (&P)[10]) {
   const double t = cd->TYPE, von = lastVon, vdsOld = lastVds;
   const double vdsTrue = t * P[pDrainp].value;
   double vgs = t * P[pGatep].value, vds = vdsTrue;
-  if (limitingActive()) {
-    device::fetChannelStep(vgs, vds, lastVgs, vdsOld, von);
-  } else if (startsDC() && std::all_of(P, P + 10, [](probevalue q) { return q.value == 0; })) {
-    // a DC solve from rest starts with the channel just on, 0.1 V above its threshold and
-    // 0.1 V across it, the gate network at the inner gate
-    vgs = von + 0.1;
-    vds = 0.1;
-    startProbe(P[pGatep], pGatep, t * vgs);
-    startProbe(P[pDrainp], pDrainp, t * vds);
-    if (cd->rgateMod != 0) startProbe(P[pGate], pGate, t * vgs);
-    if (cd->rgateMod != 0 && cd->rgateMod != 1 && cd->rgateMod != 2)
-      startProbe(P[pGatem], pGatem, t * vgs);
-  }
+  if (limitingActive()) device::fetChannelStep(vgs, vds, lastVgs, vdsOld, von);
   // (times TYPE, +1 or -1, is exact both ways)
   limitProbe(P[pGatep], pGatep, [t, vgs](double, double) { return t * vgs; });
   limitProbe(P[pDrainp], pDrainp, [t, vds](double, double) { return t * vds; });

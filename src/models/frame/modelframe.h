@@ -520,19 +520,6 @@ protected:
   template <class D> void limitDrain(D& p, int k) { limitProbe(p, k, drainStep); }
   // The value the next evaluation limits probe k against, where it is not the one taken.
   void rememberProbe(int k, double value) { limitPrevious[limitIndex(k)] = value; }
-  // Whether this evaluation begins a DC solve from rest: the first after restartDC, outside a
-  // transient and harmonic balance. A model whose limited probes all read 0 then may take them
-  // at a conducting point (startProbe): the first linearisation at 0 V of a device that is off
-  // has next to no conductance, and the first step of a circuit of many such devices goes far
-  // out (a current into a gate node 1e9 V), from where each later step multiplies it.
-  bool startsDC() const { return limitFresh && !hbActive && !trActive; }
-  // Probe k taken at u in this evaluation (its contributions handed over as their tangents at
-  // the true value), and the value the next evaluation limits it against.
-  template <class D> void startProbe(D& p, int k, double u) {
-    const int j = limitIndex(k);
-    takeProbeAt(p, j, u);
-    limitPrevious[j] = u;
-  }
 
 private:
   // The column of the entry [a][b] of a charge, probe or noise source from a to b: b, or a for
