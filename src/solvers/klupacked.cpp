@@ -247,6 +247,11 @@ bool packedUsable(const int* Ap, const int* Ai, const klu_symbolic* s, const klu
   return plan.fits;
 }
 
+bool packedReady(const klu_numeric* f, const packedPlan& plan) {
+  return plan.built == f && plan.fits && packingAsRead() &&
+         f->worksize >= (std::size_t)f->n * sizeof(double);
+}
+
 TEVO_FORMS void divideRows(const double* a, const int* Ai, const double* rs, double* out,
                            std::size_t count, double* copy) {
   std::size_t k = 0;

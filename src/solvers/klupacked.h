@@ -39,6 +39,7 @@ public:
 private:
   friend bool packedUsable(const int*, const int*, const klu_symbolic*, const klu_numeric*,
                            packedPlan&);
+  friend bool packedReady(const klu_numeric*, const packedPlan&);
   friend double refactorPacked(const double*, const klu_symbolic*, klu_numeric*,
                                const packedPlan&, double, packedPivots&);
   friend void solvePacked(const klu_symbolic*, const klu_numeric*, const double*,
@@ -98,6 +99,8 @@ private:
 // yet, takes no more than a few times the factors' room.
 bool packedUsable(const int* Ap, const int* Ai, const klu_symbolic* s, const klu_numeric* f,
                   packedPlan& plan);
+// The same where the plan is built for f already; builds nothing.
+bool packedReady(const klu_numeric* f, const packedPlan& plan);
 
 // The values a of a pattern with the row indices Ai, each over its row's scale rs, in out; with
 // copy, a is copied there in the same pass.

@@ -505,12 +505,13 @@ void sparsesys<T>::findRowScales(const T* v) {
 }
 
 // x = A^-1 b or (A^T)^-1 b with the present factors, undoing the row scaling made here; x may
-// be b itself.
+// be b itself. The packed solve needs the plan of the factors, which their first refactorisation
+// builds: factors of a fresh choice of pivots that no refactorisation keeps (a Newton run whose
+// pivots change at every step) are solved as they are, without a plan built for one use.
 template <class T>
 void sparsesys<T>::substitute(const T* b, T* x, bool transposed) {
   if constexpr (ownScaling) {
-    if (!transposed &&
-        packedUsable(columns(), rows(), solver->symbolic, solver->numeric, solver->plan)) {
+    if (!transposed && packedReady(solver->numeric, solver->plan)) {
       solvePacked(solver->symbolic, solver->numeric, rowScale.data(), b, x, solver->plan);
       return;
     }
@@ -643,8 +644,10 @@ int sparsesys<T>::runRefactor(const T* a) {
   double grown = 0;
   const double enough = pivot_drop * freshGrowth;  // the reciprocal growth a reused order keeps
   packedPivots pivots;
+  // the first refactorisation of a fresh choice of pivots is KLU's own; the plan of the packed
+  // one is built once the pivots have been kept (below)
   if constexpr (ownScaling) {
-    if (packedUsable(columns(), rows(), solver->symbolic, solver->numeric, solver->plan)) {
+    if (packedReady(solver->numeric, solver->plan)) {
       // takeValues scaled the values where the matrix's own pattern is factorised
       if (!factorStart.empty()) scaleRows(factorValues(a, false));
       grown = refactorPacked(scaled.data(), solver->symbolic, solver->numeric, solver->plan,
@@ -670,6 +673,8 @@ int sparsesys<T>::runRefactor(const T* a) {
   if (!packedDone) grown = growth(a, false);
   if (!(grown >= enough)) return refactor_grown;
   refactored++;
+  if constexpr (ownScaling)
+    if (!packedDone) packedUsable(columns(), rows(), solver->symbolic, solver->numeric, solver->plan);
   return refactor_done;
 }
 
