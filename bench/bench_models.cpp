@@ -73,9 +73,10 @@
 // on 2 V, source and bulk grounded) after one DC analysis, every device reporting at every
 // frequency.
 //
-// The BSIM4v3.0 evaluation: one evaluation (initVerilog and calcVerilog) as a transient step makes it,
-// n- and p-channel, in saturation, every property at its default (capMod 2, rgateMod 2, the
-// merged nodes of rdsMod 0 and rbodyMod 0, noise), with "bytes" and "array_bytes" (storageSize).
+// The BSIM4v3.0 evaluation: one evaluation (initVerilog and calcVerilog) as a transient step
+// makes it, n- and p-channel, in saturation, every property at its default (capMod 2, rgateMod 2,
+// the merged nodes of rdsMod 0 and rbodyMod 0, noise), with "bytes" and "array_bytes"
+// (storageSize).
 //
 // The memory of 10,000 instances, each with its properties at their defaults and set up for a
 // transient (initTR), of the largest model by bytes per instance ("dmux4to16": 53 nodes), of

@@ -674,7 +674,8 @@ int sparsesys<T>::runRefactor(const T* a) {
   if (!(grown >= enough)) return refactor_grown;
   refactored++;
   if constexpr (ownScaling)
-    if (!packedDone) packedUsable(columns(), rows(), solver->symbolic, solver->numeric, solver->plan);
+    if (!packedDone)
+      packedUsable(columns(), rows(), solver->symbolic, solver->numeric, solver->plan);
   return refactor_done;
 }
 
