@@ -59,13 +59,8 @@
 // "hicumL2V2p31n": the same at low and high injection, with the correlation network off and on
 // (flcono 1), rbi0 20 Ohm, t0 1 ps, the delay and noise nodes at 0 V, with the same counters.
 //
-// The BSIM3v3.4 set-up and report: initModel of one "bsim3v34nMOS", on the properties of the
-// set-up before (/0: it takes that set-up's result) and with a W of its own each time (/1: its
-// 407 properties read and the initial step, after the write of W), with the counters "bytes"
-// (the object, its own arrays and its card, which it holds alone; not its property map),
-// "card_bytes" (the card, shared by the instances with equal ones) and "report_bytes" (the
-// operating-point values); one evaluation (calcDC) without
-// and with the report that follows it; the device's
+// The BSIM3v3.4 evaluation and report (its set-up with the other models' below): one
+// evaluation (calcDC) without and with the report that follows it; the device's
 // part of one AC frequency point (calcAC) with its report and with a twin that reports nothing;
 // one evaluation as a transient step makes it, n- and p-channel, in saturation, with "bytes" and
 // "array_bytes" (storageSize) as for the MESFET;
@@ -471,25 +466,6 @@ template <class M = tevo::bsim3v34nMOS> std::unique_ptr<M> bsim3Instance() {
   m->setName("M1");
   return m;
 }
-
-void BM_Bsim3InitModel(benchmark::State& state) {
-  auto m = bsim3Instance();
-  // 1: a W of its own before each set-up (its properties then never those of the set-up before,
-  // which it works out in full); 0: the properties of the set-up before, whose result it takes
-  const bool changed = state.range(0) == 1;
-  int i = 0;
-  for (auto _ : state) {
-    if (changed) m->setProperty("W", 1e-5 * (1 + (++i & 1)));
-    m->initModel();
-    benchmark::DoNotOptimize(m->values().vfbzb);
-  }
-  m->saveOperatingPoints();
-  const double card = sizeof(tevo::bsim3v34::card);
-  state.counters["bytes"] = (double)(sizeof(tevo::bsim3v34nMOS) + m->storageSize()) + card;
-  state.counters["card_bytes"] = card;
-  state.counters["report_bytes"] = tevo::bsim3v34::fieldCount * sizeof(double);
-}
-BENCHMARK(BM_Bsim3InitModel)->Arg(0)->Arg(1);
 
 // One evaluation, with and without the report that follows it in a DC analysis.
 template <bool report> void BM_Bsim3Evaluation(benchmark::State& state) {

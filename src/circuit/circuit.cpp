@@ -128,10 +128,9 @@ void circuit::setNode(int p, const std::string& name, int intern) {
 }
 
 void circuit::setInternalNode(int p, const char* suffix) {
-  const node& n = nodes[p];
-  if (n.getInternal() && n.getCircuit() == this && n.getPort() == p) {
+  if (nodeSetAs(p, 1)) {
     // "_" circuit "#" suffix
-    const char *at = n.getName(), *owner = getName();
+    const char *at = nodes[p].getName(), *owner = getName();
     const std::size_t length = std::strlen(owner);
     if (at[0] == '_' && std::strncmp(at + 1, owner, length) == 0 && at[1 + length] == '#' &&
         std::strcmp(at + 2 + length, suffix) == 0)

@@ -115,6 +115,11 @@ public:
   void setNode(int p, const std::string& name, int intern = 0);
   node* getNode(int p) { return &nodes[p]; }
   const node* getNode(int p) const { return &nodes[p]; }
+  // Whether node p is set (setNode) as this circuit's port p with that internal flag.
+  bool nodeSetAs(int p, int intern) const {
+    const node& n = nodes[p];
+    return n.getInternal() == (intern != 0) && n.getCircuit() == this && n.getPort() == p;
+  }
   // Node p as the internal node of that suffix (createInternal); a node that is one already is
   // left alone, so that a set-up done again builds no name.
   void setInternalNode(int p, const char* suffix);

@@ -240,16 +240,20 @@ bool packedPlan::build(const int* Ap, const int* Ai, const klu_symbolic* s, cons
   return true;
 }
 
+// This build packs f's factors as read here, and f's workspace holds n values.
+static bool packable(const klu_numeric* f) {
+  return packingAsRead() && f->worksize >= (std::size_t)f->n * sizeof(double);
+}
+
 bool packedUsable(const int* Ap, const int* Ai, const klu_symbolic* s, const klu_numeric* f,
                   packedPlan& plan) {
-  if (!packingAsRead() || f->worksize < (std::size_t)f->n * sizeof(double)) return false;
+  if (!packable(f)) return false;
   if (plan.built != f) plan.build(Ap, Ai, s, f);
   return plan.fits;
 }
 
 bool packedReady(const klu_numeric* f, const packedPlan& plan) {
-  return plan.built == f && plan.fits && packingAsRead() &&
-         f->worksize >= (std::size_t)f->n * sizeof(double);
+  return plan.built == f && plan.fits && packable(f);
 }
 
 TEVO_FORMS void divideRows(const double* a, const int* Ai, const double* rs, double* out,

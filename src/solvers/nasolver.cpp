@@ -564,8 +564,7 @@ void nasolver<T>::bindMatrix() {
   if (wanted) {
     replace(A, (tmatrix<T>*)nullptr);
     std::vector<std::pair<int, int>> entries, uncoupled;
-    std::size_t count = 0, uncoupledCount = 0;
-    count = gStamps.size();
+    std::size_t count = gStamps.size(), uncoupledCount = 0;
     for (std::vector<stamp>* block : blocks) count += block->size();
     entries.reserve(count);
     for (const gStamp& s : gStamps) entries.emplace_back(stampEntry(s.at));

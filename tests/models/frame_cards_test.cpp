@@ -29,12 +29,18 @@ tevo::object withValue(double x) {
   return o;
 }
 
+// A set-up of o that takes nothing and ends on card: what the memo keeps of it.
+memo::entry* setUp(memo& m, const tevo::object& o, int context, held* card) {
+  EXPECT_EQ(nullptr, m.take(o, context));
+  return m.keep(o, context, card);
+}
+
 TEST(SetUpMemo, TakesTheSetUpOfTheVeryBlockInItsContext) {
   memo m;
   tevo::object first = withValue(1), twin = withValue(1), alike;
   alike.shareProperties(first);
   held* card = listed(1, 2);
-  memo::entry* kept = m.keep(first, 0, card);
+  memo::entry* kept = setUp(m, first, 0, card);
   ASSERT_NE(nullptr, kept);
   EXPECT_TRUE(kept->extra.empty());
   kept->extra.push_back(7);
@@ -64,9 +70,9 @@ TEST(SetUpMemo, KeepsTheLastFourBlocksAndNoCardAlive) {
   std::vector<held*> cards;
   for (int i = 0; i < 5; i++) cards.push_back(listed(100 + i, 0));
   // the fifth block takes the place of the first; the fourth kept again keeps one place
-  for (int i = 0; i < 4; i++) ASSERT_NE(nullptr, m.keep(objects[i], 0, cards[i]));
-  ASSERT_NE(nullptr, m.keep(objects[3], 1, cards[3]));
-  ASSERT_NE(nullptr, m.keep(objects[4], 0, cards[4]));
+  for (int i = 0; i < 4; i++) ASSERT_NE(nullptr, setUp(m, objects[i], 0, cards[i]));
+  ASSERT_NE(nullptr, setUp(m, objects[3], 1, cards[3]));
+  ASSERT_NE(nullptr, setUp(m, objects[4], 0, cards[4]));
   EXPECT_EQ(nullptr, m.take(objects[0], 0));
   for (int i = 1; i < 5; i++) {
     const memo::entry* e = m.take(objects[i], i == 3 ? 1 : 0);
@@ -93,10 +99,10 @@ TEST(SetUpMemo, KeepsTheLastFourBlocksAndNoCardAlive) {
   tevo::variable v("v");
   bound.addProperty("y", &v);
   held* card = listed(5, 5);
-  EXPECT_EQ(nullptr, m.keep(bound, 0, card));
+  EXPECT_EQ(nullptr, setUp(m, bound, 0, card));
   EXPECT_EQ(nullptr, m.take(bound, 0));
   held own;
-  EXPECT_EQ(nullptr, m.keep(objects[1], 0, &own));
+  EXPECT_EQ(nullptr, setUp(m, objects[1], 0, &own));
   EXPECT_EQ(nullptr, m.take(objects[1], 0));
   list::release(card);
 }

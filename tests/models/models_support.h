@@ -117,6 +117,13 @@ std::unique_ptr<M> make(const std::vector<prop>& given = {}, const std::string& 
   return m;
 }
 
+// A fresh instance of N (type > 0) or of P (type < 0) as make makes it, held as their base B.
+template <class B, class N, class P>
+std::unique_ptr<B> makeOfType(int type, const std::vector<prop>& given, const std::string& name) {
+  if (type > 0) return make<N>(given, name);
+  return make<P>(given, name);
+}
+
 // An instance of M with the given properties, evaluated once in DC at node voltages v.
 template <class M> std::unique_ptr<M> evaluated(const std::vector<prop>& given, const values& v) {
   auto m = make<M>(given);

@@ -197,42 +197,34 @@ TEST_F(NetcheckTest, SharedValuesAreScaledOnceAndCheckedPerLine) {
 }
 
 TEST_F(NetcheckTest, ListingAndStatus) {
-  checked c = check(".Def:S a\nR:R2 a gnd R=\"[]\"\n.Def:End\n"
-                    "R:R1 a gnd R=\"1 kOhm\"\nR:R3 a gnd R=\"2 Ohm\" Tc1=\"x\"\n"
-                    "Vdc:V1 a gnd U=\"1\"\n.DC:DC1 Temps=\"[1;2.5]\"\nEqn:E1 x=\"1\"\n");
-  ASSERT_EQ(c.result, 0) << c.error;
-  tevo_test::log_capture capture;
-  netlist_list();
-  EXPECT_EQ(capture.status(),
-            "subcircuit root\n"
-            "  R:R1 a gnd R=\"1000Ohm\"\n"
-            "  R:R3 a gnd R=\"2Ohm\" Tc1=\"x\"\n"
-            "  Vdc:V1 a gnd U=\"1\"\n"
-            "  DC:DC1 Temps=\"[1;2.5]\"\n"
-            "subcircuit S\n"
-            "  R:R2 a gnd R=\"[]\"\n");
+  expectListing(".Def:S a\nR:R2 a gnd R=\"[]\"\n.Def:End\n"
+                "R:R1 a gnd R=\"1 kOhm\"\nR:R3 a gnd R=\"2 Ohm\" Tc1=\"x\"\n"
+                "Vdc:V1 a gnd U=\"1\"\n.DC:DC1 Temps=\"[1;2.5]\"\nEqn:E1 x=\"1\"\n",
+                "subcircuit root\n"
+                "  R:R1 a gnd R=\"1000Ohm\"\n"
+                "  R:R3 a gnd R=\"2Ohm\" Tc1=\"x\"\n"
+                "  Vdc:V1 a gnd U=\"1\"\n"
+                "  DC:DC1 Temps=\"[1;2.5]\"\n"
+                "subcircuit S\n"
+                "  R:R2 a gnd R=\"[]\"\n");
 }
 
 // Lines that hold one shared tail of pairs behind pairs of their own, the whole tail, or only its
 // last part: each lists its own pairs and then exactly its tail.
 TEST_F(NetcheckTest, ListingOfSharedTails) {
-  checked c = check("R:R1 a gnd Tc1=\"x\" R=\"2 k\" Temp=\"3\"\nR:R2 b gnd Tc1=\"y\" R=\"2 k\" Temp=\"3\"\n"
-                    "R:R3 a gnd R=\"2 k\" Temp=\"3\"\nR:R4 a gnd R=\"5\" Temp=\"3\"\n"
-                    "R:R5 a gnd Temp=\"3\" R=\"5\"\nR:R6 b gnd R=\"5\"\nR:R7 a gnd Tc1=\"x\" R=\"5\"\n"
-                    "Eqn:E1 x=\"1\" y=\"2\"\n.DC:DC1\n");
-  ASSERT_EQ(c.result, 0) << c.error;
-  tevo_test::log_capture capture;
-  netlist_list();
-  EXPECT_EQ(capture.status(),
-            "subcircuit root\n"
-            "  R:R1 a gnd Tc1=\"x\" R=\"2000\" Temp=\"3\"\n"
-            "  R:R2 b gnd Tc1=\"y\" R=\"2000\" Temp=\"3\"\n"
-            "  R:R3 a gnd R=\"2000\" Temp=\"3\"\n"
-            "  R:R4 a gnd R=\"5\" Temp=\"3\"\n"
-            "  R:R5 a gnd Temp=\"3\" R=\"5\"\n"
-            "  R:R6 b gnd R=\"5\"\n"
-            "  R:R7 a gnd Tc1=\"x\" R=\"5\"\n"
-            "  DC:DC1\n");
+  expectListing("R:R1 a gnd Tc1=\"x\" R=\"2 k\" Temp=\"3\"\nR:R2 b gnd Tc1=\"y\" R=\"2 k\" Temp=\"3\"\n"
+                "R:R3 a gnd R=\"2 k\" Temp=\"3\"\nR:R4 a gnd R=\"5\" Temp=\"3\"\n"
+                "R:R5 a gnd Temp=\"3\" R=\"5\"\nR:R6 b gnd R=\"5\"\nR:R7 a gnd Tc1=\"x\" R=\"5\"\n"
+                "Eqn:E1 x=\"1\" y=\"2\"\n.DC:DC1\n",
+                "subcircuit root\n"
+                "  R:R1 a gnd Tc1=\"x\" R=\"2000\" Temp=\"3\"\n"
+                "  R:R2 b gnd Tc1=\"y\" R=\"2000\" Temp=\"3\"\n"
+                "  R:R3 a gnd R=\"2000\" Temp=\"3\"\n"
+                "  R:R4 a gnd R=\"5\" Temp=\"3\"\n"
+                "  R:R5 a gnd Temp=\"3\" R=\"5\"\n"
+                "  R:R6 b gnd R=\"5\"\n"
+                "  R:R7 a gnd Tc1=\"x\" R=\"5\"\n"
+                "  DC:DC1\n");
 }
 
 // A listing longer than the blocks it is written in, with more distinct numbers than the
@@ -255,12 +247,8 @@ TEST_F(NetcheckTest, LongListingKeepsEveryLineAndNumber) {
   expected += "  DC:DC1 Temps=\"[1;2.5;1e-300]\"\n"
               "subcircuit S\n"
               "  R:R0 a gnd R=\"2\"\n";
-  checked c = check(text.c_str());
-  ASSERT_EQ(c.result, 0) << c.error;
   ASSERT_GT(expected.size(), 100000u);
-  tevo_test::log_capture capture;
-  netlist_list();
-  EXPECT_EQ(capture.status(), expected);
+  expectListing(text, expected);
 }
 
 TEST_F(NetcheckTest, StatusCountsInstancesInRegistryOrder) {

@@ -107,6 +107,15 @@ protected:
     return c;
   }
 
+  // Checks text, which must pass, and expects the listing of the checked netlist.
+  void expectListing(const std::string& text, const std::string& listing) {
+    checked c = check(text);
+    ASSERT_EQ(c.result, 0) << c.error;
+    tevo_test::log_capture capture;
+    netlist_list();
+    EXPECT_EQ(capture.status(), listing);
+  }
+
   void release() {
     delete env;
     env = nullptr;

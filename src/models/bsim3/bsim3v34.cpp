@@ -253,7 +253,6 @@ bsim3v34::bsim3v34(const shape& s, double channel) : declaredModel(s), channel(c
 bsim3v34::~bsim3v34() = default;
 
 void bsim3v34::loadVariables() {
-  setUpMessages = messagesLogged();
   if (takesMemo()) return;
   card& c = held.fresh();
   // the slots of the instances' names (object::slotsOf)

@@ -319,7 +319,6 @@ private:
   // card and scratch fields instead of working them out again (bsim3v34_setup.cpp).
   static setUpMemo<card>& memo(double channel);
   const setUpMemo<card>::entry* reused = nullptr;  // the set-up this one takes, in initModel
-  unsigned long setUpMessages = 0;                 // messagesLogged at its start
   bool takesMemo();
   void takeSetUp();
   void keepSetUp();

@@ -65,7 +65,6 @@ void bsim3v34::takeSetUp() {
 
 // A set-up that logged nothing and ended on a listed card goes into the memo of its channel type.
 void bsim3v34::keepSetUp() {
-  if (messagesLogged() != setUpMessages) return;
   setUpMemo<card>::entry* e = memo(channel).keep(*this, 0, held.get());
   if (!e) return;
   for (const field& f : fields)

@@ -347,7 +347,6 @@ bsim4v30::bsim4v30(const shape& s, double channel, const layoutfunctions& functi
 bsim4v30::~bsim4v30() { releaseCard(); }
 
 void bsim4v30::loadVariables() {
-  setUpMessages = messagesLogged();
   const setUpMemo<card>::entry* taken = memo(channel).take(*this, transientSetup);
   reused = taken != nullptr;
   if (reused) {
@@ -417,7 +416,7 @@ void bsim4v30::shareCard() {
   own = nullptr;
   held.share();
   cd = &held->values;
-  if (messagesLogged() == setUpMessages) memo(channel).keep(*this, transientSetup, held.get());
+  memo(channel).keep(*this, transientSetup, held.get());
 }
 
 setUpMemo<bsim4v30::card>& bsim4v30::memo(double channel) {

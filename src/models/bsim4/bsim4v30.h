@@ -383,8 +383,7 @@ private:
   // set-ups' very block of values takes its card instead of working it out again; all else the
   // preparation derives is on the card.
   static setUpMemo<card>& memo(double channel);
-  bool reused = false;              // this set-up takes a memo's card
-  unsigned long setUpMessages = 0;  // messagesLogged at its start
+  bool reused = false;  // this set-up takes a memo's card
 };
 
 class bsim4v30nMOS : public bsim4v30 {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "data/object.h"
+#include "models/frame/modelframe.h"
 
 namespace tevo {
 
@@ -194,8 +195,9 @@ private:
 // (object::propertyHold), set up in the same context (what else its set-up reads, as its model
 // numbers it), takes that set-up's listed card and what its model kept beside the card (extra)
 // instead of working them out again. Equal netlist lines share one block, so the instances of a
-// large netlist take a handful of set-ups between them. A model keeps only a set-up that logged
-// nothing and ended on a listed card. An entry keeps no card alive: one let go by its last
+// large netlist take a handful of set-ups between them. A set-up starts with take and, where it
+// took nothing, ends with keep, which keeps it only where it logged nothing since its take
+// (modelframe::messagesLogged) and ended on a listed card. An entry keeps no card alive: one let go by its last
 // holder is not taken again (cardList::retake); it holds its block, so that a changed property
 // gives its instance a block of its own.
 template <class Card> class setUpMemo {
@@ -212,6 +214,7 @@ public:
   // The entry of o's block in that context, with one holder more of its card, which is still
   // listed; null where there is none.
   const entry* take(const object& o, int context) {
+    messagesAtTake = modelframe::messagesLogged();
     for (entry& e : entries)
       if (e.card && e.context == context && e.properties.holds(o))
         return cardList<Card>::retake(e.card, e.hash, e.serial) ? &e : nullptr;
@@ -219,9 +222,11 @@ public:
   }
 
   // The entry that keeps o's set-up, in that context, on the listed card h, its extra empty for
-  // the model to fill; null where o's block cannot be held (it has a bound property). o's block
-  // takes the place of its own earlier entry, else of the oldest.
+  // the model to fill; null where the set-up logged a message or o's block cannot be held (it
+  // has a bound property). o's block takes the place of its own earlier entry, else of the
+  // oldest.
   entry* keep(const object& o, int context, heldCard<Card>* h) {
+    if (modelframe::messagesLogged() != messagesAtTake) return nullptr;
     entry* e = nullptr;
     for (entry& x : entries)
       if (x.properties.holds(o)) e = &x;
@@ -243,6 +248,7 @@ private:
   static constexpr int count = 4;
   entry entries[count];
   int next = 0;
+  unsigned long messagesAtTake = 0;
 };
 
 } // namespace tevo

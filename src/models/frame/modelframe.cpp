@@ -166,9 +166,8 @@ void modelframe::nameInternalNodes() {
       continue;
     }
     const node* root = getNode(r);  // named before i: a root is the lower index
-    const node* self = getNode(i);
-    if (self->getInternal() == root->getInternal() && self->getCircuit() == this &&
-        self->getPort() == i && std::strcmp(self->getName(), root->getName()) == 0)
+    if (nodeSetAs(i, root->getInternal()) &&
+        std::strcmp(getNode(i)->getName(), root->getName()) == 0)
       continue;
     setNode(i, root->getName(), root->getInternal());
   }

@@ -335,6 +335,9 @@ public:
   double* branchCapacitance = nullptr;
   slotted whiteNoise, flickerNoise, flickerExponent;  // a value per noise place
 
+  // How many messages and refusals (cannotWork) the models have logged on this thread.
+  static unsigned long messagesLogged();
+
 protected:
   template <int P> using dual = autodiff::dual<P>;
 
@@ -487,8 +490,6 @@ protected:
   // number where it takes one), then the line end as a write of its own.
   static void message(const char* text);
   static void message(const char* format, double value);
-  // How many messages and refusals (cannotWork) the models have logged on this thread.
-  static unsigned long messagesLogged();
   // The quantity (a name for the message) has no value at the present voltages: this evaluation
   // fails with the code-6 report naming model, instance and quantity. Only the first failure of
   // an evaluation is reported.

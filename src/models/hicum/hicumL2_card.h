@@ -42,7 +42,6 @@ public:
   // of its class on the thread that logged nothing takes that set-up's card instead (a memo's;
   // cardTaken).
   void loadVariables() override {
-    setUpMessages = modelframe::messagesLogged();
     const typename setUpMemo<card>::entry* taken = memo().take(*this, 0);
     reused = taken != nullptr;
     if (reused) return held.take(taken->card);
@@ -54,7 +53,7 @@ public:
   void initialStep() override {
     if (reused) return;
     held.share();
-    if (modelframe::messagesLogged() == setUpMessages) memo().keep(*this, 0, held.get());
+    memo().keep(*this, 0, held.get());
   }
 
   level2Model(const level2Model&) = delete;
@@ -76,7 +75,6 @@ private:
     return m;
   }
   bool reused = false;
-  unsigned long setUpMessages = 0;  // messagesLogged at its start
 };
 
 } // namespace tevo::hicum
