@@ -258,14 +258,25 @@ double object::getPropertyDouble(const key& k) const {
   return p ? p->getDouble() : 0.0;
 }
 
-double object::getPropertyDouble(const key& k, kept& at) const {
+// The slot of k among o's properties, kept in at for o's set of names; -1 where absent.
+int object::slotOf(const key& k, kept& at) const {
   const keyset* names = props.names();
-  if (!names) return 0.0;
+  if (!names) return -1;
   if (names->serial() != at.names) {
     at.names = names->serial();
     at.slot = props.slot(k.name, k.hash);
   }
-  return at.slot < 0 ? 0.0 : props.at(at.slot).getDouble();
+  return at.slot;
+}
+
+double object::getPropertyDouble(const key& k, kept& at) const {
+  const int slot = slotOf(k, at);
+  return slot < 0 ? 0.0 : props.at(slot).getDouble();
+}
+
+bool object::isPropertyGiven(const key& k, kept& at) const {
+  const int slot = slotOf(k, at);
+  return slot >= 0 && !props.at(slot).isDefault();
 }
 
 const property* object::findInOrder(const char* name, int& next) const {

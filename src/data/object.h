@@ -342,6 +342,7 @@ public:
   // The same for a property read again and again: the slot of its name is looked up again only
   // where this object's names are no longer those of `at`.
   double getPropertyDouble(const key& k, kept& at) const;
+  bool isPropertyGiven(const key& k, kept& at) const;
   // The property of a name read in a walk over names in the order they were given: it is
   // looked for first at slot next, and next becomes the slot after it, so that a walk in that
   // order takes no look-up. None where the name is absent (next then stays).
@@ -399,6 +400,7 @@ public:
 
 private:
   const property* find(const std::string& n) const { return props.find(n); }
+  int slotOf(const key& k, kept& at) const;
   // The entry of a name, made without kind and with the given flag when absent, or null when it
   // exists already.
   property* newEntry(const std::string& n, bool def);

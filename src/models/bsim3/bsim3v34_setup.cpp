@@ -171,7 +171,7 @@ void bsim3v34::initialStep() {
   }
 
   // temperatures
-  c.Temp = getPropertyDouble("Temp") + 273.15;
+  c.Temp = tempCelsius() + 273.15;
   const double Tnom = c.tnom, TRatio = c.Temp / Tnom;
   c.factor1 = std::sqrt(3.000000289592089 * c.tox);
   const double Vtm0 = 8.617087e-5 * Tnom;
@@ -192,7 +192,7 @@ void bsim3v34::initialStep() {
   if (JStemp < 0) JStemp = 0;
   if (JSWtemp < 0) JSWtemp = 0;
 
-  const double delTemp = (getPropertyDouble("Temp") + 273.15) - c.tnom;
+  const double delTemp = (tempCelsius() + 273.15) - c.tnom;
 
   // junction capacitances at temperature: VERSION 3.24 keeps the base value beside the
   // temperature one, the others scale the base value in place

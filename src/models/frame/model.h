@@ -91,6 +91,15 @@ template <class D> struct __attribute__((visibility("hidden"))) declarationTable
 // terminals, internals and limited), whose probe nodes are constants where they are inlined: the
 // base of every model<M>, and of a model family whose classes share one set of declarations.
 template <class D> class declaredModel : public modelframe {
+public:
+  // The device temperature "Temp" in Celsius (0 where absent), read at every set-up by the slot
+  // of its name that the class's instances on the thread keep for their set of names.
+  double tempCelsius() const {
+    static const object::key name("Temp");
+    static thread_local object::kept at __attribute__((tls_model("initial-exec")));
+    return getPropertyDouble(name, at);
+  }
+
 protected:
   using modelframe::modelframe;
 

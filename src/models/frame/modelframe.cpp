@@ -76,6 +76,16 @@ modelframe::shape::shape(const char* type, int terminals, const char* const* int
     if (place < 0) place = nnoisePlaces++;
     noiseAt.push_back(place);
   }
+  if (nodes <= 32) {
+    noiseRows.resize((std::size_t)nodes);
+    for (int i = 0; i < nodes; i++) noiseRows[(std::size_t)i] = 1u << i;
+    for (int e = 0; e < nnoise; e++) {
+      const int a = noise[e].a, b = noise[e].b;
+      if (b == gnd) continue;
+      noiseRows[(std::size_t)a] |= 1u << b;
+      noiseRows[(std::size_t)b] |= 1u << a;
+    }
+  }
   everyPlace.resize((std::size_t)nodes * nodes);
   for (int k = 0; k < nodes * nodes; k++) everyPlace[(std::size_t)k] = k;
   // ascending, so that a contribution's shifts are applied in probe order
@@ -319,12 +329,17 @@ void modelframe::finishCouplings() {
     if (before || !kept) keepJacobians();
     return;
   }
-  for (int i = 0; i < n; i++) rows[(std::size_t)i] |= 1u << i;
-  // a noise source between merged nodes lies on one net's diagonal
-  for (int e = 0; e < layout.nnoise; e++)
-    if (!merged(layout.noise[e].a, layout.noise[e].b))
-      couple({layout.noise[e].a, layout.noise[e].b});
-  coupling = layout.couplings(rows);
+  if (mergedWith.empty()) {
+    for (int i = 0; i < n; i++) rows[(std::size_t)i] |= layout.noiseRows[(std::size_t)i];
+  } else {
+    for (int i = 0; i < n; i++) rows[(std::size_t)i] |= 1u << i;
+    // a noise source between merged nodes lies on one net's diagonal
+    for (int e = 0; e < layout.nnoise; e++)
+      if (!merged(layout.noise[e].a, layout.noise[e].b))
+        couple({layout.noise[e].a, layout.noise[e].b});
+  }
+  // a set-up done again mostly declares what it declared before; a set, once made, never changes
+  coupling = before && before->rows == rows ? before : layout.couplings(rows);
   rows.clear();
   if (coupling != before || !kept) keepJacobians();
 }

@@ -231,6 +231,9 @@ public:
 
     // per place its own index, as a model that declares no couplings keeps its Jacobians
     std::vector<int> everyPlace;
+    // per node the bits of the nodes that its noise sources couple it with (and its own): what
+    // every set-up without merged nodes adds to its couplings
+    std::vector<std::uint32_t> noiseRows;
 
   private:
     mutable std::vector<std::unique_ptr<const couplingset>> couplingSets;

@@ -26,7 +26,12 @@ using Side2 = packed::vdual<2>;
 
 template <class M> void hicumL0<M>::initializeModel() {
   scaled.valid = false;
-  polarity = this->isPropertyGiven("npn") ? 1 : this->isPropertyGiven("pnp") ? -1 : 1;
+  static const object::key npnName("npn"), pnpName("pnp");
+  static thread_local object::kept npnAt __attribute__((tls_model("initial-exec"))),
+      pnpAt __attribute__((tls_model("initial-exec")));
+  polarity = this->isPropertyGiven(npnName, npnAt)   ? 1
+             : this->isPropertyGiven(pnpName, pnpAt) ? -1
+                                                     : 1;
   if (tnom <= -273.15)
     this->cannotWork("tnom = %g Celsius (%g K) leaves the temperature scaling without a value",
                      tnom, tnom + 273.15);

@@ -47,7 +47,7 @@ void hicumL2V2p31n::initializeModel() {
   }
   if (cardTaken()) return;
   card& p = ownCard();
-  p.Temp = getPropertyDouble("Temp");
+  p.Temp = tempCelsius();
   if (selfHeating()) {
     // a thermal resistance that is not positive carries no heat away; the device is at its
     // base temperature within the clamp of the device temperature, never outside it

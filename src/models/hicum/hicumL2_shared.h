@@ -688,7 +688,7 @@ template <class M> struct level2 {
     refuseDelayWithoutT0(m, delayOffWithoutTf);
     if (m.cardTaken()) return;
     auto& card = m.ownCard();
-    card.Temp = m.getPropertyDouble("Temp");
+    card.Temp = m.tempCelsius();
     if (m.selfHeating()) return;
     card.fixed = mapTemperature<double>(card, card.Temp, 0, false, true);
     card.fixedDual = withoutSlopes(card.fixed);

@@ -70,7 +70,7 @@ MESFET::scaled MESFET::scale(double Temp) const {
 
 void MESFET::initializeModel() {
   VmaxLimited = Vmax > Fc * Vbi ? Fc * Vbi : Vmax;
-  double Temp = getPropertyDouble("Temp");
+  double Temp = tempCelsius();
   sc = scale(Temp);
 
   const char* depletion = QLEVELS == 2 ? "QLEVELS" : QLEVELD == 2 ? "QLEVELD" : nullptr;
