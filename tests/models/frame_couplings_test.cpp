@@ -21,25 +21,39 @@ namespace {
 using tevo_test::netlist_run;
 
 // a (0), b (1), i (2); the noise sources between i and b and from i to ground couple i and b
-// whatever the declaration.
+// whatever the declaration. A new instance for each declaration, and one instance set up again
+// after each change of its declaration (in both orders), which must not keep the couplings of
+// its set-up before.
 TEST(FrameCouplings, PairsOfEachDeclaration) {
-  const struct {
+  struct declaration {
     int couple;
     bool ab, ai, ib;
-  } rows[] = {
+  };
+  const std::vector<declaration> rows = {
       {0, true, true, true},     // none declared: every pair
       {1, false, true, true},    // {a, i}
       {2, false, false, true},   // {i, b}
       {3, true, false, true},    // {a, b}
   };
+  auto expectPairs = [](frametest& m, const declaration& r) {
+    const bool want[3][3] = {{true, r.ab, r.ai}, {r.ab, true, r.ib}, {r.ai, r.ib, true}};
+    for (int x = 0; x < 3; x++)
+      for (int y = 0; y < 3; y++) EXPECT_EQ(want[x][y], m.coupled(x, y)) << x << ", " << y;
+  };
   for (const auto& r : rows) {
     SCOPED_TRACE("Couple " + std::to_string(r.couple));
     auto m = make<frametest>({{"Couple", r.couple}});
     m->initDC();
-    const bool want[3][3] = {{true, r.ab, r.ai}, {r.ab, true, r.ib}, {r.ai, r.ib, true}};
-    for (int x = 0; x < 3; x++)
-      for (int y = 0; y < 3; y++) EXPECT_EQ(want[x][y], m->coupled(x, y)) << x << ", " << y;
+    expectPairs(*m, r);
   }
+  auto again = make<frametest>({{"Couple", 0}});
+  for (const auto& order : {rows, std::vector<declaration>(rows.rbegin(), rows.rend())})
+    for (const auto& r : order) {
+      SCOPED_TRACE("again, Couple " + std::to_string(r.couple));
+      again->setProperty("Couple", (double)r.couple);
+      again->initDC();
+      expectPairs(*again, r);
+    }
 }
 
 // A chain of instances, each with both terminals off ground, on the sparse path: with the
