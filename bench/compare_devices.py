@@ -554,15 +554,19 @@ def bsim4_ring(inverters=51, stop=30e-9, points=201):
                       tevo, spice, stop, check)
 
 
-def bsim4_chain(count, vin=0.5):
+def bsim4_chain(count, vin=0.5, rdsmod=0):
     """DC operating point: a chain of bsim4_ring's inverters at 1.2 V, n0 at vin, each inverter
     driving the next, no load. Both sides get NDEP 1.7e17 and the thresholds 0.6 V and -0.6 V,
     where each release would otherwise derive the doping in its own way: so the two agree within
-    a microvolt (without NDEP within some 30 uV). Every node within 1 mV."""
+    a microvolt (without NDEP within some 30 uV). Every node within 1 mV. rdsmod 1: the
+    bias-dependent drain and source resistances as their own branches on both sides (tevosim
+    does not find this operating point at 50 inverters when this was written; ngspice takes 26
+    iterations)."""
     defaults = bsim4_defaults()
-    n = dict(bsim4_size('1e-05'), VTH0='0.6', NDEP='1.7e17')
-    p = dict(bsim4_size('2e-05'), VTH0='-0.6', NDEP='1.7e17')
-    shared = f'{BSIM4_GATE} ndep=1.7e17'
+    resistances = {'RDSMOD': '1'} if rdsmod else {}
+    n = dict(bsim4_size('1e-05'), VTH0='0.6', NDEP='1.7e17', **resistances)
+    p = dict(bsim4_size('2e-05'), VTH0='-0.6', NDEP='1.7e17', **resistances)
+    shared = f'{BSIM4_GATE} ndep=1.7e17' + (' rdsmod=1' if rdsmod else '')
     tevo = ['Vdc:VDD vdd gnd U="1.2"', f'Vdc:VIN n0 gnd U="{vin:g}"']
     spice = ['* BSIM4 inverter chain', SPICE_HEAD, 'VDD vdd 0 1.2', f'VIN n0 0 {vin:g}',
              f'.model n4 nmos (level=14 version=4.5 {shared} vth0=0.6)',
@@ -573,7 +577,8 @@ def bsim4_chain(count, vin=0.5):
         spice += s
     tevo.append('.DC:DC1')
     spice += ['.op', '.end']
-    return DeviceCase('DC', f'BSIM4 inverter chain, in {vin:g} V', f'{count:,} inverters', tevo,
+    circuit = f'BSIM4 inverter chain, in {vin:g} V' + (', RDSMOD 1' if rdsmod else '')
+    return DeviceCase('DC', circuit, f'{count:,} inverters', tevo,
                       spice, None, operating_point([f'n{i + 1}' for i in range(count)], 1e-3, 0.0),
                       runs=runs_of(count))
 
@@ -877,6 +882,7 @@ def cases(large=False):
         yield bsim3_ring(n + 1, ring_stop(n + 1))
     for n in sizes:
         yield bsim4_chain(n)
+    yield bsim4_chain(50, rdsmod=1)
     # the logic chain at 10 stages only: ngspice does not find the operating point of 100 within
     # 20 minutes (its Gmin stepping), nor tevosim when this was written
     yield hicum2_cml(10)
