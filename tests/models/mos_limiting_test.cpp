@@ -130,10 +130,14 @@ TEST(MosLimiting, Bsim3ChannelStepLimitedInItsOrientation) {
   expectChannelLimited<tevo::bsim3v34pMOS>({{"VTH0", -0.7}, {"VTHO", -0.7}});
 }
 
-// with the gate network of the defaults, whose two outer gate nodes follow the inner one
+// with the gate network of the defaults, whose two outer gate nodes follow the inner one; with
+// the drain and source resistances as their own branches (RDSMOD 1) the drain follows drainp,
+// so that the limited part of the step falls across none of them
 TEST(MosLimiting, Bsim4ChannelStepLimitedInItsOrientation) {
   expectChannelLimited<tevo::bsim4v30nMOS>({});
   expectChannelLimited<tevo::bsim4v30pMOS>({{"VTH0", -0.6}});
+  expectChannelLimited<tevo::bsim4v30nMOS>({{"RDSMOD", 1}});
+  expectChannelLimited<tevo::bsim4v30pMOS>({{"VTH0", -0.6}, {"RDSMOD", 1}});
 }
 
 } // namespace

@@ -161,7 +161,7 @@ public:
       noisesource{flicker, drainp, sourcep}, noisesource{white, sourcep, source},
       noisesource{white, drain, drainp}, noisesource{white, drainp, sourcep}};
   // the probes a Newton step may limit: drainp, gatep, bulkp, gate, gatem, sourceb, drainb
-  static constexpr std::array limited = {0, 1, 2, 3, 4, 5, 6};
+  static constexpr std::array limited = {0, 1, 2, 3, 4, 5, 6, 8};
   using real = dual<probes.size()>;
   // The threshold (oriented) against which the next Newton step limits the gates: the last
   // evaluation's, VTH0's before the first.

@@ -74,6 +74,13 @@ void bsim4v30::limitSteps(probevalue (&P)[10]) {
   // (times TYPE, +1 or -1, is exact both ways)
   limitProbe(P[pGatep], pGatep, [t, vgs](double, double) { return t * vgs; });
   limitProbe(P[pDrainp], pDrainp, [t, vds](double, double) { return t * vds; });
+  // With rdsMod 1 the drain moves with drainp: a limited channel leaves the voltage across the
+  // drain resistance as the step gave it, rather than putting the limited part across that
+  // resistance (volts across a few ohms, and the next step farther off still).
+  if (cd->rdsMod == 1) {
+    const double shift = t * (vds - vdsTrue);
+    limitProbe(P[pDrain], pDrain, [shift](double U, double) { return U + shift; });
+  }
   lastVgs = vgs;
   lastVds = vds;
   auto gateStep = [t, von, vdsOld, vdsTrue, vds](double U, double Uold) {
