@@ -66,7 +66,8 @@
 // FET's gate against the last threshold, V(drainp) as its drain, both in the orientation of the
 // last step (against V(drainp) and reversed where its vds < 0), and the forward one of the two
 // junctions through bulkp (rbodyMod 0) or both through sourceb and drainb (rbodyMod 1) as pn
-// junctions.
+// junctions. With rdsMod 1 V(drain) moves by as much as V(drainp) was limited, so that the drain
+// resistance keeps the voltage the step gave it.
 #ifndef TEVO_MODELS_BSIM4V30_H
 #define TEVO_MODELS_BSIM4V30_H
 
@@ -160,7 +161,7 @@ public:
   static constexpr std::array noise = {
       noisesource{flicker, drainp, sourcep}, noisesource{white, sourcep, source},
       noisesource{white, drain, drainp}, noisesource{white, drainp, sourcep}};
-  // the probes a Newton step may limit: drainp, gatep, bulkp, gate, gatem, sourceb, drainb
+  // the probes a Newton step may limit: drainp, gatep, bulkp, gate, gatem, sourceb, drainb, drain
   static constexpr std::array limited = {0, 1, 2, 3, 4, 5, 6, 8};
   using real = dual<probes.size()>;
   // The threshold (oriented) against which the next Newton step limits the gates: the last
