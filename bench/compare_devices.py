@@ -560,8 +560,7 @@ def bsim4_chain(count, vin=0.5, rdsmod=0):
     where each release would otherwise derive the doping in its own way: so the two agree within
     a microvolt (without NDEP within some 30 uV). Every node within 1 mV. rdsmod 1: the
     bias-dependent drain and source resistances as their own branches on both sides (at 50
-    inverters tevosim's plain Newton run fails when this was written, and source stepping finds
-    the point in 193 iterations; ngspice takes 26)."""
+    inverters tevosim takes 72 iterations when this was written, ngspice 26)."""
     defaults = bsim4_defaults()
     resistances = {'RDSMOD': '1'} if rdsmod else {}
     n = dict(bsim4_size('1e-05'), VTH0='0.6', NDEP='1.7e17', **resistances)

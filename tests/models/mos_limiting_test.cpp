@@ -140,5 +140,28 @@ TEST(MosLimiting, Bsim4ChannelStepLimitedInItsOrientation) {
   expectChannelLimited<tevo::bsim4v30pMOS>({{"VTH0", -0.6}, {"RDSMOD", 1}});
 }
 
+// With RDSMOD 1 a step that moves the drain 50 V away from drainp, the channel's biases
+// unchanged, is taken with the voltage across the drain resistance changed by at most 2 V more
+// than it had (here 0): the stamp is the model's with the drain 2 V from drainp, moved to the
+// step. Every terminal off ground.
+template <class M> void expectDrainResistanceLimited(const std::vector<prop>& given) {
+  auto m = make<M>(given, "M1");
+  m->initDC();
+  const bias b{1.5, 1, -0.5};
+  tevo_test::setVoltages(*m, nodesOf(*m, b));
+  m->restartDC();
+  m->calcDC();
+  const double t = m->values().TYPE;
+  values to = nodesOf(*m, b), at = to;
+  to[bsim4v30::drain] += t * 50;
+  at[bsim4v30::drain] += t * 2;
+  expectStampedAs(*m, to, at);
+}
+
+TEST(MosLimiting, Bsim4DrainResistanceStepLimited) {
+  expectDrainResistanceLimited<tevo::bsim4v30nMOS>({{"RDSMOD", 1}});
+  expectDrainResistanceLimited<tevo::bsim4v30pMOS>({{"VTH0", -0.6}, {"RDSMOD", 1}});
+}
+
 } // namespace
 } // namespace models_test

@@ -67,7 +67,8 @@
 // last step (against V(drainp) and reversed where its vds < 0), and the forward one of the two
 // junctions through bulkp (rbodyMod 0) or both through sourceb and drainb (rbodyMod 1) as pn
 // junctions. With rdsMod 1 V(drain) moves by as much as V(drainp) was limited, so that the drain
-// resistance keeps the voltage the step gave it.
+// resistance keeps the voltage the step gave it, and that voltage changes by at most 2 V plus
+// twice its last value.
 #ifndef TEVO_MODELS_BSIM4V30_H
 #define TEVO_MODELS_BSIM4V30_H
 

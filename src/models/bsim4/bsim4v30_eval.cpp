@@ -79,7 +79,14 @@ void bsim4v30::limitSteps(probevalue (&P)[10]) {
   // resistance (volts across a few ohms, and the next step farther off still).
   if (cd->rdsMod == 1) {
     const double shift = t * (vds - vdsTrue);
-    limitProbe(P[pDrain], pDrain, [shift](double U, double) { return U + shift; });
+    limitProbe(P[pDrain], pDrain, [t, shift, vds, vdsOld](double U, double Uold) {
+      // and the voltage across the resistance changes by at most 2 V more than it had, as a
+      // step far beyond any current the resistance can carry would stamp its slopes by that
+      const double before = t * Uold - vdsOld, taken = t * (U + shift) - vds;
+      const double most = 2 + 2 * std::fabs(before);
+      if (std::fabs(taken - before) <= most) return U + shift;
+      return t * (vds + before + (taken > before ? most : -most));
+    });
   }
   lastVgs = vgs;
   lastVds = vds;
