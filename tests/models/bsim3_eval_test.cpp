@@ -639,9 +639,7 @@ TEST(Bsim3SetUp, AnInstanceOnAnEarlierOnesPropertiesTakesItsResult) {
   const std::vector<prop> given = {{"L", 1.2e-6}, {"W", 8e-6}, {"RSH", 5}, {"NRD", 0}};
   for (int type : {1, -1}) {
     SCOPED_TRACE(type > 0 ? "n" : "p");
-    auto made = [type](const std::vector<prop>& g, const char* name) {
-      return makeOfType<bsim3v34, bsim3v34nMOS, bsim3v34pMOS>(type, g, name);
-    };
+    auto made = ofType<bsim3v34, bsim3v34nMOS, bsim3v34pMOS>(type);
     // the set-up of taken follows that of first, on its block
     auto [first, own, taken, logged] =
         setUpAlike([&](const char* name) { return made(given, name); });

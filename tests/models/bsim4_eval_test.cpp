@@ -1221,9 +1221,7 @@ TEST(Bsim4SetUp, AnInstanceOnAnEarlierOnesPropertiesTakesItsCard) {
   const std::vector<prop> given = merged(untied, {{"L", 1.2e-6}, {"W", 8e-6}, {"RBPS", 0}});
   for (int type : {1, -1}) {
     SCOPED_TRACE(type > 0 ? "n" : "p");
-    auto made = [type](const std::vector<prop>& g, const char* name) {
-      return makeOfType<bsim4v30, bsim4v30nMOS, bsim4v30pMOS>(type, g, name);
-    };
+    auto made = ofType<bsim4v30, bsim4v30nMOS, bsim4v30pMOS>(type);
     auto [first, own, taken, logged] =
         setUpAlike([&](const char* name) { return made(given, name); });
     EXPECT_EQ("", logged);

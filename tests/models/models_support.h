@@ -123,6 +123,12 @@ std::unique_ptr<B> makeOfType(int type, const std::vector<prop>& given, const st
   if (type > 0) return make<N>(given, name);
   return make<P>(given, name);
 }
+// makeOfType of one type, as a function of the properties and the name.
+template <class B, class N, class P> auto ofType(int type) {
+  return [type](const std::vector<prop>& given, const std::string& name) {
+    return makeOfType<B, N, P>(type, given, name);
+  };
+}
 
 // An instance of M with the given properties, evaluated once in DC at node voltages v.
 template <class M> std::unique_ptr<M> evaluated(const std::vector<prop>& given, const values& v) {

@@ -91,6 +91,17 @@ template <class M> void expectStampedAs(M& m, const values& v, const values& a) 
   }
 }
 
+// An instance M1 of M evaluated once in DC at the bias b after a restart: a step from there is
+// limited against b.
+template <class M> std::unique_ptr<M> evaluatedAt(const std::vector<prop>& given, const bias& b) {
+  auto m = make<M>(given, "M1");
+  m->initDC();
+  tevo_test::setVoltages(*m, nodesOf(*m, b));
+  m->restartDC();
+  m->calcDC();
+  return m;
+}
+
 // From a DC evaluation at `from`, the step to `to` is limited to the bias that fetChannelStep
 // gives against the model's threshold (the junctions' steps stay within their limits): the
 // stamp is the unlimited model's at that bias, its tangent moved to `to`. From a reversed bias
@@ -107,11 +118,7 @@ template <class M> void expectChannelLimited(const std::vector<prop>& given) {
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.what);
-    auto m = make<M>(given, "M1");
-    m->initDC();
-    tevo_test::setVoltages(*m, nodesOf(*m, r.from));
-    m->restartDC();
-    m->calcDC();
+    auto m = evaluatedAt<M>(given, r.from);
     const double Vth = m->limitThreshold();
     bias at = r.to;
     // the bulk bias stays: the BSIMs measure every probe from sourcep
@@ -145,12 +152,8 @@ TEST(MosLimiting, Bsim4ChannelStepLimitedInItsOrientation) {
 // than it had (here 0): the stamp is the model's with the drain 2 V from drainp, moved to the
 // step. Every terminal off ground.
 template <class M> void expectDrainResistanceLimited(const std::vector<prop>& given) {
-  auto m = make<M>(given, "M1");
-  m->initDC();
   const bias b{1.5, 1, -0.5};
-  tevo_test::setVoltages(*m, nodesOf(*m, b));
-  m->restartDC();
-  m->calcDC();
+  auto m = evaluatedAt<M>(given, b);
   const double t = m->values().TYPE;
   values to = nodesOf(*m, b), at = to;
   to[bsim4v30::drain] += t * 50;

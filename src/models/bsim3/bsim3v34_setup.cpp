@@ -192,7 +192,7 @@ void bsim3v34::initialStep() {
   if (JStemp < 0) JStemp = 0;
   if (JSWtemp < 0) JSWtemp = 0;
 
-  const double delTemp = (tempCelsius() + 273.15) - c.tnom;
+  const double delTemp = c.Temp - c.tnom;
 
   // junction capacitances at temperature: VERSION 3.24 keeps the base value beside the
   // temperature one, the others scale the base value in place

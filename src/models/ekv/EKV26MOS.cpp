@@ -192,10 +192,7 @@ void EKV26MOS::initializeModel() {
   // the thermal quotients take Vc of this set-up: formed again at the next evaluation
   lastThermal = thermal{NAN, NAN, NAN, NAN};
   double Temp = tempCelsius();
-  static const object::key nmosName("nmos"), pmosName("pmos");
-  static thread_local object::kept nmosAt __attribute__((tls_model("initial-exec"))),
-      pmosAt __attribute__((tls_model("initial-exec")));
-  type = isPropertyGiven(nmosName, nmosAt) ? 1 : isPropertyGiven(pmosName, pmosAt) ? -1 : 1;
+  type = polarityOf("nmos", "pmos");
   if (!usable(Temp)) return;
   double T = Temp + 273.15, Tnomk = Tnom + 273.15, Tratio = T / Tnomk;
   double Vt = (Temp + 273.15) * 8.617343326041431e-05;

@@ -99,6 +99,15 @@ public:
     static thread_local object::kept at __attribute__((tls_model("initial-exec")));
     return getPropertyDouble(name, at);
   }
+  // +1 where the option `positive` is given, else -1 where `negative` is, else +1: a device's
+  // polarity from its two flags. A class names the same two options at every call (their slots
+  // are kept as tempCelsius keeps its own).
+  int polarityOf(const char* positive, const char* negative) const {
+    static const object::key plus(positive), minus(negative);
+    static thread_local object::kept plusAt __attribute__((tls_model("initial-exec"))),
+        minusAt __attribute__((tls_model("initial-exec")));
+    return isPropertyGiven(plus, plusAt) ? 1 : isPropertyGiven(minus, minusAt) ? -1 : 1;
+  }
 
 protected:
   using modelframe::modelframe;

@@ -26,12 +26,7 @@ using Side2 = packed::vdual<2>;
 
 template <class M> void hicumL0<M>::initializeModel() {
   scaled.valid = false;
-  static const object::key npnName("npn"), pnpName("pnp");
-  static thread_local object::kept npnAt __attribute__((tls_model("initial-exec"))),
-      pnpAt __attribute__((tls_model("initial-exec")));
-  polarity = this->isPropertyGiven(npnName, npnAt)   ? 1
-             : this->isPropertyGiven(pnpName, pnpAt) ? -1
-                                                     : 1;
+  polarity = this->polarityOf("npn", "pnp");
   if (tnom <= -273.15)
     this->cannotWork("tnom = %g Celsius (%g K) leaves the temperature scaling without a value",
                      tnom, tnom + 273.15);
