@@ -1259,6 +1259,7 @@ int nasolver<T>::solve_nonlinear() {
   }
   int run = 0, result = 0, converged = 0;
   bool diverged = false;
+  stepHeld = false;
   // Between the iterations only the circuits' evaluation reads the iterate: it is handed to each
   // circuit in the pass that evaluates it, and to all of them once the run ends.
   iterateDeferral = true;
@@ -1311,6 +1312,7 @@ int nasolver<T>::solve_nonlinear() {
   iterations = run;
   // the rows of the residual test serve the iterations alone: not kept through the results
   std::vector<residual_row>().swap(residualRows);
+  std::vector<T>().swap(missBefore);
   return result;
 }
 
@@ -1375,6 +1377,7 @@ template <class T>
 int nasolver<T>::checkConvergence() {
   int N = countNodes(), M = countVoltageSources();
   bool rhs = convHelper == CONV_None;
+  stepHeld = false;
   // Vectors that do not match fail the first row; where they match, each row takes the
   // arithmetic of its tests alone.
   const std::size_t rows = (std::size_t)(N + M);
@@ -1411,6 +1414,7 @@ int nasolver<T>::checkConvergence() {
   // step; a vector of them is read without chasing the net's list from circuit to circuit.
   for (const circuit* c : nonlinearWithTerminals())
     if (c->isLimited()) return 0;
+  stepHeld = true;
   // A step that stays within the tolerance proves nothing where the step is not the way to the
   // solution (an ill-conditioned or repaired system, a device that switches between two
   // models): the iterate that the step started from must satisfy the equations.
@@ -1490,15 +1494,32 @@ double nasolver<T>::residualShare() const {
       r.largest = r.terms;
     }
   }
+  // A row whose miss changed its sign over a step within the tolerance has its balance between
+  // the two iterates: a node that bounces about its balance, where a device's slope differs on
+  // the two sides (a channel at vds = 0), misses by its slope times the bounce. An unbalanced
+  // node that small steps do not move keeps the sign of its miss.
+  const double source = subnet ? subnet->getSrcFactor() : 1.0;
+  const double gMinNow = convHelper == CONV_GMinStepping ? gMin : 0.0;
+  const bool bracketing = stepHeld && missBefore.size() == (std::size_t)(N + M) &&
+                          missBeforeGMin == gMinNow && missBeforeSource == source;
+  missBefore.resize((std::size_t)(N + M));
   double worst = 0;
   for (int k = 0; k < N + M; k++) {
     residual_row& r = rows[(std::size_t)k];
     if (convHelper == CONV_GMinStepping) r.miss += gMin * v[k];  // the diagonal it adds
     double allowed = (k < N ? abstol : vntol) + reltol * r.largest + roundingShare * r.terms;
     double share = std::abs(r.miss) / allowed;
-    if (std::isnan(share)) return HUGE_VAL;
+    if (std::isnan(share)) {
+      missBefore.clear();
+      return HUGE_VAL;
+    }
+    if constexpr (std::is_same<T, double>::value)
+      if (share > 1 && bracketing && r.miss * missBefore[(std::size_t)k] < 0) share = 0;
+    missBefore[(std::size_t)k] = r.miss;
     worst = std::max(worst, share);
   }
+  missBeforeGMin = gMinNow;
+  missBeforeSource = source;
   return worst;
 }
 
@@ -1623,6 +1644,7 @@ bool nasolver<T>::innerNewton(int limit, int most, bool stepSource, int& run, in
   failedBefore.assign(x->size(), 0);
   result = 0;
   run = 0;
+  stepHeld = false;
   for (;;) {
     if (stepSource && subnet) subnet->setSrcFactor(sourceFactor);
     result = solve_once();

@@ -444,6 +444,12 @@ private:
     double largest = 0, terms = 0;
   };
   mutable std::vector<residual_row> residualRows;
+  // The misses of the iterate before, with the gMin and source factor of its equations, and
+  // whether the step from it to the present iterate held its tolerance (set by
+  // checkConvergence, cleared where a run starts).
+  mutable std::vector<T> missBefore;
+  mutable double missBeforeGMin = 0, missBeforeSource = 0;
+  bool stepHeld = false;
   const std::vector<std::pair<const circuit*, terminalSpan>>& circuitsWithTerminals() const;
   const std::vector<const circuit*>& nonlinearWithTerminals() const;
   std::vector<terminalSpan> attachedTerminals;  // per attached entry, its circuit's

@@ -128,12 +128,12 @@ public:
 // A conductor of 1/r siemens from port 0 to port 1 that stamps `claimed` siemens instead, with
 // the equivalent current that keeps its stamp true at the present voltage, as a device does whose
 // linearisation misses its neighbourhood: each Newton step goes only a sliver of the way, and the
-// steps pass the step test long before the node balances.
+// steps pass the step test long before the node balances. Its current is zero at `balance` volts.
 class overclaim : public circuit {
 public:
   overclaim(const std::string& name, const std::string& a, const std::string& b, double r,
-            double claimed)
-      : circuit(2), g(1.0 / r), claimed(claimed) {
+            double claimed, double balance = 0)
+      : circuit(2), g(1.0 / r), claimed(claimed), balance(balance) {
     setName(name);
     setNode(0, a);
     setNode(1, b);
@@ -142,7 +142,7 @@ public:
   void initDC() override { allocMatrixMNA(); }
   void calcDC() override {
     double v = getV(0).real() - getV(1).real();
-    double ieq = g * v - claimed * v;
+    double ieq = g * (v - balance) - claimed * v;
     setY(0, 0, +claimed);
     setY(1, 1, +claimed);
     setY(0, 1, -claimed);
@@ -150,7 +150,7 @@ public:
     setI(0, -ieq);
     setI(1, +ieq);
   }
-  double g, claimed;
+  double g, claimed, balance;
 };
 
 // The voltage across the diode in series with r ohms from u volts, by bisection.

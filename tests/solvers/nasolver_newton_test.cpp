@@ -309,6 +309,43 @@ TEST(NasolverNewton, SmallStepsAtAnUnbalancedNodeDoNotConverge) {
   }
 }
 
+// A conductor of 1 S that stamps half its slope sends its node from one side of its balance to
+// the other and back, as far as it started off it, and its miss of 1 S times that changes its
+// sign at every step. Where the step stays within its tolerance, the balance lies within it too:
+// gMin stepping's last pass (gMin 0, which compares only the steps and the miss) ends there,
+// however far the miss exceeds the current's allowance. A wider bounce does not.
+TEST(NasolverNewton, NodeBouncingAboutItsBalanceWithinTheToleranceConverges) {
+  const double balance = 1e-4;  // a step tolerance of 1.1e-6 V
+  const struct {
+    double off;
+    int converged;
+  } rows[] = {{3.7e-7, 1}, {-5e-7, 1}, {3e-6, 0}};
+  for (const auto& t : rows) {
+    SCOPED_TRACE(t.off);
+    net n;
+    n.insertCircuit(new overclaim("X1", "a", "gnd", 1.0, 0.5, balance));
+    n.addNodeset(new nodeset("a", balance + t.off));
+    solver s(&n);
+    s.prepare();
+    s.reltol = 1e-3;
+    s.abstol = 1e-12;
+    s.vntol = 1e-6;
+    s.convHelper = CONV_GMinStepping;
+    s.gMin = 0;
+    s.applyNodeset(true);
+    int converged = 0, run = 0;
+    for (; run < 20 && !converged; run++) {
+      ASSERT_EQ(0, s.solve_once());
+      converged = run > 0 ? s.checkConvergence() : 0;
+      s.savePreviousIteration();
+    }
+    EXPECT_EQ(converged, t.converged);
+    if (converged) EXPECT_LE(run, 4);
+    EXPECT_NEAR(std::abs(s.v(0) - balance), std::abs(t.off), 1e-12);  // a bounce throughout
+    s.solve_post();
+  }
+}
+
 // On a linear net the right-hand side does not change with the step: steepest descent takes the
 // whole Newton step instead of stalling at its smallest one.
 TEST(NasolverNewton, SteepestDescentTakesAStepThatKeepsTheNorm) {
