@@ -131,7 +131,7 @@ TEST(HicumL2V2p24, KeptAsSpecified) {
          auto on = evaluated({{"flnqs", 1}, {"t0", 1e-12}}, bias(0.7, -1));
          EXPECT_TRUE(on->delayed);
          EXPECT_EQ(1.0, on->staticJacobian[M::ci][M::xf2]);
-         EXPECT_EQ(1.0, on->dynamicJacobian[M::bi][M::xf]);
+         EXPECT_EQ(1e-12, on->dynamicJacobian[M::bi][M::xf]);  // the charge t0 V(xf)
        }},
       {"the avalanche current takes the punch-through charge's closed capacitance",
        [] {

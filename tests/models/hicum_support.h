@@ -606,17 +606,17 @@ inline std::vector<jacobianRow> delayJacobianRows(const char* withoutDelay,
 }
 
 // Forward-active points of transistorBias with the delay nodes at the scale of what they follow:
-// amperes of itf at xf1 and xf2, coulombs of qdf at those after xf2 (up to n1). Their rows divide
-// by Tf, which steps a little where the minority charge leaves its low-current form. n1 and n2
-// carry noise currents, microamperes at the most: at a volt the correlation network's charges
-// would be most of the collector's row.
+// amperes of itf at xf1 and xf2, coulombs of qdf at v2.23's two after xf2, amperes of qdf over t0
+// at v2.24's single xf. Their rows divide by Tf, which steps a little where the minority charge
+// leaves its low-current form. n1 and n2 carry noise currents, microamperes at the most: at a
+// volt the correlation network's charges would be most of the collector's row.
 template <class M> drawer delayScaledBias(double lo, double hi, double tmax) {
   drawer draw = transistorBias<M>(lo, hi, tmax);
   return [draw](std::mt19937& gen) {
     values v = draw(gen);
     v[M::xf1] *= 1e-2;
     v[M::xf2] *= 1e-2;
-    for (int k = M::xf2 + 1; k < M::n1; k++) v[k] *= 1e-13;
+    for (int k = M::xf2 + 1; k < M::n1; k++) v[k] *= M::n1 - M::xf2 == 3 ? 1e-13 : 1e-2;
     v[M::n1] *= 1e-6;
     v[M::n2] *= 1e-6;
     return v;
@@ -660,7 +660,8 @@ std::complex<double> delayedByUnitVbi(const tevo::matrix& Y, int first, int last
 // The delay networks of v2.23 and v2.24: a DC point with flnqs 1 is that of flnqs 0; in AC the
 // transfer current follows 1 / (1 + j w tau1 + (j w tau1)^2 / 3), tau1 = alit Tf, at the pair
 // xf1, xf2, and the minority charge, at the nodes after xf2, the same low-pass of tau2 = alqf Tf
-// at v2.23's pair xf3, xf4, 1 / (1 + j w tau2) at v2.24's single node xf.
+// at v2.23's pair xf3, xf4, 1 / (1 + j w tau2) at v2.24's single node xf, which carries the
+// charge over t0.
 template <class M> void expectExcessPhase() {
   using cplx = std::complex<double>;
   const std::vector<prop> common = {{"t0", 2e-12},    {"ich", 2e-2},    {"rbi0", 20},
@@ -671,12 +672,14 @@ template <class M> void expectExcessPhase() {
 
   std::vector<prop> given = common;
   given.push_back({"flnqs", 1});
-  // where the networks rest: V(xf1) = V(xf2) = itf, the charge's nodes at qdf
+  // where the networks rest: V(xf1) = V(xf2) = itf, the charge's nodes at qdf (over t0 at xf)
+  const bool chargePair = M::n1 - M::xf2 == 3;
+  const double perCharge = chargePair ? 1.0 : 1 / 2e-12;
   values v = bias<M>(0.85, -1);
   {
     auto at = models_test::evaluated<M>(given, v);
     v[M::xf1] = v[M::xf2] = at->itf;
-    for (int k = M::xf2 + 1; k < M::n1; k++) v[k] = at->qdf;
+    for (int k = M::xf2 + 1; k < M::n1; k++) v[k] = at->qdf * perCharge;
   }
   auto m = models_test::evaluated<M>(given, v);
   auto plain = models_test::evaluated<M>(common, v);
@@ -688,7 +691,6 @@ template <class M> void expectExcessPhase() {
   const double dqdf = plain->dynamicJacobian[M::bi][M::bi] - m->dynamicJacobian[M::bi][M::bi];
   ASSERT_GT(ditf, 0.0);
   ASSERT_GT(dqdf, 0.0);
-  const bool chargePair = M::n1 - M::xf2 == 3;
   const double tau1 = 0.4 * m->Tf, tau2 = 0.3 * m->Tf;
   for (double f : {1e8, 1e10, 1e11}) {
     SCOPED_TRACE(f);
@@ -698,7 +700,7 @@ template <class M> void expectExcessPhase() {
     const cplx current = ditf / (1.0 + jwt1 + jwt1 * jwt1 / 3.0);
     EXPECT_NEAR(current.real(), vxf2.real(), 1e-9 * std::abs(current));
     EXPECT_NEAR(current.imag(), vxf2.imag(), 1e-9 * std::abs(current));
-    const cplx vq = delayedByUnitVbi<M>(Y, M::xf2 + 1, M::n1 - 1);
+    const cplx vq = delayedByUnitVbi<M>(Y, M::xf2 + 1, M::n1 - 1) / perCharge;
     const cplx charge = dqdf / (chargePair ? 1.0 + jwt2 + jwt2 * jwt2 / 3.0 : 1.0 + jwt2);
     EXPECT_NEAR(charge.real(), vq.real(), 1e-9 * std::abs(charge));
     EXPECT_NEAR(charge.imag(), vq.imag(), 1e-9 * std::abs(charge));

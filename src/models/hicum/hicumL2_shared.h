@@ -490,7 +490,7 @@ template <class M> struct level2 {
 
   // Whether the delay network of v2.24 on is in use (flnqs on and a transit time Tf other than
   // 0), and what the transfer current itf and the forward minority charge qf load as: the
-  // network's outputs V(xf2) and V(xf), or themselves.
+  // network's outputs V(xf2) and t0 V(xf), or themselves.
   struct delayStamps {
     bool network;
     autodiff::dual<5> it, qf;
@@ -500,13 +500,18 @@ template <class M> struct level2 {
     const bool network = m.values().flnqs != 0 && Tf.value != 0;
     const double vxf2 = m.probeVoltage(P::vxf2).value, vxf = m.probeVoltage(P::vxf).value;
     const autodiff::dual<5> itStamp = network ? extraProbe<5>(vxf2, 0) : extended<5>(itf);
-    const autodiff::dual<5> qdeiStamp = network ? extraProbe<5>(vxf, 0) : extended<5>(qf);
+    const autodiff::dual<5> qdeiStamp =
+        network ? m.values().t0 * extraProbe<5>(vxf, 0) : extended<5>(qf);
     return {network, itStamp, qdeiStamp};
   }
 
   // The rows of the delay network of v2.24 on: a second-order low-pass of time constant alit Tf
   // on the transfer current itf (xf1, xf2), a first-order one of alqf Tf on the forward minority
   // charge qf (xf); t0 scales the rows. Out of use, each node tied to ground by 1 S.
+  // xf carries the charge over t0, a current like xf1 and xf2: as coulombs (1e-15) its column
+  // would hold 2 / h, 1e15 S at femtosecond steps, in the rows of bi and ei, and the solve of
+  // such a matrix with a reused pivot order left the nodes around bi a microvolt of noise that
+  // no Newton iteration got below.
   static void delayNetwork(M& m, bool network, const C4& Tf, const C4& itf, const C4& qf) {
     using P = typename M::P;
     const typename M::card& card = m.values();
@@ -524,7 +529,7 @@ template <class M> struct level2 {
       m.charge(M::xf1, M::gnd, alit * t0 * vxf1, {{P::vxf1, alit * t0}});
       m.current(M::xf2, M::gnd, t0 * (extraProbe<6>(vxf2, 1) - extraProbe<6>(vxf1, 0)) / Tf6, xf12);
       m.charge(M::xf2, M::gnd, alit * t0 * vxf2 / 3, {{P::vxf2, alit * t0 / 3}});
-      m.current(M::xf, M::gnd, (extraProbe<5>(vxf, 0) - extended<5>(qf)) * t0 / Tf5, withXf);
+      m.current(M::xf, M::gnd, (t0 * extraProbe<5>(vxf, 0) - extended<5>(qf)) / Tf5, withXf);
       m.charge(M::xf, M::gnd, alqf * t0 * vxf, {{P::vxf, alqf * t0}});
     } else {
       m.current(M::xf1, M::gnd, vxf1, {{P::vxf1, 1.0}});
