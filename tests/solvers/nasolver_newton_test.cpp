@@ -340,7 +340,9 @@ TEST(NasolverNewton, NodeBouncingAboutItsBalanceWithinTheToleranceConverges) {
       s.savePreviousIteration();
     }
     EXPECT_EQ(converged, t.converged);
-    if (converged) EXPECT_LE(run, 4);
+    if (converged) {
+      EXPECT_LE(run, 4);
+    }
     EXPECT_NEAR(std::abs(s.v(0) - balance), std::abs(t.off), 1e-12);  // a bounce throughout
     s.solve_post();
   }
