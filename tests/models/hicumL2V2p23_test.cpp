@@ -100,13 +100,13 @@ TEST(HicumL2V2p23, KeptAsSpecified) {
   std::vector<hicumL2::keptRow> rows = hicumL2::sharedKept<M>();
   for (const hicumL2::keptRow& r : hicumL2::delayKept<M>()) rows.push_back(r);
   rows.insert(rows.end(), {
-      {"flnqs stamps V(xf2) for itf and V(xf4) for qdf",
+      {"flnqs stamps V(xf2) for itf and t0 V(xf4) for qdf",
        [] {
          auto m = evaluated({{"flnqs", 1}, {"t0", 1e-12}, {"alit", 0.3}, {"alqf", 0.2}},
                             bias(0.8, -1));
          EXPECT_EQ(1.0, m->staticJacobian[M::ci][M::xf2]);
          EXPECT_EQ(-1.0, m->staticJacobian[M::ei][M::xf2]);
-         EXPECT_EQ(1.0, m->dynamicJacobian[M::bi][M::xf4]);
+         EXPECT_EQ(1e-12, m->dynamicJacobian[M::bi][M::xf4]);  // the charge t0 V(xf4)
          EXPECT_NEAR(0.3e-12, m->dynamicJacobian[M::xf1][M::xf1], 1e-27);
          EXPECT_NEAR(0.1e-12, m->dynamicJacobian[M::xf2][M::xf2], 1e-27);
          auto off = evaluated({{"t0", 1e-12}}, bias(0.8, -1));
@@ -121,6 +121,10 @@ TEST(HicumL2V2p23, KeptAsSpecified) {
 }
 
 TEST(HicumL2V2p23, ExcessPhase) { hicumL2::expectExcessPhase<M>(); }
+
+TEST(HicumL2V2p23, DelayNetworkAtFemtosecondSteps) {
+  hicumL2::expectDelayBalancedAtFemtoseconds<M>();
+}
 
 TEST(HicumL2V2p23, Noise) {
   // ibci of either sign: the same density

@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include "analyses/transient.h"
 #include "models/hicum/hicumL2V2p24.h"
 #include "models/hicum/hicumL2V2p31n.h"
 #include "hicum_support.h"
@@ -189,44 +188,8 @@ TEST(HicumL2V2p31n, DelayNetworkAtDC) {
   hicumL2::expectDelayAtRest(hicumL2::transistorLine<M>, common);
 }
 
-// A trapezoidal step of 1 fs, as a transient takes at an input's edge, with the delay network at
-// rest: the network's nodes enter each row of the transistor's own nodes within a hundredfold of
-// those nodes. A node carrying the minority charge in coulombs (1e-15) would enter the rows of bi
-// and ei by 2 / h, 1e15 S, against the core's 1e2 S, and the solve of such a matrix left the
-// nodes around bi a microvolt of noise, far above the tolerance of the substrate node near 0 V.
 TEST(HicumL2V2p31n, DelayNetworkAtFemtosecondSteps) {
-  const std::vector<prop> p = {{"flnqs", 1},       {"t0", 1.28e-12},  {"alit", 1},
-                               {"alqf", 0.13},     {"c10", 1.5e-31},  {"qp0", 6e-15},
-                               {"cjei0", 5.2e-14}, {"cjci0", 4.5e-15}, {"cjcx0", 1.6e-14},
-                               {"cjs0", 1.8e-14},  {"rbi0", 7.9},     {"rbx", 13},
-                               {"re", 9.8},        {"rcx", 10},       {"rsu", 800},
-                               {"csu", 1.8e-14},   {"rci0", 50},      {"ibeis", 3.5e-20}};
-  constexpr int network[] = {M::xf1, M::xf2, M::xf};
-  const int own[] = {M::c, M::b, M::e, M::s, M::ci, M::ei, M::bp, M::bi, M::si};
-  values v = bias(0.84, -0.5);
-  {
-    // where the network rests
-    auto at = evaluated(p, v);
-    ASSERT_TRUE(at->delayed);
-    v[M::xf1] = v[M::xf2] = at->itf;
-    v[M::xf] = at->qdf / 1.28e-12;
-  }
-  auto m = make<M>(p);
-  m->initTR();
-  m->initStates();
-  tevo::transient::setIntegrationMethod(m.get(), tevo::transient::INTEGRATOR_TRAPEZOIDAL);
-  double coefficients[] = {2e15, -2e15, 0.0, 0.0};
-  m->setCoefficients(coefficients);
-  for (int k = 0; k < m->getStates(); k++) m->fillState(k, 0.0);
-  tevo_test::setVoltages(*m, v);
-  m->calcTR(0);
-  ASSERT_FALSE(m->evaluationFailed());
-  for (int r : own) {
-    double ownLargest = 0, networkLargest = 0;
-    for (int j : own) ownLargest = std::fmax(ownLargest, std::abs(m->getY(r, j)));
-    for (int j : network) networkLargest = std::fmax(networkLargest, std::abs(m->getY(r, j)));
-    EXPECT_LE(networkLargest, 100 * ownLargest) << "row " << r;
-  }
+  hicumL2::expectDelayBalancedAtFemtoseconds<M>();
 }
 
 // The noise sources, and the correlation network of flcono 1 in the static and dynamic

@@ -606,8 +606,8 @@ inline std::vector<jacobianRow> delayJacobianRows(const char* withoutDelay,
 }
 
 // Forward-active points of transistorBias with the delay nodes at the scale of what they follow:
-// amperes of itf at xf1 and xf2, coulombs of qdf at v2.23's two after xf2, amperes of qdf over t0
-// at v2.24's single xf. Their rows divide by Tf, which steps a little where the minority charge
+// amperes of itf at xf1 and xf2, amperes of qdf over t0 at those after xf2 (v2.23's pair, v2.24's
+// single xf). Their rows divide by Tf, which steps a little where the minority charge
 // leaves its low-current form. n1 and n2 carry noise currents, microamperes at the most: at a
 // volt the correlation network's charges would be most of the collector's row.
 template <class M> drawer delayScaledBias(double lo, double hi, double tmax) {
@@ -616,7 +616,7 @@ template <class M> drawer delayScaledBias(double lo, double hi, double tmax) {
     values v = draw(gen);
     v[M::xf1] *= 1e-2;
     v[M::xf2] *= 1e-2;
-    for (int k = M::xf2 + 1; k < M::n1; k++) v[k] *= M::n1 - M::xf2 == 3 ? 1e-13 : 1e-2;
+    for (int k = M::xf2 + 1; k < M::n1; k++) v[k] *= 1e-2;
     v[M::n1] *= 1e-6;
     v[M::n2] *= 1e-6;
     return v;
@@ -660,7 +660,7 @@ std::complex<double> delayedByUnitVbi(const tevo::matrix& Y, int first, int last
 // The delay networks of v2.23 and v2.24: a DC point with flnqs 1 is that of flnqs 0; in AC the
 // transfer current follows 1 / (1 + j w tau1 + (j w tau1)^2 / 3), tau1 = alit Tf, at the pair
 // xf1, xf2, and the minority charge, at the nodes after xf2, the same low-pass of tau2 = alqf Tf
-// at v2.23's pair xf3, xf4, 1 / (1 + j w tau2) at v2.24's single node xf, which carries the
+// at v2.23's pair xf3, xf4, 1 / (1 + j w tau2) at v2.24's single node xf; those nodes carry the
 // charge over t0.
 template <class M> void expectExcessPhase() {
   using cplx = std::complex<double>;
@@ -672,9 +672,9 @@ template <class M> void expectExcessPhase() {
 
   std::vector<prop> given = common;
   given.push_back({"flnqs", 1});
-  // where the networks rest: V(xf1) = V(xf2) = itf, the charge's nodes at qdf (over t0 at xf)
+  // where the networks rest: V(xf1) = V(xf2) = itf, the charge's nodes at qdf over t0
   const bool chargePair = M::n1 - M::xf2 == 3;
-  const double perCharge = chargePair ? 1.0 : 1 / 2e-12;
+  const double perCharge = 1 / 2e-12;
   values v = bias<M>(0.85, -1);
   {
     auto at = models_test::evaluated<M>(given, v);
@@ -769,6 +769,49 @@ inline void expectStageInEveryAnalysis(const std::string& transistor) {
   double Ic = (3 - Vc) / 500;
   EXPECT_GT(Vt, 0.01);
   EXPECT_NEAR(200 * Ic * Vc, Vt, 0.1 * Vt);
+}
+
+// A trapezoidal step of 1 fs, as a transient takes at an input's edge, with the delay network at
+// rest: the network's nodes enter each row of the transistor's own nodes within a hundredfold of
+// those nodes. A node carrying the minority charge in coulombs (1e-15) would enter the rows of bi
+// and ei by 2 / h, 1e15 S, against the core's 1e2 S, and the solve of such a matrix left the
+// nodes around bi a microvolt of noise, far above the tolerance of the substrate node near 0 V.
+template <class M> void expectDelayBalancedAtFemtoseconds() {
+  const double t0 = 1.28e-12;
+  const std::vector<prop> p = {{"flnqs", 1},       {"t0", t0},         {"alit", 1},
+                               {"alqf", 0.13},     {"c10", 1.5e-31},  {"qp0", 6e-15},
+                               {"cjei0", 5.2e-14}, {"cjci0", 4.5e-15}, {"cjcx0", 1.6e-14},
+                               {"cjs0", 1.8e-14},  {"rbi0", 7.9},     {"rbx", 13},
+                               {"re", 9.8},        {"rcx", 10},       {"rsu", 800},
+                               {"csu", 1.8e-14},   {"rci0", 50},      {"ibeis", 3.5e-20}};
+  const int own[] = {M::c, M::b, M::e, M::s, M::ci, M::ei, M::bp, M::bi, M::si};
+  values v = bias<M>(0.84, -0.5);
+  {
+    // where the network rests: the transfer current at xf1 and xf2, the charge over t0 after them
+    auto at = models_test::evaluated<M>(p, v);
+    v[M::xf1] = v[M::xf2] = at->itf;
+    for (int k = M::xf2 + 1; k < M::n1; k++) v[k] = at->qdf / t0;
+  }
+  auto m = make<M>(p);
+  m->initTR();
+  m->initStates();
+  tevo::transient::setIntegrationMethod(m.get(), tevo::transient::INTEGRATOR_TRAPEZOIDAL);
+  double coefficients[] = {2e15, -2e15, 0.0, 0.0};
+  m->setCoefficients(coefficients);
+  for (int k = 0; k < m->getStates(); k++) m->fillState(k, 0.0);
+  tevo_test::setVoltages(*m, v);
+  m->calcTR(0);
+  ASSERT_FALSE(m->evaluationFailed());
+  for (int r : own) {
+    double ownLargest = 0, networkLargest = 0;
+    for (int j : own) ownLargest = std::fmax(ownLargest, std::abs(m->getY(r, j)));
+    for (int j = M::xf1; j < M::n1; j++)
+      networkLargest = std::fmax(networkLargest, std::abs(m->getY(r, j)));
+    EXPECT_LE(networkLargest, 100 * ownLargest) << "row " << r;
+    if (r == M::bi) {
+      EXPECT_GT(networkLargest, 0.0);  // the network in use: the charge enters bi
+    }
+  }
 }
 
 } // namespace models_test::hicumL2

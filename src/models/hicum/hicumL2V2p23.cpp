@@ -113,7 +113,8 @@ void hicumL2V2p23::calcVerilog() {
   // ---- the excess-phase selection: the delayed transfer current and minority charge ----
   const double vxf1 = pv(P::vxf1), vxf2 = pv(P::vxf2), vxf3 = pv(P::vxf3), vxf4 = pv(P::vxf4);
   const X5 itStamp = p.flnqs != 0 ? extraProbe<5>(vxf2, 0) : extended<5>(tc.itf);
-  const X5 qdfStamp = p.flnqs != 0 ? extraProbe<5>(vxf4, 0) : extended<5>(tc.qdf);
+  // xf3 and xf4 carry the charge over t0, currents like xf1 and xf2 (see hicumL2_shared.h)
+  const X5 qdfStamp = p.flnqs != 0 ? p.t0 * extraProbe<5>(vxf4, 0) : extended<5>(tc.qdf);
 
   // ---- loading: the intrinsic and base branches ----
   shared::minimumConductances(*this, Vbiei, Vbici);
@@ -136,7 +137,7 @@ void hicumL2V2p23::calcVerilog() {
     charge(xf1, gnd, p.alit * vxf1 * p.t0, {{P::vxf1, p.alit * p.t0}});
     current(xf2, gnd, (extraProbe<6>(vxf2, 1) - extraProbe<6>(vxf1, 0)) / Tf6 * p.t0, xf12);
     charge(xf2, gnd, p.alit * vxf2 / 3 * p.t0, {{P::vxf2, p.alit / 3 * p.t0}});
-    current(xf3, gnd, (extraProbe<5>(vxf4, 0) - extended<5>(tc.qdf)) / Tf5 * p.t0, withXf4);
+    current(xf3, gnd, (p.t0 * extraProbe<5>(vxf4, 0) - extended<5>(tc.qdf)) / Tf5, withXf4);
     charge(xf3, gnd, p.alqf * vxf3 * p.t0, {{P::vxf3, p.alqf * p.t0}});
     current(xf4, gnd, (extraProbe<6>(vxf4, 1) - extraProbe<6>(vxf3, 0)) / Tf6 * p.t0, xf34);
     charge(xf4, gnd, p.alqf * vxf4 / 3 * p.t0, {{P::vxf4, p.alqf / 3 * p.t0}});
