@@ -166,5 +166,28 @@ TEST(MosLimiting, Bsim4DrainResistanceStepLimited) {
   expectDrainResistanceLimited<tevo::bsim4v30pMOS>({{"VTH0", -0.6}, {"RDSMOD", 1}});
 }
 
+// The first DC evaluation after a restart at zero bias (every node on one voltage, off ground)
+// takes the channel at 0.1 V above the threshold with 0.1 V across it, the junctions at zero:
+// the stamp is the model's there, moved to zero bias, and the step counts as limited. At zero
+// bias the channels carry no slope, and a current fed into a diode-connected transistor threw
+// the first Newton step millions of volts off. With a gate network or drain resistance the
+// outer nodes start with the inner ones.
+template <class M> void expectJunctionStart(const std::vector<prop>& given) {
+  auto m = make<M>(given, "M1");
+  m->initDC();
+  const double Vth = m->limitThreshold();
+  const values zero = nodesOf(*m, {0, 0, 0});
+  tevo_test::setVoltages(*m, zero);
+  m->restartDC();
+  expectStampedAs(*m, zero, nodesOf(*m, {Vth + 0.1, 0.1, 0}));
+}
+
+TEST(MosLimiting, Bsim4FirstStepFromZeroBiasStartsAtTheJunctions) {
+  expectJunctionStart<tevo::bsim4v30nMOS>({});
+  expectJunctionStart<tevo::bsim4v30pMOS>({{"VTH0", -0.6}});
+  expectJunctionStart<tevo::bsim4v30nMOS>({{"RDSMOD", 1}, {"RGATEMOD", 3}, {"RSHG", 20}});
+  expectJunctionStart<tevo::bsim4v30pMOS>({{"VTH0", -0.6}, {"RDSMOD", 1}, {"RGATEMOD", 2}});
+}
+
 } // namespace
 } // namespace models_test

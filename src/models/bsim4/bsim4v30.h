@@ -339,6 +339,8 @@ private:
   bool electrodeLoaded = true;
   void declareCouplings();
   void limitSteps(probevalue (&P)[10]);
+  bool startsUnbiased(const probevalue (&P)[10]) const;
+  void startAtJunctions(probevalue (&P)[10]);
   void entry(const probevalue (&P)[10]);
   void polyDepletion();
   void junctionCurrents();

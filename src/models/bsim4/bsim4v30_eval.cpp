@@ -4,6 +4,7 @@
 // bsim4v30_channel.cpp and bsim4v30_leakage.cpp, the charges in bsim4v30_charges.cpp.
 #include <cmath>
 
+#include "circuit/net.h"
 #include "components/devices/device.h"
 #include "models/bsim4/bsim4v30.h"
 
@@ -70,6 +71,10 @@ void bsim4v30::limitSteps(probevalue (&P)[10]) {
   const double t = cd->TYPE, von = lastVon, vdsOld = lastVds;
   const double vdsTrue = t * P[pDrainp].value;
   double vgs = t * P[pGatep].value, vds = vdsTrue;
+  if (startsUnbiased(P)) {
+    startAtJunctions(P);
+    return;
+  }
   if (limitingActive()) device::fetChannelStep(vgs, vds, lastVgs, vdsOld, von);
   // (times TYPE, +1 or -1, is exact both ways)
   limitProbe(P[pGatep], pGatep, [t, vgs](double, double) { return t * vgs; });
@@ -121,6 +126,33 @@ void bsim4v30::limitSteps(probevalue (&P)[10]) {
     limitProbe(P[pSourceb], pSourceb, junctionStep(cd->Nvtms, cd->vcritS, cd->Isbs > 0));
     limitProbe(P[pDrainb], pDrainb, drainStep);
   }
+}
+
+// A DC start with no bias at all (the first evaluation after a restart, every probe 0, the
+// sources at full value): the channels would carry no slope, so that a current fed into a
+// diode-connected transistor threw the first step millions of volts off. The step starts from
+// the channel 0.1 V above the last threshold with 0.1 V across it and the junctions at zero, the
+// outer gate nodes and (rdsMod 1) the drain with their inner ones; the next step is limited
+// against that start. Source stepping starts from zero bias on purpose and keeps it, and a
+// transient keeps the start it is given.
+bool bsim4v30::startsUnbiased(const probevalue (&P)[10]) const {
+  if (limitingActive() || hbActive || trActive) return false;
+  if (getNet() && getNet()->getSrcFactor() != 1.0) return false;
+  for (const probevalue& p : P)
+    if (p.value != 0) return false;
+  return true;
+}
+
+void bsim4v30::startAtJunctions(probevalue (&P)[10]) {
+  const double t = cd->TYPE, vgs = lastVon + 0.1, vds = 0.1;
+  startProbe(P[pGatep], pGatep, t * vgs);
+  startProbe(P[pDrainp], pDrainp, t * vds);
+  if (cd->rgateMod != 0) startProbe(P[pGate], pGate, t * vgs);
+  if (cd->rgateMod != 0 && cd->rgateMod != 1 && cd->rgateMod != 2)
+    startProbe(P[pGatem], pGatem, t * vgs);
+  if (cd->rdsMod == 1) startProbe(P[pDrain], pDrain, t * vds);
+  lastVgs = vgs;
+  lastVds = vds;
 }
 
 // ---- entry --------------------------------------------------------------------------------------

@@ -522,6 +522,13 @@ protected:
     limitProbe(p, k, [Vth](double U, double Uold) { return gateStep(U, Uold, Vth); });
   }
   template <class D> void limitDrain(D& p, int k) { limitProbe(p, k, drainStep); }
+  // Probe k (p its dual) evaluated at u whether limiting is active or not, with the shift to its
+  // true value kept as a limited step's; the next evaluation limits it against u.
+  template <class D> void startProbe(D& p, int k, double u) {
+    int j = limitIndex(k);
+    takeProbeAt(p, j, u);
+    limitPrevious[j] = p.value;
+  }
   // The value the next evaluation limits probe k against, where it is not the one taken.
   void rememberProbe(int k, double value) { limitPrevious[limitIndex(k)] = value; }
 
