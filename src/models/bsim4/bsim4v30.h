@@ -68,7 +68,8 @@
 // junctions through bulkp (rbodyMod 0) or both through sourceb and drainb (rbodyMod 1) as pn
 // junctions. With rdsMod 1 V(drain) moves by as much as V(drainp) was limited, so that the drain
 // resistance keeps the voltage the step gave it, and that voltage changes by at most 2 V plus
-// twice its last value.
+// twice its last value. A DC iteration that starts at zero bias with the sources at full value
+// takes its first step from the channel 0.1 V above the threshold with 0.1 V across it.
 #ifndef TEVO_MODELS_BSIM4V30_H
 #define TEVO_MODELS_BSIM4V30_H
 
