@@ -23,6 +23,23 @@
 
 namespace models_test {
 
+// A fresh instance of M with the given parameters after one trapezoidal step to the node
+// voltages v from states at 0, the integrator's coefficients c0 and c1.
+template <class M>
+std::unique_ptr<M> trapezoidalStep(const std::vector<prop>& given, const values& v, double c0,
+                                   double c1) {
+  auto m = make<M>(given);
+  m->initTR();
+  m->initStates();
+  tevo::transient::setIntegrationMethod(m.get(), tevo::transient::INTEGRATOR_TRAPEZOIDAL);
+  double coefficients[] = {c0, c1, 0.0, 0.0};
+  m->setCoefficients(coefficients);
+  for (int k = 0; k < m->getStates(); k++) m->fillState(k, 0.0);
+  tevo_test::setVoltages(*m, v);
+  m->calcTR(0);
+  return m;
+}
+
 // Every entry an instance of M with the given parameters writes at the node voltages v (n
 // nodes), handed to check(what, i, j, value) with the instance in m: Y of DC with the charges of
 // the small-signal stages, then Y of AC at 1 GHz and the noise matrix at 1 kHz at that point;
@@ -51,15 +68,7 @@ bool eachStamp(std::unique_ptr<M>& m, const std::vector<prop>& given, const valu
       check("noise", i, j, cy(i, j));
     }
 
-  m = make<M>(given);
-  m->initTR();
-  m->initStates();
-  tevo::transient::setIntegrationMethod(m.get(), tevo::transient::INTEGRATOR_TRAPEZOIDAL);
-  double coefficients[] = {2.0e9, -1.0, 0.0, 0.0};
-  m->setCoefficients(coefficients);
-  for (int k = 0; k < m->getStates(); k++) m->fillState(k, 0.0);
-  tevo_test::setVoltages(*m, v);
-  m->calcTR(0);
+  m = trapezoidalStep<M>(given, v, 2.0e9, -1.0);
   if (m->evaluationFailed()) {
     ADD_FAILURE() << "the transient evaluation failed";
     return false;
@@ -792,15 +801,7 @@ template <class M> void expectDelayBalancedAtFemtoseconds() {
     v[M::xf1] = v[M::xf2] = at->itf;
     for (int k = M::xf2 + 1; k < M::n1; k++) v[k] = at->qdf / t0;
   }
-  auto m = make<M>(p);
-  m->initTR();
-  m->initStates();
-  tevo::transient::setIntegrationMethod(m.get(), tevo::transient::INTEGRATOR_TRAPEZOIDAL);
-  double coefficients[] = {2e15, -2e15, 0.0, 0.0};
-  m->setCoefficients(coefficients);
-  for (int k = 0; k < m->getStates(); k++) m->fillState(k, 0.0);
-  tevo_test::setVoltages(*m, v);
-  m->calcTR(0);
+  auto m = trapezoidalStep<M>(p, v, 2e15, -2e15);
   ASSERT_FALSE(m->evaluationFailed());
   for (int r : own) {
     double ownLargest = 0, networkLargest = 0;
