@@ -13,8 +13,8 @@ class circuit;
 
 class node {
 public:
-  node() : port(0), internal(0) {}
-  explicit node(const std::string& name) : name(name), port(0), internal(0) {}
+  node() : port(0), internal(0), tied(0) {}
+  explicit node(const std::string& name) : name(name), port(0), internal(0), tied(0) {}
   node(const node&) = default;
   node& operator=(const node&) = default;
   ~node() = default;
@@ -29,6 +29,9 @@ public:
   // 1 for a node inside the circuit, 0 for a terminal.
   void setInternal(int i) { internal = i != 0; }
   int getInternal() const { return (int)internal; }
+  // An internal node that its circuit ties to one of its terminals by a conductance of its own.
+  void setTied(bool t) { tied = t; }
+  bool getTied() const { return tied; }
   void setCircuit(circuit* c) { owner = c; }
   circuit* getCircuit() const { return owner; }
 
@@ -37,8 +40,9 @@ private:
   std::string name;
   circuit* owner = nullptr;
   int nNode = 0;
-  int port : 31;
+  int port : 30;
   unsigned internal : 1;
+  unsigned tied : 1;
 };
 
 } // namespace tevo

@@ -167,6 +167,11 @@ bool nodelist::isInternal(int r) const {
   return e && e->internal;
 }
 
+bool nodelist::isTied(int r) const {
+  nodelist_t* e = getNode(r);
+  return e && e->tied;
+}
+
 std::string nodelist::getNodeString(int r) const {
   nodelist_t* e = getNode(r);
   std::string txt;
@@ -195,6 +200,7 @@ void nodelist::assignNodes() {
 void nodelist::addCircuitNode(nodelist_t* e, node* t) {
   e->push_back(t);
   if (t->getInternal()) e->internal = true;
+  e->tied = (e->size() == 1 || e->tied) && t->getTied();
 }
 
 // The number of terminals of the circuit that joining the two circuits at this node would give;

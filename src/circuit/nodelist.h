@@ -76,7 +76,8 @@ struct nodelist_t {
   nodelist_t(const std::string& name, bool internal) : name(name), internal(internal) {}
   // A copy outside any list, with the terminals of the original.
   nodelist_t(const nodelist_t& o)
-      : name(o.name), terminals(o.terminals), number(o.number), internal(o.internal) {}
+      : name(o.name), terminals(o.terminals), number(o.number), internal(o.internal),
+        tied(o.tied) {}
   nodelist_t& operator=(const nodelist_t&) = delete;
   ~nodelist_t() { delete order; }
 
@@ -98,6 +99,7 @@ struct nodelist_t {
   nodeorder* order = nullptr;  // owned; in a sorted table
   int number = 0;  // set by assignNodes
   bool internal;   // raised, never cleared, as internal terminals join
+  bool tied = false;  // every terminal on it a tied internal node (node::getTied)
 };
 
 class nodelist {
@@ -117,6 +119,7 @@ public:
   // Row r stands for the entry numbered r + 1; rows outside the numbering give empty results.
   std::string get(int r) const;
   bool isInternal(int r) const;
+  bool isTied(int r) const;
   nodelist_t* getNode(int r) const;
   std::string getNodeString(int r) const;  // circuit names at the node, joined by ","
 

@@ -373,9 +373,9 @@ void nasolver<T>::createMatrix() {
   if (convHelper == CONV_GMinStepping) {
     int n = countNodes() + countVoltageSources();
     if (sparseBound)
-      for (int i = 0; i < n; i++) sparse->values()[sparse->diagonal(i)] += gMin;
+      for (int i = 0; i < n; i++) sparse->values()[sparse->diagonal(i)] += shunt(i);
     else
-      for (int i = 0; i < n; i++) (*A)(i, i) += gMin;
+      for (int i = 0; i < n; i++) (*A)(i, i) += shunt(i);
   }
   if (!fusedAssembly) createZVector();
   fusedAssembly = false;
@@ -1374,6 +1374,11 @@ double nasolver<T>::currentRoundingFloor(int i) const {
 }
 
 template <class T>
+double nasolver<T>::shunt(int i) const {
+  return i < countNodes() && nodeList && nodeList->isTied(i) ? 0.0 : gMin;
+}
+
+template <class T>
 int nasolver<T>::checkConvergence() {
   int N = countNodes(), M = countVoltageSources();
   bool rhs = convHelper == CONV_None;
@@ -1506,7 +1511,7 @@ double nasolver<T>::residualShare() const {
   double worst = 0;
   for (int k = 0; k < N + M; k++) {
     residual_row& r = rows[(std::size_t)k];
-    if (convHelper == CONV_GMinStepping) r.miss += gMin * v[k];  // the diagonal it adds
+    if (convHelper == CONV_GMinStepping) r.miss += shunt(k) * v[k];  // the diagonal it adds
     double allowed = (k < N ? abstol : vntol) + reltol * r.largest + roundingShare * r.terms;
     double share = std::abs(r.miss) / allowed;
     if (std::isnan(share)) {

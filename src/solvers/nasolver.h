@@ -450,6 +450,11 @@ private:
   mutable std::vector<T> missBefore;
   mutable double missBeforeGMin = 0, missBeforeSource = 0;
   bool stepHeld = false;
+  // What gMin stepping adds to row i's diagonal: gMin, but at an internal node that its device
+  // ties to a terminal by a conductance of its own (a gate network's), which has its path to
+  // ground through the device. Pulled there off its terminal, behind a gate conductance that
+  // grows with the gate bias, such a node would turn the method's path back.
+  double shunt(int i) const;
   const std::vector<std::pair<const circuit*, terminalSpan>>& circuitsWithTerminals() const;
   const std::vector<const circuit*>& nonlinearWithTerminals() const;
   std::vector<terminalSpan> attachedTerminals;  // per attached entry, its circuit's

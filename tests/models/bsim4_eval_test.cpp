@@ -654,6 +654,23 @@ TEST(Bsim4Derivatives, EveryStampAgainstFiniteDifferences) {
   }
 }
 
+// The gate network's inner nodes are tied to the gate (gMin stepping leaves them unloaded) where
+// they are nodes of their own; no other inner node is, and with rgateMod 0 they are the gate.
+TEST(Bsim4Loading, GateNetworkNodesTiedToTheGate) {
+  const struct {
+    double rgateMod;
+    bool gatep, gatem;
+  } rows[] = {{0, false, false}, {1, true, true}, {2, true, true}, {3, true, true}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.rgateMod);
+    auto m = device<bsim4v30nMOS>({{"RGATEMOD", r.rgateMod}, {"RSHG", 10}, {"RDSMOD", 1},
+                                   {"RBODYMOD", 1}});
+    EXPECT_EQ(r.gatep, m->getNode(GP)->getTied());
+    EXPECT_EQ(r.gatem, m->getNode(GM)->getTied());
+    for (int i : {D, G, S, B, DP, SP, DB, SB, BP}) EXPECT_FALSE(m->getNode(i)->getTied()) << i;
+  }
+}
+
 // Every row of both Jacobians sums to 0, and so do the right-hand side and the node vectors,
 // for every configuration, both modes and both types.
 TEST(Bsim4Loading, RowsAndVectorsSumToZero) {

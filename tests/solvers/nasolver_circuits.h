@@ -153,6 +153,40 @@ public:
   double g, claimed, balance;
 };
 
+// A device whose terminal a reaches its internal node n through a conductance that grows with
+// V(n), as a bias-dependent gate resistance does: from a into n it passes
+// g (V(a) - V(n)) (1 + k V(n)^2), and nothing else reaches n, which balances at V(a). Loaded by G
+// to ground, n balances where G = g (1 - v)(1 + k v^2) / v for V(a) = 1 V: with k = 1000 that
+// curve turns back at v = 0.033, G = 61 g, and the balance leaps from there to about 0.9 V.
+// n is marked as tied to its terminal (node::setTied) where the device says so.
+class foldingInternal : public circuit {
+public:
+  foldingInternal(const std::string& name, const std::string& a, double g, double k, bool tied)
+      : circuit(2), g(g), k(k), tied(tied) {
+    setName(name);
+    setNode(0, a);
+    setNonLinear(true);
+  }
+  void initDC() override {
+    allocMatrixMNA();
+    setInternalNode(1, "n");
+    getNode(1)->setTied(tied);
+  }
+  void calcDC() override {
+    const double va = getV(0).real(), vn = getV(1).real(), u = va - vn, f = 1 + k * vn * vn;
+    const double i = g * u * f, byA = g * f, byN = -g * f + 2 * g * k * u * vn;
+    const double ieq = i - (byA * va + byN * vn);  // the current leaving a less its linear part
+    setY(0, 0, +byA);
+    setY(0, 1, +byN);
+    setY(1, 0, -byA);
+    setY(1, 1, -byN);
+    setI(0, -ieq);
+    setI(1, +ieq);
+  }
+  double g, k;
+  bool tied;  // n marked as tied to a
+};
+
 // The voltage across the diode in series with r ohms from u volts, by bisection.
 inline double diodeVoltage(double u, double r) {
   double lo = 0, hi = u;

@@ -348,6 +348,34 @@ TEST(NasolverNewton, NodeBouncingAboutItsBalanceWithinTheToleranceConverges) {
   }
 }
 
+// gMin stepping gives the circuit's nodes a path to ground, not the internal nodes that their
+// devices tie to a terminal: loaded by gMin, the internal node of foldingInternal follows a path
+// that turns back at gMin = 61 g, where the method's steps shrink to nothing. Left unloaded, it
+// sits at its terminal's voltage throughout. Unmarked, it is loaded as every other node, and
+// the method ends at the fold.
+TEST(NasolverNewton, GMinSteppingLeavesTiedInternalNodesUnloaded) {
+  for (bool tied : {true, false}) {
+    SCOPED_TRACE(tied);
+    net n;
+    n.insertCircuit(new foldingInternal("X1", "a", 1e-4, 1000, tied));
+    n.insertCircuit(new vsource("V1", "a", "gnd", 1.0));
+    solver s(&n);
+    const int result = s.newton(CONV_GMinStepping);
+    const int internal = s.getNodeNr("_X1#n") - 1;
+    ASSERT_GE(internal, 0);
+    if (tied) {
+      EXPECT_EQ(result, 0);
+      EXPECT_EQ(estack.top(), nullptr);
+      EXPECT_NEAR(s.v(internal), 1.0, 1e-9);
+    } else {
+      EXPECT_NE(result, 0);
+      EXPECT_NEAR(s.v(internal), 0.033, 0.002);  // at the fold
+    }
+    s.solve_post();
+    clearStack();
+  }
+}
+
 // On a linear net the right-hand side does not change with the step: steepest descent takes the
 // whole Newton step instead of stalling at its smallest one.
 TEST(NasolverNewton, SteepestDescentTakesAStepThatKeepsTheNorm) {

@@ -332,6 +332,8 @@ private:
 
   // The groups of nodes among which the loading of these modes writes Jacobian entries.
   void mergeTies();
+  // the gate network's inner nodes: tied to the gate by grgeltd or gcrg
+  bool tiedToTerminal(int i) const override { return i == gatep || i == gatem; }
   // the body resistances RBPS, RBPD, RBPB, RBSB and RBDB between their nodes, and whether each
   // loads (not absent, its nodes not merged); whether the gate electrode's grgeltd loads
   static constexpr int bodyNodes[5][2] = {

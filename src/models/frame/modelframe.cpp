@@ -173,13 +173,15 @@ void modelframe::nameInternalNodes() {
     const int r = mergedWith.empty() ? i : mergedRoot(i);
     if (r == i) {
       setInternalNode(i, layout.internals[i - layout.terminals]);
+      getNode(i)->setTied(tiedToTerminal(i));
       continue;
     }
     const node* root = getNode(r);  // named before i: a root is the lower index
-    if (nodeSetAs(i, root->getInternal()) &&
-        std::strcmp(getNode(i)->getName(), root->getName()) == 0)
-      continue;
-    setNode(i, root->getName(), root->getInternal());
+    const bool tied = root->getTied();
+    if (!(nodeSetAs(i, root->getInternal()) &&
+          std::strcmp(getNode(i)->getName(), root->getName()) == 0))
+      setNode(i, root->getName(), root->getInternal());
+    getNode(i)->setTied(tied);
   }
 }
 

@@ -300,6 +300,9 @@ public:
   virtual void initializeModel() {}
   virtual void initialStep() {}
   virtual void initializeInstance() {}
+  // Whether internal node i (not merged) is tied to a terminal by a conductance of the model's
+  // own, as a gate network ties its inner gate: gMin stepping leaves such a node unloaded.
+  virtual bool tiedToTerminal(int) const { return false; }
   // Clears the arrays the model fills and takes the node voltages of this evaluation.
   virtual void initVerilog();
   virtual void calcVerilog() = 0;
