@@ -79,15 +79,32 @@ public:
   double i;
 };
 
+// A two-terminal branch's stamp: the current leaving port 0 has the slopes byA and byB by the
+// voltages of ports 0 and 1, and the rest ieq; port 1 takes the opposite.
+class branch : public circuit {
+public:
+  using circuit::circuit;
+
+protected:
+  void stampBranch(double byA, double byB, double ieq) {
+    setY(0, 0, +byA);
+    setY(0, 1, +byB);
+    setY(1, 0, -byA);
+    setY(1, 1, -byB);
+    setI(0, -ieq);
+    setI(1, +ieq);
+  }
+};
+
 // Is (exp(V/Vt) - 1) from anode (port 0) to cathode (port 1), at 300 K, with the usual junction
 // voltage limiting (a first large step lands on the critical voltage) so that plain Newton steps
 // converge from 0 V.
-class diode : public circuit {
+class diode : public branch {
 public:
   static constexpr double Is = 1e-14;
   static constexpr double Vt = 1.380649e-23 * 300.0 / 1.602176634e-19;
 
-  diode(const std::string& name, const std::string& a, const std::string& c) : circuit(2) {
+  diode(const std::string& name, const std::string& a, const std::string& c) : branch(2) {
     setName(name);
     setNode(0, a);
     setNode(1, c);
@@ -103,13 +120,7 @@ public:
     vold = vd;
     double e = std::exp(vd / Vt);
     double id = Is * (e - 1.0), gd = Is / Vt * e;
-    double ieq = id - gd * vd;
-    setY(0, 0, +gd);
-    setY(1, 1, +gd);
-    setY(0, 1, -gd);
-    setY(1, 0, -gd);
-    setI(0, -ieq);
-    setI(1, +ieq);
+    stampBranch(gd, -gd, id - gd * vd);
   }
   double limit(double vnew) const {
     double vcrit = Vt * std::log(Vt / (std::sqrt(2.0) * Is));
@@ -129,11 +140,11 @@ public:
 // the equivalent current that keeps its stamp true at the present voltage, as a device does whose
 // linearisation misses its neighbourhood: each Newton step goes only a sliver of the way, and the
 // steps pass the step test long before the node balances. Its current is zero at `balance` volts.
-class overclaim : public circuit {
+class overclaim : public branch {
 public:
   overclaim(const std::string& name, const std::string& a, const std::string& b, double r,
             double claimed, double balance = 0)
-      : circuit(2), g(1.0 / r), claimed(claimed), balance(balance) {
+      : branch(2), g(1.0 / r), claimed(claimed), balance(balance) {
     setName(name);
     setNode(0, a);
     setNode(1, b);
@@ -142,13 +153,7 @@ public:
   void initDC() override { allocMatrixMNA(); }
   void calcDC() override {
     double v = getV(0).real() - getV(1).real();
-    double ieq = g * (v - balance) - claimed * v;
-    setY(0, 0, +claimed);
-    setY(1, 1, +claimed);
-    setY(0, 1, -claimed);
-    setY(1, 0, -claimed);
-    setI(0, -ieq);
-    setI(1, +ieq);
+    stampBranch(claimed, -claimed, g * (v - balance) - claimed * v);
   }
   double g, claimed, balance;
 };
@@ -159,10 +164,10 @@ public:
 // to ground, n balances where G = g (1 - v)(1 + k v^2) / v for V(a) = 1 V: with k = 1000 that
 // curve turns back at v = 0.033, G = 61 g, and the balance leaps from there to about 0.9 V.
 // n is marked as tied to its terminal (node::setTied) where the device says so.
-class foldingInternal : public circuit {
+class foldingInternal : public branch {
 public:
   foldingInternal(const std::string& name, const std::string& a, double g, double k, bool tied)
-      : circuit(2), g(g), k(k), tied(tied) {
+      : branch(2), g(g), k(k), tied(tied) {
     setName(name);
     setNode(0, a);
     setNonLinear(true);
@@ -175,13 +180,7 @@ public:
   void calcDC() override {
     const double va = getV(0).real(), vn = getV(1).real(), u = va - vn, f = 1 + k * vn * vn;
     const double i = g * u * f, byA = g * f, byN = -g * f + 2 * g * k * u * vn;
-    const double ieq = i - (byA * va + byN * vn);  // the current leaving a less its linear part
-    setY(0, 0, +byA);
-    setY(0, 1, +byN);
-    setY(1, 0, -byA);
-    setY(1, 1, -byN);
-    setI(0, -ieq);
-    setI(1, +ieq);
+    stampBranch(byA, byN, i - (byA * va + byN * vn));
   }
   double g, k;
   bool tied;  // n marked as tied to a
