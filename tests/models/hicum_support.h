@@ -623,9 +623,7 @@ template <class M> drawer delayScaledBias(double lo, double hi, double tmax) {
   drawer draw = transistorBias<M>(lo, hi, tmax);
   return [draw](std::mt19937& gen) {
     values v = draw(gen);
-    v[M::xf1] *= 1e-2;
-    v[M::xf2] *= 1e-2;
-    for (int k = M::xf2 + 1; k < M::n1; k++) v[k] *= 1e-2;
+    for (int k = M::xf1; k < M::n1; k++) v[k] *= 1e-2;
     v[M::n1] *= 1e-6;
     v[M::n2] *= 1e-6;
     return v;
@@ -673,7 +671,8 @@ std::complex<double> delayedByUnitVbi(const tevo::matrix& Y, int first, int last
 // charge over t0.
 template <class M> void expectExcessPhase() {
   using cplx = std::complex<double>;
-  const std::vector<prop> common = {{"t0", 2e-12},    {"ich", 2e-2},    {"rbi0", 20},
+  const double t0 = 2e-12;
+  const std::vector<prop> common = {{"t0", t0},       {"ich", 2e-2},    {"rbi0", 20},
                                     {"rbx", 5},       {"re", 1},        {"rcx", 5},
                                     {"cjei0", 2e-14}, {"cjci0", 5e-15}, {"c10", 3e-30},
                                     {"alit", 0.4},    {"alqf", 0.3},    {"fcrbi", 0.3}};
@@ -683,7 +682,7 @@ template <class M> void expectExcessPhase() {
   given.push_back({"flnqs", 1});
   // where the networks rest: V(xf1) = V(xf2) = itf, the charge's nodes at qdf over t0
   const bool chargePair = M::n1 - M::xf2 == 3;
-  const double perCharge = 1 / 2e-12;
+  const double perCharge = 1 / t0;
   values v = bias<M>(0.85, -1);
   {
     auto at = models_test::evaluated<M>(given, v);

@@ -334,6 +334,9 @@ private:
   void mergeTies();
   // the gate network's inner nodes: tied to the gate by grgeltd or gcrg
   bool tiedToTerminal(int i) const override { return i == gatep || i == gatem; }
+  // whether gatem is a node of its own: the gate network of rgateMod 3, which every value but
+  // 0, 1 and 2 takes
+  bool midGate() const { return cd->rgateMod != 0 && cd->rgateMod != 1 && cd->rgateMod != 2; }
   // the body resistances RBPS, RBPD, RBPB, RBSB and RBDB between their nodes, and whether each
   // loads (not absent, its nodes not merged); whether the gate electrode's grgeltd loads
   static constexpr int bodyNodes[5][2] = {

@@ -102,8 +102,7 @@ void bsim4v30::limitSteps(probevalue (&P)[10]) {
     return taken == ud && vds == vdsTrue ? U : t * (vds + taken);
   };
   if (cd->rgateMod != 0) limitProbe(P[pGate], pGate, gateStep);
-  if (cd->rgateMod != 0 && cd->rgateMod != 1 && cd->rgateMod != 2)
-    limitProbe(P[pGatem], pGatem, gateStep);
+  if (midGate()) limitProbe(P[pGatem], pGatem, gateStep);
   const double pd = P[pDrainp].value;
   // a junction voltage t U as a pn junction's (none without a saturation current)
   auto junctionStep = [t](double Nvt, double Vcrit, bool exponential) {
@@ -148,8 +147,7 @@ void bsim4v30::startAtJunctions(probevalue (&P)[10]) {
   startProbe(P[pGatep], pGatep, t * vgs);
   startProbe(P[pDrainp], pDrainp, t * vds);
   if (cd->rgateMod != 0) startProbe(P[pGate], pGate, t * vgs);
-  if (cd->rgateMod != 0 && cd->rgateMod != 1 && cd->rgateMod != 2)
-    startProbe(P[pGatem], pGatem, t * vgs);
+  if (midGate()) startProbe(P[pGatem], pGatem, t * vgs);
   if (cd->rdsMod == 1) startProbe(P[pDrain], pDrain, t * vds);
   lastVgs = vgs;
   lastVds = vds;
@@ -411,7 +409,7 @@ void bsim4v30::mergeTies() {
   }
   const bool electrode = cd->rgateMod != 0 && cd->rgateMod != 2;
   if (cd->rgateMod == 0 || (electrode && cd->noElectrode)) merge(gate, gatem);
-  if (cd->rgateMod == 0 || cd->rgateMod == 1 || cd->rgateMod == 2) merge(gatem, gatep);
+  if (!midGate()) merge(gatem, gatep);
   electrodeLoaded = electrode && !cd->noElectrode;
   if (cd->rbodyMod == 0) {
     merge(bulk, bulkp);
