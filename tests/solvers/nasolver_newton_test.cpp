@@ -497,6 +497,25 @@ tevo_test::paced::schedule slowRuns(int n) {
   return [n](int r) { return r < 5000 ? n : 2; };
 }
 
+// The pace kept over a whole continuation method: gMin stepping restarts the circuits after each
+// failed pass, which would start paced's schedule and counts afresh.
+class methodPace : public tevo_test::paced {
+public:
+  methodPace(const std::string& name, const std::string& a, const std::string& b, int limit,
+             schedule settle)
+      : paced(name, a, b, limit, [this, settle](int r) { return settle(runsBefore + r); }) {}
+  void restartDC() override {
+    runsBefore += runs;
+    callsBefore += calls;
+    paced::restartDC();
+  }
+  int allRuns() const { return runsBefore + runs; }
+  int allCalls() const { return callsBefore + calls; }
+
+private:
+  int runsBefore = 0, callsBefore = 0;
+};
+
 // Every pass of a continuation method counts against its budget, whatever its inner run did:
 // runs that converge and fail in turn keep the gMin step from shrinking, and runs that converge
 // slowly (in L / 4 iterations or more, for an inner limit L of 38) never advance the source
@@ -521,18 +540,18 @@ TEST(NasolverNewton, ContinuationEndsWithinItsPasses) {
     SCOPED_TRACE(t.name);
     net n;
     n.insertCircuit(new resistor("R1", "a", "gnd", 1.0));
-    auto* pace = new tevo_test::paced("S1", "a", "gnd", t.maxIter / 4 + 1, t.settle);
+    auto* pace = new methodPace("S1", "a", "gnd", t.maxIter / 4 + 1, t.settle);
     n.insertCircuit(pace);
     solver s(&n, t.maxIter);
     EXPECT_EQ(s.newton(t.aid), 1);
     ASSERT_NE(estack.top(), nullptr);
     EXPECT_EQ(estack.top()->getCode(), 2);
     EXPECT_EQ(std::string(estack.top()->getText()),
-              "no convergence in DC analysis after " + std::to_string(pace->calls) + " " +
+              "no convergence in DC analysis after " + std::to_string(pace->allCalls()) + " " +
                   t.method + " iterations");
     EXPECT_EQ(estack.top()->getNext(), nullptr);
-    EXPECT_GT(pace->runs, 100);
-    EXPECT_LE(pace->runs, 1000);  // the methods' budget of passes
+    EXPECT_GT(pace->allRuns(), 100);
+    EXPECT_LE(pace->allRuns(), 1000);  // the methods' budget of passes
     EXPECT_EQ(n.getSrcFactor(), 1.0);
     if (t.aid == CONV_GMinStepping) {
       EXPECT_GT(s.getGMin(), 0.0);  // left at its last value
