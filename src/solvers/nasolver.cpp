@@ -1692,16 +1692,16 @@ void nasolver<T>::settlingRows(int& failing, int& settled) {
 // down a chain) every smaller step of the parameter would fail as well. A device without a value
 // at an iterate of the pass (a step that overshot far, 1e100 V down a chain of gain stages) fails
 // that pass, not the method: its report goes with the pass and the circuits' limiting starts
-// afresh at the good point.
+// afresh at the good point, as it does wherever `afresh` asks for it.
 template <class T>
-void nasolver<T>::resumeFrom(const tvector<T>& good, int result) {
+void nasolver<T>::resumeFrom(const tvector<T>& good, int result, bool afresh) {
   const bool valueless = result && evaluationFailed();
   if (valueless)
     while (estack.top()) estack.pop();
   *x = good;
   savePreviousIteration();
   saveSolution();
-  if (valueless) restartNonlinear();
+  if (valueless || afresh) restartNonlinear();
 }
 
 // The nonlinear circuits' step limiting starts afresh from the voltages they hold.
@@ -1737,7 +1737,11 @@ int nasolver<T>::solve_nonlinear_continuation_gMin() {
       gMin = std::max(gMin - step, 0.0);
       step *= 2;
     } else {
-      resumeFrom(good, result);
+      // The next pass starts a hair from the good point, and so does the devices' step
+      // limiting: measured against the failed pass's last iterate (voltages far off across a
+      // block of transmission gates), it would limit the first steps towards there, and the
+      // pass would wander as the failed one did however small the step of gMin.
+      resumeFrom(good, result, true);
       step /= 2;
       gMin = std::max(last - step, 0.0);
     }

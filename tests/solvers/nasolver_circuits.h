@@ -1,5 +1,6 @@
 // Test-only circuits for the nodal solver tests (a resistor, a DC voltage source, a DC current
-// source, an exponential diode, a conductor that stamps a wrong slope), a small DC-style solver
+// source, an exponential diode, one that records its evaluations, a current that spoils a run of
+// gMin stepping, a conductor that stamps a wrong slope), a small DC-style solver
 // around tevo::nasolver<double> that exposes its members, and a capture of the error stream.
 // Units: ohms, volts, amperes.
 #ifndef TEVO_TESTS_NASOLVER_CIRCUITS_H
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "circuit/circuit.h"
 #include "data/exceptionstack.h"
@@ -134,6 +136,54 @@ public:
     return vnew;
   }
   double vold = NAN;  // none yet: the first evaluation is not limited
+};
+
+// The diode, keeping the voltage at each evaluation and the voltage its limiting took there.
+class recordingDiode : public diode {
+public:
+  using diode::diode;
+  struct evaluation {
+    double at, taken;
+  };
+  void calcDC() override {
+    const double at = getV(0).real() - getV(1).real();
+    diode::calcDC();
+    seen.push_back({at, vold});
+  }
+  static double vcrit() { return Vt * std::log(Vt / (std::sqrt(2.0) * Is)); }
+  std::vector<evaluation> seen;
+};
+
+// A current out of port 0 to ground that, through its first `pulls` evaluations at gMin 0,
+// toggles between `amps` and 2 `amps`, as a Newton run that jumps onto a hard stretch of the gMin
+// path wanders; 0 otherwise. gMin is read from the solver.
+class jolt : public circuit {
+public:
+  jolt(const std::string& name, const std::string& a, const double* gMin, double amps, int pulls)
+      : circuit(2), pulls(pulls), gMin(gMin), amps(amps) {
+    setName(name);
+    setNode(0, a);
+    setNode(1, "gnd");
+    setISource(true);
+  }
+  void initDC() override { allocMatrixMNA(); }
+  void calcDC() override {
+    double i = 0;
+    if (*gMin == 0 && done < pulls) {
+      if (first < 0) first = calls;
+      i = done++ % 2 ? 2 * amps : amps;
+    }
+    setI(0, -i);
+    setI(1, +i);
+    calls++;
+  }
+  const int pulls;
+  int first = -1;  // the evaluation at which the pulls began
+
+private:
+  const double* gMin;
+  double amps;
+  int calls = 0, done = 0;
 };
 
 // A conductor of 1/r siemens from port 0 to port 1 that stamps `claimed` siemens instead, with

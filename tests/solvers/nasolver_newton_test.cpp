@@ -376,6 +376,36 @@ TEST(NasolverNewton, GMinSteppingLeavesTiedInternalNodesUnloaded) {
   }
 }
 
+// After a failed pass gMin stepping goes on from the last converged solution, and the devices'
+// step limiting with it: a pass that wandered (the jolt pulls the diode's node to -5 V and
+// -15 V in turn through the first run at gMin 0) leaves no trace in the diode's limiting, which
+// would otherwise take the converged 0.81 V, above the critical voltage, for a step from far
+// below and evaluate the diode at the critical voltage instead.
+TEST(NasolverNewton, GMinSteppingResumesWithTheLimitingAtTheGoodPoint) {
+  net n;
+  auto* d = new recordingDiode("D1", "a", "gnd");
+  n.insertCircuit(d);
+  n.insertCircuit(new resistor("R1", "in", "a", 10.0));
+  n.insertCircuit(new vsource("V1", "in", "gnd", 5.0));
+  solver s(&n);
+  auto* j = new jolt("J1", "a", &s.gMin, 1.0, 38);  // the inner limit of "MaxIter" 150
+  n.insertCircuit(j);
+  ASSERT_EQ(s.newton(CONV_GMinStepping), 0);
+  EXPECT_EQ(estack.top(), nullptr);
+  EXPECT_NEAR(s.v(s.getNodeNr("a") - 1), diodeVoltage(5.0, 10.0), 1e-9);
+  // the run that the jolt spoiled, and the first evaluation after it
+  ASSERT_GE(j->first, 0);
+  const std::size_t failed = (std::size_t)j->first, next = failed + (std::size_t)j->pulls;
+  ASSERT_LT(next, d->seen.size());
+  EXPECT_LT(d->seen[next - 1].at, -4.0);  // the failed pass ended far off
+  EXPECT_EQ(d->seen[next].at, d->seen[failed].at);  // back at the good point
+  EXPECT_GT(d->seen[next].at, d->vcrit());
+  EXPECT_EQ(d->seen[next].taken, d->seen[next].at);  // and evaluated there,
+  EXPECT_EQ(d->seen.size(), next + 2);               // where the last pass converges at once
+  s.solve_post();
+  clearStack();
+}
+
 // On a linear net the right-hand side does not change with the step: steepest descent takes the
 // whole Newton step instead of stalling at its smallest one.
 TEST(NasolverNewton, SteepestDescentTakesAStepThatKeepsTheNorm) {
