@@ -203,10 +203,10 @@ void object::endPropertySharing() { shared_blocks().clear(); }
 
 bool object::propertyHold::take(const object& o) {
   block.clear();
-  for (int i = 0; i < o.props.size(); i++)
-    if (o.props.at(i).bound()) return false;
-  if (o.props.size() > 0) block.share(o.props);
-  return o.props.size() > 0;
+  const int count = o.props.size();
+  if (count == 0 || property::anyBound(&o.props.at(0), count)) return false;
+  block.share(o.props);
+  return true;
 }
 
 object& object::operator=(object&& o) noexcept {

@@ -356,13 +356,26 @@ public:
     struct entry {
       unsigned long long names = 0;  // the set's serial
       std::vector<int> slots;
+      // how many leading slots are their own row's index: the names came in the table's order
+      int ordered = 0;
     };
     entry kept[4];
     int nextOut = 0;
   };
-  template <class Table> const std::vector<int>& slotsOf(const Table& table, slotPlan& plan) const;
+  template <class Table> const std::vector<int>& slotsOf(const Table& table, slotPlan& plan) const {
+    return planOf(table, plan).slots;
+  }
+  template <class Table>
+  const slotPlan::entry& planOf(const Table& table, slotPlan& plan) const;
   // The value of the property at a slot of slotsOf's; 0 for an absent one (slot -1).
   double doubleAt(int slot) const { return slot >= 0 ? props.at(slot).getDouble() : 0.0; }
+  // The values at every slot of a plan's entry into out, as doubleAt reads them: the leading
+  // slots that are their own index in one pass over the block.
+  void doublesAt(const slotPlan::entry& e, double* out) const {
+    const int count = (int)e.slots.size();
+    if (e.ordered > 0) property::numbers(&props.at(0), e.ordered, out);
+    for (int i = e.ordered; i < count; i++) out[i] = doubleAt(e.slots[(std::size_t)i]);
+  }
   int integerAt(int slot) const { return slot >= 0 ? props.at(slot).getInteger() : 0; }
   double getScaledProperty(const std::string& name) const;
   int getPropertyInteger(const std::string& name) const;
@@ -410,12 +423,12 @@ private:
 };
 
 template <class Table>
-const std::vector<int>& object::slotsOf(const Table& table, slotPlan& plan) const {
+const object::slotPlan::entry& object::planOf(const Table& table, slotPlan& plan) const {
   const keyset* names = props.names();
   const unsigned long long serial = names ? names->serial() : 0;
   if (serial != 0)
     for (const slotPlan::entry& e : plan.kept)
-      if (e.names == serial) return e.slots;
+      if (e.names == serial) return e;
   slotPlan::entry& e = plan.kept[plan.nextOut];
   plan.nextOut = (plan.nextOut + 1) % 4;
   e.names = serial;
@@ -425,7 +438,10 @@ const std::vector<int>& object::slotsOf(const Table& table, slotPlan& plan) cons
     const property* v = findInOrder(row.name, next);
     e.slots.push_back(v ? (int)(v - &props.at(0)) : -1);
   }
-  return e.slots;
+  e.ordered = 0;
+  while (e.ordered < (int)e.slots.size() && e.slots[(std::size_t)e.ordered] == e.ordered)
+    e.ordered++;
+  return e;
 }
 
 } // namespace tevo

@@ -53,6 +53,27 @@ public:
 
   // Whether it reads a netlist variable, whose value may change under it.
   bool bound() const { return binding() != nullptr; }
+  // The numbers of count properties side by side into out, as getDouble reads each: one pass
+  // over the block where none has a side record (a text or a binding), which is the rule for
+  // the hundreds of parameters of a model's set-up.
+  static void numbers(const property* p, int count, double* __restrict out) {
+    std::uintptr_t sides = 0;
+    for (int i = 0; i < count; i++) {
+      out[i] = p[i].value;
+      sides |= p[i].word;
+    }
+    if (sides & ~FLAGS)
+      for (int i = 0; i < count; i++) out[i] = p[i].getDouble();
+  }
+  // Whether one of count properties side by side is bound.
+  static bool anyBound(const property* p, int count) {
+    std::uintptr_t sides = 0;
+    for (int i = 0; i < count; i++) sides |= p[i].word;
+    if (!(sides & ~FLAGS)) return false;
+    for (int i = 0; i < count; i++)
+      if (p[i].bound()) return true;
+    return false;
+  }
   // Whether o holds the same: kind, default flag, the number to the bit, text and binding.
   bool same(const property& o) const;
   // A hash of what same() compares.
