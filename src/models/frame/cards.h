@@ -40,9 +40,13 @@ public:
 
   // The card that holder's unlisted card h gives way to: a listed one with the same bytes (h is
   // freed), or h itself, listed now.
-  static held* share(held* h) {
+  static held* share(held* h) { return share(h, bytesHash(h->values)); }
+  // The same with the card's hash given: any function of some of its bytes (its parameters, and
+  // what else its derived values are formed from), the same one for every card of the kind, so
+  // that equal cards have equal hashes. A model hashes its parameters while it loads them.
+  static held* share(held* h, std::size_t hash) {
     registry& r = all();
-    h->hash = bytesHash(h->values);
+    h->hash = hash;
     std::lock_guard<std::mutex> guard(r.lock);
     auto range = r.cards.equal_range(h->hash);
     for (auto i = range.first; i != range.second; ++i) {
@@ -70,6 +74,24 @@ public:
         return true;
       }
     return false;
+  }
+
+  // Whether h is its holder's alone to overwrite: unlisted, or listed with that one holder, and
+  // then taken off the list (a memo's retake no longer finds it; listed again, it has another
+  // serial).
+  static bool takeBack(held* h) {
+    if (!h->listed) return true;
+    registry& r = all();
+    std::lock_guard<std::mutex> guard(r.lock);
+    if (h->holders != 1) return false;
+    auto range = r.cards.equal_range(h->hash);
+    for (auto i = range.first; i != range.second; ++i)
+      if (i->second == h) {
+        r.cards.erase(i);
+        break;
+      }
+    h->listed = false;
+    return true;
   }
 
   // h as its holder may write it: h itself where it is unlisted, else an unlisted copy of its
@@ -106,27 +128,16 @@ public:
     return r.cards.size();
   }
 
-private:
-  struct registry {
-    std::mutex lock;
-    std::unordered_multimap<std::size_t, held*> cards;
-    std::uint64_t serials = 0;
-  };
-  // Never destroyed: an instance freed while the process ends still finds it.
-  static registry& all() {
-    static registry* r = new registry;
-    return *r;
-  }
-  // Word by word, on eight lanes that do not wait for each other, each word through one odd
-  // multiplication (a bijection, so that cards that differ in one word differ in their lane),
-  // the lanes mixed at the end: a card of some thousand words is hashed at every set-up.
-  static std::size_t bytesHash(const Card& c) {
-    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&c);
-    constexpr std::size_t word = sizeof(std::uint64_t), words = sizeof c / word, lanes = 8;
+  // The hash of words 64-bit words from `from` on: word by word, on eight lanes that do not
+  // wait for each other, each word through one odd multiplication (a bijection, so that cards
+  // that differ in one word differ in their lane), the lanes mixed at the end.
+  static std::size_t wordsHash(const void* from, std::size_t words) {
+    const unsigned char* bytes = static_cast<const unsigned char*>(from);
+    constexpr std::size_t word = sizeof(std::uint64_t), lanes = 8;
     constexpr std::uint64_t K = 0x9e3779b97f4a7c15ull;
     std::uint64_t h[lanes];
     for (std::size_t lane = 0; lane < lanes; lane++) h[lane] = 0xcbf29ce484222325ull + lane;
-    constexpr std::size_t whole = words - words % lanes;
+    const std::size_t whole = words - words % lanes;
     for (std::size_t k = 0; k < whole; k += lanes)
       for (std::size_t lane = 0; lane < lanes; lane++) {
         std::uint64_t w;
@@ -144,6 +155,29 @@ private:
       r ^= r >> 32;
     }
     return (std::size_t)r;
+  }
+  // h with one more value mixed in.
+  static std::size_t mixed(std::size_t h, double x) {
+    std::uint64_t w;
+    std::memcpy(&w, &x, sizeof w);
+    std::uint64_t r = ((std::uint64_t)h ^ w) * 0xbf58476d1ce4e5b9ull;
+    return (std::size_t)(r ^ r >> 32);
+  }
+
+private:
+  struct registry {
+    std::mutex lock;
+    std::unordered_multimap<std::size_t, held*> cards;
+    std::uint64_t serials = 0;
+  };
+  // Never destroyed: an instance freed while the process ends still finds it.
+  static registry& all() {
+    static registry* r = new registry;
+    return *r;
+  }
+  // A card of some thousand words is hashed at every set-up that does not give its own hash.
+  static std::size_t bytesHash(const Card& c) {
+    return wordsHash(&c, sizeof c / sizeof(std::uint64_t));
   }
 };
 
@@ -167,14 +201,23 @@ public:
     h = new heldCard<Card>();
     return h->values;
   }
+  // A card of the holder's own in place of the one it held, for a set-up that writes every
+  // byte of it: the held one where nobody else holds it (a set-up of 5 KB of values spares the
+  // allocation and the clearing), else a fresh one.
+  Card& overwrite() {
+    if (h && cardList<Card>::takeBack(h)) return h->values;
+    return fresh();
+  }
   // The held card to write in: an unlisted copy where it is listed, a fresh one where none.
   Card& own() {
     if (!h) return fresh();
     h = cardList<Card>::unshared(h);
     return h->values;
   }
-  // The own card given up for a listed one with the same bytes, or listed itself.
+  // The own card given up for a listed one with the same bytes, or listed itself; with its hash
+  // given (cardList::share).
   void share() { h = cardList<Card>::share(h); }
+  void share(std::size_t hash) { h = cardList<Card>::share(h, hash); }
   void release() {
     cardList<Card>::release(h);
     h = nullptr;
@@ -213,11 +256,16 @@ public:
 
   // The entry of o's block in that context, with one holder more of its card, which is still
   // listed; null where there is none.
+  // Where there is none, o's block is held from here on (while the set-up has it at hand) for
+  // keep to take over.
   const entry* take(const object& o, int context) {
     messagesAtTake = modelframe::messagesLogged();
     for (entry& e : entries)
-      if (e.card && e.context == context && e.properties.holds(o))
-        return cardList<Card>::retake(e.card, e.hash, e.serial) ? &e : nullptr;
+      if (e.card && e.context == context && e.properties.holds(o)) {
+        if (cardList<Card>::retake(e.card, e.hash, e.serial)) return &e;
+        break;
+      }
+    pending.take(o);
     return nullptr;
   }
 
@@ -226,6 +274,7 @@ public:
   // has a bound property). o's block takes the place of its own earlier entry, else of the
   // oldest.
   entry* keep(const object& o, int context, heldCard<Card>* h) {
+    object::propertyHold taken(std::move(pending));
     if (modelframe::messagesLogged() != messagesAtTake) return nullptr;
     entry* e = nullptr;
     for (entry& x : entries)
@@ -235,7 +284,9 @@ public:
       next = (next + 1) % count;
     }
     e->card = nullptr;
-    if (!h || !h->listed || !e->properties.take(o)) return nullptr;
+    // o's block as take held it: a change since gave o a block of its own
+    e->properties = std::move(taken);
+    if (!h || !h->listed || !e->properties.holds(o)) return nullptr;
     e->card = h;
     e->hash = h->hash;
     e->serial = h->serial;
@@ -247,6 +298,7 @@ public:
 private:
   static constexpr int count = 4;
   entry entries[count];
+  object::propertyHold pending;  // o's block from a take that found no entry
   int next = 0;
   unsigned long messagesAtTake = 0;
 };

@@ -35,6 +35,7 @@
 #include <array>
 #include <cstddef>
 #include <initializer_list>
+#include <iterator>
 #include <tuple>
 #include <utility>
 
@@ -203,17 +204,36 @@ protected:
   }
   // Every property of the table into its member of into, of the table's row type; an absent one
   // reads 0. The slots come from the plan of the class's instances (object::slotsOf).
+  // A table of real members side by side in its order (as most are declared) is read in one
+  // pass (object::doublesAt); whether it is is worked out once, for the first table of its type
+  // that comes here (another is looked at each time).
   template <class Table, class Target>
   void loadInto(const Table& table, object::slotPlan& plan, Target& into) {
-    const std::vector<int>& at = this->slotsOf(table, plan);
+    const object::slotPlan::entry& e = this->planOf(table, plan);
+    static const void* const first = &table;
+    static const bool firstTogether = membersTogether(table, into);
+    if (&table == first ? firstTogether : membersTogether(table, into))
+      return this->doublesAt(e, &(into.*std::begin(table)->real));
     std::size_t i = 0;
     for (const parameter<Target>& p : table) {
-      const int slot = at[i++];
+      const int slot = e.slots[i++];
       if (p.real)
         into.*p.real = this->doubleAt(slot);
       else if (p.integer)
         into.*p.integer = this->integerAt(slot);
     }
+  }
+  template <class Table, class Target>
+  static bool membersTogether(const Table& table, Target& into) {
+    const double* first = nullptr;
+    std::size_t i = 0;
+    for (const parameter<Target>& p : table) {
+      if (!p.real) return false;
+      const double* at = &(into.*p.real);
+      if (i == 0) first = at;
+      if (at != first + i++) return false;
+    }
+    return i > 0;
   }
   // Beyond this many entries a class stamps its capacitances through the frame's own loop.
   static constexpr std::size_t max_unrolled = 4096;
