@@ -252,14 +252,32 @@ bsim3v34::bsim3v34(const shape& s, double channel) : declaredModel(s), channel(c
 
 bsim3v34::~bsim3v34() = default;
 
+namespace {
+
+// The parameters as the doubles they are, side by side in table order (checked once).
+double* parameterWords(bsim3v34::parameterSet& p) { return reinterpret_cast<double*>(&p); }
+
+bool parametersInTableOrder() {
+  bsim3v34::card c;
+  for (int i = 0; i < bsim3v34::parameterCount; i++)
+    if (&(c.*bsim3v34::parameters[i].real) != parameterWords(c) + i) return false;
+  return true;
+}
+
+} // namespace
+
+// Every parameter is written (an absent one 0) and initialStep clears the derived values, so the
+// card's earlier bytes need no clearing.
 void bsim3v34::loadVariables() {
   if (takesMemo()) return;
-  card& c = held.fresh();
+  card& c = held.overwrite();
   // the slots of the instances' names (object::slotsOf)
   static thread_local slotPlan plan __attribute__((tls_model("initial-exec")));
-  const std::vector<int>& at = slotsOf(parameters, plan);
-  for (std::size_t i = 0; i < at.size(); i++)
-    c.*parameters[i].real = doubleAt(at[i]);
+  static const bool inOrder = parametersInTableOrder();
+  const slotPlan::entry& e = planOf(parameters, plan);
+  if (inOrder) return doublesAt(e, parameterWords(c));
+  for (std::size_t i = 0; i < e.slots.size(); i++)
+    c.*parameters[i].real = doubleAt(e.slots[i]);
 }
 
 namespace {
@@ -323,6 +341,15 @@ static_assert(sizeof(bsim3v34::junctionPart) == 5 * sizeof(double) &&
 static_assert(sizeof(bsim3v34::card) ==
                   sizeof(bsim3v34::parameterSet) + sizeof(bsim3v34::derivedSet),
               "the card has no padding between its parts");
+
+// What the initial step derives is a function of the parameters, the temperature and the
+// channel type alone: these are hashed for the card (cardList::share).
+void bsim3v34::shareCard() {
+  const card& c = held->values;
+  using list = cardList<card>;
+  const std::size_t h = list::wordsHash(static_cast<const parameterSet*>(&c), parameterCount);
+  held.share(list::mixed(list::mixed(h, c.Temp), c.TYPE));
+}
 
 bsim3v34::card& bsim3v34::ownCard() {
   card& c = held.own();

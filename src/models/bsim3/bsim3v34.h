@@ -332,6 +332,8 @@ private:
   // The zero-bias junction capacitances and the refusals of parameters without a value.
   void junctionCapacitances();
   void refuseUnworkable();
+  // Whether every field of the report is finite.
+  bool fieldsFinite() const;
 
   // ---- the evaluation (bsim3v34_eval.cpp) ----
   // its numbers: duals over V(gate, sourcep), V(drainp, sourcep), V(bulk, sourcep), their
@@ -373,6 +375,8 @@ private:
   cardHolder<card> held;
   // The held card to write in: its own with the derived values cleared, a fresh one where none.
   card& ownCard();
+  // The own card given up for a listed one with the same bytes, or listed itself.
+  void shareCard();
 };
 
 class bsim3v34nMOS : public bsim3v34 {

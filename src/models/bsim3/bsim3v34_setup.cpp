@@ -3,7 +3,9 @@
 // source and drain set-up (conventions in bsim3v34.h). Every message is written as two calls,
 // its text and then the line feed.
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "data/logging.h"
@@ -16,6 +18,43 @@ namespace {
 
 // -99 marks a parameter as not given; anything else, -99.0000001 included, is given.
 bool given(double x) { return x != -99; }
+
+// The scratch fields of the report in its order, and its fields of the card.
+constexpr double bsim3v34::*scratchFields[] = {
+    &bsim3v34::T_0, &bsim3v34::T1,  &bsim3v34::T2,   &bsim3v34::T3,   &bsim3v34::T4,
+    &bsim3v34::T5,  &bsim3v34::tmp, &bsim3v34::tmp1, &bsim3v34::tmp2, &bsim3v34::tmp3};
+
+// A double is finite where its exponent bits are not all ones: an integer test, so that a
+// block of them is tested without a chain of floating-point steps.
+bool notFinite(double x) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  return (bits & 0x7ff0000000000000ull) == 0x7ff0000000000000ull;
+}
+
+struct cardFields {
+  std::vector<double bsim3v34::card::*> list;
+  // the offset of the first in the card, where they lie side by side in report order (-1 else)
+  std::ptrdiff_t block = -1;
+  cardFields() {
+    std::size_t scratch = 0;
+    for (const bsim3v34::field& f : bsim3v34::fields) {
+      if (f.value) {
+        list.push_back(f.value);
+        continue;
+      }
+      // the scratch fields are the report's in their order
+      TEVO_PRECONDITION(scratch < std::size(scratchFields) && f.scratch == scratchFields[scratch]);
+      scratch++;
+    }
+    TEVO_PRECONDITION(scratch == std::size(scratchFields));
+    const bsim3v34::card c{};
+    const double* first = &(c.*list.front());
+    for (std::size_t i = 0; i < list.size(); i++)
+      if (&(c.*list[i]) != first + i) return;
+    block = reinterpret_cast<const char*>(first) - reinterpret_cast<const char*>(&c);
+  }
+};
 
 } // namespace
 
@@ -52,8 +91,7 @@ bool bsim3v34::takesMemo() {
 // What the initial step leaves in the instance beside its card, as it left it for the memo.
 void bsim3v34::takeSetUp() {
   std::size_t k = 0;
-  for (const field& f : fields)
-    if (f.scratch) this->*f.scratch = reused->extra[k++];
+  for (double bsim3v34::*f : scratchFields) this->*f = reused->extra[k++];
   const card& c = values();
   if (!(c.drainConductance > 0)) merge(drain, drainp);
   if (!(c.sourceConductance > 0)) merge(source, sourcep);
@@ -67,8 +105,7 @@ void bsim3v34::takeSetUp() {
 void bsim3v34::keepSetUp() {
   setUpMemo<card>::entry* e = memo(channel).keep(*this, 0, held.get());
   if (!e) return;
-  for (const field& f : fields)
-    if (f.scratch) e->extra.push_back(this->*f.scratch);
+  for (double bsim3v34::*f : scratchFields) e->extra.push_back(this->*f);
 }
 
 void bsim3v34::initialStep() {
@@ -81,8 +118,7 @@ void bsim3v34::initialStep() {
   // nothing of an earlier step survives in a field that a branch below leaves unwritten: the
   // card's are all 0 in an own card, the scratch fields are cleared here
   card& c = ownCard();
-  for (const field& f : fields)
-    if (f.scratch) this->*f.scratch = 0;
+  for (double bsim3v34::*f : scratchFields) this->*f = 0;
 
   // oxide
   c.tox = c.TOX;
@@ -501,17 +537,36 @@ void bsim3v34::initialStep() {
   reportStale = true;
   // The evaluation cannot work from a field without a finite value. The one named is the first
   // model quantity that has none; the scratch values (T_0 to T5, tmp to tmp3) only carry it.
-  const field* none = nullptr;
-  for (const field& f : fields)
-    if (!std::isfinite(f.of(*this)) && (!none || (none->scratch && !f.scratch))) none = &f;
-  if (none)
-    cannotWork("the initial step leaves %s = %g without a finite value", none->name,
-               none->of(*this));
+  if (!fieldsFinite()) {
+    const field* none = nullptr;
+    for (const field& f : fields)
+      if (!std::isfinite(f.of(*this)) && (!none || (none->scratch && !f.scratch))) none = &f;
+    if (none)
+      cannotWork("the initial step leaves %s = %g without a finite value", none->name,
+                 none->of(*this));
+  }
   junctionCapacitances();
   refuseUnworkable();
   evaluationConstants();
-  held.share();
+  shareCard();
   keepSetUp();
+}
+
+// One pass over the report's fields tells whether all are finite; only where one is not are
+// they looked at by name.
+bool bsim3v34::fieldsFinite() const {
+  static const cardFields onCard;
+  const card& c = values();
+  bool none = false;
+  if (onCard.block >= 0) {
+    const double* v =
+        reinterpret_cast<const double*>(reinterpret_cast<const char*>(&c) + onCard.block);
+    for (std::size_t i = 0; i < onCard.list.size(); i++) none |= notFinite(v[i]);
+  } else {
+    for (double card::*f : onCard.list) none |= notFinite(c.*f);
+  }
+  for (double bsim3v34::*f : scratchFields) none |= notFinite(this->*f);
+  return !none;
 }
 
 // Each product as the evaluation writes it, so that its value is the one the evaluation would
