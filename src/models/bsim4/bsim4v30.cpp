@@ -346,6 +346,20 @@ bsim4v30::bsim4v30(const shape& s, double channel, const layoutfunctions& functi
 
 bsim4v30::~bsim4v30() { releaseCard(); }
 
+namespace {
+
+// The parameters as the doubles they are, side by side in table order (checked once).
+double* parameterWords(bsim4v30::parameterSet& p) { return reinterpret_cast<double*>(&p); }
+
+bool parametersInTableOrder() {
+  bsim4v30::card c;
+  for (int i = 0; i < bsim4v30::parameterCount; i++)
+    if (&(c.*bsim4v30::parameters[i].real) != parameterWords(c) + i) return false;
+  return true;
+}
+
+} // namespace
+
 void bsim4v30::loadVariables() {
   const setUpMemo<card>::entry* taken = memo(channel).take(*this, transientSetup);
   reused = taken != nullptr;
@@ -355,12 +369,18 @@ void bsim4v30::loadVariables() {
     cd = &held->values;
     return;
   }
-  card& c = freshCard();
+  // every parameter is written (an absent one 0) and initializeModel clears the prepared
+  // values, so the card's earlier bytes need no clearing
+  own = &held.overwrite();
+  cd = own;
+  card& c = *own;
   // the slots of the instances' names (object::slotsOf)
   static thread_local slotPlan plan __attribute__((tls_model("initial-exec")));
-  const std::vector<int>& at = slotsOf(parameters, plan);
-  for (std::size_t i = 0; i < at.size(); i++)
-    c.*parameters[i].real = doubleAt(at[i]);
+  static const bool inOrder = parametersInTableOrder();
+  const slotPlan::entry& e = planOf(parameters, plan);
+  if (inOrder) return doublesAt(e, parameterWords(c));
+  for (std::size_t i = 0; i < e.slots.size(); i++)
+    c.*parameters[i].real = doubleAt(e.slots[i]);
 }
 
 void bsim4v30::initTR() {
@@ -396,11 +416,6 @@ static_assert(sizeof(bsim4v30values) % sizeof(double) == 0 &&
 static_assert(sizeof(bsim4v30::card) == sizeof(bsim4v30::parameterSet) + sizeof(bsim4v30values),
               "the card has no padding between its parts");
 
-bsim4v30::card& bsim4v30::freshCard() {
-  cd = own = &held.fresh();
-  return *own;
-}
-
 bsim4v30::card& bsim4v30::ownCard() {
   card& c = changeValues();
   static_cast<bsim4v30values&>(c) = bsim4v30values{};
@@ -412,9 +427,14 @@ bsim4v30::card& bsim4v30::changeValues() {
   return *own;
 }
 
+// What the preparation derives is a function of the parameters (the temperature among them)
+// and the channel type alone: these are hashed for the card (cardList::share).
 void bsim4v30::shareCard() {
   own = nullptr;
-  held.share();
+  using list = cardList<card>;
+  const card& c = held->values;
+  held.share(list::mixed(
+      list::wordsHash(static_cast<const parameterSet*>(&c), parameterCount), c.TYPE));
   cd = &held->values;
   memo(channel).keep(*this, transientSetup, held.get());
 }

@@ -379,8 +379,6 @@ private:
   // writes: the held card while it is this instance's own, unlisted, else none
   const card* cd = &blank;
   card* own = nullptr;
-  // A new card of this instance's own in place of the one it held: every value 0.
-  card& freshCard();
   // The held card to write in, its derived values cleared: a copy of its parameters where it is
   // listed.
   card& ownCard();
