@@ -433,3 +433,39 @@ TEST(Object, ReadingInOrderFindsEveryName) {
   EXPECT_EQ(o.findInOrder("W", next)->getDouble(), 2e-6);
   EXPECT_EQ(next, 2);
 }
+
+// A table's values read by slot in one pass (doublesAt) are those of doubleAt: a bound property
+// in the block reads its variable, an absent name 0, and names out of the table's order are
+// read by their slots; the block is held only without a binding.
+TEST(Object, ABlockOfPropertiesReadsAsEachOneAlone) {
+  constant c(tevo::eqn::TAG_DOUBLE);
+  c.value.d = 10.0;
+  variable var("Rsweep");
+  var.setConstant(&c);
+  struct row {
+    const char* name;
+  };
+  const row table[] = {{"A"}, {"B"}, {"C"}, {"absent"}, {"E"}};
+  object plain, withBinding, shuffled;
+  for (const char* n : {"A", "B", "C", "D", "E"}) plain.addProperty(n, n[0] * 1.5);
+  withBinding.addProperty("A", 65 * 1.5);
+  withBinding.addProperty("B", &var);
+  for (const char* n : {"C", "D", "E"}) withBinding.addProperty(n, n[0] * 1.5);
+  for (const char* n : {"E", "C", "A", "B"}) shuffled.addProperty(n, n[0] * 2.5);
+  for (const object* o : {&plain, &withBinding, &shuffled}) {
+    object::slotPlan plan;
+    const object::slotPlan::entry& e = o->planOf(table, plan);
+    double read[5] = {-1, -1, -1, -1, -1};
+    o->doublesAt(e, read);
+    for (int i = 0; i < 5; i++) EXPECT_EQ(o->doubleAt(e.slots[(std::size_t)i]), read[i]) << i;
+  }
+  object::slotPlan plan;
+  double read[5];
+  withBinding.doublesAt(withBinding.planOf(table, plan), read);
+  EXPECT_EQ(10.0, read[1]);
+  EXPECT_EQ(0.0, read[3]);
+  object::propertyHold hold;
+  EXPECT_FALSE(hold.take(withBinding));
+  EXPECT_TRUE(hold.take(plain));
+  EXPECT_TRUE(hold.holds(plain));
+}

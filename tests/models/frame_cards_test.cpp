@@ -107,5 +107,47 @@ TEST(SetUpMemo, KeepsTheLastFourBlocksAndNoCardAlive) {
   list::release(card);
 }
 
+// The set-up keeps the block it read: one changed before its keep is not kept.
+TEST(SetUpMemo, KeepsNoBlockChangedDuringItsSetUp) {
+  memo m;
+  tevo::object o = withValue(1);
+  held* card = listed(6, 6);
+  EXPECT_EQ(nullptr, m.take(o, 0));
+  o.setProperty("x", 2.0);
+  EXPECT_EQ(nullptr, m.keep(o, 0, card));
+  EXPECT_EQ(nullptr, m.take(o, 0));
+  list::release(card);
+}
+
+// A set-up that writes every byte takes the card it held alone, off the list, and a fresh one
+// in place of a card that others hold too, which keeps its values.
+TEST(CardHolder, OverwritesOnlyACardHeldAlone) {
+  tevo::cardHolder<tiny> alone, first, second;
+  alone.fresh() = {7, 8};
+  alone.share();
+  held* was = alone.get();
+  const std::size_t hash = was->hash;
+  const std::uint64_t serial = was->serial;
+  const std::size_t before = list::listed();
+  tiny& mine = alone.overwrite();
+  EXPECT_EQ(&was->values, &mine);
+  EXPECT_FALSE(was->listed);
+  EXPECT_EQ(before - 1, list::listed());
+  EXPECT_FALSE(list::retake(was, hash, serial));
+
+  first.fresh() = {9, 10};
+  first.share();
+  second.fresh() = {9, 10};
+  second.share();
+  ASSERT_EQ(first.get(), second.get());
+  EXPECT_EQ(2, first->holders);
+  tiny& own = second.overwrite();
+  EXPECT_NE(&first->values, &own);
+  own = {11, 12};
+  EXPECT_EQ(9, first->values.a);
+  EXPECT_EQ(1, first->holders);
+  EXPECT_TRUE(first->listed);
+}
+
 } // namespace
 } // namespace models_test
