@@ -10,6 +10,7 @@
 
 #include "data/logging.h"
 #include "models/bsim3/bsim3v34.h"
+#include "models/frame/setupmath.h"
 #include "util/terminate.h"
 
 namespace tevo {
@@ -181,7 +182,7 @@ void bsim3v34::initialStep() {
   c.sourceArea = c.AS;
   c.drainPerimeter = c.PD;
   c.sourcePerimeter = c.PS;
-  double cf = given(c.CF) ? c.CF : 2.1983327441279408e-11 * std::log(1 + 4e-7 / c.tox);
+  double cf = given(c.CF) ? c.CF : 2.1983327441279408e-11 * setupmath::log(1 + 4e-7 / c.tox);
   auto perCm3 = [](double x, double limit) { return x > limit ? 1e-6 * x : x; };
   const double lnpeak = perCm3(c.LNCH, 1e20), wnpeak = perCm3(c.WNCH, 1e20),
                pnpeak = perCm3(c.PNCH, 1e20);
@@ -214,15 +215,15 @@ void bsim3v34::initialStep() {
   const double Vtm0 = 8.617087e-5 * Tnom;
   const double Eg0 = 1.16 - 7.02e-4 * Tnom * Tnom / (Tnom + 1108);
   const double ni = 1.45e10 * (Tnom / 300.15) * std::sqrt(Tnom / 300.15) *
-                    std::exp(21.5565981 - Eg0 / (2 * Vtm0));
+                    setupmath::exp(21.5565981 - Eg0 / (2 * Vtm0));
   c.vtm = 8.617087e-5 * c.Temp;
   const double Eg = 1.16 - 7.02e-4 * c.Temp * c.Temp / (c.Temp + 1108);
 
   // junction saturation current densities
   double JStemp = js, JSWtemp = jsw;
   if (c.Temp != Tnom) {
-    T_0 = Eg0 / Vtm0 - Eg / c.vtm + xti * std::log(c.Temp / Tnom);
-    T1 = std::exp(T_0 / nj);
+    T_0 = Eg0 / Vtm0 - Eg / c.vtm + xti * setupmath::log(c.Temp / Tnom);
+    T1 = setupmath::exp(T_0 / nj);
     JStemp = js * T1;
     JSWtemp = jsw * T1;
   }
@@ -278,14 +279,14 @@ void bsim3v34::initialStep() {
   }
 
   // effective geometry; a length that is not positive (a NaN neither) ends the process
-  T_0 = std::pow(c.L, c.LLN);
-  T1 = std::pow(c.W, c.LWN);
+  T_0 = setupmath::pow(c.L, c.LLN);
+  T1 = setupmath::pow(c.W, c.LWN);
   tmp1 = c.LL / T_0 + c.LW / T1 + c.LWL / (T_0 * T1);
   const double dl = c.LINT + tmp1;
   tmp2 = c.LLC / T_0 + c.LWC / T1 + c.LWLC / (T_0 * T1);
   dlc = dlc + tmp2;
-  T2 = std::pow(c.L, c.WLN);
-  T3 = std::pow(c.W, c.WWN);
+  T2 = setupmath::pow(c.L, c.WLN);
+  T3 = setupmath::pow(c.W, c.WWN);
   tmp1 = c.WL / T2 + c.WW / T3 + c.WWL / (T2 * T3);
   const double dw = c.WINT + tmp1;
   tmp2 = c.WLC / T2 + c.WWC / T3 + c.WWLC / (T2 * T3);
@@ -396,7 +397,7 @@ void bsim3v34::initialStep() {
   c.noff_param = bin(c.NOFF, c.LNOFF, c.WNOFF, c.PNOFF);
   c.voffcv_param = bin(c.VOFFCV, c.LVOFFCV, c.WVOFFCV, c.PVOFFCV);
 
-  c.abulkCVfactor = 1 + std::pow(clc / c.leffCV, cle);
+  c.abulkCVfactor = 1 + setupmath::pow(clc / c.leffCV, cle);
 
   // temperature dependence of mobility, saturation velocity and series resistance
   T_0 = TRatio - 1;
@@ -404,9 +405,9 @@ void bsim3v34::initialStep() {
   c.ub = c.ub + ub1 * T_0;
   c.uc = c.uc + uc1 * T_0;
   if (u0 > 1) u0 = u0 / 10000;  // given in cm^2/Vs
-  c.u0temp = u0 * std::pow(TRatio, ute);
+  c.u0temp = u0 * setupmath::pow(TRatio, ute);
   c.vsattemp = vsat - at * T_0;
-  c.rds0 = (rdsw + prt * T_0) / std::pow(1000000 * c.weff, wr);
+  c.rds0 = (rdsw + prt * T_0) / setupmath::pow(1000000 * c.weff, wr);
 
   checkParameters(npeak, nsub, dsub, drout, clc, rdsw, pdibl1, pdibl2);
 
@@ -422,15 +423,15 @@ void bsim3v34::initialStep() {
   }
 
   // doping-derived quantities
-  c.phi = 2 * Vtm0 * std::log(npeak / ni);
+  c.phi = 2 * Vtm0 * setupmath::log(npeak / ni);
   c.sqrtPhi = std::sqrt(c.phi);
   c.phis3 = c.sqrtPhi * c.phi;
   c.Xdep0 = std::sqrt(2.07188e-10 / (1.60219e-19 * npeak * 1000000)) * c.sqrtPhi;
   c.litl = std::sqrt(3 * c.xj * c.tox);
-  c.vbi = Vtm0 * std::log(1e20 * npeak / (ni * ni));
+  c.vbi = Vtm0 * setupmath::log(1e20 * npeak / (ni * ni));
   c.cdep0 = std::sqrt(1.6597727085999998e-29 * npeak * 1000000 / 2 / c.phi);
   c.ldeb = std::sqrt(1.03594e-10 * Vtm0 / (1.60219e-19 * npeak * 1000000)) / 3;
-  c.acde = c.acde * std::pow(npeak / 2e16, -0.25);
+  c.acde = c.acde * setupmath::pow(npeak / 2e16, -0.25);
 
   // body-effect coefficients: given ones, or derived from the doping profile
   if (k1Given || k2Given) {
@@ -481,9 +482,9 @@ void bsim3v34::initialStep() {
 
   // short-channel constants
   T1 = std::sqrt(3.000000289592089 * c.tox * c.Xdep0);
-  T_0 = std::exp(-0.5 * dsub * c.leff / T1);
+  T_0 = setupmath::exp(-0.5 * dsub * c.leff / T1);
   c.theta0vb0 = T_0 + 2 * T_0 * T_0;
-  T_0 = std::exp(-0.5 * drout * c.leff / T1);
+  T_0 = setupmath::exp(-0.5 * drout * c.leff / T1);
   T2 = T_0 + 2 * T_0 * T_0;
   c.thetaRout = pdibl1 * T2 + pdibl2;
 
@@ -492,12 +493,12 @@ void bsim3v34::initialStep() {
   tmp1 = c.vbi - c.phi;
   tmp2 = c.factor1 * tmp;
   T_0 = -0.5 * c.dvt1w * c.weff * c.leff / tmp2;
-  T1 = T_0 > -34 ? std::exp(T_0) : 1.713908431e-15;
+  T1 = T_0 > -34 ? setupmath::exp(T_0) : 1.713908431e-15;
   T2 = T1 * (1 + 2 * T1);
   T_0 = c.dvt0w * T2;
   T2 = T_0 * tmp1;
   T_0 = -0.5 * c.dvt1 * c.leff / tmp2;
-  T1 = T_0 > -34 ? std::exp(T_0) : 1.713908431e-15;
+  T1 = T_0 > -34 ? setupmath::exp(T_0) : 1.713908431e-15;
   T3 = T1 * (1 + 2 * T1);
   T3 = c.dvt0 * T3 * tmp1;
   T4 = c.tox * c.phi / (c.weff + c.w0);
@@ -523,16 +524,16 @@ void bsim3v34::initialStep() {
   else
     c.SourceSatCurrent = c.sourceArea * JStemp + c.sourcePerimeter * JSWtemp;
   if (c.SourceSatCurrent > 0 && c.IJTH > 0) {
-    c.vjsm = c.Nvtm * std::log(c.IJTH / c.SourceSatCurrent + 1);
-    if (c.VERSION == 3.24) c.IsEvjsm = c.SourceSatCurrent * std::exp(c.vjsm / c.Nvtm);
+    c.vjsm = c.Nvtm * setupmath::log(c.IJTH / c.SourceSatCurrent + 1);
+    if (c.VERSION == 3.24) c.IsEvjsm = c.SourceSatCurrent * setupmath::exp(c.vjsm / c.Nvtm);
   }
   if (c.drainArea <= 0 && c.drainPerimeter <= 0)
     c.DrainSatCurrent = 1e-14;
   else
     c.DrainSatCurrent = c.drainArea * JStemp + c.drainPerimeter * JSWtemp;
   if (c.DrainSatCurrent > 0 && c.IJTH > 0) {
-    c.vjdm = c.Nvtm * std::log(c.IJTH / c.DrainSatCurrent + 1);
-    if (c.VERSION == 3.24) c.IsEvjdm = c.DrainSatCurrent * std::exp(c.vjdm / c.Nvtm);
+    c.vjdm = c.Nvtm * setupmath::log(c.IJTH / c.DrainSatCurrent + 1);
+    if (c.VERSION == 3.24) c.IsEvjdm = c.DrainSatCurrent * setupmath::exp(c.vjdm / c.Nvtm);
   }
 
   reportStale = true;
@@ -643,7 +644,7 @@ void bsim3v34::junctionCapacitances() {
     c.czbsswg = CG * c.weff;
   }
   auto critical = [&c](double Is) {
-    return Is > 0 ? c.Nvtm * std::log(c.Nvtm / (std::sqrt(2.0) * Is)) : 0.0;
+    return Is > 0 ? c.Nvtm * setupmath::log(c.Nvtm / (std::sqrt(2.0) * Is)) : 0.0;
   };
   junctionParts(c.sourceCaps, c.czbs, c.czbssw, c.czbsswg);
   junctionParts(c.drainCaps, c.czbd, c.czbdsw, c.czbdswg);

@@ -8,6 +8,7 @@
 
 #include "data/logging.h"
 #include "models/bsim4/bsim4v30.h"
+#include "models/frame/setupmath.h"
 #include "util/terminate.h"
 
 namespace tevo {
@@ -21,7 +22,7 @@ bool given(double x) { return x != -99.0; }
 // T0 (a coefficient times leff over a length scale).
 double theta(double T0) {
   if (T0 < 34) {
-    const double T1 = std::exp(T0), T2 = T1 - 1;
+    const double T1 = setupmath::exp(T0), T2 = T1 - 1;
     const double T4 = T2 * T2 + 2 * T1 * 1.713908431e-15;
     return T1 / T4;
   }
@@ -280,12 +281,12 @@ bool bsim4v30::temperaturesAndGeometryChecks(working& w) {
   // the effective dimensions (their checks run in their own step)
   w.Ldrn = own->L + own->XL;
   w.Wdrn = own->W / own->nf + own->XW;
-  double T0 = std::pow(w.Ldrn, own->LLN), T1 = std::pow(w.Wdrn, own->LWN);
+  double T0 = setupmath::pow(w.Ldrn, own->LLN), T1 = setupmath::pow(w.Wdrn, own->LWN);
   w.dl = own->LINT + own->LL / T0 + own->LW / T1 + own->LWL / (T0 * T1);
   const double Tc = own->LLC / T0 + own->LWC / T1 + own->LWLC / (T0 * T1);
   w.dlc = own->DLC + Tc;
   w.dlcig = own->DLCIG + Tc;
-  const double T2 = std::pow(w.Ldrn, own->WLN), T3 = std::pow(w.Wdrn, own->WWN);
+  const double T2 = setupmath::pow(w.Ldrn, own->WLN), T3 = setupmath::pow(w.Wdrn, own->WWN);
   w.dw = own->WINT + own->WL / T2 + own->WW / T3 + own->WWL / (T2 * T3);
   w.dwj = own->DWJ + own->WLC / T2 + own->WWC / T3 + own->WWLC / (T2 * T3);
   own->leff = w.Ldrn - 2 * w.dl;
@@ -463,7 +464,7 @@ bool bsim4v30::junctionsAtTemperature(working& w) {
   w.Vtm0 = own->Tnom * 8.617087e-05;
   w.Eg0 = 1.16 - 0.000702 * own->Tnom * own->Tnom / (own->Tnom + 1108);
   w.ni = 1.45e10 * (own->Tnom / 300.15) * std::sqrt(own->Tnom / 300.15) *
-         std::exp(21.5565981 - w.Eg0 / (2 * w.Vtm0));
+         setupmath::exp(21.5565981 - w.Eg0 / (2 * w.Vtm0));
   own->Vtm = own->T * 8.617087e-05;
   w.Eg = 1.16 - 0.000702 * own->T * own->T / (own->T + 1108);
 
@@ -473,10 +474,10 @@ bool bsim4v30::junctionsAtTemperature(working& w) {
     return false;
   }
   if (own->T != own->Tnom) {
-    const double T0 = w.Eg0 / w.Vtm0 - w.Eg / own->Vtm, T1 = std::log(own->T / own->Tnom);
-    double T3 = std::exp((T0 + own->XTIS * T1) / own->njs);
+    const double T0 = w.Eg0 / w.Vtm0 - w.Eg / own->Vtm, T1 = setupmath::log(own->T / own->Tnom);
+    double T3 = setupmath::exp((T0 + own->XTIS * T1) / own->njs);
     own->jss_t = own->JSS * T3, own->jsws_t = own->JSWS * T3, own->jswgs_t = own->JSWGS * T3;
-    T3 = std::exp((T0 + own->XTID * T1) / own->njd);
+    T3 = setupmath::exp((T0 + own->XTID * T1) / own->njd);
     own->jsd_t = own->JSD * T3, own->jswd_t = own->JSWD * T3, own->jswgd_t = own->JSWGD * T3;
   } else {
     own->jss_t = own->JSS, own->jsws_t = own->JSWS, own->jswgs_t = own->JSWGS;
@@ -578,7 +579,7 @@ bool bsim4v30::effectiveDimensions(working& w) {
         !(own->leff > 0) ? "length leff" : "width weff", !(own->leff > 0) ? own->leff : own->weff);
     return false;
   }
-  own->abulkCVfactor = 1 + std::pow(own->CLC / own->leffCV, own->CLE);
+  own->abulkCVfactor = 1 + setupmath::pow(own->CLC / own->leffCV, own->CLE);
   return true;
 }
 
@@ -586,7 +587,7 @@ bool bsim4v30::effectiveDimensions(working& w) {
 // 126), B1 (checks 127, 128), the thermal-velocity factor and the overlap capacitances.
 void bsim4v30::temperatureDependence(working& w) {
   const double T0 = own->TRatio - 1, delTemp = w.delTemp;
-  const double PowWeffWr = std::pow(1e6 * own->weffCJ, own->WR) * own->nf;
+  const double PowWeffWr = setupmath::pow(1e6 * own->weffCJ, own->WR) * own->nf;
   double T1 = 0, T2 = 0, T3 = 0, T4 = 0;
   if (w.TEMPMOD == 0) {
     own->ua = own->ua + own->UA1 * T0;
@@ -631,7 +632,7 @@ void bsim4v30::temperatureDependence(working& w) {
   own->rswmin = T4 / PowWeffWr;
 
   if (w.U0 > 1) w.U0 = w.U0 / 10000;
-  own->u0temp = w.U0 * std::pow(own->TRatio, own->UTE);
+  own->u0temp = w.U0 * setupmath::pow(own->TRatio, own->UTE);
   if (own->u0temp <= 0)
     fatal("Fatal: U0 at current temperature = %e is not positive.", own->u0temp);
   if (own->eu < 0) {
@@ -666,7 +667,7 @@ void bsim4v30::temperatureDependence(working& w) {
   }
 
   if (!given(own->CF))
-    w.CF = 2 * w.EPSROX * 8.85418e-12 / 3.141592654 * std::log(1 + 4e-07 / own->toxe);
+    w.CF = 2 * w.EPSROX * 8.85418e-12 / 3.141592654 * setupmath::log(1 + 4e-07 / own->toxe);
   own->cgdo = (own->cgdo + w.CF) * own->weffCV;
   own->cgso = (own->cgso + w.CF) * own->weffCV;
   own->cgbo = own->cgbo * own->leffCV * own->nf;
@@ -708,20 +709,20 @@ void bsim4v30::dopingAndThreshold(working& w) {
   if (!given(own->GAMMA2)) w.GAMMA2 = 5.753e-12 * std::sqrt(own->NSUB) / own->coxe;
 
   const double Vtm0 = w.Vtm0, ni = w.ni, NDEPw = w.NDEP;
-  own->phi = Vtm0 * std::log(NDEPw / ni) + own->PHIN + 0.4;
+  own->phi = Vtm0 * setupmath::log(NDEPw / ni) + own->PHIN + 0.4;
   own->sqrtPhi = std::sqrt(own->phi);
   own->Xdep0 = std::sqrt(2.07188e-10 / (1.60219e-19 * NDEPw * 1e6)) * own->sqrtPhi;
   own->litl = std::sqrt(3 * own->XJ * own->toxe);
-  own->vbi = Vtm0 * std::log(own->NSD * NDEPw / (ni * ni));
-  own->vfbsd = own->NGATE > 0 ? Vtm0 * std::log(own->NGATE / own->NSD) : 0;
+  own->vbi = Vtm0 * setupmath::log(own->NSD * NDEPw / (ni * ni));
+  own->vfbsd = own->NGATE > 0 ? Vtm0 * setupmath::log(own->NGATE / own->NSD) : 0;
   own->cdep0 = std::sqrt(1.6597727085999998e-29 * NDEPw * 1e6 / 2 / own->phi);
-  own->ToxRatio = std::exp(own->NTOX * std::log(own->TOXREF / own->toxe)) / own->toxe / own->toxe;
-  w.ToxRatioEdge = std::exp(own->NTOX * std::log(own->TOXREF / (own->toxe * own->POXEDGE))) /
+  own->ToxRatio = setupmath::exp(own->NTOX * setupmath::log(own->TOXREF / own->toxe)) / own->toxe / own->toxe;
+  w.ToxRatioEdge = setupmath::exp(own->NTOX * setupmath::log(own->TOXREF / (own->toxe * own->POXEDGE))) /
                    own->toxe / own->toxe / own->POXEDGE / own->POXEDGE;
   own->mstar = 0.5 + std::atan(own->MINV) / 3.141592654;
   own->voffcbn = own->VOFF + own->VOFFL / own->leff;
   own->ldeb = std::sqrt(1.03594e-10 * Vtm0 / (1.60219e-19 * NDEPw * 1e6)) / 3;
-  own->acde = own->ACDE * std::pow(NDEPw / 2e16, -0.25);
+  own->acde = own->ACDE * setupmath::pow(NDEPw / 2e16, -0.25);
   if (own->capMod == 2) {
     if (own->acde < 0.1) message("Warning: ACDE = %e is too small.", own->acde);
     if (own->acde > 1.6) message("Warning: ACDE = %e is too large.", own->acde);
@@ -784,10 +785,10 @@ void bsim4v30::thresholdTerms() {
 // The layout stress effect on mobility, velocity, threshold, K2 and eta0.
 void bsim4v30::layoutStress(working& w) {
   const double Lf = own->L, Wt = w.Wdrn + w.WLOD;
-  double T0 = std::pow(w.Ldrn, own->LLODKU0), T1 = std::pow(Wt, own->WLODKU0);
+  double T0 = setupmath::pow(w.Ldrn, own->LLODKU0), T1 = setupmath::pow(Wt, own->WLODKU0);
   const double ku0 = 1 + own->LKU0 / T0 + own->WKU0 / T1 + own->PKU0 / (T0 * T1);
-  T0 = std::pow(w.Ldrn, own->LLODVTH);
-  T1 = std::pow(Wt, own->WLODVTH);
+  T0 = setupmath::pow(w.Ldrn, own->LLODVTH);
+  T1 = setupmath::pow(Wt, own->WLODVTH);
   double kvth0 = 1 + own->LKVTH0 / T0 + own->WKVTH0 / T1 + own->PKVTH0 / (T0 * T1);
   kvth0 = std::sqrt(kvth0 * kvth0 + 1e-9);
   const double ku0temp = ku0 * (1 + own->TKU0 * (own->TRatio - 1)) + 1e-9;
@@ -807,8 +808,8 @@ void bsim4v30::layoutStress(working& w) {
   own->vsattemp = own->vsattemp * (1 + w.KVSAT * rho) / (1 + w.KVSAT * rho_ref);
   const double OD_offset = Inv_odeff - (Inv_saref + Inv_sbref);
   const double dvth0_lod = own->KVTH0 / kvth0 * OD_offset;
-  const double dk2_lod = own->STK2 / std::pow(kvth0, own->LODK2) * OD_offset;
-  const double deta0_lod = own->STETA0 / std::pow(kvth0, own->LODETA0) * OD_offset;
+  const double dk2_lod = own->STK2 / setupmath::pow(kvth0, own->LODK2) * OD_offset;
+  const double deta0_lod = own->STETA0 / setupmath::pow(kvth0, own->LODETA0) * OD_offset;
   own->vth0 = own->vth0 + dvth0_lod;
   own->vfb = (own->VFB == -99.0 && own->VTH0 == -99.0) ? -1.0 : own->vfb + own->TYPE * dvth0_lod;
   own->vfbzb = own->vfbzb + own->TYPE * dvth0_lod;
@@ -918,17 +919,17 @@ void bsim4v30::junctionLimits(working& w) {
       j.Isb = j.area * j.js + j.perimeter * j.jsw + own->weffCJ * own->nf * j.jswg;
     if (!(j.Isb > 0)) continue;
     auto breakdown = [&] {
-      j.XExpBV = j.bv / j.Nvtm > 34 ? j.xjbv * 1.713908431e-15 : j.xjbv * std::exp(-j.bv / j.Nvtm);
+      j.XExpBV = j.bv / j.Nvtm > 34 ? j.xjbv * 1.713908431e-15 : j.xjbv * setupmath::exp(-j.bv / j.Nvtm);
     };
     if (own->dioMod == 0) {
       breakdown();
     } else if (own->dioMod == 1) {
       j.vjmFwd = functions.vjm(j.Nvtm, j.ijthFwd, j.Isb, 0);
-      j.IVjmFwd = j.Isb * std::exp(j.vjmFwd / j.Nvtm);
+      j.IVjmFwd = j.Isb * setupmath::exp(j.vjmFwd / j.Nvtm);
     } else if (own->dioMod == 2) {
       breakdown();
       j.vjmFwd = functions.vjm(j.Nvtm, j.ijthFwd, j.Isb, j.XExpBV);
-      const double E = std::exp(j.vjmFwd / j.Nvtm);
+      const double E = setupmath::exp(j.vjmFwd / j.Nvtm);
       j.IVjmFwd = j.Isb * (E - j.XExpBV / E + j.XExpBV - 1);
       j.slpFwd = j.Isb * (E + j.XExpBV / E) / j.Nvtm;
       double R = j.ijthRev / j.Isb;
@@ -936,8 +937,8 @@ void bsim4v30::junctionLimits(working& w) {
         R = 10;
         message(j.tooSmall);
       }
-      j.vjmRev = -j.bv - j.Nvtm * std::log((R - 1) / j.xjbv);
-      const double T1 = j.xjbv * std::exp(-(j.bv + j.vjmRev) / j.Nvtm);
+      j.vjmRev = -j.bv - j.Nvtm * setupmath::log((R - 1) / j.xjbv);
+      const double T1 = j.xjbv * setupmath::exp(-(j.bv + j.vjmRev) / j.Nvtm);
       j.IVjmRev = j.Isb * (1 + T1);
       j.slpRev = -j.Isb * T1 / j.Nvtm;
     }

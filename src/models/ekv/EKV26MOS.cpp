@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "components/devices/device.h"
+#include "models/frame/setupmath.h"
 
 namespace tevo {
 
@@ -135,6 +136,10 @@ channelReal overlap(double type, double C, double VGV, int side) {
   if (side >= 0) Q.partial[side] = -C;
   return Q;
 }
+// autodiff::limexp of a set-up, its exponential kept (setupmath.h)
+double limexpAtSetUp(double x) {
+  return x < 80 ? setupmath::exp(x) : std::exp(80.0) * (x - 79);
+}
 } // namespace
 
 define_t EKV26MOS::cirdef = {"EKV26MOS", terminals, 0, 0, 1, required.data(), optional.data()};
@@ -199,7 +204,7 @@ void EKV26MOS::initializeModel() {
   double VTO_T = type * (Vto - Tcv * (T - Tnomk));
   double Egnom = 1.16 - 0.000702 * Tnomk * Tnomk / (Tnomk + 1108);
   double Eg = 1.16 - 0.000702 * T * T / (T + 1108);
-  PHI_T = Phi * Tratio - 3 * Vt * std::log(Tratio) - Egnom * Tratio + Eg;
+  PHI_T = Phi * Tratio - 3 * Vt * setupmath::log(Tratio) - Egnom * Tratio + Eg;
   IBB_T = Ibb * (1 + Ibbt * (T - Tnomk));
   Weff = W + Dw;
   double Leff = L + Dl;
@@ -209,12 +214,13 @@ void EKV26MOS::initializeModel() {
   double Vtkq = 1.3806503e-23 * T / 1.602176462e-19;
   double EgJnom = Eg - 0.000702 * Tnomk * Tnomk / (1108 + Tnomk);
   double EgJ = Eg - 0.000702 * T * T / (1108 + T);
-  VJ_T = Tratio * Vj - 2 * Vtkq * std::log(std::pow(Tratio, 1.5)) - (Tratio * EgJnom - EgJ);
+  VJ_T = Tratio * Vj - 2 * Vtkq * setupmath::log(setupmath::pow(Tratio, 1.5)) -
+         (Tratio * EgJnom - EgJ);
   CJ0_T = Cj0 * (1 + M * (0.0004 * (T - Tnomk) - (VJ_T - Vj) / Vj));
-  double F1 = Vj / (1 - M) * (1 - std::pow(1 - Fc, 1 - M));
-  double F2 = std::pow(1 - Fc, 1 + M);
+  double F1 = Vj / (1 - M) * (1 - setupmath::pow(1 - Fc, 1 - M));
+  double F2 = setupmath::pow(1 - Fc, 1 + M);
   F3 = 1 - Fc * (1 + M);
-  IS_T = Is * std::pow(Tratio, Xti / N) * autodiff::limexp(-EgJnom / Vtkq * (1 - Tratio));
+  IS_T = Is * setupmath::pow(Tratio, Xti / N) * limexpAtSetUp(-EgJnom / Vtkq * (1 - Tratio));
   GMIN12 = 1e-12;
   double CoxArea = Cox * Ns * Np * Weff * Leff;
   FOURKT = T * 5.5226012e-23;
@@ -247,7 +253,7 @@ void EKV26MOS::initializeModel() {
   FC_VJ = Fc * Vj;
   // Newton steps limit the junctions with the thermal voltage of their exponent
   junctionNVt = N * Vtkq;
-  junctionVcrit = junctionNVt * std::log(junctionNVt / (std::sqrt(2.0) * AreaIsT));
+  junctionVcrit = junctionNVt * setupmath::log(junctionNVt / (std::sqrt(2.0) * AreaIsT));
   GammaRootPhi = Gamma * std::sqrt(PHI_T);
   CUTOFF_VP = channelReal(-PHI_T);
   G_DS = 1 / RDs;
@@ -257,8 +263,8 @@ void EKV26MOS::initializeModel() {
 
 void EKV26MOS::levelTwoConstants(double Tratio, double sqrtA, double VTO_T, double Vt) {
   double Leff = L + Dl;
-  UCRIT_T = Ucrit * std::pow(Tratio, Ucex);
-  KP_T = Kp * (1 + Akp / sqrtA) * std::pow(Tratio, Bex);
+  UCRIT_T = Ucrit * setupmath::pow(Tratio, Ucex);
+  KP_T = Kp * (1 + Akp / sqrtA) * setupmath::pow(Tratio, Bex);
   GAMMAa = Gamma + Agamma / sqrtA;
   // the reverse short-channel shift (0 for Lk = 0, where x and y are infinite)
   double x = (10 * Leff / Lk - 1) * 0.028;
@@ -270,7 +276,7 @@ void EKV26MOS::levelTwoConstants(double Tratio, double sqrtA, double VTO_T, doub
   LETA_LEFF = Leta / Leff;
   WETA3_WEFF = Weta * 3 / Weff;
   Vc = UCRIT_T * Ns * Leff;
-  VT_LOGVC = Vt * (std::log(Vc / (2 * Vt)) - 0.6);
+  VT_LOGVC = Vt * (setupmath::log(Vc / (2 * Vt)) - 0.6);
   ONE_64 = 0.015625;
   Lc = std::sqrt(1.0359e-10 / Cox * Xj);
   NsLeff_10 = Ns * Leff / 10;
