@@ -23,11 +23,12 @@
 //
 // The parameters and what the initial step derives from them and the temperature alone form a
 // card; each instance keeps only the scratch fields, what its last evaluation took and the
-// frame. loadVariables fills a fresh card of the instance's own and the initial step completes
-// it, with every message and check of its own; then an equal card (byte for byte) of another
-// instance takes its place, or it is listed for the next ones. A listed card is never written
-// again: a later initDC (a sweep of a parameter) starts from a fresh card, and the last
-// instance to let a card go frees it.
+// frame. loadVariables fills a card of the instance's own (the one it held, where no other
+// instance holds it) and the initial step completes it, with every message and check of its
+// own; then an equal card (byte for byte) of another instance takes its place, or it is listed
+// for the next ones. A listed card is never written again while another instance holds it: a
+// later initDC (a sweep of a parameter) starts from a card of its own, and the last instance to
+// let a card go frees it.
 //
 // The evaluation (bsim3v34_eval.cpp) computes on duals over the three channel probes
 // V(gate, sourcep), V(drainp, sourcep), V(bulk, sourcep) (the partials in one vector, vdual.h,

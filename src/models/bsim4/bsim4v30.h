@@ -18,8 +18,9 @@
 // so every check and message repeats at every preparation. Each message goes to the error stream as
 // two calls, its text and then the line end; a fatal check ends the process with status 1 after its
 // message. The parameters and the values the preparation and the initial step derive form a card,
-// which instances with equal bytes share (bsim4v30.cpp): each initDC fills a fresh one of the
-// instance's own, and a listed card is never written again. Refused (cannotWork, naming the
+// which instances with equal bytes share (bsim4v30.cpp): each initDC fills one of the
+// instance's own (the one it held, where no other instance holds it), and a listed card is never
+// written while another instance holds it. Refused (cannotWork, naming the
 // parameter), where an equation would have no value at any bias: TEMP at or below -273.15, TNOM
 // exactly -273.15, NJS or NJD 0, effective length or width not positive (a NaN included), a grading
 // coefficient MJS ... MJSWGD of 1 with a positive capacitance of its part, NOFF = 0 with XPART >= 0
