@@ -358,4 +358,18 @@ TEST_F(Tevoint, ResultFileThatCannotBeCreatedFailsTheOutput) {
       << log.error();
 }
 
+// A program may load the engine at run time rather than link it: the loader then has no room
+// reserved for thread storage that the library would claim at start-up.
+TEST(TevointLibrary, LoadsIntoAProgramAtRunTime) {
+  const std::string command =
+      std::string("'") + TEVO_LOAD_LIBRARY + "' '" + TEVO_LIBRARY_FILE + "' 2>&1";
+  FILE* p = popen(command.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string said;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, p)) said += buffer;
+  EXPECT_EQ(pclose(p), 0) << said;
+  EXPECT_EQ(said, "");
+}
+
 } // namespace

@@ -272,7 +272,7 @@ void bsim3v34::loadVariables() {
   if (takesMemo()) return;
   card& c = held.overwrite();
   // the slots of the instances' names (object::slotsOf)
-  static thread_local slotPlan plan __attribute__((tls_model("initial-exec")));
+  static thread_local slotPlan plan;
   static const bool inOrder = parametersInTableOrder();
   const slotPlan::entry& e = planOf(parameters, plan);
   if (inOrder) return doublesAt(e, parameterWords(c));

@@ -78,7 +78,7 @@ void bsim3v34::geometryFailure(const char* what) {
 }
 
 setUpMemo<bsim3v34::card>& bsim3v34::memo(double channel) {
-  static thread_local setUpMemo<card> memos[2] __attribute__((tls_model("initial-exec")));
+  static thread_local setUpMemo<card> memos[2];
   return memos[channel > 0 ? 0 : 1];
 }
 

@@ -375,7 +375,7 @@ void bsim4v30::loadVariables() {
   cd = own;
   card& c = *own;
   // the slots of the instances' names (object::slotsOf)
-  static thread_local slotPlan plan __attribute__((tls_model("initial-exec")));
+  static thread_local slotPlan plan;
   static const bool inOrder = parametersInTableOrder();
   const slotPlan::entry& e = planOf(parameters, plan);
   if (inOrder) return doublesAt(e, parameterWords(c));
@@ -440,7 +440,7 @@ void bsim4v30::shareCard() {
 }
 
 setUpMemo<bsim4v30::card>& bsim4v30::memo(double channel) {
-  static thread_local setUpMemo<card> memos[2] __attribute__((tls_model("initial-exec")));
+  static thread_local setUpMemo<card> memos[2];
   return memos[channel > 0 ? 0 : 1];
 }
 

@@ -97,7 +97,7 @@ public:
   // of its name that the class's instances on the thread keep for their set of names.
   double tempCelsius() const {
     static const object::key name("Temp");
-    static thread_local object::kept at __attribute__((tls_model("initial-exec")));
+    static thread_local object::kept at;
     return getPropertyDouble(name, at);
   }
   // +1 where the option `positive` is given, else -1 where `negative` is, else +1: a device's
@@ -105,8 +105,8 @@ public:
   // are kept as tempCelsius keeps its own).
   int polarityOf(const char* positive, const char* negative) const {
     static const object::key plus(positive), minus(negative);
-    static thread_local object::kept plusAt __attribute__((tls_model("initial-exec"))),
-        minusAt __attribute__((tls_model("initial-exec")));
+    static thread_local object::kept plusAt,
+        minusAt;
     return isPropertyGiven(plus, plusAt) ? 1 : isPropertyGiven(minus, minusAt) ? -1 : 1;
   }
 
@@ -270,8 +270,8 @@ public:
   // Every property of the table into its member, then the optional ones that have a member; an
   // absent one reads 0. The slots come from the plan of the class's instances (object::slotsOf).
   void loadVariables() override {
-    static thread_local object::slotPlan plan __attribute__((tls_model("initial-exec"))),
-        optionPlan __attribute__((tls_model("initial-exec")));
+    static thread_local object::slotPlan plan,
+        optionPlan;
     load(M::parameters, plan);
     load(M::options, optionPlan);
   }

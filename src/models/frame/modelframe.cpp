@@ -30,7 +30,7 @@ using device::T0;
 // a time on a thread; initModel starts them afresh, finishCouplings takes them). The library is
 // linked, not opened at run time, so that the rows sit at a fixed offset of the thread.
 std::vector<std::uint32_t>& declaring() {
-  static thread_local std::vector<std::uint32_t> rows __attribute__((tls_model("initial-exec")));
+  static thread_local std::vector<std::uint32_t> rows;
   return rows;
 }
 
@@ -365,7 +365,7 @@ void modelframe::keepJacobians() {
 // The library is linked, not opened at run time: its thread's variables take the fixed offsets
 // that every evaluation reads without a call.
 modelframe::workarea& modelframe::work() {
-  static thread_local workarea w __attribute__((tls_model("initial-exec")));
+  static thread_local workarea w;
   return w;
 }
 

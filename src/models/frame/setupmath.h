@@ -48,15 +48,15 @@ template <class F> double recalled(entry* table, double x, double y, F f) {
 }
 
 inline entry* powTable() {
-  static thread_local entry table[places] __attribute__((tls_model("initial-exec")));
+  static thread_local entry table[places];
   return table;
 }
 inline entry* logTable() {
-  static thread_local entry table[places] __attribute__((tls_model("initial-exec")));
+  static thread_local entry table[places];
   return table;
 }
 inline entry* expTable() {
-  static thread_local entry table[places] __attribute__((tls_model("initial-exec")));
+  static thread_local entry table[places];
   return table;
 }
 

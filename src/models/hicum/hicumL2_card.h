@@ -45,7 +45,7 @@ public:
     const typename setUpMemo<card>::entry* taken = memo().take(*this, 0);
     reused = taken != nullptr;
     if (reused) return held.take(taken->card);
-    static thread_local object::slotPlan plan __attribute__((tls_model("initial-exec")));
+    static thread_local object::slotPlan plan;
     this->loadInto(M::parameters, plan, held.fresh());
   }
   // The card complete: it gives way to a listed one with the same bytes, or is listed; a
@@ -71,7 +71,7 @@ private:
   static inline const card blank{};
   cardHolder<card> held;
   static setUpMemo<card>& memo() {
-    static thread_local setUpMemo<card> m __attribute__((tls_model("initial-exec")));
+    static thread_local setUpMemo<card> m;
     return m;
   }
   bool reused = false;
