@@ -137,6 +137,32 @@ TEST(MosLimiting, Bsim3ChannelStepLimitedInItsOrientation) {
   expectChannelLimited<tevo::bsim3v34pMOS>({{"VTH0", -0.7}, {"VTHO", -0.7}});
 }
 
+// From a reversed bias, a step that throws the source 9 V past the drain with the gate and bulk
+// on the drain's side unchanged (a stack node overshooting): the channel is limited as above
+// (Ugd held, Uds from -1 to -4), and the bulk-drain junction at the acting source keeps the
+// -0.5 V the step gave it, the bulk moving with the limited drain. Measured from the limited
+// drain the junction would be 6.5 V reversed (limited to -2 V), with its threshold shifted by
+// that. With and without a drain saturation current (AD, PD given or not).
+template <class M> void expectReversedJunctionKept(const std::vector<prop>& given) {
+  const bias from{0.2, -1, -1.5}, to{-8.8, -10, -10.5};
+  auto m = evaluatedAt<M>(given, from);
+  bias at = to;
+  tevo::device::fetChannelStep(at.vgs, at.vds, from.vgs, from.vds, m->limitThreshold());
+  ASSERT_DOUBLE_EQ(-4, at.vds);
+  ASSERT_DOUBLE_EQ(at.vds + 1.2, at.vgs);
+  at.vbs = at.vds + (to.vbs - to.vds);
+  expectStampedAs(*m, nodesOf(*m, to), nodesOf(*m, at));
+}
+
+TEST(MosLimiting, Bsim3ReversedStepKeepsTheDrainJunction) {
+  const std::vector<prop> p{{"VTH0", -0.7}, {"VTHO", -0.7}};
+  const std::vector<prop> junction{{"AD", 2e-11}, {"PD", 1.8e-5}};
+  expectReversedJunctionKept<tevo::bsim3v34nMOS>({});
+  expectReversedJunctionKept<tevo::bsim3v34nMOS>(junction);
+  expectReversedJunctionKept<tevo::bsim3v34pMOS>(p);
+  expectReversedJunctionKept<tevo::bsim3v34pMOS>({p[0], p[1], junction[0], junction[1]});
+}
+
 // with the gate network of the defaults, whose two outer gate nodes follow the inner one; with
 // the drain and source resistances as their own branches (RDSMOD 1) the drain follows drainp,
 // so that the limited part of the step falls across none of them

@@ -20,10 +20,12 @@ constexpr double expMax = 5.834617425e14, expMin = 1.713908431e-15;
 
 // Gate and drain voltages as a FET's in its own orientation (device.h), against the threshold of
 // the last evaluation; the forward-biased one of the two junctions (bulk-source where vds >= 0,
-// bulk-drain otherwise) as a pn junction, through V(bulk, sourcep).
+// bulk-drain otherwise) as a pn junction, through V(bulk, sourcep). The junction at the acting
+// source keeps the voltage the step gave it and the other one follows a limited drain: with
+// vds < 0 that is the bulk-drain junction, so that V(bulk, sourcep) moves with the drain.
 inline __attribute__((always_inline)) void bsim3v34::limitSteps(core& Pg, core& Pd, core& Pb) {
   const card& c = held->values;
-  const double t = c.TYPE;
+  const double t = c.TYPE, pdStep = Pd.value;
   double vgs = t * Pg.value, vds = t * Pd.value;
   if (limitingActive()) device::fetChannelStep(vgs, vds, lastVgs, lastVds, lastVon);
   // (times TYPE, +1 or -1, is exact both ways)
@@ -41,11 +43,16 @@ inline __attribute__((always_inline)) void bsim3v34::limitSteps(core& Pg, core& 
   } else {
     const double Vcrit = c.vcritD, vbdOld = lastVbd;
     const bool exponential = c.DrainSatCurrent > 0;
-    limitProbe(Pb, 2, [t, Nvt, Vcrit, exponential, pd, vbdOld](double U, double) {
-      if (!exponential) return U;
+    // The drain junction as the step gave it, not as seen from a limited drain: a reversed
+    // channel whose drain-source step is held (a stack node thrown far past the rails) would
+    // otherwise forward-bias that junction and shift the threshold at its acting source, and
+    // the next step throws the node out again.
+    limitProbe(Pb, 2, [t, Nvt, Vcrit, exponential, pd, pdStep, vbdOld](double U, double) {
+      const bool held = pd != pdStep;
+      if (!exponential) return held ? U + (pd - pdStep) : U;
       // U itself where the step stands, not U through a rounding round trip
-      double vbd = t * (U - pd), taken = device::pnVoltage(vbd, vbdOld, Nvt, Vcrit);
-      return taken == vbd ? U : pd + t * taken;
+      double vbd = t * (U - pdStep), taken = device::pnVoltage(vbd, vbdOld, Nvt, Vcrit);
+      return taken == vbd && !held ? U : pd + t * taken;
     });
   }
 }
