@@ -252,32 +252,13 @@ bsim3v34::bsim3v34(const shape& s, double channel) : declaredModel(s), channel(c
 
 bsim3v34::~bsim3v34() = default;
 
-namespace {
-
-// The parameters as the doubles they are, side by side in table order (checked once).
-double* parameterWords(bsim3v34::parameterSet& p) { return reinterpret_cast<double*>(&p); }
-
-bool parametersInTableOrder() {
-  bsim3v34::card c;
-  for (int i = 0; i < bsim3v34::parameterCount; i++)
-    if (&(c.*bsim3v34::parameters[i].real) != parameterWords(c) + i) return false;
-  return true;
-}
-
-} // namespace
-
 // Every parameter is written (an absent one 0) and initialStep clears the derived values, so the
 // card's earlier bytes need no clearing.
 void bsim3v34::loadVariables() {
   if (takesMemo()) return;
-  card& c = held.overwrite();
   // the slots of the instances' names (object::slotsOf)
   static thread_local slotPlan plan;
-  static const bool inOrder = parametersInTableOrder();
-  const slotPlan::entry& e = planOf(parameters, plan);
-  if (inOrder) return doublesAt(e, parameterWords(c));
-  for (std::size_t i = 0; i < e.slots.size(); i++)
-    c.*parameters[i].real = doubleAt(e.slots[i]);
+  loadInto(parameters, plan, held.overwrite());
 }
 
 namespace {

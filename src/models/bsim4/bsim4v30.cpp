@@ -346,20 +346,6 @@ bsim4v30::bsim4v30(const shape& s, double channel, const layoutfunctions& functi
 
 bsim4v30::~bsim4v30() { releaseCard(); }
 
-namespace {
-
-// The parameters as the doubles they are, side by side in table order (checked once).
-double* parameterWords(bsim4v30::parameterSet& p) { return reinterpret_cast<double*>(&p); }
-
-bool parametersInTableOrder() {
-  bsim4v30::card c;
-  for (int i = 0; i < bsim4v30::parameterCount; i++)
-    if (&(c.*bsim4v30::parameters[i].real) != parameterWords(c) + i) return false;
-  return true;
-}
-
-} // namespace
-
 void bsim4v30::loadVariables() {
   const setUpMemo<card>::entry* taken = memo(channel).take(*this, transientSetup);
   reused = taken != nullptr;
@@ -373,14 +359,9 @@ void bsim4v30::loadVariables() {
   // values, so the card's earlier bytes need no clearing
   own = &held.overwrite();
   cd = own;
-  card& c = *own;
   // the slots of the instances' names (object::slotsOf)
   static thread_local slotPlan plan;
-  static const bool inOrder = parametersInTableOrder();
-  const slotPlan::entry& e = planOf(parameters, plan);
-  if (inOrder) return doublesAt(e, parameterWords(c));
-  for (std::size_t i = 0; i < e.slots.size(); i++)
-    c.*parameters[i].real = doubleAt(e.slots[i]);
+  loadInto(parameters, plan, *own);
 }
 
 void bsim4v30::initTR() {
