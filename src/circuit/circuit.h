@@ -351,6 +351,11 @@ public:
   // stamped at another voltage than the solution shows, so a Newton iteration cannot end there.
   bool isLimited() const { return flag(LIMITED); }
   void setLimited(bool on) { setFlag(LIMITED, on); }
+  // Set by a device whose latest evaluation took another branch of its equations than the one
+  // before (a channel whose drain and source changed places): its equivalent currents moved
+  // with the branch, not only with the solution.
+  bool isTurned() const { return flag(TURNED); }
+  void setTurned(bool on) { setFlag(TURNED, on); }
 
   // Operating points: add keeps an existing value, set overwrites or adds, a missing name reads 0.
   // The names are shared with every circuit that set the same ones in the same order; walking
@@ -401,7 +406,8 @@ protected:
 private:
   enum : int {
     ENABLED = 0x1, LINEAR = 0x2, ORIGINAL = 0x4, VSOURCE = 0x8, ISOURCE = 0x10,
-    INTVSOURCE = 0x20, VARSIZE = 0x40, PROBE = 0x80, HISTORY = 0x100, LIMITED = 0x200
+    INTVSOURCE = 0x20, VARSIZE = 0x40, PROBE = 0x80, HISTORY = 0x100, LIMITED = 0x200,
+    TURNED = 0x400
   };
   // Beside the circuits, in the order they are made, like the circuits themselves.
   using array = util::slab_array<complex>;

@@ -1392,6 +1392,9 @@ int nasolver<T>::checkConvergence() {
       return 0;
     const T *xNow = x->getData(), *xBefore = previousX->getData();
     const T *zNow = rhs ? z->getData() : nullptr, *zBefore = rhs ? previousZ->getData() : nullptr;
+    bool turned = false;
+    if (rhs && residualTest)
+      for (const circuit* c : nonlinearWithTerminals()) turned = turned || c->isTurned();
     // The node rows before the first that may fail its first tests pass them all, and need
     // nothing else; from there the rows run one by one (the few source rows always).
     int first = 0;
@@ -1407,9 +1410,13 @@ int nasolver<T>::checkConvergence() {
         return 0;
       // a node's current sums the companion currents of every terminal on it, each the
       // rounded difference of a device's current and its linear part: a node that many
-      // terminals feed may miss by what rounding leaves of those terms
+      // terminals feed may miss by what rounding leaves of those terms. Equivalent currents
+      // also move where a device turned its linearisation to another branch at the same bias
+      // (a channel bouncing about vds = 0 takes its drain and source in turn): then a node
+      // whose equation held at the iterate has settled, whatever they did.
       if (rhs && stepFails(zNow[i], zBefore[i], i < N ? abstol : vntol, 0) &&
-          (i >= N || stepFails(zNow[i], zBefore[i], abstol, currentRoundingFloor(i))))
+          (i >= N || (stepFails(zNow[i], zBefore[i], abstol, currentRoundingFloor(i)) &&
+                      !(turned && balancedRow(i)))))
         return 0;
     }
   }
@@ -1456,6 +1463,7 @@ const std::vector<const circuit*>& nasolver<T>::nonlinearWithTerminals() const {
 template <class T>
 double nasolver<T>::residualShare() const {
   const int N = countNodes(), M = countVoltageSources();
+  rowBalanced.assign((std::size_t)(N + M), 0);
   if (!x || x->size() != (std::size_t)(N + M)) return 0;
   // Every DC iteration takes this test: the rows are kept between calls, and each row's sums of
   // a circuit gathered in registers (the terms in their order).
@@ -1521,6 +1529,7 @@ double nasolver<T>::residualShare() const {
     if constexpr (std::is_same<T, double>::value)
       if (share > 1 && bracketing && r.miss * missBefore[(std::size_t)k] < 0) share = 0;
     missBefore[(std::size_t)k] = r.miss;
+    rowBalanced[(std::size_t)k] = share <= 1;
     worst = std::max(worst, share);
   }
   missBeforeGMin = gMinNow;

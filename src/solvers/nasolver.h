@@ -444,6 +444,11 @@ private:
     double largest = 0, terms = 0;
   };
   mutable std::vector<residual_row> residualRows;
+  // By row, whether its equation held at the iterate of the last residualShare.
+  mutable std::vector<char> rowBalanced;
+  bool balancedRow(int i) const {
+    return (std::size_t)i < rowBalanced.size() && rowBalanced[(std::size_t)i];
+  }
   // The misses of the iterate before, with the gMin and source factor of its equations, and
   // whether the step from it to the present iterate held its tolerance (set by
   // checkConvergence, cleared where a run starts).

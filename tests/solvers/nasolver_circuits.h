@@ -1,6 +1,7 @@
 // Test-only circuits for the nodal solver tests (a resistor, a DC voltage source, a DC current
 // source, an exponential diode, one that records its evaluations, a current that spoils a run of
-// gMin stepping, a conductor that stamps a wrong slope), a small DC-style solver
+// gMin stepping, a conductor that stamps a wrong slope, one that turns its slope at the same
+// voltage), a small DC-style solver
 // around tevo::nasolver<double> that exposes its members, and a capture of the error stream.
 // Units: ohms, volts, amperes.
 #ifndef TEVO_TESTS_NASOLVER_CIRCUITS_H
@@ -86,6 +87,14 @@ public:
 class branch : public circuit {
 public:
   using circuit::circuit;
+  // A nonlinear two-terminal branch from a to b.
+  branch(const std::string& name, const std::string& a, const std::string& b) : circuit(2) {
+    setName(name);
+    setNode(0, a);
+    setNode(1, b);
+    setNonLinear(true);
+  }
+  void initDC() override { allocMatrixMNA(); }
 
 protected:
   void stampBranch(double byA, double byB, double ieq) {
@@ -194,18 +203,32 @@ class overclaim : public branch {
 public:
   overclaim(const std::string& name, const std::string& a, const std::string& b, double r,
             double claimed, double balance = 0)
-      : branch(2), g(1.0 / r), claimed(claimed), balance(balance) {
-    setName(name);
-    setNode(0, a);
-    setNode(1, b);
-    setNonLinear(true);
-  }
-  void initDC() override { allocMatrixMNA(); }
+      : branch(name, a, b), g(1.0 / r), claimed(claimed), balance(balance) {}
   void calcDC() override {
     double v = getV(0).real() - getV(1).real();
     stampBranch(claimed, -claimed, g * (v - balance) - claimed * v);
   }
   double g, claimed, balance;
+};
+
+// A conductor of g siemens from port 0 to port 1 that stamps its slope g and twice that in turn,
+// each with the equivalent current that keeps its stamp true at the present voltage, as a
+// channel about vds = 0 takes its drain and source in turn; where `reports`, it says so
+// (circuit::setTurned). At the balance the Newton step is 0 whichever it stamps, while its
+// equivalent current moves from 0 to -g v and back.
+class turncoat : public branch {
+public:
+  turncoat(const std::string& name, const std::string& a, const std::string& b, double g,
+           bool reports)
+      : branch(name, a, b), g(g), reports(reports) {}
+  void calcDC() override {
+    const double v = getV(0).real() - getV(1).real(), slope = turns++ % 2 ? 2 * g : g;
+    stampBranch(slope, -slope, g * v - slope * v);
+    setTurned(reports && turns > 1);
+  }
+  double g;
+  bool reports;
+  int turns = 0;
 };
 
 // A device whose terminal a reaches its internal node n through a conductance that grows with

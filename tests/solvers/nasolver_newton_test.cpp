@@ -348,6 +348,32 @@ TEST(NasolverNewton, NodeBouncingAboutItsBalanceWithinTheToleranceConverges) {
   }
 }
 
+// Plain Newton tests the change of the right-hand side too. A device that turns its
+// linearisation to another branch at the same voltage moves its equivalent current at the
+// balance, where the solution stands still and the node's equation holds: the run converges
+// where the device says it turned. Where it does not, the moving current counts as one that has
+// not settled, and the run ends at its limit.
+TEST(NasolverNewton, EquivalentCurrentsOfATurnedBranchAtTheBalanceConverge) {
+  for (bool reports : {true, false}) {
+    SCOPED_TRACE(reports);
+    net n;
+    auto* x = new turncoat("X1", "a", "gnd", 1e-3, reports);
+    n.insertCircuit(x);
+    n.insertCircuit(new resistor("R1", "in", "a", 1e3));
+    n.insertCircuit(new vsource("V1", "in", "gnd", 1.0));
+    solver s(&n);
+    EXPECT_EQ(s.newton(CONV_None), reports ? 0 : 1);
+    EXPECT_NEAR(s.v(s.getNodeNr("a") - 1), 0.5, 1e-12);  // the balance throughout
+    if (reports) {
+      EXPECT_EQ(estack.top(), nullptr);
+      EXPECT_LE(s.getIterations(), 3);
+    }
+    EXPECT_GE(x->turns, 2);  // both branches stamped at the balance
+    s.solve_post();
+    clearStack();
+  }
+}
+
 // gMin stepping gives the circuit's nodes a path to ground, not the internal nodes that their
 // devices tie to a terminal: loaded by gMin, the internal node of foldingInternal follows a path
 // that turns back at gMin = 61 g, where the method's steps shrink to nothing. Left unloaded, it

@@ -31,6 +31,7 @@ inline __attribute__((always_inline)) void bsim3v34::limitSteps(core& Pg, core& 
   // (times TYPE, +1 or -1, is exact both ways)
   limitProbe(Pg, 0, [t, vgs](double, double) { return t * vgs; });
   limitProbe(Pd, 1, [t, vds](double, double) { return t * vds; });
+  setTurned((vds >= 0) != (lastVds >= 0));  // drain and source changed places
   lastVgs = vgs;
   lastVds = vds;
   const double Nvt = c.Nvtm, pd = Pd.value;

@@ -95,6 +95,7 @@ void bsim4v30::limitSteps(probevalue (&P)[10]) {
   }
   lastVgs = vgs;
   lastVds = vds;
+  setTurned((vds >= 0) != (vdsOld >= 0));  // drain and source changed places
   auto gateStep = [t, von, vdsOld, vdsTrue, vds](double U, double Uold) {
     double u = t * U;
     if (vdsOld >= 0) return t * device::fetVoltage(u, t * Uold, von);
