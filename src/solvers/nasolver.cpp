@@ -1392,9 +1392,19 @@ int nasolver<T>::checkConvergence() {
       return 0;
     const T *xNow = x->getData(), *xBefore = previousX->getData();
     const T *zNow = rhs ? z->getData() : nullptr, *zBefore = rhs ? previousZ->getData() : nullptr;
-    bool turned = false;
-    if (rhs && residualTest)
-      for (const circuit* c : nonlinearWithTerminals()) turned = turned || c->isTurned();
+    // whether a device turned its linearisation, looked up at the first row that asks
+    int turned = -1;
+    auto anyTurned = [&] {
+      if (turned < 0) {
+        turned = 0;
+        for (const circuit* c : nonlinearWithTerminals())
+          if (c->isTurned()) {
+            turned = 1;
+            break;
+          }
+      }
+      return turned == 1;
+    };
     // The node rows before the first that may fail its first tests pass them all, and need
     // nothing else; from there the rows run one by one (the few source rows always).
     int first = 0;
@@ -1416,7 +1426,7 @@ int nasolver<T>::checkConvergence() {
       // whose equation held at the iterate has settled, whatever they did.
       if (rhs && stepFails(zNow[i], zBefore[i], i < N ? abstol : vntol, 0) &&
           (i >= N || (stepFails(zNow[i], zBefore[i], abstol, currentRoundingFloor(i)) &&
-                      !(turned && balancedRow(i)))))
+                      !(residualTest && balancedRow(i) && anyTurned()))))
         return 0;
     }
   }

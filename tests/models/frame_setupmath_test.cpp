@@ -37,9 +37,9 @@ TEST(SetUpMath, GivesTheLibrarysResultForEveryArgument) {
     ASSERT_EQ(bits(std::pow(x, 0.6)), bits(tevo::setupmath::pow(x, 0.6))) << x;
     ASSERT_EQ(bits(std::log(x)), bits(tevo::setupmath::log(x))) << x;
   }
+  // the zeros stay apart in the table: -0 to the -1 is -infinity, +0 to the -1 +infinity
   EXPECT_EQ(bits(-HUGE_VAL), bits(tevo::setupmath::pow(-0.0, -1.0)));
   EXPECT_EQ(bits(HUGE_VAL), bits(tevo::setupmath::pow(0.0, -1.0)));
-  EXPECT_EQ(bits(-HUGE_VAL), bits(tevo::setupmath::pow(-0.0, -1.0)));
 }
 
 } // namespace

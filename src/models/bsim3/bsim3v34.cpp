@@ -328,7 +328,7 @@ static_assert(sizeof(bsim3v34::card) ==
 void bsim3v34::shareCard() {
   const card& c = held->values;
   using list = cardList<card>;
-  const std::size_t h = list::wordsHash(static_cast<const parameterSet*>(&c), parameterCount);
+  const std::size_t h = list::partHash(static_cast<const parameterSet&>(c));
   held.share(list::mixed(list::mixed(h, c.Temp), c.TYPE));
 }
 

@@ -414,8 +414,7 @@ void bsim4v30::shareCard() {
   own = nullptr;
   using list = cardList<card>;
   const card& c = held->values;
-  held.share(list::mixed(
-      list::wordsHash(static_cast<const parameterSet*>(&c), parameterCount), c.TYPE));
+  held.share(list::mixed(list::partHash(static_cast<const parameterSet&>(c)), c.TYPE));
   cd = &held->values;
   memo(channel).keep(*this, transientSetup, held.get());
 }

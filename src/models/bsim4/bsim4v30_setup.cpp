@@ -716,9 +716,11 @@ void bsim4v30::dopingAndThreshold(working& w) {
   own->vbi = Vtm0 * setupmath::log(own->NSD * NDEPw / (ni * ni));
   own->vfbsd = own->NGATE > 0 ? Vtm0 * setupmath::log(own->NGATE / own->NSD) : 0;
   own->cdep0 = std::sqrt(1.6597727085999998e-29 * NDEPw * 1e6 / 2 / own->phi);
-  own->ToxRatio = setupmath::exp(own->NTOX * setupmath::log(own->TOXREF / own->toxe)) / own->toxe / own->toxe;
-  w.ToxRatioEdge = setupmath::exp(own->NTOX * setupmath::log(own->TOXREF / (own->toxe * own->POXEDGE))) /
-                   own->toxe / own->toxe / own->POXEDGE / own->POXEDGE;
+  own->ToxRatio =
+      setupmath::exp(own->NTOX * setupmath::log(own->TOXREF / own->toxe)) / own->toxe / own->toxe;
+  w.ToxRatioEdge =
+      setupmath::exp(own->NTOX * setupmath::log(own->TOXREF / (own->toxe * own->POXEDGE))) /
+      own->toxe / own->toxe / own->POXEDGE / own->POXEDGE;
   own->mstar = 0.5 + std::atan(own->MINV) / 3.141592654;
   own->voffcbn = own->VOFF + own->VOFFL / own->leff;
   own->ldeb = std::sqrt(1.03594e-10 * Vtm0 / (1.60219e-19 * NDEPw * 1e6)) / 3;
@@ -919,7 +921,8 @@ void bsim4v30::junctionLimits(working& w) {
       j.Isb = j.area * j.js + j.perimeter * j.jsw + own->weffCJ * own->nf * j.jswg;
     if (!(j.Isb > 0)) continue;
     auto breakdown = [&] {
-      j.XExpBV = j.bv / j.Nvtm > 34 ? j.xjbv * 1.713908431e-15 : j.xjbv * setupmath::exp(-j.bv / j.Nvtm);
+      j.XExpBV = j.bv / j.Nvtm > 34 ? j.xjbv * 1.713908431e-15
+                                    : j.xjbv * setupmath::exp(-j.bv / j.Nvtm);
     };
     if (own->dioMod == 0) {
       breakdown();

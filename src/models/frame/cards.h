@@ -156,6 +156,11 @@ public:
     }
     return (std::size_t)r;
   }
+  // The hash of a part of a card that is whole words (its parameters).
+  template <class Part> static std::size_t partHash(const Part& p) {
+    static_assert(sizeof(Part) % sizeof(std::uint64_t) == 0, "a part of a card is whole words");
+    return wordsHash(&p, sizeof p / sizeof(std::uint64_t));
+  }
   // h with one more value mixed in.
   static std::size_t mixed(std::size_t h, double x) {
     std::uint64_t w;
@@ -240,9 +245,9 @@ private:
 // instead of working them out again. Equal netlist lines share one block, so the instances of a
 // large netlist take a handful of set-ups between them. A set-up starts with take and, where it
 // took nothing, ends with keep, which keeps it only where it logged nothing since its take
-// (modelframe::messagesLogged) and ended on a listed card. An entry keeps no card alive: one let go by its last
-// holder is not taken again (cardList::retake); it holds its block, so that a changed property
-// gives its instance a block of its own.
+// (modelframe::messagesLogged) and ended on a listed card. An entry keeps no card alive: one let
+// go by its last holder is not taken again (cardList::retake); it holds its block, so that a
+// changed property gives its instance a block of its own.
 template <class Card> class setUpMemo {
 public:
   struct entry {

@@ -105,8 +105,7 @@ public:
   // are kept as tempCelsius keeps its own).
   int polarityOf(const char* positive, const char* negative) const {
     static const object::key plus(positive), minus(negative);
-    static thread_local object::kept plusAt,
-        minusAt;
+    static thread_local object::kept plusAt, minusAt;
     return isPropertyGiven(plus, plusAt) ? 1 : isPropertyGiven(minus, minusAt) ? -1 : 1;
   }
 
@@ -270,8 +269,7 @@ public:
   // Every property of the table into its member, then the optional ones that have a member; an
   // absent one reads 0. The slots come from the plan of the class's instances (object::slotsOf).
   void loadVariables() override {
-    static thread_local object::slotPlan plan,
-        optionPlan;
+    static thread_local object::slotPlan plan, optionPlan;
     load(M::parameters, plan);
     load(M::options, optionPlan);
   }

@@ -27,8 +27,7 @@ using device::kB;
 using device::T0;
 
 // The rows of bits that the set-up steps of the instance being set up declare (one instance at
-// a time on a thread; initModel starts them afresh, finishCouplings takes them). The library is
-// linked, not opened at run time, so that the rows sit at a fixed offset of the thread.
+// a time on a thread; initModel starts them afresh, finishCouplings takes them).
 std::vector<std::uint32_t>& declaring() {
   static thread_local std::vector<std::uint32_t> rows;
   return rows;
@@ -362,8 +361,7 @@ void modelframe::keepJacobians() {
   keepY(keptDense ? nullptr : slots.data(), keptCount);
 }
 
-// The library is linked, not opened at run time: its thread's variables take the fixed offsets
-// that every evaluation reads without a call.
+// One per thread, as the evaluations on a thread take turns with it.
 modelframe::workarea& modelframe::work() {
   static thread_local workarea w;
   return w;
