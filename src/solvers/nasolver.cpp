@@ -1486,7 +1486,10 @@ double nasolver<T>::residualShare() const {
     terms += std::abs(term);
   };
   auto value = [](std::complex<double> a) { return MatValX(a, (T*)nullptr); };
+  bool turned = false;
+  const bool plain = convHelper == CONV_None;
   for (const auto& [s, terms] : circuitsWithTerminals()) {
+    turned = turned || s->isTurned();
     const terminalRange ts = range(terms);
     const int first = s->getVoltageSource(), last = std::min(first + s->getVoltageSources(), M);
     const bool injects = s->isISource() || s->isNonLinear();  // as createIVector reads I
@@ -1497,7 +1500,10 @@ double nasolver<T>::residualShare() const {
       double magnitudes = r.terms;
       for (const terminal& q : ts) {
         const int p = s->placeY(t.port, q.port);
-        add(value(p < 0 ? std::complex<double>(0.0) : Y[p]) * v[q.row], i, magnitudes);
+        if (p < 0) continue;
+        const T y = value(Y[p]);
+        add(y * v[q.row], i, magnitudes);
+        r.moved += std::abs(y) * vntol;
       }
       for (int k = first; k < last; k++) add(value(s->getB(t.port, k)) * v[N + k], i, magnitudes);
       if (injects) add(value(-s->getI(t.port)), i, magnitudes);
@@ -1531,6 +1537,13 @@ double nasolver<T>::residualShare() const {
     residual_row& r = rows[(std::size_t)k];
     if (convHelper == CONV_GMinStepping) r.miss += shunt(k) * v[k];  // the diagonal it adds
     double allowed = (k < N ? abstol : vntol) + reltol * r.largest + roundingShare * r.terms;
+    // Where a device turned its linearisation to another branch at the same bias, the iterates
+    // may circle within the solution's tolerance, each node's equation missing by its slopes
+    // times a move within vntol: a node between two conducting channels that carry no current
+    // misses by nanoamperes for a microvolt. Such a node holds as far as vntol can tell. Only
+    // plain Newton allows it: in the continuation methods each step's solution starts the next,
+    // and the stricter test keeps their path.
+    if (turned && plain && k < N) allowed = std::max(allowed, r.moved);
     double share = std::abs(r.miss) / allowed;
     if (std::isnan(share)) {
       missBefore.clear();

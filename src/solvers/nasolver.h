@@ -442,6 +442,7 @@ private:
   struct residual_row {
     T miss = T(0);
     double largest = 0, terms = 0;
+    double moved = 0;  // what its conductances carry over vntol
   };
   mutable std::vector<residual_row> residualRows;
   // By row, whether its equation held at the iterate of the last residualShare.

@@ -231,6 +231,30 @@ public:
   int turns = 0;
 };
 
+// A conductor of g siemens from port 0 to port 1, its current zero at 0 volts across it, as a
+// channel at vds = 0 between two nodes at one voltage. Away from the balance it stamps 1.1 g, as
+// a device that overestimates its slope; within a microvolt of it, as a channel that takes its
+// drain and source in turn, it stamps g / 2 and says that it turned (where `reports`): on a node
+// that nothing else holds, each step then overshoots the balance as far as it started from,
+// and the iterates circle it, from -e to +e and back, while the node misses by g e.
+class circler : public branch {
+public:
+  circler(const std::string& name, const std::string& a, const std::string& b, double g,
+          bool reports)
+      : branch(name, a, b), g(g), reports(reports) {}
+  void calcDC() override {
+    const double v = getV(0).real() - getV(1).real();
+    const bool near = std::abs(v) < 1e-6;
+    const double slope = near ? g / 2 : 1.1 * g;
+    stampBranch(slope, -slope, g * v - slope * v);
+    setTurned(reports && near);
+    if (near) circled++;
+  }
+  double g;
+  bool reports;
+  int circled = 0;  // evaluations within the microvolt
+};
+
 // A device whose terminal a reaches its internal node n through a conductance that grows with
 // V(n), as a bias-dependent gate resistance does: from a into n it passes
 // g (V(a) - V(n)) (1 + k V(n)^2), and nothing else reaches n, which balances at V(a). Loaded by G

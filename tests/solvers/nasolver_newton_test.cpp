@@ -374,6 +374,33 @@ TEST(NasolverNewton, EquivalentCurrentsOfATurnedBranchAtTheBalanceConverge) {
   }
 }
 
+// Where a device turned its linearisation, the iterates may circle the solution within its
+// tolerance for good: the circler's node swings by 0.2 uV about its balance, missing its
+// equation by 1 nA (abstol and reltol allow 3 pA) and moving its equivalent current as much.
+// A node that misses by no more than its conductances carry over vntol has settled as far as
+// vntol tells: the run converges within a microvolt of the balance. Where no device says it
+// turned, the same swing counts as a node that has not settled, and the run ends at its limit.
+TEST(NasolverNewton, IteratesCirclingTheSolutionWhereADeviceTurnedConverge) {
+  for (bool reports : {true, false}) {
+    SCOPED_TRACE(reports);
+    net n;
+    auto* x = new circler("X1", "a", "in", 1e-2, reports);
+    n.insertCircuit(x);
+    n.insertCircuit(new vsource("V1", "in", "gnd", 1.0));
+    n.insertCircuit(new resistor("R1", "a", "gnd", 1e9));  // the balance 0.1 uV off 0 V across
+    solver s(&n);
+    EXPECT_EQ(s.newton(CONV_None), reports ? 0 : 1);
+    EXPECT_NEAR(s.v(s.getNodeNr("a") - 1), 1.0, 1e-6);
+    EXPECT_GE(x->circled, reports ? 1 : 100);
+    if (reports) {
+      EXPECT_EQ(estack.top(), nullptr);
+      EXPECT_LE(s.getIterations(), 12);
+    }
+    s.solve_post();
+    clearStack();
+  }
+}
+
 // gMin stepping gives the circuit's nodes a path to ground, not the internal nodes that their
 // devices tie to a terminal: loaded by gMin, the internal node of foldingInternal follows a path
 // that turns back at gMin = 61 g, where the method's steps shrink to nothing. Left unloaded, it
