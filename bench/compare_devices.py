@@ -362,9 +362,10 @@ BSIM3_MODELS = [f'.model nb nmos (level=8 version=3.2.4 {spice_params(BSIM3_N)})
                 f'.model pb pmos (level=8 version=3.2.4 {spice_params(BSIM3_P)})']
 
 
-def bsim3_inverter(defaults, i, a, y):
-    """Both programs' lines of inverter i of BSIM3_N and BSIM3_P between vdd and ground, input a
-    and output y; tevosim gets every parameter of defaults, the given ones changed."""
+def bsim3_inverter(defaults, i, a, y, n=BSIM3_N, p=BSIM3_P):
+    """Both programs' lines of inverter i of transistors n and p (BSIM3_N and BSIM3_P, or the
+    same models at other sizes) between vdd and ground, input a and output y; tevosim gets every
+    parameter of defaults, the given ones changed."""
     def tevo_line(name, kind, d, g, s, params):
         given = {k: v for k, (v, _) in params.items()}
         values = ' '.join(f'{k}="{given.get(k, v)}"' for k, v in defaults.items())
@@ -374,10 +375,10 @@ def bsim3_inverter(defaults, i, a, y):
         v = {k: val for k, (val, _) in params.items()}
         return f'l={v["L"]} w={v["W"]} as={v["AS"]} ad={v["AD"]} ps={v["PS"]} pd={v["PD"]}'
 
-    return ([tevo_line(f'MN{i}', 'bsim3v34nMOS', y, a, 'gnd', BSIM3_N),
-             tevo_line(f'MP{i}', 'bsim3v34pMOS', y, a, 'vdd', BSIM3_P)],
-            [f'MN{i} {y} {a} 0 0 nb {spice_size(BSIM3_N)}',
-             f'MP{i} {y} {a} vdd vdd pb {spice_size(BSIM3_P)}'])
+    return ([tevo_line(f'MN{i}', 'bsim3v34nMOS', y, a, 'gnd', n),
+             tevo_line(f'MP{i}', 'bsim3v34pMOS', y, a, 'vdd', p)],
+            [f'MN{i} {y} {a} 0 0 nb {spice_size(n)}',
+             f'MP{i} {y} {a} vdd vdd pb {spice_size(p)}'])
 
 
 def bsim3_ring(inverters=51, stop=30e-9, points=201, matched=False):
@@ -406,10 +407,11 @@ def bsim3_ring(inverters=51, stop=30e-9, points=201, matched=False):
                       runs=3 if matched else runs_of(inverters))
 
 
-def bsim3_op(circuit, size, title, inputs, inverters, outputs, extra=()):
+def bsim3_op(circuit, size, title, inputs, inverters, outputs, extra=(), sized=False):
     """A DC operating point of BSIM3 inverters on one 3.3 V supply: inputs are (node, volts) of
     the sources to ground, inverters (input, output) pairs, extra both programs' lines of more
-    elements; every node of outputs within 1 mV."""
+    elements; every node of outputs within 1 mV. sized: each inverter's transistors as wide as
+    its own, inverter i of n 1 + i / n times as wide as BSIM3_N and BSIM3_P."""
     defaults = bsim3_defaults()
     tevo = ['Vdc:VDD vdd gnd U="3.3"']
     spice = [f'* {title}', SPICE_HEAD, 'VDD vdd 0 3.3'] + BSIM3_MODELS
@@ -420,7 +422,9 @@ def bsim3_op(circuit, size, title, inputs, inverters, outputs, extra=()):
         tevo.append(t)
         spice.append(s)
     for i, (a, y) in enumerate(inverters):
-        t, s = bsim3_inverter(defaults, i, a, y)
+        scale = 1 + i / len(inverters) if sized else 1
+        t, s = bsim3_inverter(defaults, i, a, y, bsim3(False, f'{1e-5 * scale:g}'),
+                              bsim3(True, f'{2e-5 * scale:g}'))
         tevo += t
         spice += s
     tevo.append('.DC:DC1')
@@ -429,14 +433,16 @@ def bsim3_op(circuit, size, title, inputs, inverters, outputs, extra=()):
                       operating_point(outputs, 1e-3, 0.0), runs=runs_of(len(inverters)))
 
 
-def bsim3_inverters(count, vin=0.0):
+def bsim3_inverters(count, vin=0.0, sized=False):
     """DC operating point: BSIM3 inverters (bsim3_ring's) side by side on one 3.3 V supply, each
     driven by its own source at vin, no load. At 0 V every n-channel transistor is off and each
     output is held at the supply by its p-channel one alone, through a channel with no voltage
-    across it. Every output within 1 mV."""
-    return bsim3_op(f'BSIM3 inverters side by side, {vin:g} V', f'{count:,} inverters',
-                    'BSIM3 inverters side by side', [(f'a{i}', vin) for i in range(count)],
-                    [(f'a{i}', f'y{i}') for i in range(count)], [f'y{i}' for i in range(count)])
+    across it. Every output within 1 mV. sized: each inverter of its own width (bsim3_op)."""
+    return bsim3_op(f'BSIM3 inverters side by side, {vin:g} V{", sized" if sized else ""}',
+                    f'{count:,} inverters', 'BSIM3 inverters side by side',
+                    [(f'a{i}', vin) for i in range(count)],
+                    [(f'a{i}', f'y{i}') for i in range(count)], [f'y{i}' for i in range(count)],
+                    sized=sized)
 
 
 def bsim3_chain(count, vin=1.2):
@@ -892,4 +898,5 @@ def cases(large=False):
     # level 2 stages (a run of ngspice takes from 5 to 20 s)
     if large:
         yield bsim3_inverters(10000)
+        yield bsim3_inverters(10000, sized=True)
         yield hicum2_chain_op(10000)

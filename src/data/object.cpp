@@ -2,6 +2,7 @@
 // circuits' named values (conventions in object.h).
 #include "data/object.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "math/tvector.h"
@@ -177,19 +178,60 @@ bool same_content(const keyslots<property>& a, const keyslots<property>& b) {
     if (!a.at(s).same(b.at(s))) return false;
   return true;
 }
+
+// The first block offered for sharing with each set of names, for the blocks of those names
+// that differ from it in a few values; each entry holds its block.
+std::unordered_map<const keyset*, keyslots<property>>& base_blocks() {
+  static auto* r = new std::unordered_map<const keyset*, keyslots<property>>();
+  return *r;
+}
+
+// A block stands behind others from this many properties on, for those that differ from it in
+// at most an eighth of them: below that an overlay saves little of a block's size.
+constexpr int smallestBase = 32;
 } // namespace
 
 void object::shareProperties() {
-  if (props.size() == 0) return;
+  ownProperties();
+  const keyslots<property>& mine = props;
+  const int count = mine.size();
+  if (count == 0) return;
   share_register& r = shared_blocks();
-  const std::size_t h = content_hash(props);
+  const std::size_t h = content_hash(mine);
   auto range = r.equal_range(h);
   for (auto it = range.first; it != range.second; ++it)
-    if (same_content(it->second, props)) {
+    if (same_content(it->second, mine)) {
       props.share(it->second);
       return;
     }
+  if (count >= smallestBase) {
+    auto& bases = base_blocks();
+    auto base = bases.find(mine.names());
+    if (base == bases.end()) {
+      bases[mine.names()].share(props);
+    } else if (overlayOn(base->second)) {
+      return;
+    }
+  }
   r.emplace(h, keyslots<property>())->second.share(props);
+}
+
+// This object's block made b (of the same names) with an overlay of the values in which they
+// differ, where those are few; false, changing nothing, where they are not.
+bool object::overlayOn(const keyslots<property>& b) {
+  const keyslots<property>& mine = props;
+  const int count = mine.size();
+  std::vector<std::pair<int, property>> own;
+  for (int s = 0; s < count; s++) {
+    if (b.at(s).same(mine.at(s))) continue;
+    if ((int)own.size() == count / 8) return false;
+    own.emplace_back(s, mine.at(s));
+  }
+  overlay* o = new overlay();
+  o->entries = std::move(own);
+  props.share(b);
+  over = overlayRef(o);
+  return true;
 }
 
 void object::shareProperties(const object& o) {
@@ -197,15 +239,46 @@ void object::shareProperties(const object& o) {
     props.clear();
   else
     props.share(o.props);
+  over = o.over;
 }
 
-void object::endPropertySharing() { shared_blocks().clear(); }
+const property& object::overlaid(int slot) const {
+  const auto& e = over->entries;
+  auto it = std::lower_bound(e.begin(), e.end(), slot,
+                             [](const std::pair<int, property>& a, int s) { return a.first < s; });
+  return it != e.end() && it->first == slot ? it->second : props.at(slot);
+}
+
+void object::overlayNumbers(int count, double* out) const {
+  for (const auto& [slot, p] : over->entries) {
+    if (slot >= count) break;
+    out[slot] = p.getDouble();
+  }
+}
+
+void object::ownProperties() {
+  if (!over) return;
+  keyslots<property> full(props);
+  for (const auto& [slot, p] : over->entries) full.at(slot) = p;
+  props = std::move(full);
+  over.reset();
+}
+
+void object::endPropertySharing() {
+  shared_blocks().clear();
+  base_blocks().clear();
+}
 
 bool object::propertyHold::take(const object& o) {
   block.clear();
+  over.reset();
   const int count = o.props.size();
   if (count == 0 || property::anyBound(&o.props.at(0), count)) return false;
+  if (o.over)
+    for (const auto& e : o.over->entries)
+      if (e.second.bound()) return false;
   block.share(o.props);
+  over = o.over;
   return true;
 }
 
@@ -213,13 +286,16 @@ object& object::operator=(object&& o) noexcept {
   if (this != &o) {
     name = std::move(o.name);
     props = std::move(o.props);
+    over = std::move(o.over);
     o.name.clear();
     o.props.clear();
+    o.over.reset();
   }
   return *this;
 }
 
 property* object::newEntry(const std::string& n, bool def) {
+  ownProperties();
   bool added;
   property& p = props.insert(n, &added);
   if (!added) return nullptr;
@@ -241,10 +317,14 @@ void object::addProperty(const std::string& n, variable* var, bool def) {
 
 // A name that is new is added with its default flag clear: it counts as given.
 void object::setProperty(const std::string& n, const char* text) {
+  ownProperties();
   props.insert(n).set(std::string(text ? text : ""));
 }
 
-void object::setProperty(const std::string& n, double value) { props.insert(n).set(value); }
+void object::setProperty(const std::string& n, double value) {
+  ownProperties();
+  props.insert(n).set(value);
+}
 
 void object::setScaledProperty(const std::string& n, double value) { setProperty(SCALED + n, value); }
 
@@ -254,8 +334,8 @@ double object::getPropertyDouble(const std::string& n) const {
 }
 
 double object::getPropertyDouble(const key& k) const {
-  const property* p = props.find(k.name, k.hash);
-  return p ? p->getDouble() : 0.0;
+  const int s = props.slot(k.name, k.hash);
+  return s < 0 ? 0.0 : entry(s).getDouble();
 }
 
 // The slot of k among o's properties, kept in at for o's set of names; -1 where absent.
@@ -271,20 +351,24 @@ int object::slotOf(const key& k, kept& at) const {
 
 double object::getPropertyDouble(const key& k, kept& at) const {
   const int slot = slotOf(k, at);
-  return slot < 0 ? 0.0 : props.at(slot).getDouble();
+  return slot < 0 ? 0.0 : entry(slot).getDouble();
 }
 
 bool object::isPropertyGiven(const key& k, kept& at) const {
   const int slot = slotOf(k, at);
-  return slot >= 0 && !props.at(slot).isDefault();
+  return slot >= 0 && !entry(slot).isDefault();
+}
+
+int object::slotInOrder(const char* name, int& next) const {
+  if (next >= 0 && next < props.size() && props.name(next) == name) return next++;
+  const int s = props.slot(std::string(name));
+  if (s >= 0) next = s + 1;
+  return s;
 }
 
 const property* object::findInOrder(const char* name, int& next) const {
-  if (next >= 0 && next < props.size() && props.name(next) == name) return &props.at(next++);
-  const int s = props.slot(std::string(name));
-  if (s < 0) return nullptr;
-  next = s + 1;
-  return &props.at(s);
+  const int s = slotInOrder(name, next);
+  return s < 0 ? nullptr : &entry(s);
 }
 
 double object::getScaledProperty(const std::string& n) const {
@@ -324,7 +408,7 @@ std::string object::propertyList() const {
   for (int s : props.walk()) {
     out += props.name(s);
     out += "=\"";
-    out += props.at(s).toString();
+    out += entry(s).toString();
     out += "\"";
   }
   return out;

@@ -368,15 +368,18 @@ public:
   template <class Table>
   const slotPlan::entry& planOf(const Table& table, slotPlan& plan) const;
   // The value of the property at a slot of slotsOf's; 0 for an absent one (slot -1).
-  double doubleAt(int slot) const { return slot >= 0 ? props.at(slot).getDouble() : 0.0; }
+  double doubleAt(int slot) const { return slot >= 0 ? entry(slot).getDouble() : 0.0; }
   // The values at every slot of a plan's entry into out, as doubleAt reads them: the leading
   // slots that are their own index in one pass over the block.
   void doublesAt(const slotPlan::entry& e, double* out) const {
     const int count = (int)e.slots.size();
-    if (e.ordered > 0) property::numbers(&props.at(0), e.ordered, out);
+    if (e.ordered > 0) {
+      property::numbers(&props.at(0), e.ordered, out);
+      if (over) overlayNumbers(e.ordered, out);
+    }
     for (int i = e.ordered; i < count; i++) out[i] = doubleAt(e.slots[(std::size_t)i]);
   }
-  int integerAt(int slot) const { return slot >= 0 ? props.at(slot).getInteger() : 0; }
+  int integerAt(int slot) const { return slot >= 0 ? entry(slot).getInteger() : 0; }
   double getScaledProperty(const std::string& name) const;
   int getPropertyInteger(const std::string& name) const;
   const char* getPropertyString(const std::string& name) const;
@@ -389,6 +392,9 @@ public:
   // bindings in the same order since the last endPropertySharing, if there is one (10,000
   // instances of a component with one set of parameters keep it once); a later change gives this
   // object its own copy again. endPropertySharing forgets the blocks offered so far.
+  // Where there is none, a large block that differs from the first one given the same names
+  // in a few values (instances of one model that differ in their sizes) keeps that block and
+  // just its own few values in front of it, until a change gives it its own copy.
   void shareProperties();
   // This object's properties become those of o, in o's block (as shareProperties would make
   // them where both were given the same).
@@ -399,20 +405,70 @@ public:
   // properties gives the object a block of its own, so that an object still on the held block
   // has the very same values; only a block without bindings is held (a bound value follows its
   // variable).
+  class propertyHold;
+
+private:
+  // The few values of an object that stand in front of a block it shares (shareProperties):
+  // by ascending slot, never changed once made; objects may share one.
+  struct overlay {
+    int refs = 1;
+    std::vector<std::pair<int, property>> entries;
+  };
+  class overlayRef {
+  public:
+    overlayRef() = default;
+    explicit overlayRef(overlay* o) : p(o) {}
+    overlayRef(const overlayRef& o) : p(o.p) {
+      if (p) p->refs++;
+    }
+    overlayRef(overlayRef&& o) noexcept : p(o.p) { o.p = nullptr; }
+    overlayRef& operator=(overlayRef o) noexcept {
+      std::swap(p, o.p);
+      return *this;
+    }
+    ~overlayRef() { reset(); }
+    void reset() {
+      if (p && --p->refs == 0) delete p;
+      p = nullptr;
+    }
+    const overlay* get() const { return p; }
+    const overlay* operator->() const { return p; }
+    explicit operator bool() const { return p != nullptr; }
+
+  private:
+    overlay* p = nullptr;
+  };
+
+public:
   class propertyHold {
   public:
     // Holds o's block; false, holding nothing, where o has none or one with a binding.
     bool take(const object& o);
     bool holds(const object& o) const {
-      return block.identity() && block.identity() == o.props.identity();
+      return block.identity() && block.identity() == o.props.identity() &&
+             over.get() == o.over.get();
     }
 
   private:
     keyslots<property> block;
+    overlayRef over;
   };
 
 private:
-  const property* find(const std::string& n) const { return props.find(n); }
+  // The property at a slot, where an overlay may stand in front of the block.
+  const property& entry(int slot) const { return over ? overlaid(slot) : props.at(slot); }
+  const property& overlaid(int slot) const;
+  // The overlay's values at slots below count into out, as numbers left the block's there.
+  void overlayNumbers(int count, double* out) const;
+  // The block of this object's own, the overlay's values in it, before a change.
+  void ownProperties();
+  bool overlayOn(const keyslots<property>& b);
+  // The slot of a name, looked for at next first (see findInOrder); -1 where absent.
+  int slotInOrder(const char* name, int& next) const;
+  const property* find(const std::string& n) const {
+    const int s = props.slot(n);
+    return s < 0 ? nullptr : &entry(s);
+  }
   int slotOf(const key& k, kept& at) const;
   // The entry of a name, made without kind and with the given flag when absent, or null when it
   // exists already.
@@ -420,6 +476,7 @@ private:
 
   std::string name;
   keyslots<property> props;
+  overlayRef over;  // where props is a shared block that this object's own values stand before
 };
 
 template <class Table>
@@ -434,10 +491,7 @@ const object::slotPlan::entry& object::planOf(const Table& table, slotPlan& plan
   e.names = serial;
   e.slots.clear();
   int next = 0;
-  for (const auto& row : table) {
-    const property* v = findInOrder(row.name, next);
-    e.slots.push_back(v ? (int)(v - &props.at(0)) : -1);
-  }
+  for (const auto& row : table) e.slots.push_back(slotInOrder(row.name, next));
   e.ordered = 0;
   while (e.ordered < (int)e.slots.size() && e.slots[(std::size_t)e.ordered] == e.ordered)
     e.ordered++;

@@ -469,3 +469,97 @@ TEST(Object, ABlockOfPropertiesReadsAsEachOneAlone) {
   EXPECT_TRUE(hold.take(plain));
   EXPECT_TRUE(hold.holds(plain));
 }
+
+// Instances of one model that differ in a few of many values (their sizes) keep the block of the
+// first with their own few values in front of it. Each reads every property as an object given
+// the same alone does (by name, by key and kept slot, in order, a table in one pass, given or
+// not, the listing), also one that differs in more values than that; a change to any of them or
+// to the first leaves the others as they were, and a hold on one's properties tells it from
+// another on the same block.
+TEST(Object, InstancesThatDifferInAFewValuesReadAsTheirOwn) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 40; i++) names.push_back("P" + std::to_string(i));
+  // P3 and P30 as given (P31 .. P30 + more given apart too), P7 a text, P12 at its default
+  auto fill = [&](object& o, double p3, double p30, int more) {
+    for (int i = 0; i < 40; i++) {
+      const std::string& n = names[(std::size_t)i];
+      if (i == 7)
+        o.addProperty(n, "text");
+      else
+        o.addProperty(n, i == 3 ? p3 : i == 30 ? p30 : i > 30 && i <= 30 + more ? -i : i * 0.5,
+                      i == 12);
+    }
+  };
+  struct row {
+    const char* name;
+  };
+  const row table[] = {{"P0"}, {"P1"}, {"P2"}, {"P3"}, {"P4"}, {"P30"}, {"absent"}, {"P31"}, {"P12"}};
+  auto read = [&](const object& o) {
+    object::slotPlan plan;
+    const object::slotPlan::entry& e = o.planOf(table, plan);
+    std::vector<double> out(std::size(table));
+    o.doublesAt(e, out.data());
+    for (std::size_t i = 0; i < out.size(); i++) EXPECT_EQ(out[i], o.doubleAt(e.slots[i])) << i;
+    return out;
+  };
+  const double sizes[][3] = {{1e-6, 2e-6, 0}, {3e-6, 4e-6, 0}, {1e-6, 5e-6, 0}, {3e-6, 4e-6, 6}};
+  object::endPropertySharing();
+  std::vector<object*> shared, alone;
+  for (const auto& s : sizes) {
+    shared.push_back(new object("M"));
+    fill(*shared.back(), s[0], s[1], (int)s[2]);
+    shared.back()->shareProperties();
+    alone.push_back(new object("M"));
+    fill(*alone.back(), s[0], s[1], (int)s[2]);
+  }
+  object::endPropertySharing();
+
+  for (std::size_t k = 0; k < shared.size(); k++) {
+    SCOPED_TRACE(k);
+    const object& o = *shared[k];
+    const object& a = *alone[k];
+    EXPECT_EQ(o.propertyList(), a.propertyList());
+    EXPECT_EQ(read(o), read(a));
+    const object::key p30{"P30"};
+    object::kept at;
+    EXPECT_EQ(o.getPropertyDouble(p30, at), sizes[k][1]);
+    EXPECT_EQ(o.getPropertyDouble(p30), sizes[k][1]);
+    int next = 0;
+    for (const std::string& n : names) {
+      int alsoNext = next;
+      const tevo::property* p = o.findInOrder(n.c_str(), next);
+      ASSERT_NE(p, nullptr);
+      EXPECT_EQ(p->toString(), a.findInOrder(n.c_str(), alsoNext)->toString()) << n;
+    }
+    EXPECT_FALSE(o.isPropertyGiven("P12"));
+    EXPECT_TRUE(o.isPropertyGiven("P3"));
+    EXPECT_STREQ(o.getPropertyString("P7"), "text");
+    EXPECT_EQ(o.getPropertyDouble("P3"), sizes[k][0]);
+  }
+
+  object::propertyHold hold;
+  ASSERT_TRUE(hold.take(*shared[1]));
+  EXPECT_TRUE(hold.holds(*shared[1]));
+  EXPECT_FALSE(hold.holds(*shared[0]));
+  EXPECT_FALSE(hold.holds(*shared[2]));
+  shared[1]->setProperty("P30", 9e-6);
+  EXPECT_FALSE(hold.holds(*shared[1]));
+  shared[2]->setProperty("P5", 7.0);
+  shared[0]->setProperty("P5", 8.0);  // the block the others stand on
+  shared[0]->addProperty("Q", 1.0);
+  EXPECT_EQ(shared[1]->getPropertyDouble("P30"), 9e-6);
+  EXPECT_EQ(shared[1]->getPropertyDouble("P3"), 3e-6);
+  EXPECT_EQ(shared[1]->getPropertyDouble("P5"), 2.5);
+  EXPECT_EQ(shared[2]->getPropertyDouble("P5"), 7.0);
+  EXPECT_EQ(shared[2]->getPropertyDouble("P30"), 5e-6);
+  EXPECT_EQ(shared[3]->getPropertyDouble("P5"), 2.5);
+  EXPECT_FALSE(shared[3]->hasProperty("Q"));
+  EXPECT_EQ(read(*shared[3]), read(*alone[3]));
+  object copy(*shared[2]);
+  delete shared[0];
+  delete shared[2];
+  EXPECT_EQ(copy.getPropertyDouble("P5"), 7.0);
+  EXPECT_EQ(copy.getPropertyDouble("P30"), 5e-6);
+  for (std::size_t k : {1, 3}) delete shared[k];
+  for (object* a : alone) delete a;
+}
