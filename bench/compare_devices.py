@@ -345,7 +345,7 @@ BSIM3_TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'sr
 
 def bsim3_defaults():
     with open(BSIM3_TABLE) as f:
-        return dict(re.findall(r'p\("(\w+)", &card::\w+, ([-+0-9.e]+)\)', f.read()))
+        return dict(re.findall(r'p\("(\w+)", &\w+::\w+, ([-+0-9.e]+)\)', f.read()))
 
 
 def bsim3(p, width):
@@ -475,7 +475,7 @@ BSIM4_TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'sr
 
 def bsim4_defaults():
     with open(BSIM4_TABLE) as f:
-        return dict(re.findall(r'p\("(\w+)", &card::\w+, ([-+0-9.e]+)\)', f.read()))
+        return dict(re.findall(r'p\("(\w+)", &\w+::\w+, ([-+0-9.e]+)\)', f.read()))
 
 
 def bsim4_size(width):

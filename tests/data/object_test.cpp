@@ -493,7 +493,8 @@ TEST(Object, InstancesThatDifferInAFewValuesReadAsTheirOwn) {
   struct row {
     const char* name;
   };
-  const row table[] = {{"P0"}, {"P1"}, {"P2"}, {"P3"}, {"P4"}, {"P30"}, {"absent"}, {"P31"}, {"P12"}};
+  const row table[] = {{"P0"},  {"P1"},     {"P2"},  {"P3"}, {"P4"},
+                       {"P30"}, {"absent"}, {"P31"}, {"P12"}};
   auto read = [&](const object& o) {
     object::slotPlan plan;
     const object::slotPlan::entry& e = o.planOf(table, plan);

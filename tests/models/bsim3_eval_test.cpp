@@ -220,8 +220,9 @@ TEST(Bsim3Threshold, ShortChannelNarrowWidthAndDibl) {
     SCOPED_TRACE(r.what);
     auto m = device<bsim3v34nMOS>(r.given);
     const bsim3v34::card& k = m->values();
-    const double T0 = std::exp(-0.5 * k.DSUB * k.leff / std::sqrt(3.000000289592089 * k.tox *
-                                                                   k.Xdep0));  // DSUB unbinned
+    const double DSUB = m->getPropertyDouble("DSUB");  // unbinned
+    const double T0 =
+        std::exp(-0.5 * DSUB * k.leff / std::sqrt(3.000000289592089 * k.tox * k.Xdep0));
     expectClose(T0 + 2 * T0 * T0, k.theta0vb0, 1e-12, "theta0vb0");
 
     evaluate(*m, bias(1.5, r.vds, r.vbs));

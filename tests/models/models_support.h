@@ -18,6 +18,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -291,10 +292,17 @@ inline double first(const tevo_test::netlist_run& n, const std::string& name) {
   return v.empty() ? NAN : v[0];
 }
 
-// The value of m's card that M's parameter table names name.
+// The value of m's card that M's parameter table names name; where the table fills another
+// block than the card (a card without the parameters), the value of m's property.
 template <class M> double cardValue(const M& m, const std::string& name) {
-  for (const auto& p : M::parameters)
-    if (name == p.name) return p.real ? m.values().*p.real : m.values().*p.integer;
+  using member = std::decay_t<decltype(M::parameters[0].real)>;
+  for (const auto& p : M::parameters) {
+    if (name != p.name) continue;
+    if constexpr (std::is_same_v<member, double M::card::*>)
+      return p.real ? m.values().*p.real : m.values().*p.integer;
+    else
+      return m.getPropertyDouble(name);
+  }
   ADD_FAILURE() << name << " is not a parameter";
   return NAN;
 }

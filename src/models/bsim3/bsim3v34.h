@@ -21,12 +21,13 @@
 // change only in the initial step and in an evaluation (calcDC), so a report after neither, as
 // at every frequency of an AC sweep, finds its values in place and writes nothing.
 //
-// The parameters and what the initial step derives from them and the temperature alone form a
-// card; each instance keeps only the scratch fields, what its last evaluation took and the
-// frame. loadVariables fills a card of the instance's own (the one it held, where no other
-// instance holds it) and the initial step completes it, with every message and check of its
-// own; then an equal card (byte for byte) of another instance takes its place, or it is listed
-// for the next ones. A listed card is never written again while another instance holds it: a
+// What the evaluation reads of the parameters and what the initial step derives from them and
+// the temperature alone form a card; each instance keeps only the scratch fields, what its last
+// evaluation took and the frame. loadVariables reads the parameters into a block of the
+// set-up's, and the initial step works from it into a card of the instance's own (the one it
+// held, where no other instance holds it), with every message and check of its own; then an
+// equal card (byte for byte) of another instance takes its place, or it is listed for the next
+// ones. A listed card is never written again while another instance holds it: a
 // later initDC (a sweep of a parameter) starts from a card of its own, and the last instance to
 // let a card go frees it.
 //
@@ -206,13 +207,21 @@ public:
     products k;
   };
 
-  // A card: the parameters with what follows from them and the temperature alone. Instances
-  // with equal cards hold one between them (bsim3v34.cpp); its bytes are its values, without
-  // padding, so that equal bytes mean equal cards.
-  struct card : parameterSet, derivedSet {};
+  // The parameters that the evaluation reads as they were given.
+  struct evaluatedSet {
+    double NQSMOD = 0, GMIN = 0, VERSION = 0, MOBMOD = 0, CAPMOD = 0, NOIMOD = 0, XPART = 0,
+           IJTH = 0, KF = 0, AF = 0, EF = 0;
+  };
+
+  // A card: what the evaluation reads of the parameters, and what the initial step derives from
+  // them and the temperature alone. Instances with equal cards hold one between them
+  // (bsim3v34.cpp); its bytes are its values, without padding, so that equal bytes mean equal
+  // cards. The parameters themselves are read into a block of the set-up's (given()), which the
+  // initial step works from.
+  struct card : evaluatedSet, derivedSet {};
 
   static constexpr int parameterCount = 407;
-  static const parameter<card> parameters[parameterCount];
+  static const parameter<parameterSet> parameters[parameterCount];
 
   // The scratch fields of the report, shared by the initial step and the evaluation: each
   // instance has its own.
@@ -374,8 +383,11 @@ private:
   // ---- the card (bsim3v34.cpp; its keeping in cards.h) ----
   static const card blank;
   cardHolder<card> held;
-  // The held card to write in: its own with the derived values cleared, a fresh one where none.
+  // The held card to write in: its own, cleared, where no other instance holds it, else a fresh
+  // one; with the evaluated parameters of the set-up's block in place.
   card& ownCard();
+  // The parameters of the set-up at hand, as loadVariables read them: one block per thread.
+  static parameterSet& setUpParameters();
   // The own card given up for a listed one with the same bytes, or listed itself.
   void shareCard();
 };

@@ -120,79 +120,83 @@ void bsim3v34::initialStep() {
   // nothing of an earlier step survives in a field that a branch below leaves unwritten: the
   // card's are all 0 in an own card, the scratch fields are cleared here
   card& c = ownCard();
+  const parameterSet& gp = setUpParameters();
   for (double bsim3v34::*f : scratchFields) this->*f = 0;
 
   // oxide
-  c.tox = c.TOX;
+  c.tox = gp.TOX;
   c.cox = 3.453133e-11 / c.tox;
   c.TYPE = channel;
 
   // defaults of the parameters not given
-  const bool nsubGiven = given(c.NSUB), xtGiven = given(c.XT), npeakGiven = given(c.NCH);
-  const bool gamma1Given = given(c.GAMMA1), gamma2Given = given(c.GAMMA2), vbxGiven = given(c.VBX);
-  double nsub = nsubGiven ? c.NSUB : 6e16;
-  double xt = xtGiven ? c.XT : 1.55e-7;
-  double npeak = npeakGiven ? c.NCH : 1.7e17;
-  double gamma1 = gamma1Given ? c.GAMMA1 : 0;
-  double gamma2 = gamma2Given ? c.GAMMA2 : 0;
-  double vbx = vbxGiven ? c.VBX : 0;
+  const bool nsubGiven = given(gp.NSUB), xtGiven = given(gp.XT), npeakGiven = given(gp.NCH);
+  const bool gamma1Given = given(gp.GAMMA1), gamma2Given = given(gp.GAMMA2),
+             vbxGiven = given(gp.VBX);
+  double nsub = nsubGiven ? gp.NSUB : 6e16;
+  double xt = xtGiven ? gp.XT : 1.55e-7;
+  double npeak = npeakGiven ? gp.NCH : 1.7e17;
+  double gamma1 = gamma1Given ? gp.GAMMA1 : 0;
+  double gamma2 = gamma2Given ? gp.GAMMA2 : 0;
+  double vbx = vbxGiven ? gp.VBX : 0;
   auto coefficient = [](double x) { return given(x) ? x : 0.0; };
-  const double lgamma1 = coefficient(c.LGAMMA1), wgamma1 = coefficient(c.WGAMMA1),
-               pgamma1 = coefficient(c.PGAMMA1), lgamma2 = coefficient(c.LGAMMA2),
-               wgamma2 = coefficient(c.WGAMMA2), pgamma2 = coefficient(c.PGAMMA2),
-               lvbx = coefficient(c.LVBX), wvbx = coefficient(c.WVBX), pvbx = coefficient(c.PVBX),
-               lk1 = coefficient(c.LK1), wk1 = coefficient(c.WK1), pk1 = coefficient(c.PK1),
-               lk2 = coefficient(c.LK2), wk2 = coefficient(c.WK2), pk2 = coefficient(c.PK2);
-  const bool vfbGiven = given(c.VFB), k1Given = given(c.K1), k2Given = given(c.K2);
-  c.vfb = vfbGiven ? c.VFB : 0;
-  c.k1 = k1Given ? c.K1 : 0;
-  double k2 = k2Given ? c.K2 : 0;
-  if (c.NCH > 1e20) npeak = 1e-6 * npeak;
-  c.ngate = c.NGATE > 1e23 ? 1e-6 * c.NGATE : c.NGATE;
+  const double lgamma1 = coefficient(gp.LGAMMA1), wgamma1 = coefficient(gp.WGAMMA1),
+               pgamma1 = coefficient(gp.PGAMMA1), lgamma2 = coefficient(gp.LGAMMA2),
+               wgamma2 = coefficient(gp.WGAMMA2), pgamma2 = coefficient(gp.PGAMMA2),
+               lvbx = coefficient(gp.LVBX), wvbx = coefficient(gp.WVBX),
+               pvbx = coefficient(gp.PVBX),
+               lk1 = coefficient(gp.LK1), wk1 = coefficient(gp.WK1), pk1 = coefficient(gp.PK1),
+               lk2 = coefficient(gp.LK2), wk2 = coefficient(gp.WK2), pk2 = coefficient(gp.PK2);
+  const bool vfbGiven = given(gp.VFB), k1Given = given(gp.K1), k2Given = given(gp.K2);
+  c.vfb = vfbGiven ? gp.VFB : 0;
+  c.k1 = k1Given ? gp.K1 : 0;
+  double k2 = k2Given ? gp.K2 : 0;
+  if (gp.NCH > 1e20) npeak = 1e-6 * npeak;
+  c.ngate = gp.NGATE > 1e23 ? 1e-6 * gp.NGATE : gp.NGATE;
   // VTH0 counts when it is given, else VTHO when that is given: the pair names one parameter
-  const bool vth0Given = given(c.VTHO) || given(c.VTH0);
-  if (given(c.VTH0))
-    c.vth0 = c.VTH0;
-  else if (given(c.VTHO))
-    c.vth0 = c.VTHO;
+  const bool vth0Given = given(gp.VTHO) || given(gp.VTH0);
+  if (given(gp.VTH0))
+    c.vth0 = gp.VTH0;
+  else if (given(gp.VTHO))
+    c.vth0 = gp.VTHO;
   else
     c.vth0 = c.TYPE > 0 ? 0.7 : -0.7;
-  c.uc = given(c.UC) ? c.UC : c.MOBMOD == 3 ? -0.0465 : -4.65e-11;
-  double uc1 = given(c.UC1) ? c.UC1 : c.MOBMOD == 3 ? -0.056 : -5.6e-11;
-  double u0 = given(c.U0) ? c.U0 : c.TYPE == 1 ? 0.067 : 0.025;
-  c.tnom = given(c.TNOM) ? c.TNOM + 273.15 : 300.15;
-  const bool dlcGiven = given(c.DLC);
-  double dlc = dlcGiven ? c.DLC : c.LINT;
+  c.uc = given(gp.UC) ? gp.UC : gp.MOBMOD == 3 ? -0.0465 : -4.65e-11;
+  double uc1 = given(gp.UC1) ? gp.UC1 : gp.MOBMOD == 3 ? -0.056 : -5.6e-11;
+  double u0 = given(gp.U0) ? gp.U0 : c.TYPE == 1 ? 0.067 : 0.025;
+  c.tnom = given(gp.TNOM) ? gp.TNOM + 273.15 : 300.15;
+  const bool dlcGiven = given(gp.DLC);
+  double dlc = dlcGiven ? gp.DLC : gp.LINT;
   c.cgso_param =
-      given(c.CGSO) ? c.CGSO : dlcGiven && dlc > 0 ? dlc * c.cox - c.CGSL : 0.6 * c.XJ * c.cox;
+      given(gp.CGSO) ? gp.CGSO : dlcGiven && dlc > 0 ? dlc * c.cox - gp.CGSL : 0.6 * gp.XJ * c.cox;
   c.cgdo_param =
-      given(c.CGDO) ? c.CGDO : dlcGiven && dlc > 0 ? dlc * c.cox - c.CGDL : 0.6 * c.XJ * c.cox;
-  c.cgbo_param = given(c.CGBO) ? c.CGBO : 2 * c.DWC * c.cox;
-  double pdibl1 = c.PDIBLC1, pdibl2 = c.PDIBLC2;
-  c.pdiblb = c.PDIBLCB;
-  double js = c.JS, jsw = c.JSW, pb = c.PB, nj = c.NJ, xti = c.XTI, pbsw = c.PBSW,
-         pbswg = c.PBSWG, rsh = c.RSH, nrd = c.NRD, nrs = c.NRS;
-  c.bulkJctBotGradingCoeff = c.MJ;
-  c.bulkJctSideGradingCoeff = c.MJSW;
-  c.bulkJctGateSideGradingCoeff = c.MJSWG;
-  c.unitAreaJctCap = c.CJ;
-  c.unitLengthSidewallJctCap = c.CJSW;
-  c.unitLengthGateSidewallJctCap = c.CJSWG;
-  c.drainArea = c.AD;
-  c.sourceArea = c.AS;
-  c.drainPerimeter = c.PD;
-  c.sourcePerimeter = c.PS;
-  double cf = given(c.CF) ? c.CF : 2.1983327441279408e-11 * setupmath::log(1 + 4e-7 / c.tox);
+      given(gp.CGDO) ? gp.CGDO : dlcGiven && dlc > 0 ? dlc * c.cox - gp.CGDL : 0.6 * gp.XJ * c.cox;
+  c.cgbo_param = given(gp.CGBO) ? gp.CGBO : 2 * gp.DWC * c.cox;
+  double pdibl1 = gp.PDIBLC1, pdibl2 = gp.PDIBLC2;
+  c.pdiblb = gp.PDIBLCB;
+  double js = gp.JS, jsw = gp.JSW, pb = gp.PB, nj = gp.NJ, xti = gp.XTI, pbsw = gp.PBSW,
+         pbswg = gp.PBSWG, rsh = gp.RSH, nrd = gp.NRD, nrs = gp.NRS;
+  c.bulkJctBotGradingCoeff = gp.MJ;
+  c.bulkJctSideGradingCoeff = gp.MJSW;
+  c.bulkJctGateSideGradingCoeff = gp.MJSWG;
+  c.unitAreaJctCap = gp.CJ;
+  c.unitLengthSidewallJctCap = gp.CJSW;
+  c.unitLengthGateSidewallJctCap = gp.CJSWG;
+  c.drainArea = gp.AD;
+  c.sourceArea = gp.AS;
+  c.drainPerimeter = gp.PD;
+  c.sourcePerimeter = gp.PS;
+  double cf = given(gp.CF) ? gp.CF : 2.1983327441279408e-11 * setupmath::log(1 + 4e-7 / c.tox);
   auto perCm3 = [](double x, double limit) { return x > limit ? 1e-6 * x : x; };
-  const double lnpeak = perCm3(c.LNCH, 1e20), wnpeak = perCm3(c.WNCH, 1e20),
-               pnpeak = perCm3(c.PNCH, 1e20);
-  const double lngate = perCm3(c.LNGATE, 1e23), wngate = perCm3(c.WNGATE, 1e23),
-               pngate = perCm3(c.PNGATE, 1e20);
-  const double lvth0 = c.LVTHO != 0 ? c.LVTHO : c.LVTH0, wvth0 = c.WVTHO != 0 ? c.WVTHO : c.WVTH0,
-               pvth0 = c.PVTHO != 0 ? c.PVTHO : c.PVTH0;
-  const double lpdibl1 = c.LPDIBLC1, lpdibl2 = c.LPDIBLC2, lpdiblb = c.LPDIBLCB,
-               wpdibl1 = c.WPDIBLC1, wpdibl2 = c.WPDIBLC2, wpdiblb = c.WPDIBLCB,
-               ppdibl1 = c.PPDIBLC1, ppdibl2 = c.PPDIBLC2, ppdiblb = c.PPDIBLCB;
+  const double lnpeak = perCm3(gp.LNCH, 1e20), wnpeak = perCm3(gp.WNCH, 1e20),
+               pnpeak = perCm3(gp.PNCH, 1e20);
+  const double lngate = perCm3(gp.LNGATE, 1e23), wngate = perCm3(gp.WNGATE, 1e23),
+               pngate = perCm3(gp.PNGATE, 1e20);
+  const double lvth0 = gp.LVTHO != 0 ? gp.LVTHO : gp.LVTH0,
+               wvth0 = gp.WVTHO != 0 ? gp.WVTHO : gp.WVTH0,
+               pvth0 = gp.PVTHO != 0 ? gp.PVTHO : gp.PVTH0;
+  const double lpdibl1 = gp.LPDIBLC1, lpdibl2 = gp.LPDIBLC2, lpdiblb = gp.LPDIBLCB,
+               wpdibl1 = gp.WPDIBLC1, wpdibl2 = gp.WPDIBLC2, wpdiblb = gp.WPDIBLCB,
+               ppdibl1 = gp.PPDIBLC1, ppdibl2 = gp.PPDIBLC2, ppdiblb = gp.PPDIBLCB;
 
   // junction potentials below 0.1
   if (pb < 0.1) {
@@ -240,38 +244,38 @@ void bsim3v34::initialStep() {
     double& atTemp;
     const char* clamped;
   } caps[] = {
-      {c.TCJ, c.unitAreaJctCap, c.unitAreaTempJctCap,
+      {gp.TCJ, c.unitAreaJctCap, c.unitAreaTempJctCap,
        "Temperature effect has caused cj to be negative. Cj is clamped to zero."},
-      {c.TCJSW, c.unitLengthSidewallJctCap, c.unitLengthSidewallTempJctCap,
+      {gp.TCJSW, c.unitLengthSidewallJctCap, c.unitLengthSidewallTempJctCap,
        "Temperature effect has caused cjsw to be negative. Cjsw is clamped to zero."},
-      {c.TCJSWG, c.unitLengthGateSidewallJctCap, c.unitLengthGateSidewallTempJctCap,
+      {gp.TCJSWG, c.unitLengthGateSidewallJctCap, c.unitLengthGateSidewallTempJctCap,
        "Temperature effect has caused cjswg to be negative. Cjswg is clamped to zero."},
   };
   for (capacitance& j : caps) {
     T_0 = j.TC * delTemp;
     if (T_0 >= -1) {
-      if (c.VERSION == 3.24)
+      if (gp.VERSION == 3.24)
         j.atTemp = j.base * (1 + T_0);
       else
         j.base *= 1 + T_0;
     } else if (j.base > 0) {
-      (c.VERSION == 3.24 ? j.atTemp : j.base) = 0;
+      (gp.VERSION == 3.24 ? j.atTemp : j.base) = 0;
       message(j.clamped);
     }
   }
 
   // built-in potentials at temperature
-  c.PhiB = pb - c.TPB * delTemp;
+  c.PhiB = pb - gp.TPB * delTemp;
   if (c.PhiB < 0.01) {
     c.PhiB = 0.01;
     message("Temperature effect has caused pb to be less than 0.01. Pb is clamped to 0.01.");
   }
-  c.PhiBSW = pbsw - c.TPBSW * delTemp;
+  c.PhiBSW = pbsw - gp.TPBSW * delTemp;
   if (c.PhiBSW <= 0.01) {
     c.PhiBSW = 0.01;
     message("Temperature effect has caused pbsw to be less than 0.01. Pbsw is clamped to 0.01.");
   }
-  c.PhiBSWG = pbswg - c.TPBSWG * delTemp;
+  c.PhiBSWG = pbswg - gp.TPBSWG * delTemp;
   if (c.PhiBSWG <= 0.01) {
     c.PhiBSWG = 0.01;
     message(
@@ -279,30 +283,30 @@ void bsim3v34::initialStep() {
   }
 
   // effective geometry; a length that is not positive (a NaN neither) ends the process
-  T_0 = setupmath::pow(c.L, c.LLN);
-  T1 = setupmath::pow(c.W, c.LWN);
-  tmp1 = c.LL / T_0 + c.LW / T1 + c.LWL / (T_0 * T1);
-  const double dl = c.LINT + tmp1;
-  tmp2 = c.LLC / T_0 + c.LWC / T1 + c.LWLC / (T_0 * T1);
+  T_0 = setupmath::pow(gp.L, gp.LLN);
+  T1 = setupmath::pow(gp.W, gp.LWN);
+  tmp1 = gp.LL / T_0 + gp.LW / T1 + gp.LWL / (T_0 * T1);
+  const double dl = gp.LINT + tmp1;
+  tmp2 = gp.LLC / T_0 + gp.LWC / T1 + gp.LWLC / (T_0 * T1);
   dlc = dlc + tmp2;
-  T2 = setupmath::pow(c.L, c.WLN);
-  T3 = setupmath::pow(c.W, c.WWN);
-  tmp1 = c.WL / T2 + c.WW / T3 + c.WWL / (T2 * T3);
-  const double dw = c.WINT + tmp1;
-  tmp2 = c.WLC / T2 + c.WWC / T3 + c.WWLC / (T2 * T3);
-  const double dwc = c.DWC + tmp2;
-  c.leff = c.L - 2 * dl;
+  T2 = setupmath::pow(gp.L, gp.WLN);
+  T3 = setupmath::pow(gp.W, gp.WWN);
+  tmp1 = gp.WL / T2 + gp.WW / T3 + gp.WWL / (T2 * T3);
+  const double dw = gp.WINT + tmp1;
+  tmp2 = gp.WLC / T2 + gp.WWC / T3 + gp.WWLC / (T2 * T3);
+  const double dwc = gp.DWC + tmp2;
+  c.leff = gp.L - 2 * dl;
   if (!(c.leff > 0)) geometryFailure("Effective channel length <= 0");
-  c.weff = c.W - 2 * dw;
+  c.weff = gp.W - 2 * dw;
   if (!(c.weff > 0)) geometryFailure("Effective channel width <= 0");
-  c.leffCV = c.L - 2 * dlc;
+  c.leffCV = gp.L - 2 * dlc;
   if (!(c.leffCV > 0)) geometryFailure("Effective channel length for C-V <= 0");
-  c.weffCV = c.W - 2 * dwc;
+  c.weffCV = gp.W - 2 * dwc;
   if (!(c.weffCV > 0)) geometryFailure("Effective channel width for C-V <= 0");
 
   // binning: base value plus its coefficients over leff, weff and their product
   double Inv_L, Inv_W, Inv_LW;
-  if (c.BINUNIT == 1) {
+  if (gp.BINUNIT == 1) {
     Inv_L = 1e-6 / c.leff;
     Inv_W = 1e-6 / c.weff;
     Inv_LW = 1e-12 / (c.leff * c.weff);
@@ -314,88 +318,88 @@ void bsim3v34::initialStep() {
   auto bin = [=](double x, double lx, double wx, double px) {
     return x + lx * Inv_L + wx * Inv_W + px * Inv_LW;
   };
-  c.cdsc = bin(c.CDSC, c.LCDSC, c.WCDSC, c.PCDSC);
-  c.cdscb = bin(c.CDSCB, c.LCDSCB, c.WCDSCB, c.PCDSCB);
-  c.cdscd = bin(c.CDSCD, c.LCDSCD, c.WCDSCD, c.PCDSCD);
-  c.cit = bin(c.CIT, c.LCIT, c.WCIT, c.PCIT);
-  c.nfactor = bin(c.NFACTOR, c.LNFACTOR, c.WNFACTOR, c.PNFACTOR);
-  c.xj = bin(c.XJ, c.LXJ, c.WXJ, c.PXJ);
-  const double vsat = bin(c.VSAT, c.LVSAT, c.WVSAT, c.PVSAT);
-  const double at = bin(c.AT, c.LAT, c.WAT, c.PAT);
-  c.a0 = bin(c.A0, c.LA0, c.WA0, c.PA0);
-  c.ags = bin(c.AGS, c.LAGS, c.WAGS, c.PAGS);
-  c.a1 = bin(c.A1, c.LA1, c.WA1, c.PA1);
-  c.a2 = bin(c.A2, c.LA2, c.WA2, c.PA2);
-  c.keta = bin(c.KETA, c.LKETA, c.WKETA, c.PKETA);
-  nsub = bin(nsub, c.LNSUB, c.WNSUB, c.PNSUB);
+  c.cdsc = bin(gp.CDSC, gp.LCDSC, gp.WCDSC, gp.PCDSC);
+  c.cdscb = bin(gp.CDSCB, gp.LCDSCB, gp.WCDSCB, gp.PCDSCB);
+  c.cdscd = bin(gp.CDSCD, gp.LCDSCD, gp.WCDSCD, gp.PCDSCD);
+  c.cit = bin(gp.CIT, gp.LCIT, gp.WCIT, gp.PCIT);
+  c.nfactor = bin(gp.NFACTOR, gp.LNFACTOR, gp.WNFACTOR, gp.PNFACTOR);
+  c.xj = bin(gp.XJ, gp.LXJ, gp.WXJ, gp.PXJ);
+  const double vsat = bin(gp.VSAT, gp.LVSAT, gp.WVSAT, gp.PVSAT);
+  const double at = bin(gp.AT, gp.LAT, gp.WAT, gp.PAT);
+  c.a0 = bin(gp.A0, gp.LA0, gp.WA0, gp.PA0);
+  c.ags = bin(gp.AGS, gp.LAGS, gp.WAGS, gp.PAGS);
+  c.a1 = bin(gp.A1, gp.LA1, gp.WA1, gp.PA1);
+  c.a2 = bin(gp.A2, gp.LA2, gp.WA2, gp.PA2);
+  c.keta = bin(gp.KETA, gp.LKETA, gp.WKETA, gp.PKETA);
+  nsub = bin(nsub, gp.LNSUB, gp.WNSUB, gp.PNSUB);
   npeak = bin(npeak, lnpeak, wnpeak, pnpeak);
   c.ngate = bin(c.ngate, lngate, wngate, pngate);
   gamma1 = bin(gamma1, lgamma1, wgamma1, pgamma1);
   gamma2 = bin(gamma2, lgamma2, wgamma2, pgamma2);
   vbx = bin(vbx, lvbx, wvbx, pvbx);
-  double vbm = bin(c.VBM, c.LVBM, c.WVBM, c.PVBM);
-  xt = bin(xt, c.LXT, c.WXT, c.PXT);
-  c.vfb = bin(c.vfb, c.LVFB, c.WVFB, c.PVFB);
+  double vbm = bin(gp.VBM, gp.LVBM, gp.WVBM, gp.PVBM);
+  xt = bin(xt, gp.LXT, gp.WXT, gp.PXT);
+  c.vfb = bin(c.vfb, gp.LVFB, gp.WVFB, gp.PVFB);
   c.k1 = bin(c.k1, lk1, wk1, pk1);
-  c.kt1 = bin(c.KT1, c.LKT1, c.WKT1, c.PKT1);
-  c.kt1l = bin(c.KT1L, c.LKT1L, c.WKT1L, c.PKT1L);
+  c.kt1 = bin(gp.KT1, gp.LKT1, gp.WKT1, gp.PKT1);
+  c.kt1l = bin(gp.KT1L, gp.LKT1L, gp.WKT1L, gp.PKT1L);
   k2 = bin(k2, lk2, wk2, pk2);
-  c.kt2 = bin(c.KT2, c.LKT2, c.WKT2, c.PKT2);
-  c.k3 = bin(c.K3, c.LK3, c.WK3, c.PK3);
-  c.k3b = bin(c.K3B, c.LK3B, c.WK3B, c.PK3B);
-  c.w0 = bin(c.W0, c.LW0, c.WW0, c.PW0);
-  c.nlx = bin(c.NLX, c.LNLX, c.WNLX, c.PNLX);
-  c.dvt0 = bin(c.DVT0, c.LDVT0, c.WDVT0, c.PDVT0);
-  c.dvt1 = bin(c.DVT1, c.LDVT1, c.WDVT1, c.PDVT1);
-  c.dvt2 = bin(c.DVT2, c.LDVT2, c.WDVT2, c.PDVT2);
-  c.dvt0w = bin(c.DVT0W, c.LDVT0W, c.WDVT0W, c.PDVT0W);
-  c.dvt1w = bin(c.DVT1W, c.LDVT1W, c.WDVT1W, c.PDVT1W);
-  c.dvt2w = bin(c.DVT2W, c.LDVT2W, c.WDVT2W, c.PDVT2W);
-  const double drout = bin(c.DROUT, c.LDROUT, c.WDROUT, c.PDROUT);
-  const double dsub = bin(c.DSUB, c.LDSUB, c.WDSUB, c.PDSUB);
+  c.kt2 = bin(gp.KT2, gp.LKT2, gp.WKT2, gp.PKT2);
+  c.k3 = bin(gp.K3, gp.LK3, gp.WK3, gp.PK3);
+  c.k3b = bin(gp.K3B, gp.LK3B, gp.WK3B, gp.PK3B);
+  c.w0 = bin(gp.W0, gp.LW0, gp.WW0, gp.PW0);
+  c.nlx = bin(gp.NLX, gp.LNLX, gp.WNLX, gp.PNLX);
+  c.dvt0 = bin(gp.DVT0, gp.LDVT0, gp.WDVT0, gp.PDVT0);
+  c.dvt1 = bin(gp.DVT1, gp.LDVT1, gp.WDVT1, gp.PDVT1);
+  c.dvt2 = bin(gp.DVT2, gp.LDVT2, gp.WDVT2, gp.PDVT2);
+  c.dvt0w = bin(gp.DVT0W, gp.LDVT0W, gp.WDVT0W, gp.PDVT0W);
+  c.dvt1w = bin(gp.DVT1W, gp.LDVT1W, gp.WDVT1W, gp.PDVT1W);
+  c.dvt2w = bin(gp.DVT2W, gp.LDVT2W, gp.WDVT2W, gp.PDVT2W);
+  const double drout = bin(gp.DROUT, gp.LDROUT, gp.WDROUT, gp.PDROUT);
+  const double dsub = bin(gp.DSUB, gp.LDSUB, gp.WDSUB, gp.PDSUB);
   c.vth0 = bin(c.vth0, lvth0, wvth0, pvth0);
-  c.ua = bin(c.UA, c.LUA, c.WUA, c.PUA);
-  const double ua1 = bin(c.UA1, c.LUA1, c.WUA1, c.PUA1);
-  c.ub = bin(c.UB, c.LUB, c.WUB, c.PUB);
-  const double ub1 = bin(c.UB1, c.LUB1, c.WUB1, c.PUB1);
-  c.uc = bin(c.uc, c.LUC, c.WUC, c.PUC);
-  uc1 = bin(uc1, c.LUC1, c.WUC1, c.PUC1);
-  u0 = bin(u0, c.LU0, c.WU0, c.PU0);
-  const double ute = bin(c.UTE, c.LUTE, c.WUTE, c.PUTE);
-  c.voff = bin(c.VOFF, c.LVOFF, c.WVOFF, c.PVOFF);
-  c.delta = bin(c.DELTA, c.LDELTA, c.WDELTA, c.PDELTA);
-  double rdsw = bin(c.RDSW, c.LRDSW, c.WRDSW, c.PRDSW);
-  c.prwg = bin(c.PRWG, c.LPRWG, c.WPRWG, c.PPRWG);
-  c.prwb = bin(c.PRWB, c.LPRWB, c.WPRWB, c.PPRWB);
-  const double prt = bin(c.PRT, c.LPRT, c.WPRT, c.PPRT);
-  c.eta0 = bin(c.ETA0, c.LETA0, c.WETA0, c.PETA0);
-  c.etab = bin(c.ETAB, c.LETAB, c.WETAB, c.PETAB);
-  c.pclm = bin(c.PCLM, c.LPCLM, c.WPCLM, c.PPCLM);
+  c.ua = bin(gp.UA, gp.LUA, gp.WUA, gp.PUA);
+  const double ua1 = bin(gp.UA1, gp.LUA1, gp.WUA1, gp.PUA1);
+  c.ub = bin(gp.UB, gp.LUB, gp.WUB, gp.PUB);
+  const double ub1 = bin(gp.UB1, gp.LUB1, gp.WUB1, gp.PUB1);
+  c.uc = bin(c.uc, gp.LUC, gp.WUC, gp.PUC);
+  uc1 = bin(uc1, gp.LUC1, gp.WUC1, gp.PUC1);
+  u0 = bin(u0, gp.LU0, gp.WU0, gp.PU0);
+  const double ute = bin(gp.UTE, gp.LUTE, gp.WUTE, gp.PUTE);
+  c.voff = bin(gp.VOFF, gp.LVOFF, gp.WVOFF, gp.PVOFF);
+  c.delta = bin(gp.DELTA, gp.LDELTA, gp.WDELTA, gp.PDELTA);
+  double rdsw = bin(gp.RDSW, gp.LRDSW, gp.WRDSW, gp.PRDSW);
+  c.prwg = bin(gp.PRWG, gp.LPRWG, gp.WPRWG, gp.PPRWG);
+  c.prwb = bin(gp.PRWB, gp.LPRWB, gp.WPRWB, gp.PPRWB);
+  const double prt = bin(gp.PRT, gp.LPRT, gp.WPRT, gp.PPRT);
+  c.eta0 = bin(gp.ETA0, gp.LETA0, gp.WETA0, gp.PETA0);
+  c.etab = bin(gp.ETAB, gp.LETAB, gp.WETAB, gp.PETAB);
+  c.pclm = bin(gp.PCLM, gp.LPCLM, gp.WPCLM, gp.PPCLM);
   pdibl1 = bin(pdibl1, lpdibl1, wpdibl1, ppdibl1);
   pdibl2 = bin(pdibl2, lpdibl2, wpdibl2, ppdibl2);
   c.pdiblb = bin(c.pdiblb, lpdiblb, wpdiblb, ppdiblb);
-  c.pscbe1 = bin(c.PSCBE1, c.LPSCBE1, c.WPSCBE1, c.PPSCBE1);
-  c.pscbe2 = bin(c.PSCBE2, c.LPSCBE2, c.WPSCBE2, c.PPSCBE2);
-  c.pvag = bin(c.PVAG, c.LPVAG, c.WPVAG, c.PPVAG);
-  const double wr = bin(c.WR, c.LWR, c.WWR, c.PWR);
-  c.dwg = bin(c.DWG, c.LDWG, c.WDWG, c.PDWG);
-  c.dwb = bin(c.DWB, c.LDWB, c.WDWB, c.PDWB);
-  c.b0 = bin(c.B0, c.LB0, c.WB0, c.PB0);
-  c.b1 = bin(c.B1, c.LB1, c.WB1, c.PB1);
-  c.alpha0 = bin(c.ALPHA0, c.LALPHA0, c.WALPHA0, c.PALPHA0);
-  c.alpha1 = bin(c.ALPHA1, c.LALPHA1, c.WALPHA1, c.PALPHA1);
-  c.beta0 = bin(c.BETA0, c.LBETA0, c.WBETA0, c.PBETA0);
-  c.cgsl = bin(c.CGSL, c.LCGSL, c.WCGSL, c.PCGSL);
-  c.cgdl = bin(c.CGDL, c.LCGDL, c.WCGDL, c.PCGDL);
-  c.ckappa = bin(c.CKAPPA, c.LCKAPPA, c.WCKAPPA, c.PCKAPPA);
-  cf = bin(cf, c.LCF, c.WCF, c.PCF);
-  const double clc = bin(c.CLC, c.LCLC, c.WCLC, c.PCLC);
-  const double cle = bin(c.CLE, c.LCLE, c.WCLE, c.PCLE);
-  c.vfbcv = bin(c.VFBCV, c.LVFBCV, c.WVFBCV, c.PVFBCV);
-  c.acde = bin(c.ACDE, c.LACDE, c.WACDE, c.PACDE);
-  c.moin = bin(c.MOIN, c.LMOIN, c.WMOIN, c.PMOIN);
-  c.noff_param = bin(c.NOFF, c.LNOFF, c.WNOFF, c.PNOFF);
-  c.voffcv_param = bin(c.VOFFCV, c.LVOFFCV, c.WVOFFCV, c.PVOFFCV);
+  c.pscbe1 = bin(gp.PSCBE1, gp.LPSCBE1, gp.WPSCBE1, gp.PPSCBE1);
+  c.pscbe2 = bin(gp.PSCBE2, gp.LPSCBE2, gp.WPSCBE2, gp.PPSCBE2);
+  c.pvag = bin(gp.PVAG, gp.LPVAG, gp.WPVAG, gp.PPVAG);
+  const double wr = bin(gp.WR, gp.LWR, gp.WWR, gp.PWR);
+  c.dwg = bin(gp.DWG, gp.LDWG, gp.WDWG, gp.PDWG);
+  c.dwb = bin(gp.DWB, gp.LDWB, gp.WDWB, gp.PDWB);
+  c.b0 = bin(gp.B0, gp.LB0, gp.WB0, gp.PB0);
+  c.b1 = bin(gp.B1, gp.LB1, gp.WB1, gp.PB1);
+  c.alpha0 = bin(gp.ALPHA0, gp.LALPHA0, gp.WALPHA0, gp.PALPHA0);
+  c.alpha1 = bin(gp.ALPHA1, gp.LALPHA1, gp.WALPHA1, gp.PALPHA1);
+  c.beta0 = bin(gp.BETA0, gp.LBETA0, gp.WBETA0, gp.PBETA0);
+  c.cgsl = bin(gp.CGSL, gp.LCGSL, gp.WCGSL, gp.PCGSL);
+  c.cgdl = bin(gp.CGDL, gp.LCGDL, gp.WCGDL, gp.PCGDL);
+  c.ckappa = bin(gp.CKAPPA, gp.LCKAPPA, gp.WCKAPPA, gp.PCKAPPA);
+  cf = bin(cf, gp.LCF, gp.WCF, gp.PCF);
+  const double clc = bin(gp.CLC, gp.LCLC, gp.WCLC, gp.PCLC);
+  const double cle = bin(gp.CLE, gp.LCLE, gp.WCLE, gp.PCLE);
+  c.vfbcv = bin(gp.VFBCV, gp.LVFBCV, gp.WVFBCV, gp.PVFBCV);
+  c.acde = bin(gp.ACDE, gp.LACDE, gp.WACDE, gp.PACDE);
+  c.moin = bin(gp.MOIN, gp.LMOIN, gp.WMOIN, gp.PMOIN);
+  c.noff_param = bin(gp.NOFF, gp.LNOFF, gp.WNOFF, gp.PNOFF);
+  c.voffcv_param = bin(gp.VOFFCV, gp.LVOFFCV, gp.WVOFFCV, gp.PVOFFCV);
 
   c.abulkCVfactor = 1 + setupmath::pow(clc / c.leffCV, cle);
 
@@ -477,8 +481,8 @@ void bsim3v34::initialStep() {
   if (!vfbGiven) c.vfb = vth0Given ? c.TYPE * c.vth0 - c.phi - c.k1 * c.sqrtPhi : -1;
   if (!vth0Given) c.vth0 = c.TYPE * (c.vfb + c.phi + c.k1 * c.sqrtPhi);
 
-  c.k1ox = c.k1 * c.tox / c.TOXM;
-  c.k2ox = k2 * c.tox / c.TOXM;
+  c.k1ox = c.k1 * c.tox / gp.TOXM;
+  c.k2ox = k2 * c.tox / gp.TOXM;
 
   // short-channel constants
   T1 = std::sqrt(3.000000289592089 * c.tox * c.Xdep0);
@@ -523,17 +527,17 @@ void bsim3v34::initialStep() {
     c.SourceSatCurrent = 1e-14;
   else
     c.SourceSatCurrent = c.sourceArea * JStemp + c.sourcePerimeter * JSWtemp;
-  if (c.SourceSatCurrent > 0 && c.IJTH > 0) {
-    c.vjsm = c.Nvtm * setupmath::log(c.IJTH / c.SourceSatCurrent + 1);
-    if (c.VERSION == 3.24) c.IsEvjsm = c.SourceSatCurrent * setupmath::exp(c.vjsm / c.Nvtm);
+  if (c.SourceSatCurrent > 0 && gp.IJTH > 0) {
+    c.vjsm = c.Nvtm * setupmath::log(gp.IJTH / c.SourceSatCurrent + 1);
+    if (gp.VERSION == 3.24) c.IsEvjsm = c.SourceSatCurrent * setupmath::exp(c.vjsm / c.Nvtm);
   }
   if (c.drainArea <= 0 && c.drainPerimeter <= 0)
     c.DrainSatCurrent = 1e-14;
   else
     c.DrainSatCurrent = c.drainArea * JStemp + c.drainPerimeter * JSWtemp;
-  if (c.DrainSatCurrent > 0 && c.IJTH > 0) {
-    c.vjdm = c.Nvtm * setupmath::log(c.IJTH / c.DrainSatCurrent + 1);
-    if (c.VERSION == 3.24) c.IsEvjdm = c.DrainSatCurrent * setupmath::exp(c.vjdm / c.Nvtm);
+  if (c.DrainSatCurrent > 0 && gp.IJTH > 0) {
+    c.vjdm = c.Nvtm * setupmath::log(gp.IJTH / c.DrainSatCurrent + 1);
+    if (gp.VERSION == 3.24) c.IsEvjdm = c.DrainSatCurrent * setupmath::exp(c.vjdm / c.Nvtm);
   }
 
   reportStale = true;
@@ -623,7 +627,8 @@ void bsim3v34::evaluationConstants() {
 // temperature-scaled ones for VERSION 3.24), and the critical voltages of their Newton limiting.
 void bsim3v34::junctionCapacitances() {
   card& c = held->values;
-  const bool v324 = c.VERSION == 3.24;
+  const parameterSet& gp = setUpParameters();
+  const bool v324 = gp.VERSION == 3.24;
   const double CA = v324 ? c.unitAreaTempJctCap : c.unitAreaJctCap;
   const double CS = v324 ? c.unitLengthSidewallTempJctCap : c.unitLengthSidewallJctCap;
   const double CG = v324 ? c.unitLengthGateSidewallTempJctCap : c.unitLengthGateSidewallJctCap;
@@ -681,9 +686,10 @@ void bsim3v34::junctionParts(junctionCaps& j, double cz, double czsw, double czs
 // gate overdrive of the charges by NOFF.
 void bsim3v34::refuseUnworkable() {
   const card& c = held->values;
-  if (c.CAPMOD != 0 && c.ckappa <= 0)
+  const parameterSet& gp = setUpParameters();
+  if (gp.CAPMOD != 0 && c.ckappa <= 0)
     cannotWork("CKAPPA = %g is not positive: the gate overlap charges of CAPMOD %g have no value",
-               c.ckappa, c.CAPMOD);
+               c.ckappa, gp.CAPMOD);
   struct part {
     const char* name;
     double M, cs, cd;
@@ -696,8 +702,8 @@ void bsim3v34::refuseUnworkable() {
       cannotWork("%s = 1 with a positive junction capacitance: the reverse-biased junction "
                  "charge has no value",
                  j.name);
-  if (c.noff_param == 0 && c.XPART >= 0 && (c.CAPMOD == 1 || c.CAPMOD == 2 || c.CAPMOD == 3))
-    cannotWork("NOFF = 0: the gate overdrive of the charges of CAPMOD %g has no value", c.CAPMOD);
+  if (c.noff_param == 0 && gp.XPART >= 0 && (gp.CAPMOD == 1 || gp.CAPMOD == 2 || gp.CAPMOD == 3))
+    cannotWork("NOFF = 0: the gate overdrive of the charges of CAPMOD %g has no value", gp.CAPMOD);
 }
 
 // The checks after binning and the temperature dependence, and with PARAMCHK = 1 the warnings
@@ -705,10 +711,11 @@ void bsim3v34::refuseUnworkable() {
 void bsim3v34::checkParameters(double npeak, double nsub, double dsub, double drout, double clc,
                                double rdsw, double pdibl1, double pdibl2) {
   card& c = held->values;
+  const parameterSet& gp = setUpParameters();
   fatalSeen = false;
   if (c.nlx < -c.leff) fatal("Fatal: Nlx = %g is less than -Leff.", c.nlx);
   if (c.tox <= 0) fatal("Fatal: Tox = %g is not positive.", c.tox);
-  if (c.TOXM <= 0) fatal("Fatal: Toxm = %g is not positive.", c.TOXM);
+  if (gp.TOXM <= 0) fatal("Fatal: Toxm = %g is not positive.", gp.TOXM);
   if (npeak <= 0) fatal("Fatal: Nch = %g is not positive.", npeak);
   if (nsub <= 0) fatal("Fatal: Nsub = %g is not positive.", nsub);
   if (c.ngate < 0) fatal("Fatal: Ngate = %g Ngate is not positive.", c.ngate);
@@ -734,16 +741,16 @@ void bsim3v34::checkParameters(double npeak, double nsub, double dsub, double dr
   if (c.noff_param > 4) message("Warning: Noff = %g is too large.", c.noff_param);
   if (c.voffcv_param < -0.5) message("Warning: Voffcv = %g is too small.", c.voffcv_param);
   if (c.voffcv_param > 0.5) message("Warning: Voffcv = %g is too large.", c.voffcv_param);
-  if (c.IJTH < 0) fatal("Fatal: Ijth = %g cannot be negative.", c.IJTH);
+  if (gp.IJTH < 0) fatal("Fatal: Ijth = %g cannot be negative.", gp.IJTH);
   if (clc < 0) fatal("Fatal: Clc = %g is negative.", clc);
   if (c.moin < 5) message("Warning: Moin = %g is too small.", c.moin);
   if (c.moin > 25) message("Warning: Moin = %g is too large.", c.moin);
-  if (c.VERSION != 3.24 || c.CAPMOD == 3) {
+  if (gp.VERSION != 3.24 || gp.CAPMOD == 3) {
     if (c.acde < 0.4) message("Warning: Acde = %g is too small.", c.acde);
     if (c.acde > 1.6) message("Warning: Acde = %g is too large.", c.acde);
   }
 
-  if (c.PARAMCHK == 1) {
+  if (gp.PARAMCHK == 1) {
     if (c.leff <= 5e-8) message("Warning: Leff = %g may be too small.", c.leff);
     if (c.leffCV <= 5e-8) message("Warning: Leff for CV = %g may be too small.", c.leffCV);
     if (c.weff <= 1e-7) message("Warning: Weff = %g may be too small.", c.weff);
