@@ -838,7 +838,8 @@ def ring_stop(inverters):
 
 def cases(large=False):
     """Every device case; large: also the chains and rings of 1,000 stages, whose runs take
-    longer than half a minute, and the 10,000 inverters and HICUM stages."""
+    longer than half a minute, and the 10,000 inverters (of one size and of their own sizes) and
+    HICUM stages."""
     yield bjt_chain()
     yield mos_ring(101, 45e-9)
     yield mos_ring(501, 120e-9)
@@ -894,8 +895,8 @@ def cases(large=False):
     # the rings of 101 at about the same accuracy on both sides
     yield bsim3_ring(101, ring_stop(101), matched=True)
     yield bsim4_ring_matched(101)
-    # the cost of many instances: 20,000 BSIM3 devices of two parameter sets, 10,000 HICUM
-    # level 2 stages (a run of ngspice takes from 5 to 20 s)
+    # the cost of many instances: 20,000 BSIM3 devices of two parameter sets, the same each of
+    # its own width, 10,000 HICUM level 2 stages (a run of ngspice takes from 5 to 20 s)
     if large:
         yield bsim3_inverters(10000)
         yield bsim3_inverters(10000, sized=True)

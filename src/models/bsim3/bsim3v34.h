@@ -116,7 +116,8 @@ public:
            fourKBT = 0, sourceNoise = 0, drainNoise = 0;
   };
 
-  // The parameters, in definition order; loadVariables fills them, nothing else writes them.
+  // The parameters, in definition order; loadVariables fills them (setUpParameters), nothing
+  // else writes them.
   struct parameterSet {
     // the base parameters
     double L = 0, W = 0, PS = 0, PD = 0, AS = 0, AD = 0, NRS = 0, NRD = 0, NQSMOD = 0, GMIN = 0,

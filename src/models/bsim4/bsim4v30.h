@@ -17,10 +17,11 @@
 // from the parameters in 33 steps, checking the parameters on its way; it never writes a parameter,
 // so every check and message repeats at every preparation. Each message goes to the error stream as
 // two calls, its text and then the line end; a fatal check ends the process with status 1 after its
-// message. The parameters and the values the preparation and the initial step derive form a card,
-// which instances with equal bytes share (bsim4v30.cpp): each initDC fills one of the
-// instance's own (the one it held, where no other instance holds it), and a listed card is never
-// written while another instance holds it. Refused (cannotWork, naming the
+// message. What the evaluation reads of the parameters and the values the preparation and the
+// initial step derive from them form a card, which instances with equal bytes share
+// (bsim4v30.cpp): each initDC reads the parameters into a block of the set-up's and fills a card
+// of the instance's own from it (the one it held, where no other instance holds it), and a listed
+// card is never written while another instance holds it. Refused (cannotWork, naming the
 // parameter), where an equation would have no value at any bias: TEMP at or below -273.15, TNOM
 // exactly -273.15, NJS or NJD 0, effective length or width not positive (a NaN included), a grading
 // coefficient MJS ... MJSWGD of 1 with a positive capacitance of its part, NOFF = 0 with XPART >= 0
@@ -175,7 +176,8 @@ public:
   using depletion = bsim4v30values::depletion;
   using body = dual<1>;  // over the mode's Vbs (bsim4v30point::body)
 
-  // The parameters, in definition order; loadVariables fills them, nothing else writes them.
+  // The parameters, in definition order; loadVariables fills them (setUpParameters), nothing
+  // else writes them.
   struct parameterSet {
     double GMIN = 0, PS = 0, PD = 0, AS = 0, AD = 0, CGBO = 0, CGDO = 0, CGSO = 0, L = 0, W = 0,
            MOBMOD = 0, RDSMOD = 0, IGCMOD = 0, IGBMOD = 0, CAPMOD = 0, RGATEMOD = 0, RBODYMOD = 0,
@@ -213,13 +215,21 @@ public:
            WWLC = 0, NTNOI = 0, KF = 0, AF = 0, EF = 0, TEMP = 0;
   };
 
-  // A card: the parameters with the values the preparation and the initial step derive from them
-  // and the temperature alone. Instances with equal cards hold one between them (bsim4v30.cpp);
-  // its bytes are its values, without padding, so that equal bytes mean equal cards.
-  struct card : parameterSet, bsim4v30values {};
+  // The parameters that the evaluation reads as they were given.
+  struct evaluatedSet {
+    double TNOIMOD = 0, FNOIMOD = 0, RBPB = 0, RBPD = 0, RBPS = 0, RBDB = 0, RBSB = 0, NTNOI = 0,
+           KF = 0, AF = 0, EF = 0;
+  };
+
+  // A card: what the evaluation reads of the parameters, with the values the preparation and
+  // the initial step derive from them and the temperature alone. Instances with equal cards
+  // hold one between them (bsim4v30.cpp); its bytes are its values, without padding, so that
+  // equal bytes mean equal cards. The parameters themselves are read into a block of the
+  // set-up's (setUpParameters), which the preparation works from.
+  struct card : evaluatedSet, bsim4v30values {};
 
   static constexpr int parameterCount = 278;
-  static const parameter<card> parameters[parameterCount];
+  static const parameter<parameterSet> parameters[parameterCount];
 
   // The card in use (a blank one, TYPE -1, before the first loadVariables), and how many cards
   // the registry lists (those of the living instances that finished an initial step).
@@ -380,9 +390,11 @@ private:
   // writes: the held card while it is this instance's own, unlisted, else none
   const card* cd = &blank;
   card* own = nullptr;
-  // The held card to write in, its derived values cleared: a copy of its parameters where it is
-  // listed.
+  // The held card to write in, cleared, with the evaluated parameters of the set-up's block in
+  // place: a fresh one where it is listed.
   card& ownCard();
+  // The parameters of the set-up at hand, as loadVariables read them: one block per thread.
+  static parameterSet& setUpParameters();
   // The own card given up for a listed one with the same bytes, or listed itself.
   void shareCard();
   void releaseCard();
