@@ -240,6 +240,7 @@ void object::shareProperties(const object& o) {
   else
     props.share(o.props);
   over = o.over;
+  bindings = bindings || o.bindings;
 }
 
 const property& object::overlaid(int slot) const {
@@ -273,8 +274,8 @@ bool object::propertyHold::take(const object& o) {
   block.clear();
   over.reset();
   const int count = o.props.size();
-  if (count == 0 || property::anyBound(&o.props.at(0), count)) return false;
-  if (o.over)
+  if (count == 0 || (o.bindings && property::anyBound(&o.props.at(0), count))) return false;
+  if (o.over && o.bindings)
     for (const auto& e : o.over->entries)
       if (e.second.bound()) return false;
   block.share(o.props);
@@ -287,6 +288,7 @@ object& object::operator=(object&& o) noexcept {
     name = std::move(o.name);
     props = std::move(o.props);
     over = std::move(o.over);
+    bindings = o.bindings;
     o.name.clear();
     o.props.clear();
     o.over.reset();
@@ -312,7 +314,10 @@ void object::addProperty(const std::string& n, double value, bool def) {
 }
 
 void object::addProperty(const std::string& n, variable* var, bool def) {
-  if (property* p = newEntry(n, def)) p->set(var);
+  if (property* p = newEntry(n, def)) {
+    p->set(var);
+    bindings = true;
+  }
 }
 
 // A name that is new is added with its default flag clear: it counts as given.

@@ -477,6 +477,9 @@ private:
   std::string name;
   keyslots<property> props;
   overlayRef over;  // where props is a shared block that this object's own values stand before
+  // Whether a property was ever bound to a variable here (or in the object copied or shared):
+  // where none was, a hold on the block need not look for a binding.
+  bool bindings = false;
 };
 
 template <class Table>

@@ -336,13 +336,11 @@ static_assert(sizeof(bsim3v34::card) ==
                   sizeof(bsim3v34::evaluatedSet) + sizeof(bsim3v34::derivedSet),
               "the card has no padding between its parts");
 
-// The card is a function of the parameters, the temperature and the channel type alone: these
-// are hashed for it (cardList::share).
+// Equal cards are equal bytes: its bytes are hashed for it (cardList::share), fewer than those
+// of the parameters it comes from.
 void bsim3v34::shareCard() {
-  const card& c = held->values;
   using list = cardList<card>;
-  const std::size_t h = list::partHash(setUpParameters());
-  held.share(list::mixed(list::mixed(h, c.Temp), c.TYPE));
+  held.share(list::partHash(held->values));
 }
 
 bsim3v34::card& bsim3v34::ownCard() {
