@@ -401,11 +401,6 @@ public:
   void shareProperties(const object& o);
   static void endPropertySharing();
   std::string propertyList() const;
-  // A hold on the block of an object's properties. While it is held a change to the object's
-  // properties gives the object a block of its own, so that an object still on the held block
-  // has the very same values; only a block without bindings is held (a bound value follows its
-  // variable).
-  class propertyHold;
 
 private:
   // The few values of an object that stand in front of a block it shares (shareProperties):
@@ -440,6 +435,10 @@ private:
   };
 
 public:
+  // A hold on the block of an object's properties. While it is held a change to the object's
+  // properties gives the object a block of its own, so that an object still on the held block
+  // has the very same values; only a block without bindings is held (a bound value follows its
+  // variable).
   class propertyHold {
   public:
     // Holds o's block; false, holding nothing, where o has none or one with a binding.
