@@ -927,7 +927,11 @@ int nasolver<T>::solve_once() {
   // Nothing to solve: what the failed device left in its matrices is no linearisation, and a
   // factorisation of it would bury the report under pivot warnings.
   if (evaluationFailed()) return 1;
-  startResidual = residualTest ? residualShare() : 0;
+  // the aids that change the step evaluate the circuits elsewhere before the test
+  startResidualPending = residualTest && (convHelper == CONV_None ||
+                                          convHelper == CONV_GMinStepping ||
+                                          convHelper == CONV_SourceStepping);
+  startResidual = residualTest && !startResidualPending ? residualShare() : 0;
   createMatrix();
   runMNA();
   if (exception* e = estack.top()) {
@@ -1426,7 +1430,7 @@ int nasolver<T>::checkConvergence() {
       // whose equation held at the iterate has settled, whatever they did.
       if (rhs && stepFails(zNow[i], zBefore[i], i < N ? abstol : vntol, 0) &&
           (i >= N || (stepFails(zNow[i], zBefore[i], abstol, currentRoundingFloor(i)) &&
-                      !(residualTest && balancedRow(i) && anyTurned()))))
+                      !(residualTest && anyTurned() && (startResidualNow(), balancedRow(i))))))
         return 0;
     }
   }
@@ -1440,8 +1444,19 @@ int nasolver<T>::checkConvergence() {
   // A step that stays within the tolerance proves nothing where the step is not the way to the
   // solution (an ill-conditioned or repaired system, a device that switches between two
   // models): the iterate that the step started from must satisfy the equations.
-  if (residualTest && !(startResidual < 1)) return 0;
+  if (residualTest && !(startResidualNow() < 1)) return 0;
   return 1;
+}
+
+// The circuits still hold their evaluation at the iterate that the solve started from, which
+// the loop keeps in previousX until the test has run.
+template <class T>
+double nasolver<T>::startResidualNow() {
+  if (startResidualPending) {
+    startResidual = previousX ? residualShare(*previousX) : HUGE_VAL;
+    startResidualPending = false;
+  }
+  return startResidual;
 }
 
 // A node row sums the currents that the circuits draw from the node (Y v + B j - I of each) and
@@ -1471,15 +1486,15 @@ const std::vector<const circuit*>& nasolver<T>::nonlinearWithTerminals() const {
 }
 
 template <class T>
-double nasolver<T>::residualShare() const {
+double nasolver<T>::residualShare(const tvector<T>& at) const {
   const int N = countNodes(), M = countVoltageSources();
   rowBalanced.assign((std::size_t)(N + M), 0);
-  if (!x || x->size() != (std::size_t)(N + M)) return 0;
+  if (at.size() != (std::size_t)(N + M)) return 0;
   // Every DC iteration takes this test: the rows are kept between calls, and each row's sums of
   // a circuit gathered in registers (the terms in their order).
   residualRows.assign((std::size_t)(N + M), residual_row{});
   residual_row* rows = residualRows.data();
-  const T* v = x->getData();
+  const T* v = at.getData();
   // Adds a term to a circuit's sum for a row and its magnitude to the row's.
   auto add = [](T term, T& sum, double& terms) {
     sum += term;

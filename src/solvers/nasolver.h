@@ -184,7 +184,9 @@ public:
   int checkConvergence();
   // How far the equations miss at the solution the circuits were last evaluated at, as the
   // largest share of its allowance that a row's residual takes (below 1: every row holds).
-  double residualShare() const;
+  double residualShare() const { return x ? residualShare(*x) : 0.0; }
+  // The same with the circuits evaluated at the solution at.
+  double residualShare(const tvector<T>& at) const;
   void applyNodeset(bool clear = true);
   void savePreviousIteration();
   void restorePreviousIteration();
@@ -290,7 +292,11 @@ protected:
     return false;
   }
   // residualShare() at the iterate that the latest solve_once started from (0 without the test).
+  // Where no aid changes the step after the solve, it is worked out only when the convergence
+  // test reaches it (startResidualNow), at previousX: most iterations fail the test before.
   double startResidual = 0;
+  bool startResidualPending = false;
+  double startResidualNow();
   solution_store solutionStore;
   calculate_func_t calculation = nullptr;
 
