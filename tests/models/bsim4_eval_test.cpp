@@ -5,6 +5,7 @@
 // both classes in every analysis, and the cards that instances with equal parameters share.
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -54,8 +55,20 @@ values bias(double vgs, double vds, double vbs, double offset = 0.4) {
   return v;
 }
 
-void evaluate(bsim4v30& m, const values& v) { evaluateAsHB(m, v); }
-const bsim4v30point& at(const bsim4v30& m) { return m.point; }
+// The quantities of each instance's last evaluation through evaluate: an instance has them
+// only until its thread evaluates another.
+std::map<const bsim4v30*, bsim4v30point>& kept() {
+  static std::map<const bsim4v30*, bsim4v30point> points;
+  return points;
+}
+void evaluate(bsim4v30& m, const values& v) {
+  evaluateAsHB(m, v);
+  if (const bsim4v30point* p = m.lastPoint()) kept()[&m] = *p;
+}
+const bsim4v30point& at(const bsim4v30& m) {
+  if (const bsim4v30point* p = m.lastPoint()) return *p;
+  return kept().at(&m);
+}
 
 // The place of probe k among the partials of a dual over P probes: the channel's three
 // (drainp, gatep, bulkp), the inner nodes' six (those and gatem, sourceb, drainb); -1 outside.

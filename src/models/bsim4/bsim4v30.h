@@ -257,8 +257,9 @@ public:
   void initialStep() override;
   void calcVerilog() override;
 
-  // The quantities of the last evaluation.
-  bsim4v30point point;
+  // The quantities of this instance's last evaluation, while it is the last instance its thread
+  // evaluated; null after another's.
+  const bsim4v30point* lastPoint() const;
 
   ~bsim4v30() override;
 
@@ -266,6 +267,9 @@ protected:
   bsim4v30(const shape& s, double channel, const layoutfunctions& functions);
 
 private:
+  // The quantities of the evaluation at hand, which evaluate sets: the evaluating thread keeps one
+  // record of them for every instance, as each evaluation writes a quantity before it reads it.
+  bsim4v30point* point = nullptr;
   const double channel;  // TYPE: +1 n-channel, -1 p-channel
   const layoutfunctions& functions;
   bool transientSetup = false;  // within initTR

@@ -16,7 +16,7 @@ using bsim4::MIN_EXP;
 // narrow-width terms and, without CDSCD, the swing factor depend on Vbs alone: they are formed
 // over it.
 inline __attribute__((always_inline)) void bsim4v30::threshold() {
-  bsim4v30point& p = point;
+  bsim4v30point& p = *point;
   auto wide = [&p](const body& x) { return bsim4::byVbs(x, p.mode); };
   const body& Vbseff = p.ofVbs.Vbseff;
   const body Phis = cd->phi - Vbseff;
@@ -77,7 +77,7 @@ inline __attribute__((always_inline)) void bsim4v30::threshold() {
 
 // The poly-silicon depletion of vgs and vgd, and the one the mode selects.
 inline __attribute__((always_inline)) void bsim4v30::polyDepletion() {
-  bsim4v30point& p = point;
+  bsim4v30point& p = *point;
   auto depleted = [this](const core& x) __attribute__((always_inline)) -> core {
     if (!(cd->ngate > 1e18 && cd->ngate < 1e25 && x > cd->vfb + cd->phi)) return x;
     const double T1 = 1.6597745732920003e-23 * cd->ngate / (cd->coxe * cd->coxe);
@@ -98,7 +98,7 @@ inline __attribute__((always_inline)) void bsim4v30::polyDepletion() {
 // Gate overdrive, width, series resistance, bulk charge factor, mobility, saturation field and
 // Lambda.
 inline __attribute__((always_inline)) void bsim4v30::overdrive() {
-  bsim4v30point& p = point;
+  bsim4v30point& p = *point;
   auto wide = [&p](const body& x) { return bsim4::byVbs(x, p.mode); };
   const body &Vbseff = p.ofVbs.Vbseff, &sqrtPhis = p.ofVbs.sqrtPhis;
   p.Vgst = p.Vgs_eff - p.Vth;
@@ -200,7 +200,7 @@ inline __attribute__((always_inline)) void bsim4v30::overdrive() {
 // Without A1, Lambda is the constant A2: the equations take it as a plain number.
 template <class Number>
 inline __attribute__((always_inline)) bool bsim4v30::channelCurrent(const Number& Lambda) {
-  bsim4v30point& p = point;
+  bsim4v30point& p = *point;
   const core &Vds = p.Vds, &Abulk = p.Abulk, &Vgst2Vtm = p.Vgst2Vtm, &Vgsteff = p.Vgsteff;
   const core &Rds = p.Rds, &WVCoxRds = p.WVCoxRds, &Esat = p.Esat;
   core EsatL = p.EsatL;
@@ -364,7 +364,7 @@ inline __attribute__((always_inline)) bool bsim4v30::channelCurrent(const Number
 }
 
 inline __attribute__((always_inline)) bool bsim4v30::channelCurrent() {
-  return cd->a1 == 0 ? channelCurrent(cd->a2) : channelCurrent(point.Lambda);
+  return cd->a1 == 0 ? channelCurrent(cd->a2) : channelCurrent(point->Lambda);
 }
 
 // The junction currents, formed before these stages, are checked before the channel current.
@@ -372,7 +372,7 @@ TEVO_FORMS bool bsim4v30::channelStages() {
   threshold();
   polyDepletion();
   overdrive();
-  return finite(check(point.Ibs, "Ibs"), check(point.Ibd, "Ibd")) && channelCurrent();
+  return finite(check(point->Ibs, "Ibs"), check(point->Ibd, "Ibd")) && channelCurrent();
 }
 
 } // namespace tevo

@@ -16,7 +16,7 @@ using bsim4::MIN_EXP;
 // The nine currents of one finger times nf.
 inline __attribute__((always_inline)) void bsim4v30::fingerScaling() {
   if (cd->nf == 1.0) return;
-  bsim4v30point& p = point;
+  bsim4v30point& p = *point;
   for (core* I : {&p.Ids, &p.Isub, &p.Igidl, &p.Igisl, &p.Igcs, &p.Igcd, &p.Igs, &p.Igd, &p.Igb})
     *I = *I * cd->nf;
 }
@@ -24,7 +24,7 @@ inline __attribute__((always_inline)) void bsim4v30::fingerScaling() {
 // Charge model 0: accumulation, depletion, and inversion in saturation or in the linear
 // region with its three partitions.
 inline __attribute__((always_inline)) bool bsim4v30::chargeModel0() {
-  bsim4v30point& p = point;
+  bsim4v30point& p = *point;
   const core &Vds = p.Vds, &Vgs_eff = p.Vgs_eff;
   const core VbseffCV = p.Vbseff < 0 ? p.Vbs : cd->phi - p.Phis;
   const core VthCV = (cd->vfbcv + cd->phi) + cd->k1ox * p.sqrtPhis;
@@ -82,7 +82,7 @@ inline __attribute__((always_inline)) bool bsim4v30::chargeModel0() {
 
 // Charge model 1 on the oxide capacitance, 2 with the charge centroids.
 inline __attribute__((always_inline)) bool bsim4v30::chargeModels1And2() {
-  bsim4v30point& p = point;
+  bsim4v30point& p = *point;
   const core &Vds = p.Vds, &Vgs_eff = p.Vgs_eff;
   const bool centroid = cd->capMod == 2;
 
@@ -257,7 +257,7 @@ template <class X, class F> X ofBias(const X& v, F f) {
 template <class X>
 inline __attribute__((always_inline)) void bsim4v30::nodeCharges(const X& vbs_jct,
                                                                  const X& vbd_jct) {
-  bsim4v30point& p = point;
+  bsim4v30point& p = *point;
   constexpr bool narrow = std::is_same_v<X, core>;
   auto wide = [](const core& x) {
     if constexpr (narrow)
@@ -369,14 +369,14 @@ inline __attribute__((always_inline)) void bsim4v30::nodeCharges(const X& vbs_jc
 // over those three, the same numbers as the first three partials over the inner six.
 inline __attribute__((always_inline)) void bsim4v30::junctionAndOverlapCharges() {
   if (cd->rgateMod != 3 && cd->rbodyMod == 0)
-    nodeCharges<core>(point.vbs, point.vbd);
+    nodeCharges<core>(point->vbs, point->vbd);
   else
-    nodeCharges<inner>(point.vbs_jct, point.vbd_jct);
+    nodeCharges<inner>(point->vbs_jct, point->vbd_jct);
 }
 
 // Without the intrinsic charge model (XPART < 0) its charges are 0.
 TEVO_FORMS bool bsim4v30::chargeStages() {
-  bsim4v30point& p = point;
+  bsim4v30point& p = *point;
   fingerScaling();
   if (cd->xpart < 0) {
     p.Qg = p.Qb = p.Qd = p.Qs = 0.0;

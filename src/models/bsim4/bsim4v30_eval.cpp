@@ -18,7 +18,22 @@ void bsim4v30::calcVerilog() { evaluate(); }
 
 // Also built for AVX2 (TEVO_FORMS), as are the stages on core: that form spends fewer
 // instructions on moving the duals' parts between registers.
+namespace {
+// The quantities of the evaluation at hand on this thread, and whose they are.
+struct evaluationRecord {
+  bsim4v30point point;
+  const bsim4v30* owner = nullptr;
+};
+thread_local evaluationRecord record;
+} // namespace
+
+const bsim4v30point* bsim4v30::lastPoint() const {
+  return record.owner == this ? &record.point : nullptr;
+}
+
 TEVO_FORMS void bsim4v30::evaluate() {
+  record.owner = this;
+  point = &record.point;
   static constexpr probeset<10> all{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
   probevalue P[10];
   for (int k = 0; k < 10; k++) P[k].value = probeVoltage(all, k).value;
@@ -157,7 +172,7 @@ void bsim4v30::startAtJunctions(probevalue (&P)[10]) {
 // ---- entry --------------------------------------------------------------------------------------
 
 inline __attribute__((always_inline)) void bsim4v30::entry(const probevalue (&P)[10]) {
-  bsim4v30point& p = point;
+  bsim4v30point& p = *point;
   auto channelProbe = [&P](int i) {
     core c(P[i].value);
     c.partial[i] = 1;
@@ -253,8 +268,8 @@ void bsim4v30::junctionCurrents() {
     const single I = junctionCurrent(u, cd->dioMod, cd->gmin, j);
     return autodiff::chain(v, I.value, I.partial[0]);
   };
-  point.Ibs = of(point.vbs_jct, cd->sourceJunction);
-  point.Ibd = of(point.vbd_jct, cd->drainJunction);
+  point->Ibs = of(point->vbs_jct, cd->sourceJunction);
+  point->Ibd = of(point->vbd_jct, cd->drainJunction);
 }
 
 // ---- loading ------------------------------------------------------------------------------------
@@ -319,7 +334,7 @@ void bsim4v30::declareCouplings() {
 // stays on drainp, where it is formed. With rbodyMod 0 the junction currents depend on the
 // channel's probes alone and are loaded over those (the frame skips the other partials, all 0).
 inline __attribute__((always_inline)) void bsim4v30::loadCurrents() {
-  const bsim4v30point& p = point;
+  const bsim4v30point& p = *point;
   if (cd->rbodyMod == 0) {
     current(sourceb, sourcep, cd->TYPE * bsim4::outward(p.Ibs), channelProbes);
     current(drainb, drainp, cd->TYPE * bsim4::outward(p.Ibd), channelProbes);
@@ -428,7 +443,7 @@ void bsim4v30::mergeTies() {
 // every other value as 3), the substrate network by rbodyMod; nothing where one is off and its
 // nodes are merged (mergeTies).
 void bsim4v30::loadNetworks(const probevalue (&P)[10]) {
-  const bsim4v30point& p = point;
+  const bsim4v30point& p = *point;
   // TYPE V(x, sourcep) of the fourth probe k of a set
   auto bias = [&P, this](int k) {
     four u(cd->TYPE * P[k].value);
@@ -464,7 +479,7 @@ void bsim4v30::loadNetworks(const probevalue (&P)[10]) {
 // junction currents are. Without either, the charges depend on the channel's probes alone and
 // are loaded over those.
 void bsim4v30::loadCharges() {
-  const bsim4v30point& p = point;
+  const bsim4v30point& p = *point;
   if (cd->rgateMod != 3 && cd->rbodyMod == 0) {
     charge(gatep, sourcep, cd->TYPE * bsim4::outward(p.Qgate), channelProbes);
     charge(drainp, sourcep, cd->TYPE * bsim4::outward(p.Qdrain), channelProbes);
@@ -485,7 +500,7 @@ void bsim4v30::loadCharges() {
 
 // The channel's thermal noise from the inversion charge of the intrinsic charge model.
 void bsim4v30::noiseSources() {
-  bsim4v30point& p = point;
+  bsim4v30point& p = *point;
   p.fourkT = fourKB * cd->T;
   if (cd->TNOIMOD == 0)
     whiteNoiseSource(

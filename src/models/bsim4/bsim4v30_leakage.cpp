@@ -12,7 +12,7 @@ using bsim4::limitedExp;
 using bsim4::softplus;
 
 inline __attribute__((always_inline)) bool bsim4v30::conductancesAndLeakage() {
-  bsim4v30point& p = point;
+  bsim4v30point& p = *point;
 
   // 1: the intrinsic gate resistance, for every rgateMod that takes the gate network of 2 or 3
   // (all but 0 and 1: below 1 as 3)
@@ -101,7 +101,7 @@ inline __attribute__((always_inline)) bool bsim4v30::conductancesAndLeakage() {
 
 // The gate tunnelling currents.
 inline __attribute__((always_inline)) bool bsim4v30::tunnelling() {
-  bsim4v30point& p = point;
+  bsim4v30point& p = *point;
   const core &Vgs_eff = p.Vgs_eff, &Vbseff = p.Vbseff, &Voxdepinv = p.Voxdepinv;
   p.Igc = p.Igcs = p.Igcd = p.Igs = p.Igd = p.Igb = 0.0;
   if (cd->igcMod != 1 && cd->igbMod != 1) return true;  // all 0
