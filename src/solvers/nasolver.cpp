@@ -1399,14 +1399,7 @@ int nasolver<T>::checkConvergence() {
     // whether a device turned its linearisation, looked up at the first row that asks
     int turned = -1;
     auto anyTurned = [&] {
-      if (turned < 0) {
-        turned = 0;
-        for (const circuit* c : nonlinearWithTerminals())
-          if (c->isTurned()) {
-            turned = 1;
-            break;
-          }
-      }
+      if (turned < 0) turned = anyDeviceTurned();
       return turned == 1;
     };
     // The node rows before the first that may fail its first tests pass them all, and need
@@ -1486,6 +1479,13 @@ const std::vector<const circuit*>& nasolver<T>::nonlinearWithTerminals() const {
 }
 
 template <class T>
+bool nasolver<T>::anyDeviceTurned() const {
+  for (const circuit* c : nonlinearWithTerminals())
+    if (c->isTurned()) return true;
+  return false;
+}
+
+template <class T>
 double nasolver<T>::residualShare(const tvector<T>& at) const {
   const int N = countNodes(), M = countVoltageSources();
   rowBalanced.assign((std::size_t)(N + M), 0);
@@ -1501,10 +1501,9 @@ double nasolver<T>::residualShare(const tvector<T>& at) const {
     terms += std::abs(term);
   };
   auto value = [](std::complex<double> a) { return MatValX(a, (T*)nullptr); };
-  bool turned = false;
-  const bool plain = convHelper == CONV_None;
+  // see the allowance below
+  const bool circling = convHelper == CONV_None && anyDeviceTurned();
   for (const auto& [s, terms] : circuitsWithTerminals()) {
-    turned = turned || s->isTurned();
     const terminalRange ts = range(terms);
     const int first = s->getVoltageSource(), last = std::min(first + s->getVoltageSources(), M);
     const bool injects = s->isISource() || s->isNonLinear();  // as createIVector reads I
@@ -1518,7 +1517,7 @@ double nasolver<T>::residualShare(const tvector<T>& at) const {
         if (p < 0) continue;
         const T y = value(Y[p]);
         add(y * v[q.row], i, magnitudes);
-        r.moved += std::abs(y) * vntol;
+        if (circling) r.moved += std::abs(y) * vntol;
       }
       for (int k = first; k < last; k++) add(value(s->getB(t.port, k)) * v[N + k], i, magnitudes);
       if (injects) add(value(-s->getI(t.port)), i, magnitudes);
@@ -1558,7 +1557,7 @@ double nasolver<T>::residualShare(const tvector<T>& at) const {
     // misses by nanoamperes for a microvolt. Such a node holds as far as vntol can tell. Only
     // plain Newton allows it: in the continuation methods each step's solution starts the next,
     // and the stricter test keeps their path.
-    if (turned && plain && k < N) allowed = std::max(allowed, r.moved);
+    if (circling && k < N) allowed = std::max(allowed, r.moved);
     double share = std::abs(r.miss) / allowed;
     if (std::isnan(share)) {
       missBefore.clear();

@@ -469,6 +469,8 @@ private:
   double shunt(int i) const;
   const std::vector<std::pair<const circuit*, terminalSpan>>& circuitsWithTerminals() const;
   const std::vector<const circuit*>& nonlinearWithTerminals() const;
+  // Whether a device turned its linearisation in its latest evaluation (circuit::isTurned).
+  bool anyDeviceTurned() const;
   std::vector<terminalSpan> attachedTerminals;  // per attached entry, its circuit's
   std::vector<circuit*> sourceOwners;
   std::vector<std::pair<circuit*, int>> ground;  // terminals at "gnd": circuit and port

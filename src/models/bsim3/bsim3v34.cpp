@@ -336,12 +336,7 @@ static_assert(sizeof(bsim3v34::card) ==
                   sizeof(bsim3v34::evaluatedSet) + sizeof(bsim3v34::derivedSet),
               "the card has no padding between its parts");
 
-// Equal cards are equal bytes: its bytes are hashed for it (cardList::share), fewer than those
-// of the parameters it comes from.
-void bsim3v34::shareCard() {
-  using list = cardList<card>;
-  held.share(list::partHash(held->values));
-}
+void bsim3v34::shareCard() { held.share(); }
 
 bsim3v34::card& bsim3v34::ownCard() {
   card& c = held.overwrite();

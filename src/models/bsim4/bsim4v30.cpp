@@ -420,13 +420,9 @@ bsim4v30::card& bsim4v30::changeValues() {
   return *own;
 }
 
-// What the preparation derives is a function of the parameters (the temperature among them)
-// and the channel type alone: these are hashed for the card (cardList::share).
 void bsim4v30::shareCard() {
   own = nullptr;
-  using list = cardList<card>;
-  const card& c = held->values;
-  held.share(list::mixed(list::partHash(setUpParameters()), c.TYPE));
+  held.share();
   cd = &held->values;
   memo(channel).keep(*this, transientSetup, held.get());
 }

@@ -136,10 +136,6 @@ channelReal overlap(double type, double C, double VGV, int side) {
   if (side >= 0) Q.partial[side] = -C;
   return Q;
 }
-// autodiff::limexp of a set-up, its exponential kept (setupmath.h)
-double limexpAtSetUp(double x) {
-  return x < 80 ? setupmath::exp(x) : std::exp(80.0) * (x - 79);
-}
 } // namespace
 
 define_t EKV26MOS::cirdef = {"EKV26MOS", terminals, 0, 0, 1, required.data(), optional.data()};
@@ -220,7 +216,7 @@ void EKV26MOS::initializeModel() {
   double F1 = Vj / (1 - M) * (1 - setupmath::pow(1 - Fc, 1 - M));
   double F2 = setupmath::pow(1 - Fc, 1 + M);
   F3 = 1 - Fc * (1 + M);
-  IS_T = Is * setupmath::pow(Tratio, Xti / N) * limexpAtSetUp(-EgJnom / Vtkq * (1 - Tratio));
+  IS_T = Is * setupmath::pow(Tratio, Xti / N) * setupmath::limexp(-EgJnom / Vtkq * (1 - Tratio));
   GMIN12 = 1e-12;
   double CoxArea = Cox * Ns * Np * Weff * Leff;
   FOURKT = T * 5.5226012e-23;

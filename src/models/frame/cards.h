@@ -40,13 +40,9 @@ public:
 
   // The card that holder's unlisted card h gives way to: a listed one with the same bytes (h is
   // freed), or h itself, listed now.
-  static held* share(held* h) { return share(h, bytesHash(h->values)); }
-  // The same with the card's hash given: any function of some of its bytes (its parameters, and
-  // what else its derived values are formed from), the same one for every card of the kind, so
-  // that equal cards have equal hashes. A model hashes its parameters while it loads them.
-  static held* share(held* h, std::size_t hash) {
+  static held* share(held* h) {
     registry& r = all();
-    h->hash = hash;
+    h->hash = bytesHash(h->values);
     std::lock_guard<std::mutex> guard(r.lock);
     auto range = r.cards.equal_range(h->hash);
     for (auto i = range.first; i != range.second; ++i) {
@@ -128,6 +124,7 @@ public:
     return r.cards.size();
   }
 
+private:
   // The hash of words 64-bit words from `from` on: word by word, on eight lanes that do not
   // wait for each other, each word through one odd multiplication (a bijection, so that cards
   // that differ in one word differ in their lane), the lanes mixed at the end.
@@ -156,20 +153,6 @@ public:
     }
     return (std::size_t)r;
   }
-  // The hash of a part of a card that is whole words (its parameters).
-  template <class Part> static std::size_t partHash(const Part& p) {
-    static_assert(sizeof(Part) % sizeof(std::uint64_t) == 0, "a part of a card is whole words");
-    return wordsHash(&p, sizeof p / sizeof(std::uint64_t));
-  }
-  // h with one more value mixed in.
-  static std::size_t mixed(std::size_t h, double x) {
-    std::uint64_t w;
-    std::memcpy(&w, &x, sizeof w);
-    std::uint64_t r = ((std::uint64_t)h ^ w) * 0xbf58476d1ce4e5b9ull;
-    return (std::size_t)(r ^ r >> 32);
-  }
-
-private:
   struct registry {
     std::mutex lock;
     std::unordered_multimap<std::size_t, held*> cards;
@@ -180,7 +163,7 @@ private:
     static registry* r = new registry;
     return *r;
   }
-  // A card of some thousand words is hashed at every set-up that does not give its own hash.
+  // A card of some hundred words is hashed at every set-up.
   static std::size_t bytesHash(const Card& c) {
     return wordsHash(&c, sizeof c / sizeof(std::uint64_t));
   }
@@ -219,10 +202,8 @@ public:
     h = cardList<Card>::unshared(h);
     return h->values;
   }
-  // The own card given up for a listed one with the same bytes, or listed itself; with its hash
-  // given (cardList::share).
+  // The own card given up for a listed one with the same bytes, or listed itself.
   void share() { h = cardList<Card>::share(h); }
-  void share(std::size_t hash) { h = cardList<Card>::share(h, hash); }
   void release() {
     cardList<Card>::release(h);
     h = nullptr;

@@ -74,6 +74,8 @@ inline double log(double x) {
 inline double exp(double x) {
   return detail::recalled(detail::expTable(), x, 0.0, [](double a, double) { return std::exp(a); });
 }
+// autodiff::limexp (dual.h), its exponential kept.
+inline double limexp(double x) { return x < 80 ? exp(x) : std::exp(80.0) * (x - 79); }
 
 } // namespace setupmath
 } // namespace tevo
