@@ -407,11 +407,13 @@ def bsim3_ring(inverters=51, stop=30e-9, points=201, matched=False):
                       runs=3 if matched else runs_of(inverters))
 
 
-def bsim3_op(circuit, size, title, inputs, inverters, outputs, extra=(), sized=False):
+def bsim3_op(circuit, size, title, inputs, inverters, outputs, extra=(), sized=False,
+             runs='stages'):
     """A DC operating point of BSIM3 inverters on one 3.3 V supply: inputs are (node, volts) of
     the sources to ground, inverters (input, output) pairs, extra both programs' lines of more
     elements; every node of outputs within 1 mV. sized: each inverter's transistors as wide as
-    its own, inverter i of n 1 + i / n times as wide as BSIM3_N and BSIM3_P."""
+    its own, inverter i of n 1 + i / n times as wide as BSIM3_N and BSIM3_P. runs: the most
+    paired runs (runs_of the inverters' count unless given)."""
     defaults = bsim3_defaults()
     tevo = ['Vdc:VDD vdd gnd U="3.3"']
     spice = [f'* {title}', SPICE_HEAD, 'VDD vdd 0 3.3'] + BSIM3_MODELS
@@ -430,19 +432,22 @@ def bsim3_op(circuit, size, title, inputs, inverters, outputs, extra=(), sized=F
     tevo.append('.DC:DC1')
     spice += ['.op', '.end']
     return DeviceCase('DC', circuit, size, tevo, spice, None,
-                      operating_point(outputs, 1e-3, 0.0), runs=runs_of(len(inverters)))
+                      operating_point(outputs, 1e-3, 0.0),
+                      runs=runs_of(len(inverters)) if runs == 'stages' else runs)
 
 
 def bsim3_inverters(count, vin=0.0, sized=False):
     """DC operating point: BSIM3 inverters (bsim3_ring's) side by side on one 3.3 V supply, each
     driven by its own source at vin, no load. At 0 V every n-channel transistor is off and each
     output is held at the supply by its p-channel one alone, through a channel with no voltage
-    across it. Every output within 1 mV. sized: each inverter of its own width (bsim3_op)."""
+    across it. Every output within 1 mV. sized: each inverter of its own width (bsim3_op). A run
+    of a thousand takes a tenth of a second, where one pair says little: as many pairs as asked
+    up to that size."""
     return bsim3_op(f'BSIM3 inverters side by side, {vin:g} V{", sized" if sized else ""}',
                     f'{count:,} inverters', 'BSIM3 inverters side by side',
                     [(f'a{i}', vin) for i in range(count)],
                     [(f'a{i}', f'y{i}') for i in range(count)], [f'y{i}' for i in range(count)],
-                    sized=sized)
+                    sized=sized, runs=None if count <= 1000 else 1)
 
 
 def bsim3_chain(count, vin=1.2):

@@ -307,8 +307,12 @@ void bsim3v34::saveOperatingPoints() {
     for (const auto& f : order.scratch) slot[f.first] = this->*f.second;
     return;
   }
+  // Names added to an empty table take the slots in the order they came: only a table that
+  // held others before needs its slots looked up.
+  const bool fresh = table.size() == 0;
   for (const field& f : fields) setOperatingPoint(f.name, f.of(*this));
   reportedNames = table.namesSerial();
+  if (fresh && table.size() == (std::size_t)fieldCount) return;
   for (int i = 0; i < fieldCount && reportedNames != 0; i++)
     if (table.slot(fields[i].name) != i) reportedNames = 0;
 }
