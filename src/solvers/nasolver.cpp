@@ -1735,19 +1735,20 @@ void nasolver<T>::settlingRows(int& failing, int& settled) {
 
 // After a failed pass of a continuation method the next starts where the last converged one
 // ended, not at the failed pass's last iterate: from there (a singular system, voltages far off
-// down a chain) every smaller step of the parameter would fail as well. A device without a value
-// at an iterate of the pass (a step that overshot far, 1e100 V down a chain of gain stages) fails
-// that pass, not the method: its report goes with the pass and the circuits' limiting starts
-// afresh at the good point, as it does wherever `afresh` asks for it.
+// down a chain) every smaller step of the parameter would fail as well. The circuits' step
+// limiting starts afresh there too: measured against the failed pass's last iterate, it would
+// limit the first steps towards there (voltages far off across a block of transmission gates),
+// and the pass would wander as the failed one did however small the step. A device without a
+// value at an iterate of the pass (a step that overshot far, 1e100 V down a chain of gain
+// stages) fails that pass, not the method: its report goes with the pass.
 template <class T>
-void nasolver<T>::resumeFrom(const tvector<T>& good, int result, bool afresh) {
-  const bool valueless = result && evaluationFailed();
-  if (valueless)
+void nasolver<T>::resumeFrom(const tvector<T>& good, int result) {
+  if (result && evaluationFailed())
     while (estack.top()) estack.pop();
   *x = good;
   savePreviousIteration();
   saveSolution();
-  if (valueless || afresh) restartNonlinear();
+  restartNonlinear();
 }
 
 // The nonlinear circuits' step limiting starts afresh from the voltages they hold.
@@ -1783,11 +1784,7 @@ int nasolver<T>::solve_nonlinear_continuation_gMin() {
       gMin = std::max(gMin - step, 0.0);
       step *= 2;
     } else {
-      // The next pass starts a hair from the good point, and so does the devices' step
-      // limiting: measured against the failed pass's last iterate (voltages far off across a
-      // block of transmission gates), it would limit the first steps towards there, and the
-      // pass would wander as the failed one did however small the step of gMin.
-      resumeFrom(good, result, true);
+      resumeFrom(good, result);
       step /= 2;
       gMin = std::max(last - step, 0.0);
     }
@@ -1795,15 +1792,17 @@ int nasolver<T>::solve_nonlinear_continuation_gMin() {
   return result;
 }
 
-// Only a quick inner run advances the last good factor; a slow one moves the factor on but is
-// not retreated to, and at full source value, where it cannot move the factor, it only spends a
-// pass. When no run can be quick (an inner limit below 12), a converged run at full source value
-// ends the method instead.
+// Every converged inner run is a point to go on from, a slow one too, but only a quick one lets
+// the step grow. A failed pass resumes at the last converged run, and so does the devices' step
+// limiting, as in gMin stepping: measured against the failed pass's last iterate, it turned even
+// passes a hair (1e-7) above a converged factor the way the failed one went, and the method
+// ended there as at a fold of the source path. Retreating behind a slow run (to the last quick
+// one) threw away its work: in a circuit of 8,000 transistors half the iterations were spent
+// again on factors that had converged.
 template <class T>
 int nasolver<T>::solve_nonlinear_continuation_Source() {
   const int most = readIterationLimit();
   const int limit = most / 4 + 1;
-  bool quickPossible = limit / 4 > 2;
   rebuildMatrix = 1;
   fixedPoint = 0;
   sourceFactor = 0;
@@ -1825,14 +1824,11 @@ int nasolver<T>::solve_nonlinear_continuation_Source() {
       step *= result ? 0.1 : 0.5;
       resumeFrom(good, result);
       sourceFactor = std::min(last + step, 1.0);
-    } else if (run < limit / 4) {
+    } else {
       good = *x;
       last = sourceFactor;
       sourceFactor = std::min(sourceFactor + step, 1.0);
-      step *= 1.5;
-    } else {
-      if (!quickPossible && sourceFactor >= 1.0) break;
-      sourceFactor = std::min(sourceFactor + step, 1.0);
+      if (run < limit / 4) step *= 1.5;
     }
   }
   if (subnet) subnet->setSrcFactor(1.0);

@@ -410,7 +410,7 @@ private:
   bool innerNewton(int limit, int most, bool stepSource, int& run, int& result);
   void settlingRows(int& failing, int& settled);
   std::vector<char> failedBefore;  // by row, within the present inner run of a continuation
-  void resumeFrom(const tvector<T>& good, int result, bool afresh = false);
+  void resumeFrom(const tvector<T>& good, int result);
   void restartNonlinear();
   void trialPoint(double alpha, const tvector<T>& dx);
   bool previousUsable() const;

@@ -183,23 +183,20 @@ TEST(DcacDcNonlinear, FallbackWarningsWhenNothingConverges) {
 }
 
 // Source stepping whose every inner run converges, but slowly (10 of the 38 iterations the
-// default MaxIter gives a run), never counts a step as made and never ends at full source value:
-// it gives up within its passes, and the next aid follows. gMin stepping counts such runs as
-// progress and converges.
-TEST(DcacDcNonlinear, SlowSourceSteppingGivesWayToTheNextAid) {
+// default MaxIter gives a run), goes on from each run by a step that does not grow and converges
+// at full source value, without another aid.
+TEST(DcacDcNonlinear, SlowSourceSteppingConverges) {
   bench<dcsolver> b;
   buildDivider(b);
   b.add(new resistor("R3", "p", "gnd", 1));
-  // Far past the budget the runs turn quick: without a budget source stepping converges and fails
-  // the test rather than running on.
-  auto* pace =
-      b.add(new tevo_test::paced("P1", "p", "gnd", 38, [](int r) { return r < 5000 ? 10 : 2; }));
+  auto* pace = b.add(new tevo_test::paced("P1", "p", "gnd", 38, [](int) { return 10; }));
   b.analysis->setProperty("convHelper", "SourceStepping");
   log_capture log;
   EXPECT_EQ(0, b.run());
-  EXPECT_EQ("WARNING: A1: DC analysis failed, using fallback #2 (gMin stepping)\n", log.error());
-  EXPECT_EQ(4, b.analysis->getConvHelper());
-  EXPECT_EQ(pace->calls, b.analysis->getIterations());  // gMin stepping's alone
+  EXPECT_EQ("", log.error());
+  EXPECT_EQ(5, b.analysis->getConvHelper());
+  EXPECT_EQ(pace->calls, b.analysis->getIterations());
+  EXPECT_GE(pace->calls, 100 * 10);  // a pass for each 0.01 of the sources
   EXPECT_NE(std::string::npos, log.status().find("NOTIFY: A1: convergence reached after " +
                                                  std::to_string(pace->calls) + " iterations\n"))
       << log.status();

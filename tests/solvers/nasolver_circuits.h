@@ -9,7 +9,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "circuit/circuit.h"
@@ -163,13 +165,14 @@ public:
   std::vector<evaluation> seen;
 };
 
-// A current out of port 0 to ground that, through its first `pulls` evaluations at gMin 0,
-// toggles between `amps` and 2 `amps`, as a Newton run that jumps onto a hard stretch of the gMin
-// path wanders; 0 otherwise. gMin is read from the solver.
+// A current out of port 0 to ground that, through its first `pulls` evaluations where `when`
+// holds (gMin 0, say), toggles between `amps` and 2 `amps`, as a Newton run that jumps onto a
+// hard stretch of a continuation's path wanders; 0 otherwise.
 class jolt : public circuit {
 public:
-  jolt(const std::string& name, const std::string& a, const double* gMin, double amps, int pulls)
-      : circuit(2), pulls(pulls), gMin(gMin), amps(amps) {
+  jolt(const std::string& name, const std::string& a, std::function<bool()> when, double amps,
+       int pulls)
+      : circuit(2), pulls(pulls), when(std::move(when)), amps(amps) {
     setName(name);
     setNode(0, a);
     setNode(1, "gnd");
@@ -178,7 +181,7 @@ public:
   void initDC() override { allocMatrixMNA(); }
   void calcDC() override {
     double i = 0;
-    if (*gMin == 0 && done < pulls) {
+    if (done < pulls && when()) {
       if (first < 0) first = calls;
       i = done++ % 2 ? 2 * amps : amps;
     }
@@ -190,7 +193,7 @@ public:
   int first = -1;  // the evaluation at which the pulls began
 
 private:
-  const double* gMin;
+  std::function<bool()> when;
   double amps;
   int calls = 0, done = 0;
 };
@@ -331,6 +334,7 @@ public:
   using nasolver<double>::previousZ;
   using nasolver<double>::convHelper;
   using nasolver<double>::gMin;
+  using nasolver<double>::sourceFactor;
   using nasolver<double>::rebuildMatrix;
   using nasolver<double>::reltol;
   using nasolver<double>::abstol;

@@ -429,34 +429,49 @@ TEST(NasolverNewton, GMinSteppingLeavesTiedInternalNodesUnloaded) {
   }
 }
 
-// After a failed pass gMin stepping goes on from the last converged solution, and the devices'
+// After a failed pass a continuation goes on from the last converged solution, and the devices'
 // step limiting with it: a pass that wandered (the jolt pulls the diode's node to -5 V and
-// -15 V in turn through the first run at gMin 0) leaves no trace in the diode's limiting, which
-// would otherwise take the converged 0.81 V, above the critical voltage, for a step from far
-// below and evaluate the diode at the critical voltage instead.
-TEST(NasolverNewton, GMinSteppingResumesWithTheLimitingAtTheGoodPoint) {
-  net n;
-  auto* d = new recordingDiode("D1", "a", "gnd");
-  n.insertCircuit(d);
-  n.insertCircuit(new resistor("R1", "in", "a", 10.0));
-  n.insertCircuit(new vsource("V1", "in", "gnd", 5.0));
-  solver s(&n);
-  auto* j = new jolt("J1", "a", &s.gMin, 1.0, 38);  // the inner limit of "MaxIter" 150
-  n.insertCircuit(j);
-  ASSERT_EQ(s.newton(CONV_GMinStepping), 0);
-  EXPECT_EQ(estack.top(), nullptr);
-  EXPECT_NEAR(s.v(s.getNodeNr("a") - 1), diodeVoltage(5.0, 10.0), 1e-9);
-  // the run that the jolt spoiled, and the first evaluation after it
-  ASSERT_GE(j->first, 0);
-  const std::size_t failed = (std::size_t)j->first, next = failed + (std::size_t)j->pulls;
-  ASSERT_LT(next, d->seen.size());
-  EXPECT_LT(d->seen[next - 1].at, -4.0);  // the failed pass ended far off
-  EXPECT_EQ(d->seen[next].at, d->seen[failed].at);  // back at the good point
-  EXPECT_GT(d->seen[next].at, d->vcrit());
-  EXPECT_EQ(d->seen[next].taken, d->seen[next].at);  // and evaluated there,
-  EXPECT_EQ(d->seen.size(), next + 2);               // where the last pass converges at once
-  s.solve_post();
-  clearStack();
+// -15 V in turn through a whole run: the first at gMin 0, the first past half the sources)
+// leaves no trace in the diode's limiting, which would otherwise take the converged
+// voltage, above the critical voltage, for a step from far below and evaluate the diode at the
+// critical voltage instead.
+TEST(NasolverNewton, ContinuationResumesWithTheLimitingAtTheGoodPoint) {
+  struct method {
+    int aid;
+    std::function<bool(const solver&)> spoiled;
+  };
+  const method methods[] = {
+      {CONV_GMinStepping, [](const solver& s) { return s.gMin == 0; }},
+      {CONV_SourceStepping, [](const solver& s) { return s.sourceFactor > 0.5; }},
+  };
+  for (const method& m : methods) {
+    SCOPED_TRACE(m.aid);
+    net n;
+    auto* d = new recordingDiode("D1", "a", "gnd");
+    n.insertCircuit(d);
+    n.insertCircuit(new resistor("R1", "in", "a", 10.0));
+    n.insertCircuit(new vsource("V1", "in", "gnd", 5.0));
+    solver s(&n);
+    const solver& seen = s;
+    // as many pulls as the inner limit of "MaxIter" 150
+    auto* j = new jolt("J1", "a", [&seen, &m] { return m.spoiled(seen); }, 1.0, 38);
+    n.insertCircuit(j);
+    ASSERT_EQ(s.newton(m.aid), 0);
+    EXPECT_EQ(estack.top(), nullptr);
+    EXPECT_NEAR(s.v(s.getNodeNr("a") - 1), diodeVoltage(5.0, 10.0), 1e-9);
+    // the run that the jolt spoiled, and the first evaluation after it
+    ASSERT_GE(j->first, 0);
+    const std::size_t failed = (std::size_t)j->first, next = failed + (std::size_t)j->pulls;
+    ASSERT_LT(next, d->seen.size());
+    EXPECT_LT(d->seen[next - 1].at, -4.0);  // the failed pass ended far off
+    EXPECT_EQ(d->seen[next].at, d->seen[failed].at);  // back at the good point
+    EXPECT_GT(d->seen[next].at, d->vcrit());
+    EXPECT_EQ(d->seen[next].taken, d->seen[next].at);  // and evaluated there
+    if (m.aid == CONV_GMinStepping)
+      EXPECT_EQ(d->seen.size(), next + 2);  // where the last pass converges at once
+    s.solve_post();
+    clearStack();
+  }
 }
 
 // On a linear net the right-hand side does not change with the step: steepest descent takes the
@@ -574,10 +589,9 @@ TEST(NasolverNewton, SourceSteppingEndsWithoutQuickRuns) {
   }
 }
 
-// Runs that converge after n iterations; far past the continuation methods' budget quick ones, so
-// that a method without a budget converges and fails the test rather than running on.
+// Runs that converge after n iterations each.
 tevo_test::paced::schedule slowRuns(int n) {
-  return [n](int r) { return r < 5000 ? n : 2; };
+  return [n](int) { return n; };
 }
 
 // The pace kept over a whole continuation method: gMin stepping restarts the circuits after each
@@ -600,45 +614,46 @@ private:
 };
 
 // Every pass of a continuation method counts against its budget, whatever its inner run did:
-// runs that converge and fail in turn keep the gMin step from shrinking, and runs that converge
-// slowly (in L / 4 iterations or more, for an inner limit L of 38) never advance the source
-// factor that a failure retreats to nor end at full source value. Each method gives up long after
-// its step would have let it, with its report counting every iteration of every pass.
+// runs that converge and fail in turn keep the gMin step from shrinking. The method gives up
+// long after its step would have let it, with its report counting every iteration of every pass.
 TEST(NasolverNewton, ContinuationEndsWithinItsPasses) {
-  struct row {
-    const char* name;
-    int aid, maxIter;
-    tevo_test::paced::schedule settle;
-    const char* method;
-  };
-  const row rows[] = {
-      {"gMin, converged and failed in turn", CONV_GMinStepping, 8,
-       [](int r) { return r < 30 || (r - 29) % 2 == 0 ? 0 : 2; }, "gMinStepping"},
-      {"source, the quickest slow run", CONV_SourceStepping, 150, slowRuns(9),
-       "sourceStepping"},
-      {"source, the slowest converged run", CONV_SourceStepping, 150, slowRuns(37),
-       "sourceStepping"},
-  };
-  for (const row& t : rows) {
-    SCOPED_TRACE(t.name);
+  net n;
+  n.insertCircuit(new resistor("R1", "a", "gnd", 1.0));
+  auto* pace = new methodPace("S1", "a", "gnd", 8 / 4 + 1,
+                              [](int r) { return r < 30 || (r - 29) % 2 == 0 ? 0 : 2; });
+  n.insertCircuit(pace);
+  solver s(&n, 8);
+  EXPECT_EQ(s.newton(CONV_GMinStepping), 1);
+  ASSERT_NE(estack.top(), nullptr);
+  EXPECT_EQ(estack.top()->getCode(), 2);
+  EXPECT_EQ(std::string(estack.top()->getText()),
+            "no convergence in DC analysis after " + std::to_string(pace->allCalls()) +
+                " gMinStepping iterations");
+  EXPECT_EQ(estack.top()->getNext(), nullptr);
+  EXPECT_GT(pace->allRuns(), 100);
+  EXPECT_LE(pace->allRuns(), 1000);  // the method's budget of passes
+  EXPECT_GT(s.getGMin(), 0.0);       // left at its last value
+  s.solve_post();
+  clearStack();
+}
+
+// Source stepping goes on from every converged run: runs that converge slowly (in L / 4
+// iterations or more, for an inner limit L of 38) advance the factor by a step that does not
+// grow, 0.01 a pass, and the method ends with the run at full source value.
+TEST(NasolverNewton, SourceSteppingGoesOnFromSlowRuns) {
+  for (int slow : {9, 37}) {
+    SCOPED_TRACE(slow);
     net n;
     n.insertCircuit(new resistor("R1", "a", "gnd", 1.0));
-    auto* pace = new methodPace("S1", "a", "gnd", t.maxIter / 4 + 1, t.settle);
+    auto* pace = new methodPace("S1", "a", "gnd", 150 / 4 + 1, slowRuns(slow));
     n.insertCircuit(pace);
-    solver s(&n, t.maxIter);
-    EXPECT_EQ(s.newton(t.aid), 1);
-    ASSERT_NE(estack.top(), nullptr);
-    EXPECT_EQ(estack.top()->getCode(), 2);
-    EXPECT_EQ(std::string(estack.top()->getText()),
-              "no convergence in DC analysis after " + std::to_string(pace->allCalls()) + " " +
-                  t.method + " iterations");
-    EXPECT_EQ(estack.top()->getNext(), nullptr);
-    EXPECT_GT(pace->allRuns(), 100);
-    EXPECT_LE(pace->allRuns(), 1000);  // the methods' budget of passes
+    solver s(&n, 150);
+    EXPECT_EQ(s.newton(CONV_SourceStepping), 0);
+    EXPECT_EQ(estack.top(), nullptr);
+    EXPECT_GE(pace->allRuns(), 100);
+    EXPECT_LE(pace->allRuns(), 101);
+    EXPECT_EQ(s.getIterations(), pace->allCalls());
     EXPECT_EQ(n.getSrcFactor(), 1.0);
-    if (t.aid == CONV_GMinStepping) {
-      EXPECT_GT(s.getGMin(), 0.0);  // left at its last value
-    }
     s.solve_post();
     clearStack();
   }
@@ -659,7 +674,7 @@ public:
     setNonLinear(true);
   }
   void initDC() override { allocMatrixMNA(); }
-  void restartDC() override { calls = passes = 0; }
+  void restartDC() override { calls = 0; }
   void calcDC() override {
     const double factor = getNet()->getSrcFactor();
     if (factor != seen) {
@@ -679,7 +694,7 @@ public:
     calls++;
   }
 
-  int passes = 0;  // source factors met since the last restart
+  int passes = 0;  // source factors met
 
 private:
   int stall;
