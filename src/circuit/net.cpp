@@ -248,6 +248,19 @@ int net::containsAnalysis(analysis* a, int type, int depth) const {
   return 0;
 }
 
+bool net::smallSignalAhead() const {
+  for (const analysis_list* l : {&orgacts, &actions})
+    for (const analysis* a : *l)
+      switch (a->getType()) {
+      case ANALYSIS_AC:
+      case ANALYSIS_SPARAMETER:
+      case ANALYSIS_HBALANCE:
+      case ANALYSIS_E_TRANSIENT: return true;
+      default: break;
+      }
+  return false;
+}
+
 analysis* net::findSecondOrder() const {
   for (analysis* s : actions) {
     if (s->getType() != ANALYSIS_SWEEP) continue;

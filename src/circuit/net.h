@@ -80,6 +80,10 @@ public:
   analysis* getChildAnalysis(analysis* a) const;
   int containsAnalysis(analysis* a, int type) const;
   analysis* findSecondOrder() const;
+  // Whether an analysis of the net reads the small-signal state that a DC solution leaves in the
+  // nonlinear circuits (the derivatives of their charges): an AC, S-parameter or harmonic-balance
+  // analysis, or a transient driven from outside.
+  bool smallSignalAhead() const;
   void sortChildAnalyses(analysis* parent);
   void orderAnalysis();
   analysis* findLastOrder(analysis* a) const;

@@ -1177,6 +1177,28 @@ TEST(Bsim4Couplings, ModesInTheAnalyses) {
   }
 }
 
+// A DC analysis that no small-signal one follows spares the charges, but not the scaling of the
+// currents by the fingers: an n-channel transistor of two fingers under a resistor load has the
+// same DC solution, to the bit, alone and before an AC analysis, in each mode combination.
+TEST(Bsim4Couplings, DcAloneSparesTheChargesAndKeepsItsSolution) {
+  const modes combinations[] = {{1, 3, 1, 1, 1}, {0, 0, 0, 0, 0}, {0, 2, 1, 0, 1}};
+  for (const modes& md : combinations) {
+    SCOPED_TRACE(describe(md));
+    const std::string circuit =
+        "Vdc:VDD vdd gnd U=\"2\"\nVdc:V0 i0 gnd U=\"0.9\"\nVac:VIN in i0 U=\"1\" f=\"1k\"\n"
+        "R:RL vdd out R=\"20k\"\n" +
+        line(bsim4v30nMOS::definition(), "MN", {"out", "in", "gnd", "gnd"},
+             merged(withModes(md), {{"NF", 2}}));
+    tevo_test::netlist_run alone, before;
+    expectRun(alone, circuit + ".DC:DC1\n");
+    expectRun(before, circuit + ".DC:DC1\n.AC:AC1 Type=\"list\" Values=\"[1e3]\"\n");
+    const double out = first(alone, "out.V");
+    EXPECT_GT(out, 0.1);
+    EXPECT_LT(out, 1.9);
+    EXPECT_EQ(out, first(before, "out.V"));
+  }
+}
+
 // ---- both classes in every analysis --------------------------------------------------------
 
 // A CMOS inverter near its switching point: DC, AC with noise, transient, S-parameters with noise

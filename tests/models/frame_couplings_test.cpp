@@ -107,7 +107,8 @@ TEST(FrameCouplings, ResultsOfTheFullBlocksOnTheSparsePath) {
 // Couplings narrower than what an evaluation writes: the current from a to i under {i, b}
 // (static Jacobian, in DC); the capacitance of form 5 between b and a under {a, i}, in DC at
 // V(a, i) != 0 (dynamic Jacobian) and in a transient from 0, where it appears only once the
-// step has moved V(a, i).
+// step has moved V(a, i). The DC evaluations form the dynamic Jacobian only where a small-signal
+// analysis follows: alone, the DC analysis never writes the capacitance's entry.
 TEST(FrameCouplings, AnEntryOutsideTheCouplingsFailsTheAnalysis) {
   const struct {
     const char* what;
@@ -115,7 +116,9 @@ TEST(FrameCouplings, AnEntryOutsideTheCouplingsFailsTheAnalysis) {
     std::string drive, analysis, entry;
   } rows[] = {
       {"static, DC", 2, 0, "Vdc:V1 a gnd U=\"1\"\n", ".DC:DC1\n", "of `a' by `_X1#i'"},
-      {"dynamic, DC", 1, 5, "Vdc:V1 a gnd U=\"1\"\n", ".DC:DC1\n", "of `b' by `a'"},
+      {"dynamic, DC before AC", 1, 5, "Vdc:V1 a gnd U=\"1\"\n",
+       ".DC:DC1\n.AC:AC1 Type=\"list\" Values=\"[1e3]\"\n", "of `b' by `a'"},
+      {"dynamic, DC alone", 1, 5, "Vdc:V1 a gnd U=\"1\"\n", ".DC:DC1\n", ""},
       {"capacitance, transient", 1, 5,
        "Vpulse:V1 a gnd U1=\"0\" U2=\"1\" T1=\"1u\" T2=\"1\" Tr=\"100n\" Tf=\"100n\"\n",
        ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"3u\" Points=\"31\"\n", "of `b' by `a'"},
@@ -131,6 +134,11 @@ TEST(FrameCouplings, AnEntryOutsideTheCouplingsFailsTheAnalysis) {
                {{"C", 0}, {"C3", 1e-9}, {"Form", r.form}, {"Couple", r.couple}}) +
           r.analysis;
       ASSERT_TRUE(run.run(text)) << run.error();
+      if (r.entry.empty()) {
+        EXPECT_EQ(0, run.status()) << run.error();
+        EXPECT_EQ(std::string::npos, run.error().find("lies outside")) << run.error();
+        continue;
+      }
       EXPECT_NE(0, run.status());
       EXPECT_NE(std::string::npos,
                 run.error().find("ERROR: FrameTest `X1': the Jacobian entry " + r.entry +

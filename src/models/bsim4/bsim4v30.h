@@ -343,7 +343,7 @@ private:
   // tunnelling, the finger scaling and the charges. Each returns false where the evaluation fails.
   bool channelStages();
   bool leakageStages();
-  bool chargeStages();
+  bool chargeStages(bool charges);
 
   // The groups of nodes among which the loading of these modes writes Jacobian entries.
   void mergeTies();

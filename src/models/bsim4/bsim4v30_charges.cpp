@@ -374,10 +374,12 @@ inline __attribute__((always_inline)) void bsim4v30::junctionAndOverlapCharges()
     nodeCharges<inner>(point->vbs_jct, point->vbd_jct);
 }
 
-// Without the intrinsic charge model (XPART < 0) its charges are 0.
-TEVO_FORMS bool bsim4v30::chargeStages() {
+// Without the intrinsic charge model (XPART < 0) its charges are 0. The finger scaling of the
+// currents comes first, with or without the charges.
+TEVO_FORMS bool bsim4v30::chargeStages(bool charges) {
   bsim4v30point& p = *point;
   fingerScaling();
+  if (!charges) return true;
   if (cd->xpart < 0) {
     p.Qg = p.Qb = p.Qd = p.Qs = 0.0;
     p.Qinv = 0;

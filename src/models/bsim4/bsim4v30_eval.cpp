@@ -40,10 +40,13 @@ TEVO_FORMS void bsim4v30::evaluate() {
   limitSteps(P);
   entry(P);
   junctionCurrents();
-  if (!channelStages() || !leakageStages() || !chargeStages()) return;
+  // the charges only where the analysis reads them or their derivatives: not in the iterations
+  // of a DC analysis that no small-signal one follows
+  const bool charges = acActive || trActive || hbActive;
+  if (!channelStages() || !leakageStages() || !chargeStages(charges)) return;
   loadCurrents();
   loadNetworks(P);
-  loadCharges();
+  if (charges) loadCharges();
   if (noiseActive()) noiseSources();
 }
 

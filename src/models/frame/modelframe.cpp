@@ -11,6 +11,7 @@
 #include <string>
 #include <tuple>
 
+#include "circuit/net.h"
 #include "components/devices/device.h"
 #include "data/exception.h"
 #include "data/exceptionstack.h"
@@ -422,7 +423,9 @@ void modelframe::initDC() {
   allocMatrixMNA();
   polarity = 1;
   restartDC();
-  acActive = 1;
+  // Only an AC, S-parameter or harmonic-balance analysis reads what a DC evaluation forms for
+  // the small signal: where the net has none, its DC iterations spare it.
+  acActive = getNet() && !getNet()->smallSignalAhead() ? 0 : 1;
   trActive = 0;
   hbActive = 0;
 }

@@ -13,13 +13,14 @@
 //                             otherwise (so nodeCurrent is the Newton companion current);
 //   charge Q from a to b      transient: branchCharge [a][b] ([a][a] for b ground) and its
 //                             capacitances against the probes; harmonic balance: nodeCharge -Q at
-//                             a, +Q at b, and c * p into chargeProduct; with acActive (set from
-//                             the first initDC on) outside the transient: dynamicJacobian like
-//                             the static one (only the small-signal stages read it, after an
-//                             evaluation at their operating point);
+//                             a, +Q at b, and c * p into chargeProduct; with acActive (set by
+//                             initDC where the net has a small-signal analysis ahead, and in
+//                             harmonic balance and the transient) outside the transient:
+//                             dynamicJacobian like the static one (only the small-signal stages
+//                             read it, after an evaluation at their operating point);
 //   noise between a and b     whiteNoise [a][b] (density in A^2/Hz), flickerNoise and
 //                             flickerExponent [a][b]; [a][a] for a source from a to ground;
-//                             outside the transient only (noiseActive).
+//                             with acActive outside the transient only (noiseActive).
 // Entries that fall on ground are left out; a partial derivative of exactly 0 adds nothing and is
 // skipped. The flags hbActive, acActive and trActive say which arrays an evaluation fills.
 //
@@ -466,9 +467,10 @@ protected:
   template <int L> void charge(int a, int b, const dual<L>& Q, const probeset<L>& over);
   template <std::size_t L> void charge(int a, int b, double Q, const probeslope (&slopes)[L]);
   // Whether this evaluation forms noise: only the small-signal stages read the noise arrays,
-  // after an evaluation of their own at the operating point. A transient evaluation leaves them
-  // at 0, and its noise sources add nothing.
-  bool noiseActive() const { return !trActive; }
+  // after an evaluation at their operating point. A transient evaluation, and a DC one where no
+  // small-signal analysis follows (acActive 0), leaves them at 0, and its noise sources add
+  // nothing.
+  bool noiseActive() const { return acActive && !trActive; }
   void whiteNoiseSource(int a, int b, double density);
   void flickerNoiseSource(int a, int b, double coefficient, double exponent);
 
