@@ -345,10 +345,31 @@ void circuit::print() const {
 
 // ---------------------------------------------------------------- named values
 
-void circuit::addOperatingPoint(const std::string& n, double v) { oper.add(n, v); }
-double circuit::getOperatingPoint(const std::string& n) const { return oper.get(n); }
-void circuit::setOperatingPoint(const std::string& n, double v) { oper.set(n, v); }
-bool circuit::hasOperatingPoint(const std::string& n) const { return oper.has(n); }
+// The table is this circuit's state, read through a const circuit as well: publishing changes
+// what it holds, not what it reads as.
+void circuit::takeDeferred() const {
+  if (!flag(DEFERRED)) return;
+  circuit* self = const_cast<circuit*>(this);
+  self->setFlag(DEFERRED, false);
+  self->publishOperatingPoints();
+}
+
+void circuit::addOperatingPoint(const std::string& n, double v) {
+  takeDeferred();
+  oper.add(n, v);
+}
+double circuit::getOperatingPoint(const std::string& n) const {
+  takeDeferred();
+  return oper.get(n);
+}
+void circuit::setOperatingPoint(const std::string& n, double v) {
+  takeDeferred();
+  oper.set(n, v);
+}
+bool circuit::hasOperatingPoint(const std::string& n) const {
+  takeDeferred();
+  return oper.has(n);
+}
 void circuit::addCharacteristic(const std::string& n, double v) { charac.add(n, v); }
 double circuit::getCharacteristic(const std::string& n) const { return charac.get(n); }
 void circuit::setCharacteristic(const std::string& n, double v) { charac.set(n, v); }

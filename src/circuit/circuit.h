@@ -364,7 +364,10 @@ public:
   double getOperatingPoint(const std::string& name) const;
   void setOperatingPoint(const std::string& name, double value);
   bool hasOperatingPoint(const std::string& name) const;
-  valuetable& getOperatingPoints() { return oper; }
+  valuetable& getOperatingPoints() {
+    takeDeferred();
+    return oper;
+  }
   // Characteristics: the same operations on their own table.
   void addCharacteristic(const std::string& name, double value);
   double getCharacteristic(const std::string& name) const;
@@ -398,6 +401,14 @@ protected:
   int type = kind::unknown;
   int polarity = 1;  // multiplies the companion currents of the charge stamps
 
+  // A circuit whose operating points are many can keep them in a form of its own until they are
+  // read (most runs never read them): it defers them, and the first read of the table after
+  // that has publishOperatingPoints write them; it settles them where what that form stands on
+  // is about to change.
+  void deferOperatingPoints() { setFlag(DEFERRED, true); }
+  void settleOperatingPoints() { takeDeferred(); }
+  virtual void publishOperatingPoints() {}
+
   // The real parts of Y and I in place, Y(r, c) at [2 * (r * size + c)] and I(p) at [2 * p]: for
   // a device that adds many real stamps at a time, as addY and addI with a real value would.
   double* realPartsY() { return reinterpret_cast<double*>(MatrixY); }
@@ -407,13 +418,15 @@ private:
   enum : int {
     ENABLED = 0x1, LINEAR = 0x2, ORIGINAL = 0x4, VSOURCE = 0x8, ISOURCE = 0x10,
     INTVSOURCE = 0x20, VARSIZE = 0x40, PROBE = 0x80, HISTORY = 0x100, LIMITED = 0x200,
-    TURNED = 0x400
+    TURNED = 0x400, DEFERRED = 0x800
   };
   // Beside the circuits, in the order they are made, like the circuits themselves.
   using array = util::slab_array<complex>;
 
   bool flag(int bit) const { return (flags & bit) != 0; }
   void setFlag(int bit, bool on) { flags = on ? (flags | bit) : (flags & ~bit); }
+  // The deferred operating points into the table, before anything reads it.
+  void takeDeferred() const;
   void makeNodes();
   void freeMatrices();
   void copyMatrices(const circuit& c);

@@ -216,6 +216,40 @@ TEST(Bsim3Report, AfterDcAndAcAnalyses) {
   }
 }
 
+// The report holds the fields as they were when it was made, though its table is written only
+// when something reads it: an evaluation at another bias and a set-up of other values after it
+// leave the report as it was.
+TEST(Bsim3Report, ReadLaterItHoldsTheFieldsOfItsTime) {
+  setup<bsim3v34nMOS> s;
+  bsim3v34& m = *s.m;
+  auto evaluateAt = [&m](double vd, double vg) {
+    tevo_test::values v((std::size_t)m.getSize(), 0.0);
+    v[bsim3v34::drain] = vd;
+    v[bsim3v34::gate] = vg;
+    tevo_test::setVoltages(m, v);
+    m.restartDC();
+    m.calcDC();
+  };
+  evaluateAt(1.0, 1.2);
+  m.saveOperatingPoints();
+  std::vector<double> then;
+  for (const bsim3v34::field& f : bsim3v34::fields) then.push_back(f.of(m));
+  evaluateAt(0.3, 2.5);
+  m.setProperty("VTH0", 0.4);
+  m.initDC();
+  std::size_t moved = 0;
+  for (std::size_t k = 0; k < then.size(); k++) moved += bsim3v34::fields[k].of(m) != then[k];
+  EXPECT_GT(moved, 2u);  // the threshold and scratch fields
+  for (std::size_t k = 0; k < then.size(); k++)
+    EXPECT_EQ(then[k], m.getOperatingPoint(bsim3v34::fields[k].name)) << bsim3v34::fields[k].name;
+  // a report after the set-up and an evaluation reads as they left the fields
+  evaluateAt(0.3, 2.5);
+  m.saveOperatingPoints();
+  EXPECT_EQ(0.4, m.getOperatingPoint("vth0"));
+  for (const bsim3v34::field& f : bsim3v34::fields)
+    EXPECT_EQ(f.of(m), m.getOperatingPoint(f.name)) << f.name;
+}
+
 // Each small-signal matrix records the fields as the last set-up and evaluation left them, also
 // through the slots of the first report; something else added to the table makes the report
 // find its entries anew.

@@ -261,6 +261,7 @@ bsim3v34::~bsim3v34() = default;
 // Every parameter is written (an absent one 0) and initialStep clears the derived values, so the
 // card's earlier bytes need no clearing.
 void bsim3v34::loadVariables() {
+  settleOperatingPoints();  // a deferred report reads the card that this set-up replaces
   if (takesMemo()) return;
   // the slots of the instances' names (object::slotsOf)
   static thread_local slotPlan plan;
@@ -291,26 +292,39 @@ struct reportOrder {
 
 } // namespace
 
-// The first call adds the 124 entries by name in field order; later calls write the values into
-// their slots while the table holds the same set of names as then (something else added to it
-// makes the report find its entries anew).
+// The report keeps what the card does not hold, the scratch fields; the table waits for its first
+// reader.
 void bsim3v34::saveOperatingPoints() {
   if (!reportStale) return;
   reportStale = false;
+  static const reportOrder order;
+  TEVO_PRECONDITION(order.scratch.size() == reportScratchCount);
+  std::size_t k = 0;
+  for (const auto& f : order.scratch) reportScratch[k++] = this->*f.second;
+  deferOperatingPoints();
+}
+
+// The first publication adds the 124 entries by name in field order; later ones write the
+// values into their slots while the table holds the same set of names as then (something else
+// added to it makes the report find its entries anew).
+void bsim3v34::publishOperatingPoints() {
+  static const reportOrder order;
   valuetable& table = getOperatingPoints();
+  const card& c = values();
   if (reportedNames != 0 && table.namesSerial() == reportedNames) {
     // the card's fields, then the scratch ones: two loops without a branch on the kind
-    static const reportOrder order;
-    const card& c = values();
     double* slot = table.slotValues();
     for (const auto& f : order.onCard) slot[f.first] = c.*f.second;
-    for (const auto& f : order.scratch) slot[f.first] = this->*f.second;
+    std::size_t k = 0;
+    for (const auto& f : order.scratch) slot[f.first] = reportScratch[k++];
     return;
   }
   // Names added to an empty table take the slots in the order they came: only a table that
   // held others before needs its slots looked up.
   const bool fresh = table.size() == 0;
-  for (const field& f : fields) setOperatingPoint(f.name, f.of(*this));
+  std::size_t k = 0;
+  for (const field& f : fields)
+    setOperatingPoint(f.name, f.value ? c.*f.value : reportScratch[k++]);
   reportedNames = table.namesSerial();
   if (fresh && table.size() == (std::size_t)fieldCount) return;
   for (int i = 0; i < fieldCount && reportedNames != 0; i++)

@@ -17,9 +17,11 @@
 // the parameters on its way: notices and warnings go to the error stream, a fatal check ends the
 // process with status 1 (the geometry checks at once, the others after all their messages). A
 // field that its arithmetic leaves infinite or not a number fails the analysis, naming it.
-// saveOperatingPoints publishes the 124 fields, in field order, as the operating points. They
+// saveOperatingPoints reports the 124 fields, in field order, as the operating points. They
 // change only in the initial step and in an evaluation (calcDC), so a report after neither, as
-// at every frequency of an AC sweep, finds its values in place and writes nothing.
+// at every frequency of an AC sweep, finds its values in place and writes nothing. The report
+// keeps the scratch fields and defers the table until something reads it: 1 KB an instance
+// that most runs never read.
 //
 // What the evaluation reads of the parameters and what the initial step derives from them and
 // the temperature alone form a card; each instance keeps only the scratch fields, what its last
@@ -251,6 +253,7 @@ public:
   void calcVerilog() override;
   void calcDC() override;
   void saveOperatingPoints() override;
+  void publishOperatingPoints() override;
 
   // The value of a number of the evaluation.
   static double valueOf(double x) { return x; }
@@ -323,6 +326,11 @@ private:
   // 123 in field order (valuetable::namesSerial), else 0.
   unsigned long long reportedNames = 0;
   bool reportStale = true;  // the fields may differ from the last report
+  // The scratch fields of the report in field order as the last report found them: the report
+  // is deferred until its table is read (circuit::deferOperatingPoints), by when evaluations may
+  // have written them again; its card fields stand on the card, which a set-up settles first.
+  static constexpr int reportScratchCount = 10;
+  double reportScratch[reportScratchCount] = {};
   bool fatalSeen = false;  // a fatal check failed in this step
 
   // The results of the last set-ups of the channel type on the thread that logged nothing: an
