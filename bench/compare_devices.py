@@ -407,13 +407,12 @@ def bsim3_ring(inverters=51, stop=30e-9, points=201, matched=False):
                       runs=3 if matched else runs_of(inverters))
 
 
-def bsim3_op(circuit, size, title, inputs, inverters, outputs, extra=(), sized=False,
-             runs='stages'):
+def bsim3_op(circuit, size, title, inputs, inverters, outputs, runs, extra=(), sized=False):
     """A DC operating point of BSIM3 inverters on one 3.3 V supply: inputs are (node, volts) of
     the sources to ground, inverters (input, output) pairs, extra both programs' lines of more
     elements; every node of outputs within 1 mV. sized: each inverter's transistors as wide as
     its own, inverter i of n 1 + i / n times as wide as BSIM3_N and BSIM3_P. runs: the most
-    paired runs (runs_of the inverters' count unless given)."""
+    paired runs (None: as many as asked)."""
     defaults = bsim3_defaults()
     tevo = ['Vdc:VDD vdd gnd U="3.3"']
     spice = [f'* {title}', SPICE_HEAD, 'VDD vdd 0 3.3'] + BSIM3_MODELS
@@ -432,8 +431,7 @@ def bsim3_op(circuit, size, title, inputs, inverters, outputs, extra=(), sized=F
     tevo.append('.DC:DC1')
     spice += ['.op', '.end']
     return DeviceCase('DC', circuit, size, tevo, spice, None,
-                      operating_point(outputs, 1e-3, 0.0),
-                      runs=runs_of(len(inverters)) if runs == 'stages' else runs)
+                      operating_point(outputs, 1e-3, 0.0), runs=runs)
 
 
 def bsim3_inverters(count, vin=0.0, sized=False):
@@ -447,7 +445,7 @@ def bsim3_inverters(count, vin=0.0, sized=False):
                     f'{count:,} inverters', 'BSIM3 inverters side by side',
                     [(f'a{i}', vin) for i in range(count)],
                     [(f'a{i}', f'y{i}') for i in range(count)], [f'y{i}' for i in range(count)],
-                    sized=sized, runs=None if count <= 1000 else 1)
+                    None if count <= 1000 else 1, sized=sized)
 
 
 def bsim3_chain(count, vin=1.2):
@@ -457,7 +455,7 @@ def bsim3_chain(count, vin=1.2):
     return bsim3_op(f'BSIM3 inverter chain, in {vin:g} V', f'{count:,} inverters',
                     'BSIM3 inverter chain', [('n0', vin)],
                     [(f'n{i}', f'n{i + 1}') for i in range(count)],
-                    [f'n{i + 1}' for i in range(count)])
+                    [f'n{i + 1}' for i in range(count)], runs_of(count))
 
 
 def bsim3_ring_op(count, kick=True):
@@ -471,7 +469,7 @@ def bsim3_ring_op(count, kick=True):
     return bsim3_op(f'BSIM3 CMOS ring, {"3 mA kick" if kick else "balanced"}',
                     f'{count:,} inverters', 'BSIM3 CMOS ring', [],
                     [(f'n{i}', f'n{(i + 1) % count}') for i in range(count)],
-                    [f'n{i}' for i in range(count)], extra)
+                    [f'n{i}' for i in range(count)], runs_of(count), extra)
 
 
 BSIM4_TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'src', 'models',

@@ -227,10 +227,8 @@ bool object::overlayOn(const keyslots<property>& b) {
     if ((int)own.size() == count / 8) return false;
     own.emplace_back(s, mine.at(s));
   }
-  overlay* o = new overlay();
-  o->entries = std::move(own);
   props.share(b);
-  over = overlayRef(o);
+  over = std::make_shared<const overlay>(overlay{std::move(own)});
   return true;
 }
 

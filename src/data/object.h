@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -406,33 +407,9 @@ private:
   // The few values of an object that stand in front of a block it shares (shareProperties):
   // by ascending slot, never changed once made; objects may share one.
   struct overlay {
-    int refs = 1;
     std::vector<std::pair<int, property>> entries;
   };
-  class overlayRef {
-  public:
-    overlayRef() = default;
-    explicit overlayRef(overlay* o) : p(o) {}
-    overlayRef(const overlayRef& o) : p(o.p) {
-      if (p) p->refs++;
-    }
-    overlayRef(overlayRef&& o) noexcept : p(o.p) { o.p = nullptr; }
-    overlayRef& operator=(overlayRef o) noexcept {
-      std::swap(p, o.p);
-      return *this;
-    }
-    ~overlayRef() { reset(); }
-    void reset() {
-      if (p && --p->refs == 0) delete p;
-      p = nullptr;
-    }
-    const overlay* get() const { return p; }
-    const overlay* operator->() const { return p; }
-    explicit operator bool() const { return p != nullptr; }
-
-  private:
-    overlay* p = nullptr;
-  };
+  using overlayRef = std::shared_ptr<const overlay>;
 
 public:
   // A hold on the block of an object's properties. While it is held a change to the object's

@@ -452,9 +452,8 @@ TEST(NasolverNewton, ContinuationResumesWithTheLimitingAtTheGoodPoint) {
     n.insertCircuit(new resistor("R1", "in", "a", 10.0));
     n.insertCircuit(new vsource("V1", "in", "gnd", 5.0));
     solver s(&n);
-    const solver& seen = s;
     // as many pulls as the inner limit of "MaxIter" 150
-    auto* j = new jolt("J1", "a", [&seen, &m] { return m.spoiled(seen); }, 1.0, 38);
+    auto* j = new jolt("J1", "a", [&s, &m] { return m.spoiled(s); }, 1.0, 38);
     n.insertCircuit(j);
     ASSERT_EQ(s.newton(m.aid), 0);
     EXPECT_EQ(estack.top(), nullptr);
@@ -467,8 +466,9 @@ TEST(NasolverNewton, ContinuationResumesWithTheLimitingAtTheGoodPoint) {
     EXPECT_EQ(d->seen[next].at, d->seen[failed].at);  // back at the good point
     EXPECT_GT(d->seen[next].at, d->vcrit());
     EXPECT_EQ(d->seen[next].taken, d->seen[next].at);  // and evaluated there
-    if (m.aid == CONV_GMinStepping)
+    if (m.aid == CONV_GMinStepping) {
       EXPECT_EQ(d->seen.size(), next + 2);  // where the last pass converges at once
+    }
     s.solve_post();
     clearStack();
   }

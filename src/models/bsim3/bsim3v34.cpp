@@ -277,6 +277,10 @@ namespace {
 
 // The slots of the report's fields, those of the card and the scratch ones apart.
 struct reportOrder {
+  static const reportOrder& get() {
+    static const reportOrder order;
+    return order;
+  }
   std::vector<std::pair<int, double bsim3v34::card::*>> onCard;
   std::vector<std::pair<int, double bsim3v34::*>> scratch;
   reportOrder() {
@@ -297,7 +301,7 @@ struct reportOrder {
 void bsim3v34::saveOperatingPoints() {
   if (!reportStale) return;
   reportStale = false;
-  static const reportOrder order;
+  const reportOrder& order = reportOrder::get();
   TEVO_PRECONDITION(order.scratch.size() == reportScratchCount);
   std::size_t k = 0;
   for (const auto& f : order.scratch) reportScratch[k++] = this->*f.second;
@@ -308,7 +312,7 @@ void bsim3v34::saveOperatingPoints() {
 // values into their slots while the table holds the same set of names as then (something else
 // added to it makes the report find its entries anew).
 void bsim3v34::publishOperatingPoints() {
-  static const reportOrder order;
+  const reportOrder& order = reportOrder::get();
   valuetable& table = getOperatingPoints();
   const card& c = values();
   if (reportedNames != 0 && table.namesSerial() == reportedNames) {

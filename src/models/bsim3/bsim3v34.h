@@ -219,8 +219,8 @@ public:
   // A card: what the evaluation reads of the parameters, and what the initial step derives from
   // them and the temperature alone. Instances with equal cards hold one between them
   // (bsim3v34.cpp); its bytes are its values, without padding, so that equal bytes mean equal
-  // cards. The parameters themselves are read into a block of the set-up's (given()), which the
-  // initial step works from.
+  // cards. The parameters themselves are read into a block of the set-up's (setUpParameters),
+  // which the initial step works from.
   struct card : evaluatedSet, derivedSet {};
 
   static constexpr int parameterCount = 407;

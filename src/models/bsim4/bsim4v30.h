@@ -339,11 +339,12 @@ private:
   // calcVerilog's body (a virtual function cannot be built in two forms)
   void evaluate();
   // The stages that compute on core, by their files, each group one function built in two forms
-  // (the stages inlined into it): threshold to channel current, the conductances, leakage and
-  // tunnelling, the finger scaling and the charges. Each returns false where the evaluation fails.
+  // (the stages inlined into it): threshold to channel current; the conductances, leakage,
+  // tunnelling and the finger scaling of the currents; the charges. Each returns false where the
+  // evaluation fails.
   bool channelStages();
   bool leakageStages();
-  bool chargeStages(bool charges);
+  bool chargeStages();
 
   // The groups of nodes among which the loading of these modes writes Jacobian entries.
   void mergeTies();

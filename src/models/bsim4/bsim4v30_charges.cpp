@@ -13,14 +13,6 @@ namespace tevo {
 
 using bsim4::MIN_EXP;
 
-// The nine currents of one finger times nf.
-inline __attribute__((always_inline)) void bsim4v30::fingerScaling() {
-  if (cd->nf == 1.0) return;
-  bsim4v30point& p = *point;
-  for (core* I : {&p.Ids, &p.Isub, &p.Igidl, &p.Igisl, &p.Igcs, &p.Igcd, &p.Igs, &p.Igd, &p.Igb})
-    *I = *I * cd->nf;
-}
-
 // Charge model 0: accumulation, depletion, and inversion in saturation or in the linear
 // region with its three partitions.
 inline __attribute__((always_inline)) bool bsim4v30::chargeModel0() {
@@ -374,12 +366,9 @@ inline __attribute__((always_inline)) void bsim4v30::junctionAndOverlapCharges()
     nodeCharges<inner>(point->vbs_jct, point->vbd_jct);
 }
 
-// Without the intrinsic charge model (XPART < 0) its charges are 0. The finger scaling of the
-// currents comes first, with or without the charges.
-TEVO_FORMS bool bsim4v30::chargeStages(bool charges) {
+// Without the intrinsic charge model (XPART < 0) its charges are 0.
+TEVO_FORMS bool bsim4v30::chargeStages() {
   bsim4v30point& p = *point;
-  fingerScaling();
-  if (!charges) return true;
   if (cd->xpart < 0) {
     p.Qg = p.Qb = p.Qd = p.Qs = 0.0;
     p.Qinv = 0;

@@ -43,7 +43,7 @@ TEVO_FORMS void bsim4v30::evaluate() {
   // the charges only where the analysis reads them or their derivatives: not in the iterations
   // of a DC analysis that no small-signal one follows
   const bool charges = acActive || trActive || hbActive;
-  if (!channelStages() || !leakageStages() || !chargeStages(charges)) return;
+  if (!channelStages() || !leakageStages() || (charges && !chargeStages())) return;
   loadCurrents();
   loadNetworks(P);
   if (charges) loadCharges();

@@ -159,8 +159,18 @@ inline __attribute__((always_inline)) bool bsim4v30::tunnelling() {
                  check(p.Igs, "Igs"), check(p.Igd, "Igd"), check(p.Igb, "Igb"));
 }
 
+// The nine currents of one finger times nf.
+inline __attribute__((always_inline)) void bsim4v30::fingerScaling() {
+  if (cd->nf == 1.0) return;
+  bsim4v30point& p = *point;
+  for (core* I : {&p.Ids, &p.Isub, &p.Igidl, &p.Igisl, &p.Igcs, &p.Igcd, &p.Igs, &p.Igd, &p.Igb})
+    *I = *I * cd->nf;
+}
+
 TEVO_FORMS bool bsim4v30::leakageStages() {
-  return conductancesAndLeakage() && tunnelling();
+  if (!conductancesAndLeakage() || !tunnelling()) return false;
+  fingerScaling();
+  return true;
 }
 
 } // namespace tevo
