@@ -64,6 +64,15 @@ constexpr int maxContinuationSteps = 1000;
 // (a ring of a thousand inverters with a kick spends 15,000 iterations there).
 constexpr double smallestSourceStep = 1e-7;
 
+// gMin stepping starts at the first conductance. After its first failure it lowers the
+// conductance by decades down to the smallest, and then to none: lowered by halved differences,
+// a retreat stays near the value that converged and every later pass tries none again, so that
+// each decade down to where the devices' currents take over cost three failed runs (thousands of
+// iterations for a thousand transistors), where a pass a decade takes a few iterations.
+constexpr double firstGMin = 0.01, smallestGMin = 1e-12;
+// The step in decades shrinks to this before the method gives up (a factor of 1.0023).
+constexpr double smallestGMinStep = 1e-3;
+
 // Whether a continuation method has run out of passes or of step.
 bool continuationExhausted(int pass, double step, double smallest = DBL_EPSILON) {
   return pass >= maxContinuationSteps || step < smallest;
@@ -1764,32 +1773,46 @@ int nasolver<T>::solve_nonlinear_continuation_gMin() {
   const int limit = most / 4 + 1;
   rebuildMatrix = 1;
   fixedPoint = 0;
-  gMin = 0.01;
-  double last = gMin, step = gMin / 100;
+  gMin = firstGMin;
+  // Until the first failure the conductance falls by differences that double, and soon tries
+  // none; from then on by decades, the step in decades halved by each failure.
+  double last = gMin, step = gMin / 100, decades = 1;
   gMin -= step;
+  bool byDecades = false;
   int result = 0;
   tvector<T> good = *x;
-  for (int pass = 0; last > 0; pass++) {
-    if (continuationExhausted(pass, step)) {
-      pushNoConvergence("no convergence in %s analysis after %d gMinStepping iterations",
-                        iterations);
-      return 1;
-    }
+  for (int pass = 0;; pass++) {
+    if (continuationExhausted(pass, decades, smallestGMinStep)) break;
     int run = 0;
     const bool converged = innerNewton(limit, most, false, run, result);
     iterations += run;
     if (converged) {
+      if (gMin == 0) return 0;
       good = *x;
       last = gMin;
-      gMin = std::max(gMin - step, 0.0);
-      step *= 2;
+      if (!byDecades) {
+        gMin = std::max(gMin - step, 0.0);
+        step *= 2;
+        continue;
+      }
+      if (run < limit / 4) decades = std::min(1.5 * decades, 1.0);
     } else {
       resumeFrom(good, result);
-      step /= 2;
-      gMin = std::max(last - step, 0.0);
+      if (byDecades) {
+        // the last step, to none from the last converged point, would fail again
+        if (gMin == 0) break;
+        decades /= 2;
+      } else {
+        // half the failed step, in decades; a decade after a failure at none
+        byDecades = true;
+        decades = gMin > 0 ? std::log10(last / gMin) / 2 : 1.0;
+      }
     }
+    gMin = last < 2 * smallestGMin ? 0.0 : last * std::pow(10.0, -decades);
   }
-  return result;
+  gMin = last;
+  pushNoConvergence("no convergence in %s analysis after %d gMinStepping iterations", iterations);
+  return 1;
 }
 
 // Every converged inner run is a point to go on from, a slow one too, but only a quick one lets
@@ -1836,7 +1859,9 @@ int nasolver<T>::solve_nonlinear_continuation_Source() {
 }
 
 // The aids to fall back on, in the order they are tried, ended by -1.
-constexpr int fallbacks[] = {CONV_SourceStepping, CONV_GMinStepping, CONV_SteepestDescent,
+// gMin stepping comes first: where both converge it takes a tenth of source stepping's iterations
+// on circuits of thousands of transistors, and source stepping takes over where it fails.
+constexpr int fallbacks[] = {CONV_GMinStepping, CONV_SourceStepping, CONV_SteepestDescent,
                              CONV_LineSearch, CONV_Attenuation, -1};
 
 template <class T>

@@ -147,9 +147,9 @@ TEST(DcacDcNonlinear, FallbackThatConverges) {
   b.add(new stubborn_diode("D1", "out", "gnd", 1e-14, 1));
   log_capture log;
   EXPECT_EQ(0, b.run());
-  EXPECT_EQ("WARNING: A1: DC analysis failed, using fallback #1 (source stepping)\n", log.error());
+  EXPECT_EQ("WARNING: A1: DC analysis failed, using fallback #1 (gMin stepping)\n", log.error());
   EXPECT_NE(std::string::npos, log.status().find("NOTIFY: A1: convergence reached after "));
-  EXPECT_EQ(5, b.analysis->getConvHelper());
+  EXPECT_EQ(4, b.analysis->getConvHelper());
   expectConverged(b, diodeReference());
   ASSERT_EQ(1, b.result("out.V").getSize());
   EXPECT_EQ(nullptr, tevo::estack.top());

@@ -7,6 +7,7 @@
 #ifndef TEVO_TESTS_NASOLVER_CIRCUITS_H
 #define TEVO_TESTS_NASOLVER_CIRCUITS_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -281,9 +282,12 @@ public:
     const double va = getV(0).real(), vn = getV(1).real(), u = va - vn, f = 1 + k * vn * vn;
     const double i = g * u * f, byA = g * f, byN = -g * f + 2 * g * k * u * vn;
     stampBranch(byA, byN, i - (byA * va + byN * vn));
+    if (evaluations++ > 1) lowest = std::min(lowest, vn);
   }
   double g, k;
   bool tied;  // n marked as tied to a
+  int evaluations = 0;
+  double lowest = HUGE_VAL;  // V(n) from the third evaluation on, when a has its voltage
 };
 
 // The voltage across the diode in series with r ohms from u volts, by bisection.

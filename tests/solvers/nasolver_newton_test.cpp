@@ -402,27 +402,26 @@ TEST(NasolverNewton, IteratesCirclingTheSolutionWhereADeviceTurnedConverge) {
 }
 
 // gMin stepping gives the circuit's nodes a path to ground, not the internal nodes that their
-// devices tie to a terminal: loaded by gMin, the internal node of foldingInternal follows a path
-// that turns back at gMin = 61 g, where the method's steps shrink to nothing. Left unloaded, it
-// sits at its terminal's voltage throughout. Unmarked, it is loaded as every other node, and
-// the method ends at the fold.
+// devices tie to a terminal: loaded by gMin, the internal node of foldingInternal starts near
+// 0 V on a path that turns back at gMin = 61 g, where smaller steps of the method only creep
+// along it. Left unloaded, it sits at its terminal's voltage throughout.
 TEST(NasolverNewton, GMinSteppingLeavesTiedInternalNodesUnloaded) {
   for (bool tied : {true, false}) {
     SCOPED_TRACE(tied);
     net n;
-    n.insertCircuit(new foldingInternal("X1", "a", 1e-4, 1000, tied));
+    auto* f = new foldingInternal("X1", "a", 1e-4, 1000, tied);
+    n.insertCircuit(f);
     n.insertCircuit(new vsource("V1", "a", "gnd", 1.0));
     solver s(&n);
-    const int result = s.newton(CONV_GMinStepping);
+    EXPECT_EQ(s.newton(CONV_GMinStepping), 0);
+    EXPECT_EQ(estack.top(), nullptr);
     const int internal = s.getNodeNr("_X1#n") - 1;
     ASSERT_GE(internal, 0);
+    EXPECT_NEAR(s.v(internal), 1.0, 1e-9);
     if (tied) {
-      EXPECT_EQ(result, 0);
-      EXPECT_EQ(estack.top(), nullptr);
-      EXPECT_NEAR(s.v(internal), 1.0, 1e-9);
+      EXPECT_GT(f->lowest, 1.0 - 1e-9);
     } else {
-      EXPECT_NE(result, 0);
-      EXPECT_NEAR(s.v(internal), 0.033, 0.002);  // at the fold
+      EXPECT_LT(f->lowest, 0.02);  // 99 g at the first pass
     }
     s.solve_post();
     clearStack();
@@ -466,9 +465,6 @@ TEST(NasolverNewton, ContinuationResumesWithTheLimitingAtTheGoodPoint) {
     EXPECT_EQ(d->seen[next].at, d->seen[failed].at);  // back at the good point
     EXPECT_GT(d->seen[next].at, d->vcrit());
     EXPECT_EQ(d->seen[next].taken, d->seen[next].at);  // and evaluated there
-    if (m.aid == CONV_GMinStepping) {
-      EXPECT_EQ(d->seen.size(), next + 2);  // where the last pass converges at once
-    }
     s.solve_post();
     clearStack();
   }
@@ -545,15 +541,101 @@ TEST(NasolverNewton, AttenuationScalesTheStep) {
   s.solve_post();
 }
 
+// A current from a to ground that toggles between 0 and 1 A at every evaluation where `fails`
+// says so of its solver's gMin (given the gMin values so far), and holds elsewhere; it keeps
+// each new gMin it is evaluated at.
+class gMinRecorder : public circuit {
+public:
+  using rule = std::function<bool(double, const std::vector<double>&)>;
+  gMinRecorder(const solver& s, rule fails) : circuit(2), s(s), fails(std::move(fails)) {
+    setName("G1");
+    setNode(0, "a");
+    setNode(1, "gnd");
+    setNonLinear(true);
+  }
+  void initDC() override { allocMatrixMNA(); }
+  void calcDC() override {
+    if (seen.empty() || seen.back() != s.gMin) seen.push_back(s.gMin);
+    if (fails(s.gMin, seen)) level = 1 - level;
+    setI(0, level);
+    setI(1, -level);
+  }
+  std::vector<double> seen;
+
+private:
+  const solver& s;
+  rule fails;
+  double level = 0;
+};
+
+// How many of the values lie in (low, high).
+int countIn(const std::vector<double>& values, double low, double high) {
+  return (int)std::count_if(values.begin(), values.end(),
+                            [=](double v) { return v > low && v < high; });
+}
+
+// gMin stepping lowers the conductance from 0.01 by differences that double and soon tries none.
+// After its first failure it goes by decades from the last converged value: a decade a pass
+// while the runs converge quickly, down to 1e-12 and then none; each failure halves the step in
+// decades, and each quick run lets it grow by half, up to a decade again.
+TEST(NasolverNewton, GMinSteppingTurnsToDecadesAfterAFailure) {
+  // from 0.01 by differences that double, then none
+  const std::vector<double> untroubled = {0.0099, 0.0098, 0.0096, 0.0092,
+                                          0.0084, 0.0068, 0.0036, 0};
+  // those passes, none failed; then each pass's decades below 0.0036, and none
+  auto after = [&](const std::vector<double>& decades) {
+    std::vector<double> v(untroubled.size() + decades.size() + 1, 0.0);
+    std::copy(untroubled.begin(), untroubled.end(), v.begin());
+    for (std::size_t k = 0; k < decades.size(); k++)
+      v[untroubled.size() + k] = 0.0036 * std::pow(10.0, -decades[k]);
+    return v;
+  };
+  struct row {
+    const char* name;
+    gMinRecorder::rule fails;
+    std::vector<double> passes;
+  };
+  const auto firstAtNone = [](double g, const std::vector<double>& seen) {
+    return g == 0 && countIn(seen, 0, 0.003) == 0;
+  };
+  const row rows[] = {
+      {"no failure", [](double, const std::vector<double>&) { return false; }, untroubled},
+      {"the first run at none fails", firstAtNone,
+       after({1, 2, 3, 4, 5, 6, 7, 8, 9, 10})},
+      {"and the first between 1e-6 and 1e-5",
+       [=](double g, const std::vector<double>& seen) {
+         return firstAtNone(g, seen) || (g > 1e-6 && g < 1e-5 && countIn(seen, 1e-6, 1e-5) == 1);
+       },
+       after({1, 2, 3, 2.5, 3.25, 4.25, 5.25, 6.25, 7.25, 8.25, 9.25, 10.25})},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    net n;
+    n.insertCircuit(new resistor("R1", "a", "gnd", 1.0));
+    solver s(&n);
+    auto* g = new gMinRecorder(s, r.fails);
+    n.insertCircuit(g);
+    EXPECT_EQ(s.newton(CONV_GMinStepping), 0);
+    EXPECT_EQ(estack.top(), nullptr);
+    ASSERT_EQ(g->seen.size(), r.passes.size());
+    for (std::size_t k = 0; k < g->seen.size(); k++)
+      EXPECT_NEAR(g->seen[k], r.passes[k], 1e-12 * r.passes[k]) << k;
+    EXPECT_EQ(s.getGMin(), 0.0);
+    s.solve_post();
+    clearStack();
+  }
+}
+
 TEST(NasolverNewton, ContinuationGivesUp) {
   struct row {
     int aid;
     const char* text;
   };
-  // an inner limit of 1 never converges: the step halves below the double epsilon, that of
-  // the sources below 1e-7 (from 0.01, after 17 halvings)
+  // an inner limit of 1 never converges: after the first pass the gMin step in decades (half
+  // the failed one's, 0.0022) halves below a thousandth of a decade after two more; the step of
+  // the sources halves below 1e-7 (from 0.01, after 17 halvings)
   const row rows[] = {
-      {CONV_GMinStepping, "no convergence in DC analysis after 39 gMinStepping iterations"},
+      {CONV_GMinStepping, "no convergence in DC analysis after 3 gMinStepping iterations"},
       {CONV_SourceStepping, "no convergence in DC analysis after 17 sourceStepping iterations"},
   };
   for (const row& t : rows) {
@@ -614,13 +696,15 @@ private:
 };
 
 // Every pass of a continuation method counts against its budget, whatever its inner run did:
-// runs that converge and fail in turn keep the gMin step from shrinking. The method gives up
-// long after its step would have let it, with its report counting every iteration of every pass.
+// after gMin stepping's first failure, at none, nine more leave its step at a five-hundredth of
+// a decade, and with an inner limit of 3 no converged run counts as quick and lets it grow
+// again. The nine decades left would take 4,800 passes; the method gives up at its budget, with
+// its report counting every iteration of every pass.
 TEST(NasolverNewton, ContinuationEndsWithinItsPasses) {
   net n;
   n.insertCircuit(new resistor("R1", "a", "gnd", 1.0));
   auto* pace = new methodPace("S1", "a", "gnd", 8 / 4 + 1,
-                              [](int r) { return r < 30 || (r - 29) % 2 == 0 ? 0 : 2; });
+                              [](int r) { return r >= 7 && r < 17 ? 0 : 2; });
   n.insertCircuit(pace);
   solver s(&n, 8);
   EXPECT_EQ(s.newton(CONV_GMinStepping), 1);
@@ -630,8 +714,7 @@ TEST(NasolverNewton, ContinuationEndsWithinItsPasses) {
             "no convergence in DC analysis after " + std::to_string(pace->allCalls()) +
                 " gMinStepping iterations");
   EXPECT_EQ(estack.top()->getNext(), nullptr);
-  EXPECT_GT(pace->allRuns(), 100);
-  EXPECT_LE(pace->allRuns(), 1000);  // the method's budget of passes
+  EXPECT_EQ(pace->allRuns(), 1000);  // the method's budget of passes
   EXPECT_GT(s.getGMin(), 0.0);       // left at its last value
   s.solve_post();
   clearStack();
