@@ -103,25 +103,63 @@ int dcsolver::solve() {
 }
 
 // Tries the chosen aid, then each aid of the fallback list that was not chosen, until one
-// converges. Returns 1 when the last attempt failed.
+// converges. Returns 1 when the last attempt failed. Under a sweep a converged run keeps its
+// solution: where the next point's first attempt fails, a start from there comes before the
+// aids, and from then on before the start from zero, which is tried again where it fails.
 int dcsolver::solveNonlinearWithFallbacks() {
   const int chosen = convHelper;
+  const bool resumeFirst = resumable && zeroStartFails;
+  int failed = 1;
+  if (resumeFirst) failed = resumeLastSolution(chosen);
+  if (failed) {
+    convHelper = chosen;
+    applyNodeset(true);
+    const int result = solve_nonlinear();
+    exception* e = estack.top();
+    zeroStartFails = attemptFailed(e);
+    if (zeroStartFails && resumable && !resumeFirst && resumeLastSolution(chosen) == 0) {
+      failed = 0;
+    } else if (zeroStartFails) {
+      failed = fallBack(chosen, CONV_None, true);
+      if (failed) logprint(0, "ERROR: %s: %s analysis failed\n", getName(), getDescription().c_str());
+    } else {
+      if (result == 0)
+        logprint(1, "NOTIFY: %s: convergence reached after %d iterations\n", getName(), iterations);
+      if (e) estack.print();
+      failed = result == 0 ? 0 : 1;
+      // A failure without its no-convergence report leaves nothing to go on: a device that found
+      // no value at the voltages of the iteration said why.
+      if (failed) logprint(0, "ERROR: %s: %s analysis failed\n", getName(), getDescription().c_str());
+    }
+  }
+  resumable = !failed && isSwept();
+  if (resumable) storeSolution();
+  return failed;
+}
+
+// The next point of a sweep lies near the last one: from the last solution, with the devices'
+// limiting afresh there, the run converges where a start from zero needs the aids, which would
+// take them again at every point (a hundred times the iterations). Where it fails, the start
+// from zero follows as for the first point, and the reports of the attempt go. 0 when it
+// converged.
+int dcsolver::resumeLastSolution(int chosen) {
+  while (estack.top()) estack.pop();
+  convHelper = chosen;
   applyNodeset(true);
+  recallSolution();
+  savePreviousIteration();
+  saveSolution();
+  restart();
   const int result = solve_nonlinear();
   exception* e = estack.top();
-  if (attemptFailed(e)) {
-    const int failed = fallBack(chosen, CONV_None, true);
-    if (failed) logprint(0, "ERROR: %s: %s analysis failed\n", getName(), getDescription().c_str());
-    return failed;
+  if (result != 0 || attemptFailed(e)) {
+    while (estack.top()) estack.pop();
+    restart();
+    return 1;
   }
-  if (result == 0)
-    logprint(1, "NOTIFY: %s: convergence reached after %d iterations\n", getName(), iterations);
-  if (!e) return result == 0 ? 0 : 1;
-  estack.print();
-  // A failure without its no-convergence report leaves nothing to go on: a device that found no
-  // value at the voltages of the iteration said why.
-  if (result != 0) logprint(0, "ERROR: %s: %s analysis failed\n", getName(), getDescription().c_str());
-  return result == 0 ? 0 : 1;
+  logprint(1, "NOTIFY: %s: convergence reached after %d iterations\n", getName(), iterations);
+  if (e) estack.print();
+  return 0;
 }
 
 } // namespace tevo

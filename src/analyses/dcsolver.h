@@ -40,8 +40,13 @@ public:
 
 private:
   int solveNonlinearWithFallbacks();
+  int resumeLastSolution(int chosen);
 
   int saveFlags = 0;  // 1 operating points, 2 names inside subcircuits; only ever added
+  // The last run of a sweep converged and stored its solution (storeSolution).
+  bool resumable = false;
+  // The last attempt from zero failed.
+  bool zeroStartFails = false;
 };
 
 } // namespace tevo

@@ -96,6 +96,7 @@ int parasweep::initialize() {
     for (analysis* a : *actions) {
       a->initialize();
       a->setProgress(false);
+      a->setSwept(true);
     }
   return 0;
 }

@@ -67,6 +67,9 @@ public:
   // A new dataset holds no axes yet: its runs count from the first again.
   void resetRuns() { runs = 0; }
   bool getProgress() const { return progress; }
+  // Run once for each point of a sweep: a run may start from what the run before found.
+  void setSwept(bool s) { swept = s; }
+  bool isSwept() const { return swept; }
 
   // The child list, or none before the first addAnalysis().
   analysis_list* getAnalysis() const { return actions; }
@@ -101,6 +104,7 @@ protected:
   environment* env = nullptr;
   analysis_list* actions = nullptr;
   bool progress = true;
+  bool swept = false;
   // Datasets given so far: vectors resolved for an earlier one (which may be gone, its address
   // taken by the next) are not used again.
   unsigned datasets = 0;

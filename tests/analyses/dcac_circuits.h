@@ -92,6 +92,7 @@ public:
     voltageSource(0, 0, 1, ac);
   }
   void calcNoiseAC(double) override { setN(2, 2, sv); }
+  void setDc(double u) { dc = u; }
   double sv = 0;
 
 private:

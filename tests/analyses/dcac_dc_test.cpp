@@ -182,6 +182,69 @@ TEST(DcacDcNonlinear, FallbackWarningsWhenNothingConverges) {
   }
 }
 
+// A current into a that toggles between 0 and 1 mA at every evaluation of an attempt that fails
+// (the first after initDC, and one that starts above 2 V), and is none elsewhere. It keeps the
+// voltage each attempt starts from: that of its first evaluation after initDC or restartDC.
+class startDependent : public twoport {
+public:
+  explicit startDependent(const std::string& a) : twoport("S1", a, "gnd") { setNonLinear(true); }
+  void initDC() override {
+    allocMatrixMNA();
+    restarts = 0;
+    fresh = true;
+  }
+  void restartDC() override {
+    restarts++;
+    fresh = true;
+  }
+  void calcDC() override {
+    const double v = getV(0).real();
+    if (fresh) {
+      starts.push_back(v);
+      failing = restarts == 0 || v > 2;
+      fresh = false;
+    }
+    level = failing ? 1e-3 - level : 0;
+    setI(0, -level);
+    setI(1, level);
+  }
+  std::vector<double> starts;
+
+private:
+  int restarts = 0;
+  bool fresh = true, failing = false;
+  double level = 0;
+};
+
+// Under a sweep, where a point's start from zero fails, the next points start from the last
+// point's solution first. Where that start fails (from 4 V the device fails), the start from
+// zero follows; where that converges, the next point starts from zero again, and from the last
+// point's solution before the aids where it fails. Only the first point takes an aid.
+TEST(DcacDcNonlinear, SweepPointsStartWhereTheLastConverged) {
+  bench<dcsolver> b;
+  auto* v = b.add(new vsource("V1", "in", "gnd", 2, 0));
+  b.add(new resistor("R1", "in", "out", 1e3));
+  b.add(new resistor("R2", "out", "gnd", 1e3));
+  auto* s = b.add(new startDependent("out"));
+  b.analysis->setSwept(true);
+  log_capture log;
+  const double points[] = {2, 3, 8, 2, 3};
+  for (double u : points) {
+    v->setDc(u);
+    EXPECT_EQ(0, b.run()) << u;
+  }
+  EXPECT_EQ("WARNING: A1: DC analysis failed, using fallback #1 (gMin stepping)\n", log.error());
+  const tevo::vector& out = b.result("out.V");
+  ASSERT_EQ(5, out.getSize());
+  for (int k = 0; k < 5; k++) EXPECT_NEAR(points[k] / 2, out.get(k).real(), 1e-9) << k;
+  // zero, then the aid's zero; the last point; the last point; the last point (failed), then
+  // zero; zero (failed), then the last point
+  const std::vector<double> starts = {0, 0, 1, 1.5, 4, 0, 0, 1};
+  ASSERT_EQ(starts.size(), s->starts.size());
+  for (std::size_t k = 0; k < starts.size(); k++)
+    EXPECT_NEAR(starts[k], s->starts[k], 1e-6) << k;
+}
+
 // Source stepping whose every inner run converges, but slowly (10 of the 38 iterations the
 // default MaxIter gives a run), goes on from each run by a step that does not grow and converges
 // at full source value, without another aid.

@@ -88,6 +88,7 @@ TEST_F(SweepLifecycle, NewVariableAndSweepEquationLiveForOneEvaluation) {
   EXPECT_TRUE(chk->containsVariable("p"));
   EXPECT_EQ(child.initialized, std::vector<double>{1.0});
   EXPECT_FALSE(child.getProgress());
+  EXPECT_TRUE(child.isSwept());  // each run may start from the last one's solution
 
   // The child fails at the second point; the third runs all the same.
   EXPECT_NE(sw.solve(), 0);
