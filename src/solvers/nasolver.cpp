@@ -1828,11 +1828,17 @@ int nasolver<T>::solve_nonlinear_continuation_Source() {
   const int limit = most / 4 + 1;
   rebuildMatrix = 1;
   fixedPoint = 0;
-  sourceFactor = 0;
   double last = 0, step = 0.01;
-  sourceFactor += step;
-  int result = 0;
   tvector<T> good = *x;
+  if (sourceHeld.held) {
+    good = sourceHeld.good;
+    last = sourceHeld.last;
+    step = sourceHeld.step;
+    resumeFrom(good, 0);
+  }
+  sourceHeld.held = false;
+  sourceFactor = std::min(last + step, 1.0);
+  int result = 0, failures = 0;
   for (int pass = 0; last < 1; pass++) {
     if (continuationExhausted(pass, step, smallestSourceStep)) {
       result = 1;
@@ -1847,6 +1853,16 @@ int nasolver<T>::solve_nonlinear_continuation_Source() {
       step *= result ? 0.1 : 0.5;
       resumeFrom(good, result);
       sourceFactor = std::min(last + step, 1.0);
+      if (sourceBudget > 0 && ++failures >= sourceBudget) {
+        sourceHeld.held = true;
+        sourceHeld.good = good;
+        sourceHeld.last = last;
+        sourceHeld.step = step;
+        result = 1;
+        pushNoConvergence("no convergence in %s analysis after %d sourceStepping iterations",
+                          iterations);
+        break;
+      }
     } else {
       good = *x;
       last = sourceFactor;
@@ -1859,30 +1875,56 @@ int nasolver<T>::solve_nonlinear_continuation_Source() {
 }
 
 // The aids to fall back on, in the order they are tried, ended by -1.
-// gMin stepping comes first: where both converge it takes a tenth of source stepping's iterations
-// on circuits of thousands of transistors, and source stepping takes over where it fails.
-constexpr int fallbacks[] = {CONV_GMinStepping, CONV_SourceStepping, CONV_SteepestDescent,
+constexpr int fallbacks[] = {CONV_SourceStepping, CONV_GMinStepping, CONV_SteepestDescent,
                              CONV_LineSearch, CONV_Attenuation, -1};
+
+// Source stepping ahead of gMin stepping hands over after this many failed passes. Each aid
+// converges where the other crawls: source stepping in a few passes on a chain of a thousand
+// inverters or a stack of cascodes, where gMin stepping takes ten times the iterations or fails;
+// gMin stepping in a few hundred iterations on circuits of thousands of transistors of every
+// kind, where source stepping crosses hard stretches of the factor by thousands of failed runs.
+// Where gMin stepping fails too, source stepping goes on from where it stopped.
+constexpr int sourceFailuresBeforeGMin = 3;
 
 template <class T>
 int nasolver<T>::fallBack(int tried, int alsoTried, bool notify) {
+  sourceHeld.held = false;
+  auto ahead = [&](int p, int aid) {
+    for (; fallbacks[p] != -1; p++)
+      if (fallbacks[p] == aid && aid != tried && aid != alsoTried) return true;
+    return false;
+  };
   for (int p = 0;;) {
-    while (fallbacks[p] != -1 && (fallbacks[p] == tried || fallbacks[p] == alsoTried)) p++;
-    convHelper = fallbacks[p++];
-    if (convHelper == -1) {
-      estack.print();  // every aid failed: the last attempt's report says so
-      return 1;
+    // source stepping going on where it handed over, after gMin stepping failed: it has had its
+    // warning
+    const bool goingOn = convHelper == CONV_GMinStepping && sourceHeld.held;
+    if (goingOn) {
+      convHelper = CONV_SourceStepping;
+    } else {
+      while (fallbacks[p] != -1 && (fallbacks[p] == tried || fallbacks[p] == alsoTried)) p++;
+      convHelper = fallbacks[p++];
+      if (convHelper == -1) {
+        sourceHeld.held = false;
+        estack.print();  // every aid failed: the last attempt's report says so
+        return 1;
+      }
     }
+    sourceBudget = !goingOn && convHelper == CONV_SourceStepping && ahead(p, CONV_GMinStepping)
+                       ? sourceFailuresBeforeGMin
+                       : 0;
     while (estack.top()) estack.pop();  // the reports of the failed attempt go with it
-    logprint(0, "WARNING: %s: %s analysis failed, using fallback #%d (%s)\n", getName(),
-             description.c_str(), p, getHelperDescription());
+    if (!goingOn)
+      logprint(0, "WARNING: %s: %s analysis failed, using fallback #%d (%s)\n", getName(),
+               description.c_str(), p, getHelperDescription());
     // The circuits restart from the voltages the attempt starts from, not from where the failed
     // one ended: their step limiting would measure the first steps against those.
     applyNodeset(true);
     restartNonlinear();
     const int result = solve_nonlinear();
+    sourceBudget = 0;  // a source stepping of its own, chosen, runs in full
     exception* e = estack.top();
     if (attemptFailed(e)) continue;
+    sourceHeld.held = false;
     if (result == 0 && notify)
       logprint(1, "NOTIFY: %s: convergence reached after %d iterations\n", getName(), iterations);
     if (e) estack.print();

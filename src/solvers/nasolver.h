@@ -410,6 +410,14 @@ private:
   bool innerNewton(int limit, int most, bool stepSource, int& run, int& result);
   void settlingRows(int& failing, int& settled);
   std::vector<char> failedBefore;  // by row, within the present inner run of a continuation
+  // The failed passes after which source stepping hands over to gMin stepping (none: 0), and
+  // where it stopped then, for it to go on from there where gMin stepping fails too.
+  int sourceBudget = 0;
+  struct heldSourceStepping {
+    bool held = false;
+    tvector<T> good;
+    double last = 0, step = 0;
+  } sourceHeld;
   void resumeFrom(const tvector<T>& good, int result);
   void restartNonlinear();
   void trialPoint(double alpha, const tvector<T>& dx);

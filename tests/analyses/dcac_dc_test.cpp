@@ -2,6 +2,7 @@
 // diode under every convergence aid, the fallback list when nothing converges or when an aid's
 // runs converge too slowly, the saving flags and the failure result of a singular system.
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -147,9 +148,9 @@ TEST(DcacDcNonlinear, FallbackThatConverges) {
   b.add(new stubborn_diode("D1", "out", "gnd", 1e-14, 1));
   log_capture log;
   EXPECT_EQ(0, b.run());
-  EXPECT_EQ("WARNING: A1: DC analysis failed, using fallback #1 (gMin stepping)\n", log.error());
+  EXPECT_EQ("WARNING: A1: DC analysis failed, using fallback #1 (source stepping)\n", log.error());
   EXPECT_NE(std::string::npos, log.status().find("NOTIFY: A1: convergence reached after "));
-  EXPECT_EQ(4, b.analysis->getConvHelper());
+  EXPECT_EQ(5, b.analysis->getConvHelper());
   expectConverged(b, diodeReference());
   ASSERT_EQ(1, b.result("out.V").getSize());
   EXPECT_EQ(nullptr, tevo::estack.top());
@@ -180,6 +181,66 @@ TEST(DcacDcNonlinear, FallbackWarningsWhenNothingConverges) {
     EXPECT_EQ(1.0, b.subnet.getSrcFactor());
     EXPECT_EQ(nullptr, tevo::estack.top());
   }
+}
+
+// A current into a that toggles between 0 and 1 mA at every evaluation where `fails` says so of
+// the analysis's aid and the net's source factor, and is none elsewhere. It keeps each new source
+// factor of source stepping.
+class aidDependent : public twoport {
+public:
+  using rule = std::function<bool(int aid, double factor)>;
+  aidDependent(const std::string& a, const dcsolver& dc, rule fails)
+      : twoport("S1", a, "gnd"), dc(dc), fails(std::move(fails)) {
+    setNonLinear(true);
+  }
+  void initDC() override { allocMatrixMNA(); }
+  void calcDC() override {
+    const int aid = dc.getConvHelper();
+    const double f = getNet()->getSrcFactor();
+    if (aid == 5 && (factors.empty() || factors.back() != f)) factors.push_back(f);
+    level = fails(aid, f) ? 1e-3 - level : 0;
+    setI(0, -level);
+    setI(1, level);
+  }
+  std::vector<double> factors;
+
+private:
+  const dcsolver& dc;
+  rule fails;
+  double level = 0;
+};
+
+// Source stepping, the first aid, hands over to gMin stepping after three failed passes; where
+// gMin stepping fails too, source stepping goes on from its last converged factor, without
+// another warning. Here the plain iteration and gMin stepping never converge, and source stepping
+// fails its first four passes between the factors 0.3 and 0.35.
+TEST(DcacDcNonlinear, SourceSteppingHandsOverToGMinSteppingAndGoesOn) {
+  bench<dcsolver> b;
+  buildDivider(b);
+  int inBand = 0;
+  double lastInBand = -1;
+  auto* s = b.add(new aidDependent("out", *b.analysis, [&](int aid, double f) {
+    if (aid != 5) return true;
+    if (f <= 0.3 || f >= 0.35) return false;
+    if (f != lastInBand) inBand++;
+    lastInBand = f;
+    return inBand <= 4;
+  }));
+  log_capture log;
+  EXPECT_EQ(0, b.run());
+  EXPECT_EQ("WARNING: A1: DC analysis failed, using fallback #1 (source stepping)\n"
+            "WARNING: A1: DC analysis failed, using fallback #2 (gMin stepping)\n",
+            log.error());
+  EXPECT_EQ(5, b.analysis->getConvHelper());
+  EXPECT_NEAR(5.0, b.value("out.V").real(), 1e-9);
+  EXPECT_GT(inBand, 4);  // the band's fourth failure came after the hand-over
+  // the first factor after the hand-over lies beyond the last converged one, below the band
+  std::size_t third = 0;
+  for (int failed = 0; third < s->factors.size(); third++)
+    if (s->factors[third] > 0.3 && s->factors[third] < 0.35 && ++failed == 3) break;
+  ASSERT_LT(third + 1, s->factors.size());
+  EXPECT_GT(s->factors[third + 1], 0.25);
+  EXPECT_EQ(1.0, s->factors.back());
 }
 
 // A current into a that toggles between 0 and 1 mA at every evaluation of an attempt that fails
@@ -233,7 +294,7 @@ TEST(DcacDcNonlinear, SweepPointsStartWhereTheLastConverged) {
     v->setDc(u);
     EXPECT_EQ(0, b.run()) << u;
   }
-  EXPECT_EQ("WARNING: A1: DC analysis failed, using fallback #1 (gMin stepping)\n", log.error());
+  EXPECT_EQ("WARNING: A1: DC analysis failed, using fallback #1 (source stepping)\n", log.error());
   const tevo::vector& out = b.result("out.V");
   ASSERT_EQ(5, out.getSize());
   for (int k = 0; k < 5; k++) EXPECT_NEAR(points[k] / 2, out.get(k).real(), 1e-9) << k;

@@ -17,8 +17,8 @@ struct fallback_row {
 // The chosen aid is never tried twice.
 inline const std::vector<fallback_row>& fallbackRows() {
   static const std::vector<fallback_row> rows = {
-      {"none", {1, 2, 3, 4, 5}},        {"gMinStepping", {2, 3, 4, 5}},
-      {"SourceStepping", {1, 3, 4, 5}}, {"Attenuation", {1, 2, 3, 4}},
+      {"none", {1, 2, 3, 4, 5}},        {"gMinStepping", {1, 3, 4, 5}},
+      {"SourceStepping", {2, 3, 4, 5}}, {"Attenuation", {1, 2, 3, 4}},
       {"LineSearch", {1, 2, 3, 5}},     {"SteepestDescent", {1, 2, 4, 5}},
   };
   return rows;
@@ -27,7 +27,7 @@ inline const std::vector<fallback_row>& fallbackRows() {
 // The warnings of the aids r tried in the analysis of that name, numbered by their position in
 // the list; the last attempt's no-convergence report, whose start follows, closes them.
 inline std::string fallbackWarnings(const std::string& analysis, const fallback_row& r) {
-  const char* names[] = {"", "gMin stepping", "source stepping", "steepest descent",
+  const char* names[] = {"", "source stepping", "gMin stepping", "steepest descent",
                          "line search", "RHS attenuation"};
   std::string expected;
   for (int p : r.tried)

@@ -260,7 +260,7 @@ TEST(TrConvergence, TheInitialOperatingPointTakesTheDcAnalysisAids) {
       << n.error();
   ASSERT_EQ(0, n.status()) << n.error().substr(0, 2000);
   EXPECT_NE(std::string::npos,
-            n.error().find("WARNING: TR1: initial DC analysis failed, using fallback #1 (gMin "
+            n.error().find("WARNING: TR1: initial DC analysis failed, using fallback #1 (source "
                            "stepping)\n"))
       << n.error().substr(0, 2000);
   for (int i = 0; i < stages; i++) {

@@ -37,7 +37,7 @@ TEST(FrameLimiting, LimitedJunctionConvergesWhereTheUnlimitedOverflows) {
                        ".DC:DC1\n";
     expectRun(n, text);
     // without limiting the first step overflows the junction, and only an aid gets past it
-    EXPECT_EQ(!r.plain, n.error().find("using fallback #") != std::string::npos)
+    EXPECT_EQ(!r.plain, n.error().find("fallback #1 (source stepping)") != std::string::npos)
         << n.error();
     // the current through Gs = 1 S is the junction's and G's
     double I = -first(n, "V1.I"), u = r.U - I;
