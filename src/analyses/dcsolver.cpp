@@ -109,32 +109,36 @@ int dcsolver::solve() {
 int dcsolver::solveNonlinearWithFallbacks() {
   const int chosen = convHelper;
   const bool resumeFirst = resumable && zeroStartFails;
-  int failed = 1;
-  if (resumeFirst) failed = resumeLastSolution(chosen);
+  int failed = resumeFirst ? resumeLastSolution(chosen) : 1;
   if (failed) {
     convHelper = chosen;
     applyNodeset(true);
     const int result = solve_nonlinear();
-    exception* e = estack.top();
-    zeroStartFails = attemptFailed(e);
-    if (zeroStartFails && resumable && !resumeFirst && resumeLastSolution(chosen) == 0) {
+    zeroStartFails = attemptFailed(estack.top());
+    if (!zeroStartFails) {
+      failed = reportAttempt(result);
+    } else if (resumable && !resumeFirst && resumeLastSolution(chosen) == 0) {
       failed = 0;
-    } else if (zeroStartFails) {
-      failed = fallBack(chosen, CONV_None, true);
-      if (failed) logprint(0, "ERROR: %s: %s analysis failed\n", getName(), getDescription().c_str());
     } else {
-      if (result == 0)
-        logprint(1, "NOTIFY: %s: convergence reached after %d iterations\n", getName(), iterations);
-      if (e) estack.print();
-      failed = result == 0 ? 0 : 1;
-      // A failure without its no-convergence report leaves nothing to go on: a device that found
-      // no value at the voltages of the iteration said why.
+      failed = fallBack(chosen, CONV_None, true);
       if (failed) logprint(0, "ERROR: %s: %s analysis failed\n", getName(), getDescription().c_str());
     }
   }
   resumable = !failed && isSwept();
   if (resumable) storeSolution();
   return failed;
+}
+
+// The end of an attempt that no aid follows: its notice, what it left on the stack, and its
+// failure. 1 when it failed.
+int dcsolver::reportAttempt(int result) {
+  if (result == 0)
+    logprint(1, "NOTIFY: %s: convergence reached after %d iterations\n", getName(), iterations);
+  if (estack.top()) estack.print();
+  // A failure without its no-convergence report leaves nothing to go on: a device that found no
+  // value at the voltages of the iteration said why.
+  if (result != 0) logprint(0, "ERROR: %s: %s analysis failed\n", getName(), getDescription().c_str());
+  return result == 0 ? 0 : 1;
 }
 
 // The next point of a sweep lies near the last one: from the last solution, with the devices'
@@ -151,15 +155,10 @@ int dcsolver::resumeLastSolution(int chosen) {
   saveSolution();
   restart();
   const int result = solve_nonlinear();
-  exception* e = estack.top();
-  if (result != 0 || attemptFailed(e)) {
-    while (estack.top()) estack.pop();
-    restart();
-    return 1;
-  }
-  logprint(1, "NOTIFY: %s: convergence reached after %d iterations\n", getName(), iterations);
-  if (e) estack.print();
-  return 0;
+  if (result == 0 && !attemptFailed(estack.top())) return reportAttempt(result);
+  while (estack.top()) estack.pop();
+  restart();
+  return 1;
 }
 
 } // namespace tevo

@@ -41,6 +41,7 @@ public:
 private:
   int solveNonlinearWithFallbacks();
   int resumeLastSolution(int chosen);
+  int reportAttempt(int result);
 
   int saveFlags = 0;  // 1 operating points, 2 names inside subcircuits; only ever added
   // The last run of a sweep converged and stored its solution (storeSolution).

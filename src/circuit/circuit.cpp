@@ -354,22 +354,10 @@ void circuit::takeDeferred() const {
   self->publishOperatingPoints();
 }
 
-void circuit::addOperatingPoint(const std::string& n, double v) {
-  takeDeferred();
-  oper.add(n, v);
-}
-double circuit::getOperatingPoint(const std::string& n) const {
-  takeDeferred();
-  return oper.get(n);
-}
-void circuit::setOperatingPoint(const std::string& n, double v) {
-  takeDeferred();
-  oper.set(n, v);
-}
-bool circuit::hasOperatingPoint(const std::string& n) const {
-  takeDeferred();
-  return oper.has(n);
-}
+void circuit::addOperatingPoint(const std::string& n, double v) { published().add(n, v); }
+double circuit::getOperatingPoint(const std::string& n) const { return published().get(n); }
+void circuit::setOperatingPoint(const std::string& n, double v) { published().set(n, v); }
+bool circuit::hasOperatingPoint(const std::string& n) const { return published().has(n); }
 void circuit::addCharacteristic(const std::string& n, double v) { charac.add(n, v); }
 double circuit::getCharacteristic(const std::string& n) const { return charac.get(n); }
 void circuit::setCharacteristic(const std::string& n, double v) { charac.set(n, v); }

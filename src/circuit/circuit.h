@@ -364,10 +364,7 @@ public:
   double getOperatingPoint(const std::string& name) const;
   void setOperatingPoint(const std::string& name, double value);
   bool hasOperatingPoint(const std::string& name) const;
-  valuetable& getOperatingPoints() {
-    takeDeferred();
-    return oper;
-  }
+  valuetable& getOperatingPoints() { return published(); }
   // Characteristics: the same operations on their own table.
   void addCharacteristic(const std::string& name, double value);
   double getCharacteristic(const std::string& name) const;
@@ -427,6 +424,15 @@ private:
   void setFlag(int bit, bool on) { flags = on ? (flags | bit) : (flags & ~bit); }
   // The deferred operating points into the table, before anything reads it.
   void takeDeferred() const;
+  // The table of operating points with the deferred ones in it.
+  valuetable& published() {
+    takeDeferred();
+    return oper;
+  }
+  const valuetable& published() const {
+    takeDeferred();
+    return oper;
+  }
   void makeNodes();
   void freeMatrices();
   void copyMatrices(const circuit& c);

@@ -1888,7 +1888,6 @@ constexpr int sourceFailuresBeforeGMin = 3;
 
 template <class T>
 int nasolver<T>::fallBack(int tried, int alsoTried, bool notify) {
-  sourceHeld.held = false;
   auto ahead = [&](int p, int aid) {
     for (; fallbacks[p] != -1; p++)
       if (fallbacks[p] == aid && aid != tried && aid != alsoTried) return true;
@@ -1904,7 +1903,6 @@ int nasolver<T>::fallBack(int tried, int alsoTried, bool notify) {
       while (fallbacks[p] != -1 && (fallbacks[p] == tried || fallbacks[p] == alsoTried)) p++;
       convHelper = fallbacks[p++];
       if (convHelper == -1) {
-        sourceHeld.held = false;
         estack.print();  // every aid failed: the last attempt's report says so
         return 1;
       }
@@ -1924,7 +1922,7 @@ int nasolver<T>::fallBack(int tried, int alsoTried, bool notify) {
     sourceBudget = 0;  // a source stepping of its own, chosen, runs in full
     exception* e = estack.top();
     if (attemptFailed(e)) continue;
-    sourceHeld.held = false;
+    sourceHeld.held = false;  // where gMin stepping converged after a hand-over
     if (result == 0 && notify)
       logprint(1, "NOTIFY: %s: convergence reached after %d iterations\n", getName(), iterations);
     if (e) estack.print();

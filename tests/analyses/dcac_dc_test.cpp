@@ -183,31 +183,52 @@ TEST(DcacDcNonlinear, FallbackWarningsWhenNothingConverges) {
   }
 }
 
-// A current into a that toggles between 0 and 1 mA at every evaluation where `fails` says so of
-// the analysis's aid and the net's source factor, and is none elsewhere. It keeps each new source
-// factor of source stepping.
-class aidDependent : public twoport {
+// A current into a that toggles between 0 and 1 mA at every evaluation where `fails` says so,
+// and is none elsewhere. The rule sees the analysis's aid, the net's source factor, the voltage
+// the attempt started from (its first evaluation after initDC or restartDC) and the restarts
+// since initDC. It keeps each attempt's start and each new source factor of source stepping.
+class ruledCurrent : public twoport {
 public:
-  using rule = std::function<bool(int aid, double factor)>;
-  aidDependent(const std::string& a, const dcsolver& dc, rule fails)
+  struct state {
+    int aid;
+    double factor, start;
+    int restarts;
+  };
+  using rule = std::function<bool(const state&)>;
+  ruledCurrent(const std::string& a, const dcsolver& dc, rule fails)
       : twoport("S1", a, "gnd"), dc(dc), fails(std::move(fails)) {
     setNonLinear(true);
   }
-  void initDC() override { allocMatrixMNA(); }
+  void initDC() override {
+    allocMatrixMNA();
+    restarts = 0;
+    fresh = true;
+  }
+  void restartDC() override {
+    restarts++;
+    fresh = true;
+  }
   void calcDC() override {
-    const int aid = dc.getConvHelper();
-    const double f = getNet()->getSrcFactor();
-    if (aid == 5 && (factors.empty() || factors.back() != f)) factors.push_back(f);
-    level = fails(aid, f) ? 1e-3 - level : 0;
+    if (fresh) {
+      start = getV(0).real();
+      starts.push_back(start);
+      fresh = false;
+    }
+    const state now{dc.getConvHelper(), getNet()->getSrcFactor(), start, restarts};
+    if (now.aid == 5 && (factors.empty() || factors.back() != now.factor))
+      factors.push_back(now.factor);
+    level = fails(now) ? 1e-3 - level : 0;
     setI(0, -level);
     setI(1, level);
   }
-  std::vector<double> factors;
+  std::vector<double> starts, factors;
 
 private:
   const dcsolver& dc;
   rule fails;
-  double level = 0;
+  int restarts = 0;
+  bool fresh = true;
+  double start = 0, level = 0;
 };
 
 // Source stepping, the first aid, hands over to gMin stepping after three failed passes; where
@@ -219,8 +240,9 @@ TEST(DcacDcNonlinear, SourceSteppingHandsOverToGMinSteppingAndGoesOn) {
   buildDivider(b);
   int inBand = 0;
   double lastInBand = -1;
-  auto* s = b.add(new aidDependent("out", *b.analysis, [&](int aid, double f) {
-    if (aid != 5) return true;
+  auto* s = b.add(new ruledCurrent("out", *b.analysis, [&](const ruledCurrent::state& now) {
+    const double f = now.factor;
+    if (now.aid != 5) return true;
     if (f <= 0.3 || f >= 0.35) return false;
     if (f != lastInBand) inBand++;
     lastInBand = f;
@@ -243,40 +265,6 @@ TEST(DcacDcNonlinear, SourceSteppingHandsOverToGMinSteppingAndGoesOn) {
   EXPECT_EQ(1.0, s->factors.back());
 }
 
-// A current into a that toggles between 0 and 1 mA at every evaluation of an attempt that fails
-// (the first after initDC, and one that starts above 2 V), and is none elsewhere. It keeps the
-// voltage each attempt starts from: that of its first evaluation after initDC or restartDC.
-class startDependent : public twoport {
-public:
-  explicit startDependent(const std::string& a) : twoport("S1", a, "gnd") { setNonLinear(true); }
-  void initDC() override {
-    allocMatrixMNA();
-    restarts = 0;
-    fresh = true;
-  }
-  void restartDC() override {
-    restarts++;
-    fresh = true;
-  }
-  void calcDC() override {
-    const double v = getV(0).real();
-    if (fresh) {
-      starts.push_back(v);
-      failing = restarts == 0 || v > 2;
-      fresh = false;
-    }
-    level = failing ? 1e-3 - level : 0;
-    setI(0, -level);
-    setI(1, level);
-  }
-  std::vector<double> starts;
-
-private:
-  int restarts = 0;
-  bool fresh = true, failing = false;
-  double level = 0;
-};
-
 // Under a sweep, where a point's start from zero fails, the next points start from the last
 // point's solution first. Where that start fails (from 4 V the device fails), the start from
 // zero follows; where that converges, the next point starts from zero again, and from the last
@@ -286,7 +274,10 @@ TEST(DcacDcNonlinear, SweepPointsStartWhereTheLastConverged) {
   auto* v = b.add(new vsource("V1", "in", "gnd", 2, 0));
   b.add(new resistor("R1", "in", "out", 1e3));
   b.add(new resistor("R2", "out", "gnd", 1e3));
-  auto* s = b.add(new startDependent("out"));
+  // the first attempt after the set-up fails, and one that starts above 2 V
+  auto* s = b.add(new ruledCurrent("out", *b.analysis, [](const ruledCurrent::state& now) {
+    return now.restarts == 0 || now.start > 2;
+  }));
   b.analysis->setSwept(true);
   log_capture log;
   const double points[] = {2, 3, 8, 2, 3};
