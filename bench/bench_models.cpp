@@ -86,10 +86,15 @@
 // with a gate electrode resistance: no message), "Temp" 27 where the model reads it; /0 one
 // instance again and again, on the properties of the set-up before; /1 five instances in turn,
 // each on a block of properties of its own, its first nonzero real property a part in 1e12
-// apart from the others', so that none takes an earlier set-up; with the counter "bytes".
+// apart from the others', so that none takes an earlier set-up; with the counter "bytes", and
+// the two parts of a set-up, timed apart: "reading_ns", the properties read into the model
+// (loadVariables), and "steps_ns", the rest (the initial step with its checks, the card's keeping,
+// the nodes' names and the couplings).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -692,6 +697,36 @@ void modelSetUp(benchmark::State& state, const std::vector<std::pair<const char*
     benchmark::ClobberMemory();
   }
   state.counters["bytes"] = (double)(sizeof(M) + instances[0]->storageSize());
+
+  // A set-up and its reading of the properties (loadVariables), each timed on its own over as
+  // many more set-ups (a whole set-up after each reading, untimed, so that the next one starts
+  // where a set-up left it); the clock's own cost (a pair of readings with nothing between) is
+  // taken off.
+  using clock = std::chrono::steady_clock;
+  const std::size_t runs = std::max<std::size_t>(1000, (std::size_t)state.iterations());
+  clock::duration idle{}, whole{}, reading{};
+  for (std::size_t r = 0; r < runs; r++) {
+    const clock::time_point a = clock::now(), b = clock::now();
+    idle += b - a;
+  }
+  for (std::size_t r = 0; r < runs; r++) {
+    M& m = *instances[r % instances.size()];
+    const clock::time_point t0 = clock::now();
+    m.initModel();
+    whole += clock::now() - t0;
+  }
+  for (std::size_t r = 0; r < runs; r++) {
+    M& m = *instances[r % instances.size()];
+    const clock::time_point t0 = clock::now();
+    m.loadVariables();
+    reading += clock::now() - t0;
+    m.initModel();
+  }
+  auto perRun = [runs, idle](clock::duration d) {
+    return std::chrono::duration<double, std::nano>(d - idle).count() / (double)runs;
+  };
+  state.counters["reading_ns"] = perRun(reading);
+  state.counters["steps_ns"] = perRun(whole) - perRun(reading);
 }
 
 template <class M> void BM_ModelSetUp(benchmark::State& state) { modelSetUp<M>(state, {}); }
