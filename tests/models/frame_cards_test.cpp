@@ -2,6 +2,8 @@
 // thread, by the very block of properties each read and its context.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "data/object.h"
 #include "data/variable.h"
 #include "models/frame/cards.h"
@@ -147,6 +149,36 @@ TEST(CardHolder, OverwritesOnlyACardHeldAlone) {
   EXPECT_EQ(9, first->values.a);
   EXPECT_EQ(1, first->holders);
   EXPECT_TRUE(first->listed);
+}
+
+// Thousands of cards, each listed once, and an equal one for each that takes its place: the
+// list grows past its first buckets and keeps every card apart from the others, also cards
+// whose words differ only in their signs, or in their order; releases empty it again, and a
+// card let go is not retaken.
+TEST(CardList, KeepsThousandsOfCardsApartAndLetsThemGo) {
+  const std::size_t before = list::listed();
+  std::vector<held*> cards;
+  for (int k = 0; k < 3000; k++) cards.push_back(listed(1 + k, 0.5 * k));
+  cards.push_back(listed(-1, -2));  // (1, 2) with both signs turned
+  cards.push_back(listed(2, 1));    // (1, 2) in the other order
+  cards.push_back(listed(1, 2));
+  EXPECT_EQ(before + cards.size(), list::listed());
+  for (std::size_t k = 0; k < cards.size(); k++) {
+    held* twin = listed(cards[k]->values.a, cards[k]->values.b);
+    ASSERT_EQ(cards[k], twin) << k;
+    EXPECT_EQ(2, twin->holders);
+  }
+  EXPECT_EQ(before + cards.size(), list::listed());
+  const std::size_t hash = cards[7]->hash;
+  const std::uint64_t serial = cards[7]->serial;
+  held* seventh = cards[7];
+  for (held* h : cards) list::release(h);
+  EXPECT_EQ(before + cards.size(), list::listed());
+  // the last holders, every other card first
+  for (std::size_t k = 0; k < cards.size(); k += 2) list::release(cards[k]);
+  for (std::size_t k = 1; k < cards.size(); k += 2) list::release(cards[k]);
+  EXPECT_EQ(before, list::listed());
+  EXPECT_FALSE(list::retake(seventh, hash, serial));
 }
 
 } // namespace

@@ -363,7 +363,8 @@ void bsim3v34::shareCard() { held.share(); }
 bsim3v34::card& bsim3v34::ownCard() {
   card& c = held.overwrite();
   const parameterSet& p = setUpParameters();
-  c = card();
+  // every value 0, as a fresh card (one pass, without a blank copy to take it from)
+  std::memset(static_cast<void*>(&c), 0, sizeof c);
   evaluatedSet& e = c;
   e.NQSMOD = p.NQSMOD, e.GMIN = p.GMIN, e.VERSION = p.VERSION, e.MOBMOD = p.MOBMOD;
   e.CAPMOD = p.CAPMOD, e.NOIMOD = p.NOIMOD, e.XPART = p.XPART, e.IJTH = p.IJTH;

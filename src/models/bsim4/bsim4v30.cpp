@@ -407,7 +407,8 @@ static_assert(sizeof(bsim4v30::card) == sizeof(bsim4v30::evaluatedSet) + sizeof(
 bsim4v30::card& bsim4v30::ownCard() {
   card& c = changeValues();
   const parameterSet& p = setUpParameters();
-  c = card();
+  // every value 0, as a fresh card (one pass, without a blank copy to take it from)
+  std::memset(static_cast<void*>(&c), 0, sizeof c);
   evaluatedSet& e = c;
   e.TNOIMOD = p.TNOIMOD, e.FNOIMOD = p.FNOIMOD, e.RBPB = p.RBPB, e.RBPD = p.RBPD;
   e.RBPS = p.RBPS, e.RBDB = p.RBDB, e.RBSB = p.RBSB, e.NTNOI = p.NTNOI;

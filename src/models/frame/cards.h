@@ -16,7 +16,6 @@
 #include <cstring>
 #include <mutex>
 #include <type_traits>
-#include <unordered_map>
 #include <vector>
 
 #include "data/object.h"
@@ -30,6 +29,7 @@ template <class Card> struct heldCard {
   long holders = 1;
   bool listed = false;
   std::uint64_t serial = 0;  // of its listing, never given twice
+  heldCard* next = nullptr;  // the next listed card of its bucket
 };
 
 template <class Card> class cardList {
@@ -44,17 +44,17 @@ public:
     registry& r = all();
     h->hash = bytesHash(h->values);
     std::lock_guard<std::mutex> guard(r.lock);
-    auto range = r.cards.equal_range(h->hash);
-    for (auto i = range.first; i != range.second; ++i) {
-      held* other = i->second;
-      if (std::memcmp(&other->values, &h->values, sizeof(Card)) != 0) continue;
+    for (held* other = r.first(h->hash); other; other = other->next) {
+      if (other->hash != h->hash ||
+          std::memcmp(&other->values, &h->values, sizeof(Card)) != 0)
+        continue;
       other->holders++;
       delete h;
       return other;
     }
     h->listed = true;
     h->serial = ++r.serials;
-    r.cards.emplace(h->hash, h);
+    r.insert(h);
     return h;
   }
 
@@ -63,9 +63,8 @@ public:
   static bool retake(held* h, std::size_t hash, std::uint64_t serial) {
     registry& r = all();
     std::lock_guard<std::mutex> guard(r.lock);
-    auto range = r.cards.equal_range(hash);
-    for (auto i = range.first; i != range.second; ++i)
-      if (i->second == h && h->serial == serial) {
+    for (held* other = r.first(hash); other; other = other->next)
+      if (other == h && h->serial == serial) {
         h->holders++;
         return true;
       }
@@ -80,12 +79,7 @@ public:
     registry& r = all();
     std::lock_guard<std::mutex> guard(r.lock);
     if (h->holders != 1) return false;
-    auto range = r.cards.equal_range(h->hash);
-    for (auto i = range.first; i != range.second; ++i)
-      if (i->second == h) {
-        r.cards.erase(i);
-        break;
-      }
+    r.remove(h);
     h->listed = false;
     return true;
   }
@@ -107,12 +101,7 @@ public:
       registry& r = all();
       std::lock_guard<std::mutex> guard(r.lock);
       if (--h->holders > 0) return;
-      auto range = r.cards.equal_range(h->hash);
-      for (auto i = range.first; i != range.second; ++i)
-        if (i->second == h) {
-          r.cards.erase(i);
-          break;
-        }
+      r.remove(h);
     }
     delete h;
   }
@@ -121,49 +110,83 @@ public:
   static std::size_t listed() {
     registry& r = all();
     std::lock_guard<std::mutex> guard(r.lock);
-    return r.cards.size();
+    return r.count;
   }
 
 private:
-  // The hash of words 64-bit words from `from` on: word by word, on eight lanes that do not
-  // wait for each other, each word through one odd multiplication (a bijection, so that cards
-  // that differ in one word differ in their lane), the lanes mixed at the end.
+  // The hash of words 64-bit words from `from` on: per lane of four, the sum of its words and
+  // the sum of those running sums (so that the order of the words counts), which the compiler
+  // keeps in vector registers; the lanes mixed at the end. A card of some hundred words is
+  // hashed at every set-up, and cards with equal hashes are compared byte for byte.
   static std::size_t wordsHash(const void* from, std::size_t words) {
     const unsigned char* bytes = static_cast<const unsigned char*>(from);
-    constexpr std::size_t word = sizeof(std::uint64_t), lanes = 8;
-    constexpr std::uint64_t K = 0x9e3779b97f4a7c15ull;
-    std::uint64_t h[lanes];
-    for (std::size_t lane = 0; lane < lanes; lane++) h[lane] = 0xcbf29ce484222325ull + lane;
+    constexpr std::size_t word = sizeof(std::uint64_t), lanes = 4;
+    std::uint64_t sum[lanes] = {1, 2, 3, 4}, sums[lanes] = {};
     const std::size_t whole = words - words % lanes;
     for (std::size_t k = 0; k < whole; k += lanes)
       for (std::size_t lane = 0; lane < lanes; lane++) {
         std::uint64_t w;
         std::memcpy(&w, bytes + (k + lane) * word, sizeof w);
-        h[lane] = (h[lane] ^ w) * K;
+        sum[lane] += w;
+        sums[lane] += sum[lane];
       }
     for (std::size_t lane = 0; lane < words % lanes; lane++) {
       std::uint64_t w;
       std::memcpy(&w, bytes + (whole + lane) * word, sizeof w);
-      h[lane] = (h[lane] ^ w) * K;
+      sum[lane] += w;
+      sums[lane] += sum[lane];
     }
-    std::uint64_t r = 0;
-    for (std::size_t lane = 0; lane < lanes; lane++) {
-      r = (r ^ h[lane] ^ (h[lane] >> 29)) * 0xbf58476d1ce4e5b9ull;
-      r ^= r >> 32;
-    }
+    std::uint64_t r = words;
+    for (std::size_t lane = 0; lane < lanes; lane++)
+      for (std::uint64_t x : {sum[lane], sums[lane]}) {
+        r = (r ^ x ^ (x >> 29)) * 0xbf58476d1ce4e5b9ull;
+        r ^= r >> 32;
+      }
     return (std::size_t)r;
   }
+  // The listed cards, chained through their own next in buckets by hash: listing one allocates
+  // nothing but, now and then, a larger array of buckets.
   struct registry {
     std::mutex lock;
-    std::unordered_multimap<std::size_t, held*> cards;
+    std::vector<held*> buckets = std::vector<held*>(64, nullptr);
+    std::size_t count = 0;
     std::uint64_t serials = 0;
+
+    held* first(std::size_t hash) const { return buckets[hash & (buckets.size() - 1)]; }
+    void insert(held* h) {
+      if (count >= buckets.size()) grow();
+      held*& head = buckets[h->hash & (buckets.size() - 1)];
+      h->next = head;
+      head = h;
+      count++;
+    }
+    void remove(held* h) {
+      for (held** at = &buckets[h->hash & (buckets.size() - 1)]; *at; at = &(*at)->next)
+        if (*at == h) {
+          *at = h->next;
+          h->next = nullptr;
+          count--;
+          return;
+        }
+    }
+    void grow() {
+      std::vector<held*> wider(2 * buckets.size(), nullptr);
+      for (held* head : buckets)
+        while (head) {
+          held* h = head;
+          head = h->next;
+          held*& to = wider[h->hash & (wider.size() - 1)];
+          h->next = to;
+          to = h;
+        }
+      buckets.swap(wider);
+    }
   };
   // Never destroyed: an instance freed while the process ends still finds it.
   static registry& all() {
     static registry* r = new registry;
     return *r;
   }
-  // A card of some hundred words is hashed at every set-up.
   static std::size_t bytesHash(const Card& c) {
     return wordsHash(&c, sizeof c / sizeof(std::uint64_t));
   }
