@@ -378,6 +378,13 @@ public:
       property::numbers(&props.at(0), e.ordered, out);
       if (over) overlayNumbers(e.ordered, out);
     }
+    if (e.ordered == count) return;
+    // the rest by their slots: in one pass where no overlay stands in front of the block
+    if (!over && props.size() > 0) {
+      property::numbersAt(&props.at(0), e.slots.data() + e.ordered, count - e.ordered,
+                          out + e.ordered);
+      return;
+    }
     for (int i = e.ordered; i < count; i++) out[i] = doubleAt(e.slots[(std::size_t)i]);
   }
   int integerAt(int slot) const { return slot >= 0 ? entry(slot).getInteger() : 0; }

@@ -65,6 +65,17 @@ public:
     if (sides & ~FLAGS)
       for (int i = 0; i < count; i++) out[i] = p[i].getDouble();
   }
+  // The same of the properties at count slots of the block p (0 for slot -1).
+  static void numbersAt(const property* p, const int* slots, int count, double* __restrict out) {
+    std::uintptr_t sides = 0;
+    for (int i = 0; i < count; i++) {
+      const int s = slots[i];
+      out[i] = s >= 0 ? p[s].value : 0.0;
+      sides |= s >= 0 ? p[s].word : 0;
+    }
+    if (sides & ~FLAGS)
+      for (int i = 0; i < count; i++) out[i] = slots[i] >= 0 ? p[slots[i]].getDouble() : 0.0;
+  }
   // Whether one of count properties side by side is bound.
   static bool anyBound(const property* p, int count) {
     std::uintptr_t sides = 0;

@@ -121,6 +121,7 @@ void bsim3v34::initialStep() {
   // card's are all 0 in an own card, the scratch fields are cleared here
   card& c = ownCard();
   const parameterSet& gp = setUpParameters();
+  const setupmath::local sm;
   for (double bsim3v34::*f : scratchFields) this->*f = 0;
 
   // oxide
@@ -185,7 +186,7 @@ void bsim3v34::initialStep() {
   c.sourceArea = gp.AS;
   c.drainPerimeter = gp.PD;
   c.sourcePerimeter = gp.PS;
-  double cf = given(gp.CF) ? gp.CF : 2.1983327441279408e-11 * setupmath::log(1 + 4e-7 / c.tox);
+  double cf = given(gp.CF) ? gp.CF : 2.1983327441279408e-11 * sm.log(1 + 4e-7 / c.tox);
   auto perCm3 = [](double x, double limit) { return x > limit ? 1e-6 * x : x; };
   const double lnpeak = perCm3(gp.LNCH, 1e20), wnpeak = perCm3(gp.WNCH, 1e20),
                pnpeak = perCm3(gp.PNCH, 1e20);
@@ -219,15 +220,15 @@ void bsim3v34::initialStep() {
   const double Vtm0 = 8.617087e-5 * Tnom;
   const double Eg0 = 1.16 - 7.02e-4 * Tnom * Tnom / (Tnom + 1108);
   const double ni = 1.45e10 * (Tnom / 300.15) * std::sqrt(Tnom / 300.15) *
-                    setupmath::exp(21.5565981 - Eg0 / (2 * Vtm0));
+                    sm.exp(21.5565981 - Eg0 / (2 * Vtm0));
   c.vtm = 8.617087e-5 * c.Temp;
   const double Eg = 1.16 - 7.02e-4 * c.Temp * c.Temp / (c.Temp + 1108);
 
   // junction saturation current densities
   double JStemp = js, JSWtemp = jsw;
   if (c.Temp != Tnom) {
-    T_0 = Eg0 / Vtm0 - Eg / c.vtm + xti * setupmath::log(c.Temp / Tnom);
-    T1 = setupmath::exp(T_0 / nj);
+    T_0 = Eg0 / Vtm0 - Eg / c.vtm + xti * sm.log(c.Temp / Tnom);
+    T1 = sm.exp(T_0 / nj);
     JStemp = js * T1;
     JSWtemp = jsw * T1;
   }
@@ -283,14 +284,14 @@ void bsim3v34::initialStep() {
   }
 
   // effective geometry; a length that is not positive (a NaN neither) ends the process
-  T_0 = setupmath::pow(gp.L, gp.LLN);
-  T1 = setupmath::pow(gp.W, gp.LWN);
+  T_0 = sm.pow(gp.L, gp.LLN);
+  T1 = sm.pow(gp.W, gp.LWN);
   tmp1 = gp.LL / T_0 + gp.LW / T1 + gp.LWL / (T_0 * T1);
   const double dl = gp.LINT + tmp1;
   tmp2 = gp.LLC / T_0 + gp.LWC / T1 + gp.LWLC / (T_0 * T1);
   dlc = dlc + tmp2;
-  T2 = setupmath::pow(gp.L, gp.WLN);
-  T3 = setupmath::pow(gp.W, gp.WWN);
+  T2 = sm.pow(gp.L, gp.WLN);
+  T3 = sm.pow(gp.W, gp.WWN);
   tmp1 = gp.WL / T2 + gp.WW / T3 + gp.WWL / (T2 * T3);
   const double dw = gp.WINT + tmp1;
   tmp2 = gp.WLC / T2 + gp.WWC / T3 + gp.WWLC / (T2 * T3);
@@ -401,7 +402,7 @@ void bsim3v34::initialStep() {
   c.noff_param = bin(gp.NOFF, gp.LNOFF, gp.WNOFF, gp.PNOFF);
   c.voffcv_param = bin(gp.VOFFCV, gp.LVOFFCV, gp.WVOFFCV, gp.PVOFFCV);
 
-  c.abulkCVfactor = 1 + setupmath::pow(clc / c.leffCV, cle);
+  c.abulkCVfactor = 1 + sm.pow(clc / c.leffCV, cle);
 
   // temperature dependence of mobility, saturation velocity and series resistance
   T_0 = TRatio - 1;
@@ -409,9 +410,9 @@ void bsim3v34::initialStep() {
   c.ub = c.ub + ub1 * T_0;
   c.uc = c.uc + uc1 * T_0;
   if (u0 > 1) u0 = u0 / 10000;  // given in cm^2/Vs
-  c.u0temp = u0 * setupmath::pow(TRatio, ute);
+  c.u0temp = u0 * sm.pow(TRatio, ute);
   c.vsattemp = vsat - at * T_0;
-  c.rds0 = (rdsw + prt * T_0) / setupmath::pow(1000000 * c.weff, wr);
+  c.rds0 = (rdsw + prt * T_0) / sm.pow(1000000 * c.weff, wr);
 
   checkParameters(npeak, nsub, dsub, drout, clc, rdsw, pdibl1, pdibl2);
 
@@ -427,15 +428,15 @@ void bsim3v34::initialStep() {
   }
 
   // doping-derived quantities
-  c.phi = 2 * Vtm0 * setupmath::log(npeak / ni);
+  c.phi = 2 * Vtm0 * sm.log(npeak / ni);
   c.sqrtPhi = std::sqrt(c.phi);
   c.phis3 = c.sqrtPhi * c.phi;
   c.Xdep0 = std::sqrt(2.07188e-10 / (1.60219e-19 * npeak * 1000000)) * c.sqrtPhi;
   c.litl = std::sqrt(3 * c.xj * c.tox);
-  c.vbi = Vtm0 * setupmath::log(1e20 * npeak / (ni * ni));
+  c.vbi = Vtm0 * sm.log(1e20 * npeak / (ni * ni));
   c.cdep0 = std::sqrt(1.6597727085999998e-29 * npeak * 1000000 / 2 / c.phi);
   c.ldeb = std::sqrt(1.03594e-10 * Vtm0 / (1.60219e-19 * npeak * 1000000)) / 3;
-  c.acde = c.acde * setupmath::pow(npeak / 2e16, -0.25);
+  c.acde = c.acde * sm.pow(npeak / 2e16, -0.25);
 
   // body-effect coefficients: given ones, or derived from the doping profile
   if (k1Given || k2Given) {
@@ -486,9 +487,9 @@ void bsim3v34::initialStep() {
 
   // short-channel constants
   T1 = std::sqrt(3.000000289592089 * c.tox * c.Xdep0);
-  T_0 = setupmath::exp(-0.5 * dsub * c.leff / T1);
+  T_0 = sm.exp(-0.5 * dsub * c.leff / T1);
   c.theta0vb0 = T_0 + 2 * T_0 * T_0;
-  T_0 = setupmath::exp(-0.5 * drout * c.leff / T1);
+  T_0 = sm.exp(-0.5 * drout * c.leff / T1);
   T2 = T_0 + 2 * T_0 * T_0;
   c.thetaRout = pdibl1 * T2 + pdibl2;
 
@@ -497,12 +498,12 @@ void bsim3v34::initialStep() {
   tmp1 = c.vbi - c.phi;
   tmp2 = c.factor1 * tmp;
   T_0 = -0.5 * c.dvt1w * c.weff * c.leff / tmp2;
-  T1 = T_0 > -34 ? setupmath::exp(T_0) : 1.713908431e-15;
+  T1 = T_0 > -34 ? sm.exp(T_0) : 1.713908431e-15;
   T2 = T1 * (1 + 2 * T1);
   T_0 = c.dvt0w * T2;
   T2 = T_0 * tmp1;
   T_0 = -0.5 * c.dvt1 * c.leff / tmp2;
-  T1 = T_0 > -34 ? setupmath::exp(T_0) : 1.713908431e-15;
+  T1 = T_0 > -34 ? sm.exp(T_0) : 1.713908431e-15;
   T3 = T1 * (1 + 2 * T1);
   T3 = c.dvt0 * T3 * tmp1;
   T4 = c.tox * c.phi / (c.weff + c.w0);
@@ -528,16 +529,16 @@ void bsim3v34::initialStep() {
   else
     c.SourceSatCurrent = c.sourceArea * JStemp + c.sourcePerimeter * JSWtemp;
   if (c.SourceSatCurrent > 0 && gp.IJTH > 0) {
-    c.vjsm = c.Nvtm * setupmath::log(gp.IJTH / c.SourceSatCurrent + 1);
-    if (gp.VERSION == 3.24) c.IsEvjsm = c.SourceSatCurrent * setupmath::exp(c.vjsm / c.Nvtm);
+    c.vjsm = c.Nvtm * sm.log(gp.IJTH / c.SourceSatCurrent + 1);
+    if (gp.VERSION == 3.24) c.IsEvjsm = c.SourceSatCurrent * sm.exp(c.vjsm / c.Nvtm);
   }
   if (c.drainArea <= 0 && c.drainPerimeter <= 0)
     c.DrainSatCurrent = 1e-14;
   else
     c.DrainSatCurrent = c.drainArea * JStemp + c.drainPerimeter * JSWtemp;
   if (c.DrainSatCurrent > 0 && gp.IJTH > 0) {
-    c.vjdm = c.Nvtm * setupmath::log(gp.IJTH / c.DrainSatCurrent + 1);
-    if (gp.VERSION == 3.24) c.IsEvjdm = c.DrainSatCurrent * setupmath::exp(c.vjdm / c.Nvtm);
+    c.vjdm = c.Nvtm * sm.log(gp.IJTH / c.DrainSatCurrent + 1);
+    if (gp.VERSION == 3.24) c.IsEvjdm = c.DrainSatCurrent * sm.exp(c.vjdm / c.Nvtm);
   }
 
   reportStale = true;

@@ -20,9 +20,9 @@ bool given(double x) { return x != -99.0; }
 
 // The short-channel exponential of the threshold and output-resistance terms, of the exponent
 // T0 (a coefficient times leff over a length scale).
-double theta(double T0) {
+double theta(const setupmath::local& sm, double T0) {
   if (T0 < 34) {
-    const double T1 = setupmath::exp(T0), T2 = T1 - 1;
+    const double T1 = sm.exp(T0), T2 = T1 - 1;
     const double T4 = T2 * T2 + 2 * T1 * 1.713908431e-15;
     return T1 / T4;
   }
@@ -39,6 +39,7 @@ struct bsim4v30::working {
   double Vtm0, Eg0, ni, Eg, delTemp;
   double Ldrn, Wdrn, dl, dw, dlc, dlcig, dwj, ToxRatioEdge;
   bool stress;  // the layout-stress inputs are active
+  setupmath::local sm;
 };
 
 void bsim4v30::fatal(const char* text) {
@@ -283,12 +284,12 @@ bool bsim4v30::temperaturesAndGeometryChecks(working& w) {
   // the effective dimensions (their checks run in their own step)
   w.Ldrn = gp.L + gp.XL;
   w.Wdrn = gp.W / own->nf + gp.XW;
-  double T0 = setupmath::pow(w.Ldrn, gp.LLN), T1 = setupmath::pow(w.Wdrn, gp.LWN);
+  double T0 = w.sm.pow(w.Ldrn, gp.LLN), T1 = w.sm.pow(w.Wdrn, gp.LWN);
   w.dl = gp.LINT + gp.LL / T0 + gp.LW / T1 + gp.LWL / (T0 * T1);
   const double Tc = gp.LLC / T0 + gp.LWC / T1 + gp.LWLC / (T0 * T1);
   w.dlc = gp.DLC + Tc;
   w.dlcig = gp.DLCIG + Tc;
-  const double T2 = setupmath::pow(w.Ldrn, gp.WLN), T3 = setupmath::pow(w.Wdrn, gp.WWN);
+  const double T2 = w.sm.pow(w.Ldrn, gp.WLN), T3 = w.sm.pow(w.Wdrn, gp.WWN);
   w.dw = gp.WINT + gp.WL / T2 + gp.WW / T3 + gp.WWL / (T2 * T3);
   w.dwj = gp.DWJ + gp.WLC / T2 + gp.WWC / T3 + gp.WWLC / (T2 * T3);
   own->leff = w.Ldrn - 2 * w.dl;
@@ -469,7 +470,7 @@ bool bsim4v30::junctionsAtTemperature(working& w) {
   w.Vtm0 = own->Tnom * 8.617087e-05;
   w.Eg0 = 1.16 - 0.000702 * own->Tnom * own->Tnom / (own->Tnom + 1108);
   w.ni = 1.45e10 * (own->Tnom / 300.15) * std::sqrt(own->Tnom / 300.15) *
-         setupmath::exp(21.5565981 - w.Eg0 / (2 * w.Vtm0));
+         w.sm.exp(21.5565981 - w.Eg0 / (2 * w.Vtm0));
   own->Vtm = own->T * 8.617087e-05;
   w.Eg = 1.16 - 0.000702 * own->T * own->T / (own->T + 1108);
 
@@ -479,10 +480,10 @@ bool bsim4v30::junctionsAtTemperature(working& w) {
     return false;
   }
   if (own->T != own->Tnom) {
-    const double T0 = w.Eg0 / w.Vtm0 - w.Eg / own->Vtm, T1 = setupmath::log(own->T / own->Tnom);
-    double T3 = setupmath::exp((T0 + gp.XTIS * T1) / own->njs);
+    const double T0 = w.Eg0 / w.Vtm0 - w.Eg / own->Vtm, T1 = w.sm.log(own->T / own->Tnom);
+    double T3 = w.sm.exp((T0 + gp.XTIS * T1) / own->njs);
     own->jss_t = gp.JSS * T3, own->jsws_t = gp.JSWS * T3, own->jswgs_t = gp.JSWGS * T3;
-    T3 = setupmath::exp((T0 + gp.XTID * T1) / own->njd);
+    T3 = w.sm.exp((T0 + gp.XTID * T1) / own->njd);
     own->jsd_t = gp.JSD * T3, own->jswd_t = gp.JSWD * T3, own->jswgd_t = gp.JSWGD * T3;
   } else {
     own->jss_t = gp.JSS, own->jsws_t = gp.JSWS, own->jswgs_t = gp.JSWGS;
@@ -585,7 +586,7 @@ bool bsim4v30::effectiveDimensions(working& w) {
         !(own->leff > 0) ? "length leff" : "width weff", !(own->leff > 0) ? own->leff : own->weff);
     return false;
   }
-  own->abulkCVfactor = 1 + setupmath::pow(gp.CLC / own->leffCV, gp.CLE);
+  own->abulkCVfactor = 1 + w.sm.pow(gp.CLC / own->leffCV, gp.CLE);
   return true;
 }
 
@@ -594,7 +595,7 @@ bool bsim4v30::effectiveDimensions(working& w) {
 void bsim4v30::temperatureDependence(working& w) {
   const parameterSet& gp = setUpParameters();
   const double T0 = own->TRatio - 1, delTemp = w.delTemp;
-  const double PowWeffWr = setupmath::pow(1e6 * own->weffCJ, gp.WR) * own->nf;
+  const double PowWeffWr = w.sm.pow(1e6 * own->weffCJ, gp.WR) * own->nf;
   double T1 = 0, T2 = 0, T3 = 0, T4 = 0;
   if (w.TEMPMOD == 0) {
     own->ua = own->ua + gp.UA1 * T0;
@@ -639,7 +640,7 @@ void bsim4v30::temperatureDependence(working& w) {
   own->rswmin = T4 / PowWeffWr;
 
   if (w.U0 > 1) w.U0 = w.U0 / 10000;
-  own->u0temp = w.U0 * setupmath::pow(own->TRatio, gp.UTE);
+  own->u0temp = w.U0 * w.sm.pow(own->TRatio, gp.UTE);
   if (own->u0temp <= 0)
     fatal("Fatal: U0 at current temperature = %e is not positive.", own->u0temp);
   if (own->eu < 0) {
@@ -674,7 +675,7 @@ void bsim4v30::temperatureDependence(working& w) {
   }
 
   if (!given(gp.CF))
-    w.CF = 2 * w.EPSROX * 8.85418e-12 / 3.141592654 * setupmath::log(1 + 4e-07 / own->toxe);
+    w.CF = 2 * w.EPSROX * 8.85418e-12 / 3.141592654 * w.sm.log(1 + 4e-07 / own->toxe);
   own->cgdo = (own->cgdo + w.CF) * own->weffCV;
   own->cgso = (own->cgso + w.CF) * own->weffCV;
   own->cgbo = own->cgbo * own->leffCV * own->nf;
@@ -717,22 +718,22 @@ void bsim4v30::dopingAndThreshold(working& w) {
   if (!given(gp.GAMMA2)) w.GAMMA2 = 5.753e-12 * std::sqrt(gp.NSUB) / own->coxe;
 
   const double Vtm0 = w.Vtm0, ni = w.ni, NDEPw = w.NDEP;
-  own->phi = Vtm0 * setupmath::log(NDEPw / ni) + gp.PHIN + 0.4;
+  own->phi = Vtm0 * w.sm.log(NDEPw / ni) + gp.PHIN + 0.4;
   own->sqrtPhi = std::sqrt(own->phi);
   own->Xdep0 = std::sqrt(2.07188e-10 / (1.60219e-19 * NDEPw * 1e6)) * own->sqrtPhi;
   own->litl = std::sqrt(3 * gp.XJ * own->toxe);
-  own->vbi = Vtm0 * setupmath::log(gp.NSD * NDEPw / (ni * ni));
-  own->vfbsd = gp.NGATE > 0 ? Vtm0 * setupmath::log(gp.NGATE / gp.NSD) : 0;
+  own->vbi = Vtm0 * w.sm.log(gp.NSD * NDEPw / (ni * ni));
+  own->vfbsd = gp.NGATE > 0 ? Vtm0 * w.sm.log(gp.NGATE / gp.NSD) : 0;
   own->cdep0 = std::sqrt(1.6597727085999998e-29 * NDEPw * 1e6 / 2 / own->phi);
   own->ToxRatio =
-      setupmath::exp(gp.NTOX * setupmath::log(gp.TOXREF / own->toxe)) / own->toxe / own->toxe;
+      w.sm.exp(gp.NTOX * w.sm.log(gp.TOXREF / own->toxe)) / own->toxe / own->toxe;
   w.ToxRatioEdge =
-      setupmath::exp(gp.NTOX * setupmath::log(gp.TOXREF / (own->toxe * gp.POXEDGE))) /
+      w.sm.exp(gp.NTOX * w.sm.log(gp.TOXREF / (own->toxe * gp.POXEDGE))) /
       own->toxe / own->toxe / gp.POXEDGE / gp.POXEDGE;
   own->mstar = 0.5 + std::atan(gp.MINV) / 3.141592654;
   own->voffcbn = gp.VOFF + gp.VOFFL / own->leff;
   own->ldeb = std::sqrt(1.03594e-10 * Vtm0 / (1.60219e-19 * NDEPw * 1e6)) / 3;
-  own->acde = gp.ACDE * setupmath::pow(NDEPw / 2e16, -0.25);
+  own->acde = gp.ACDE * w.sm.pow(NDEPw / 2e16, -0.25);
   if (own->capMod == 2) {
     if (own->acde < 0.1) message("Warning: ACDE = %e is too small.", own->acde);
     if (own->acde > 1.6) message("Warning: ACDE = %e is too large.", own->acde);
@@ -771,11 +772,11 @@ void bsim4v30::dopingAndThreshold(working& w) {
   own->k2ox = w.K2 * own->toxe / w.TOXM;
   thresholdTerms();
   const double s1 = std::sqrt(1.03594e-10 / (8.85418e-12 * w.EPSROX) * own->toxe * own->Xdep0);
-  own->theta0vb0 = theta(gp.DSUB * own->leff / s1);
-  own->thetaRout = gp.PDIBL1 * theta(gp.DROUT * own->leff / s1) + gp.PDIBL2;
+  own->theta0vb0 = theta(w.sm, gp.DSUB * own->leff / s1);
+  own->thetaRout = gp.PDIBL1 * theta(w.sm, gp.DROUT * own->leff / s1) + gp.PDIBL2;
   const double tmp1 = own->vbi - own->phi, s2 = own->factor1 * std::sqrt(own->Xdep0);
-  const double T6 = own->dvt0w * tmp1 * theta(gp.DVT1W * own->weff * own->leff / s2);
-  const double T7 = own->dvt0 * tmp1 * theta(gp.DVT1 * own->leff / s2);
+  const double T6 = own->dvt0w * tmp1 * theta(w.sm, gp.DVT1W * own->weff * own->leff / s2);
+  const double T7 = own->dvt0 * tmp1 * theta(w.sm, gp.DVT1 * own->leff / s2);
   const double T4 = own->toxe * own->phi / (own->weff + own->w0);
   const double T5 = own->k1ox * (std::sqrt(1 + own->lpe0 / own->leff) - 1) * own->sqrtPhi +
                     (own->kt1 + own->kt1l / own->leff) * (own->TRatio - 1);
@@ -796,10 +797,10 @@ void bsim4v30::thresholdTerms() {
 void bsim4v30::layoutStress(working& w) {
   const parameterSet& gp = setUpParameters();
   const double Lf = gp.L, Wt = w.Wdrn + w.WLOD;
-  double T0 = setupmath::pow(w.Ldrn, gp.LLODKU0), T1 = setupmath::pow(Wt, gp.WLODKU0);
+  double T0 = w.sm.pow(w.Ldrn, gp.LLODKU0), T1 = w.sm.pow(Wt, gp.WLODKU0);
   const double ku0 = 1 + gp.LKU0 / T0 + gp.WKU0 / T1 + gp.PKU0 / (T0 * T1);
-  T0 = setupmath::pow(w.Ldrn, gp.LLODVTH);
-  T1 = setupmath::pow(Wt, gp.WLODVTH);
+  T0 = w.sm.pow(w.Ldrn, gp.LLODVTH);
+  T1 = w.sm.pow(Wt, gp.WLODVTH);
   double kvth0 = 1 + gp.LKVTH0 / T0 + gp.WKVTH0 / T1 + gp.PKVTH0 / (T0 * T1);
   kvth0 = std::sqrt(kvth0 * kvth0 + 1e-9);
   const double ku0temp = ku0 * (1 + gp.TKU0 * (own->TRatio - 1)) + 1e-9;
@@ -819,8 +820,8 @@ void bsim4v30::layoutStress(working& w) {
   own->vsattemp = own->vsattemp * (1 + w.KVSAT * rho) / (1 + w.KVSAT * rho_ref);
   const double OD_offset = Inv_odeff - (Inv_saref + Inv_sbref);
   const double dvth0_lod = gp.KVTH0 / kvth0 * OD_offset;
-  const double dk2_lod = gp.STK2 / setupmath::pow(kvth0, gp.LODK2) * OD_offset;
-  const double deta0_lod = gp.STETA0 / setupmath::pow(kvth0, gp.LODETA0) * OD_offset;
+  const double dk2_lod = gp.STK2 / w.sm.pow(kvth0, gp.LODK2) * OD_offset;
+  const double deta0_lod = gp.STETA0 / w.sm.pow(kvth0, gp.LODETA0) * OD_offset;
   own->vth0 = own->vth0 + dvth0_lod;
   own->vfb = (gp.VFB == -99.0 && gp.VTH0 == -99.0) ? -1.0 : own->vfb + own->TYPE * dvth0_lod;
   own->vfbzb = own->vfbzb + own->TYPE * dvth0_lod;
@@ -932,17 +933,17 @@ void bsim4v30::junctionLimits(working& w) {
     if (!(j.Isb > 0)) continue;
     auto breakdown = [&] {
       j.XExpBV = j.bv / j.Nvtm > 34 ? j.xjbv * 1.713908431e-15
-                                    : j.xjbv * setupmath::exp(-j.bv / j.Nvtm);
+                                    : j.xjbv * w.sm.exp(-j.bv / j.Nvtm);
     };
     if (own->dioMod == 0) {
       breakdown();
     } else if (own->dioMod == 1) {
       j.vjmFwd = functions.vjm(j.Nvtm, j.ijthFwd, j.Isb, 0);
-      j.IVjmFwd = j.Isb * setupmath::exp(j.vjmFwd / j.Nvtm);
+      j.IVjmFwd = j.Isb * w.sm.exp(j.vjmFwd / j.Nvtm);
     } else if (own->dioMod == 2) {
       breakdown();
       j.vjmFwd = functions.vjm(j.Nvtm, j.ijthFwd, j.Isb, j.XExpBV);
-      const double E = setupmath::exp(j.vjmFwd / j.Nvtm);
+      const double E = w.sm.exp(j.vjmFwd / j.Nvtm);
       j.IVjmFwd = j.Isb * (E - j.XExpBV / E + j.XExpBV - 1);
       j.slpFwd = j.Isb * (E + j.XExpBV / E) / j.Nvtm;
       double R = j.ijthRev / j.Isb;
@@ -950,8 +951,8 @@ void bsim4v30::junctionLimits(working& w) {
         R = 10;
         message(j.tooSmall);
       }
-      j.vjmRev = -j.bv - j.Nvtm * setupmath::log((R - 1) / j.xjbv);
-      const double T1 = j.xjbv * setupmath::exp(-(j.bv + j.vjmRev) / j.Nvtm);
+      j.vjmRev = -j.bv - j.Nvtm * w.sm.log((R - 1) / j.xjbv);
+      const double T1 = j.xjbv * w.sm.exp(-(j.bv + j.vjmRev) / j.Nvtm);
       j.IVjmRev = j.Isb * (1 + T1);
       j.slpRev = -j.Isb * T1 / j.Nvtm;
     }

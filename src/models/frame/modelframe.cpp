@@ -27,14 +27,22 @@ namespace {
 using device::kB;
 using device::T0;
 
-// The rows of bits that the set-up steps of the instance being set up declare (one instance at
-// a time on a thread; initModel starts them afresh, finishCouplings takes them).
-std::vector<std::uint32_t>& declaring() {
-  static thread_local std::vector<std::uint32_t> rows;
-  return rows;
-}
-
 } // namespace
+
+// What the steps of the set-up at hand keep between them, one instance at a time on a thread
+// (initModel starts it afresh and lets it go): the merged chains, per node the node it was
+// merged into (itself where none; empty where nothing is merged), and the couplings declared,
+// a row of bits per node (none while declared is false; the first couple clears them).
+struct modelframe::setUpState {
+  std::vector<int> mergedWith;
+  std::uint32_t rows[32];
+  bool declared = false;
+};
+
+modelframe::setUpState& modelframe::setUpOfThread() {
+  static thread_local setUpState s;
+  return s;
+}
 
 modelframe::shape::shape(const char* type, int terminals, const char* const* internals,
                          int ninternals, const probe* probes, int nprobes, const branch* charges,
@@ -132,28 +140,46 @@ modelframe::modelframe(const shape& s) : circuit(s.nodes), layout(s), n(s.nodes)
 // ---- the model's steps --------------------------------------------------------------------
 
 void modelframe::initModel() {
-  declaring().clear();
-  mergedWith.clear();
+  // the thread's state, let go however the steps end
+  struct scope {
+    explicit scope(modelframe& m) : m(m) {
+      m.setUp = &setUpOfThread();
+      m.setUp->mergedWith.clear();
+      m.setUp->declared = false;
+    }
+    ~scope() {
+      m.setUp->mergedWith.clear();
+      m.setUp = nullptr;
+    }
+    modelframe& m;
+  } held(*this);
   loadVariables();
   initializeModel();
   initialStep();
   initializeInstance();
   nameInternalNodes();
   finishCouplings();
-  mergedWith.clear();
 }
 
 // ---- merged nodes -------------------------------------------------------------------------
 
 int modelframe::mergedRoot(int x) const {
+  const std::vector<int>& mergedWith = setUpAtHand().mergedWith;
   while (mergedWith[(std::size_t)x] != x) x = mergedWith[(std::size_t)x];
   return x;
+}
+
+bool modelframe::anyMerged() const { return !setUpAtHand().mergedWith.empty(); }
+
+modelframe::setUpState& modelframe::setUpAtHand() const {
+  return setUp ? *setUp : setUpOfThread();
 }
 
 // The root of a chain is its terminal where it has one: two chains joined keep the lower root,
 // and terminals come first.
 void modelframe::merge(int a, int b) {
   TEVO_PRECONDITION(a >= 0 && a < n && b >= 0 && b < n && a != b);
+  std::vector<int>& mergedWith = setUpAtHand().mergedWith;
   if (mergedWith.empty()) {
     mergedWith.resize((std::size_t)n);
     for (int i = 0; i < n; i++) mergedWith[(std::size_t)i] = i;
@@ -170,7 +196,7 @@ void modelframe::merge(int a, int b) {
 // same merges writes none.
 void modelframe::nameInternalNodes() {
   for (int i = layout.terminals; i < n; i++) {
-    const int r = mergedWith.empty() ? i : mergedRoot(i);
+    const int r = anyMerged() ? mergedRoot(i) : i;
     if (r == i) {
       setInternalNode(i, layout.internals[i - layout.terminals]);
       getNode(i)->setTied(tiedToTerminal(i));
@@ -186,7 +212,7 @@ void modelframe::nameInternalNodes() {
 }
 
 bool modelframe::merged(int a, int b) const {
-  return !mergedWith.empty() && a != gnd && b != gnd && mergedRoot(a) == mergedRoot(b);
+  return anyMerged() && a != gnd && b != gnd && mergedRoot(a) == mergedRoot(b);
 }
 
 void modelframe::clearValues(double* values, int count) {
@@ -312,37 +338,48 @@ double modelframe::capacitance(int a, int b, int x, int y) const {
 
 void modelframe::couple(std::initializer_list<int> group) {
   TEVO_PRECONDITION(n <= 32);  // a row of bits per node
-  std::vector<std::uint32_t>& rows = declaring();
-  rows.resize((std::size_t)n, 0);
+  setUpState& d = setUpAtHand();
+  if (!d.declared) {
+    std::fill(d.rows, d.rows + n, 0u);
+    d.declared = true;
+  }
   std::uint32_t bits = 0;
   for (int x : group) {
     TEVO_PRECONDITION(x >= gnd && x < n);
     if (x != gnd) bits |= 1u << x;
   }
   for (int x : group)
-    if (x != gnd) rows[(std::size_t)x] |= bits;
+    if (x != gnd) d.rows[x] |= bits;
 }
 
 void modelframe::finishCouplings() {
   const shape::couplingset* before = coupling;
   coupling = nullptr;
-  std::vector<std::uint32_t>& rows = declaring();
-  if (rows.empty()) {
+  setUpState& d = setUpAtHand();
+  if (!d.declared) {
     if (before || !kept) keepJacobians();
     return;
   }
-  if (mergedWith.empty()) {
-    for (int i = 0; i < n; i++) rows[(std::size_t)i] |= layout.noiseRows[(std::size_t)i];
+  d.declared = false;
+  std::uint32_t* rows = d.rows;
+  if (!anyMerged()) {
+    for (int i = 0; i < n; i++) rows[i] |= layout.noiseRows[(std::size_t)i];
   } else {
-    for (int i = 0; i < n; i++) rows[(std::size_t)i] |= 1u << i;
+    for (int i = 0; i < n; i++) rows[i] |= 1u << i;
     // a noise source between merged nodes lies on one net's diagonal
-    for (int e = 0; e < layout.nnoise; e++)
-      if (!merged(layout.noise[e].a, layout.noise[e].b))
-        couple({layout.noise[e].a, layout.noise[e].b});
+    for (int e = 0; e < layout.nnoise; e++) {
+      const int a = layout.noise[e].a, b = layout.noise[e].b;
+      if (merged(a, b)) continue;
+      const std::uint32_t bits = (a != gnd ? 1u << a : 0u) | (b != gnd ? 1u << b : 0u);
+      if (a != gnd) rows[a] |= bits;
+      if (b != gnd) rows[b] |= bits;
+    }
   }
   // a set-up done again mostly declares what it declared before; a set, once made, never changes
-  coupling = before && before->rows == rows ? before : layout.couplings(rows);
-  rows.clear();
+  if (before && std::equal(rows, rows + n, before->rows.begin()))
+    coupling = before;
+  else
+    coupling = layout.couplings(std::vector<std::uint32_t>(rows, rows + n));
   if (coupling != before || !kept) keepJacobians();
 }
 

@@ -557,6 +557,7 @@ private:
   void firstCapacitance(int index);
   // The node that stands for x's merged nodes: a terminal among them, else the first of them.
   int mergedRoot(int x) const;
+  bool anyMerged() const;
   // After the set-up steps: each internal node's own name, or where it is merged the net of the
   // nodes it joins.
   void nameInternalNodes();
@@ -675,9 +676,12 @@ private:
   // the couplings of the instance, shared with the class's other instances of the same
   // (nullptr where every pair is coupled)
   const shape::couplingset* coupling = nullptr;
-  // per node: the node it was merged into (itself where none), while set-up declares merges;
-  // empty where the instance merges nothing
-  std::vector<int> mergedWith;
+  // the state of the set-up at hand, which its thread keeps (null outside initModel: a step run
+  // on its own works on the thread's)
+  struct setUpState;
+  static setUpState& setUpOfThread();
+  setUpState& setUpAtHand() const;
+  setUpState* setUp = nullptr;
   bool stampedStale = false;  // capacitances written for the first time since the list was made
   // whether the arrays that only some states write may hold values of an evaluation since they
   // were last cleared: nodeCharge, currentProduct and chargeProduct; the noise squares

@@ -47,35 +47,42 @@ template <class F> double recalled(entry* table, double x, double y, F f) {
   return r;
 }
 
-inline entry* powTable() {
-  static thread_local entry table[places];
-  return table;
-}
-inline entry* logTable() {
-  static thread_local entry table[places];
-  return table;
-}
-inline entry* expTable() {
-  static thread_local entry table[places];
-  return table;
-}
+struct tables {
+  entry pow[places], log[places], exp[places];
+};
+// The thread's tables. Out of line, so that a caller keeps the address it was given rather than
+// looking the thread storage up again at every use.
+tables& threadTables();
 
 } // namespace detail
 
-inline double pow(double x, double y) {
-  if (y == 1.0) return x;
-  if (x == 1.0) return 1.0;
-  return detail::recalled(detail::powTable(), x, y,
-                          [](double a, double b) { return std::pow(a, b); });
-}
-inline double log(double x) {
-  return detail::recalled(detail::logTable(), x, 0.0, [](double a, double) { return std::log(a); });
-}
-inline double exp(double x) {
-  return detail::recalled(detail::expTable(), x, 0.0, [](double a, double) { return std::exp(a); });
-}
-// autodiff::limexp (dual.h), its exponential kept.
-inline double limexp(double x) { return x < 80 ? exp(x) : std::exp(80.0) * (x - 79); }
+// The functions on the thread's tables, found once: a set-up of many calls holds one of these
+// (each free function below finds the tables anew, a look-up of thread storage at every call).
+class local {
+public:
+  local() : t(detail::threadTables()) {}
+  double pow(double x, double y) const {
+    if (y == 1.0) return x;
+    if (x == 1.0) return 1.0;
+    return detail::recalled(t.pow, x, y, [](double a, double b) { return std::pow(a, b); });
+  }
+  double log(double x) const {
+    return detail::recalled(t.log, x, 0.0, [](double a, double) { return std::log(a); });
+  }
+  double exp(double x) const {
+    return detail::recalled(t.exp, x, 0.0, [](double a, double) { return std::exp(a); });
+  }
+  // autodiff::limexp (dual.h), its exponential kept.
+  double limexp(double x) const { return x < 80 ? exp(x) : std::exp(80.0) * (x - 79); }
+
+private:
+  detail::tables& t;
+};
+
+inline double pow(double x, double y) { return local().pow(x, y); }
+inline double log(double x) { return local().log(x); }
+inline double exp(double x) { return local().exp(x); }
+inline double limexp(double x) { return local().limexp(x); }
 
 } // namespace setupmath
 } // namespace tevo

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "components/devices/device.h"
+#include "models/frame/setupmath.h"
 
 namespace tevo {
 
@@ -38,30 +39,32 @@ define_t MESFET::cirdef = {"MESFET", terminals, 0, 0, 1, required.data(), option
 
 MESFET::scaled MESFET::scale(double Temp) const {
   scaled s;
+  // the instances of a netlist mostly share these powers: the thread keeps the last ones
+  const setupmath::local sm;
   s.Temp = Temp;
   double TnomK = Tnom + 273.15;
   s.T = Temp + 273.15;
   s.tRatio = s.T / TnomK;
   s.dT = s.T - TnomK;
-  s.tRatio15 = std::pow(s.tRatio, 1.5);
+  s.tRatio15 = sm.pow(s.tRatio, 1.5);
   s.Rg_T = Rg * (Rgtc * s.dT + 1);
   s.Rd_T = Rd * (Rdtc * s.dT + 1);
   s.Rs_T = Rs * (Rstc * s.dT + 1);
-  s.Beta_T = Area * Beta * std::pow(1.01, Betatc * s.dT);
+  s.Beta_T = Area * Beta * sm.pow(1.01, Betatc * s.dT);
   s.Vt = 8.617343326041431e-5 * (Temp + 273.15);
   s.Eg_nom = Eg - 7.02e-4 * TnomK * TnomK / (1108 + TnomK);
   s.Eg_T = Eg - 7.02e-4 * s.T * s.T / (1108 + s.T);
-  s.F1 = Vbi / (1 - M) * (1 - std::pow(1 - Fc, 1 - M));
-  s.F2 = std::pow(1 - Fc, 1 + M);
+  s.F1 = Vbi / (1 - M) * (1 - sm.pow(1 - Fc, 1 - M));
+  s.F2 = sm.pow(1 - Fc, 1 + M);
   s.F3 = 1 - Fc * (1 + M);
-  s.Vbi_T = s.tRatio * Vbi - 2 * s.Vt * std::log(s.tRatio15) - (s.tRatio * s.Eg_nom - s.Eg_T);
-  s.Is_T = Area * Is * std::pow(s.tRatio, Xti / N) *
-           autodiff::limexp(-(1.602176462e-19 * s.Eg_nom) * (1 - s.tRatio) / (1.3806503e-23 * s.T));
+  s.Vbi_T = s.tRatio * Vbi - 2 * s.Vt * sm.log(s.tRatio15) - (s.tRatio * s.Eg_nom - s.Eg_T);
+  s.Is_T = Area * Is * sm.pow(s.tRatio, Xti / N) *
+           sm.limexp(-(1.602176462e-19 * s.Eg_nom) * (1 - s.tRatio) / (1.3806503e-23 * s.T));
   s.Cgs_T = Area * Cgs * (1 + M * (4e-4 * s.dT - (s.Vbi_T - Vbi) / Vbi));
   s.Cgd_T = Area * Cgd * (1 + M * (4e-4 * s.dT - (s.Vbi_T - Vbi) / Vbi));
   s.Vto_T = Vto + Vtotc * s.dT;
   s.Gamma_T = Gamma * (1 + Gammatc * s.dT);
-  s.Alpha_T = Alpha * std::pow(1.01, Alphatc * s.dT);
+  s.Alpha_T = Alpha * sm.pow(1.01, Alphatc * s.dT);
   // with the saturation current of each junction's exponential branch
   s.VgsCrit = device::pnCriticalVoltage(ILEVELS == 3 ? s.Is_T : Area * s.Is_T, N * s.Vt);
   s.VgdCrit = device::pnCriticalVoltage(Area * s.Is_T, N * s.Vt);
