@@ -665,20 +665,23 @@ void bsim3v34::junctionParts(junctionCaps& j, double cz, double czsw, double czs
   j.sum = cz + czsw + czswg;
   j.slope = cz * c.bulkJctBotGradingCoeff / c.PhiB + czsw * c.bulkJctSideGradingCoeff / c.PhiBSW +
             czswg * c.bulkJctGateSideGradingCoeff / c.PhiBSWG;
-  const junctionPart all[] = {{cz, c.PhiB, c.bulkJctBotGradingCoeff, 0, 0},
-                              {czsw, c.PhiBSW, c.bulkJctSideGradingCoeff, 0, 0},
-                              {czswg, c.PhiBSWG, c.bulkJctGateSideGradingCoeff, 0, 0}};
+  // the parts side by side (no array of whole parts to clear first)
+  const double czs[] = {cz, czsw, czswg}, Phis[] = {c.PhiB, c.PhiBSW, c.PhiBSWG},
+               Ms[] = {c.bulkJctBotGradingCoeff, c.bulkJctSideGradingCoeff,
+                       c.bulkJctGateSideGradingCoeff};
   j.parts = 0;
-  const junctionPart* last = nullptr;
-  for (const junctionPart& p : all) {
-    if (!(p.cz > 0)) continue;
+  int last = -1;
+  for (int k = 0; k < 3; k++) {
+    if (!(czs[k] > 0)) continue;
     junctionPart& q = j.part[j.parts++];
-    q = p;
-    q.PhiCz = p.Phi * p.cz;
-    q.oneMinusM = 1 - p.M;
-    const bool shared = last && p.Phi == last->Phi && p.M == last->M;
+    q.cz = czs[k];
+    q.Phi = Phis[k];
+    q.M = Ms[k];
+    q.PhiCz = Phis[k] * czs[k];
+    q.oneMinusM = 1 - Ms[k];
+    const bool shared = last >= 0 && Phis[k] == Phis[last] && Ms[k] == Ms[last];
     j.shared[j.parts - 1] = shared;
-    if (!shared) last = &p;
+    if (!shared) last = k;
   }
 }
 
