@@ -1747,12 +1747,14 @@ void nasolver<T>::settlingRows(int& failing, int& settled) {
 // down a chain) every smaller step of the parameter would fail as well. The circuits' step
 // limiting starts afresh there too: measured against the failed pass's last iterate, it would
 // limit the first steps towards there (voltages far off across a block of transmission gates),
-// and the pass would wander as the failed one did however small the step. A device without a
-// value at an iterate of the pass (a step that overshot far, 1e100 V down a chain of gain
-// stages) fails that pass, not the method: its report goes with the pass.
+// and the pass would wander as the failed one did however small the step. What ended a pass
+// fails that pass, not the method, and its report goes with the pass: a device without a value
+// at an iterate (a step that overshot far, 1e100 V down a chain of gain stages), a singular
+// system at one (the supply of a ring of a thousand inverters found in conflict at an iterate
+// far off). A method that converges reports none of them; one that fails says so itself.
 template <class T>
 void nasolver<T>::resumeFrom(const tvector<T>& good, int result) {
-  if (result && evaluationFailed())
+  if (result)
     while (estack.top()) estack.pop();
   *x = good;
   savePreviousIteration();

@@ -626,6 +626,49 @@ TEST(NasolverNewton, GMinSteppingTurnsToDecadesAfterAFailure) {
   }
 }
 
+// A singular system at one iterate (a device that reports row 0 as singular at its third
+// conductance) ends that pass of gMin stepping, not the method, which retreats and converges:
+// nothing of the failed pass is left or logged.
+TEST(NasolverNewton, AFailedPassLeavesNoReport) {
+  struct singularOnce : circuit {
+    explicit singularOnce(const solver& s) : circuit(2), s(s) {
+      setName("S1");
+      setNode(0, "a");
+      setNode(1, "gnd");
+      setNonLinear(true);
+    }
+    void initDC() override { allocMatrixMNA(); }
+    void calcDC() override {
+      if (seen.empty() || seen.back() != s.gMin) seen.push_back(s.gMin);
+      if (seen.size() == 3 && !reported) {
+        reported = true;
+        exception* e = new exception(4);
+        e->setData(0);
+        estack.push(e);
+      }
+    }
+    const solver& s;
+    std::vector<double> seen;
+    bool reported = false;
+  };
+  net n;
+  n.insertCircuit(new resistor("R1", "a", "gnd", 1.0));
+  solver s(&n);
+  auto* d = new singularOnce(s);
+  n.insertCircuit(d);
+  capture log;
+  EXPECT_EQ(s.newton(CONV_GMinStepping), 0);
+  EXPECT_TRUE(d->reported);
+  EXPECT_EQ(estack.top(), nullptr);
+  EXPECT_EQ(log.text(), "");
+  // the pass at the third conductance failed: the next one lies between it and the second
+  ASSERT_GE(d->seen.size(), 4u);
+  EXPECT_GT(d->seen[3], d->seen[2]);
+  EXPECT_LT(d->seen[3], d->seen[1]);
+  s.solve_post();
+  clearStack();
+}
+
 TEST(NasolverNewton, ContinuationGivesUp) {
   struct row {
     int aid;
