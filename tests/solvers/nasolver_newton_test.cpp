@@ -630,16 +630,11 @@ TEST(NasolverNewton, GMinSteppingTurnsToDecadesAfterAFailure) {
 // conductance) ends that pass of gMin stepping, not the method, which retreats and converges:
 // nothing of the failed pass is left or logged.
 TEST(NasolverNewton, AFailedPassLeavesNoReport) {
-  struct singularOnce : circuit {
-    explicit singularOnce(const solver& s) : circuit(2), s(s) {
-      setName("S1");
-      setNode(0, "a");
-      setNode(1, "gnd");
-      setNonLinear(true);
-    }
-    void initDC() override { allocMatrixMNA(); }
+  struct singularOnce : gMinRecorder {
+    explicit singularOnce(const solver& s)
+        : gMinRecorder(s, [](double, const std::vector<double>&) { return false; }) {}
     void calcDC() override {
-      if (seen.empty() || seen.back() != s.gMin) seen.push_back(s.gMin);
+      gMinRecorder::calcDC();
       if (seen.size() == 3 && !reported) {
         reported = true;
         exception* e = new exception(4);
@@ -647,8 +642,6 @@ TEST(NasolverNewton, AFailedPassLeavesNoReport) {
         estack.push(e);
       }
     }
-    const solver& s;
-    std::vector<double> seen;
     bool reported = false;
   };
   net n;
