@@ -1720,6 +1720,11 @@ bool nasolver<T>::innerNewton(int limit, int most, bool stepSource, int& run, in
     savePreviousIteration();
     run++;
     if (converged) break;
+    // Pivots chosen afresh that fill the factors far beyond the sparsest: the values lie far
+    // apart, as a diverging run drives them, and each further step would cost some tens of
+    // sparse ones (a ring of thousands of inverters filled its factors to half the square). The
+    // pass fails; the method retreats as from any other.
+    if (sparseBound && sparse->overfilled()) break;
     if (run >= limit && !(run < most && fewest >= 0 && run - gainedAt <= window)) break;
   }
   return result == 0 && converged && run != limit;

@@ -31,6 +31,10 @@ const double pivot_drop = 1e-3;
 // pattern is not taken in place of factors that grew.
 const double fill_limit = 4;
 
+// A fresh choice of pivots that fills beyond this many times the sparsest of the pattern is
+// overfilled (sparsesys::overfilled).
+const double overfill_limit = 16;
+
 // Reused factors that fill beyond this many times the sparsest of the pattern try a fresh choice
 // after this many refactorisations, twice as many after each try that finds none sparser.
 const double retry_fill = 1.5;
@@ -615,6 +619,7 @@ bool sparsesys<T>::factorize() {
   if (!(factorsValid && sameValues())) {
     takeValues();
     refining = false;
+    const long freshBefore = fresh;
     const int reused = solver->numeric ? runRefactor(factoredValue.data()) : refactor_refused;
     if (reused == refactor_grown) {
       holdFactors();
@@ -632,6 +637,10 @@ bool sparsesys<T>::factorize() {
       retrySparser(factoredValue.data());
     }
     factorsValid = true;
+    // of the values that refused the order in use (a reused order's retry of a sparser choice
+    // is not: its values passed)
+    freshOverfilled = reused != refactor_done && fresh != freshBefore && solver->numeric &&
+                      fill(solver->numeric) > overfill_limit * sparsestFill;
   }
   pushReports();
   return !singular;

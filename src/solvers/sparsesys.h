@@ -82,6 +82,11 @@ public:
   long refactorizations() const { return refactored; }
   // The entries of the present factors L and U (0 before any factorisation).
   double factorEntries() const;
+  // Whether the last factorize chose its pivots afresh for values that refused the order in use,
+  // and its factors fill far beyond the sparsest of this pattern: pivots that values far apart
+  // chose, as the iterates of a diverging Newton run give them (a ring of a thousand inverters
+  // filled to half the square).
+  bool overfilled() const { return freshOverfilled; }
 
 private:
   struct klu;  // the solver's objects
@@ -163,6 +168,7 @@ private:
   std::vector<T> residual;  // of the latest refined solve
   long fresh = 0, refactored = 0;
   long sinceFresh = 0;   // refactorisations since the last fresh choice of pivots
+  bool freshOverfilled = false;  // overfilled
   long retryAfter = 50;  // of them before reused factors that fill too much try a fresh choice
   std::unique_ptr<klu> solver;
 };

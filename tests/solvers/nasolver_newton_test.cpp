@@ -662,6 +662,61 @@ TEST(NasolverNewton, AFailedPassLeavesNoReport) {
   clearStack();
 }
 
+// A ring of 400 cells tied to a hub node (the supply of a ring of inverters), each cell's node
+// to ground through its diagonal. At the second source factor of source stepping the cells'
+// currents toggle at every evaluation and their diagonals fall far below the hub's entries: the
+// fresh pivots of that pass fill the factors to half the square (the first pass's are sparse),
+// and the pass ends after its first step, not at its iteration limit. Elsewhere the diagonals are
+// strong and the currents hold.
+TEST(NasolverNewton, APassWhosePivotsFillTheFactorsEnds) {
+  constexpr int m = 400;
+  struct ring {
+    std::vector<double> factors;  // the source factors the first cell was evaluated at
+    int troubledRuns = 0;         // the first cell's evaluations at the second
+  };
+  struct cell : circuit {
+    cell(const solver& s, ring& r, int k) : circuit(3), s(s), r(r), first(k == 0) {
+      setName("H" + std::to_string(k));
+      setNode(0, "r" + std::to_string(k));
+      setNode(1, "r" + std::to_string((k + 1) % m));
+      setNode(2, "hub");
+      setNonLinear(true);
+    }
+    void initDC() override { allocMatrixMNA(); }
+    void calcDC() override {
+      const double f = s.sourceFactor;
+      if (first && (r.factors.empty() || r.factors.back() != f)) r.factors.push_back(f);
+      const bool troubled = r.factors.size() == 2;
+      if (troubled) {
+        if (first) r.troubledRuns++;
+        level = 1 - level;
+      }
+      setY(0, 0, troubled ? 1e-4 : 10);
+      setY(1, 0, -1);
+      setY(2, 0, 30);
+      setY(0, 2, 30);
+      setY(2, 2, 0.5);
+      setI(0, troubled ? level : 0);
+    }
+    const solver& s;
+    ring& r;
+    const bool first;
+    double level = 0;
+  };
+  net n;
+  solver s(&n);
+  ring r;
+  for (int k = 0; k < m; k++) n.insertCircuit(new cell(s, r, k));
+  EXPECT_EQ(s.newton(CONV_SourceStepping), 0);
+  ASSERT_GE(r.factors.size(), 3u);
+  EXPECT_EQ(1, r.troubledRuns);
+  // the failed pass retreated: the next factor lies below the troubled one
+  EXPECT_LT(r.factors[2], r.factors[1]);
+  EXPECT_EQ(estack.top(), nullptr);
+  s.solve_post();
+  clearStack();
+}
+
 TEST(NasolverNewton, ContinuationGivesUp) {
   struct row {
     int aid;

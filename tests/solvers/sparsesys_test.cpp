@@ -2,7 +2,8 @@
 // of the same size and column counts is analysed again, a reused pivot order is given up when a
 // pivot falls far below its size at the last fresh choice, and zero components of a solution are
 // handed out as +0, and rows of very different sizes solve in both directions; its factors and
-// solutions are those of the library with its own row scaling, to the last bit.
+// solutions are those of the library with its own row scaling, to the last bit; a fresh choice of
+// pivots that fills far beyond the sparsest is told apart.
 #include <gtest/gtest.h>
 #include <klu.h>
 
@@ -375,6 +376,51 @@ TEST(SparseSystem, EntriesForThePivotOrderAloneSolveAsHeldZerosWould) {
       }
     }
   }
+}
+
+
+// A ring of 200 nodes, each also tied to a hub (the supply of a ring of inverters), factorised
+// first with a strong diagonal: the hub last, the factors about six entries a node. Where the
+// ring's diagonal falls far below the hub's entries (values of an iterate far off), the fresh
+// choice of pivots takes the hub's row early and fills the factors to half the square:
+// overfilled. A choice as sparse as the first is not, nor are the dense factors reused.
+TEST(SparseSystem, FreshPivotsThatFillFarBeyondTheSparsestAreOverfilled) {
+  const int m = 200, n = m + 1;
+  std::vector<std::pair<int, int>> off;
+  for (int i = 0; i < m; i++) {
+    off.push_back({(i + 1) % m, i});
+    off.push_back({m, i});
+    off.push_back({i, m});
+  }
+  sparsesys<double> s;
+  s.setPattern(n, off);
+  std::vector<entry> v;
+  for (int i = 0; i < m; i++) {
+    v.push_back({i, i, 10});
+    v.push_back({(i + 1) % m, i, -1});
+    v.push_back({m, i, 30});
+    v.push_back({i, m, 30});
+  }
+  v.push_back({m, m, 100});
+  setValues(s, v);
+  ASSERT_TRUE(s.factorize());
+  const double sparsest = s.factorEntries();
+  EXPECT_LT(sparsest, 7 * n);
+  EXPECT_FALSE(s.overfilled());
+
+  auto diagonal = [&](double d) {
+    for (int i = 0; i < m; i++) s.values()[s.diagonal(i)] = d;
+    ASSERT_TRUE(s.factorize());
+  };
+  diagonal(1e-4);
+  EXPECT_EQ(2, s.freshFactorizations());
+  EXPECT_GT(s.factorEntries(), 16 * sparsest);
+  EXPECT_TRUE(s.overfilled());
+  // a diagonal a little larger: the dense order serves, reused
+  diagonal(2e-4);
+  EXPECT_EQ(2, s.freshFactorizations());
+  EXPECT_FALSE(s.overfilled());
+  EXPECT_EQ(nullptr, tevo::estack.top());
 }
 
 } // namespace
