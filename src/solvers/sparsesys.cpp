@@ -619,7 +619,6 @@ bool sparsesys<T>::factorize() {
   if (!(factorsValid && sameValues())) {
     takeValues();
     refining = false;
-    const long freshBefore = fresh;
     const int reused = solver->numeric ? runRefactor(factoredValue.data()) : refactor_refused;
     if (reused == refactor_grown) {
       holdFactors();
@@ -637,9 +636,9 @@ bool sparsesys<T>::factorize() {
       retrySparser(factoredValue.data());
     }
     factorsValid = true;
-    // of the values that refused the order in use (a reused order's retry of a sparser choice
-    // is not: its values passed)
-    freshOverfilled = reused != refactor_done && fresh != freshBefore && solver->numeric &&
+    // pivots chosen afresh for values that refused the order in use (a reused order's retry of
+    // a sparser choice is not: its values passed)
+    freshOverfilled = reused != refactor_done && solver->numeric &&
                       fill(solver->numeric) > overfill_limit * sparsestFill;
   }
   pushReports();

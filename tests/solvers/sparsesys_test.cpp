@@ -378,7 +378,6 @@ TEST(SparseSystem, EntriesForThePivotOrderAloneSolveAsHeldZerosWould) {
   }
 }
 
-
 // A ring of 200 nodes, each also tied to a hub (the supply of a ring of inverters), factorised
 // first with a strong diagonal: the hub last, the factors about six entries a node. Where the
 // ring's diagonal falls far below the hub's entries (values of an iterate far off), the fresh

@@ -360,21 +360,17 @@ void modelframe::finishCouplings() {
     if (before || !kept) keepJacobians();
     return;
   }
-  d.declared = false;
   std::uint32_t* rows = d.rows;
   if (!anyMerged()) {
     for (int i = 0; i < n; i++) rows[i] |= layout.noiseRows[(std::size_t)i];
   } else {
     for (int i = 0; i < n; i++) rows[i] |= 1u << i;
     // a noise source between merged nodes lies on one net's diagonal
-    for (int e = 0; e < layout.nnoise; e++) {
-      const int a = layout.noise[e].a, b = layout.noise[e].b;
-      if (merged(a, b)) continue;
-      const std::uint32_t bits = (a != gnd ? 1u << a : 0u) | (b != gnd ? 1u << b : 0u);
-      if (a != gnd) rows[a] |= bits;
-      if (b != gnd) rows[b] |= bits;
-    }
+    for (int e = 0; e < layout.nnoise; e++)
+      if (!merged(layout.noise[e].a, layout.noise[e].b))
+        couple({layout.noise[e].a, layout.noise[e].b});
   }
+  d.declared = false;
   // a set-up done again mostly declares what it declared before; a set, once made, never changes
   if (before && std::equal(rows, rows + n, before->rows.begin()))
     coupling = before;
