@@ -248,10 +248,10 @@ const property& object::overlaid(int slot) const {
   return it != e.end() && it->first == slot ? it->second : props.at(slot);
 }
 
-void object::overlayNumbers(int count, double* out) const {
+void object::overlayNumbers(const std::vector<int>& rowOf, double* out) const {
   for (const auto& [slot, p] : over->entries) {
-    if (slot >= count) break;
-    out[slot] = p.getDouble();
+    const int row = rowOf[(std::size_t)slot];
+    if (row >= 0) out[row] = p.getDouble();
   }
 }
 

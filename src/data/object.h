@@ -359,6 +359,9 @@ public:
       std::vector<int> slots;
       // how many leading slots are their own row's index: the names came in the table's order
       int ordered = 0;
+      // per slot of the set the row that reads it (-1 for none), where no two rows read one
+      // slot (else empty): an overlay's values go to their rows without a search
+      std::vector<int> rowOf;
     };
     entry kept[4];
     int nextOut = 0;
@@ -371,21 +374,19 @@ public:
   // The value of the property at a slot of slotsOf's; 0 for an absent one (slot -1).
   double doubleAt(int slot) const { return slot >= 0 ? entry(slot).getDouble() : 0.0; }
   // The values at every slot of a plan's entry into out, as doubleAt reads them: the leading
-  // slots that are their own index in one pass over the block.
+  // slots that are their own index in one pass over the block, the rest in one more by their
+  // slots, then an overlay's values at their rows.
   void doublesAt(const slotPlan::entry& e, double* out) const {
     const int count = (int)e.slots.size();
-    if (e.ordered > 0) {
-      property::numbers(&props.at(0), e.ordered, out);
-      if (over) overlayNumbers(e.ordered, out);
-    }
-    if (e.ordered == count) return;
-    // the rest by their slots: in one pass where no overlay stands in front of the block
-    if (!over && props.size() > 0) {
-      property::numbersAt(&props.at(0), e.slots.data() + e.ordered, count - e.ordered,
-                          out + e.ordered);
+    if (props.size() == 0 || (over && e.rowOf.empty())) {
+      for (int i = 0; i < count; i++) out[i] = doubleAt(e.slots[(std::size_t)i]);
       return;
     }
-    for (int i = e.ordered; i < count; i++) out[i] = doubleAt(e.slots[(std::size_t)i]);
+    if (e.ordered > 0) property::numbers(&props.at(0), e.ordered, out, bindings);
+    if (e.ordered < count)
+      property::numbersAt(&props.at(0), e.slots.data() + e.ordered, count - e.ordered,
+                          out + e.ordered, bindings);
+    if (over) overlayNumbers(e.rowOf, out);
   }
   int integerAt(int slot) const { return slot >= 0 ? entry(slot).getInteger() : 0; }
   double getScaledProperty(const std::string& name) const;
@@ -441,8 +442,9 @@ private:
   // The property at a slot, where an overlay may stand in front of the block.
   const property& entry(int slot) const { return over ? overlaid(slot) : props.at(slot); }
   const property& overlaid(int slot) const;
-  // The overlay's values at slots below count into out, as numbers left the block's there.
-  void overlayNumbers(int count, double* out) const;
+  // The overlay's values into out at the rows that read their slots (rowOf), as the block's
+  // were left there.
+  void overlayNumbers(const std::vector<int>& rowOf, double* out) const;
   // The block of this object's own, the overlay's values in it, before a change.
   void ownProperties();
   bool overlayOn(const keyslots<property>& b);
@@ -481,6 +483,16 @@ const object::slotPlan::entry& object::planOf(const Table& table, slotPlan& plan
   e.ordered = 0;
   while (e.ordered < (int)e.slots.size() && e.slots[(std::size_t)e.ordered] == e.ordered)
     e.ordered++;
+  e.rowOf.assign((std::size_t)props.size(), -1);
+  for (std::size_t i = 0; i < e.slots.size(); i++) {
+    const int s = e.slots[i];
+    if (s < 0) continue;
+    if (e.rowOf[(std::size_t)s] >= 0) {
+      e.rowOf.clear();  // two rows of one name
+      break;
+    }
+    e.rowOf[(std::size_t)s] = (int)i;
+  }
   return e;
 }
 

@@ -2,12 +2,18 @@
 
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 
 #include "equations/equation.h"
 #include "util/cnumber.h"
+#include "util/cpu.h"
 #include "data/variable.h"
+
+#if TEVO_WIDE_VECTORS
+#include <immintrin.h>
+#endif
 
 namespace tevo {
 
@@ -29,6 +35,19 @@ eqn::constant* source_of(variable* var) {
     return nullptr;
   }
 }
+
+// A set-up reads hundreds of numbers, each the first word of a property of two: four at a time
+// (two loads, one unpack, one permute) where the processor has the wide vector steps.
+#if TEVO_WIDE_VECTORS
+TEVO_WIDE void ownNumbersWide(const double* from, int count, double* __restrict out) {
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m256d a = _mm256_loadu_pd(from + 2 * i), b = _mm256_loadu_pd(from + 2 * i + 4);
+    _mm256_storeu_pd(out + i, _mm256_permute4x64_pd(_mm256_unpacklo_pd(a, b), 0xd8));
+  }
+  for (; i < count; i++) out[i] = from[2 * i];
+}
+#endif
 
 } // namespace
 
@@ -149,6 +168,15 @@ std::string property::toString() const {
   default:
     return "(no such type)";
   }
+}
+
+void property::ownNumbers(const property* p, int count, double* __restrict out) {
+  static_assert(sizeof(property) == 2 * sizeof(double) && offsetof(property, value) == 0,
+                "a property is its number and one word");
+#if TEVO_WIDE_VECTORS
+  if (util::wideVectors()) return ownNumbersWide(reinterpret_cast<const double*>(p), count, out);
+#endif
+  for (int i = 0; i < count; i++) out[i] = p[i].value;
 }
 
 } // namespace tevo

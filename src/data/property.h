@@ -55,8 +55,10 @@ public:
   bool bound() const { return binding() != nullptr; }
   // The numbers of count properties side by side into out, as getDouble reads each: one pass
   // over the block where none has a side record (a text or a binding), which is the rule for
-  // the hundreds of parameters of a model's set-up.
-  static void numbers(const property* p, int count, double* __restrict out) {
+  // the hundreds of parameters of a model's set-up. Where none can be bound (the object never
+  // had a binding) every one is its own number, and the pass only copies them.
+  static void numbers(const property* p, int count, double* __restrict out, bool mayBeBound) {
+    if (!mayBeBound) return ownNumbers(p, count, out);
     std::uintptr_t sides = 0;
     for (int i = 0; i < count; i++) {
       out[i] = p[i].value;
@@ -66,7 +68,12 @@ public:
       for (int i = 0; i < count; i++) out[i] = p[i].getDouble();
   }
   // The same of the properties at count slots of the block p (0 for slot -1).
-  static void numbersAt(const property* p, const int* slots, int count, double* __restrict out) {
+  static void numbersAt(const property* p, const int* slots, int count, double* __restrict out,
+                        bool mayBeBound) {
+    if (!mayBeBound) {
+      for (int i = 0; i < count; i++) out[i] = slots[i] >= 0 ? p[slots[i]].value : 0.0;
+      return;
+    }
     std::uintptr_t sides = 0;
     for (int i = 0; i < count; i++) {
       const int s = slots[i];
@@ -99,6 +106,9 @@ private:
   // Bits 0-2 hold the kind + 1 (0 for none), bit 3 the default flag, the rest the side record.
   static constexpr std::uintptr_t KIND = 0x7, DEFAULT = 0x8, FLAGS = KIND | DEFAULT;
   static_assert(alignof(extra) > FLAGS, "the flags fit below the pointer");
+
+  // The numbers of count properties side by side, every one its own (none bound).
+  static void ownNumbers(const property* p, int count, double* __restrict out);
 
   extra* side() const { return reinterpret_cast<extra*>(word & ~FLAGS); }
   extra& makeSide();

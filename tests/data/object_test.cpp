@@ -495,12 +495,19 @@ TEST(Object, InstancesThatDifferInAFewValuesReadAsTheirOwn) {
   };
   const row table[] = {{"P0"},  {"P1"},     {"P2"},  {"P3"}, {"P4"},
                        {"P30"}, {"absent"}, {"P31"}, {"P12"}};
-  auto read = [&](const object& o) {
+  // also a table that reads one name twice, its overlaid value at both rows
+  const row twice[] = {{"P30"}, {"P3"}, {"P1"}, {"P30"}};
+  auto readTable = [&](const object& o, const auto& rows) {
     object::slotPlan plan;
-    const object::slotPlan::entry& e = o.planOf(table, plan);
-    std::vector<double> out(std::size(table));
+    const object::slotPlan::entry& e = o.planOf(rows, plan);
+    std::vector<double> out(std::size(rows));
     o.doublesAt(e, out.data());
     for (std::size_t i = 0; i < out.size(); i++) EXPECT_EQ(out[i], o.doubleAt(e.slots[i])) << i;
+    return out;
+  };
+  auto read = [&](const object& o) {
+    std::vector<double> out = readTable(o, table), more = readTable(o, twice);
+    out.insert(out.end(), more.begin(), more.end());
     return out;
   };
   const double sizes[][3] = {{1e-6, 2e-6, 0}, {3e-6, 4e-6, 0}, {1e-6, 5e-6, 0}, {3e-6, 4e-6, 6}};
