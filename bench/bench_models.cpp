@@ -86,7 +86,9 @@
 // with a gate electrode resistance: no message), "Temp" 27 where the model reads it; /0 one
 // instance again and again, on the properties of the set-up before; /1 five instances in turn,
 // each on a block of properties of its own, its first nonzero real property a part in 1e12
-// apart from the others', so that none takes an earlier set-up; with the counter "bytes", and
+// apart from the others', so that none takes an earlier set-up; /2 the same five as a netlist
+// gives the instances of one model that differ in a size: one block, each instance's own value
+// in front of it (object::shareProperties); with the counter "bytes", and
 // the two parts of a set-up, timed apart: "reading_ns", the properties read into the model
 // (loadVariables), and "steps_ns", the rest (the initial step with its checks, the card's keeping,
 // the nodes' names and the couplings).
@@ -666,8 +668,9 @@ BENCHMARK_TEMPLATE(BM_Bsim4TransientEvaluation, tevo::bsim4v30pMOS);
 template <class M>
 void modelSetUp(benchmark::State& state, const std::vector<std::pair<const char*, double>>& given) {
   const define_t* def = M::definition();
-  const bool apart = state.range(0) == 1;
+  const bool apart = state.range(0) >= 1, oneBlock = state.range(0) == 2;
   std::vector<std::unique_ptr<M>> instances;
+  tevo::object::endPropertySharing();
   for (int k = 0; k < (apart ? 5 : 1); k++) {
     std::unique_ptr<M> m(new M());
     for (const auto& g : given) m->addProperty(g.first, g.second, true);
@@ -688,8 +691,10 @@ void modelSetUp(benchmark::State& state, const std::vector<std::pair<const char*
     for (const property_t* p = def->optional; p && p->key; p++)
       if (std::strcmp(p->key, "Temp") == 0) m->addProperty("Temp", 27.0, true);
     m->setName("M1");
+    if (oneBlock) m->shareProperties();
     instances.push_back(std::move(m));
   }
+  tevo::object::endPropertySharing();
   std::size_t i = 0;
   for (auto _ : state) {
     instances[i]->initModel();
@@ -730,17 +735,17 @@ void modelSetUp(benchmark::State& state, const std::vector<std::pair<const char*
 }
 
 template <class M> void BM_ModelSetUp(benchmark::State& state) { modelSetUp<M>(state, {}); }
-BENCHMARK_TEMPLATE(BM_ModelSetUp, tevo::bsim3v34nMOS)->Arg(0)->Arg(1);
-BENCHMARK_TEMPLATE(BM_ModelSetUp, tevo::hicumL2V2p1)->Arg(0)->Arg(1);
-BENCHMARK_TEMPLATE(BM_ModelSetUp, tevo::hic2_full)->Arg(0)->Arg(1);
-BENCHMARK_TEMPLATE(BM_ModelSetUp, tevo::hicumL2V2p23)->Arg(0)->Arg(1);
-BENCHMARK_TEMPLATE(BM_ModelSetUp, tevo::hicumL2V2p24)->Arg(0)->Arg(1);
-BENCHMARK_TEMPLATE(BM_ModelSetUp, tevo::hicumL2V2p31n)->Arg(0)->Arg(1);
-BENCHMARK_TEMPLATE(BM_ModelSetUp, tevo::hic0_full)->Arg(0)->Arg(1);
-BENCHMARK_TEMPLATE(BM_ModelSetUp, tevo::hicumL0V1p2)->Arg(0)->Arg(1);
-BENCHMARK_TEMPLATE(BM_ModelSetUp, tevo::EKV26MOS)->Arg(0)->Arg(1);
-BENCHMARK_TEMPLATE(BM_ModelSetUp, tevo::MESFET)->Arg(0)->Arg(1);
-BENCHMARK_TEMPLATE(BM_ModelSetUp, tevo::HBT_X)->Arg(0)->Arg(1);
+BENCHMARK_TEMPLATE(BM_ModelSetUp, tevo::bsim3v34nMOS)->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK_TEMPLATE(BM_ModelSetUp, tevo::hicumL2V2p1)->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK_TEMPLATE(BM_ModelSetUp, tevo::hic2_full)->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK_TEMPLATE(BM_ModelSetUp, tevo::hicumL2V2p23)->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK_TEMPLATE(BM_ModelSetUp, tevo::hicumL2V2p24)->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK_TEMPLATE(BM_ModelSetUp, tevo::hicumL2V2p31n)->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK_TEMPLATE(BM_ModelSetUp, tevo::hic0_full)->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK_TEMPLATE(BM_ModelSetUp, tevo::hicumL0V1p2)->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK_TEMPLATE(BM_ModelSetUp, tevo::EKV26MOS)->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK_TEMPLATE(BM_ModelSetUp, tevo::MESFET)->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK_TEMPLATE(BM_ModelSetUp, tevo::HBT_X)->Arg(0)->Arg(1)->Arg(2);
 
 // BSIM4 with the perimeters, areas, diffusion resistances and diode limits from the layout
 // functions (no PS, PD, AS, AD, NRS or NRD) and a gate electrode resistance: no message.
@@ -756,7 +761,7 @@ void BM_Bsim4SetUp(benchmark::State& state) {
                                          {"DMCI", 3e-7},
                                          {"DMDG", 4e-7}});
 }
-BENCHMARK(BM_Bsim4SetUp)->Arg(0)->Arg(1);
+BENCHMARK(BM_Bsim4SetUp)->Arg(0)->Arg(1)->Arg(2);
 
 } // namespace
 

@@ -360,9 +360,8 @@ static_assert(sizeof(bsim3v34::card) ==
 
 void bsim3v34::shareCard() { held.share(); }
 
-bsim3v34::card& bsim3v34::ownCard() {
+bsim3v34::card& bsim3v34::ownCard(const parameterSet& p) {
   card& c = held.overwrite();
-  const parameterSet& p = setUpParameters();
   // every value 0, as a fresh card (one pass, without a blank copy to take it from)
   std::memset(static_cast<void*>(&c), 0, sizeof c);
   evaluatedSet& e = c;

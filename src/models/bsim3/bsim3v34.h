@@ -346,11 +346,12 @@ private:
   void fatal(const char* text);
   void fatal(const char* format, double value);
   [[noreturn]] void geometryFailure(const char* what);
-  void checkParameters(double npeak, double nsub, double dsub, double drout, double clc,
-                       double rdsw, double pdibl1, double pdibl2);
+  // Each step of the set-up is given the set-up's parameters, found once (setUpParameters).
+  void checkParameters(const parameterSet& gp, double npeak, double nsub, double dsub,
+                       double drout, double clc, double rdsw, double pdibl1, double pdibl2);
   // The zero-bias junction capacitances and the refusals of parameters without a value.
-  void junctionCapacitances();
-  void refuseUnworkable();
+  void junctionCapacitances(const parameterSet& gp);
+  void refuseUnworkable(const parameterSet& gp);
   // Whether every field of the report is finite.
   bool fieldsFinite() const;
 
@@ -394,7 +395,7 @@ private:
   cardHolder<card> held;
   // The held card to write in: its own, cleared, where no other instance holds it, else a fresh
   // one; with the evaluated parameters of the set-up's block in place.
-  card& ownCard();
+  card& ownCard(const parameterSet& gp);
   // The parameters of the set-up at hand, as loadVariables read them: one block per thread.
   static parameterSet& setUpParameters();
   // The own card given up for a listed one with the same bytes, or listed itself.

@@ -119,8 +119,8 @@ void bsim3v34::initialStep() {
 
   // nothing of an earlier step survives in a field that a branch below leaves unwritten: the
   // card's are all 0 in an own card, the scratch fields are cleared here
-  card& c = ownCard();
   const parameterSet& gp = setUpParameters();
+  card& c = ownCard(gp);
   const setupmath::local sm;
   for (double bsim3v34::*f : scratchFields) this->*f = 0;
 
@@ -414,7 +414,7 @@ void bsim3v34::initialStep() {
   c.vsattemp = vsat - at * T_0;
   c.rds0 = (rdsw + prt * T_0) / sm.pow(1000000 * c.weff, wr);
 
-  checkParameters(npeak, nsub, dsub, drout, clc, rdsw, pdibl1, pdibl2);
+  checkParameters(gp, npeak, nsub, dsub, drout, clc, rdsw, pdibl1, pdibl2);
 
   // overlap capacitances of the device
   c.cgdo_param = (c.cgdo_param + cf) * c.weffCV;
@@ -552,8 +552,8 @@ void bsim3v34::initialStep() {
       cannotWork("the initial step leaves %s = %g without a finite value", none->name,
                  none->of(*this));
   }
-  junctionCapacitances();
-  refuseUnworkable();
+  junctionCapacitances(gp);
+  refuseUnworkable(gp);
   evaluationConstants();
   shareCard();
   keepSetUp();
@@ -626,9 +626,8 @@ void bsim3v34::evaluationConstants() {
 
 // Zero-bias capacitances of the bottom, sidewall and gate-edge parts of both junctions (the
 // temperature-scaled ones for VERSION 3.24), and the critical voltages of their Newton limiting.
-void bsim3v34::junctionCapacitances() {
+void bsim3v34::junctionCapacitances(const parameterSet& gp) {
   card& c = held->values;
-  const parameterSet& gp = setUpParameters();
   const bool v324 = gp.VERSION == 3.24;
   const double CA = v324 ? c.unitAreaTempJctCap : c.unitAreaJctCap;
   const double CS = v324 ? c.unitLengthSidewallTempJctCap : c.unitLengthSidewallJctCap;
@@ -688,9 +687,8 @@ void bsim3v34::junctionParts(junctionCaps& j, double cz, double czsw, double czs
 // Parameters with which an equation of the evaluation has no value at any bias: the overlap
 // charges divide by CKAPPA, a reverse-biased junction part by 1 - its grading coefficient, the
 // gate overdrive of the charges by NOFF.
-void bsim3v34::refuseUnworkable() {
+void bsim3v34::refuseUnworkable(const parameterSet& gp) {
   const card& c = held->values;
-  const parameterSet& gp = setUpParameters();
   if (gp.CAPMOD != 0 && c.ckappa <= 0)
     cannotWork("CKAPPA = %g is not positive: the gate overlap charges of CAPMOD %g have no value",
                c.ckappa, gp.CAPMOD);
@@ -712,10 +710,10 @@ void bsim3v34::refuseUnworkable() {
 
 // The checks after binning and the temperature dependence, and with PARAMCHK = 1 the warnings
 // that follow them; some clamp. A failed fatal check ends the process after all of them.
-void bsim3v34::checkParameters(double npeak, double nsub, double dsub, double drout, double clc,
-                               double rdsw, double pdibl1, double pdibl2) {
+void bsim3v34::checkParameters(const parameterSet& gp, double npeak, double nsub, double dsub,
+                               double drout, double clc, double rdsw, double pdibl1,
+                               double pdibl2) {
   card& c = held->values;
-  const parameterSet& gp = setUpParameters();
   fatalSeen = false;
   if (c.nlx < -c.leff) fatal("Fatal: Nlx = %g is less than -Leff.", c.nlx);
   if (c.tox <= 0) fatal("Fatal: Tox = %g is not positive.", c.tox);

@@ -40,6 +40,7 @@ struct bsim4v30::working {
   double Ldrn, Wdrn, dl, dw, dlc, dlcig, dwj, ToxRatioEdge;
   bool stress;  // the layout-stress inputs are active
   setupmath::local sm;
+  const parameterSet* gp;  // the set-up's parameters, found once
 };
 
 void bsim4v30::fatal(const char* text) {
@@ -56,6 +57,7 @@ void bsim4v30::initializeModel() {
   if (reused) return;
   ownCard();
   working w{};
+  w.gp = &setUpParameters();
   if (!modesAndOxide(w)) return;
   if (!temperaturesAndGeometryChecks(w)) return;
   channelChecks(w);
@@ -112,7 +114,7 @@ void bsim4v30::evaluationFactors() {
 // Working values and copies, polarity, mode selectors (checks 1 to 9), TOXREF
 // (check 10), oxide thicknesses (checks 11 to 15) and EPSROX (check 16).
 bool bsim4v30::modesAndOxide(working& w) {
-  const parameterSet& gp = setUpParameters();
+  const parameterSet& gp = *w.gp;
   w.EPSROX = gp.EPSROX, w.TOXM = gp.TOXM, w.XN = gp.XN, w.WLOD = gp.WLOD,
   w.KVSAT = gp.KVSAT;
   w.PBS = gp.PBS, w.PBSWS = gp.PBSWS, w.PBSWGS = gp.PBSWGS, w.PBD = gp.PBD,
@@ -240,7 +242,7 @@ bool bsim4v30::modesAndOxide(working& w) {
 // Tnom (check 17) and checks 18 to 44; the effective dimensions are formed before
 // check 37, which needs them.
 bool bsim4v30::temperaturesAndGeometryChecks(working& w) {
-  const parameterSet& gp = setUpParameters();
+  const parameterSet& gp = *w.gp;
   if (gp.TNOM < -273.15) {
     own->Tnom = 300.15;
     message("Warning: TNOM is not physically possible. Default value taken.");
@@ -309,7 +311,7 @@ bool bsim4v30::temperaturesAndGeometryChecks(working& w) {
 
 // Mobility defaults and checks 45 to 70.
 void bsim4v30::channelChecks(working& w) {
-  const parameterSet& gp = setUpParameters();
+  const parameterSet& gp = *w.gp;
   if (!given(gp.U0)) w.U0 = own->TYPE == 1 ? 0.067 : 0.025;
   own->ua = given(gp.UA) ? gp.UA : own->mobMod == 2 ? 1e-15 : 1e-9;
   own->uc = given(gp.UC) ? gp.UC : own->mobMod == 1 ? -0.0465 : -4.65e-11;
@@ -378,7 +380,7 @@ void bsim4v30::channelChecks(working& w) {
 
 // Tunnelling defaults and checks 71 to 96.
 void bsim4v30::junctionChecks(working& w) {
-  const parameterSet& gp = setUpParameters();
+  const parameterSet& gp = *w.gp;
   const bool n = own->TYPE == 1;
   own->aigc = given(gp.AIGC) ? gp.AIGC : n ? 0.43 : 0.31;
   own->bigc = given(gp.BIGC) ? gp.BIGC : n ? 0.054 : 0.024;
@@ -454,7 +456,7 @@ void bsim4v30::junctionChecks(working& w) {
 // Oxide capacitances and overlap defaults, temperatures and silicon values,
 // saturation current densities, junction capacitances and potentials (checks 97 to 108).
 bool bsim4v30::junctionsAtTemperature(working& w) {
-  const parameterSet& gp = setUpParameters();
+  const parameterSet& gp = *w.gp;
   own->coxe = 8.85418e-12 * w.EPSROX / own->toxe;
   own->coxp = 8.85418e-12 * w.EPSROX / own->toxp;
   own->cgdo = given(gp.CGDO) ? gp.CGDO
@@ -564,7 +566,7 @@ bool bsim4v30::junctionsAtTemperature(working& w) {
 // The checks of the effective dimensions (109 to 115); a length or width that is not
 // positive has no channel at all and is refused.
 bool bsim4v30::effectiveDimensions(working& w) {
-  const parameterSet& gp = setUpParameters();
+  const parameterSet& gp = *w.gp;
   own->leffCV = w.Ldrn - 2 * w.dlc;
   if (!(own->leffCV > 0)) fatal("Fatal: Effective channel length for C-V <= 0");
   own->weffCV = w.Wdrn - 2 * gp.DWC;
@@ -593,7 +595,7 @@ bool bsim4v30::effectiveDimensions(working& w) {
 // Temperature dependence of mobility, velocity and resistances (checks 116 to
 // 126), B1 (checks 127, 128), the thermal-velocity factor and the overlap capacitances.
 void bsim4v30::temperatureDependence(working& w) {
-  const parameterSet& gp = setUpParameters();
+  const parameterSet& gp = *w.gp;
   const double T0 = own->TRatio - 1, delTemp = w.delTemp;
   const double PowWeffWr = w.sm.pow(1e6 * own->weffCJ, gp.WR) * own->nf;
   double T1 = 0, T2 = 0, T3 = 0, T4 = 0;
@@ -699,7 +701,7 @@ void bsim4v30::bodyBiasLimit(double K2, double VBM) {
 // Doping (checks 129 to 133), body effect (checks 134, 135), flat band,
 // threshold and its precomputed short-channel terms.
 void bsim4v30::dopingAndThreshold(working& w) {
-  const parameterSet& gp = setUpParameters();
+  const parameterSet& gp = *w.gp;
   const bool ndepGiven = given(gp.NDEP), gamma1Given = given(gp.GAMMA1);
   if (!ndepGiven && gamma1Given) {
     const double T0 = w.GAMMA1 * own->coxe;
@@ -795,7 +797,7 @@ void bsim4v30::thresholdTerms() {
 
 // The layout stress effect on mobility, velocity, threshold, K2 and eta0.
 void bsim4v30::layoutStress(working& w) {
-  const parameterSet& gp = setUpParameters();
+  const parameterSet& gp = *w.gp;
   const double Lf = gp.L, Wt = w.Wdrn + w.WLOD;
   double T0 = w.sm.pow(w.Ldrn, gp.LLODKU0), T1 = w.sm.pow(Wt, gp.WLODKU0);
   const double ku0 = 1 + gp.LKU0 / T0 + gp.WKU0 / T1 + gp.PKU0 / (T0 * T1);
@@ -835,7 +837,7 @@ void bsim4v30::layoutStress(working& w) {
 // Body network, gate electrode (check 136), diffusion perimeters and areas,
 // diffusion conductances (checks 137, 138) and gate tunnelling prefactors.
 void bsim4v30::resistancesAndLayout(working& w) {
-  const parameterSet& gp = setUpParameters();
+  const parameterSet& gp = *w.gp;
   if (own->rbodyMod == 1) {
     auto g = [&](double R) { return R < 0.001 ? 1000 : gp.GBMIN + 1 / R; };
     own->grbdb = g(gp.RBDB), own->grbpb = g(gp.RBPB), own->grbps = g(gp.RBPS),
@@ -961,8 +963,8 @@ void bsim4v30::junctionLimits(working& w) {
 
 // The parameters that leave a junction or intrinsic charge without a value at every bias, or
 // the inner gate without a DC path.
-bool bsim4v30::refuseUnworkable(const working&) {
-  const parameterSet& gp = setUpParameters();
+bool bsim4v30::refuseUnworkable(const working& w) {
+  const parameterSet& gp = *w.gp;
   struct grading {
     const char* name;
     double M, c;

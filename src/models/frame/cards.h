@@ -23,6 +23,12 @@
 
 namespace tevo {
 
+// The hash of words 64-bit words from `from` on: per lane of four, the sum of its words and the
+// sum of those running sums (so that the order of the words counts), in vector registers; the
+// lanes mixed at the end. A card of some hundred words is hashed at every set-up, and cards with
+// equal hashes are compared byte for byte.
+std::size_t cardWordsHash(const void* from, std::size_t words);
+
 template <class Card> struct heldCard {
   Card values;
   std::size_t hash = 0;
@@ -114,36 +120,6 @@ public:
   }
 
 private:
-  // The hash of words 64-bit words from `from` on: per lane of four, the sum of its words and
-  // the sum of those running sums (so that the order of the words counts), which the compiler
-  // keeps in vector registers; the lanes mixed at the end. A card of some hundred words is
-  // hashed at every set-up, and cards with equal hashes are compared byte for byte.
-  static std::size_t wordsHash(const void* from, std::size_t words) {
-    const unsigned char* bytes = static_cast<const unsigned char*>(from);
-    constexpr std::size_t word = sizeof(std::uint64_t), lanes = 4;
-    std::uint64_t sum[lanes] = {1, 2, 3, 4}, sums[lanes] = {};
-    const std::size_t whole = words - words % lanes;
-    for (std::size_t k = 0; k < whole; k += lanes)
-      for (std::size_t lane = 0; lane < lanes; lane++) {
-        std::uint64_t w;
-        std::memcpy(&w, bytes + (k + lane) * word, sizeof w);
-        sum[lane] += w;
-        sums[lane] += sum[lane];
-      }
-    for (std::size_t lane = 0; lane < words % lanes; lane++) {
-      std::uint64_t w;
-      std::memcpy(&w, bytes + (whole + lane) * word, sizeof w);
-      sum[lane] += w;
-      sums[lane] += sum[lane];
-    }
-    std::uint64_t r = words;
-    for (std::size_t lane = 0; lane < lanes; lane++)
-      for (std::uint64_t x : {sum[lane], sums[lane]}) {
-        r = (r ^ x ^ (x >> 29)) * 0xbf58476d1ce4e5b9ull;
-        r ^= r >> 32;
-      }
-    return (std::size_t)r;
-  }
   // The listed cards, chained through their own next in buckets by hash: listing one allocates
   // nothing but, now and then, a larger array of buckets.
   struct registry {
@@ -188,7 +164,7 @@ private:
     return *r;
   }
   static std::size_t bytesHash(const Card& c) {
-    return wordsHash(&c, sizeof c / sizeof(std::uint64_t));
+    return cardWordsHash(&c, sizeof c / sizeof(std::uint64_t));
   }
 };
 

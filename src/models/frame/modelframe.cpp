@@ -29,16 +29,6 @@ using device::T0;
 
 } // namespace
 
-// What the steps of the set-up at hand keep between them, one instance at a time on a thread
-// (initModel starts it afresh and lets it go): the merged chains, per node the node it was
-// merged into (itself where none; empty where nothing is merged), and the couplings declared,
-// a row of bits per node (none while declared is false; the first couple clears them).
-struct modelframe::setUpState {
-  std::vector<int> mergedWith;
-  std::uint32_t rows[32];
-  bool declared = false;
-};
-
 modelframe::setUpState& modelframe::setUpOfThread() {
   static thread_local setUpState s;
   return s;
@@ -144,11 +134,10 @@ void modelframe::initModel() {
   struct scope {
     explicit scope(modelframe& m) : m(m) {
       m.setUp = &setUpOfThread();
-      m.setUp->mergedWith.clear();
-      m.setUp->declared = false;
+      m.setUp->merges = m.setUp->declared = false;
     }
     ~scope() {
-      m.setUp->mergedWith.clear();
+      m.setUp->merges = false;
       m.setUp = nullptr;
     }
     modelframe& m;
@@ -163,32 +152,22 @@ void modelframe::initModel() {
 
 // ---- merged nodes -------------------------------------------------------------------------
 
-int modelframe::mergedRoot(int x) const {
-  const std::vector<int>& mergedWith = setUpAtHand().mergedWith;
-  while (mergedWith[(std::size_t)x] != x) x = mergedWith[(std::size_t)x];
-  return x;
-}
-
-bool modelframe::anyMerged() const { return !setUpAtHand().mergedWith.empty(); }
-
-modelframe::setUpState& modelframe::setUpAtHand() const {
-  return setUp ? *setUp : setUpOfThread();
-}
-
 // The root of a chain is its terminal where it has one: two chains joined keep the lower root,
 // and terminals come first.
 void modelframe::merge(int a, int b) {
   TEVO_PRECONDITION(a >= 0 && a < n && b >= 0 && b < n && a != b);
-  std::vector<int>& mergedWith = setUpAtHand().mergedWith;
-  if (mergedWith.empty()) {
-    mergedWith.resize((std::size_t)n);
-    for (int i = 0; i < n; i++) mergedWith[(std::size_t)i] = i;
+  TEVO_PRECONDITION(n <= 32);  // the chains of a set-up's state
+  setUpState& d = setUpAtHand();
+  int* mergedWith = d.mergedWith;
+  if (!d.merges) {
+    for (int i = 0; i < n; i++) mergedWith[i] = i;
+    d.merges = true;
   }
   int x = mergedRoot(a), y = mergedRoot(b);
   if (x == y) return;
   TEVO_PRECONDITION_AS(x >= layout.terminals || y >= layout.terminals,
                        "a merge never joins two terminals");
-  mergedWith[(std::size_t)std::max(x, y)] = std::min(x, y);
+  mergedWith[std::max(x, y)] = std::min(x, y);
 }
 
 // Every internal node takes its own name, or where it is merged its root's: a terminal's net,
@@ -209,10 +188,6 @@ void modelframe::nameInternalNodes() {
       setNode(i, root->getName(), root->getInternal());
     getNode(i)->setTied(tied);
   }
-}
-
-bool modelframe::merged(int a, int b) const {
-  return anyMerged() && a != gnd && b != gnd && mergedRoot(a) == mergedRoot(b);
 }
 
 void modelframe::clearValues(double* values, int count) {
@@ -365,17 +340,21 @@ void modelframe::finishCouplings() {
     for (int i = 0; i < n; i++) rows[i] |= layout.noiseRows[(std::size_t)i];
   } else {
     for (int i = 0; i < n; i++) rows[i] |= 1u << i;
-    // a noise source between merged nodes lies on one net's diagonal
-    for (int e = 0; e < layout.nnoise; e++)
-      if (!merged(layout.noise[e].a, layout.noise[e].b))
-        couple({layout.noise[e].a, layout.noise[e].b});
+    // a noise source between merged nodes lies on one net's diagonal, one to ground on its
+    // node's
+    for (int e = 0; e < layout.nnoise; e++) {
+      const int a = layout.noise[e].a, b = layout.noise[e].b;
+      if (b == gnd || mergedRoot(a) == mergedRoot(b)) continue;
+      rows[a] |= 1u << b;
+      rows[b] |= 1u << a;
+    }
   }
   d.declared = false;
   // a set-up done again mostly declares what it declared before; a set, once made, never changes
   if (before && std::equal(rows, rows + n, before->rows.begin()))
     coupling = before;
   else
-    coupling = layout.couplings(std::vector<std::uint32_t>(rows, rows + n));
+    coupling = layout.couplings(rows);
   if (coupling != before || !kept) keepJacobians();
 }
 
@@ -413,12 +392,13 @@ std::mutex couplingSetsMutex;  // the classes' sets of couplings grow as instanc
 } // namespace
 
 const modelframe::shape::couplingset* modelframe::shape::couplings(
-    const std::vector<std::uint32_t>& rows) const {
+    const std::uint32_t* rows) const {
   std::lock_guard<std::mutex> lock(couplingSetsMutex);
   for (const auto& c : couplingSets)
-    if (c->rows == rows) return c.get();
-  std::unique_ptr<couplingset> c(new couplingset{rows, {}, {}, {}, capacitances});
-  const int count = (int)rows.size();
+    if (std::equal(c->rows.begin(), c->rows.end(), rows)) return c.get();
+  std::unique_ptr<couplingset> c(
+      new couplingset{std::vector<std::uint32_t>(rows, rows + nodes), {}, {}, {}, capacitances});
+  const int count = nodes;
   for (int i = 0; i < count; i++)
     for (int j = 0; j < count; j++) {
       const bool in = rows[(std::size_t)i] >> j & 1u;

@@ -227,8 +227,8 @@ public:
       std::vector<int> places, slots;
       std::vector<entry> capacitances;
     };
-    // The set equal to rows, made on its first use.
-    const couplingset* couplings(const std::vector<std::uint32_t>& rows) const;
+    // The set equal to the rows of the nodes (one per node), made on its first use.
+    const couplingset* couplings(const std::uint32_t* rows) const;
 
     // per place its own index, as a model that declares no couplings keeps its Jacobians
     std::vector<int> everyPlace;
@@ -480,7 +480,9 @@ protected:
   // them is absent. In a set-up step; merges that chain join all their nodes.
   void merge(int a, int b);
   // Whether the merges of this set-up have joined a and b (in a set-up step).
-  bool merged(int a, int b) const;
+  bool merged(int a, int b) const {
+    return anyMerged() && a != gnd && b != gnd && mergedRoot(a) == mergedRoot(b);
+  }
 
   // Records each (name, value) as an operating point of the instance, in the order given.
   struct namedvalue {
@@ -556,8 +558,12 @@ private:
   // stamps take it from now on, where it lies within the couplings.
   void firstCapacitance(int index);
   // The node that stands for x's merged nodes: a terminal among them, else the first of them.
-  int mergedRoot(int x) const;
-  bool anyMerged() const;
+  int mergedRoot(int x) const {
+    const int* mergedWith = setUpAtHand().mergedWith;
+    while (mergedWith[x] != x) x = mergedWith[x];
+    return x;
+  }
+  bool anyMerged() const { return setUpAtHand().merges; }
   // After the set-up steps: each internal node's own name, or where it is merged the net of the
   // nodes it joins.
   void nameInternalNodes();
@@ -676,11 +682,20 @@ private:
   // the couplings of the instance, shared with the class's other instances of the same
   // (nullptr where every pair is coupled)
   const shape::couplingset* coupling = nullptr;
+  // What the steps of the set-up at hand keep between them, one instance at a time on a thread
+  // (initModel starts it afresh and lets it go): the merged chains, per node the node it was
+  // merged into (itself where none; none while merges is false, the first merge makes them),
+  // and the couplings declared, a row of bits per node (none while declared is false; the first
+  // couple clears them).
+  struct setUpState {
+    int mergedWith[32];
+    std::uint32_t rows[32];
+    bool merges = false, declared = false;
+  };
   // the state of the set-up at hand, which its thread keeps (null outside initModel: a step run
   // on its own works on the thread's)
-  struct setUpState;
   static setUpState& setUpOfThread();
-  setUpState& setUpAtHand() const;
+  setUpState& setUpAtHand() const { return setUp ? *setUp : setUpOfThread(); }
   setUpState* setUp = nullptr;
   bool stampedStale = false;  // capacitances written for the first time since the list was made
   // whether the arrays that only some states write may hold values of an evaluation since they
