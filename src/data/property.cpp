@@ -37,7 +37,8 @@ eqn::constant* source_of(variable* var) {
 }
 
 // A set-up reads hundreds of numbers, each the first word of a property of two: four at a time
-// (two loads, one unpack, one permute) where the processor has the wide vector steps.
+// (two loads, one unpack, one permute) where the processor has the wide vector steps; those of
+// properties given out of the table's order by one gather of four.
 #if TEVO_WIDE_VECTORS
 TEVO_WIDE void ownNumbersWide(const double* from, int count, double* __restrict out) {
   int i = 0;
@@ -46,6 +47,20 @@ TEVO_WIDE void ownNumbersWide(const double* from, int count, double* __restrict 
     _mm256_storeu_pd(out + i, _mm256_permute4x64_pd(_mm256_unpacklo_pd(a, b), 0xd8));
   }
   for (; i < count; i++) out[i] = from[2 * i];
+}
+
+// The same by slots (0 for slot -1): four gathered at a time, the absent ones masked off.
+TEVO_WIDE void ownNumbersAtWide(const double* from, const int* slots, int count,
+                                double* __restrict out) {
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(slots + i));
+    const __m256d present =
+        _mm256_castsi256_pd(_mm256_cvtepi32_epi64(_mm_cmpgt_epi32(s, _mm_set1_epi32(-1))));
+    _mm256_storeu_pd(out + i, _mm256_mask_i32gather_pd(_mm256_setzero_pd(), from,
+                                                       _mm_slli_epi32(s, 1), present, 8));
+  }
+  for (; i < count; i++) out[i] = slots[i] >= 0 ? from[2 * slots[i]] : 0.0;
 }
 #endif
 
@@ -177,6 +192,15 @@ void property::ownNumbers(const property* p, int count, double* __restrict out) 
   if (util::wideVectors()) return ownNumbersWide(reinterpret_cast<const double*>(p), count, out);
 #endif
   for (int i = 0; i < count; i++) out[i] = p[i].value;
+}
+
+void property::ownNumbersAt(const property* p, const int* slots, int count,
+                            double* __restrict out) {
+#if TEVO_WIDE_VECTORS
+  if (util::wideVectors())
+    return ownNumbersAtWide(reinterpret_cast<const double*>(p), slots, count, out);
+#endif
+  for (int i = 0; i < count; i++) out[i] = slots[i] >= 0 ? p[slots[i]].value : 0.0;
 }
 
 } // namespace tevo

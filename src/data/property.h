@@ -70,10 +70,7 @@ public:
   // The same of the properties at count slots of the block p (0 for slot -1).
   static void numbersAt(const property* p, const int* slots, int count, double* __restrict out,
                         bool mayBeBound) {
-    if (!mayBeBound) {
-      for (int i = 0; i < count; i++) out[i] = slots[i] >= 0 ? p[slots[i]].value : 0.0;
-      return;
-    }
+    if (!mayBeBound) return ownNumbersAt(p, slots, count, out);
     std::uintptr_t sides = 0;
     for (int i = 0; i < count; i++) {
       const int s = slots[i];
@@ -109,6 +106,8 @@ private:
 
   // The numbers of count properties side by side, every one its own (none bound).
   static void ownNumbers(const property* p, int count, double* __restrict out);
+  static void ownNumbersAt(const property* p, const int* slots, int count,
+                           double* __restrict out);
 
   extra* side() const { return reinterpret_cast<extra*>(word & ~FLAGS); }
   extra& makeSide();
