@@ -344,7 +344,7 @@ void modelframe::finishCouplings() {
     // node's
     for (int e = 0; e < layout.nnoise; e++) {
       const int a = layout.noise[e].a, b = layout.noise[e].b;
-      if (b == gnd || mergedRoot(a) == mergedRoot(b)) continue;
+      if (b == gnd || merged(a, b)) continue;
       rows[a] |= 1u << b;
       rows[b] |= 1u << a;
     }
