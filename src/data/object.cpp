@@ -268,6 +268,30 @@ void object::endPropertySharing() {
   base_blocks().clear();
 }
 
+void object::doublesAgain(const slotPlan::entry& e, double* out, blockReading& last) const {
+  if (last.out == out && e.names != 0 && last.names == e.names && last.block.identity() &&
+      last.block.identity() == props.identity() && !e.rowOf.empty()) {
+    for (const int slot : last.overlaid) {
+      const int row = e.rowOf[(std::size_t)slot];
+      if (row >= 0) out[row] = props.at(slot).getDouble();
+    }
+    if (over) overlayNumbers(e.rowOf, out);
+  } else {
+    doublesAt(e, out);
+    last.names = e.names;
+    last.out = nullptr;
+    last.block.clear();
+    const int count = props.size();
+    if (count > 0 && !(bindings && property::anyBound(&props.at(0), count))) {
+      last.block.share(props);
+      last.out = out;
+    }
+  }
+  last.overlaid.clear();
+  if (over)
+    for (const auto& x : over->entries) last.overlaid.push_back(x.first);
+}
+
 bool object::propertyHold::take(const object& o) {
   block.clear();
   over.reset();

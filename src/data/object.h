@@ -438,6 +438,21 @@ public:
     overlayRef over;
   };
 
+  // What the last reading by doublesAgain left in its array: the block it read, held so that its
+  // values stay as they were (only one without bindings is), and the slots of the overlay that
+  // stood in front of it.
+  struct blockReading {
+    keyslots<property> block;
+    std::vector<int> overlaid;
+    unsigned long long names = 0;  // the plan entry's set
+    const double* out = nullptr;    // null where the array holds no reading to build on
+  };
+  // doublesAt into an array that nothing but these readings writes: an object on the block that
+  // the last one read, by the same plan entry, writes only the rows of the two overlays (the
+  // block's values at the last one's, then its own), as instances of one model that differ in
+  // their sizes are read one after the other.
+  void doublesAgain(const slotPlan::entry& e, double* out, blockReading& last) const;
+
 private:
   // The property at a slot, where an overlay may stand in front of the block.
   const property& entry(int slot) const { return over ? overlaid(slot) : props.at(slot); }

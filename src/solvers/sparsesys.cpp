@@ -7,7 +7,6 @@
 #include <klu.h>
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -17,7 +16,7 @@
 #include "solvers/denselu.h"
 #include "solvers/klupacked.h"
 #include "util/copy.h"
-#include "util/forms.h"
+#include "util/finite.h"
 
 namespace tevo {
 
@@ -562,21 +561,6 @@ template <class T>
 T sparsesys<T>::get(int r, int c) const {
   std::ptrdiff_t at = find(r, c);
   return at < 0 ? T(0) : value[(std::size_t)at];
-}
-
-// Whether the count values at v are all finite: a pass of vector comparisons without an exit at
-// the first that is not, as nearly every matrix passes.
-TEVO_FORMS static bool allFinite(const double* v, std::size_t count) {
-  quadBits any = {0, 0, 0, 0};
-  std::size_t k = 0;
-  for (; k + 4 <= count; k += 4) {
-    quad x;
-    std::memcpy(&x, v + k, sizeof x);
-    any |= ~((quad)((quadBits)x & magnitude_bits) <= DBL_MAX);
-  }
-  bool finite = (any[0] | any[1] | any[2] | any[3]) == 0;
-  for (; k < count; k++) finite &= std::isfinite(v[k]);
-  return finite;
 }
 
 template <class T>

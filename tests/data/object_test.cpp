@@ -571,3 +571,74 @@ TEST(Object, InstancesThatDifferInAFewValuesReadAsTheirOwn) {
   for (std::size_t k : {1, 3}) delete shared[k];
   for (object* a : alone) delete a;
 }
+
+// Readings of instances into one array, each built on the one before where both stand on one
+// block, give every row as a reading of its own would, in any order: the first instance (the
+// block alone), ones with their own values in front of it (also the same one twice, and one
+// with more of them), an instance on a block of its own, a table that reads one name twice, a
+// block with a binding (its value followed), and after a change to an instance whose block the
+// reading holds.
+TEST(Object, ReadingsOfOneBlockBuildOnTheLast) {
+  constant c(tevo::eqn::TAG_DOUBLE);
+  c.value.d = 10.0;
+  variable var("Rsweep");
+  var.setConstant(&c);
+  std::vector<std::string> names;
+  for (int i = 0; i < 40; i++) names.push_back("P" + std::to_string(i));
+  auto fill = [&](object& o, double p3, double p9, int more, bool bound) {
+    for (int i = 0; i < 40; i++) {
+      const std::string& n = names[(std::size_t)i];
+      if (bound && i == 5)
+        o.addProperty(n, &var);
+      else
+        o.addProperty(n, i == 3 ? p3 : i == 9 ? p9 : i > 9 && i <= 9 + more ? -i : i * 0.5);
+    }
+  };
+  struct row {
+    const char* name;
+  };
+  const row table[] = {{"P0"}, {"P9"}, {"P3"}, {"absent"}, {"P5"}, {"P10"}, {"P11"}, {"P1"}};
+  const row twice[] = {{"P9"}, {"P3"}, {"P9"}};
+  object::endPropertySharing();
+  std::vector<object*> o;
+  const double given[][4] = {{1e-6, 2e-6, 0, 0}, {3e-6, 4e-6, 0, 0}, {1e-6, 5e-6, 0, 0},
+                             {3e-6, 4e-6, 2, 0}, {7e-6, 8e-6, 0, 1}};
+  for (const auto& g : given) {
+    o.push_back(new object("M"));
+    fill(*o.back(), g[0], g[1], (int)g[2], g[3] != 0);
+    if (g[3] == 0) o.back()->shareProperties();
+  }
+  object::endPropertySharing();
+  object alone("M");  // the values of o[1] on a block of its own
+  fill(alone, 3e-6, 4e-6, 0, false);
+
+  auto check = [&](const object& x, const auto& rows, double* out, object::blockReading& last,
+                   object::slotPlan& plan) {
+    const object::slotPlan::entry& e = x.planOf(rows, plan);
+    x.doublesAgain(e, out, last);
+    std::vector<double> own(std::size(rows), -1);
+    x.doublesAt(e, own.data());
+    for (std::size_t i = 0; i < own.size(); i++) EXPECT_EQ(out[i], own[i]) << i;
+  };
+  object::slotPlan plan, planTwice;
+  object::blockReading last, lastTwice;
+  double out[std::size(table)], outTwice[std::size(twice)];
+  const object* order[] = {o[0], o[1], o[1], o[2], o[3], o[0], &alone, o[2], o[4], o[3], o[1]};
+  for (std::size_t k = 0; k < std::size(order); k++) {
+    SCOPED_TRACE(k);
+    check(*order[k], table, out, last, plan);
+    check(*order[k], twice, outTwice, lastTwice, planTwice);
+  }
+  check(*o[4], table, out, last, plan);
+  EXPECT_EQ(out[4], 10.0);  // o[4]'s P5 from its variable
+  c.value.d = 20.0;
+  check(*o[4], table, out, last, plan);
+  EXPECT_EQ(out[4], 20.0);
+  // the held block is o[1]'s: a change gives o[1] its own, the others read theirs as before
+  check(*o[1], table, out, last, plan);
+  o[1]->setProperty("P0", 9.0);
+  o[0]->setProperty("P1", 8.0);
+  for (const object* x : {o[1], o[2], o[0], o[3], o[1]}) check(*x, table, out, last, plan);
+  EXPECT_EQ(out[0], 9.0);
+  for (object* x : o) delete x;
+}

@@ -265,7 +265,9 @@ void bsim3v34::loadVariables() {
   if (takesMemo()) return;
   // the slots of the instances' names (object::slotsOf)
   static thread_local slotPlan plan;
-  loadInto(parameters, plan, setUpParameters());
+  // the block holds the last instance's reading, which the next one of its model builds on
+  static thread_local blockReading last;
+  loadInto(parameters, plan, setUpParameters(), &last);
 }
 
 bsim3v34::parameterSet& bsim3v34::setUpParameters() {
@@ -363,7 +365,7 @@ void bsim3v34::shareCard() { held.share(); }
 bsim3v34::card& bsim3v34::ownCard(const parameterSet& p) {
   card& c = held.overwrite();
   // every value 0, as a fresh card (one pass, without a blank copy to take it from)
-  std::memset(static_cast<void*>(&c), 0, sizeof c);
+  clearValues(reinterpret_cast<double*>(&c), (int)(sizeof c / sizeof(double)));
   evaluatedSet& e = c;
   e.NQSMOD = p.NQSMOD, e.GMIN = p.GMIN, e.VERSION = p.VERSION, e.MOBMOD = p.MOBMOD;
   e.CAPMOD = p.CAPMOD, e.NOIMOD = p.NOIMOD, e.XPART = p.XPART, e.IJTH = p.IJTH;

@@ -3,14 +3,13 @@
 // source and drain set-up (conventions in bsim3v34.h). Every message is written as two calls,
 // its text and then the line feed.
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <iterator>
 #include <vector>
 
 #include "data/logging.h"
 #include "models/bsim3/bsim3v34.h"
 #include "models/frame/setupmath.h"
+#include "util/finite.h"
 #include "util/terminate.h"
 
 namespace tevo {
@@ -24,15 +23,6 @@ bool given(double x) { return x != -99; }
 constexpr double bsim3v34::*scratchFields[] = {
     &bsim3v34::T_0, &bsim3v34::T1,  &bsim3v34::T2,   &bsim3v34::T3,   &bsim3v34::T4,
     &bsim3v34::T5,  &bsim3v34::tmp, &bsim3v34::tmp1, &bsim3v34::tmp2, &bsim3v34::tmp3};
-
-// A double is not finite where its exponent bits are all ones: one more in the lowest of them
-// then carries into the sign bit. Integer steps, so that a block of them is tested in a few
-// vector steps without a chain of floating-point ones; the top bit of the result tells.
-std::uint64_t notFinite(double x) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &x, sizeof bits);
-  return (bits & 0x7ff0000000000000ull) + (1ull << 52);
-}
 
 struct cardFields {
   std::vector<double bsim3v34::card::*> list;
@@ -564,17 +554,17 @@ void bsim3v34::initialStep() {
 bool bsim3v34::fieldsFinite() const {
   static const cardFields onCard;
   const card& c = values();
-  std::uint64_t none = 0;
-  if (onCard.block >= 0) {
-    const double* v =
-        reinterpret_cast<const double*>(reinterpret_cast<const char*>(&c) + onCard.block);
-    const std::size_t count = onCard.list.size();
-    for (std::size_t i = 0; i < count; i++) none |= notFinite(v[i]);
-  } else {
-    for (double card::*f : onCard.list) none |= notFinite(c.*f);
-  }
-  for (double bsim3v34::*f : scratchFields) none |= notFinite(this->*f);
-  return !(none >> 63);
+  double scratch[std::size(scratchFields)];
+  std::size_t k = 0;
+  for (double bsim3v34::*f : scratchFields) scratch[k++] = this->*f;
+  if (!allFinite(scratch, k)) return false;
+  if (onCard.block >= 0)
+    return allFinite(
+        reinterpret_cast<const double*>(reinterpret_cast<const char*>(&c) + onCard.block),
+        onCard.list.size());
+  for (double card::*f : onCard.list)
+    if (!std::isfinite(c.*f)) return false;
+  return true;
 }
 
 // Each product as the evaluation writes it, so that its value is the one the evaluation would

@@ -361,7 +361,9 @@ void bsim4v30::loadVariables() {
   cd = own;
   // the slots of the instances' names (object::slotsOf)
   static thread_local slotPlan plan;
-  loadInto(parameters, plan, setUpParameters());
+  // the block holds the last instance's reading, which the next one of its model builds on
+  static thread_local blockReading last;
+  loadInto(parameters, plan, setUpParameters(), &last);
 }
 
 bsim4v30::parameterSet& bsim4v30::setUpParameters() {
@@ -408,7 +410,7 @@ bsim4v30::card& bsim4v30::ownCard() {
   card& c = changeValues();
   const parameterSet& p = setUpParameters();
   // every value 0, as a fresh card (one pass, without a blank copy to take it from)
-  std::memset(static_cast<void*>(&c), 0, sizeof c);
+  clearValues(reinterpret_cast<double*>(&c), (int)(sizeof c / sizeof(double)));
   evaluatedSet& e = c;
   e.TNOIMOD = p.TNOIMOD, e.FNOIMOD = p.FNOIMOD, e.RBPB = p.RBPB, e.RBPD = p.RBPD;
   e.RBPS = p.RBPS, e.RBDB = p.RBDB, e.RBSB = p.RBSB, e.NTNOI = p.NTNOI;

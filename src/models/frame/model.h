@@ -205,14 +205,20 @@ protected:
   // reads 0. The slots come from the plan of the class's instances (object::slotsOf).
   // A table of real members side by side in its order (as most are declared) is read in one
   // pass (object::doublesAt); whether it is is worked out once, for the first table of its type
-  // that comes here (another is looked at each time).
+  // that comes here (another is looked at each time). Into a block that the set-ups only read,
+  // the reading of the last instance read into it is built on where last is given
+  // (object::doublesAgain).
   template <class Table, class Target>
-  void loadInto(const Table& table, object::slotPlan& plan, Target& into) {
+  void loadInto(const Table& table, object::slotPlan& plan, Target& into,
+                object::blockReading* last = nullptr) {
     const object::slotPlan::entry& e = this->planOf(table, plan);
     static const void* const first = &table;
     static const bool firstTogether = membersTogether(table, into);
-    if (&table == first ? firstTogether : membersTogether(table, into))
-      return this->doublesAt(e, &(into.*std::begin(table)->real));
+    if (&table == first ? firstTogether : membersTogether(table, into)) {
+      double* out = &(into.*std::begin(table)->real);
+      return last ? this->doublesAgain(e, out, *last) : this->doublesAt(e, out);
+    }
+    if (last) last->out = nullptr;
     std::size_t i = 0;
     for (const parameter<Target>& p : table) {
       const int slot = e.slots[i++];
