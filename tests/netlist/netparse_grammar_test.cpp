@@ -50,6 +50,12 @@ TEST(NetparseGrammar, RecordsOfEachKindOfLine) {
       // a bare number in quotes, blanks anywhere, beside other forms and across joined lines
       {"R:R1 a R = \" -1.5e3 \"G=\"+.5\" H=\"2 k\" X=y\\\n Y=\"7\"\n",
        "R:R1 @1 nodes(a) pairs(R=-1500, G=0.5, H=2/k, X=y, Y=7)"},
+
+      // a last line without its line feed ends as with one, also after a comment or an equation
+      {"R:R1 a b", "R:R1 @1 nodes(a b)"},
+      {"R:R1 a\nC:C1 b R=50 # note", "R:R1 @1 nodes(a); C:C1 @2 nodes(b) pairs(R=50)"},
+      {"Eqn:E1 y=\"1\" z=\"y\"", "Eqn:E1 @1 action eqns(y=1@E1, z=y@E1)"},
+      {".DC:DC1\n# the end", "DC:DC1 @1 action"},
   };
   for (const record_case& c : cases) {
     parsed p = parse_text(c.text);
@@ -120,7 +126,9 @@ struct error_case {
 
 TEST(NetparseGrammar, SyntaxErrors) {
   const error_case cases[] = {
-      {"R:R1 a b", 1, "line 1: syntax error, unexpected $end, expecting Eol\n"},
+      {"R:R1 a R=\"50", 1,
+       "line 1: syntax error, unterminated string constant\n"
+       "line 1: syntax error, unexpected Eol, expecting '\"'\n"},
       {"R:R1 a b R=50 # note\nC:C1 x\n", 1,
        "line 2: syntax error, unexpected Identifier, expecting Eol\n"},
       {"R:R1 a R=\"50\nC:C1 x\n", 1,

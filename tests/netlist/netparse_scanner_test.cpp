@@ -61,6 +61,7 @@ scanned scan(const std::string& text) {
   return s;
 }
 
+// A last line without its line feed ends with an Eol all the same.
 struct token_case {
   const char* text;
   const char* tokens;
@@ -73,41 +74,42 @@ TEST(NetparseScanner, TokensOfEachState) {
       {"R:R1 in out R=\"50 Ohm\"\n",
        "Identifier(R) ':' Identifier(R1) ScaleOrUnit(in) Identifier(out) Assign(R) '\"' REAL(50) "
        "ScaleOrUnit(Ohm) '\"' Eol", 2},
-      {"R = \"5\"", "Assign(R) '\"' REAL(5) '\"'", 1},
+      {"R = \"5\"", "Assign(R) '\"' REAL(5) '\"' Eol", 1},
       {"A=\" -1.5e3\"B =\"+2 \"\nC",
-       "Assign(A) '\"' REAL(-1500) '\"' Assign(B) '\"' REAL(2) '\"' Eol Identifier(C)", 2},
+       "Assign(A) '\"' REAL(-1500) '\"' Assign(B) '\"' REAL(2) '\"' Eol Identifier(C) Eol", 2},
       {"R\t=\n", "Assign(R) Eol", 2},
       {"kOhms Vout V k in Hz mil dBmV MHz nF mm s", "Identifier(kOhms) Identifier(Vout) "
        "ScaleOrUnit(V) ScaleOrUnit(k) ScaleOrUnit(in) ScaleOrUnit(Hz) ScaleOrUnit(mil) "
-       "ScaleOrUnit(dBmV) ScaleOrUnit(MHz) ScaleOrUnit(nF) ScaleOrUnit(mm) ScaleOrUnit(s)", 1},
+       "ScaleOrUnit(dBmV) ScaleOrUnit(MHz) ScaleOrUnit(nF) ScaleOrUnit(mm) ScaleOrUnit(s) Eol", 1},
       {"Eqn1 x.1 n.y_2 gnd! _a", "Identifier(Eqn1) Identifier(x.1) Identifier(n.y_2) "
-       "Identifier(gnd!) Identifier(_a)", 1},
-      {"i5 j2 +j5 -i j5e+3", "Identifier(i5) Identifier(j2) IMAG(5) IMAG(-1) IMAG(5000)", 1},
+       "Identifier(gnd!) Identifier(_a) Eol", 1},
+      {"i5 j2 +j5 -i j5e+3", "Identifier(i5) Identifier(j2) IMAG(5) IMAG(-1) IMAG(5000) Eol", 1},
       {"5. 1E 2.5GHz 1+j2 -3e2 .5", "REAL(5) '.' REAL(1) ScaleOrUnit(E) REAL(2.5) "
-       "ScaleOrUnit(GHz) COMPLEX(1,2) REAL(-300) REAL(0.5)", 1},
+       "ScaleOrUnit(GHz) COMPLEX(1,2) REAL(-300) REAL(0.5) Eol", 1},
       {".Def :  sub1\n", "DefSub Identifier(sub1) Eol", 2},
       {". Def: End\n", "EndSub Eol", 2},
-      {".Def:Endx", "EndSub Identifier(x)", 1},
-      {"{R 1} [1;2] . : =", "Identifier(R 1) '[' REAL(1) ';' REAL(2) ']' '.' ':' '='", 1},
-      {"x \\\ny\\\r\nz", "Identifier(x) Identifier(y) Identifier(z)", 3},
+      {".Def:Endx", "EndSub Identifier(x) Eol", 1},
+      {"{R 1} [1;2] . : =", "Identifier(R 1) '[' REAL(1) ';' REAL(2) ']' '.' ':' '=' Eol", 1},
+      {"x \\\ny\\\r\nz", "Identifier(x) Identifier(y) Identifier(z) Eol", 3},
       {"# x y = \"\nR # still\n\n", "Identifier(R) Eol", 4},
-      {"Eqn Eqn", "Eqn Identifier(Eqn)", 1},
+      {"Eqn Eqn", "Eqn Identifier(Eqn) Eol", 1},
       // value state: scale words, numbers and names, blanks skipped
       {"\"  [1 k; 2]  x.y k {a b} Eqn\"", "'\"' '[' REAL(1) ScaleOrUnit(k) ';' REAL(2) ']' "
-       "Identifier(x.y) ScaleOrUnit(k) Identifier(a b) Identifier(Eqn) '\"'", 1},
+       "Identifier(x.y) ScaleOrUnit(k) Identifier(a b) Identifier(Eqn) '\"' Eol", 1},
       // equation state
       {"Eqn:E1 y=\"a==b\"\nR", "Eqn ':' Identifier(E1) Assign(y) '\"' Identifier(a) Equal "
-       "Identifier(b) '\"' Eol Identifier(R)", 2},
+       "Identifier(b) '\"' Eol Identifier(R) Eol", 2},
       {"Eqn 'a' '' 'ab' 5 k 1E 1e3 in", "Eqn Character(a) STRING() STRING(ab) REAL(5000) "
-       "REAL(1e+18) REAL(1000) IMAG(1e-09)", 1},
+       "REAL(1e+18) REAL(1000) IMAG(1e-09) Eol", 1},
       {"Eqn >= <= != == && || < > ! ; % ( ) * / ? ^ + - : [ ] , \"",
        "Eqn GreaterOrEqual LessOrEqual NotEqual Equal And Or Less Greater Not ';' '%' '(' ')' "
-       "'*' '/' '?' '^' '+' '-' ':' '[' ']' ',' '\"'", 1},
-      {"Eqn j j5 j2.5e3 i5k j10 dBm", "Eqn IMAG(1) IMAG(5) IMAG(2500) IMAG(5000) IMAG(0.01)", 1},
+       "'*' '/' '?' '^' '+' '-' ':' '[' ']' ',' '\"' Eol", 1},
+      {"Eqn j j5 j2.5e3 i5k j10 dBm",
+       "Eqn IMAG(1) IMAG(5) IMAG(2500) IMAG(5000) IMAG(0.01) Eol", 1},
       {"Eqn j +1 jk index x.in", "Eqn IMAG(1) '+' REAL(1) IMAG(1000) Identifier(index) "
-       "Identifier(x.in)", 1},
-      {"Eqn .5m 2 dBu 3e-2", "Eqn REAL(0.0005) REAL(1.58489e-06) REAL(0.03)", 1},
-      {"Eqn a=\\\nb", "Eqn Assign(a) Identifier(b)", 2},
+       "Identifier(x.in) Eol", 1},
+      {"Eqn .5m 2 dBu 3e-2", "Eqn REAL(0.0005) REAL(1.58489e-06) REAL(0.03) Eol", 1},
+      {"Eqn a=\\\nb", "Eqn Assign(a) Identifier(b) Eol", 2},
   };
   for (const token_case& c : cases) {
     scanned s = scan(c.text);
@@ -125,18 +127,18 @@ struct message_case {
 
 TEST(NetparseScanner, UnrecognizedCharactersAndUnterminatedStrings) {
   const message_case cases[] = {
-      {"{}", "InvalidCharacter InvalidCharacter",
+      {"{}", "InvalidCharacter InvalidCharacter Eol",
        "line 1: syntax error, unrecognized character: `{'\n"
        "line 1: syntax error, unrecognized character: `}'\n"},
-      {"x\ry", "Identifier(x) InvalidCharacter Identifier(y)",
+      {"x\ry", "Identifier(x) InvalidCharacter Identifier(y) Eol",
        "line 1: syntax error, unrecognized character: `\r'\n"},
-      {"\n\"x\r\"", "Eol '\"' Identifier(x) InvalidCharacter '\"'",
+      {"\n\"x\r\"", "Eol '\"' Identifier(x) InvalidCharacter '\"' Eol",
        "line 2: syntax error, unrecognized character: `\r'\n"},
-      {"Eqn x\r", "Eqn Identifier(x) InvalidCharacter",
+      {"Eqn x\r", "Eqn Identifier(x) InvalidCharacter Eol",
        "line 1: syntax error, unrecognized character: `\r'\n"},
-      {"x\\y", "Identifier(x) InvalidCharacter Identifier(y)",
+      {"x\\y", "Identifier(x) InvalidCharacter Identifier(y) Eol",
        "line 1: syntax error, unrecognized character: `\\'\n"},
-      {"Eqn:(=).", "Eqn ':' '(' InvalidCharacter ')' InvalidCharacter",
+      {"Eqn:(=).", "Eqn ':' '(' InvalidCharacter ')' InvalidCharacter Eol",
        "line 1: syntax error, unrecognized character: `='\n"
        "line 1: syntax error, unrecognized character: `.'\n"},
       // the line feed stays inside the value; the next line is still in the value state
@@ -161,10 +163,10 @@ TEST(NetparseScanner, EveryOtherByteIsOneUnrecognizedCharacter) {
     const char* tokens;  // with the byte as its one invalid character
   };
   const state_case states[] = {
-      {"x", "", "Identifier(x) InvalidCharacter"},
-      {"x=\"", "\"", "Assign(x) '\"' InvalidCharacter '\"'"},
-      {"Eqn ", "", "Eqn InvalidCharacter"},
-      {"# ", "\nx", "Identifier(x)"},
+      {"x", "", "Identifier(x) InvalidCharacter Eol"},
+      {"x=\"", "\"", "Assign(x) '\"' InvalidCharacter '\"' Eol"},
+      {"Eqn ", "", "Eqn InvalidCharacter Eol"},
+      {"# ", "\nx", "Identifier(x) Eol"},
   };
   for (int byte = 0; byte < 256; byte++) {
     if (byte != 0 && byte < 0x80) continue;
@@ -190,17 +192,29 @@ TEST(NetparseScanner, RestartDropsTheTokensOfTheLastInput) {
   EXPECT_EQ(netlist_lex(), Identifier);
   EXPECT_STREQ(netlist_lval.ident, "x");
   free(netlist_lval.ident);
+  EXPECT_EQ(netlist_lex(), Eol);
   EXPECT_EQ(netlist_lex(), 0);
   netlist_reader_finish();
   std::fclose(first);
   std::fclose(second);
 }
 
+// The end of the input ends an open line with an Eol in every state, a value cut off there with
+// the message of one cut off by a line feed; nothing, or a comment alone, leaves no line open.
 TEST(NetparseScanner, EndOfInputInEveryState) {
-  for (const char* text : {"", "# comment without end", "\"value", "Eqn:E1 y=\"a"}) {
-    scanned s = scan(text);
-    EXPECT_EQ(s.tokens.find("Eol"), std::string::npos) << text;
-    EXPECT_EQ(s.lineno, 1) << text;
+  const message_case cases[] = {
+      {"", "", ""},
+      {"# comment without end", "", ""},
+      {"R # comment without end", "Identifier(R) Eol", ""},
+      {"\"value", "'\"' Identifier(value) Eol",
+       "line 1: syntax error, unterminated string constant\n"},
+      {"Eqn:E1 y=\"a", "Eqn ':' Identifier(E1) Assign(y) '\"' Identifier(a) Eol", ""},
+  };
+  for (const message_case& c : cases) {
+    scanned s = scan(c.text);
+    EXPECT_EQ(s.tokens, c.tokens) << c.text;
+    EXPECT_EQ(s.log, c.log) << c.text;
+    EXPECT_EQ(s.lineno, 1) << c.text;
   }
 }
 
@@ -285,7 +299,7 @@ TEST(NetparseScanner, ExactlyTheScaleWordsAreScaleTokens) {
   // near misses are names
   EXPECT_EQ(scan("Ohms kHZ ms2 dBx yds B").tokens,
             "Identifier(Ohms) Identifier(kHZ) Identifier(ms2) Identifier(dBx) Identifier(yds) "
-            "Identifier(B)");
+            "Identifier(B) Eol");
 }
 
 } // namespace
