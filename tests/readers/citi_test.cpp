@@ -100,6 +100,33 @@ TEST(CitiReader, EntryDependsOnEarlierVariablesLatestFirst) {
   expect_near(r.data->getVariables(), {1, 2, 3, 4, 5, 6});
 }
 
+// A file whose last line has no line feed reads as it would with one, also where that line is
+// a comment, a constant or a header line.
+TEST(CitiReader, ALastLineWithoutItsLineFeedEnds) {
+  std::string whole;
+  {
+    std::FILE* f = std::fopen((DATA + "mem.cti").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    for (int c; (c = std::fgetc(f)) != EOF;) whole += (char)c;
+    std::fclose(f);
+  }
+  ASSERT_EQ(whole.back(), '\n');
+  const std::string cut = whole.substr(0, whole.size() - 1);
+  for (const std::string& text : {cut, whole + "# the end"}) {
+    loaded r = load_text(text);
+    ASSERT_TRUE(r.data) << text << r.log;
+    EXPECT_EQ(r.log, "");
+    EXPECT_EQ(names(r.data->getVariables()), std::vector<std::string>{"S[1,1]"});
+    expect_near(r.data->getVariables(), {cplx(0.1, 0.2), cplx(0.3, 0.4), cplx(0.5, -0.6)});
+  }
+  for (const char* text : {"CITIFILE A.01.00", "CITIFILE A.01.00\nCONSTANT K 5"}) {
+    loaded header = load_text(text);
+    ASSERT_TRUE(header.data) << text << header.log;
+    EXPECT_EQ(header.log, "");
+    EXPECT_EQ(header.data->getVariables(), nullptr);
+  }
+}
+
 TEST(CitiReader, EmptyAndCommentOnlyFilesGiveEmptyDatasets) {
   for (const char* text : {"", "\n\n", "# nothing\nCOMMENT here\n\n#", "CITIFILE A.01.00\n"}) {
     loaded r = load_text(text);
