@@ -279,13 +279,13 @@ void object::doublesAgain(const slotPlan::entry& e, double* out, blockReading& l
   } else {
     doublesAt(e, out);
     last.names = e.names;
-    last.out = nullptr;
-    last.block.clear();
     const int count = props.size();
-    if (count > 0 && !(bindings && property::anyBound(&props.at(0), count))) {
+    const bool held = count > 0 && !(bindings && property::anyBound(&props.at(0), count));
+    if (held)
       last.block.share(props);
-      last.out = out;
-    }
+    else
+      last.block.clear();
+    last.out = held ? out : nullptr;
   }
   last.overlaid.clear();
   if (over)

@@ -9,6 +9,7 @@
 #include "equations/equation.h"
 #include "util/cnumber.h"
 #include "util/cpu.h"
+#include "util/forms.h"
 #include "data/variable.h"
 
 #if TEVO_WIDE_VECTORS
@@ -37,19 +38,24 @@ eqn::constant* source_of(variable* var) {
 }
 
 // A set-up reads hundreds of numbers, each the first word of a property of two: four at a time
-// (two loads, one unpack, one permute) where the processor has the wide vector steps; those of
-// properties given out of the table's order by one gather of four.
-#if TEVO_WIDE_VECTORS
-TEVO_WIDE void ownNumbersWide(const double* from, int count, double* __restrict out) {
+// from two vectors of four words (an unpack and a permute where the processor has the wide
+// vector steps).
+TEVO_FORMS void ownNumbersOf(const double* from, int count, double* __restrict out) {
   int i = 0;
   for (; i + 4 <= count; i += 4) {
-    const __m256d a = _mm256_loadu_pd(from + 2 * i), b = _mm256_loadu_pd(from + 2 * i + 4);
-    _mm256_storeu_pd(out + i, _mm256_permute4x64_pd(_mm256_unpacklo_pd(a, b), 0xd8));
+    quad a, b;
+    std::memcpy(&a, from + 2 * i, sizeof a);
+    std::memcpy(&b, from + 2 * i + 4, sizeof b);
+    const quad numbers = __builtin_shuffle(a, b, (quadBits){0, 2, 4, 6});
+    std::memcpy(out + i, &numbers, sizeof numbers);
   }
   for (; i < count; i++) out[i] = from[2 * i];
 }
 
-// The same by slots (0 for slot -1): four gathered at a time, the absent ones masked off.
+#if TEVO_WIDE_VECTORS
+// The same by slots (0 for slot -1), for properties given out of the table's order: four
+// gathered at a time, the absent ones masked off (a masked gather, which the compiler does not
+// form from plain vector code).
 TEVO_WIDE void ownNumbersAtWide(const double* from, const int* slots, int count,
                                 double* __restrict out) {
   int i = 0;
@@ -188,10 +194,7 @@ std::string property::toString() const {
 void property::ownNumbers(const property* p, int count, double* __restrict out) {
   static_assert(sizeof(property) == 2 * sizeof(double) && offsetof(property, value) == 0,
                 "a property is its number and one word");
-#if TEVO_WIDE_VECTORS
-  if (util::wideVectors()) return ownNumbersWide(reinterpret_cast<const double*>(p), count, out);
-#endif
-  for (int i = 0; i < count; i++) out[i] = p[i].value;
+  ownNumbersOf(reinterpret_cast<const double*>(p), count, out);
 }
 
 void property::ownNumbersAt(const property* p, const int* slots, int count,

@@ -1,5 +1,6 @@
-// What the processor running the engine can do beyond the baseline it is built for: a few
-// loops of the set-up take wider vector steps where it has them.
+// What the processor running the engine can do beyond the baseline it is built for, for the
+// loops written with the wide steps' own instructions, which the compiler does not form from
+// plain vector code (a masked gather); plain vector code takes both forms of util/forms.h.
 #ifndef TEVO_UTIL_CPU_H
 #define TEVO_UTIL_CPU_H
 

@@ -103,13 +103,7 @@ TEST(CitiReader, EntryDependsOnEarlierVariablesLatestFirst) {
 // A file whose last line has no line feed reads as it would with one, also where that line is
 // a comment, a constant or a header line.
 TEST(CitiReader, ALastLineWithoutItsLineFeedEnds) {
-  std::string whole;
-  {
-    std::FILE* f = std::fopen((DATA + "mem.cti").c_str(), "rb");
-    ASSERT_NE(f, nullptr);
-    for (int c; (c = std::fgetc(f)) != EOF;) whole += (char)c;
-    std::fclose(f);
-  }
+  const std::string whole = tevo_test::read_file(DATA + "mem.cti");
   ASSERT_EQ(whole.back(), '\n');
   const std::string cut = whole.substr(0, whole.size() - 1);
   for (const std::string& text : {cut, whole + "# the end"}) {

@@ -1,10 +1,6 @@
 #include "models/frame/cards.h"
 
-#include "util/cpu.h"
-
-#if TEVO_WIDE_VECTORS
-#include <immintrin.h>
-#endif
+#include "util/forms.h"
 
 namespace tevo {
 
@@ -12,43 +8,23 @@ namespace {
 
 constexpr std::size_t lanes = 4;
 
-// The sums of the lanes over the whole groups of four words; the rest is the caller's.
-void laneSums(const unsigned char* bytes, std::size_t whole, std::uint64_t* sum,
-              std::uint64_t* sums) {
-  // lanes 0 and 1 in one vector, 2 and 3 in the other
-  typedef std::uint64_t pair __attribute__((vector_size(2 * sizeof(std::uint64_t))));
-  pair sumLow = {sum[0], sum[1]}, sumHigh = {sum[2], sum[3]}, sumsLow = {sums[0], sums[1]},
-       sumsHigh = {sums[2], sums[3]};
+// The sums of the lanes over the whole groups of four words, in one vector of four (two of two
+// in the baseline form); the rest is the caller's.
+TEVO_FORMS void laneSums(const unsigned char* bytes, std::size_t whole, std::uint64_t* sum,
+                         std::uint64_t* sums) {
+  typedef std::uint64_t four __attribute__((vector_size(lanes * sizeof(std::uint64_t))));
+  four s, t;
+  std::memcpy(&s, sum, sizeof s);
+  std::memcpy(&t, sums, sizeof t);
   for (std::size_t k = 0; k < whole; k += lanes) {
-    pair low, high;
-    std::memcpy(&low, bytes + k * sizeof(std::uint64_t), sizeof low);
-    std::memcpy(&high, bytes + (k + 2) * sizeof(std::uint64_t), sizeof high);
-    sumLow += low;
-    sumHigh += high;
-    sumsLow += sumLow;
-    sumsHigh += sumHigh;
+    four w;
+    std::memcpy(&w, bytes + k * sizeof(std::uint64_t), sizeof w);
+    s += w;
+    t += s;
   }
-  for (std::size_t lane = 0; lane < 2; lane++) {
-    sum[lane] = sumLow[lane], sum[lane + 2] = sumHigh[lane];
-    sums[lane] = sumsLow[lane], sums[lane + 2] = sumsHigh[lane];
-  }
+  std::memcpy(sum, &s, sizeof s);
+  std::memcpy(sums, &t, sizeof t);
 }
-
-#if TEVO_WIDE_VECTORS
-// The same with the four lanes in one vector.
-TEVO_WIDE void laneSumsWide(const unsigned char* bytes, std::size_t whole, std::uint64_t* sum,
-                            std::uint64_t* sums) {
-  __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sum)),
-          t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sums));
-  for (std::size_t k = 0; k < whole; k += lanes) {
-    s = _mm256_add_epi64(
-        s, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + k * sizeof(std::uint64_t))));
-    t = _mm256_add_epi64(t, s);
-  }
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(sum), s);
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums), t);
-}
-#endif
 
 } // namespace
 
@@ -56,12 +32,7 @@ std::size_t cardWordsHash(const void* from, std::size_t words) {
   const unsigned char* bytes = static_cast<const unsigned char*>(from);
   std::uint64_t sum[lanes] = {1, 2, 3, 4}, sums[lanes] = {};
   const std::size_t whole = words - words % lanes;
-#if TEVO_WIDE_VECTORS
-  if (util::wideVectors())
-    laneSumsWide(bytes, whole, sum, sums);
-  else
-#endif
-    laneSums(bytes, whole, sum, sums);
+  laneSums(bytes, whole, sum, sums);
   for (std::size_t lane = 0; lane < words % lanes; lane++) {
     std::uint64_t w;
     std::memcpy(&w, bytes + (whole + lane) * sizeof(std::uint64_t), sizeof w);
