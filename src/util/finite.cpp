@@ -13,6 +13,8 @@ TEVO_FORMS bool allFinite(const double* v, std::size_t count) {
   constexpr long long exponent = 0x7ff0000000000000ll;
   quadBits any = {0, 0, 0, 0};
   std::size_t k = 0;
+  // unrolled: the loop's own steps were as many as those of its test
+#pragma GCC unroll 4
   for (; k + 4 <= count; k += 4) {
     quadBits x;
     std::memcpy(&x, v + k, sizeof x);

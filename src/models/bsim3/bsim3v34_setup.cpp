@@ -97,7 +97,9 @@ void bsim3v34::takeSetUp() {
 void bsim3v34::keepSetUp() {
   setUpMemo<card>::entry* e = memo(channel).keep(*this, 0, held.get());
   if (!e) return;
-  for (double bsim3v34::*f : scratchFields) e->extra.push_back(this->*f);
+  e->extra.resize(std::size(scratchFields));
+  double* x = e->extra.data();
+  for (double bsim3v34::*f : scratchFields) *x++ = this->*f;
 }
 
 void bsim3v34::initialStep() {

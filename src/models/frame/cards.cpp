@@ -16,6 +16,8 @@ TEVO_FORMS void laneSums(const unsigned char* bytes, std::size_t whole, std::uin
   four s, t;
   std::memcpy(&s, sum, sizeof s);
   std::memcpy(&t, sums, sizeof t);
+  // unrolled: the loop's own steps were as many as those of its sums
+#pragma GCC unroll 4
   for (std::size_t k = 0; k < whole; k += lanes) {
     four w;
     std::memcpy(&w, bytes + k * sizeof(std::uint64_t), sizeof w);

@@ -152,24 +152,6 @@ void modelframe::initModel() {
 
 // ---- merged nodes -------------------------------------------------------------------------
 
-// The root of a chain is its terminal where it has one: two chains joined keep the lower root,
-// and terminals come first.
-void modelframe::merge(int a, int b) {
-  TEVO_PRECONDITION(a >= 0 && a < n && b >= 0 && b < n && a != b);
-  TEVO_PRECONDITION(n <= 32);  // the chains of a set-up's state
-  setUpState& d = setUpAtHand();
-  int* mergedWith = d.mergedWith;
-  if (!d.merges) {
-    for (int i = 0; i < n; i++) mergedWith[i] = i;
-    d.merges = true;
-  }
-  int x = mergedRoot(a), y = mergedRoot(b);
-  if (x == y) return;
-  TEVO_PRECONDITION_AS(x >= layout.terminals || y >= layout.terminals,
-                       "a merge never joins two terminals");
-  mergedWith[std::max(x, y)] = std::min(x, y);
-}
-
 // Every internal node takes its own name, or where it is merged its root's: a terminal's net,
 // or the root's internal name. The steps of a set-up read no node name; one done again with the
 // same merges writes none.
@@ -310,22 +292,6 @@ double modelframe::capacitance(int a, int b, int x, int y) const {
 }
 
 // ---- couplings ----------------------------------------------------------------------------
-
-void modelframe::couple(std::initializer_list<int> group) {
-  TEVO_PRECONDITION(n <= 32);  // a row of bits per node
-  setUpState& d = setUpAtHand();
-  if (!d.declared) {
-    std::fill(d.rows, d.rows + n, 0u);
-    d.declared = true;
-  }
-  std::uint32_t bits = 0;
-  for (int x : group) {
-    TEVO_PRECONDITION(x >= gnd && x < n);
-    if (x != gnd) bits |= 1u << x;
-  }
-  for (int x : group)
-    if (x != gnd) d.rows[x] |= bits;
-}
 
 void modelframe::finishCouplings() {
   const shape::couplingset* before = coupling;

@@ -93,6 +93,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -474,11 +475,46 @@ protected:
   void whiteNoiseSource(int a, int b, double density);
   void flickerNoiseSource(int a, int b, double coefficient, double exponent);
 
-  // The Jacobian entries among the nodes of the group (ground left out) can be non-zero.
-  void couple(std::initializer_list<int> group);
+  // The Jacobian entries among the nodes of the group (ground left out) can be non-zero. Inline,
+  // so that a model's groups of constant nodes are rows of bits made in compiling.
+  void couple(std::initializer_list<int> group) {
+    TEVO_PRECONDITION(n <= 32);  // a row of bits per node
+    setUpState& d = setUpAtHand();
+    if (!d.declared) {
+      std::memset(d.rows, 0, sizeof d.rows);  // of a fixed size: a few stores, not a call
+      d.declared = true;
+    }
+    std::uint32_t bits = 0;
+    bool nodes = true;
+    for (int x : group) {
+      nodes &= x >= gnd && x < n;
+      bits |= x == gnd ? 0u : 1u << (x & 31);
+    }
+    TEVO_PRECONDITION(nodes);
+    for (std::uint32_t left = bits; left; left &= left - 1) d.rows[__builtin_ctz(left)] |= bits;
+  }
   // Nodes a and b (not ground, not both terminals) are one node: the series resistance between
-  // them is absent. In a set-up step; merges that chain join all their nodes.
-  void merge(int a, int b);
+  // them is absent. In a set-up step; merges that chain join all their nodes. The root of a chain
+  // is its terminal where it has one: two chains joined keep the lower root, and terminals come
+  // first. Inline, as couple.
+  void merge(int a, int b) {
+    TEVO_PRECONDITION(a >= 0 && a < n && b >= 0 && b < n && a != b);
+    TEVO_PRECONDITION(n <= 32);  // the chains of a set-up's state
+    setUpState& d = setUpAtHand();
+    int* mergedWith = d.mergedWith;
+    if (!d.merges) {
+      for (int i = 0; i < n; i++) mergedWith[i] = i;
+      d.merges = true;
+    }
+    const int x = mergedWith[a], y = mergedWith[b];
+    if (x == y) return;
+    TEVO_PRECONDITION_AS(x >= layout.terminals || y >= layout.terminals,
+                         "a merge never joins two terminals");
+    // every node of the higher root's chain points at the lower root: a root is one look-up
+    const int from = x > y ? x : y, to = x > y ? y : x;
+    for (int i = 0; i < n; i++)
+      if (mergedWith[i] == from) mergedWith[i] = to;
+  }
   // Whether the merges of this set-up have joined a and b (in a set-up step).
   bool merged(int a, int b) const {
     return anyMerged() && a != gnd && b != gnd && mergedRoot(a) == mergedRoot(b);
@@ -558,11 +594,7 @@ private:
   // stamps take it from now on, where it lies within the couplings.
   void firstCapacitance(int index);
   // The node that stands for x's merged nodes: a terminal among them, else the first of them.
-  int mergedRoot(int x) const {
-    const int* mergedWith = setUpAtHand().mergedWith;
-    while (mergedWith[x] != x) x = mergedWith[x];
-    return x;
-  }
+  int mergedRoot(int x) const { return setUpAtHand().mergedWith[x]; }
   bool anyMerged() const { return setUpAtHand().merges; }
   // After the set-up steps: each internal node's own name, or where it is merged the net of the
   // nodes it joins.
@@ -683,8 +715,8 @@ private:
   // (nullptr where every pair is coupled)
   const shape::couplingset* coupling = nullptr;
   // What the steps of the set-up at hand keep between them, one instance at a time on a thread
-  // (initModel starts it afresh and lets it go): the merged chains, per node the node it was
-  // merged into (itself where none; none while merges is false, the first merge makes them),
+  // (initModel starts it afresh and lets it go): the merged chains, per node the root of its
+  // chain (itself where none; none while merges is false, the first merge makes them),
   // and the couplings declared, a row of bits per node (none while declared is false; the first
   // couple clears them).
   struct setUpState {
