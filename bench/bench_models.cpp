@@ -670,8 +670,12 @@ void modelSetUp(benchmark::State& state, const std::vector<std::pair<const char*
   const define_t* def = M::definition();
   const bool apart = state.range(0) >= 1, oneBlock = state.range(0) == 2;
   std::vector<std::unique_ptr<M>> instances;
+  std::unique_ptr<M> base;
   tevo::object::endPropertySharing();
-  for (int k = 0; k < (apart ? 5 : 1); k++) {
+  // On one block, the first instance of the model's values is that block, as the first line of
+  // a netlist is, and is not set up here: the five timed ones each stand on it with a length of
+  // their own.
+  for (int k = oneBlock ? -1 : 0; k < (apart ? 5 : 1); k++) {
     std::unique_ptr<M> m(new M());
     for (const auto& g : given) m->addProperty(g.first, g.second, true);
     bool moved = false;
@@ -683,7 +687,7 @@ void modelSetUp(benchmark::State& state, const std::vector<std::pair<const char*
       }
       double value = p->defaultNumber;
       if (!moved && p->type == PROP_REAL && value != 0) {
-        value *= 1 + 1e-12 * k;
+        value *= 1 + 1e-12 * (k + 1);
         moved = true;
       }
       m->addProperty(p->key, value, true);
@@ -692,7 +696,10 @@ void modelSetUp(benchmark::State& state, const std::vector<std::pair<const char*
       if (std::strcmp(p->key, "Temp") == 0) m->addProperty("Temp", 27.0, true);
     m->setName("M1");
     if (oneBlock) m->shareProperties();
-    instances.push_back(std::move(m));
+    if (k < 0)
+      base = std::move(m);
+    else
+      instances.push_back(std::move(m));
   }
   tevo::object::endPropertySharing();
   std::size_t i = 0;
@@ -703,13 +710,13 @@ void modelSetUp(benchmark::State& state, const std::vector<std::pair<const char*
   }
   state.counters["bytes"] = (double)(sizeof(M) + instances[0]->storageSize());
 
-  // A set-up and its reading of the properties (loadVariables), each timed on its own over as
-  // many more set-ups (a whole set-up after each reading, untimed, so that the next one starts
-  // where a set-up left it); the clock's own cost (a pair of readings with nothing between) is
-  // taken off.
+  // A set-up, its reading of the properties (loadVariables) and its initial step, each timed on
+  // its own over as many more set-ups (a whole set-up after each reading or step, untimed, so
+  // that the next one starts where a set-up left it); the clock's own cost (a pair of readings
+  // with nothing between) is taken off.
   using clock = std::chrono::steady_clock;
   const std::size_t runs = std::max<std::size_t>(1000, (std::size_t)state.iterations());
-  clock::duration idle{}, whole{}, reading{};
+  clock::duration idle{}, whole{}, reading{}, initial{};
   for (std::size_t r = 0; r < runs; r++) {
     const clock::time_point a = clock::now(), b = clock::now();
     idle += b - a;
@@ -727,11 +734,22 @@ void modelSetUp(benchmark::State& state, const std::vector<std::pair<const char*
     reading += clock::now() - t0;
     m.initModel();
   }
+  // the model's initial step with its checks alone, on the values it was given
+  for (std::size_t r = 0; r < runs; r++) {
+    M& m = *instances[r % instances.size()];
+    m.loadVariables();
+    m.initializeModel();
+    const clock::time_point t0 = clock::now();
+    m.initialStep();
+    initial += clock::now() - t0;
+    m.initModel();
+  }
   auto perRun = [runs, idle](clock::duration d) {
     return std::chrono::duration<double, std::nano>(d - idle).count() / (double)runs;
   };
   state.counters["reading_ns"] = perRun(reading);
   state.counters["steps_ns"] = perRun(whole) - perRun(reading);
+  state.counters["initial_ns"] = perRun(initial);
 }
 
 template <class M> void BM_ModelSetUp(benchmark::State& state) { modelSetUp<M>(state, {}); }

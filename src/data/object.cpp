@@ -293,8 +293,7 @@ void object::doublesAgain(const slotPlan::entry& e, double* out, blockReading& l
 }
 
 bool object::propertyHold::take(const object& o) {
-  block.clear();
-  over.reset();
+  clear();
   const int count = o.props.size();
   if (count == 0 || (o.bindings && property::anyBound(&o.props.at(0), count))) return false;
   if (o.over && o.bindings)

@@ -432,6 +432,13 @@ public:
       return block.identity() && block.identity() == o.props.identity() &&
              over.get() == o.over.get();
     }
+    // Whether some other object may stand on o's properties as they are: not where o's values
+    // in front of its block are o's alone (an instance of a size of its own).
+    static bool shareable(const object& o) { return !o.over || o.over.use_count() > 1; }
+    void clear() {
+      block.clear();
+      over.reset();
+    }
 
   private:
     keyslots<property> block;

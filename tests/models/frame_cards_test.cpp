@@ -2,6 +2,7 @@
 // thread, by the very block of properties each read and its context.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "data/object.h"
@@ -107,6 +108,42 @@ TEST(SetUpMemo, KeepsTheLastFourBlocksAndNoCardAlive) {
   EXPECT_EQ(nullptr, setUp(m, objects[1], 0, &own));
   EXPECT_EQ(nullptr, m.take(objects[1], 0));
   list::release(card);
+}
+
+// An object of 40 properties, the first of them x: one of another x stands on the block of the
+// first one shared, with x alone in front of it.
+tevo::object sized(double x) {
+  tevo::object o;
+  o.addProperty("x", x);
+  for (int i = 1; i < 40; i++) o.addProperty("p" + std::to_string(i), (double)i);
+  o.shareProperties();
+  return o;
+}
+
+// An object whose value in front of a shared block is its own alone is neither taken nor kept
+// (no other object can take its set-up), and pushes out no entry; one whose values another
+// object shares is kept, and taken by that one.
+TEST(SetUpMemo, KeepsNoSetUpThatNoOtherObjectCanTake) {
+  tevo::object::endPropertySharing();
+  memo m;
+  tevo::object base = sized(1), own = sized(2);
+  held* card = listed(7, 7);
+  ASSERT_NE(nullptr, setUp(m, base, 0, card));
+  EXPECT_EQ(nullptr, setUp(m, own, 0, card));
+  EXPECT_EQ(nullptr, m.take(own, 0));
+  const memo::entry* e = m.take(base, 0);
+  ASSERT_NE(nullptr, e);
+  EXPECT_EQ(card, e->card);
+
+  tevo::object twin;
+  twin.shareProperties(own);
+  ASSERT_NE(nullptr, setUp(m, own, 0, card));
+  e = m.take(twin, 0);
+  ASSERT_NE(nullptr, e);
+  EXPECT_EQ(card, e->card);
+  EXPECT_EQ(3, card->holders);
+  for (int i = 0; i < 3; i++) list::release(card);
+  tevo::object::endPropertySharing();
 }
 
 // The set-up keeps the block it read: one changed before its keep is not kept.

@@ -242,9 +242,14 @@ public:
   // The entry of o's block in that context, with one holder more of its card, which is still
   // listed; null where there is none.
   // Where there is none, o's block is held from here on (while the set-up has it at hand) for
-  // keep to take over.
+  // keep to take over. An object whose properties no other object can stand on is neither taken
+  // nor kept: its set-up would only push out one that others may take.
   const entry* take(const object& o, int context) {
     messagesAtTake = modelframe::messagesLogged();
+    if (!object::propertyHold::shareable(o)) {
+      pending.clear();
+      return nullptr;
+    }
     for (entry& e : entries)
       if (e.card && e.context == context && e.properties.holds(o)) {
         if (cardList<Card>::retake(e.card, e.hash, e.serial)) return &e;
@@ -255,12 +260,12 @@ public:
   }
 
   // The entry that keeps o's set-up, in that context, on the listed card h, its extra empty for
-  // the model to fill; null where the set-up logged a message or o's block cannot be held (it
-  // has a bound property). o's block takes the place of its own earlier entry, else of the
-  // oldest.
+  // the model to fill; null where the set-up logged a message or take held no block of o's (it
+  // has a bound property, no other object can stand on it, or it changed since). o's block takes
+  // the place of its own earlier entry, else of the oldest.
   entry* keep(const object& o, int context, heldCard<Card>* h) {
     object::propertyHold taken(std::move(pending));
-    if (modelframe::messagesLogged() != messagesAtTake) return nullptr;
+    if (!taken.holds(o) || modelframe::messagesLogged() != messagesAtTake) return nullptr;
     entry* e = nullptr;
     for (entry& x : entries)
       if (x.properties.holds(o)) e = &x;
@@ -269,9 +274,8 @@ public:
       next = (next + 1) % count;
     }
     e->card = nullptr;
-    // o's block as take held it: a change since gave o a block of its own
     e->properties = std::move(taken);
-    if (!h || !h->listed || !e->properties.holds(o)) return nullptr;
+    if (!h || !h->listed) return nullptr;
     e->card = h;
     e->hash = h->hash;
     e->serial = h->serial;
