@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <unordered_map>
+#include <vector>
 
 #include "math/tvector.h"
 
@@ -179,16 +181,20 @@ bool same_content(const keyslots<property>& a, const keyslots<property>& b) {
   return true;
 }
 
-// The first block offered for sharing with each set of names, for the blocks of those names
-// that differ from it in a few values; each entry holds its block.
-std::unordered_map<const keyset*, keyslots<property>>& base_blocks() {
-  static auto* r = new std::unordered_map<const keyset*, keyslots<property>>();
+// The first few blocks offered for sharing with each set of names that differ from those before
+// them in more than a few values (the model cards of one type), in their order, for the blocks
+// of those names that differ from one of them in a few values; each entry holds its block.
+std::unordered_map<const keyset*, std::vector<keyslots<property>>>& base_blocks() {
+  static auto* r = new std::unordered_map<const keyset*, std::vector<keyslots<property>>>();
   return *r;
 }
 
 // A block stands behind others from this many properties on, for those that differ from it in
 // at most an eighth of them: below that an overlay saves little of a block's size.
 constexpr int smallestBase = 32;
+// The blocks of one set of names that others may stand on: a netlist names a handful of model
+// cards of a type, and a block is tried against each in turn.
+constexpr std::size_t mostBases = 8;
 } // namespace
 
 void object::shareProperties() {
@@ -205,12 +211,12 @@ void object::shareProperties() {
       return;
     }
   if (count >= smallestBase) {
-    auto& bases = base_blocks();
-    auto base = bases.find(mine.names());
-    if (base == bases.end()) {
-      bases[mine.names()].share(props);
-    } else if (overlayOn(base->second)) {
-      return;
+    std::vector<keyslots<property>>& bases = base_blocks()[mine.names()];
+    for (const keyslots<property>& base : bases)
+      if (overlayOn(base)) return;
+    if (bases.size() < mostBases) {
+      bases.emplace_back();
+      bases.back().share(props);
     }
   }
   r.emplace(h, keyslots<property>())->second.share(props);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -468,6 +469,31 @@ TEST(Object, ABlockOfPropertiesReadsAsEachOneAlone) {
   EXPECT_FALSE(hold.take(withBinding));
   EXPECT_TRUE(hold.take(plain));
   EXPECT_TRUE(hold.holds(plain));
+}
+
+// Blocks that differ from the first of their names in many values (a second model card of one
+// type) stand behind those that differ from them in a few: an instance of the second card with
+// a size of its own keeps just that size in front of the second card's block, and reads its own
+// values.
+TEST(Object, InstancesOfASecondCardStandOnItsBlock) {
+  auto make = [](double card, double size) {
+    object* o = new object("M");
+    for (int i = 0; i < 40; i++) o->addProperty("P" + std::to_string(i), i == 0 ? size : card * i);
+    o->shareProperties();
+    return o;
+  };
+  object::endPropertySharing();
+  std::vector<std::unique_ptr<object>> made;
+  for (double card : {1.0, 2.0})
+    for (double size : {1e-6, 2e-6, 3e-6}) made.emplace_back(make(card, size));
+  object::endPropertySharing();
+  for (std::size_t k = 0; k < made.size(); k++) {
+    SCOPED_TRACE(k);
+    // the first of each card is its block; each other one's size is its own alone
+    EXPECT_EQ(k % 3 != 0, !object::propertyHold::shareable(*made[k]));
+    EXPECT_EQ((double)(k % 3 + 1) * 1e-6, made[k]->getPropertyDouble("P0"));
+    EXPECT_EQ((k < 3 ? 1.0 : 2.0) * 5, made[k]->getPropertyDouble("P5"));
+  }
 }
 
 // Instances of one model that differ in a few of many values (their sizes) keep the block of the
