@@ -156,9 +156,8 @@ void modelframe::initModel() {
 // or the root's internal name. The steps of a set-up read no node name; one done again with the
 // same merges writes none.
 void modelframe::nameInternalNodes() {
-  const setUpState& d = setUpAtHand();
   for (int i = layout.terminals; i < n; i++) {
-    const int r = d.merges ? d.mergedWith[i] : i;
+    const int r = anyMerged() ? mergedRoot(i) : i;
     if (r == i) {
       setInternalNode(i, layout.internals[i - layout.terminals]);
       getNode(i)->setTied(tiedToTerminal(i));
@@ -309,10 +308,9 @@ void modelframe::finishCouplings() {
     for (int i = 0; i < n; i++) rows[i] |= 1u << i;
     // a noise source between merged nodes lies on one net's diagonal, one to ground on its
     // node's
-    const int* root = d.mergedWith;
     for (int e = 0; e < layout.nnoise; e++) {
       const int a = layout.noise[e].a, b = layout.noise[e].b;
-      if (b == gnd || root[a] == root[b]) continue;
+      if (b == gnd || merged(a, b)) continue;
       rows[a] |= 1u << b;
       rows[b] |= 1u << a;
     }
