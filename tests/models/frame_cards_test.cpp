@@ -146,6 +146,36 @@ TEST(SetUpMemo, KeepsNoSetUpThatNoOtherObjectCanTake) {
   tevo::object::endPropertySharing();
 }
 
+// A card is listed where another object may stand on its holder's values; that of a size of
+// its own stays its holder's, even beside a listed card of the same bytes, until another object
+// shares those values.
+TEST(CardHolder, ListsNoCardOfASizeOfItsOwn) {
+  tevo::object::endPropertySharing();
+  tevo::object base = sized(1), own = sized(2);
+  const std::size_t before = list::listed();
+  tevo::cardHolder<tiny> onBase, onOwn, onTwin;
+  onBase.fresh() = {3, 4};
+  onBase.shareFor(base);
+  EXPECT_TRUE(onBase->listed);
+  onOwn.fresh() = {3, 4};
+  onOwn.shareFor(own);
+  EXPECT_FALSE(onOwn->listed);
+  EXPECT_NE(onBase.get(), onOwn.get());
+  EXPECT_EQ(before + 1, list::listed());
+
+  tevo::object twin;
+  twin.shareProperties(own);
+  onOwn.fresh() = {3, 4};
+  onOwn.shareFor(own);
+  onTwin.fresh() = {3, 4};
+  onTwin.shareFor(twin);
+  EXPECT_EQ(onBase.get(), onOwn.get());
+  EXPECT_EQ(onBase.get(), onTwin.get());
+  EXPECT_EQ(3, onBase->holders);
+  EXPECT_EQ(before + 1, list::listed());
+  tevo::object::endPropertySharing();
+}
+
 // The set-up keeps the block it read: one changed before its keep is not kept.
 TEST(SetUpMemo, KeepsNoBlockChangedDuringItsSetUp) {
   memo m;

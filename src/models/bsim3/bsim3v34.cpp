@@ -360,7 +360,7 @@ static_assert(sizeof(bsim3v34::card) ==
                   sizeof(bsim3v34::evaluatedSet) + sizeof(bsim3v34::derivedSet),
               "the card has no padding between its parts");
 
-void bsim3v34::shareCard() { held.share(); }
+void bsim3v34::shareCard() { held.shareFor(*this); }
 
 bsim3v34::card& bsim3v34::ownCard(const parameterSet& p) {
   card& c = held.overwrite();

@@ -29,7 +29,8 @@
 // set-up's, and the initial step works from it into a card of the instance's own (the one it
 // held, where no other instance holds it), with every message and check of its own; then an
 // equal card (byte for byte) of another instance takes its place, or it is listed for the next
-// ones. A listed card is never written again while another instance holds it: a
+// ones (not for an instance of a size of its own, whose card no other is likely to equal). A
+// listed card is never written again while another instance holds it: a
 // later initDC (a sweep of a parameter) starts from a card of its own, and the last instance to
 // let a card go frees it.
 //
@@ -398,7 +399,8 @@ private:
   card& ownCard(const parameterSet& gp);
   // The parameters of the set-up at hand, as loadVariables read them: one block per thread.
   static parameterSet& setUpParameters();
-  // The own card given up for a listed one with the same bytes, or listed itself.
+  // The own card given up for a listed one with the same bytes, or listed itself
+  // (cardHolder::shareFor).
   void shareCard();
 };
 

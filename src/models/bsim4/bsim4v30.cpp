@@ -425,7 +425,7 @@ bsim4v30::card& bsim4v30::changeValues() {
 
 void bsim4v30::shareCard() {
   own = nullptr;
-  held.share();
+  held.shareFor(*this);
   cd = &held->values;
   memo(channel).keep(*this, transientSetup, held.get());
 }

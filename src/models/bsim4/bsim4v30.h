@@ -400,7 +400,8 @@ private:
   card& ownCard();
   // The parameters of the set-up at hand, as loadVariables read them: one block per thread.
   static parameterSet& setUpParameters();
-  // The own card given up for a listed one with the same bytes, or listed itself.
+  // The own card given up for a listed one with the same bytes, or listed itself
+  // (cardHolder::shareFor).
   void shareCard();
   void releaseCard();
 

@@ -1,7 +1,8 @@
 // Cards: what a model keeps of its parameters and of what its initial step derives from them and
 // the temperature alone, held once by the instances with equal values. An instance fills a card
 // of its own at set-up (heldCard, unlisted), then gives it up for a listed card with the same
-// bytes or lists it (share). A listed card is never written again; the last holder to let it go
+// bytes or lists it (share), or keeps it unlisted where no other instance can stand on its
+// values (shareFor). A listed card is never written again; the last holder to let it go
 // (release) frees it and takes it off the list, so the list holds the cards of living instances
 // only. Equal bytes are equal values only without padding: a card is doubles and ints that fill
 // whole words, which each model checks of its own layout.
@@ -203,6 +204,13 @@ public:
   }
   // The own card given up for a listed one with the same bytes, or listed itself.
   void share() { h = cardList<Card>::share(h); }
+  // As share, where some other object may stand on holder's values; else the card stays the
+  // holder's own, unlisted. A card of the same bytes would come from other values (lines that
+  // differ only where the card does not look), and only its memory is lost where one does: the
+  // instances of a size of their own spare the hash and the list's lock.
+  void shareFor(const object& holder) {
+    if (object::propertyHold::shareable(holder)) share();
+  }
   void release() {
     cardList<Card>::release(h);
     h = nullptr;

@@ -48,11 +48,12 @@ public:
     static thread_local object::slotPlan plan;
     this->loadInto(M::parameters, plan, held.fresh());
   }
-  // The card complete: it gives way to a listed one with the same bytes, or is listed; a
-  // memo's card is listed already.
+  // The card complete: it gives way to a listed one with the same bytes, or is listed (stays
+  // unlisted for a size of the instance's own: cardHolder::shareFor); a memo's card is listed
+  // already.
   void initialStep() override {
     if (reused) return;
-    held.share();
+    held.shareFor(*this);
     memo().keep(*this, 0, held.get());
   }
 
