@@ -3,6 +3,7 @@
 #include "data/object.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <unordered_map>
 #include <vector>
@@ -275,11 +276,17 @@ void object::endPropertySharing() {
 }
 
 void object::doublesAgain(const slotPlan::entry& e, double* out, blockReading& last) const {
+  const int runTo = last.runFrom + (int)last.runValues.size();
+  const auto watched = [&last, runTo](int row) { return row >= last.runFrom && row < runTo; };
+  bool runWritten = true;
   if (last.out == out && e.names != 0 && last.names == e.names && last.block.identity() &&
       last.block.identity() == props.identity() && !e.rowOf.empty()) {
+    runWritten = false;
     for (const int slot : last.overlaid) {
       const int row = e.rowOf[(std::size_t)slot];
-      if (row >= 0) out[row] = props.at(slot).getDouble();
+      if (row < 0) continue;
+      out[row] = props.at(slot).getDouble();
+      runWritten |= watched(row);
     }
     if (over) overlayNumbers(e.rowOf, out);
   } else {
@@ -295,7 +302,13 @@ void object::doublesAgain(const slotPlan::entry& e, double* out, blockReading& l
   }
   last.overlaid.clear();
   if (over)
-    for (const auto& x : over->entries) last.overlaid.push_back(x.first);
+    for (const auto& x : over->entries) {
+      last.overlaid.push_back(x.first);
+      if (!runWritten) runWritten = watched(e.rowOf[(std::size_t)x.first]);
+    }
+  if (runWritten && !last.runValues.empty())
+    last.runMatches = std::memcmp(out + last.runFrom, last.runValues.data(),
+                                  last.runValues.size() * sizeof(double)) == 0;
 }
 
 bool object::propertyHold::take(const object& o) {

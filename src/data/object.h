@@ -447,12 +447,18 @@ public:
 
   // What the last reading by doublesAgain left in its array: the block it read, held so that its
   // values stay as they were (only one without bindings is), and the slots of the overlay that
-  // stood in front of it.
+  // stood in front of it. A reader may watch one run of rows from runFrom on, as many as
+  // runValues holds: runMatches tells whether the reading left those very values (bit for bit)
+  // there, looked at again only where a reading wrote a row of the run (a model's coefficients
+  // that most of its cards leave as they were).
   struct blockReading {
     keyslots<property> block;
     std::vector<int> overlaid;
     unsigned long long names = 0;  // the plan entry's set
     const double* out = nullptr;    // null where the array holds no reading to build on
+    std::vector<double> runValues;
+    int runFrom = 0;
+    bool runMatches = false;
   };
   // doublesAt into an array that nothing but these readings writes: an object on the block that
   // the last one read, by the same plan entry, writes only the rows of the two overlays (the

@@ -603,7 +603,8 @@ TEST(Object, InstancesThatDifferInAFewValuesReadAsTheirOwn) {
 // block alone), ones with their own values in front of it (also the same one twice, and one
 // with more of them), an instance on a block of its own, a table that reads one name twice, a
 // block with a binding (its value followed), and after a change to an instance whose block the
-// reading holds.
+// reading holds. A run of rows that the reading watches is told to match its values or not
+// after each.
 TEST(Object, ReadingsOfOneBlockBuildOnTheLast) {
   constant c(tevo::eqn::TAG_DOUBLE);
   c.value.d = 10.0;
@@ -645,9 +646,17 @@ TEST(Object, ReadingsOfOneBlockBuildOnTheLast) {
     std::vector<double> own(std::size(rows), -1);
     x.doublesAt(e, own.data());
     for (std::size_t i = 0; i < own.size(); i++) EXPECT_EQ(out[i], own[i]) << i;
+    bool match = true;
+    for (std::size_t i = 0; i < last.runValues.size(); i++)
+      match &= own[(std::size_t)last.runFrom + i] == last.runValues[i];
+    EXPECT_EQ(match, last.runMatches);
   };
+  // each watches the run of o[0]'s P9 and P3
   object::slotPlan plan, planTwice;
   object::blockReading last, lastTwice;
+  last.runFrom = 1;
+  lastTwice.runFrom = 0;
+  last.runValues = lastTwice.runValues = {2e-6, 1e-6};
   double out[std::size(table)], outTwice[std::size(twice)];
   const object* order[] = {o[0], o[1], o[1], o[2], o[3], o[0], &alone, o[2], o[4], o[3], o[1]};
   for (std::size_t k = 0; k < std::size(order); k++) {

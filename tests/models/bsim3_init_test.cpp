@@ -3,6 +3,7 @@
 // choices, junction and resistance set-up, repeated initialisations, and the operating-point
 // report from direct calls and after DC and AC analyses.
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -167,6 +168,37 @@ TEST(Bsim3InitialStep, GivenAndNotGivenParameters) {
   for (const auto& c : cases) {
     setup<bsim3v34nMOS> s(c.given);
     EXPECT_NEAR(c.value, field(*s.m, c.name), 1e-12 * std::fabs(c.value)) << c.what;
+  }
+}
+
+// Instances on the block of their model card's first line, set up one after the other, each of
+// a size of its own and some with binning coefficients of their own (PK1 one that counts as 0
+// where not given): each card is, byte for byte, that of an instance given the same values
+// alone. The first card bins nothing, the second bins VTH0, which its second line undoes.
+TEST(Bsim3InitialStep, InstancesOnOneBlockBinAsAlone) {
+  const std::vector<std::vector<prop>> cards[] = {
+      {{}, {{"W", 7e-6}}, {{"W", 8e-6}, {"LVTH0", 0.2}}, {{"W", 9e-6}}, {{"L", 2e-6}, {"PK1", 1e-13}},
+       {{"L", 3e-6}}},
+      {{{"LVTH0", 0.2}}, {{"W", 7e-6}, {"LVTH0", 0.0}}, {{"W", 8e-6}, {"LVTH0", 0.2}}},
+  };
+  for (const auto& lines : cards) {
+    tevo::object::endPropertySharing();
+    std::vector<std::unique_ptr<bsim3v34nMOS>> onBlock;
+    for (const std::vector<prop>& given : lines) {
+      onBlock.push_back(make<bsim3v34nMOS>());
+      for (const prop& g : given) onBlock.back()->setProperty(g.first.c_str(), g.second);
+      onBlock.back()->shareProperties();
+    }
+    tevo::object::endPropertySharing();
+    for (auto& m : onBlock) m->initDC();
+    for (std::size_t k = 0; k < lines.size(); k++) {
+      SCOPED_TRACE(k);
+      EXPECT_EQ(k > 0, !tevo::object::propertyHold::shareable(*onBlock[k]));
+      auto alone = make<bsim3v34nMOS>(lines[k]);
+      alone->initDC();
+      EXPECT_EQ(0, std::memcmp(&alone->values(), &onBlock[k]->values(), sizeof(bsim3v34::card)));
+      EXPECT_EQ(alone->values().vth0, onBlock[k]->values().vth0);
+    }
   }
 }
 

@@ -3,6 +3,8 @@
 #include "models/bsim3/bsim3v34.h"
 
 #include <cstring>
+#include <initializer_list>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -265,9 +267,24 @@ void bsim3v34::loadVariables() {
   if (takesMemo()) return;
   // the slots of the instances' names (object::slotsOf)
   static thread_local slotPlan plan;
-  // the block holds the last instance's reading, which the next one of its model builds on
-  static thread_local blockReading last;
+  // the block holds the last instance's reading, which the next one of its model builds on; it
+  // watches the binning coefficients, side by side from LCDSC to PVOFFCV, for the values that
+  // bin nothing: +0, and -99 (not given) for the fifteen that count as 0 then
+  static thread_local blockReading last = [] {
+    blockReading r;
+    parameterSet unset;
+    using p = parameterSet;
+    for (double p::*m : {&p::LGAMMA1, &p::WGAMMA1, &p::PGAMMA1, &p::LGAMMA2, &p::WGAMMA2,
+                         &p::PGAMMA2, &p::LVBX, &p::WVBX, &p::PVBX, &p::LK1, &p::WK1, &p::PK1,
+                         &p::LK2, &p::WK2, &p::PK2})
+      unset.*m = -99;
+    const double* first = &(unset.*std::begin(parameters)->real);
+    r.runFrom = (int)(&unset.LCDSC - first);
+    r.runValues.assign(&unset.LCDSC, &unset.PVOFFCV + 1);
+    return r;
+  }();
   loadInto(parameters, plan, setUpParameters(), &last);
+  unbinned = last.runMatches;
 }
 
 bsim3v34::parameterSet& bsim3v34::setUpParameters() {

@@ -333,6 +333,9 @@ private:
   static constexpr int reportScratchCount = 10;
   double reportScratch[reportScratchCount] = {};
   bool fatalSeen = false;  // a fatal check failed in this step
+  // Every binning coefficient read is +0, as in most cards: a binned value is its base value
+  // (plus +0), which the initial step writes without the coefficients' products.
+  bool unbinned = false;
 
   // The results of the last set-ups of the channel type on the thread that logged nothing: an
   // instance whose properties are still one of those set-ups' very block of values takes its

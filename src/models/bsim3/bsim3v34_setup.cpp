@@ -4,6 +4,7 @@
 // its text and then the line feed.
 #include <cmath>
 #include <iterator>
+#include <type_traits>
 #include <vector>
 
 #include "data/logging.h"
@@ -131,14 +132,6 @@ void bsim3v34::initialStep() {
   double gamma1 = gamma1Given ? gp.GAMMA1 : 0;
   double gamma2 = gamma2Given ? gp.GAMMA2 : 0;
   double vbx = vbxGiven ? gp.VBX : 0;
-  auto coefficient = [](double x) { return given(x) ? x : 0.0; };
-  const double lgamma1 = coefficient(gp.LGAMMA1), wgamma1 = coefficient(gp.WGAMMA1),
-               pgamma1 = coefficient(gp.PGAMMA1), lgamma2 = coefficient(gp.LGAMMA2),
-               wgamma2 = coefficient(gp.WGAMMA2), pgamma2 = coefficient(gp.PGAMMA2),
-               lvbx = coefficient(gp.LVBX), wvbx = coefficient(gp.WVBX),
-               pvbx = coefficient(gp.PVBX),
-               lk1 = coefficient(gp.LK1), wk1 = coefficient(gp.WK1), pk1 = coefficient(gp.PK1),
-               lk2 = coefficient(gp.LK2), wk2 = coefficient(gp.WK2), pk2 = coefficient(gp.PK2);
   const bool vfbGiven = given(gp.VFB), k1Given = given(gp.K1), k2Given = given(gp.K2);
   c.vfb = vfbGiven ? gp.VFB : 0;
   c.k1 = k1Given ? gp.K1 : 0;
@@ -179,17 +172,6 @@ void bsim3v34::initialStep() {
   c.drainPerimeter = gp.PD;
   c.sourcePerimeter = gp.PS;
   double cf = given(gp.CF) ? gp.CF : 2.1983327441279408e-11 * sm.log(1 + 4e-7 / c.tox);
-  auto perCm3 = [](double x, double limit) { return x > limit ? 1e-6 * x : x; };
-  const double lnpeak = perCm3(gp.LNCH, 1e20), wnpeak = perCm3(gp.WNCH, 1e20),
-               pnpeak = perCm3(gp.PNCH, 1e20);
-  const double lngate = perCm3(gp.LNGATE, 1e23), wngate = perCm3(gp.WNGATE, 1e23),
-               pngate = perCm3(gp.PNGATE, 1e20);
-  const double lvth0 = gp.LVTHO != 0 ? gp.LVTHO : gp.LVTH0,
-               wvth0 = gp.WVTHO != 0 ? gp.WVTHO : gp.WVTH0,
-               pvth0 = gp.PVTHO != 0 ? gp.PVTHO : gp.PVTH0;
-  const double lpdibl1 = gp.LPDIBLC1, lpdibl2 = gp.LPDIBLC2, lpdiblb = gp.LPDIBLCB,
-               wpdibl1 = gp.WPDIBLC1, wpdibl2 = gp.WPDIBLC2, wpdiblb = gp.WPDIBLCB,
-               ppdibl1 = gp.PPDIBLC1, ppdibl2 = gp.PPDIBLC2, ppdiblb = gp.PPDIBLCB;
 
   // junction potentials below 0.1
   if (pb < 0.1) {
@@ -308,91 +290,122 @@ void bsim3v34::initialStep() {
     Inv_W = 1 / c.weff;
     Inv_LW = 1 / (c.leff * c.weff);
   }
-  auto bin = [=](double x, double lx, double wx, double px) {
-    return x + lx * Inv_L + wx * Inv_W + px * Inv_LW;
+  double vsat, at, vbm, drout, dsub, ua1, ub1, ute, rdsw, prt, wr, clc, cle;
+  // Where no coefficient bins (unbinned: each is +0, or not given where that counts as 0) and
+  // the three inverses are finite, each product is +0 and a binned value its base value plus
+  // +0, written without them.
+  const bool flat = unbinned && std::isfinite(Inv_L) && std::isfinite(Inv_W) &&
+                    std::isfinite(Inv_LW);
+  auto binAll = [&](auto plusZero) __attribute__((always_inline)) {
+    auto bin = [=](double x, double lx, double wx, double px) {
+      return plusZero ? x + 0.0 : x + lx * Inv_L + wx * Inv_W + px * Inv_LW;
+    };
+    auto coefficient = [](double x) { return given(x) ? x : 0.0; };
+    const double lgamma1 = coefficient(gp.LGAMMA1), wgamma1 = coefficient(gp.WGAMMA1),
+                 pgamma1 = coefficient(gp.PGAMMA1), lgamma2 = coefficient(gp.LGAMMA2),
+                 wgamma2 = coefficient(gp.WGAMMA2), pgamma2 = coefficient(gp.PGAMMA2),
+                 lvbx = coefficient(gp.LVBX), wvbx = coefficient(gp.WVBX),
+                 pvbx = coefficient(gp.PVBX),
+                 lk1 = coefficient(gp.LK1), wk1 = coefficient(gp.WK1), pk1 = coefficient(gp.PK1),
+                 lk2 = coefficient(gp.LK2), wk2 = coefficient(gp.WK2), pk2 = coefficient(gp.PK2);
+    auto perCm3 = [](double x, double limit) { return x > limit ? 1e-6 * x : x; };
+    const double lnpeak = perCm3(gp.LNCH, 1e20), wnpeak = perCm3(gp.WNCH, 1e20),
+                 pnpeak = perCm3(gp.PNCH, 1e20);
+    const double lngate = perCm3(gp.LNGATE, 1e23), wngate = perCm3(gp.WNGATE, 1e23),
+                 pngate = perCm3(gp.PNGATE, 1e20);
+    const double lvth0 = gp.LVTHO != 0 ? gp.LVTHO : gp.LVTH0,
+                 wvth0 = gp.WVTHO != 0 ? gp.WVTHO : gp.WVTH0,
+                 pvth0 = gp.PVTHO != 0 ? gp.PVTHO : gp.PVTH0;
+    const double lpdibl1 = gp.LPDIBLC1, lpdibl2 = gp.LPDIBLC2, lpdiblb = gp.LPDIBLCB,
+                 wpdibl1 = gp.WPDIBLC1, wpdibl2 = gp.WPDIBLC2, wpdiblb = gp.WPDIBLCB,
+                 ppdibl1 = gp.PPDIBLC1, ppdibl2 = gp.PPDIBLC2, ppdiblb = gp.PPDIBLCB;
+    c.cdsc = bin(gp.CDSC, gp.LCDSC, gp.WCDSC, gp.PCDSC);
+    c.cdscb = bin(gp.CDSCB, gp.LCDSCB, gp.WCDSCB, gp.PCDSCB);
+    c.cdscd = bin(gp.CDSCD, gp.LCDSCD, gp.WCDSCD, gp.PCDSCD);
+    c.cit = bin(gp.CIT, gp.LCIT, gp.WCIT, gp.PCIT);
+    c.nfactor = bin(gp.NFACTOR, gp.LNFACTOR, gp.WNFACTOR, gp.PNFACTOR);
+    c.xj = bin(gp.XJ, gp.LXJ, gp.WXJ, gp.PXJ);
+    vsat = bin(gp.VSAT, gp.LVSAT, gp.WVSAT, gp.PVSAT);
+    at = bin(gp.AT, gp.LAT, gp.WAT, gp.PAT);
+    c.a0 = bin(gp.A0, gp.LA0, gp.WA0, gp.PA0);
+    c.ags = bin(gp.AGS, gp.LAGS, gp.WAGS, gp.PAGS);
+    c.a1 = bin(gp.A1, gp.LA1, gp.WA1, gp.PA1);
+    c.a2 = bin(gp.A2, gp.LA2, gp.WA2, gp.PA2);
+    c.keta = bin(gp.KETA, gp.LKETA, gp.WKETA, gp.PKETA);
+    nsub = bin(nsub, gp.LNSUB, gp.WNSUB, gp.PNSUB);
+    npeak = bin(npeak, lnpeak, wnpeak, pnpeak);
+    c.ngate = bin(c.ngate, lngate, wngate, pngate);
+    gamma1 = bin(gamma1, lgamma1, wgamma1, pgamma1);
+    gamma2 = bin(gamma2, lgamma2, wgamma2, pgamma2);
+    vbx = bin(vbx, lvbx, wvbx, pvbx);
+    vbm = bin(gp.VBM, gp.LVBM, gp.WVBM, gp.PVBM);
+    xt = bin(xt, gp.LXT, gp.WXT, gp.PXT);
+    c.vfb = bin(c.vfb, gp.LVFB, gp.WVFB, gp.PVFB);
+    c.k1 = bin(c.k1, lk1, wk1, pk1);
+    c.kt1 = bin(gp.KT1, gp.LKT1, gp.WKT1, gp.PKT1);
+    c.kt1l = bin(gp.KT1L, gp.LKT1L, gp.WKT1L, gp.PKT1L);
+    k2 = bin(k2, lk2, wk2, pk2);
+    c.kt2 = bin(gp.KT2, gp.LKT2, gp.WKT2, gp.PKT2);
+    c.k3 = bin(gp.K3, gp.LK3, gp.WK3, gp.PK3);
+    c.k3b = bin(gp.K3B, gp.LK3B, gp.WK3B, gp.PK3B);
+    c.w0 = bin(gp.W0, gp.LW0, gp.WW0, gp.PW0);
+    c.nlx = bin(gp.NLX, gp.LNLX, gp.WNLX, gp.PNLX);
+    c.dvt0 = bin(gp.DVT0, gp.LDVT0, gp.WDVT0, gp.PDVT0);
+    c.dvt1 = bin(gp.DVT1, gp.LDVT1, gp.WDVT1, gp.PDVT1);
+    c.dvt2 = bin(gp.DVT2, gp.LDVT2, gp.WDVT2, gp.PDVT2);
+    c.dvt0w = bin(gp.DVT0W, gp.LDVT0W, gp.WDVT0W, gp.PDVT0W);
+    c.dvt1w = bin(gp.DVT1W, gp.LDVT1W, gp.WDVT1W, gp.PDVT1W);
+    c.dvt2w = bin(gp.DVT2W, gp.LDVT2W, gp.WDVT2W, gp.PDVT2W);
+    drout = bin(gp.DROUT, gp.LDROUT, gp.WDROUT, gp.PDROUT);
+    dsub = bin(gp.DSUB, gp.LDSUB, gp.WDSUB, gp.PDSUB);
+    c.vth0 = bin(c.vth0, lvth0, wvth0, pvth0);
+    c.ua = bin(gp.UA, gp.LUA, gp.WUA, gp.PUA);
+    ua1 = bin(gp.UA1, gp.LUA1, gp.WUA1, gp.PUA1);
+    c.ub = bin(gp.UB, gp.LUB, gp.WUB, gp.PUB);
+    ub1 = bin(gp.UB1, gp.LUB1, gp.WUB1, gp.PUB1);
+    c.uc = bin(c.uc, gp.LUC, gp.WUC, gp.PUC);
+    uc1 = bin(uc1, gp.LUC1, gp.WUC1, gp.PUC1);
+    u0 = bin(u0, gp.LU0, gp.WU0, gp.PU0);
+    ute = bin(gp.UTE, gp.LUTE, gp.WUTE, gp.PUTE);
+    c.voff = bin(gp.VOFF, gp.LVOFF, gp.WVOFF, gp.PVOFF);
+    c.delta = bin(gp.DELTA, gp.LDELTA, gp.WDELTA, gp.PDELTA);
+    rdsw = bin(gp.RDSW, gp.LRDSW, gp.WRDSW, gp.PRDSW);
+    c.prwg = bin(gp.PRWG, gp.LPRWG, gp.WPRWG, gp.PPRWG);
+    c.prwb = bin(gp.PRWB, gp.LPRWB, gp.WPRWB, gp.PPRWB);
+    prt = bin(gp.PRT, gp.LPRT, gp.WPRT, gp.PPRT);
+    c.eta0 = bin(gp.ETA0, gp.LETA0, gp.WETA0, gp.PETA0);
+    c.etab = bin(gp.ETAB, gp.LETAB, gp.WETAB, gp.PETAB);
+    c.pclm = bin(gp.PCLM, gp.LPCLM, gp.WPCLM, gp.PPCLM);
+    pdibl1 = bin(pdibl1, lpdibl1, wpdibl1, ppdibl1);
+    pdibl2 = bin(pdibl2, lpdibl2, wpdibl2, ppdibl2);
+    c.pdiblb = bin(c.pdiblb, lpdiblb, wpdiblb, ppdiblb);
+    c.pscbe1 = bin(gp.PSCBE1, gp.LPSCBE1, gp.WPSCBE1, gp.PPSCBE1);
+    c.pscbe2 = bin(gp.PSCBE2, gp.LPSCBE2, gp.WPSCBE2, gp.PPSCBE2);
+    c.pvag = bin(gp.PVAG, gp.LPVAG, gp.WPVAG, gp.PPVAG);
+    wr = bin(gp.WR, gp.LWR, gp.WWR, gp.PWR);
+    c.dwg = bin(gp.DWG, gp.LDWG, gp.WDWG, gp.PDWG);
+    c.dwb = bin(gp.DWB, gp.LDWB, gp.WDWB, gp.PDWB);
+    c.b0 = bin(gp.B0, gp.LB0, gp.WB0, gp.PB0);
+    c.b1 = bin(gp.B1, gp.LB1, gp.WB1, gp.PB1);
+    c.alpha0 = bin(gp.ALPHA0, gp.LALPHA0, gp.WALPHA0, gp.PALPHA0);
+    c.alpha1 = bin(gp.ALPHA1, gp.LALPHA1, gp.WALPHA1, gp.PALPHA1);
+    c.beta0 = bin(gp.BETA0, gp.LBETA0, gp.WBETA0, gp.PBETA0);
+    c.cgsl = bin(gp.CGSL, gp.LCGSL, gp.WCGSL, gp.PCGSL);
+    c.cgdl = bin(gp.CGDL, gp.LCGDL, gp.WCGDL, gp.PCGDL);
+    c.ckappa = bin(gp.CKAPPA, gp.LCKAPPA, gp.WCKAPPA, gp.PCKAPPA);
+    cf = bin(cf, gp.LCF, gp.WCF, gp.PCF);
+    clc = bin(gp.CLC, gp.LCLC, gp.WCLC, gp.PCLC);
+    cle = bin(gp.CLE, gp.LCLE, gp.WCLE, gp.PCLE);
+    c.vfbcv = bin(gp.VFBCV, gp.LVFBCV, gp.WVFBCV, gp.PVFBCV);
+    c.acde = bin(gp.ACDE, gp.LACDE, gp.WACDE, gp.PACDE);
+    c.moin = bin(gp.MOIN, gp.LMOIN, gp.WMOIN, gp.PMOIN);
+    c.noff_param = bin(gp.NOFF, gp.LNOFF, gp.WNOFF, gp.PNOFF);
+    c.voffcv_param = bin(gp.VOFFCV, gp.LVOFFCV, gp.WVOFFCV, gp.PVOFFCV);
   };
-  c.cdsc = bin(gp.CDSC, gp.LCDSC, gp.WCDSC, gp.PCDSC);
-  c.cdscb = bin(gp.CDSCB, gp.LCDSCB, gp.WCDSCB, gp.PCDSCB);
-  c.cdscd = bin(gp.CDSCD, gp.LCDSCD, gp.WCDSCD, gp.PCDSCD);
-  c.cit = bin(gp.CIT, gp.LCIT, gp.WCIT, gp.PCIT);
-  c.nfactor = bin(gp.NFACTOR, gp.LNFACTOR, gp.WNFACTOR, gp.PNFACTOR);
-  c.xj = bin(gp.XJ, gp.LXJ, gp.WXJ, gp.PXJ);
-  const double vsat = bin(gp.VSAT, gp.LVSAT, gp.WVSAT, gp.PVSAT);
-  const double at = bin(gp.AT, gp.LAT, gp.WAT, gp.PAT);
-  c.a0 = bin(gp.A0, gp.LA0, gp.WA0, gp.PA0);
-  c.ags = bin(gp.AGS, gp.LAGS, gp.WAGS, gp.PAGS);
-  c.a1 = bin(gp.A1, gp.LA1, gp.WA1, gp.PA1);
-  c.a2 = bin(gp.A2, gp.LA2, gp.WA2, gp.PA2);
-  c.keta = bin(gp.KETA, gp.LKETA, gp.WKETA, gp.PKETA);
-  nsub = bin(nsub, gp.LNSUB, gp.WNSUB, gp.PNSUB);
-  npeak = bin(npeak, lnpeak, wnpeak, pnpeak);
-  c.ngate = bin(c.ngate, lngate, wngate, pngate);
-  gamma1 = bin(gamma1, lgamma1, wgamma1, pgamma1);
-  gamma2 = bin(gamma2, lgamma2, wgamma2, pgamma2);
-  vbx = bin(vbx, lvbx, wvbx, pvbx);
-  double vbm = bin(gp.VBM, gp.LVBM, gp.WVBM, gp.PVBM);
-  xt = bin(xt, gp.LXT, gp.WXT, gp.PXT);
-  c.vfb = bin(c.vfb, gp.LVFB, gp.WVFB, gp.PVFB);
-  c.k1 = bin(c.k1, lk1, wk1, pk1);
-  c.kt1 = bin(gp.KT1, gp.LKT1, gp.WKT1, gp.PKT1);
-  c.kt1l = bin(gp.KT1L, gp.LKT1L, gp.WKT1L, gp.PKT1L);
-  k2 = bin(k2, lk2, wk2, pk2);
-  c.kt2 = bin(gp.KT2, gp.LKT2, gp.WKT2, gp.PKT2);
-  c.k3 = bin(gp.K3, gp.LK3, gp.WK3, gp.PK3);
-  c.k3b = bin(gp.K3B, gp.LK3B, gp.WK3B, gp.PK3B);
-  c.w0 = bin(gp.W0, gp.LW0, gp.WW0, gp.PW0);
-  c.nlx = bin(gp.NLX, gp.LNLX, gp.WNLX, gp.PNLX);
-  c.dvt0 = bin(gp.DVT0, gp.LDVT0, gp.WDVT0, gp.PDVT0);
-  c.dvt1 = bin(gp.DVT1, gp.LDVT1, gp.WDVT1, gp.PDVT1);
-  c.dvt2 = bin(gp.DVT2, gp.LDVT2, gp.WDVT2, gp.PDVT2);
-  c.dvt0w = bin(gp.DVT0W, gp.LDVT0W, gp.WDVT0W, gp.PDVT0W);
-  c.dvt1w = bin(gp.DVT1W, gp.LDVT1W, gp.WDVT1W, gp.PDVT1W);
-  c.dvt2w = bin(gp.DVT2W, gp.LDVT2W, gp.WDVT2W, gp.PDVT2W);
-  const double drout = bin(gp.DROUT, gp.LDROUT, gp.WDROUT, gp.PDROUT);
-  const double dsub = bin(gp.DSUB, gp.LDSUB, gp.WDSUB, gp.PDSUB);
-  c.vth0 = bin(c.vth0, lvth0, wvth0, pvth0);
-  c.ua = bin(gp.UA, gp.LUA, gp.WUA, gp.PUA);
-  const double ua1 = bin(gp.UA1, gp.LUA1, gp.WUA1, gp.PUA1);
-  c.ub = bin(gp.UB, gp.LUB, gp.WUB, gp.PUB);
-  const double ub1 = bin(gp.UB1, gp.LUB1, gp.WUB1, gp.PUB1);
-  c.uc = bin(c.uc, gp.LUC, gp.WUC, gp.PUC);
-  uc1 = bin(uc1, gp.LUC1, gp.WUC1, gp.PUC1);
-  u0 = bin(u0, gp.LU0, gp.WU0, gp.PU0);
-  const double ute = bin(gp.UTE, gp.LUTE, gp.WUTE, gp.PUTE);
-  c.voff = bin(gp.VOFF, gp.LVOFF, gp.WVOFF, gp.PVOFF);
-  c.delta = bin(gp.DELTA, gp.LDELTA, gp.WDELTA, gp.PDELTA);
-  double rdsw = bin(gp.RDSW, gp.LRDSW, gp.WRDSW, gp.PRDSW);
-  c.prwg = bin(gp.PRWG, gp.LPRWG, gp.WPRWG, gp.PPRWG);
-  c.prwb = bin(gp.PRWB, gp.LPRWB, gp.WPRWB, gp.PPRWB);
-  const double prt = bin(gp.PRT, gp.LPRT, gp.WPRT, gp.PPRT);
-  c.eta0 = bin(gp.ETA0, gp.LETA0, gp.WETA0, gp.PETA0);
-  c.etab = bin(gp.ETAB, gp.LETAB, gp.WETAB, gp.PETAB);
-  c.pclm = bin(gp.PCLM, gp.LPCLM, gp.WPCLM, gp.PPCLM);
-  pdibl1 = bin(pdibl1, lpdibl1, wpdibl1, ppdibl1);
-  pdibl2 = bin(pdibl2, lpdibl2, wpdibl2, ppdibl2);
-  c.pdiblb = bin(c.pdiblb, lpdiblb, wpdiblb, ppdiblb);
-  c.pscbe1 = bin(gp.PSCBE1, gp.LPSCBE1, gp.WPSCBE1, gp.PPSCBE1);
-  c.pscbe2 = bin(gp.PSCBE2, gp.LPSCBE2, gp.WPSCBE2, gp.PPSCBE2);
-  c.pvag = bin(gp.PVAG, gp.LPVAG, gp.WPVAG, gp.PPVAG);
-  const double wr = bin(gp.WR, gp.LWR, gp.WWR, gp.PWR);
-  c.dwg = bin(gp.DWG, gp.LDWG, gp.WDWG, gp.PDWG);
-  c.dwb = bin(gp.DWB, gp.LDWB, gp.WDWB, gp.PDWB);
-  c.b0 = bin(gp.B0, gp.LB0, gp.WB0, gp.PB0);
-  c.b1 = bin(gp.B1, gp.LB1, gp.WB1, gp.PB1);
-  c.alpha0 = bin(gp.ALPHA0, gp.LALPHA0, gp.WALPHA0, gp.PALPHA0);
-  c.alpha1 = bin(gp.ALPHA1, gp.LALPHA1, gp.WALPHA1, gp.PALPHA1);
-  c.beta0 = bin(gp.BETA0, gp.LBETA0, gp.WBETA0, gp.PBETA0);
-  c.cgsl = bin(gp.CGSL, gp.LCGSL, gp.WCGSL, gp.PCGSL);
-  c.cgdl = bin(gp.CGDL, gp.LCGDL, gp.WCGDL, gp.PCGDL);
-  c.ckappa = bin(gp.CKAPPA, gp.LCKAPPA, gp.WCKAPPA, gp.PCKAPPA);
-  cf = bin(cf, gp.LCF, gp.WCF, gp.PCF);
-  const double clc = bin(gp.CLC, gp.LCLC, gp.WCLC, gp.PCLC);
-  const double cle = bin(gp.CLE, gp.LCLE, gp.WCLE, gp.PCLE);
-  c.vfbcv = bin(gp.VFBCV, gp.LVFBCV, gp.WVFBCV, gp.PVFBCV);
-  c.acde = bin(gp.ACDE, gp.LACDE, gp.WACDE, gp.PACDE);
-  c.moin = bin(gp.MOIN, gp.LMOIN, gp.WMOIN, gp.PMOIN);
-  c.noff_param = bin(gp.NOFF, gp.LNOFF, gp.WNOFF, gp.PNOFF);
-  c.voffcv_param = bin(gp.VOFFCV, gp.LVOFFCV, gp.WVOFFCV, gp.PVOFFCV);
+  if (flat)
+    binAll(std::true_type{});
+  else
+    binAll(std::false_type{});
 
   c.abulkCVfactor = 1 + sm.pow(clc / c.leffCV, cle);
 

@@ -218,7 +218,10 @@ protected:
       double* out = &(into.*std::begin(table)->real);
       return last ? this->doublesAgain(e, out, *last) : this->doublesAt(e, out);
     }
-    if (last) last->out = nullptr;
+    if (last) {
+      last->out = nullptr;
+      last->runMatches = false;
+    }
     std::size_t i = 0;
     for (const parameter<Target>& p : table) {
       const int slot = e.slots[i++];
