@@ -38,6 +38,7 @@
 #include <iterator>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "circuit/module.h"
 #include "models/frame/modelframe.h"
@@ -207,7 +208,7 @@ protected:
   // pass (object::doublesAt); whether it is is worked out once, for the first table of its type
   // that comes here (another is looked at each time). Into a block that the set-ups only read,
   // the reading of the last instance read into it is built on where last is given
-  // (object::doublesAgain).
+  // (object::doublesAgain); another table is read so into an array of its own.
   template <class Table, class Target>
   void loadInto(const Table& table, object::slotPlan& plan, Target& into,
                 object::blockReading* last = nullptr) {
@@ -222,13 +223,23 @@ protected:
       last->out = nullptr;
       last->runMatches = false;
     }
+    // Members apart (integers among them, or in another order): the numbers of the table in one
+    // pass into an array of the thread's, built on the last instance read into it, then each to
+    // its member.
+    struct apart {
+      std::vector<double> numbers;
+      object::blockReading last;
+    };
+    static thread_local apart read;
+    read.numbers.resize(std::size(table));
+    this->doublesAgain(e, read.numbers.data(), read.last);
     std::size_t i = 0;
     for (const parameter<Target>& p : table) {
-      const int slot = e.slots[i++];
       if (p.real)
-        into.*p.real = this->doubleAt(slot);
+        into.*p.real = read.numbers[i];
       else if (p.integer)
-        into.*p.integer = this->integerAt(slot);
+        into.*p.integer = this->integerAt(e.slots[i]);
+      i++;
     }
   }
   template <class Table, class Target>
