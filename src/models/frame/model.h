@@ -232,11 +232,13 @@ protected:
     };
     static thread_local apart read;
     read.numbers.resize(std::size(table));
+    // the array by a pointer of its own: the thread's storage is not looked up at every row
+    const double* numbers = read.numbers.data();
     this->doublesAgain(e, read.numbers.data(), read.last);
     std::size_t i = 0;
     for (const parameter<Target>& p : table) {
       if (p.real)
-        into.*p.real = read.numbers[i];
+        into.*p.real = numbers[i];
       else if (p.integer)
         into.*p.integer = this->integerAt(e.slots[i]);
       i++;
