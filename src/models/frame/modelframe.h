@@ -503,7 +503,10 @@ protected:
     setUpState& d = setUpAtHand();
     int* mergedWith = d.mergedWith;
     if (!d.merges) {
-      for (int i = 0; i < n; i++) mergedWith[i] = i;
+      for (int i = 0; i < n; i++) {
+        mergedWith[i] = i;
+        d.chain[i] = 1u << i;
+      }
       d.merges = true;
     }
     const int x = mergedWith[a], y = mergedWith[b];
@@ -512,8 +515,9 @@ protected:
                          "a merge never joins two terminals");
     // every node of the higher root's chain points at the lower root: a root is one look-up
     const int from = x > y ? x : y, to = x > y ? y : x;
-    for (int i = 0; i < n; i++)
-      if (mergedWith[i] == from) mergedWith[i] = to;
+    for (std::uint32_t left = d.chain[from]; left; left &= left - 1)
+      mergedWith[__builtin_ctz(left)] = to;
+    d.chain[to] |= d.chain[from];
   }
   // Whether the merges of this set-up have joined a and b (in a set-up step).
   bool merged(int a, int b) const {
@@ -716,11 +720,12 @@ private:
   const shape::couplingset* coupling = nullptr;
   // What the steps of the set-up at hand keep between them, one instance at a time on a thread
   // (initModel starts it afresh and lets it go): the merged chains, per node the root of its
-  // chain (itself where none; none while merges is false, the first merge makes them),
-  // and the couplings declared, a row of bits per node (none while declared is false; the first
-  // couple clears them).
+  // chain (itself where none; none while merges is false, the first merge makes them) and per
+  // root the bits of its chain's nodes, and the couplings declared, a row of bits per node (none
+  // while declared is false; the first couple clears them).
   struct setUpState {
     int mergedWith[32];
+    std::uint32_t chain[32];
     std::uint32_t rows[32];
     bool merges = false, declared = false;
   };
