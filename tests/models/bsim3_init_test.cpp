@@ -3,7 +3,6 @@
 // choices, junction and resistance set-up, repeated initialisations, and the operating-point
 // report from direct calls and after DC and AC analyses.
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -182,23 +181,9 @@ TEST(Bsim3InitialStep, InstancesOnOneBlockBinAsAlone) {
       {{{"LVTH0", 0.2}}, {{"W", 7e-6}, {"LVTH0", 0.0}}, {{"W", 8e-6}, {"LVTH0", 0.2}}},
   };
   for (const auto& lines : cards) {
-    tevo::object::endPropertySharing();
-    std::vector<std::unique_ptr<bsim3v34nMOS>> onBlock;
-    for (const std::vector<prop>& given : lines) {
-      onBlock.push_back(make<bsim3v34nMOS>());
-      for (const prop& g : given) onBlock.back()->setProperty(g.first.c_str(), g.second);
-      onBlock.back()->shareProperties();
-    }
-    tevo::object::endPropertySharing();
-    for (auto& m : onBlock) m->initDC();
-    for (std::size_t k = 0; k < lines.size(); k++) {
-      SCOPED_TRACE(k);
-      EXPECT_EQ(k > 0, !tevo::object::propertyHold::shareable(*onBlock[k]));
-      auto alone = make<bsim3v34nMOS>(lines[k]);
-      alone->initDC();
-      EXPECT_EQ(0, std::memcmp(&alone->values(), &onBlock[k]->values(), sizeof(bsim3v34::card)));
-      EXPECT_EQ(alone->values().vth0, onBlock[k]->values().vth0);
-    }
+    auto onBlock = expectOnOneBlockAsAlone<bsim3v34nMOS>(lines);
+    for (std::size_t k = 0; k < lines.size(); k++)
+      EXPECT_EQ(k > 0, !tevo::object::propertyHold::shareable(*onBlock[k])) << k;
   }
 }
 

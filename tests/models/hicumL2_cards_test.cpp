@@ -2,8 +2,6 @@
 // equal "Temp") hold one card and evaluate exactly as an instance alone; a sweep of c10 gives the
 // swept instance a card of its own and leaves its twin as it was (models_support.h,
 // expectCardsShared).
-#include <cstring>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,21 +78,7 @@ TEST(HicumL2Cards, InstancesOnOneBlockReadAsAlone) {
                                      {{"rbi0", 25}, {"c10", 4e-30}},
                                      {{"rbi0", 20}, {"cjei0", 2e-14}},
                                      {{"rbi0", 20}}};
-  tevo::object::endPropertySharing();
-  std::vector<std::unique_ptr<M>> onBlock;
-  for (const std::vector<prop>& given : lines) {
-    onBlock.push_back(make<M>());
-    for (const prop& g : given) onBlock.back()->setProperty(g.first.c_str(), g.second);
-    onBlock.back()->shareProperties();
-  }
-  tevo::object::endPropertySharing();
-  for (auto& m : onBlock) m->initDC();
-  for (std::size_t k = 0; k < std::size(lines); k++) {
-    SCOPED_TRACE(k);
-    auto alone = make<M>(lines[k]);
-    alone->initDC();
-    EXPECT_EQ(0, std::memcmp(&alone->values(), &onBlock[k]->values(), sizeof(M::card)));
-  }
+  expectOnOneBlockAsAlone<M>(lines);
 }
 
 // An instance on the very block of properties of an earlier one, whose set-up logged nothing,

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <random>
@@ -349,6 +350,31 @@ auto expectCardsShared(const std::vector<prop>& given, MakeN makeN, MakeP makeP,
   EXPECT_EQ(before + 2, M::cardsListed());
   EXPECT_EQ(alone, stamps(*a));
   return std::make_pair(std::move(a), std::move(b));
+}
+
+// Instances of M as make makes them, each with the values of its line set, on the block of the
+// first one (object::shareProperties: the lines of one model card), then set up one after the
+// other, so that each reading builds on the one before: each card is, byte for byte, that of an
+// instance given the same values alone. The instances are handed back.
+template <class M, class Lines>
+std::vector<std::unique_ptr<M>> expectOnOneBlockAsAlone(const Lines& lines) {
+  tevo::object::endPropertySharing();
+  std::vector<std::unique_ptr<M>> onBlock;
+  for (const std::vector<prop>& given : lines) {
+    onBlock.push_back(make<M>());
+    for (const prop& g : given) onBlock.back()->setProperty(g.first.c_str(), g.second);
+    onBlock.back()->shareProperties();
+  }
+  tevo::object::endPropertySharing();
+  for (auto& m : onBlock) m->initDC();
+  std::size_t k = 0;
+  for (const std::vector<prop>& given : lines) {
+    SCOPED_TRACE(k);
+    auto alone = make<M>(given);
+    alone->initDC();
+    EXPECT_EQ(0, std::memcmp(&alone->values(), &onBlock[k++]->values(), sizeof(typename M::card)));
+  }
+  return onBlock;
 }
 
 // Which nodes of m are one net.
