@@ -724,9 +724,10 @@ private:
   // root the bits of its chain's nodes, and the couplings declared, a row of bits per node (none
   // while declared is false; the first couple clears them).
   struct setUpState {
-    int mergedWith[32];
-    std::uint32_t chain[32];
-    std::uint32_t rows[32];
+    // every member initialised, so that the thread's state needs no guard of its first use
+    int mergedWith[32] = {};
+    std::uint32_t chain[32] = {};
+    std::uint32_t rows[32] = {};
     bool merges = false, declared = false;
   };
   // the state of the set-up at hand, which its thread keeps (null outside initModel: a step run
