@@ -176,7 +176,11 @@ TEST(Bsim3InitialStep, GivenAndNotGivenParameters) {
 // alone. The first card bins nothing, the second bins VTH0, which its second line undoes.
 TEST(Bsim3InitialStep, InstancesOnOneBlockBinAsAlone) {
   const std::vector<std::vector<prop>> cards[] = {
-      {{}, {{"W", 7e-6}}, {{"W", 8e-6}, {"LVTH0", 0.2}}, {{"W", 9e-6}}, {{"L", 2e-6}, {"PK1", 1e-13}},
+      {{},
+       {{"W", 7e-6}},
+       {{"W", 8e-6}, {"LVTH0", 0.2}},
+       {{"W", 9e-6}},
+       {{"L", 2e-6}, {"PK1", 1e-13}},
        {{"L", 3e-6}}},
       {{{"LVTH0", 0.2}}, {{"W", 7e-6}, {"LVTH0", 0.0}}, {{"W", 8e-6}, {"LVTH0", 0.2}}},
   };

@@ -333,8 +333,9 @@ private:
   static constexpr int reportScratchCount = 10;
   double reportScratch[reportScratchCount] = {};
   bool fatalSeen = false;  // a fatal check failed in this step
-  // Every binning coefficient read is +0, as in most cards: a binned value is its base value
-  // (plus +0), which the initial step writes without the coefficients' products.
+  // No binning coefficient read bins (each is +0, or not given where that counts as 0), as in
+  // most cards: a binned value is its base value plus +0, which the initial step writes without
+  // the coefficients' products.
   bool unbinned = false;
 
   // The results of the last set-ups of the channel type on the thread that logged nothing: an

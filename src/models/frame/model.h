@@ -233,8 +233,8 @@ protected:
     static thread_local apart read;
     read.numbers.resize(std::size(table));
     // the array by a pointer of its own: the thread's storage is not looked up at every row
-    const double* numbers = read.numbers.data();
-    this->doublesAgain(e, read.numbers.data(), read.last);
+    double* numbers = read.numbers.data();
+    this->doublesAgain(e, numbers, read.last);
     std::size_t i = 0;
     for (const parameter<Target>& p : table) {
       if (p.real)
