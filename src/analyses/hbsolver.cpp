@@ -377,19 +377,20 @@ void hbsolver::indexGrid() {
 }
 
 // The grid and every matrix of one run at once (an upper bound of what is alive together)
-// against the memory the process can claim, before any of them is made. A, Ax, the extended Ax
-// and Z count as their P blocks; Y, Yb and the Jacobians whole.
+// against the memory the process can claim, before any of them is made. Ax, its loaded copy and
+// the blocks of the reduction count as their P blocks; Yb, Q of the entries that hold nodes and
+// the Jacobians whole.
 bool hbsolver::checkMemory() const {
   double p = npos, n = nfreqs, m = nnodes + nvsources, e = m + nexcitations;
   // Per grid point: the two frequency lists, j*2*pi*f and the index maps.
-  double grid = n * (2 * sizeof(double) + complex_bytes + 3 * sizeof(int) + sizeof(char));
-  double b = nbanodes + nexcitations, lin = m * p, ext = e * p, port = b * p;
+  double grid = n * (2 * sizeof(double) + complex_bytes + 4 * sizeof(int) + 2 * sizeof(char));
+  double b = nbanodes, ext = e * p, port = b * p;
   double bal = nbanodes * n;
-  double entries = 2 * m * m * p + e * e * p + b * b * p + port * port + 4 * bal * bal;
-  entries += std::max(e, b) * std::max(e, b);  // the block being factorised
-  entries += lin + 4 * ext + 2 * port + 16 * bal;  // the vectors
+  double entries = 2 * e * e * p + 2 * b * b * p + b * b * n + 4 * bal * bal;
+  entries += e * e + b * (b + 1);  // the block being factorised and the one being reduced
+  entries += 2 * ext + 4 * port + 16 * bal;  // the vectors
   double bytes = entries * complex_bytes + grid, memory = util::allocatable_bytes();
-  if (bytes <= memory && lin <= INT32_MAX && ext <= INT32_MAX && bal <= INT32_MAX) return true;
+  if (bytes <= memory && ext <= INT32_MAX && bal <= INT32_MAX) return true;
   reportMemory(getName(), bytes, memory);
   return false;
 }

@@ -1,11 +1,13 @@
 // The harmonic balance analysis, netlist type "HB": the periodic steady state of a net driven by
 // sinusoidal and DC voltage sources and by power sources, as one spectrum per node over the
-// fundamentals, their harmonics and their mixing products. The linear circuits are reduced to an
-// admittance seen from the nodes of the nonlinear circuits and the excitation ports (the voltage
-// sources; a power source is a linear circuit that injects a current); the nonlinear circuits are
-// evaluated at the time samples of one period (of every tone) and balanced against it by a
-// Newton iteration; a last linear solve gives every node, the balanced ones held at their
-// balanced voltages (a node that only nonlinear circuits touch has no equation of its own there).
+// fundamentals, their harmonics and their mixing products. The linear circuits, driven by the
+// excitations (the voltage sources; a power source is a linear circuit that injects a current),
+// are reduced to one equation per node of the nonlinear circuits and frequency: a current
+// balance through its admittance, or a voltage equation where the linear part holds the node
+// there (a choke from a source at 0 Hz); the nonlinear circuits are evaluated at the time samples
+// of one period (of every tone) and balanced against it by a Newton iteration; a last linear
+// solve gives every node, the balanced ones held at their balanced voltages (a node that only
+// nonlinear circuits touch has no equation of its own there).
 // Results: "hbfrequency" (the non-negative entries of the grid, in its order) and one
 // "<node>.Vb" vector per node. Tones in a ratio of whole numbers put one frequency on several
 // entries; the node's voltage there is their sum.
@@ -131,39 +133,39 @@ public:
   bool checkMemory() const;
 
   // The linear network: its stages initialised, voltage sources and nodes numbered, the counts of
-  // the notation set; then, once the grid stands, its matrices. False (with the error logged)
-  // when a matrix is singular.
+  // the notation set; then, once the grid stands, its matrices and its equations over the
+  // balanced nodes (see hbsolver_linear.cpp). False (with the error logged) when the network is
+  // singular.
   void countLinear();
   bool prepareLinear();
   // The contributions of linear circuit c at frequency f, through whichever stages it takes part.
   void linearStage(circuit* c, double f);
+  // Ax and Bx: the linear circuits and the excitations.
   void createMatrixLinearA();
   void fillMatrixLinearA(blockmatrix& a, int k);
   // Adds the currents the linear circuits inject at frequency index k to i (node rows, positive
   // layout).
   void addSourceCurrents(cvector& i, int k);
+  // The equations of the linear network over the balanced nodes, block by block, in Yb, Qk and Is.
   bool createMatrixLinearY();
-  // The voltage across excitation c in the solution x of one frequency block (an entry per node).
-  complex excitationZ(const cvector& x, const circuit* c) const;
-  // z inverted block by block into y (positive layout, zero outside the blocks).
-  bool invertMatrix(const blockmatrix& z, cmatrix& y);
-  void calcConstantCurrent();
-  // The time samples of the driven nonlinear nodes.
-  void calcDrivenVoltages();
-  // A positive-layout matrix (block diagonal in the frequency index) of c blocks in the full
-  // layout: every transform entry takes the admittance of its own frequency or the conjugate of
-  // its twin's; where both are non-negative (an alias at the edge of the grid) their mean, so
-  // that the matrix maps real signals to real signals.
-  cmatrix* expandMatrix(const cmatrix& m, int c) const;
+  // The blocks P, Q and r (positive layout) in the full layout of the iteration: P into Yb, r
+  // into Is, Q (where it is not the unit matrix) into Qk.
+  void expandLinear(const blockmatrix& p, const blockmatrix& q, const cvector& r);
+  // Whether positive blocks p and q hold the same balanced nodes.
+  bool heldAlike(int p, int q) const;
   // One-sided amplitudes (positive layout) into the two-sided spectrum of c blocks: half of an
   // entry's amplitude plus half the conjugate of its twin's.
   cvector* expandVector(const cvector& v, int c) const;
   // m with e more rows and columns per block, the new ones zero.
   blockmatrix* extendMatrixLinear(const blockmatrix& m, int e) const;
+  // The excitations' rows and columns in ax, their voltages in b.
   void fillMatrixLinearExtended(blockmatrix& ax, cvector& b);
-  // Fixes every balanced node of ax (positive layout, b its right-hand side) at its voltage in
-  // v (full layout, two-sided).
-  void imposeBalanced(blockmatrix& ax, cvector& b, const cvector& v) const;
+  // Fixes every free balanced node of ax (positive layout, b its right-hand side) at its voltage
+  // in v and drives every held one with the current in inon that the nonlinear circuits draw
+  // (both full layout, two-sided).
+  void imposeBalanced(blockmatrix& ax, cvector& b, const cvector& v, const cvector& inon) const;
+  // The time samples of the driven nonlinear nodes.
+  void calcDrivenVoltages();
 
   // The iteration and the results.
   void prepareNonLinear();
@@ -285,19 +287,26 @@ private:
   std::unordered_map<const circuit*, smallsignal> smallsignals;  // of lincircuits
   int order = 0;             // H - 1
 
-  // The linear network, built anew by every solve. A, Ax (A before the loads, extended by the
-  // excitations for the final solution) and Z are kept as their blocks; Y stays whole, Yb is in
-  // the full layout for the Jacobian.
-  std::unique_ptr<blockmatrix> A, Ax, Z;
-  std::unique_ptr<cmatrix> Y, Yb;
+  // The linear network, built anew by every solve: Ax (the linear circuits and the excitations)
+  // as its blocks with its right-hand side Bx (positive layout); Yb (P in the full layout),
+  // block diagonal in the transform index, for the Jacobian; Qk, Q of every transform entry
+  // whose block holds nodes (qindex: its place in Qk, -1 for the unit matrix); which balanced
+  // node is held at each positive block (held, node a at a*P + j; heldBlock: any there) and at
+  // each transform entry (heldRow, full layout).
+  std::unique_ptr<blockmatrix> Ax;
+  std::unique_ptr<cvector> Bx;
+  std::unique_ptr<cmatrix> Yb;
+  std::vector<cmatrix> Qk;
+  std::vector<int> qindex;
+  std::vector<char> held, heldBlock, heldRow;
   // The iteration: Jacobians, device currents and charges with their linearisation offsets,
-  // voltages, balance terms, the Newton right-hand side, j*2*pi*f and the excitation current.
+  // voltages, balance terms, the Newton right-hand side, j*2*pi*f and the linear network's
+  // constant term (r: a current at free rows, a voltage at held ones).
   std::unique_ptr<cmatrix> Jc, Jg, J;
   std::unique_ptr<cvector> Id, Qd, V, Vp, Eb, Ilin, Inon, Io, Qo, R, W, Is, X, Vt;
   // The currents the linear circuits inject (a power source at its frequency) at every node,
-  // positive layout, and the voltages they cause at the balanced nodes and ports of Z with all
-  // of these open (the rows of Z).
-  std::unique_ptr<cvector> Isrc, Voc;
+  // positive layout.
+  std::unique_ptr<cvector> Isrc;
   std::unique_ptr<cvector> Vx;  // time samples of the driven nonlinear nodes, node by node
   // Per balanced node, the largest sum over the period of the magnitudes that the devices'
   // currents (conductance times voltage, and the currents themselves) and charges are formed

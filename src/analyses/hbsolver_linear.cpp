@@ -1,13 +1,32 @@
-// The linear network of the harmonic balance analysis: the modified nodal matrix A of the linear
-// circuits at every non-negative frequency, the transimpedance Z seen from the balanced nodes and
-// the excitation ports with its inverse Y, the balanced-node block Yb in the full layout, the
-// current Is that the excitations and the source currents of the linear circuits drive into the
-// balanced nodes, and the extension of A by the excitation sources for the final solution.
+// The linear network of the harmonic balance analysis: the modified nodal matrix of the linear
+// circuits extended by the excitation sources (Ax) at every non-negative frequency with its
+// right-hand side (the excitations' voltages and the linear circuits' source currents), its
+// reduction to B equations over the balanced nodes at each frequency, those equations in the
+// full layout for the iteration, and the final solution of every node.
 //
-// Rows of A: node k at frequency index j is k*P + j; voltage source s follows the T nodes at
-// (T + s)*P + j. Rows of Z and Y: balanced node a at a*P + j, then excitation port q at
-// (B + q)*P + j. A is block diagonal in the frequency index, and so are Z, Y and the extended A;
-// all but Y are stored as their blocks (blockmatrix) and solved one block at a time (solveBlocks).
+// Rows of Ax: node k at frequency index j is k*P + j; the voltage sources of the linear circuits
+// follow the T nodes at (T + s)*P + j, the excitations after them. Ax is block diagonal in the
+// frequency index and kept as its P blocks (blockmatrix), solved one block at a time
+// (solveBlocks).
+//
+// The reduction. With a load G to ground at every balanced node the network is regular, and its
+// transimpedance Zl and open-circuit voltages Voc at the balanced nodes give
+//   v = Zl (i + G v) + Voc
+// for the current i that the balanced nodes drive into the linear part. Where the linear part
+// holds a node at a frequency (a choke from a source at 0 Hz, a short to another balanced node,
+// an ideal transformer) Zl is singular there and has no admittance: the node's equation is a
+// voltage equation instead. Gauss-Jordan steps on the diagonal of Zl, largest first, exchange
+// the voltage and the current of every node whose pivot is not of rounding size (the free nodes
+// F); the others (held, K) keep their voltage on the left:
+//   u_F = H_FF v_F + H_FK u_K + h_F,   v_K = H_KF v_F + H_KK u_K + h_K,   u = i + G v,
+// with i = -Inon (Inon the current the nonlinear circuits draw). Written as
+//   sum_b P(a, b) v_b + sum_b Q(a, b) Inon_b + r_a = 0
+// a free node's row is a current balance (Q = 1 at the node, -H_FK at the held nodes whose
+// currents flow through it) and a held node's row a voltage equation. Without held nodes
+// P = Zl^-1 - G is the admittance, Q the unit matrix and r the current the excitations drive
+// into the nodes shorted to ground.
+#include <algorithm>
+#include <cmath>
 #include <complex>
 #include <vector>
 
@@ -22,11 +41,46 @@ namespace tevo {
 
 namespace {
 
-// Keeps A regular where the linear part leaves a balanced node or a port floating; taken out of Y
-// again once it is inverted.
+// Keeps the network regular where the linear part leaves a balanced node floating; taken out
+// of the equations again (P = Zl^-1 - G).
 const double load = 0.01;
 
+// A pivot of the transimpedance below this share of 1/load (the largest a loaded node can have,
+// passive) or of the largest diagonal entry is rounding of a node the linear part holds: a short
+// of 1e-7 Ohm and less.
+const double heldShare = 1e-9;
+
 int number(const circuit* c, int terminal) { return c->getNode(terminal)->getNode(); }
+
+using complex = hbsolver::complex;
+
+// Gauss-Jordan exchange on the diagonal of the n x (n + 1) row-major matrix h (the last column a
+// constant input), largest pivot first, until the largest left is below floor. Marks the
+// exchanged rows in swept.
+void exchangeFree(std::vector<complex>& h, int n, double floor, std::vector<char>& swept) {
+  const int w = n + 1;
+  swept.assign((std::size_t)n, 0);
+  for (int step = 0; step < n; step++) {
+    int p = -1;
+    double best = 0;
+    for (int i = 0; i < n; i++)
+      if (!swept[i] && std::abs(h[i * w + i]) > best) best = std::abs(h[i * w + i]), p = i;
+    if (p < 0 || !(best > floor)) return;
+    const complex d = h[p * w + p];
+    for (int j = 0; j < n; j++) {
+      if (j == p) continue;
+      const complex f = h[j * w + p] / d;
+      if (f == 0.0) continue;
+      for (int l = 0; l < w; l++)
+        if (l != p) h[j * w + l] -= f * h[p * w + l];
+      h[j * w + p] = f;
+    }
+    for (int l = 0; l < w; l++)
+      if (l != p) h[p * w + l] = -h[p * w + l] / d;
+    h[p * w + p] = 1.0 / d;
+    swept[p] = 1;
+  }
+}
 
 } // namespace
 
@@ -88,20 +142,28 @@ void hbsolver::linearStage(circuit* c, double f) {
 
 bool hbsolver::prepareLinear() {
   createMatrixLinearA();
-  if (!createMatrixLinearY()) return false;
-  calcConstantCurrent();
-  return true;
+  return createMatrixLinearY();
 }
 
+// The linear circuits' matrix and source currents, extended by the excitations (rows after the
+// linear circuits' sources) with their voltages on the right-hand side.
 void hbsolver::createMatrixLinearA() {
-  A.reset(new blockmatrix(npos, nnodes + nvsources));
+  const int M = nnodes + nvsources, E = nexcitations;
+  blockmatrix a(npos, M);
   Isrc.reset(new cvector((unsigned long)(nnodes * npos)));
   for (int k = 0; k < npos; k++) {
     for (circuit* c : lincircuits) linearStage(c, posfreqs[k]);
-    fillMatrixLinearA(*A, k);
+    fillMatrixLinearA(a, k);
     addSourceCurrents(*Isrc, k);
   }
-  Ax.reset(new blockmatrix(*A));
+  Ax.reset(extendMatrixLinear(a, E));
+  Bx.reset(new cvector((unsigned long)((M + E) * npos)));
+  for (circuit* c : excitations) {
+    c->initHB();
+    c->setVoltageSource(0);
+  }
+  fillMatrixLinearExtended(*Ax, *Bx);
+  for (int r = 0; r < nnodes * npos; r++) (*Bx)(r) += (*Isrc)(r);
 }
 
 void hbsolver::addSourceCurrents(cvector& i, int k) {
@@ -140,89 +202,100 @@ void hbsolver::fillMatrixLinearA(blockmatrix& a, int k) {
   }
 }
 
-hbsolver::complex hbsolver::excitationZ(const cvector& x, const circuit* c) const {
-  int t0 = number(c, 0), t1 = number(c, 1);
-  complex u = 0.0;
-  if (t0 != 0) u += x(t0 - 1);
-  if (t1 != 0) u -= x(t1 - 1);
-  return u;
-}
-
+// Per frequency block: Zl and Voc from the loaded network, then the exchange that gives P, Q and
+// r (see the file comment), which go to the full layout for the iteration.
 bool hbsolver::createMatrixLinearY() {
-  const int P = npos, B = nbanodes, E = nexcitations, BP = B * P, size = (B + E) * P;
-  const int M = nnodes + nvsources;
-  Z.reset(new blockmatrix(P, B + E));
-
-  for (int i = 0; i < BP; i++) (*A)(i, i) += load;
-  for (circuit* c : excitations) {
-    int t0 = number(c, 0), t1 = number(c, 1);
-    for (int k = 0; k < P; k++) {
-      int r1 = (t0 - 1) * P + k, r2 = (t1 - 1) * P + k;
-      if (t0 != 0) (*A)(r1, r1) += load;
-      if (t1 != 0) (*A)(r2, r2) += load;
-      if (t0 != 0 && t1 != 0) {
-        (*A)(r1, r2) -= load;
-        (*A)(r2, r1) -= load;
-      }
-    }
-  }
-
-  Voc.reset(new cvector((unsigned long)size));
-  bool driven = false;
-  for (int i = 0; i < nnodes * P; i++) driven = driven || (*Isrc)(i) != 0.0;
-  if (M * P > 0 && size > 0) {
-    std::vector<const circuit*> ports(excitations.begin(), excitations.end());
+  const int P = npos, B = nbanodes, M = Ax->size();
+  blockmatrix p(P, B), q(P, B);
+  cvector r((unsigned long)(B * P));
+  held.assign((std::size_t)(B * P), 0);
+  heldBlock.assign((std::size_t)P, 0);
+  if (B > 0) {
+    blockmatrix loaded(*Ax);
+    for (int j = 0; j < P; j++)
+      for (int a = 0; a < B; a++) loaded.block(j)(a, a) += load;
     cvector b((unsigned long)M);
-    // Column c of block j of Z: the balanced-node and port voltages for a unit current into
-    // balanced node c, or through port c - B.
-    // The balanced nodes and the ports are loaded: a zero pivot elsewhere is a floating node.
-    pivots found = solveBlocks(*A, B, nnodes, [&](int j, const blocksolve& solve) {
-      for (int c = 0; c < B + E; c++) {
-        b.set(0.0);
+    std::vector<complex> h((std::size_t)(B * (B + 1)));
+    std::vector<char> swept;
+    // The balanced nodes are loaded: a zero pivot at another node is a floating one.
+    pivots found = solveBlocks(loaded, B, nnodes, [&](int j, const blocksolve& solve) {
+      for (int c = 0; c <= B; c++) {
         if (c < B) {
+          b.set(0.0);
           b(c) = 1.0;
         } else {
-          int t0 = number(ports[c - B], 0), t1 = number(ports[c - B], 1);
-          if (t0 != 0) b(t0 - 1) = 1.0;
-          if (t1 != 0) b(t1 - 1) = -1.0;
+          for (int k = 0; k < M; k++) b(k) = (*Bx)(k * P + j);
         }
         const cvector& x = solve(b);
-        for (int a = 0; a < B; a++) (*Z)(a * P + j, c * P + j) = x(a);
-        for (int q = 0; q < E; q++) (*Z)((B + q) * P + j, c * P + j) = excitationZ(x, ports[q]);
+        for (int a = 0; a < B; a++) h[a * (B + 1) + c] = x(a);
       }
-      if (!driven) return;
-      // The voltages the source currents of block j cause with everything else open.
-      b.set(0.0);
-      for (int k = 0; k < nnodes; k++) b(k) = (*Isrc)(k * P + j);
-      const cvector& x = solve(b);
-      for (int a = 0; a < B; a++) (*Voc)(a * P + j) = x(a);
-      for (int q = 0; q < E; q++) (*Voc)((B + q) * P + j) = excitationZ(x, ports[q]);
+      double largest = 1.0 / load;
+      for (int a = 0; a < B; a++) largest = std::fmax(largest, std::abs(h[a * (B + 1) + a]));
+      exchangeFree(h, B, heldShare * largest, swept);
+      cmatrix& pj = p.block(j);
+      cmatrix& qj = q.block(j);
+      for (int a = 0; a < B; a++) {
+        const complex* row = &h[(std::size_t)a * (B + 1)];
+        const bool free = swept[a] != 0;
+        held[a * P + j] = !free;
+        if (!free) heldBlock[j] = 1;
+        for (int c = 0; c < B; c++) {
+          const bool freeColumn = swept[c] != 0;
+          if (free) {
+            pj(a, c) = freeColumn ? row[c] - (a == c ? load : 0.0) : load * row[c];
+            qj(a, c) = freeColumn ? (a == c ? 1.0 : 0.0) : -row[c];
+          } else {
+            pj(a, c) = freeColumn ? -row[c] : (a == c ? 1.0 : 0.0) - load * row[c];
+            qj(a, c) = freeColumn ? 0.0 : row[c];
+          }
+        }
+        r(a * P + j) = free ? row[B] : -row[B];
+      }
     });
     if (!solved(found, "A factorization")) return false;
   }
-
-  Y.reset(new cmatrix(size));
-  if (!invertMatrix(*Z, *Y)) return false;
-  for (int i = 0; i < size; i++) (*Y)(i, i) -= load;
-  Yb.reset(expandMatrix(*Y, nbanodes));
-  A.reset();
-  Z.reset();
+  expandLinear(p, q, r);
   return true;
 }
 
-bool hbsolver::invertMatrix(const blockmatrix& z, cmatrix& y) {
-  const int P = npos, n = z.size();
-  cvector b((unsigned long)n);
-  // A balanced node or a port that the linear part shorts at some frequency has no admittance.
-  pivots found = solveBlocks(z, 0, 0, [&](int j, const blocksolve& solve) {
-    for (int c = 0; c < n; c++) {
-      b.set(0.0);
-      b(c) = 1.0;
-      const cvector& x = solve(b);
-      for (int r = 0; r < n; r++) y(r * P + j, c * P + j) = x(r);
-    }
-  });
-  return solved(found, "TI inversion");
+// An entry whose twin is non-negative as well (an alias at the edge of the grid) takes the mean
+// of both blocks where both hold the same nodes; where they differ the entry is its own block's.
+bool hbsolver::heldAlike(int p, int q) const {
+  if (p == q || (!heldBlock[p] && !heldBlock[q])) return true;
+  const int P = npos;
+  for (int a = 0; a < nbanodes; a++)
+    if (held[a * P + p] != held[a * P + q]) return false;
+  return true;
+}
+
+void hbsolver::expandLinear(const blockmatrix& p, const blockmatrix& q, const cvector& r) {
+  const int P = npos, N = nfreqs, B = nbanodes;
+  Yb.reset(new cmatrix(B * N));
+  heldRow.assign((std::size_t)(B * N), 0);
+  Qk.clear();
+  qindex.assign((std::size_t)N, -1);
+  cvector two((unsigned long)(B * P));
+  for (int k = 0; k < N; k++) {
+    int pk = posindex[k], qk = posindex[twins[k]];
+    bool mean = pk >= 0 && qk >= 0 && heldAlike(pk, qk);
+    // Which block (and whether conjugated) the entry is, where it is not the mean of two.
+    int own = pk >= 0 ? pk : qk;
+    bool conjugate = pk < 0;
+    auto at = [&](const blockmatrix& m, int i, int j) {
+      if (mean) return 0.5 * (m.block(pk)(i, j) + std::conj(m.block(qk)(i, j)));
+      return conjugate ? std::conj(m.block(own)(i, j)) : m.block(own)(i, j);
+    };
+    for (int i = 0; i < B; i++)
+      for (int j = 0; j < B; j++) (*Yb)(i * N + k, j * N + k) = at(p, i, j);
+    for (int i = 0; i < B; i++) heldRow[i * N + k] = held[i * P + own];
+    bool hybrid = heldBlock[own] || (mean && heldBlock[qk]);
+    if (!hybrid) continue;
+    qindex[k] = (int)Qk.size();
+    Qk.emplace_back(B);
+    for (int i = 0; i < B; i++)
+      for (int j = 0; j < B; j++) Qk.back()(i, j) = at(q, i, j);
+  }
+  Is.reset(expandVector(r, B));
 }
 
 hbsolver::pivots hbsolver::solveBlocks(const blockmatrix& m, int from, int to,
@@ -248,45 +321,6 @@ hbsolver::pivots hbsolver::solveBlocks(const blockmatrix& m, int from, int to,
     use(j, solve);
   }
   return pivotsSince(before, from, to);
-}
-
-void hbsolver::calcConstantCurrent() {
-  const int P = npos, BP = nbanodes * npos, EP = nexcitations * npos;
-  cvector s((unsigned long)EP);
-  int q = 0;
-  for (circuit* c : excitations) {
-    c->initHB();
-    c->setVoltageSource(0);
-    for (int k = 0; k < P; k++) {
-      c->calcHB(posfreqs[k]);
-      s(q * P + k) = sourced(k) ? c->getE(0) : 0.0;
-    }
-    q++;
-  }
-  // The source currents drive into each balanced node what flows there with the balanced nodes
-  // and the ports shorted: -Y Voc, with Y still loaded as Voc is (the loads carry nothing then).
-  const int size = BP + EP;
-  cvector is((unsigned long)BP);
-  for (int r = 0; r < BP; r++) {
-    complex sum = 0.0;
-    for (int i = 0; i < EP; i++) sum += (*Y)(r, BP + i) * s(i);
-    for (int c = r % P; c < size; c += P) sum -= ((*Y)(r, c) + (r == c ? load : 0.0)) * (*Voc)(c);
-    is(r) = sum;
-  }
-  Is.reset(expandVector(is, nbanodes));
-  Y.reset();
-  Voc.reset();
-}
-
-hbsolver::cmatrix* hbsolver::expandMatrix(const cmatrix& m, int c) const {
-  const int P = npos, N = nfreqs;
-  cmatrix* r = new cmatrix(c * N);
-  for (int i = 0; i < c; i++)
-    for (int j = 0; j < c; j++)
-      for (int k = 0; k < N; k++)
-        (*r)(i * N + k, j * N + k) =
-            twinned(k, [&](int p) { return m(i * P + p, j * P + p); });
-  return r;
 }
 
 // A frequency whose twin is negative shares its amplitude with it; one whose twin is
@@ -338,11 +372,13 @@ void hbsolver::fillMatrixLinearExtended(blockmatrix& ax, cvector& b) {
   }
 }
 
-// Row and column of every balanced node give way to its voltage: the column moves to the
+// Row and column of every free balanced node give way to its voltage: the column moves to the
 // right-hand side, the row fixes the node. A node that only nonlinear circuits touch has no
 // equation in the linear network, and one that the linear circuits do touch keeps exactly the
-// voltage that was balanced.
-void hbsolver::imposeBalanced(blockmatrix& ax, cvector& b, const cvector& v) const {
+// voltage that was balanced. A held node keeps its row, with the current the nonlinear circuits
+// drive into it (the linear part fixes its voltage).
+void hbsolver::imposeBalanced(blockmatrix& ax, cvector& b, const cvector& v,
+                              const cvector& inon) const {
   const int P = npos, N = nfreqs, M = ax.size();
   for (int j = 0; j < P; j++) {
     cmatrix& a = ax.block(j);
@@ -350,6 +386,10 @@ void hbsolver::imposeBalanced(blockmatrix& ax, cvector& b, const cvector& v) con
     // Back to one-sided amplitudes: an entry whose twin is negative carries half of its own.
     double scale = posindex[twins[m]] < 0 ? 2.0 : 1.0;
     for (int k = 0; k < nbanodes; k++) {
+      if (held[k * P + j]) {
+        b(k * P + j) -= scale * inon(k * N + m);
+        continue;
+      }
       complex u = scale * v(k * N + m);
       for (int r = 0; r < M; r++) {
         b(r * P + j) -= a(r, k) * u;

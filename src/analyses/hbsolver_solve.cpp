@@ -318,34 +318,71 @@ void hbsolver::MatrixFFT(cmatrix& m) {
 
 // ---------------------------------------------------------------- balance and Newton step
 
+// J = Jg + j*2*pi*f*Jc + Yb, where an entry's block holds nodes Q times the devices' rows.
 void hbsolver::calcJacobian() {
-  const int N = nfreqs, n = bn();
+  const int N = nfreqs, n = bn(), B = nbanodes;
   for (int x = 0; x < n; x++) {
-    complex w = (*W)(x % N);
-    for (int y = 0; y < n; y++) (*J)(x, y) = (*Jg)(x, y) + w * (*Jc)(x, y) + (*Yb)(x, y);
+    const complex w = (*W)(x % N);
+    const bool plain = qindex[x % N] < 0;
+    for (int y = 0; y < n; y++)
+      (*J)(x, y) = plain ? (*Jg)(x, y) + w * (*Jc)(x, y) + (*Yb)(x, y)
+                         : (*Jg)(x, y) + w * (*Jc)(x, y);
+  }
+  std::vector<complex> rows;
+  for (int k = 0; k < N; k++) {
+    if (qindex[k] < 0) continue;
+    const cmatrix& q = Qk[(std::size_t)qindex[k]];
+    rows.assign((std::size_t)B * n, 0.0);
+    for (int a = 0; a < B; a++)
+      for (int b = 0; b < B; b++) {
+        const complex f = q(a, b);
+        if (f == 0.0) continue;
+        complex* to = &rows[(std::size_t)a * n];
+        for (int y = 0; y < n; y++) to[y] += f * (*J)(b * N + k, y);
+      }
+    for (int a = 0; a < B; a++)
+      for (int y = 0; y < n; y++) (*J)(a * N + k, y) = rows[(std::size_t)a * n + y] + (*Yb)(a * N + k, y);
   }
 }
 
+// The balance at every row: Eb = P V + Q Inon + r, a current at a free node's row (Ilin being
+// all of it but the node's own device current) and a voltage at a held one's; R the Newton
+// right-hand side -r + Q (Io + j*2*pi*f*Qo).
 void hbsolver::solveHB() {
-  const int N = nfreqs;
+  const int N = nfreqs, B = nbanodes;
   linearScale.assign((std::size_t)bn(), 0.0);
-  for (int a = 0; a < nbanodes; a++)
+  for (int i = 0; i < bn(); i++) (*Inon)(i) = (*W)(i % N) * (*Qd)(i) + (*Id)(i);
+  for (int a = 0; a < B; a++)
     for (int j = 0; j < N; j++) {
       int i = a * N + j;
       // Yb couples only equal transform indices: its blocks are diagonal.
       complex il = (*Is)(i);
       double scale = std::abs(il);
-      for (int b = 0; b < nbanodes; b++) {
+      for (int b = 0; b < B; b++) {
         const complex term = (*Yb)(i, b * N + j) * (*V)(b * N + j);
         il += term;
         scale += std::abs(term);
       }
+      const complex w = (*W)(j);
+      if (qindex[j] < 0) {
+        (*R)(i) = -(*Is)(i) + (*Io)(i) + w * (*Qo)(i);
+      } else {
+        const cmatrix& q = Qk[(std::size_t)qindex[j]];
+        complex r = -(*Is)(i);
+        for (int b = 0; b < B; b++) {
+          const complex f = q(a, b);
+          if (f == 0.0) continue;
+          const int x = b * N + j;
+          r += f * ((*Io)(x) + w * (*Qo)(x));
+          if (b == a && !heldRow[i]) continue;  // the node's own device current
+          il += f * (*Inon)(x);
+          scale += std::abs(f * (*Inon)(x));
+        }
+        (*R)(i) = r;
+      }
       linearScale[(std::size_t)i] = scale;
-      complex w = (*W)(j);
       (*Ilin)(i) = il;
-      (*Inon)(i) = w * (*Qd)(i) + (*Id)(i);
-      (*R)(i) = -(*Is)(i) + (*Io)(i) + w * (*Qo)(i);
-      (*Eb)(i) = (*Ilin)(i) + (*Inon)(i);
+      (*Eb)(i) = heldRow[i] ? il : il + (*Inon)(i);
     }
 }
 
@@ -361,6 +398,12 @@ bool hbsolver::checkBalance() {
   for (int i = 0; i < bn(); i++) {
     complex v = (*V)(i), il = (*Ilin)(i), in = (*Inon)(i);
     if (!(modulus(v - (*Vp)(i)) < vabstol + reltol * modulus(v))) return false;
+    // A held node's row is a voltage equation: met to the voltage tolerance.
+    if (heldRow[(std::size_t)i]) {
+      const double floor = roundingShare * linearScale[(std::size_t)i];
+      if (!(modulus((*Eb)(i)) < vabstol + reltol * modulus(v) + floor)) return false;
+      continue;
+    }
     if (il != in) {
       const std::size_t a = (std::size_t)(i / N);
       const double floor =
@@ -390,16 +433,13 @@ bool hbsolver::solveVoltages(bool quiet) {
 
 bool hbsolver::finalSolution(const cvector* balanced) {
   const int P = npos;
-  Ax.reset(extendMatrixLinear(*Ax, nexcitations));
   int n = Ax->rows(), M = Ax->size();
-  cvector b((unsigned long)n), bj((unsigned long)M);
+  cvector b(*Bx), bj((unsigned long)M);
   X.reset(new cvector((unsigned long)(nnodes * P)));
-  fillMatrixLinearExtended(*Ax, b);
-  for (int r = 0; r < nnodes * P; r++) b(r) += (*Isrc)(r);
-  if (balanced) imposeBalanced(*Ax, b, *balanced);
+  if (balanced) imposeBalanced(*Ax, b, *balanced, *Inon);
   if (n <= 0) return true;
-  // The extended A couples equal frequency indices only, like A. The balanced nodes are fixed:
-  // a zero pivot at another node is a floating one.
+  // The extended A couples equal frequency indices only. The free balanced nodes are fixed and
+  // the held ones driven: a zero pivot at another node is a floating one.
   pivots found = solveBlocks(*Ax, nbanodes, nnodes, [&](int j, const blocksolve& solve) {
     for (int k = 0; k < M; k++) bj(k) = b(k * P + j);
     const cvector& x = solve(bj);

@@ -102,7 +102,11 @@ struct size_row {
 TEST(HbChecks, OversizedRunsFailBeforeAllocating) {
   const std::string second = "Vac:V2 b gnd U=\"1\" f=\"3e3\"\nR:R3 b gnd R=\"1k\"\n";
   const size_row rows[] = {
-      {"matrices beyond the memory of any machine", divider + ".HB:HB1 n=\"1048576\"\n",
+      // A linear net needs its blocks alone; the Jacobian over a diode's 2^21 samples does not
+      // fit.
+      {"matrices beyond the memory of any machine", divider +
+       "Diode:D1 out gnd Is=\"1e-14\" N=\"1\" M=\"0.5\" Cj0=\"0\" Vj=\"0.7\"\n"
+       ".HB:HB1 n=\"1048576\"\n",
        "ERROR: HB1: harmonic balance needs ", " GiB available\n"},
       {"one axis beyond the 32-bit count", divider + ".HB:HB1 n=\"1073741825\"\n",
        "ERROR: HB1: a harmonic balance grid of 4294967296 frequencies exceeds the limit of ",
@@ -154,8 +158,7 @@ struct singular_row {
 
 // Each of these leaves a system without solution at 0 Hz: a balanced node floating between two
 // charges (the DC analysis ties it with a virtual resistance, which the balance has no place
-// for), a balanced node that the linear part shorts (no admittance to balance a current
-// against) and a loop of inductors (which the DC analysis refuses as well).
+// for) and a loop of inductors (which the DC analysis refuses as well).
 TEST(HbChecks, SingularSystemsFailTheRunWithNothingSaved) {
   const std::string drive = "Vac:V1 in gnd U=\"1\" f=\"1e3\"\nR:R1 in out R=\"1k\"\n";
   const singular_row rows[] = {
@@ -164,12 +167,8 @@ TEST(HbChecks, SingularSystemsFailTheRunWithNothingSaved) {
        "EDD:E2 mid gnd I1=\"E2.I1\" Q1=\"E2.Q1\"\nEqn:Eqn1 E1.I1=\"0\" E1.Q1=\"1n*V1\" "
        "E2.I1=\"0\" E2.Q1=\"1n*V1\" Export=\"no\"\n.HB:HB1 n=\"2\" f=\"1e3\"\n",
        "NR iteration"},
-      {"a diode's node shorted by an inductor at 0 Hz",
-       drive + "L:L1 out gnd L=\"1m\"\nDiode:D1 out gnd Is=\"1e-14\" N=\"1\" M=\"0.5\" "
-       "Cj0=\"0\" Vj=\"0.7\"\n.HB:HB1 n=\"2\"\n",
-       "TI inversion"},
       {"two inductors in a loop", drive + "L:L1 out gnd L=\"1m\"\nL:L2 gnd out L=\"1m\"\n"
-       ".HB:HB1 n=\"2\"\n", "A factorization"},
+       ".HB:HB1 n=\"2\"\n", "final AC analysis"},
   };
   for (const singular_row& r : rows) {
     SCOPED_TRACE(r.what);
@@ -197,9 +196,7 @@ TEST(HbChecks, ANodeFloatingAtZeroHertzIsWarnedOfAndHeldThere) {
   ASSERT_EQ(0, n.status()) << n.error();
   const std::string stack = "exception stack\n  005: no pivot != 0 found during Crout LU "
                             "decomposition\n";
-  EXPECT_EQ("WARNING: HB1: during A factorization\n" + stack +
-                "WARNING: HB1: during final AC analysis\n" + stack,
-            n.error());
+  EXPECT_EQ("WARNING: HB1: during final AC analysis\n" + stack, n.error());
   tevo::vector* y = n.find("y.Vb");
   ASSERT_NE(nullptr, y);
   ASSERT_EQ(3, y->getSize());

@@ -535,6 +535,64 @@ TEST(HbNonlinear, TonesMeetKirchhoffAtEveryPointOfTheGrid) {
   }
 }
 
+// Nodes of nonlinear circuits that the linear part holds at some frequency: a choke from a DC
+// source (the collector bias of an RF stage) holds its node at 0 Hz, an inductor between two
+// diodes ties their nodes there, and an ideal amplifier holds its output at every frequency.
+// Each is balanced against its twin, where 1 uOhm in series with the tie leaves every
+// admittance finite (and balances to the rounding of its 1e6 S), and the held node takes the
+// voltage the linear part gives it.
+TEST(HbNonlinear, NodesTheLinearPartHoldsTakeItsVoltage) {
+  const std::string diode = " Is=\"1e-14\" N=\"1\" M=\"0.5\" Vj=\"0.7\" Cj0=\"10p\"\n";
+  const std::string drive = "Vdc:V0 s0 gnd U=\"0.6\"\nVac:V1 in s0 U=\"0.1\" f=\"1M\"\n"
+                            "R:R1 in a R=\"1k\"\nDiode:D1 gnd a" + diode;
+  const std::string load = "Diode:D2 gnd k" + diode + "R:R2 k gnd R=\"1k\"\n";
+  const struct {
+    const char* what;
+    std::string tie, twin;  // from the node a to the node k
+    // what the linear part gives a held node: at 0 Hz the choke's source, at every frequency
+    // the amplifier's -1 times its input
+    double choke, gain;
+  } rows[] = {
+      {"a choke from a DC source", "Vdc:VCC k gnd U=\"0.65\"\nL:L1 k a L=\"1m\"\n",
+       "Vdc:VCC k gnd U=\"0.65\"\nR:RT k t R=\"1u\"\nL:L1 t a L=\"1m\"\n", 0.65, 0},
+      {"an inductor between two diodes", "L:L1 a k L=\"1m\"\n" + load,
+       "R:RT a t R=\"1u\"\nL:L1 t k L=\"1m\"\n" + load, 0, 0},
+      {"an ideal amplifier's output", "VCVS:E1 a k gnd gnd G=\"-1\" T=\"0\"\n" + load,
+       "VCVS:E1 a t gnd gnd G=\"-1\" T=\"0\"\nR:RT t k R=\"1u\"\n" + load, 0, -1},
+  };
+  const std::string hb = ".HB:HB1 n=\"4\" reltol=\"1e-9\" vabstol=\"1e-12\"\n";
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    tevo_test::netlist_run held, twin;
+    ASSERT_TRUE(held.run(drive + r.tie + hb)) << held.error();
+    ASSERT_EQ(0, held.status()) << held.error();
+    EXPECT_EQ("", held.error());
+    ASSERT_TRUE(twin.run(drive + r.twin + hb)) << twin.error();
+    ASSERT_EQ(0, twin.status()) << twin.error();
+    tevo::vector* a = held.find("a.Vb");
+    tevo::vector* k = held.find("k.Vb");
+    ASSERT_NE(nullptr, a);
+    ASSERT_NE(nullptr, k);
+    for (const char* node : {"a", "k"}) {
+      SCOPED_TRACE(node);
+      tevo::vector* x = held.find(std::string(node) + ".Vb");
+      tevo::vector* y = twin.find(std::string(node) + ".Vb");
+      ASSERT_NE(nullptr, y);
+      ASSERT_EQ(5, x->getSize());
+      ASSERT_EQ(5, y->getSize());
+      for (int j = 0; j < 5; j++)
+        expectNear(x->get(j), y->get(j), 1e-7, "harmonic " + std::to_string(j));
+    }
+    if (r.choke != 0) {
+      EXPECT_NEAR(r.choke, a->get(0).real(), 1e-15);
+    }
+    if (r.gain != 0) {
+      for (int j = 0; j < 5; j++)
+        expectNear(k->get(j), r.gain * a->get(j), 1e-15, "harmonic " + std::to_string(j));
+    }
+  }
+}
+
 // Nodes that only nonlinear circuits touch have no equation in the linear network: the last
 // solve must take their balanced voltages. Without charges the circuits have no memory, so every
 // node's spectrum is that of the DC solutions at the source's samples. The rows: an unloaded
