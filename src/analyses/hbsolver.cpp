@@ -258,6 +258,20 @@ void hbsolver::expandFrequencies(double f, int order) {
   }
 }
 
+// A frequency of the grid must be a number, finite and not negative (0 Hz is no tone): one that
+// is not, through a variable, would make an axis of no frequencies or index outside it.
+bool hbsolver::frequencyValid(double f, const char* source) const {
+  if (std::isfinite(f) && f >= 0 && (source || f > 0)) return true;
+  if (std::isnan(f)) f = std::fabs(f);  // printed as nan, whatever its sign bit
+  if (source)
+    logprint(0, "ERROR: %s: the frequency of source `%s' (%g Hz) is not a finite positive "
+             "number\n", getName(), source, f);
+  else
+    logprint(0, "ERROR: %s: the frequency f (%g Hz) is not a finite positive number\n",
+             getName(), f);
+  return false;
+}
+
 bool hbsolver::sizeGrid() {
   dfreqs.clear();
   // The checker keeps "n" at 1 or more; a net built without it gets the smallest grid.
@@ -270,12 +284,17 @@ bool hbsolver::sizeGrid() {
       tones.push_front(c);
   for (circuit* c : tones) {
     double f = c->getPropertyDouble("f");
+    if (!frequencyValid(f, c->getName())) return false;
     if (f == 0.0) continue;
     bool known = false;
     for (double x : dfreqs) known = known || std::fabs(x - f) < machine_eps;
     if (!known) dfreqs.push_back(f);
   }
-  if (dfreqs.empty()) dfreqs.push_back(getPropertyDouble("f"));
+  if (dfreqs.empty()) {
+    const double f = getPropertyDouble("f");
+    if (!frequencyValid(f, nullptr)) return false;
+    dfreqs.push_back(f);
+  }
 
   // The grid holds (2 * H)^F points; refuse one whose count cannot be had.
   double axis = 2.0 * ((double)order + 1), points = std::pow(axis, (double)dfreqs.size());

@@ -31,7 +31,8 @@
 // negated, H being its own alias) carries the conjugate value in the spectrum of a real signal.
 //
 // The file pair is split: hbsolver.cpp (record, frequencies, circuit split, node lists, size and
-// stage checks), hbsolver_linear.cpp (the linear network), hbsolver_solve.cpp (the iteration).
+// stage checks), hbsolver_linear.cpp (the linear network), hbsolver_solve.cpp (the iteration),
+// hbsolver_start.cpp (where it starts, and what follows where it does not converge).
 // Every size is known, and checked against the memory, before the grid is made.
 #ifndef TEVO_HBSOLVER_H
 #define TEVO_HBSOLVER_H
@@ -109,6 +110,9 @@ public:
   // The fundamentals and the size of the grid (N, and P counted without making it). False (with
   // the error logged) when its count exceeds the 32-bit limit.
   bool sizeGrid();
+  // False (with the error logged, naming the source, none for the analysis's own "f") when f is
+  // no frequency of the grid.
+  bool frequencyValid(double f, const char* source) const;
   // The grid of the sizes sizeGrid found: frequency lists, index maps and W.
   void buildGrid();
   // sizeGrid, then buildGrid when the size allows.
@@ -164,8 +168,10 @@ public:
   // in v and drives every held one with the current in inon that the nonlinear circuits draw
   // (both full layout, two-sided).
   void imposeBalanced(blockmatrix& ax, cvector& b, const cvector& v, const cvector& inon) const;
-  // The time samples of the driven nonlinear nodes.
+  // The spectra of the driven nonlinear nodes, and their time samples with every frequency but
+  // 0 Hz at alpha times its amplitude.
   void calcDrivenVoltages();
+  void drivenSamples(double alpha);
 
   // The iteration and the results.
   void prepareNonLinear();
@@ -183,6 +189,19 @@ public:
   // iteration starts once more).
   bool solveVoltages(bool quiet = false);
   int balance(int MaxIter, bool limited, bool& converged, bool& valueless, bool& singular);
+  // Where the balance starts and what follows where it does not converge (hbsolver_start.cpp):
+  // the DC operating point by node name (false, with a warning, where the DC analysis fails), as
+  // the balanced nodes' 0 Hz entries in v (none where there is none), a start from it (none:
+  // zero), the excitations at alpha times their
+  // amplitudes, the sequence of starts, and the excitations stepped up from zero.
+  bool operatingPoint();
+  const cvector* operatingStart(cvector& v) const;
+  void startFrom(const cvector* v);
+  void scaleExcitations(double alpha);
+  int balanceFromStart(int MaxIter, bool resumed, bool& converged, bool& valueless,
+                       bool& singular);
+  int stepExcitations(int MaxIter, const cvector* op, bool& converged, bool& valueless,
+                      bool& singular);
   void limitStep(const cvector& before);
   // volts: the largest move of a time sample in one limited Newton step
   static constexpr double stepLimit = 0.5;
@@ -308,6 +327,9 @@ private:
   // positive layout.
   std::unique_ptr<cvector> Isrc;
   std::unique_ptr<cvector> Vx;  // time samples of the driven nonlinear nodes, node by node
+  std::unique_ptr<cvector> Vxs;     // their one-sided spectra, positive layout
+  std::unique_ptr<cvector> IsFull;  // Is at the excitations' full amplitudes
+  std::unordered_map<std::string, double> dcStart;  // the operating point, volts by node name
   // Per balanced node, the largest sum over the period of the magnitudes that the devices'
   // currents (conductance times voltage, and the currents themselves) and charges are formed
   // from there: what rounding leaves of a balance that is met (see checkBalance).

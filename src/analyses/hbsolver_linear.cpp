@@ -296,6 +296,7 @@ void hbsolver::expandLinear(const blockmatrix& p, const blockmatrix& q, const cv
       for (int j = 0; j < B; j++) Qk.back()(i, j) = at(q, i, j);
   }
   Is.reset(expandVector(r, B));
+  IsFull.reset(new cvector(*Is));
 }
 
 hbsolver::pivots hbsolver::solveBlocks(const blockmatrix& m, int from, int to,

@@ -50,6 +50,8 @@ int hbsolver::solve() {
   int MaxIter = getPropertyInteger("MaxIter");
   splitCircuits();
   if (!sizeGrid()) return -1;
+  dcStart.clear();
+  if (!nolcircuits.empty()) operatingPoint();
   exception* before = estack.top();
   bool complete = splitStages();
   // A circuit that cannot work with its parameters said so while it was initialised.
@@ -73,30 +75,10 @@ int hbsolver::solve() {
     logprint(1, "NOTIFY: %s: no balancing necessary\n", getName());
   } else {
     logprint(1, "NOTIFY: %s: balancing at %d nodes\n", getName(), nbanodes);
+    const bool resumed = V && (int)V->size() == bn();
     prepareNonLinear();
-    exception* start = estack.top();
-    int iterations = balance(MaxIter, false, converged, valueless, singular);
-    // Newton's steps from the start can overshoot a junction's exponential and wander without
-    // settling, or to voltages where a device has no value or the system is singular, where the
-    // circuit has a solution: once more from zero, each step limited (not when zero itself has
-    // no value or a singular system).
-    if (!converged && (!(valueless || singular) || iterations > 1)) {
-      if (valueless)
-        logprint(0, "WARNING: %s: a device without a value after %d iterations, balancing again "
-                    "from zero with limited steps\n", getName(), iterations);
-      else if (singular)
-        logprint(0, "WARNING: %s: a singular Jacobian after %d iterations, balancing again from "
-                    "zero with limited steps\n", getName(), iterations);
-      else
-        logprint(0, "WARNING: %s: no convergence after %d iterations, balancing again from zero "
-                    "with limited steps\n", getName(), iterations);
-      while (estack.top() && estack.top() != start) estack.pop();
-      for (auto* v : {V.get(), Vt.get(), Vp.get()}) v->set(0.0);
-      valueless = singular = false;
-      iterations = balance(MaxIter, true, converged, valueless, singular);
-    }
-
-    if (singular) return -1;
+    int iterations = balanceFromStart(MaxIter, resumed, converged, valueless, singular);
+    if (singular) return solved(pivots::missing, "NR iteration") ? 0 : -1;
     if (!converged && !valueless) {
       exception* e = new exception(2);
       e->setText("no convergence in %s analysis after %d iterations", getName(), iterations);
@@ -108,7 +90,7 @@ int hbsolver::solve() {
   }
 
   estack.print();
-  if (valueless) logprint(0, "ERROR: %s: harmonic balance analysis failed\n", getName());
+  if (!converged) logprint(0, "ERROR: %s: harmonic balance analysis failed\n", getName());
   // The iterate the devices were last evaluated at: the one the balance was checked for.
   const cvector* balanced = nbanodes == 0 ? nullptr : converged ? V.get() : Vp.get();
   if (!finalSolution(balanced)) return -1;
@@ -146,9 +128,8 @@ int hbsolver::balance(int MaxIter, bool limited, bool& converged, bool& valueles
     MatrixFFT(*Jc);
     calcJacobian();
     if (limited) before = *Vt;
-    // a singular system beyond the first step of the unlimited iteration is where its steps
-    // have wandered to: it starts once more, so it is not reported
-    if (!solveVoltages(!limited && iterations > 1)) {
+    // reported where no other start follows (solve)
+    if (!solveVoltages(true)) {
       singular = true;
       break;
     }
@@ -213,6 +194,8 @@ void hbsolver::saveNodeVoltages(circuit* c, int t) {
   }
 }
 
+// The driven nodes' spectra follow each other through the drives; kept one-sided (positive
+// layout) for the samples at any share of the excitations.
 void hbsolver::calcDrivenVoltages() {
   const int P = npos;
   std::unordered_map<std::string, std::vector<complex>> spectra;
@@ -227,15 +210,24 @@ void hbsolver::calcDrivenVoltages() {
     }
     spectra[d.node] = s;
   }
-  // One-sided amplitudes into the two-sided layout of the iteration, then into time samples.
-  cvector v((unsigned long)(ndriven * P));
+  Vxs.reset(new cvector((unsigned long)(ndriven * P)));
   int q = 0;
   for (strlist::cell* c = nodes ? nodes->head() : nullptr; c && q < nbanodes + ndriven;
        c = c->next, q++) {
     if (q < nbanodes) continue;
     const std::vector<complex>& s = spectra[c->str];
-    for (int k = 0; k < P; k++) v((q - nbanodes) * P + k) = s[k];
+    for (int k = 0; k < P; k++) (*Vxs)((q - nbanodes) * P + k) = s[k];
   }
+  drivenSamples(1.0);
+}
+
+// One-sided amplitudes into the two-sided layout of the iteration, then into time samples; every
+// frequency but 0 Hz (positive entry 0) at alpha times its amplitude.
+void hbsolver::drivenSamples(double alpha) {
+  const int P = npos;
+  cvector v(*Vxs);
+  for (int i = 0; i < (int)v.size(); i++)
+    if (i % P != 0) v(i) *= alpha;
   Vx.reset(expandVector(v, ndriven));
   VectorIFFT(*Vx, 1);
 }

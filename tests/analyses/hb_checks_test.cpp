@@ -150,6 +150,30 @@ TEST(HbChecksDeathTest, ARefusedRunMakesNoGrid) {
       ::testing::ExitedWithCode(0), "");
 }
 
+// A frequency that is no number, infinite or negative through a variable is refused, naming
+// the source, before any grid is made of it.
+TEST(HbChecks, FrequenciesThatAreNoFrequenciesFailTheRunNamingTheSource) {
+  const struct {
+    const char* value;
+    const char* shown;
+  } rows[] = {{"0/0", "nan"}, {"1/0", "inf"}, {"-1", "-1"}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.value);
+    netlist_run n;
+    ASSERT_TRUE(n.run("Vac:V1 in gnd U=\"1\" f=\"PV\"\nR:R1 in out R=\"1k\"\n"
+                      "Diode:D1 out gnd Is=\"1e-14\" N=\"1\" M=\"0.5\" Cj0=\"0\" Vj=\"0.7\"\n"
+                      "Eqn:EP PV=\"" + std::string(r.value) + "\" Export=\"no\"\n.HB:HB1 n=\"2\"\n"))
+        << n.error();
+    EXPECT_NE(0, n.status());
+    EXPECT_NE(std::string::npos,
+              n.error().find("ERROR: HB1: the frequency of source `V1' (" + std::string(r.shown) +
+                             " Hz) is not a finite positive number\n"))
+        << n.error();
+    EXPECT_EQ(nullptr, n.find("hbfrequency"));
+    EXPECT_EQ(nullptr, n.find("out.Vb"));
+  }
+}
+
 struct singular_row {
   const char* what;
   std::string netlist;

@@ -261,10 +261,10 @@ TEST(HbNonlinear, ANodeTiedByAShortBalancesToItsRounding) {
   }
 }
 
-// The atan branch balanced against 1k from 2 V, its root at v0 = 2 V: Newton's steps from 0 swing
-// between about +-1.6 kV for good, or reach voltages where the branch has no value or where the
-// system is singular; each way the iteration starts again from zero with its steps limited and
-// balances at the root.
+// The atan branch balanced against 1k from the 1 mV source, its root near v0 = 2 V: Newton's steps
+// from the operating point (0 V: the branch has no DC stage) swing between about +-1.6 kV for good,
+// or reach voltages where the branch has no value or where the system is singular; each way the
+// iteration starts again with its steps limited and balances at the root.
 TEST(HbNonlinear, AWanderingIterationBalancesWithLimitedSteps) {
   const struct {
     double bound;
@@ -272,16 +272,16 @@ TEST(HbNonlinear, AWanderingIterationBalancesWithLimitedSteps) {
     const char* warning;
   } rows[] = {
       {HUGE_VAL, false, "WARNING: HB1: no convergence after 150 iterations, balancing again from "
-                        "zero with limited steps\n"},
+                        "the operating point with limited steps\n"},
       {100, false, "WARNING: HB1: a device without a value after 3 iterations, balancing again "
-                   "from zero with limited steps\n"},
+                   "from the operating point with limited steps\n"},
       {100, true, "WARNING: HB1: a singular Jacobian after 3 iterations, balancing again from "
-                  "zero with limited steps\n"},
+                  "the operating point with limited steps\n"},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.warning);
     hb_net n({{"n", 2}});
-    drive(n, 1e-3, 1e3, 2);
+    drive(n, 1e-3, 1e3, 0);
     if (r.flat) {
       // two in series: the node between them has no other tie
       n.insert(new atanBranch(1, 1, 0.05, r.bound, true), "x", "m");
@@ -296,9 +296,17 @@ TEST(HbNonlinear, AWanderingIterationBalancesWithLimitedSteps) {
     EXPECT_EQ(nullptr, tevo::estack.top());
     std::vector<cplx> x = n.values("x.Vb");
     ASSERT_EQ(3u, x.size());
-    // the fundamental across the branch: 1 mV over 1k against its 10 S, the DC at the root
-    expectNear(x[0], 2.0, 1e-9, "DC");
-    expectNear(x[1], 1e-3 * 1e-3 / (1e-3 + 10), 1e-12, "fundamental");
+    // the DC at the root of v / 1k + atan((v - 2) / w) = 0 (w 0.1 V: the two flat branches in
+    // series are one of 0.1 V), the fundamental 1 mV over 1k against the branch's slope there
+    const double w = 0.1;
+    double v = 2;
+    for (int k = 0; k < 50; k++) {
+      double x0 = (v - 2) / w;
+      v -= (v / 1e3 + std::atan(x0)) / (1e-3 + 1 / w / (1 + x0 * x0));
+    }
+    const double g = 1 / w / (1 + (v - 2) * (v - 2) / (w * w));
+    expectNear(x[0], v, 1e-9, "DC");
+    expectNear(x[1], 1e-3 * 1e-3 / (1e-3 + g), 1e-12, "fundamental");
   }
 }
 

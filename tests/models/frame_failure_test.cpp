@@ -70,9 +70,9 @@ TEST(FrameFailure, AnEvaluationWithoutAValueFailsTheAnalysis) {
 
 // The failure is logged where it ends the analysis, once however often it was raised (at each
 // time sample of a harmonic balance); a failure the analysis recovers from leaves no ERROR line,
-// only the analysis's notice that it starts again. Fail 6 has no value above 0.8 V alone: the
-// first harmonic balance step from zero, the junction still off, lands near 0.9 V, while the
-// limited steps of the second start approach the junction's 0.23 V from below.
+// only the analysis's notice that it starts again. Fail 6 has no value above 0.8 V alone: under
+// a drive of 30 V the first harmonic balance step from the operating point takes some sample
+// beyond it, while the limited steps of the second start keep below.
 TEST(FrameFailure, AFailureIsLoggedOnlyWhereItEndsTheAnalysis) {
   const std::string message = "ERROR: FrameTest `X1': Rx has no value\n";
   const std::string transient = ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1u\" Points=\"3\"";
@@ -81,6 +81,7 @@ TEST(FrameFailure, AFailureIsLoggedOnlyWhereItEndsTheAnalysis) {
     int fail;
     std::string analysis;
     std::string end;  // the line of an analysis that ends with the failure; none for a recovery
+    const char* drive = "0.1";
   } rows[] = {
       {"DC", 5, ".DC:DC1\n", "ERROR: DC1: DC analysis failed\n"},
       {"transient", 5, transient + " initialDC=\"no\"\n",
@@ -88,13 +89,13 @@ TEST(FrameFailure, AFailureIsLoggedOnlyWhereItEndsTheAnalysis) {
       {"initial DC", 5, transient + "\n", "ERROR: TR1: initial DC analysis failed\n"},
       {"harmonic balance", 5, ".HB:HB1 n=\"4\" f=\"1M\"\n",
        "ERROR: HB1: harmonic balance analysis failed\n"},
-      {"harmonic balance, again from zero", 6, ".HB:HB1 n=\"4\" f=\"1M\"\n", ""},
+      {"harmonic balance, again with limited steps", 6, ".HB:HB1 n=\"4\" f=\"1M\"\n", "", "30"},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.what);
     netlist_run n(registerWithFrameTest);
-    ASSERT_TRUE(n.run("Vdc:V1 in gnd U=\"1\"\nVac:V2 a in U=\"0.1\" f=\"1M\"\nR:R1 b gnd "
-                      "R=\"100\"\n" +
+    ASSERT_TRUE(n.run("Vdc:V1 in gnd U=\"1\"\nVac:V2 a in U=\"" + std::string(r.drive) +
+                      "\" f=\"1M\"\nR:R1 b gnd R=\"100\"\n" +
                       line(frametest::definition(), "X1", {"a", "b"},
                            {{"Fail", r.fail}, {"Is", 1e-6}}) +
                       r.analysis))

@@ -1,0 +1,85 @@
+// Where the harmonic balance starts, on a common-emitter stage of a HICUM level 2 transistor as
+// RF designers draw it: the collector fed from 3 V through a choke, the output through a DC block
+// into 50 Ohm, the base biased at 0.85 V behind the 50 Ohm of the source. From the DC operating
+// point a small drive balances at once, at the AC analysis's small-signal result; a drive too
+// strong for the iteration limit from there balances once its amplitude is stepped up from zero.
+// Units: volts, hertz.
+#include <complex>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "data/vector.h"
+#include "models/hicum/hicumL2V2p31n.h"
+#include "models_support.h"
+
+namespace models_test {
+namespace {
+
+using cplx = std::complex<double>;
+using tevo_test::netlist_run;
+
+std::string stage(const std::string& drive) {
+  return "Vdc:VCC vcc gnd U=\"3\"\nL:LCH vcc c L=\"100n\"\nDCBlock:CB c out\n"
+         "R:RL out gnd R=\"50\"\nVdc:VBB bb gnd U=\"0.85\"\nVac:V1 s bb U=\"" + drive +
+         "\" f=\"1G\"\nR:RS s b R=\"50\"\n" +
+         line(tevo::hicumL2V2p31n::definition(), "Q1", {"c", "b", "gnd", "gnd", "gnd"},
+              {{"rbi0", 20}, {"rbx", 10}, {"re", 2}, {"rcx", 10}, {"cjei0", 20e-15},
+               {"cjep0", 5e-15}, {"cjci0", 10e-15}, {"cjcx0", 10e-15}, {"t0", 1e-12}});
+}
+
+// The iterations of a converged run, from its notice; -1 where there is none.
+int iterationsOf(const std::string& output) {
+  const std::string notice = "HB1: convergence reached after ";
+  std::size_t at = output.find(notice);
+  return at == std::string::npos ? -1 : std::stoi(output.substr(at + notice.size()));
+}
+
+TEST(HbStarts, ASmallDriveBalancesAtOnceAtTheSmallSignalResult) {
+  netlist_run n;
+  ASSERT_TRUE(n.run(stage("1u") + ".DC:DC1\n.AC:AC1 Type=\"list\" Values=\"[1G]\"\n"
+                                  ".HB:HB1 n=\"3\"\n"))
+      << n.error();
+  ASSERT_EQ(0, n.status()) << n.error();
+  const int iterations = iterationsOf(n.output());
+  EXPECT_GT(iterations, 0) << n.output();
+  EXPECT_LE(iterations, 3) << n.output();
+  tevo::vector* ac = n.find("out.v");
+  tevo::vector* hb = n.find("out.Vb");
+  tevo::vector* dc = n.find("b.V");
+  tevo::vector* bias = n.find("b.Vb");
+  ASSERT_NE(nullptr, ac);
+  ASSERT_NE(nullptr, hb);
+  ASSERT_NE(nullptr, dc);
+  ASSERT_NE(nullptr, bias);
+  // the next terms of the balance are smaller by the drive over the thermal voltage, 4e-5
+  const cplx a = ac->get(0), h = hb->get(1);
+  EXPECT_LT(std::abs(h - a), 1e-4 * std::abs(a)) << h << " against " << a;
+  EXPECT_NEAR(dc->get(0).real(), bias->get(0).real(), 1e-9);
+}
+
+TEST(HbStarts, AStrongDriveBalancesWithItsAmplitudeSteppedUp) {
+  netlist_run stepped, direct;
+  ASSERT_TRUE(stepped.run(stage("2") + ".HB:HB1 n=\"4\" MaxIter=\"20\"\n")) << stepped.error();
+  ASSERT_EQ(0, stepped.status()) << stepped.error();
+  EXPECT_NE(std::string::npos,
+            stepped.error().find("WARNING: HB1: no convergence with limited steps, stepping the "
+                                 "excitations up from zero\n"))
+      << stepped.error();
+  EXPECT_EQ(std::string::npos, stepped.error().find("ERROR")) << stepped.error();
+  ASSERT_TRUE(direct.run(stage("2") + ".HB:HB1 n=\"4\"\n")) << direct.error();
+  ASSERT_EQ(0, direct.status()) << direct.error();
+  for (const char* node : {"out.Vb", "b.Vb"}) {
+    SCOPED_TRACE(node);
+    tevo::vector* x = stepped.find(node);
+    tevo::vector* y = direct.find(node);
+    ASSERT_NE(nullptr, x);
+    ASSERT_NE(nullptr, y);
+    ASSERT_EQ(y->getSize(), x->getSize());
+    for (int j = 0; j < y->getSize(); j++)
+      EXPECT_LT(std::abs(x->get(j) - y->get(j)), 1e-6 * std::abs(y->get(1))) << j;
+  }
+}
+
+} // namespace
+} // namespace models_test
