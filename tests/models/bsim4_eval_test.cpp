@@ -378,6 +378,54 @@ TEST(Bsim4Charges, ZeroDrainBiasSplitsEvenly) {
     }
 }
 
+// The capacitance dQi / dVj of terminal i's charge by terminal j's voltage (D, G, S, B), summed
+// over the nodes of each terminal, from the last evaluation.
+double terminalCapacitance(const bsim4v30& m, int i, int j) {
+  static const std::vector<int> of[] = {{D, DP}, {G, GP, GM}, {S, SP}, {B, BP, DB, SB}};
+  double c = 0;
+  for (int a : of[i])
+    for (int b : of[j]) c += m.dynamicJacobian[a][b];
+  return c;
+}
+
+// Charge model 1 in saturation (L 1 um, W 10 um, NDEP 1.7e17, vgs 0.9, vds 0.8, vbs 0, AbulkCV
+// 1.40 there), each partition: the gate, drain and bulk columns of the terminal capacitances,
+// overlaps and junctions included. Worked from the model's charges on the evaluation's Vgst, n
+// and Abulk0: Qg = -(Qinv + Qacc + Qsub0 + dQsub), Qb = Qacc + Qsub0 + dQsub, with
+// Qinv = -CoxWL (Vg - A V / 2 + (A V)^2 / D) and dQsub = CoxWL (1 - A) (V / 2 - A V^2 / D),
+// D = 12 (Vg - A V / 2), Vg = VgsteffCV, A = AbulkCV, V = VdseffCV.
+TEST(Bsim4Charges, OxideModelCapacitancesInSaturation) {
+  struct row {
+    double xpart;
+    double C[3][3];  // [column g, d, b][row g, d, b]
+  };
+  const row rows[] = {
+      {0.4,
+       {{1.111004068316469e-13, -4.221446749717532e-14, -1.139117385195762e-14},
+        {-1.147650835205031e-14, 2.089500482947857e-14, -9.430155932368117e-15},
+        {-9.610087421732946e-15, -1.384692104127069e-14, 4.209180719460813e-14}}},
+      {0.5,
+       {{1.111004068316469e-13, -4.985461648984464e-14, -1.139117385195762e-14},
+        {-1.147650835205031e-14, 2.087877098128589e-14, -9.430155932368117e-15},
+        {-9.610087421732946e-15, -1.494797669692468e-14, 4.209180719460813e-14}}},
+      {0.6,
+       {{1.111004068316469e-13, -1.160249552862990e-14, -1.139117385195762e-14},
+        {-1.147650835205031e-14, 2.093455759454520e-14, -9.430155932368117e-15},
+        {-9.610087421732946e-15, -9.435955597188209e-15, 4.209180719460813e-14}}},
+  };
+  const int terminal[3] = {1, 0, 3};  // g, d, b
+  const char* name = "gdb";
+  for (const row& r : rows) {
+    auto m = device<bsim4v30nMOS>({{"CAPMOD", 1}, {"XPART", r.xpart}, {"L", 1e-6}, {"W", 10e-6},
+                                   {"NDEP", 1.7e17}, {"RGATEMOD", 0}});
+    evaluate(*m, bias(0.9, 0.8, 0));
+    for (int j = 0; j < 3; j++)
+      for (int i = 0; i < 3; i++)
+        expectClose(r.C[j][i], terminalCapacitance(*m, terminal[i], terminal[j]), 1e-12,
+                    "C" + std::string{name[i], name[j]} + " at XPART " + number(r.xpart));
+  }
+}
+
 // Two fingers of the width of one double the overlap charges.
 TEST(Bsim4Charges, FingersScaleTheOverlap) {
   for (double capmod : {0, 2}) {

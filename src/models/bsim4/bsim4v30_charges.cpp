@@ -167,13 +167,15 @@ inline __attribute__((always_inline)) bool bsim4v30::chargeModels1And2() {
     if (Vds == 0) VdseffCV = 0.0;
   }
 
-  // 7: the channel charges, D the denominator of each model
+  // 7: the channel charges, D the denominator of each model. Charge model 1's gate charge
+  // holds the bulk's channel share too, -(Qinv + dQsub), since its assembly subtracts no Qb_ch:
+  // its drain terms are those of VdseffCV, 0.5 VdseffCV and T0 VdseffCV / D, as in Qb_ch.
   const core T0 = AbulkCV * VdseffCV;
   core D, Qg_ch, Qb_ch;
   if (!centroid) {
     D = 12 * ((VgsteffCV - 0.5 * T0) + 1e-20);
-    const core T3c = T0 * (T0 / D);
-    Qg_ch = CoxWL * ((VgsteffCV - 0.5 * T0) + T3c);
+    const core T3c = T0 * (VdseffCV / D);
+    Qg_ch = CoxWL * ((VgsteffCV - 0.5 * VdseffCV) + T3c);
     Qb_ch = (CoxWL * (1 - AbulkCV)) * (0.5 * VdseffCV - T3c);
   } else {
     D = 12 * ((Vg - 0.5 * T0) + 1e-20);
