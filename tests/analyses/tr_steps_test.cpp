@@ -343,6 +343,7 @@ TEST(TrSteps, TheErrorEstimateSetsTheNextStepAndRejectsBelowNineTenths) {
   } rows[] = {
       {"Gear", 3, -3.0 / 22, 1, 0.5},      {"Gear", 3, -3.0 / 22, 1, 0.88},
       {"Gear", 3, -3.0 / 22, 1, 0.92},     {"Gear", 3, -3.0 / 22, 1, 0.97},
+      {"Gear", 2, -2.0 / 9, 1, 0.6},       {"Gear", 2, -2.0 / 9, 1, 0.95},
       {"Trapezoidal", 2, -1.0 / 12, 5.0 / 12, 0.7},
       {"Trapezoidal", 2, -1.0 / 12, 5.0 / 12, 0.93},
   };
@@ -504,6 +505,7 @@ TEST(TrSteps, RunsThatCannotAdvanceEnd) {
     double above = 0;  // it disturbs only longer steps than this
     const char* start = "0";
     int attempts = 2000;  // at most this many steps are tried
+    int failing = 1 << 30;  // steps it disturbs
   } rows[] = {
       {"no convergence at the minimum step", disturber::nan, "1e-9",
        "ERROR: TR1: no convergence at the minimum step h = 1.000e-09 at t = ",
@@ -543,11 +545,17 @@ TEST(TrSteps, RunsThatCannotAdvanceEnd) {
        "ERROR: TR1: transient analysis does not advance: 100000 steps from t = ",
        "s before its first output time, aborting transient analysis\n", false, 1e-11, "0.5m",
        110001},
+      // each window of steps up to 1e-10 covers some 4e-4 of the time left, less than its share
+      // of 1e-3: the run ends, though it would get past the disturbance, which then stops
+      {"steps that cover a little of the time left in each window", disturber::jump, "1e-16",
+       "ERROR: TR1: transient analysis does not advance: 100000 steps from t = ",
+       "s before its last output time, aborting transient analysis\n", false, 1e-10, "0",
+       110001, 150000},
   };
   for (const row_t& r : rows) {
     SCOPED_TRACE(r.what);
     stepped s;
-    auto* d = new disturber("dist", 0.15e-3, r.mode, 1 << 30);
+    auto* d = new disturber("dist", 0.15e-3, r.mode, r.failing);
     d->setNonLinear(!r.linear);
     d->above = r.above;
     ASSERT_TRUE(s.run(rc + "R:R2 dist gnd R=\"1k\"\n"
@@ -564,19 +572,34 @@ TEST(TrSteps, RunsThatCannotAdvanceEnd) {
 }
 
 // A run slowed to a crawl for a few windows (an edge running down a long chain of stages) gets
-// past them: the same disturbance as above, for five windows' worth of steps, then none.
+// past them: the same disturbance as above, for five windows' worth of steps, then none. So does
+// a run held for fifteen windows to steps of some 1e-10 s under a maximum step of 1e-8 s: each
+// window covers some 3e-3 of what its steps of the maximum would, though only 4e-4 of the time
+// left (the pace that ends the run above where the maximum step is the default).
 TEST(TrSteps, ABurstOfSlowStepsDoesNotEndTheRun) {
-  stepped s;
-  auto* d = new disturber("dist", 0.15e-3, disturber::jump, 50000);
-  d->above = 1e-11;
-  ASSERT_TRUE(s.run(rc + "R:R2 dist gnd R=\"1k\"\n"
-                         ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1m\" Points=\"11\" "
-                         "MinStep=\"1e-16\"\n",
-                    d))
-      << s.n.error();
-  EXPECT_EQ(0, s.status) << s.error;
-  EXPECT_GT(d->attempts, 50000);
-  EXPECT_EQ(11u, s.values("out.Vt").size());
+  struct row_t {
+    const char* what;
+    double above;  // the disturber rejects the steps longer than this
+    int failing;   // steps it disturbs
+    const char* maxStep;
+  } rows[] = {
+      {"five windows of steps up to 1e-11", 1e-11, 50000, "0"},
+      {"fifteen windows of steps up to a hundredth of the maximum", 1e-10, 150000, "10n"},
+  };
+  for (const row_t& r : rows) {
+    SCOPED_TRACE(r.what);
+    stepped s;
+    auto* d = new disturber("dist", 0.15e-3, disturber::jump, r.failing);
+    d->above = r.above;
+    ASSERT_TRUE(s.run(rc + "R:R2 dist gnd R=\"1k\"\n"
+                           ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1m\" Points=\"11\" "
+                           "MinStep=\"1e-16\" MaxStep=\"" + r.maxStep + "\"\n",
+                      d))
+        << s.n.error();
+    EXPECT_EQ(0, s.status) << s.error;
+    EXPECT_GT(d->attempts, r.failing);
+    EXPECT_EQ(11u, s.values("out.Vt").size());
+  }
 }
 
 TEST(TrSteps, SolverChoosesTheEquationAlgorithm) {

@@ -52,8 +52,9 @@ TEST(LogAmp, DcOutputFollowsTheCurrentRatio) {
     SCOPED_TRACE(r.what);
     netlist_run n;
     std::string load = r.load > 0 ? "R:RL out gnd R=\"" + number(r.load) + "\"\n" : "";
-    expectRun(n, "Idc:I1 in gnd I=\"" + number(r.I1) + "\"\nIdc:I2 ref gnd I=\"" +
-                     number(r.Iref) + "\"\n" + load + logAmp({{"Temp", r.temp}}) + ".DC:DC1\n");
+    ASSERT_TRUE(expectRun(n, "Idc:I1 in gnd I=\"" + number(r.I1) + "\"\nIdc:I2 ref gnd I=\"" +
+                                 number(r.Iref) + "\"\n" + load + logAmp({{"Temp", r.temp}}) +
+                                 ".DC:DC1\n"));
     EXPECT_NEAR(r.expected, first(n, "out.V"), 1e-12 * (1 + std::fabs(r.expected)));
     EXPECT_NEAR(r.I1 * (1e6 + 1e-6), first(n, "in.V"), 1e-9);
   }
@@ -65,8 +66,9 @@ TEST(LogAmp, DcOutputFollowsTheCurrentRatio) {
 TEST(LogAmp, PoleInAcTransientAndHarmonicBalance) {
   const std::string bias = "Idc:I2 ref gnd I=\"1n\"\nIdc:I1 in gnd I=\"1u\"\n";
   netlist_run ac;
-  expectRun(ac, bias + "Iac:I3 in gnd I=\"1n\" f=\"1k\"\n" + logAmp() +
-                    ".DC:DC1\n.AC:AC1 Type=\"list\" Values=\"[1; 1000]\" Noise=\"yes\"\n");
+  ASSERT_TRUE(
+      expectRun(ac, bias + "Iac:I3 in gnd I=\"1n\" f=\"1k\"\n" + logAmp() +
+                        ".DC:DC1\n.AC:AC1 Type=\"list\" Values=\"[1; 1000]\" Noise=\"yes\"\n"));
   tevo::vector* out = ac.find("out.v");
   ASSERT_NE(nullptr, out);
   // d Vlog / d I1 = G / ((I1 - Ib1) ln 10), times the pole
@@ -79,9 +81,12 @@ TEST(LogAmp, PoleInAcTransientAndHarmonicBalance) {
   EXPECT_EQ(0.0, ac.real("out.vn")[1]);
 
   netlist_run tr;
-  expectRun(tr, "Idc:I2 ref gnd I=\"1n\"\nIpulse:I1 in gnd I1=\"1u\" I2=\"10u\" T1=\"0\" "
-                "T2=\"1\" Tr=\"1e-12\"\n" + logAmp() +
-                ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1m\" Points=\"11\" MaxStep=\"1e-6\"\n");
+  ASSERT_TRUE(expectRun(
+      tr,
+      "Idc:I2 ref gnd I=\"1n\"\nIpulse:I1 in gnd I1=\"1u\" I2=\"10u\" T1=\"0\" "
+      "T2=\"1\" Tr=\"1e-12\"\n" +
+          logAmp() +
+          ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1m\" Points=\"11\" MaxStep=\"1e-6\"\n"));
   std::vector<double> t = tr.real("time"), v = tr.real("out.Vt");
   ASSERT_EQ(11u, v.size());
   double low = logOutput(1e-6, 1e-9, 0), high = logOutput(1e-5, 1e-9, 0);
@@ -91,8 +96,10 @@ TEST(LogAmp, PoleInAcTransientAndHarmonicBalance) {
   // harmonic balance leaves current sources out: the inputs at the voltages the currents give,
   // and the output loaded, so that it is a node of the linear part
   netlist_run hb;
-  expectRun(hb, "Vdc:V2 ref gnd U=\"1m\"\nVdc:V1 in0 gnd U=\"1\"\nVac:V3 in in0 U=\"1m\" "
-                "f=\"1k\"\nR:RL out gnd R=\"1k\"\n" + logAmp() + ".HB:HB1 n=\"3\" f=\"1k\"\n");
+  ASSERT_TRUE(expectRun(hb,
+                        "Vdc:V2 ref gnd U=\"1m\"\nVdc:V1 in0 gnd U=\"1\"\nVac:V3 in in0 U=\"1m\" "
+                        "f=\"1k\"\nR:RL out gnd R=\"1k\"\n" +
+                            logAmp() + ".HB:HB1 n=\"3\" f=\"1k\"\n"));
   tevo::vector* vb = hb.find("out.Vb");
   ASSERT_NE(nullptr, vb);
   // the average of the logarithm over the 0.1 % swing: ln((1 + sqrt(1 - e^2)) / 2) with e = 1e-3
@@ -105,9 +112,11 @@ TEST(LogAmp, PoleInAcTransientAndHarmonicBalance) {
 // Looking into the output there is Ro alone: S11 = (Ro - 50) / (Ro + 50).
 TEST(LogAmp, OutputPortIsTheOutputResistance) {
   netlist_run n;
-  expectRun(n, "Idc:I2 ref gnd I=\"1n\"\nIdc:I1 in gnd I=\"1u\"\n"
-               "Pac:P1 out gnd Num=\"1\" Z=\"50\" f=\"1G\"\n" + logAmp({{"Ro", 10}}) +
-               ".DC:DC1\n.SP:SP1 Type=\"list\" Values=\"[1e3; 1e6]\"\n");
+  ASSERT_TRUE(expectRun(n,
+                        "Idc:I2 ref gnd I=\"1n\"\nIdc:I1 in gnd I=\"1u\"\n"
+                        "Pac:P1 out gnd Num=\"1\" Z=\"50\" f=\"1G\"\n" +
+                            logAmp({{"Ro", 10}}) +
+                            ".DC:DC1\n.SP:SP1 Type=\"list\" Values=\"[1e3; 1e6]\"\n"));
   for (int k = 0; k < 2; k++) {
     EXPECT_NEAR(-40.0 / 60, n.find("S[1,1]")->get(k).real(), 1e-12);
     EXPECT_NEAR(0.0, n.find("S[1,1]")->get(k).imag(), 1e-12);
@@ -128,7 +137,7 @@ TEST(ModAmp, InvertingAmplifierInEveryAnalysis) {
       "Vdc:V0 inp gnd U=\"2\"\nR:R1 in inn R=\"1k\"\nR:R2 inn out R=\"4k\"\n" +
       modAmp({"inp", "inn", "out"});
   netlist_run dc;
-  expectRun(dc, "Vdc:V1 in gnd U=\"1.5\"\n" + circuit + ".DC:DC1\n");
+  ASSERT_TRUE(expectRun(dc, "Vdc:V1 in gnd U=\"1.5\"\n" + circuit + ".DC:DC1\n"));
   // 2 + 4 (2 - 1.5), plus the offset voltage and the common mode at the noise gain 5, the
   // inverting input's bias current through R2, less the error of the finite open-loop gain
   double A = std::pow(10, 106.0 / 20), K = std::pow(10, 90.0 / 20);
@@ -136,8 +145,9 @@ TEST(ModAmp, InvertingAmplifierInEveryAnalysis) {
   EXPECT_NEAR(want, first(dc, "out.V"), 2e-5);
 
   netlist_run ac;
-  expectRun(ac, "Vdc:V1 in2 gnd U=\"1.5\"\nVac:V2 in in2 U=\"1\" f=\"1k\"\n" + circuit +
-                    ".DC:DC1\n.AC:AC1 Type=\"list\" Values=\"[100; 1e6]\" Noise=\"yes\"\n");
+  ASSERT_TRUE(
+      expectRun(ac, "Vdc:V1 in2 gnd U=\"1.5\"\nVac:V2 in in2 U=\"1\" f=\"1k\"\n" + circuit +
+                        ".DC:DC1\n.AC:AC1 Type=\"list\" Values=\"[100; 1e6]\" Noise=\"yes\"\n"));
   tevo::vector* out = ac.find("out.v");
   ASSERT_NE(nullptr, out);
   EXPECT_NEAR(-4, out->get(0).real(), 2e-3);
@@ -145,9 +155,10 @@ TEST(ModAmp, InvertingAmplifierInEveryAnalysis) {
   EXPECT_GT(ac.real("out.vn")[0], 0.0);    // the resistors' noise, amplified
 
   netlist_run tr;
-  expectRun(tr, "Vpulse:V1 in gnd U1=\"1.5\" U2=\"2.5\" T1=\"1u\" T2=\"1\" Tr=\"1n\"\n" + circuit +
-                    ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"25u\" Points=\"251\" MaxStep=\"20n\" "
-                    "IntegrationMethod=\"Gear\"\n");
+  ASSERT_TRUE(expectRun(
+      tr, "Vpulse:V1 in gnd U1=\"1.5\" U2=\"2.5\" T1=\"1u\" T2=\"1\" Tr=\"1n\"\n" + circuit +
+              ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"25u\" Points=\"251\" MaxStep=\"20n\" "
+              "IntegrationMethod=\"Gear\"\n"));
   std::vector<double> t = tr.real("time"), v = tr.real("out.Vt");
   ASSERT_EQ(251u, v.size());
   // from 4 V down by 4 V: the slope in between is the negative slew rate 0.5 V/us
@@ -156,8 +167,8 @@ TEST(ModAmp, InvertingAmplifierInEveryAnalysis) {
   EXPECT_NEAR(want - 4 + 5 * 4 / A, v[250], 2e-6);  // the output at 0 V: no gain error
 
   netlist_run hb;
-  expectRun(hb, "Vdc:V1 in2 gnd U=\"1.5\"\nVac:V2 in in2 U=\"0.1\" f=\"1k\"\n" + circuit +
-                    ".HB:HB1 n=\"3\" f=\"1k\"\n");
+  ASSERT_TRUE(expectRun(hb, "Vdc:V1 in2 gnd U=\"1.5\"\nVac:V2 in in2 U=\"0.1\" f=\"1k\"\n" +
+                                circuit + ".HB:HB1 n=\"3\" f=\"1k\"\n"));
   tevo::vector* vb = hb.find("out.Vb");
   ASSERT_NE(nullptr, vb);
   EXPECT_NEAR(first(dc, "out.V"), vb->get(0).real(), 1e-9);
@@ -169,9 +180,12 @@ TEST(ModAmp, InvertingAmplifierInEveryAnalysis) {
 // model itself is noiseless (F = 1, and a zero correlation matrix).
 TEST(ModAmp, FollowerTwoPortAndNoiselessModel) {
   netlist_run n;
-  expectRun(n, "Pac:P1 inp gnd Num=\"1\" Z=\"50\" f=\"1G\"\nPac:P2 out gnd Num=\"2\" Z=\"50\" "
-               "f=\"1G\"\n" + modAmp({"inp", "out", "out"}) +
-               ".DC:DC1\n.SP:SP1 Type=\"list\" Values=\"[1e3]\" Noise=\"yes\"\n");
+  ASSERT_TRUE(
+      expectRun(n,
+                "Pac:P1 inp gnd Num=\"1\" Z=\"50\" f=\"1G\"\nPac:P2 out gnd Num=\"2\" Z=\"50\" "
+                "f=\"1G\"\n" +
+                    modAmp({"inp", "out", "out"}) +
+                    ".DC:DC1\n.SP:SP1 Type=\"list\" Values=\"[1e3]\" Noise=\"yes\"\n"));
   EXPECT_NEAR(1, n.find("S[1,1]")->get(0).real(), 1e-3);
   EXPECT_NEAR(2, n.find("S[2,1]")->get(0).real(), 1e-3);
   EXPECT_NEAR(-1, n.find("S[2,2]")->get(0).real(), 1e-3);
@@ -190,14 +204,14 @@ TEST(ModAmp, FollowerTwoPortAndNoiselessModel) {
 // output resistance RO.
 TEST(ModAmp, OutputResistanceOfOneOhmFails) {
   netlist_run n;
-  expectFailure(n, "Vdc:V1 inp gnd U=\"1\"\n" + modAmp({"inp", "out", "out"}, {{"RO", 1}}) +
-                       ".DC:DC1\n",
-                {"ERROR: mod_amp `A1': RO = 1 Ohm leaves no series resistance",
-                 "ERROR: DC1: DC analysis failed"});
+  ASSERT_TRUE(expectFailure(
+      n, "Vdc:V1 inp gnd U=\"1\"\n" + modAmp({"inp", "out", "out"}, {{"RO", 1}}) + ".DC:DC1\n",
+      {"ERROR: mod_amp `A1': RO = 1 Ohm leaves no series resistance",
+       "ERROR: DC1: DC analysis failed"}));
 
   netlist_run low;
-  expectRun(low, "Vdc:V1 inp gnd U=\"1\"\n" + modAmp({"inp", "out", "out"}, {{"RO", 0.5}}) +
-                     ".DC:DC1\n");
+  ASSERT_TRUE(expectRun(low, "Vdc:V1 inp gnd U=\"1\"\n" +
+                                 modAmp({"inp", "out", "out"}, {{"RO", 0.5}}) + ".DC:DC1\n"));
   EXPECT_NEAR(1.0007, first(low, "out.V"), 1e-3);
 }
 
@@ -229,8 +243,10 @@ TEST(Potentiometer, DividerOfEveryLaw) {
   for (const row& r : rows) {
     SCOPED_TRACE(r.what);
     netlist_run n;
-    expectRun(n, "Vdc:V1 a gnd U=\"3\"\nVdc:V2 b gnd U=\"1\"\nVdc:V3 l gnd U=\"0.5\"\n"
-                 "R:RL w l R=\"10k\"\n" + pot(r.given) + ".DC:DC1\n");
+    ASSERT_TRUE(expectRun(n,
+                          "Vdc:V1 a gnd U=\"3\"\nVdc:V2 b gnd U=\"1\"\nVdc:V3 l gnd U=\"0.5\"\n"
+                          "R:RL w l R=\"10k\"\n" +
+                              pot(r.given) + ".DC:DC1\n"));
     double gl = 1 / r.lower + 1 / r.shuntLower, gu = 1 / r.upper + 1 / r.shuntUpper;
     double gw = 1 / (1.000001 + 10000);
     double n1 = (3 * gl + 1 * gu + 0.5 * gw) / (gl + gu + gw);
@@ -244,8 +260,9 @@ TEST(Potentiometer, DividerOfEveryLaw) {
 // instance, whose rows sum to zero.
 TEST(Potentiometer, ThermalNoiseOfEveryBranch) {
   netlist_run n;
-  expectRun(n, "Vdc:V1 a gnd U=\"3\"\nVdc:V2 b gnd U=\"1\"\nIac:I1 w gnd I=\"1n\" f=\"1k\"\n" +
-                   pot() + ".DC:DC1\n.AC:AC1 Type=\"list\" Values=\"[1k]\" Noise=\"yes\"\n");
+  ASSERT_TRUE(
+      expectRun(n, "Vdc:V1 a gnd U=\"3\"\nVdc:V2 b gnd U=\"1\"\nIac:I1 w gnd I=\"1n\" f=\"1k\"\n" +
+                       pot() + ".DC:DC1\n.AC:AC1 Type=\"list\" Values=\"[1k]\" Noise=\"yes\"\n"));
   double R = 5018.6703 / 2 + 1.000001;
   EXPECT_NEAR(std::sqrt(4 * kB * 300 * R), n.real("w.vn")[0], 1e-5 * n.real("w.vn")[0]);
 
@@ -271,9 +288,11 @@ TEST(Potentiometer, ThermalNoiseOfEveryBranch) {
 // both divide as DC does.
 TEST(Potentiometer, SParametersTransientAndHarmonicBalance) {
   netlist_run sp;
-  expectRun(sp, "Pac:P1 a gnd Num=\"1\" Z=\"50\" f=\"1G\"\nPac:P2 b gnd Num=\"2\" Z=\"50\" "
-                "f=\"1G\"\n" + pot() +
-                ".DC:DC1\n.SP:SP1 Type=\"list\" Values=\"[1e3]\" Noise=\"yes\"\n");
+  ASSERT_TRUE(expectRun(sp,
+                        "Pac:P1 a gnd Num=\"1\" Z=\"50\" f=\"1G\"\nPac:P2 b gnd Num=\"2\" Z=\"50\" "
+                        "f=\"1G\"\n" +
+                            pot() +
+                            ".DC:DC1\n.SP:SP1 Type=\"list\" Values=\"[1e3]\" Noise=\"yes\"\n"));
   double R = 2 * 5018.6703;
   EXPECT_NEAR(100 / (100 + R), sp.find("S[2,1]")->get(0).real(), 1e-8);
 
@@ -283,13 +302,14 @@ TEST(Potentiometer, SParametersTransientAndHarmonicBalance) {
   double Rs = 5018.6703, Rcon = 1.000001, gw = 1 / (Rcon + 1e4);
   double k = (1 / Rs) / (2 / Rs + gw) * (1 - gw * Rcon);
   netlist_run tr;
-  expectRun(tr, divider + ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1m\" Points=\"21\"\n");
+  ASSERT_TRUE(
+      expectRun(tr, divider + ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1m\" Points=\"21\"\n"));
   std::vector<double> a = tr.real("a.Vt"), w = tr.real("w.Vt");
   ASSERT_EQ(21u, w.size());
   for (std::size_t i = 0; i < w.size(); i++) EXPECT_NEAR(1 + k * (a[i] - 1), w[i], 1e-8);
 
   netlist_run hb;
-  expectRun(hb, divider + ".HB:HB1 n=\"3\" f=\"1k\"\n");
+  ASSERT_TRUE(expectRun(hb, divider + ".HB:HB1 n=\"3\" f=\"1k\"\n"));
   tevo::vector* vb = hb.find("w.Vb");
   ASSERT_NE(nullptr, vb);
   EXPECT_NEAR(1, vb->get(0).real(), 1e-9);
@@ -313,8 +333,9 @@ TEST(Potentiometer, SettingsWithoutAPositiveBranchFail) {
   for (const row& r : rows) {
     SCOPED_TRACE(r.message);
     netlist_run n;
-    expectFailure(n, "Vdc:V1 a gnd U=\"3\"\nVdc:V2 b gnd U=\"1\"\n" + pot(r.given) + ".DC:DC1\n",
-                  {r.message, "ERROR: DC1: DC analysis failed"});
+    ASSERT_TRUE(expectFailure(
+        n, "Vdc:V1 a gnd U=\"3\"\nVdc:V2 b gnd U=\"1\"\n" + pot(r.given) + ".DC:DC1\n",
+        {r.message, "ERROR: DC1: DC analysis failed"}));
   }
 }
 

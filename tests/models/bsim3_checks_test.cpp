@@ -134,10 +134,10 @@ TEST(Bsim3ChecksDeathTest, MessagesAndStatus) {
 // The checks repeat at every initialisation: a sweep of two DC points writes the notice twice.
 TEST(Bsim3Checks, RepeatAtEveryInitialisation) {
   tevo_test::netlist_run n;
-  expectRun(n, "Vdc:VD d gnd U=\"vd\"\nVdc:VG g gnd U=\"1\"\n" +
-                   line(bsim3v34nMOS::definition(), "M1", {"d", "g", "gnd", "gnd"},
-                        {{"PB", 0.05}}) +
-                   ".DC:DC1\n.SW:SW1 Sim=\"DC1\" Type=\"list\" Param=\"vd\" Values=\"[0; 1]\"\n");
+  ASSERT_TRUE(expectRun(
+      n, "Vdc:VD d gnd U=\"vd\"\nVdc:VG g gnd U=\"1\"\n" +
+             line(bsim3v34nMOS::definition(), "M1", {"d", "g", "gnd", "gnd"}, {{"PB", 0.05}}) +
+             ".DC:DC1\n.SW:SW1 Sim=\"DC1\" Type=\"list\" Param=\"vd\" Values=\"[0; 1]\"\n"));
   EXPECT_EQ("Given pb is less than 0.1. Pb is set to 0.1.\n"
             "Given pb is less than 0.1. Pb is set to 0.1.\n",
             n.error());

@@ -590,9 +590,9 @@ TEST(Bsim3Refusals, ParametersWithoutAValue) {
                        "Vdc:VS s gnd U=\"0.2\"\n.DC:DC1\n";
     SCOPED_TRACE(text.substr(text.size() - 8));
     if (c.message)
-      expectFailure(run, text, {"bsim3v34nMOS", "M1", c.message});
+      ASSERT_TRUE(expectFailure(run, text, {"bsim3v34nMOS", "M1", c.message}));
     else
-      expectRun(run, text);
+      ASSERT_TRUE(expectRun(run, text));
   }
 }
 

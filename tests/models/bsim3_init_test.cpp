@@ -219,9 +219,10 @@ TEST(Bsim3Report, AfterDcAndAcAnalyses) {
   for (const define_t* def : {bsim3v34nMOS::definition(), bsim3v34pMOS::definition()}) {
     SCOPED_TRACE(def->type);
     tevo_test::netlist_run n;
-    expectRun(n, "Vdc:VD d gnd U=\"1\"\nVdc:VG g gnd U=\"1\"\n" +
-                     line(def, "M1", {"d", "g", "gnd", "gnd"}) +
-                     ".DC:DC1\n.AC:AC1 Type=\"list\" Values=\"[1; 1000]\" Noise=\"no\"\n");
+    ASSERT_TRUE(
+        expectRun(n, "Vdc:VD d gnd U=\"1\"\nVdc:VG g gnd U=\"1\"\n" +
+                         line(def, "M1", {"d", "g", "gnd", "gnd"}) +
+                         ".DC:DC1\n.AC:AC1 Type=\"list\" Values=\"[1; 1000]\" Noise=\"no\"\n"));
     EXPECT_EQ("", n.error());
     tevo::circuit* c = n.net()->getRoot();
     while (c && std::string(c->getName()) != "M1") c = c->getNext();

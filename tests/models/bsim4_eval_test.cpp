@@ -1178,7 +1178,8 @@ std::string inverter(const std::string& input, const std::vector<prop>& given) {
 // Its DC output at the input vin.
 double inverterOutput(double vin, const std::vector<prop>& given) {
   tevo_test::netlist_run n;
-  expectRun(n, inverter("Vdc:VIN in gnd U=\"" + number(vin) + "\"\n", given) + ".DC:DC1\n");
+  EXPECT_TRUE(
+      expectRun(n, inverter("Vdc:VIN in gnd U=\"" + number(vin) + "\"\n", given) + ".DC:DC1\n"));
   return first(n, "out.V");
 }
 
@@ -1190,8 +1191,11 @@ double expectGainIsTheSlope(const std::vector<prop>& given) {
       (inverterOutput(vin + 1e-5, given) - inverterOutput(vin - 1e-5, given)) / 2e-5;
   EXPECT_LT(slope, -1);
   tevo_test::netlist_run ac;
-  expectRun(ac, inverter("Vdc:V0 i0 gnd U=\"1\"\nVac:VIN in i0 U=\"1\" f=\"1k\"\n", given) +
-                    ".DC:DC1\n.AC:AC1 Type=\"list\" Values=\"[1; 1e3]\" Noise=\"yes\"\n");
+  const ::testing::AssertionResult ran =
+      expectRun(ac, inverter("Vdc:V0 i0 gnd U=\"1\"\nVac:VIN in i0 U=\"1\" f=\"1k\"\n", given) +
+                        ".DC:DC1\n.AC:AC1 Type=\"list\" Values=\"[1; 1e3]\" Noise=\"yes\"\n");
+  EXPECT_TRUE(ran);
+  if (!ran) return NAN;  // no results to read
   EXPECT_NEAR(slope, ac.find("out.v")->get(0).real(), 2e-3 * std::fabs(slope));
   EXPECT_GT(ac.real("out.vn")[0], 0.0);
   EXPECT_TRUE(allFinite(ac));
@@ -1201,9 +1205,11 @@ double expectGainIsTheSlope(const std::vector<prop>& given) {
 // The inverter's transient from a step of its input at 1 ns, with the given integration options.
 std::vector<double> inverterTransient(const std::vector<prop>& given, const std::string& options) {
   tevo_test::netlist_run tr;
-  expectRun(tr, inverter("Vpulse:VIN in gnd U1=\"0\" U2=\"2\" T1=\"1n\" T2=\"6n\" Tr=\"0.5n\" "
-                         "Tf=\"0.5n\"\n", given) +
-                    ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"10n\" Points=\"21\"" + options + "\n");
+  EXPECT_TRUE(expectRun(
+      tr, inverter("Vpulse:VIN in gnd U1=\"0\" U2=\"2\" T1=\"1n\" T2=\"6n\" Tr=\"0.5n\" "
+                   "Tf=\"0.5n\"\n",
+                   given) +
+              ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"10n\" Points=\"21\"" + options + "\n"));
   EXPECT_TRUE(allFinite(tr));
   return tr.real("out.Vt");
 }
@@ -1238,8 +1244,8 @@ TEST(Bsim4Couplings, DcAloneSparesTheChargesAndKeepsItsSolution) {
         line(bsim4v30nMOS::definition(), "MN", {"out", "in", "gnd", "gnd"},
              merged(withModes(md), {{"NF", 2}}));
     tevo_test::netlist_run alone, before;
-    expectRun(alone, circuit + ".DC:DC1\n");
-    expectRun(before, circuit + ".DC:DC1\n.AC:AC1 Type=\"list\" Values=\"[1e3]\"\n");
+    ASSERT_TRUE(expectRun(alone, circuit + ".DC:DC1\n"));
+    ASSERT_TRUE(expectRun(before, circuit + ".DC:DC1\n.AC:AC1 Type=\"list\" Values=\"[1e3]\"\n"));
     const double out = first(alone, "out.V");
     EXPECT_GT(out, 0.1);
     EXPECT_LT(out, 1.9);
@@ -1264,14 +1270,17 @@ TEST(Bsim4Analyses, InverterInEveryAnalysis) {
     EXPECT_NEAR(2, out[0], 1e-3);
     EXPECT_LT(out[12], 0.1);  // 6 ns: the input high
     tevo_test::netlist_run sp;
-    expectRun(sp, inverter("Vdc:V0 i0 gnd U=\"1\"\nPac:P1 in i0 Num=\"1\" Z=\"50\" f=\"1G\"\n"
-                           "Pac:P2 out gnd Num=\"2\" Z=\"50\" f=\"1G\"\n", extra) +
-                      ".DC:DC1\n.SP:SP1 Type=\"list\" Values=\"[1e6; 1e9]\" Noise=\"yes\"\n");
+    ASSERT_TRUE(
+        expectRun(sp, inverter("Vdc:V0 i0 gnd U=\"1\"\nPac:P1 in i0 Num=\"1\" Z=\"50\" f=\"1G\"\n"
+                               "Pac:P2 out gnd Num=\"2\" Z=\"50\" f=\"1G\"\n",
+                               extra) +
+                          ".DC:DC1\n.SP:SP1 Type=\"list\" Values=\"[1e6; 1e9]\" Noise=\"yes\"\n"));
     EXPECT_TRUE(allFinite(sp));
     EXPECT_LT(std::abs(sp.find("S[2,1]")->get(0)), 1);
     tevo_test::netlist_run hb;
-    expectRun(hb, inverter("Vdc:V0 i0 gnd U=\"1\"\nVac:VIN in i0 U=\"1m\" f=\"1M\"\n", extra) +
-                      ".HB:HB1 n=\"3\" f=\"1M\"\n");
+    ASSERT_TRUE(
+        expectRun(hb, inverter("Vdc:V0 i0 gnd U=\"1\"\nVac:VIN in i0 U=\"1m\" f=\"1M\"\n", extra) +
+                          ".HB:HB1 n=\"3\" f=\"1M\"\n"));
     tevo::vector* vb = hb.find("out.Vb");
     ASSERT_NE(nullptr, vb);
     EXPECT_NEAR(inverterOutput(vin, extra), vb->get(0).real(), 1e-4);

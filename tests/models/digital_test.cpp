@@ -163,10 +163,11 @@ TEST(BitPatterns, NumberWithoutAPatternFailsTheAnalysis) {
     std::vector<std::string> nodes;
     for (int t = 0; t < r.def->nodes; t++) nodes.push_back("q" + std::to_string(t));
     netlist_run n;
-    expectFailure(n,
-                  line(r.def, "P1", nodes, {{"Number", (double)r.number}}) + ".DC:DC1\n" +
-                      ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1u\" Points=\"5\"\n",
-                  {r.message, "ERROR: DC1: DC analysis failed", "ERROR: TR1:"});
+    ASSERT_TRUE(expectFailure(n,
+                              line(r.def, "P1", nodes, {{"Number", (double)r.number}}) +
+                                  ".DC:DC1\n" +
+                                  ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1u\" Points=\"5\"\n",
+                              {r.message, "ERROR: DC1: DC analysis failed", "ERROR: TR1:"}));
     EXPECT_EQ(nullptr, n.find("q0.V"));
   }
 }

@@ -507,8 +507,9 @@ TEST(Ekv, RefusedParameters) {
     std::string text = "Vdc:V1 d gnd U=\"1\"\nVdc:V2 g gnd U=\"1\"\n" +
                        line(EKV26MOS::definition(), "M1", {"d", "g", "gnd", "gnd"}, r.given) +
                        ".DC:DC1\n";
-    expectFailure(n, text, {std::string("ERROR: EKV26MOS `M1': ") + r.message,
-                            "ERROR: DC1: DC analysis failed"});
+    ASSERT_TRUE(expectFailure(
+        n, text,
+        {std::string("ERROR: EKV26MOS `M1': ") + r.message, "ERROR: DC1: DC analysis failed"}));
   }
 }
 
@@ -520,7 +521,7 @@ TEST(Ekv, RunsFromANetlist) {
                        line(EKV26MOS::definition(), "M1", {"d", "g", "gnd", "gnd"},
                             {{"LEVEL", level}}) +
                        ".DC:DC1\n";
-    expectRun(n, text);
+    ASSERT_TRUE(expectRun(n, text));
     double I = first(n, "V1.I");
     EXPECT_LT(I, -1e-5) << level;
     EXPECT_GT(I, -3e-4) << level;
@@ -539,26 +540,27 @@ TEST(Ekv, EveryAnalysisAgreesWithDc) {
         line(EKV26MOS::definition(), "M1", {"d", "g", "s", "s"}, {{"LEVEL", level}});
     auto dc = [&](double dv) {
       tevo_test::netlist_run n;
-      expectRun(n, bench + "Vdc:VG g g0 U=\"" + number(dv) + "\"\n.DC:DC1\n");
+      EXPECT_TRUE(expectRun(n, bench + "Vdc:VG g g0 U=\"" + number(dv) + "\"\n.DC:DC1\n"));
       return first(n, "d.V");
     };
     double d0 = dc(0), slope = (dc(1e-5) - dc(-1e-5)) / 2e-5;
     EXPECT_LT(slope, -1);
     tevo_test::netlist_run ac;
-    expectRun(ac, bench + "Vac:VG g g0 U=\"1\" f=\"1k\"\n.DC:DC1\n"
-                          ".AC:AC1 Type=\"list\" Values=\"[1; 1e3]\" Noise=\"yes\"\n");
+    ASSERT_TRUE(expectRun(ac, bench + "Vac:VG g g0 U=\"1\" f=\"1k\"\n.DC:DC1\n"
+                                      ".AC:AC1 Type=\"list\" Values=\"[1; 1e3]\" Noise=\"yes\"\n"));
     tevo::vector* v = ac.find("d.v");
     ASSERT_NE(nullptr, v);
     EXPECT_NEAR(slope, v->get(0).real(), 1e-4 * std::fabs(slope));
     EXPECT_GT(ac.real("d.vn")[0], ac.real("d.vn")[1]);  // flicker noise at 1 Hz
     tevo_test::netlist_run tr;
-    expectRun(tr, bench + "Vac:VG g g0 U=\"0.01\" f=\"1k\"\n.TR:TR1 Type=\"lin\" Start=\"0\" "
-                          "Stop=\"1m\" Points=\"5\"\n");
+    ASSERT_TRUE(
+        expectRun(tr, bench + "Vac:VG g g0 U=\"0.01\" f=\"1k\"\n.TR:TR1 Type=\"lin\" Start=\"0\" "
+                              "Stop=\"1m\" Points=\"5\"\n"));
     std::vector<double> d = tr.real("d.Vt");
     ASSERT_EQ(5u, d.size());
     EXPECT_NEAR(d0, d[0], 1e-6);
     tevo_test::netlist_run hb;
-    expectRun(hb, bench + "Vac:VG g g0 U=\"1m\" f=\"1k\"\n.HB:HB1 n=\"3\" f=\"1k\"\n");
+    ASSERT_TRUE(expectRun(hb, bench + "Vac:VG g g0 U=\"1m\" f=\"1k\"\n.HB:HB1 n=\"3\" f=\"1k\"\n"));
     tevo::vector* vb = hb.find("d.Vb");
     ASSERT_NE(nullptr, vb);
     EXPECT_NEAR(d0, vb->get(0).real(), 2e-5);  // with the rectified part of the 1 mV drive

@@ -35,7 +35,7 @@ TEST(FrameLimiting, LimitedJunctionConvergesWhereTheUnlimitedOverflows) {
                        line(frametest::definition(), "X1", {"a", "gnd"},
                             {{"Is", Is}, {"Limit", r.limit}}) +
                        ".DC:DC1\n";
-    expectRun(n, text);
+    ASSERT_TRUE(expectRun(n, text));
     // without limiting the first step overflows the junction, and only an aid gets past it
     EXPECT_EQ(!r.plain, n.error().find("fallback #1 (source stepping)") != std::string::npos)
         << n.error();

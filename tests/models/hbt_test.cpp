@@ -178,8 +178,8 @@ TEST(Hbt, BiasedDeviceReachesItsDcPoint) {
   const std::vector<prop> given = {{"Rth", 300}, {"Ab", 1.3}, {"Afb", 2}, {"Afe", 0.7},
                                    {"VAF", 40},  {"IKF", 2e-3}, {"BVebo", 4}};
   netlist_run n;
-  expectRun(n, "Vdc:VE e gnd U=\"0.5\"\nVdc:VB b e U=\"1.28\"\nVdc:VC c e U=\"3\"\n" +
-                   hbt(given, "gnd") + ".DC:DC1\n");
+  ASSERT_TRUE(expectRun(n, "Vdc:VE e gnd U=\"0.5\"\nVdc:VB b e U=\"1.28\"\nVdc:VC c e U=\"3\"\n" +
+                               hbt(given, "gnd") + ".DC:DC1\n"));
   std::vector<double> v = voltagesOf(n, "Q1");
   ASSERT_EQ(19u, v.size());
   EXPECT_EQ(0.0, v[h::t]);
@@ -212,15 +212,15 @@ TEST(Hbt, SmallSignalTransientAndHarmonicBalanceAgreeWithDc) {
                             hbt(merged(everything, {{"Rth", 300}, {"Cth", 7e-7}}));
   auto dc = [&](double dv) {
     netlist_run n;
-    expectRun(n, bench + "Vdc:VB b b0 U=\"" + number(dv) + "\"\n.DC:DC1\n");
+    EXPECT_TRUE(expectRun(n, bench + "Vdc:VB b b0 U=\"" + number(dv) + "\"\n.DC:DC1\n"));
     return first(n, "c.V");
   };
   double c0 = dc(0), slope = (dc(1e-4) - dc(-1e-4)) / 2e-4, high = dc(0.01);
   EXPECT_LT(slope, -1.0);  // an amplifier
 
   netlist_run ac;
-  expectRun(ac, bench + "Vac:VB b b0 U=\"1\" f=\"1k\"\n.DC:DC1\n"
-                        ".AC:AC1 Type=\"list\" Values=\"[1; 1e3]\" Noise=\"yes\"\n");
+  ASSERT_TRUE(expectRun(ac, bench + "Vac:VB b b0 U=\"1\" f=\"1k\"\n.DC:DC1\n"
+                                    ".AC:AC1 Type=\"list\" Values=\"[1; 1e3]\" Noise=\"yes\"\n"));
   tevo::vector* v = ac.find("c.v");
   ASSERT_NE(nullptr, v);
   EXPECT_NEAR(slope, v->get(0).real(), 1e-3 * std::fabs(slope));
@@ -232,15 +232,16 @@ TEST(Hbt, SmallSignalTransientAndHarmonicBalanceAgreeWithDc) {
   EXPECT_TRUE(std::isfinite(vn[0]));
 
   netlist_run hb;
-  expectRun(hb, bench + "Vac:VB b b0 U=\"1m\" f=\"1k\"\n.HB:HB1 n=\"3\" f=\"1k\"\n");
+  ASSERT_TRUE(expectRun(hb, bench + "Vac:VB b b0 U=\"1m\" f=\"1k\"\n.HB:HB1 n=\"3\" f=\"1k\"\n"));
   tevo::vector* vb = hb.find("c.Vb");
   ASSERT_NE(nullptr, vb);
   EXPECT_NEAR(c0, vb->get(0).real(), 1e-4);
   EXPECT_LT(std::abs(vb->get(1) - 1e-3 * gain), 1e-3 * std::abs(1e-3 * gain));
 
   netlist_run tr;
-  expectRun(tr, bench + "Vac:VB b b0 U=\"0.01\" f=\"10\"\n.TR:TR1 Type=\"lin\" Start=\"0\" "
-                        "Stop=\"100m\" Points=\"5\"\n");
+  ASSERT_TRUE(expectRun(tr, bench +
+                                "Vac:VB b b0 U=\"0.01\" f=\"10\"\n.TR:TR1 Type=\"lin\" Start=\"0\" "
+                                "Stop=\"100m\" Points=\"5\"\n"));
   std::vector<double> c = tr.real("c.Vt");
   ASSERT_EQ(5u, c.size());
   EXPECT_NEAR(c0, c[0], 1e-6);
@@ -267,11 +268,12 @@ TEST(Hbt, HarshBiasConvergesFromZero) {
              number(r.Vce) + "\"\n" + hbt(r.given, "gnd") + ".DC:DC1\n";
     };
     netlist_run direct, swept;
-    expectRun(direct, bench(number(r.Vbe)));
+    ASSERT_TRUE(expectRun(direct, bench(number(r.Vbe))));
     std::string steps;
     for (int k = 8; k >= 0; k--) steps += number(r.Vbe - 0.05 * k) + (k ? "; " : "");
-    expectRun(swept, bench("vb") + ".SW:SW1 Sim=\"DC1\" Type=\"list\" Param=\"vb\" Values=\"[" +
-                         steps + "]\"\n");
+    ASSERT_TRUE(expectRun(swept, bench("vb") +
+                                     ".SW:SW1 Sim=\"DC1\" Type=\"list\" Param=\"vb\" Values=\"[" +
+                                     steps + "]\"\n"));
     std::vector<double> sweptI = swept.real("VC.I");
     ASSERT_EQ(9u, sweptI.size());
     double Ic = -first(direct, "VC.I");
@@ -535,7 +537,7 @@ TEST(Hbt, ValuesWithoutAResultFail) {
     std::vector<std::string> messages = {std::string("ERROR: HBT_X `Q1': ") + r.message,
                                          "ERROR: DC1: DC analysis failed"};
     if (*r.report) messages.push_back(r.report);
-    expectFailure(n, bias + variable + text + ".DC:DC1\n", messages);
+    ASSERT_TRUE(expectFailure(n, bias + variable + text + ".DC:DC1\n", messages));
     EXPECT_TRUE(allFinite(n));
   }
 }

@@ -306,8 +306,9 @@ TEST(HicumLater, EveryAnalysis) {
       std::string supplies = "Vdc:VCC vcc gnd U=\"" + number(3 * s) + "\"\nVdc:VB bb gnd U=\"" +
                              number(0.78 * s) + "\"\nR:RC vcc c R=\"1k\"\nR:RT t gnd R=\"1e9\"\n";
       tevo_test::netlist_run ac;
-      expectRun(ac, supplies + "Vac:VIN b bb U=\"1m\" f=\"1k\"\n" + q +
-                        ".DC:DC1\n.AC:AC1 Type=\"list\" Values=\"[1e3; 1e8]\" Noise=\"yes\"\n");
+      ASSERT_TRUE(expectRun(
+          ac, supplies + "Vac:VIN b bb U=\"1m\" f=\"1k\"\n" + q +
+                  ".DC:DC1\n.AC:AC1 Type=\"list\" Values=\"[1e3; 1e8]\" Noise=\"yes\"\n"));
       EXPECT_TRUE(allFinite(ac));
       gain[pnp] = std::abs(ac.values("c.v")[0]);
       noise[pnp] = ac.real("c.vn")[1];
@@ -315,20 +316,23 @@ TEST(HicumLater, EveryAnalysis) {
       EXPECT_GT(noise[pnp], 0.0);
 
       tevo_test::netlist_run sp;
-      expectRun(sp, supplies + "R:RB bb b R=\"10k\"\nPac:P1 b gnd Num=\"1\" Z=\"50\" f=\"1G\"\n"
-                               "Pac:P2 c gnd Num=\"2\" Z=\"50\" f=\"1G\"\n" + q +
-                        ".DC:DC1\n.SP:SP1 Type=\"list\" Values=\"[1e6; 1e9]\" Noise=\"yes\"\n");
+      ASSERT_TRUE(expectRun(
+          sp, supplies +
+                  "R:RB bb b R=\"10k\"\nPac:P1 b gnd Num=\"1\" Z=\"50\" f=\"1G\"\n"
+                  "Pac:P2 c gnd Num=\"2\" Z=\"50\" f=\"1G\"\n" +
+                  q + ".DC:DC1\n.SP:SP1 Type=\"list\" Values=\"[1e6; 1e9]\" Noise=\"yes\"\n"));
       EXPECT_TRUE(allFinite(sp));
 
       tevo_test::netlist_run tr;
-      expectRun(tr, supplies + "Vac:VIN b bb U=\"" + number(0.02 * s) + "\" f=\"10M\"\n" + q +
-                        ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"200n\" Points=\"21\"\n");
+      ASSERT_TRUE(
+          expectRun(tr, supplies + "Vac:VIN b bb U=\"" + number(0.02 * s) + "\" f=\"10M\"\n" + q +
+                            ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"200n\" Points=\"21\"\n"));
       EXPECT_TRUE(allFinite(tr));
       EXPECT_EQ(21u, tr.real("c.Vt").size());
 
       tevo_test::netlist_run hb;
-      expectRun(hb, supplies + "Vac:VIN b bb U=\"" + number(0.01 * s) + "\" f=\"1M\"\n" + q +
-                        ".HB:HB1 n=\"3\" f=\"1M\"\n");
+      ASSERT_TRUE(expectRun(hb, supplies + "Vac:VIN b bb U=\"" + number(0.01 * s) +
+                                    "\" f=\"1M\"\n" + q + ".HB:HB1 n=\"3\" f=\"1M\"\n"));
       EXPECT_TRUE(allFinite(hb));
     }
     EXPECT_NEAR(gain[0], gain[1], 1e-9 * gain[0]) << def->type;
@@ -345,8 +349,8 @@ TEST(HicumLater, HarmonicBalanceAtTheDefaultsMatchesAc) {
                           "R:RT t gnd R=\"1e9\"\nVac:VIN b bb U=\"0.1m\" f=\"1M\"\n" +
                           line(def, "Q1", {"c", "b", "gnd", "gnd", "t"}, {});
     tevo_test::netlist_run ac, hb;
-    expectRun(ac, netlist + ".DC:DC1\n.AC:AC1 Type=\"const\" Values=\"1M\"\n");
-    expectRun(hb, netlist + ".HB:HB1 n=\"4\" f=\"1M\"\n");
+    ASSERT_TRUE(expectRun(ac, netlist + ".DC:DC1\n.AC:AC1 Type=\"const\" Values=\"1M\"\n"));
+    ASSERT_TRUE(expectRun(hb, netlist + ".HB:HB1 n=\"4\" f=\"1M\"\n"));
     const double out = std::abs(ac.values("c.v")[0]);
     ASSERT_GT(out, 10 * 1e-4);  // a gain above 10
     EXPECT_NEAR(out, std::abs(hb.values("c.Vb")[1]), 1e-4 * out);

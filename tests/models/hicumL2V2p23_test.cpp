@@ -161,12 +161,14 @@ TEST(HicumL2V2p23, Noise) {
   // n1 and n2 change no DC or transient result
   auto runTR = [](double alit) {
     tevo_test::netlist_run n;
-    expectRun(n, "Vdc:V1 vcc gnd U=\"3\"\nVpulse:V2 bb gnd U1=\"0.8\" U2=\"0.9\" T1=\"0.2 ns\" "
-                 "T2=\"1 ns\"\nR:RC vcc c R=\"500\"\n"
-                 "R:RB bb b R=\"2k\"\n" +
-                     device({"c", "b", "gnd", "gnd", "gnd"},
-                            {{"alit", alit}, {"t0", 2e-12}, {"cjei0", 2e-14}, {"kf", 1e-9}}) +
-                     ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"2 ns\" Points=\"41\"\n");
+    EXPECT_TRUE(
+        expectRun(n,
+                  "Vdc:V1 vcc gnd U=\"3\"\nVpulse:V2 bb gnd U1=\"0.8\" U2=\"0.9\" T1=\"0.2 ns\" "
+                  "T2=\"1 ns\"\nR:RC vcc c R=\"500\"\n"
+                  "R:RB bb b R=\"2k\"\n" +
+                      device({"c", "b", "gnd", "gnd", "gnd"},
+                             {{"alit", alit}, {"t0", 2e-12}, {"cjei0", 2e-14}, {"kf", 1e-9}}) +
+                      ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"2 ns\" Points=\"41\"\n"));
     return n.real("c.Vt");
   };
   EXPECT_EQ(runTR(0), runTR(0.5));

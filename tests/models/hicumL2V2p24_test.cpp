@@ -221,11 +221,13 @@ TEST(HicumL2V2p24, SelfHeatingSweepAcrossVersions) {
     std::vector<prop> given = transistor;
     given.insert(given.end(), r.extra.begin(), r.extra.end());
     tevo_test::netlist_run n;
-    expectRun(n, "Vdc:V1 vcc gnd U=\"3\"\nVdc:V2 bb gnd U=\"Vb\"\nR:RC vcc c R=\"300\"\n"
-                 "R:RB bb b2 R=\"1k\"\nR:RX b2 b R=\"1\"\nR:RE e gnd R=\"5\"\n" +
-                     line(r.def, "Q1", {"c", "b", "e", "gnd", "t"}, given) +
-                     ".DC:DC1\n.SW:SW1 Sim=\"DC1\" Type=\"lin\" Param=\"Vb\" Start=\"0.5\" "
-                     "Stop=\"1.3\" Points=\"41\"\n");
+    ASSERT_TRUE(
+        expectRun(n,
+                  "Vdc:V1 vcc gnd U=\"3\"\nVdc:V2 bb gnd U=\"Vb\"\nR:RC vcc c R=\"300\"\n"
+                  "R:RB bb b2 R=\"1k\"\nR:RX b2 b R=\"1\"\nR:RE e gnd R=\"5\"\n" +
+                      line(r.def, "Q1", {"c", "b", "e", "gnd", "t"}, given) +
+                      ".DC:DC1\n.SW:SW1 Sim=\"DC1\" Type=\"lin\" Param=\"Vb\" Start=\"0.5\" "
+                      "Stop=\"1.3\" Points=\"41\"\n"));
     const std::vector<double> Vb = n.real("Vb"), Vc = n.real("c.V"), Ve = n.real("e.V"),
                               Vt = n.real("t.V");
     ASSERT_EQ(41u, Vb.size());
@@ -326,13 +328,15 @@ TEST(HicumL2V2p24, ShotNoiseOfAStageIsFlat) {
 TEST(HicumL2V2p24, DelayWithoutTransitTimeIsOff) {
   auto run = [](double flnqs) {
     tevo_test::netlist_run n;
-    expectRun(n, "Vdc:V1 vcc gnd U=\"3\"\nVdc:V2 bb gnd U=\"0.9\"\nR:RC vcc c R=\"500\"\n"
-                 "R:RB bb b R=\"2k\"\nVac:V3 in gnd U=\"10m\" f=\"1 MHz\"\nC:C1 in b C=\"1n\"\n" +
-                     device({"c", "b", "gnd", "gnd", "gnd"},
-                            {{"flnqs", flnqs}, {"t0", 0}, {"cjei0", 2e-14}, {"c10", 2e-30},
-                             {"qp0", 2e-14}}) +
-                     ".DC:DC1\n.AC:AC1 Type=\"log\" Start=\"1 MHz\" Stop=\"1 GHz\" "
-                     "Points=\"4\"\n");
+    EXPECT_TRUE(expectRun(
+        n,
+        "Vdc:V1 vcc gnd U=\"3\"\nVdc:V2 bb gnd U=\"0.9\"\nR:RC vcc c R=\"500\"\n"
+        "R:RB bb b R=\"2k\"\nVac:V3 in gnd U=\"10m\" f=\"1 MHz\"\nC:C1 in b C=\"1n\"\n" +
+            device(
+                {"c", "b", "gnd", "gnd", "gnd"},
+                {{"flnqs", flnqs}, {"t0", 0}, {"cjei0", 2e-14}, {"c10", 2e-30}, {"qp0", 2e-14}}) +
+            ".DC:DC1\n.AC:AC1 Type=\"log\" Start=\"1 MHz\" Stop=\"1 GHz\" "
+            "Points=\"4\"\n"));
     return n.values("c.v");
   };
   const auto off = run(0), on = run(1);

@@ -513,9 +513,9 @@ inline void expectRefused(const char* type, const deviceLine& device,
       nn = "Eqn:E1 nn=\"" + number(r.nn) + "\" Export=\"no\"\n";
     }
     tevo_test::netlist_run n;
-    expectFailure(n, "Vdc:V1 c gnd U=\"1\"\nVdc:V2 b gnd U=\"0.7\"\n" + nn + text + ".DC:DC1\n",
-                  {std::string("ERROR: ") + type + " `Q1': " + r.message,
-                   "ERROR: DC1: DC analysis failed"});
+    ASSERT_TRUE(expectFailure(
+        n, "Vdc:V1 c gnd U=\"1\"\nVdc:V2 b gnd U=\"0.7\"\n" + nn + text + ".DC:DC1\n",
+        {std::string("ERROR: ") + type + " `Q1': " + r.message, "ERROR: DC1: DC analysis failed"}));
   }
 }
 
@@ -523,7 +523,8 @@ inline void expectRefused(const char* type, const deviceLine& device,
 inline void expectAccepted(const deviceLine& device, const std::vector<std::vector<prop>>& sets) {
   for (const std::vector<prop>& given : sets) {
     tevo_test::netlist_run n;
-    expectRun(n, "Vdc:V1 c gnd U=\"1\"\nVdc:V2 b gnd U=\"0.7\"\n" + device(given) + ".DC:DC1\n");
+    ASSERT_TRUE(expectRun(
+        n, "Vdc:V1 c gnd U=\"1\"\nVdc:V2 b gnd U=\"0.7\"\n" + device(given) + ".DC:DC1\n"));
   }
 }
 
@@ -637,8 +638,10 @@ inline void expectDelayAtRest(const deviceLine& device, const std::vector<prop>&
     std::vector<prop> p = given;
     p.push_back({"flnqs", flnqs});
     tevo_test::netlist_run n;
-    expectRun(n, "Vdc:V1 vcc gnd U=\"3\"\nVdc:V2 bb gnd U=\"0.9\"\nR:RC vcc c R=\"500\"\n"
-                 "R:RB bb b R=\"2k\"\n" + device(p) + ".DC:DC1\n");
+    EXPECT_TRUE(expectRun(n,
+                          "Vdc:V1 vcc gnd U=\"3\"\nVdc:V2 bb gnd U=\"0.9\"\nR:RC vcc c R=\"500\"\n"
+                          "R:RB bb b R=\"2k\"\n" +
+                              device(p) + ".DC:DC1\n"));
     return std::make_pair(first(n, "c.V"), first(n, "b.V"));
   };
   const auto on = run(1), off = run(0);
@@ -727,7 +730,7 @@ template <class M> void expectFlatShotNoise(const std::vector<prop>& given, doub
       "Noise=\"yes\"\n";
   {
     tevo_test::netlist_run n;
-    expectRun(n, common + "Vdc:VB b gnd U=\"" + number(Vbe) + "\"\n");
+    ASSERT_TRUE(expectRun(n, common + "Vdc:VB b gnd U=\"" + number(Vbe) + "\"\n"));
     const double Ic = (3 - first(n, "c.V")) / 500;
     ASSERT_GT(Ic, 1e-3);
     ASSERT_LT(Ic, 5e-3);
@@ -738,8 +741,8 @@ template <class M> void expectFlatShotNoise(const std::vector<prop>& given, doub
     for (double v : vn) EXPECT_NEAR(vn[3], v, 0.5 * vn[3]);
   }
   tevo_test::netlist_run n;
-  expectRun(n, common + "Vdc:VB bb gnd U=\"" + number(Vbe + 0.05) +
-                   "\"\nR:RB bb b R=\"10k\" Temp=\"-273.15\"\n");
+  ASSERT_TRUE(expectRun(n, common + "Vdc:VB bb gnd U=\"" + number(Vbe + 0.05) +
+                               "\"\nR:RB bb b R=\"10k\" Temp=\"-273.15\"\n"));
   std::vector<double> vn = n.real("b.vn");
   ASSERT_EQ(6u, vn.size());
   EXPECT_GT(vn[0], 0.0);
@@ -768,11 +771,11 @@ inline void expectStageInEveryAnalysis(const std::string& transistor) {
   for (const char* a : analyses) {
     SCOPED_TRACE(a);
     tevo_test::netlist_run n;
-    expectRun(n, circuit + a);
+    ASSERT_TRUE(expectRun(n, circuit + a));
     EXPECT_TRUE(allFinite(n));
   }
   tevo_test::netlist_run n;
-  expectRun(n, circuit + ".DC:DC1\n");
+  ASSERT_TRUE(expectRun(n, circuit + ".DC:DC1\n"));
   double Vc = first(n, "c.V"), Vt = first(n, "t.V");
   double Ic = (3 - Vc) / 500;
   EXPECT_GT(Vt, 0.01);

@@ -125,9 +125,9 @@ TEST(Hicum, RefusedParameters) {
     tevo_test::netlist_run n;
     std::string text = "Vdc:V1 c gnd U=\"1\"\nVdc:V2 b gnd U=\"0.7\"\n" +
                        line(r.def, "Q1", {"c", "b", "gnd", "gnd", "gnd"}, r.given) + ".DC:DC1\n";
-    expectFailure(n, text,
-                  {std::string("ERROR: ") + r.def->type + " `Q1': " + r.message,
-                   "ERROR: DC1: DC analysis failed"});
+    ASSERT_TRUE(expectFailure(n, text,
+                              {std::string("ERROR: ") + r.def->type + " `Q1': " + r.message,
+                               "ERROR: DC1: DC analysis failed"}));
   }
 }
 
@@ -313,13 +313,14 @@ TEST(Hicum, TransferCurrentRisesThroughTheHighCurrentRegion) {
               1e-12);
 
   tevo_test::netlist_run n;
-  expectRun(n, "Vdc:V1 vcc gnd U=\"3\"\nVdc:V2 bb gnd U=\"0.95\"\nR:RC vcc c R=\"100\"\n"
-               "R:RB bb b R=\"2k\"\n" +
-                   line(hic0_full::definition(), "Q1", {"c", "b", "gnd", "gnd", "t"},
-                        {{"t0", 5e-12}}) +
-                   "Pac:P1 in gnd Num=\"1\" Z=\"50\" f=\"1 MHz\" P=\"1m\"\nC:C1 in b C=\"1u\"\n"
-                   "Pac:P2 out gnd Num=\"2\" Z=\"50\" f=\"1 MHz\"\nC:C2 c out C=\"1u\"\n"
-                   ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"2 us\" Points=\"41\"\n");
+  ASSERT_TRUE(expectRun(
+      n,
+      "Vdc:V1 vcc gnd U=\"3\"\nVdc:V2 bb gnd U=\"0.95\"\nR:RC vcc c R=\"100\"\n"
+      "R:RB bb b R=\"2k\"\n" +
+          line(hic0_full::definition(), "Q1", {"c", "b", "gnd", "gnd", "t"}, {{"t0", 5e-12}}) +
+          "Pac:P1 in gnd Num=\"1\" Z=\"50\" f=\"1 MHz\" P=\"1m\"\nC:C1 in b C=\"1u\"\n"
+          "Pac:P2 out gnd Num=\"2\" Z=\"50\" f=\"1 MHz\"\nC:C2 c out C=\"1u\"\n"
+          ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"2 us\" Points=\"41\"\n"));
   EXPECT_TRUE(allFinite(n));
 }
 
@@ -383,7 +384,7 @@ TEST(Hicum, SelfHeatingInDc) {
                        line(def, "Q1", {"c", "b", "gnd", "gnd", "t"},
                             {{"flsh", 1}, {"rth", 100}, {"iqf", 0.01}}) +
                        ".DC:DC1\n";
-    expectRun(n, text);
+    ASSERT_TRUE(expectRun(n, text));
     double Ic = -first(n, "V1.I"), Vt = first(n, "t.V");
     EXPECT_GT(Vt, 0.01);
     EXPECT_NEAR(100 * Ic * 1.5, Vt, 1e-6 * Vt);

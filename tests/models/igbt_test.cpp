@@ -40,10 +40,11 @@ std::string drive(const std::string& vg, const std::string& vc) {
 TEST(Igbt, OutputCharacteristic) {
   const std::vector<double> vc = {0.5, 1, 1.5, 2, 3, 5, 10, 20}, vg = {4, 6, 8, 10, 15};
   netlist_run n;
-  expectRun(n, drive("vg", "vc") + igbt() +
-                   ".DC:DC1\n.SW:SW1 Sim=\"DC1\" Type=\"list\" Param=\"vc\" Values=\"[0.5; 1; "
-                   "1.5; 2; 3; 5; 10; 20]\"\n"
-                   ".SW:SW2 Sim=\"SW1\" Type=\"list\" Param=\"vg\" Values=\"[4; 6; 8; 10; 15]\"\n");
+  ASSERT_TRUE(expectRun(
+      n, drive("vg", "vc") + igbt() +
+             ".DC:DC1\n.SW:SW1 Sim=\"DC1\" Type=\"list\" Param=\"vc\" Values=\"[0.5; 1; "
+             "1.5; 2; 3; 5; 10; 20]\"\n"
+             ".SW:SW2 Sim=\"SW1\" Type=\"list\" Param=\"vg\" Values=\"[4; 6; 8; 10; 15]\"\n"));
   std::vector<double> I = n.real("VC.I");
   ASSERT_EQ(vc.size() * vg.size(), I.size());
   auto at = [&](std::size_t g, std::size_t c) { return -I[g * vc.size() + c]; };
@@ -75,7 +76,7 @@ TEST(Igbt, DefaultBaseIsDepletedThrough) {
   for (const auto& r : rows) {
     SCOPED_TRACE(r.vg);
     netlist_run n;
-    expectRun(n, drive(r.vg, "10") + igbt({}) + ".DC:DC1\n");
+    ASSERT_TRUE(expectRun(n, drive(r.vg, "10") + igbt({}) + ".DC:DC1\n"));
     const double I = (1 + 0.045 / 0.0015) * 1e-12 * (10 + (10 - r.Vbe));
     EXPECT_NEAR(I, std::fabs(first(n, "VC.I")), 1e-4 * I);
     EXPECT_LT(std::fabs(first(n, "VC.I")), 1e-9);
@@ -93,40 +94,42 @@ TEST(Igbt, SmallSignalTransientAndHarmonicBalanceAgreeWithDc) {
                             "Vdc:VG0 g0 e U=\"10\"\n" + igbt();
   auto dc = [&](double dv) {
     netlist_run n;
-    expectRun(n, bench + "Vdc:VG g g0 U=\"" + number(dv) + "\"\n.DC:DC1\n");
+    EXPECT_TRUE(expectRun(n, bench + "Vdc:VG g g0 U=\"" + number(dv) + "\"\n.DC:DC1\n"));
     return first(n, "c.V");
   };
   double c0 = dc(0), slope = (dc(1e-3) - dc(-1e-3)) / 2e-3, high = dc(0.2);
   EXPECT_LT(slope, -0.05);  // more gate drive pulls the collector down
 
   netlist_run ac;
-  expectRun(ac, bench + "Vac:VG g g0 U=\"1\" f=\"1k\"\n.DC:DC1\n"
-                        ".AC:AC1 Type=\"list\" Values=\"[1; 1e6]\" Noise=\"yes\"\n");
+  ASSERT_TRUE(expectRun(ac, bench + "Vac:VG g g0 U=\"1\" f=\"1k\"\n.DC:DC1\n"
+                                    ".AC:AC1 Type=\"list\" Values=\"[1; 1e6]\" Noise=\"yes\"\n"));
   tevo::vector* v = ac.find("c.v");
   ASSERT_NE(nullptr, v);
   EXPECT_NEAR(slope, v->get(0).real(), 1e-4 * std::fabs(slope));
   EXPECT_GT(ac.real("c.vn")[0], 0.0);
 
   netlist_run tr;
-  expectRun(tr, bench + "Vac:VG g g0 U=\"0.2\" f=\"1k\"\n.TR:TR1 Type=\"lin\" Start=\"0\" "
-                        "Stop=\"1m\" Points=\"5\" IntegrationMethod=\"Gear\" "
-                        "InitialStep=\"1e-7\"\n");
+  ASSERT_TRUE(expectRun(tr, bench +
+                                "Vac:VG g g0 U=\"0.2\" f=\"1k\"\n.TR:TR1 Type=\"lin\" Start=\"0\" "
+                                "Stop=\"1m\" Points=\"5\" IntegrationMethod=\"Gear\" "
+                                "InitialStep=\"1e-7\"\n"));
   std::vector<double> c = tr.real("c.Vt");
   ASSERT_EQ(5u, c.size());
   EXPECT_NEAR(c0, c[0], 1e-6);
   EXPECT_NEAR(high, c[1], 1e-3 * std::fabs(high - c0));  // the crest at 0.25 ms
 
   netlist_run hb;
-  expectRun(hb, bench + "Vac:VG g g0 U=\"1m\" f=\"1k\"\n.HB:HB1 n=\"3\" f=\"1k\"\n");
+  ASSERT_TRUE(expectRun(hb, bench + "Vac:VG g g0 U=\"1m\" f=\"1k\"\n.HB:HB1 n=\"3\" f=\"1k\"\n"));
   tevo::vector* vb = hb.find("c.Vb");
   ASSERT_NE(nullptr, vb);
   EXPECT_NEAR(c0, vb->get(0).real(), 1e-6);
   EXPECT_NEAR(std::fabs(slope) * 1e-3, std::abs(vb->get(1)), 1e-3 * std::fabs(slope) * 1e-3);
 
   netlist_run sp;
-  expectRun(sp, "Vdc:VE e gnd U=\"0.5\"\nVdc:VC c1 e U=\"20\"\nR:RL c1 c R=\"2\"\n"
-                "Pac:P1 g gnd Num=\"1\" Z=\"50\" f=\"1G\"\n" + igbt() +
-                ".DC:DC1\n.SP:SP1 Type=\"list\" Values=\"[1e3]\"\n");
+  ASSERT_TRUE(expectRun(sp,
+                        "Vdc:VE e gnd U=\"0.5\"\nVdc:VC c1 e U=\"20\"\nR:RL c1 c R=\"2\"\n"
+                        "Pac:P1 g gnd Num=\"1\" Z=\"50\" f=\"1G\"\n" +
+                            igbt() + ".DC:DC1\n.SP:SP1 Type=\"list\" Values=\"[1e3]\"\n"));
   EXPECT_NEAR(1, std::abs(sp.find("S[1,1]")->get(0)), 1e-3);
 }
 
@@ -147,9 +150,9 @@ TEST(Igbt, ParametersWithoutAValueFail) {
   for (const row& r : rows) {
     SCOPED_TRACE(r.message);
     netlist_run n;
-    expectFailure(n, drive("10", "10") + igbt({r.given}) + ".DC:DC1\n",
-                  {std::string("ERROR: nigbt `Q1': ") + r.message,
-                   "ERROR: DC1: DC analysis failed"});
+    ASSERT_TRUE(expectFailure(
+        n, drive("10", "10") + igbt({r.given}) + ".DC:DC1\n",
+        {std::string("ERROR: nigbt `Q1': ") + r.message, "ERROR: DC1: DC analysis failed"}));
   }
 }
 

@@ -231,8 +231,8 @@ TEST(MergedNodes, EveryAnalysisMatchesMilliohmResistances) {
   for (const auto& k : cases) {
     SCOPED_TRACE(k.analysis);
     tevo_test::netlist_run merged, resistors;
-    expectRun(merged, circuit(0) + k.analysis);
-    expectRun(resistors, circuit(1e-3) + k.analysis);
+    ASSERT_TRUE(expectRun(merged, circuit(0) + k.analysis));
+    ASSERT_TRUE(expectRun(resistors, circuit(1e-3) + k.analysis));
     tevo::circuit* q = instance(merged, "Q1");
     ASSERT_NE(nullptr, q);
     const std::pair<int, int> merges[] = {
@@ -263,7 +263,7 @@ template <class M> void expectMosfetDrainCurrent(const std::vector<prop>& given)
                            number(Vg) + "\"\nVdc:VS s gnd U=\"" + number(Vs) +
                            "\"\nVdc:VB b gnd U=\"" + number(Vb) + "\"\n" +
                            line(M::definition(), "M1", {"d", "g", "s", "b"}, given) + ".DC:DC1\n";
-  expectRun(run, text);
+  ASSERT_TRUE(expectRun(run, text));
   const double got = -first(run, "VD.I");
   auto m = make<M>(given);
   m->initDC();

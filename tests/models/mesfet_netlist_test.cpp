@@ -44,7 +44,8 @@ TEST(MesfetNetlist, DcSolutionIsTheModelsCurrentBehindTheSeriesResistances) {
       SCOPED_TRACE("LEVEL " + std::to_string(level) + " at " + number(p.vg) + ", " +
                    number(p.vd));
       netlist_run n;
-      expectRun(n, drive(number(p.vg), number(p.vd)) + fet({{"LEVEL", level}}) + ".DC:DC1\n");
+      ASSERT_TRUE(
+          expectRun(n, drive(number(p.vg), number(p.vd)) + fet({{"LEVEL", level}}) + ".DC:DC1\n"));
       double I = -first(n, "VD.I");
       auto m = make<MESFET>({{"LEVEL", level}});
       m->initDC();
@@ -61,9 +62,10 @@ TEST(MesfetNetlist, OutputCharacteristics) {
   for (int level = 1; level <= 5; level++) {
     SCOPED_TRACE("LEVEL " + std::to_string(level));
     netlist_run n;
-    expectRun(n, drive("vg", "3") + fet({{"LEVEL", level}}) +
-                     ".DC:DC1\n.SW:SW1 Sim=\"DC1\" Type=\"list\" Param=\"vg\" Values=\"[-2.5; "
-                     "-1.5; -1; -0.5; 0]\"\n");
+    ASSERT_TRUE(
+        expectRun(n, drive("vg", "3") + fet({{"LEVEL", level}}) +
+                         ".DC:DC1\n.SW:SW1 Sim=\"DC1\" Type=\"list\" Param=\"vg\" Values=\"[-2.5; "
+                         "-1.5; -1; -0.5; 0]\"\n"));
     std::vector<double> I = n.real("VD.I");
     ASSERT_EQ(5u, I.size());
     for (std::size_t i = 2; i < I.size(); i++) EXPECT_GT(-I[i], -I[i - 1] * 1.05) << i;
@@ -78,10 +80,11 @@ TEST(MesfetNetlist, ForwardGateFromAColdStartAsFromASweep) {
     SCOPED_TRACE("junction level " + std::to_string(level));
     std::vector<prop> given = {{"ILEVELS", level}, {"ILEVELD", level}, {"Rg", 100}};
     netlist_run cold, swept;
-    expectRun(cold, drive("1.5", "1") + fet(given) + ".DC:DC1\n");
-    expectRun(swept, drive("vg", "1") + fet(given) +
-                         ".DC:DC1\n.SW:SW1 Sim=\"DC1\" Type=\"lin\" Param=\"vg\" Start=\"0\" "
-                         "Stop=\"1.5\" Points=\"31\"\n");
+    ASSERT_TRUE(expectRun(cold, drive("1.5", "1") + fet(given) + ".DC:DC1\n"));
+    ASSERT_TRUE(
+        expectRun(swept, drive("vg", "1") + fet(given) +
+                             ".DC:DC1\n.SW:SW1 Sim=\"DC1\" Type=\"lin\" Param=\"vg\" Start=\"0\" "
+                             "Stop=\"1.5\" Points=\"31\"\n"));
     double Ig = -first(cold, "VG.I");
     std::vector<double> path = swept.real("VG.I");
     ASSERT_EQ(31u, path.size());
@@ -207,39 +210,42 @@ TEST(MesfetNetlist, SmallSignalTransientAndHarmonicBalanceAgreeWithDc) {
                             "Vdc:VG0 g0 s U=\"-0.5\"\n" + fet({{"LEVEL", 3}});
   auto dc = [&](double dv) {
     netlist_run n;
-    expectRun(n, bench + "Vdc:VG g g0 U=\"" + number(dv) + "\"\n.DC:DC1\n");
+    EXPECT_TRUE(expectRun(n, bench + "Vdc:VG g g0 U=\"" + number(dv) + "\"\n.DC:DC1\n"));
     return first(n, "d.V");
   };
   double d0 = dc(0), slope = (dc(1e-4) - dc(-1e-4)) / 2e-4, high = dc(0.01);
   EXPECT_LT(slope, -1);  // an inverting amplifier
 
   netlist_run ac;
-  expectRun(ac, bench + "Vac:VG g g0 U=\"1\" f=\"1k\"\n.DC:DC1\n"
-                        ".AC:AC1 Type=\"list\" Values=\"[1; 1e3]\" Noise=\"yes\"\n");
+  ASSERT_TRUE(expectRun(ac, bench + "Vac:VG g g0 U=\"1\" f=\"1k\"\n.DC:DC1\n"
+                                    ".AC:AC1 Type=\"list\" Values=\"[1; 1e3]\" Noise=\"yes\"\n"));
   tevo::vector* v = ac.find("d.v");
   ASSERT_NE(nullptr, v);
   EXPECT_NEAR(slope, v->get(0).real(), 1e-4 * std::fabs(slope));
   EXPECT_GT(ac.real("d.vn")[0], 0.0);
 
   netlist_run tr;
-  expectRun(tr, bench + "Vac:VG g g0 U=\"0.01\" f=\"1k\"\n.TR:TR1 Type=\"lin\" Start=\"0\" "
-                        "Stop=\"1m\" Points=\"5\"\n");
+  ASSERT_TRUE(expectRun(tr, bench +
+                                "Vac:VG g g0 U=\"0.01\" f=\"1k\"\n.TR:TR1 Type=\"lin\" Start=\"0\" "
+                                "Stop=\"1m\" Points=\"5\"\n"));
   std::vector<double> d = tr.real("d.Vt");
   ASSERT_EQ(5u, d.size());
   EXPECT_NEAR(d0, d[0], 1e-6);
   EXPECT_NEAR(high, d[1], 1e-3 * std::fabs(high - d0));  // the crest at 0.25 ms
 
   netlist_run hb;
-  expectRun(hb, bench + "Vac:VG g g0 U=\"1m\" f=\"1k\"\n.HB:HB1 n=\"3\" f=\"1k\"\n");
+  ASSERT_TRUE(expectRun(hb, bench + "Vac:VG g g0 U=\"1m\" f=\"1k\"\n.HB:HB1 n=\"3\" f=\"1k\"\n"));
   tevo::vector* vb = hb.find("d.Vb");
   ASSERT_NE(nullptr, vb);
   EXPECT_NEAR(d0, vb->get(0).real(), 1e-6);
   EXPECT_NEAR(std::fabs(slope) * 1e-3, std::abs(vb->get(1)), 1e-3 * std::fabs(slope) * 1e-3);
 
   netlist_run sp;
-  expectRun(sp, "Vdc:VS s gnd U=\"0.5\"\nVdc:VDD dd s U=\"5\"\nR:RL dd d R=\"500\"\n"
-                "Pac:P1 g gnd Num=\"1\" Z=\"50\" f=\"1G\"\n" + fet({{"LEVEL", 3}}) +
-                ".DC:DC1\n.SP:SP1 Type=\"list\" Values=\"[1e3]\"\n");
+  ASSERT_TRUE(expectRun(sp,
+                        "Vdc:VS s gnd U=\"0.5\"\nVdc:VDD dd s U=\"5\"\nR:RL dd d R=\"500\"\n"
+                        "Pac:P1 g gnd Num=\"1\" Z=\"50\" f=\"1G\"\n" +
+                            fet({{"LEVEL", 3}}) +
+                            ".DC:DC1\n.SP:SP1 Type=\"list\" Values=\"[1e3]\"\n"));
   EXPECT_NEAR(1, std::abs(sp.find("S[1,1]")->get(0)), 1e-3);
 }
 
@@ -264,9 +270,10 @@ TEST(MesfetNetlist, SParametersAreThoseOfTheAcSolution) {
   for (const auto& r : rows) {
     SCOPED_TRACE("Beta " + number(r.beta));
     netlist_run sp, ac;
-    expectRun(sp, ports + device(r.beta) + ".DC:DC1\n.SP:SP1" + sweep);
-    expectRun(ac, "Vac:V1 in gnd U=\"1\" f=\"1G\"\nR:R1 in g R=\"50\"\nR:R2 d gnd R=\"50\"\n" +
-                      device(r.beta) + ".DC:DC1\n.AC:AC1" + sweep);
+    ASSERT_TRUE(expectRun(sp, ports + device(r.beta) + ".DC:DC1\n.SP:SP1" + sweep));
+    ASSERT_TRUE(
+        expectRun(ac, "Vac:V1 in gnd U=\"1\" f=\"1G\"\nR:R1 in g R=\"50\"\nR:R2 d gnd R=\"50\"\n" +
+                          device(r.beta) + ".DC:DC1\n.AC:AC1" + sweep));
     std::vector<std::complex<double>> s11 = sp.values("S[1,1]"), s21 = sp.values("S[2,1]");
     std::vector<std::complex<double>> g = ac.values("g.v"), d = ac.values("d.v");
     ASSERT_EQ(3u, s11.size());
@@ -279,10 +286,12 @@ TEST(MesfetNetlist, SParametersAreThoseOfTheAcSolution) {
     }
   }
   netlist_run n;
-  expectFailure(n, ports + device(1e30) + ".DC:DC1\n.SP:SP1 Type=\"log\" Start=\"1e6\" "
-                                          "Stop=\"1e9\" Points=\"5\" Noise=\"yes\"\n",
-                {"ERROR: SP1: the S-parameters of `T1' have no finite value at ",
-                 "ERROR: SP1: S-parameter analysis failed"});
+  ASSERT_TRUE(expectFailure(n,
+                            ports + device(1e30) +
+                                ".DC:DC1\n.SP:SP1 Type=\"log\" Start=\"1e6\" "
+                                "Stop=\"1e9\" Points=\"5\" Noise=\"yes\"\n",
+                            {"ERROR: SP1: the S-parameters of `T1' have no finite value at ",
+                             "ERROR: SP1: S-parameter analysis failed"}));
   EXPECT_TRUE(allFinite(n));
 }
 
@@ -315,10 +324,11 @@ TEST(MesfetNetlist, SettingsWithoutAValueFail) {
     netlist_run n;
     std::string text = drive("-0.5", "2") + fet(r.given) + ".DC:DC1\n";
     if (r.message)
-      expectFailure(n, text, {std::string("ERROR: MESFET `T1': ") + r.message,
-                              "ERROR: DC1: DC analysis failed"});
+      ASSERT_TRUE(expectFailure(
+          n, text,
+          {std::string("ERROR: MESFET `T1': ") + r.message, "ERROR: DC1: DC analysis failed"}));
     else
-      expectRun(n, text);
+      ASSERT_TRUE(expectRun(n, text));
   }
 }
 

@@ -254,20 +254,26 @@ inline void checkDerivatives(tevo::modelframe& m, const drawer& draw, int points
   }
 }
 
-// Runs a netlist that must read, check and simulate.
-inline void expectRun(tevo_test::netlist_run& n, const std::string& text) {
-  ASSERT_TRUE(n.run(text)) << n.error();
-  ASSERT_EQ(0, n.status()) << n.error();
+// Runs a netlist that must read, check and simulate. A failed run has no results to read: the
+// caller asserts the outcome (ASSERT_TRUE), so that its test stops there.
+[[nodiscard]] inline ::testing::AssertionResult expectRun(tevo_test::netlist_run& n,
+                                                          const std::string& text) {
+  if (!n.run(text)) return ::testing::AssertionFailure() << "not read or checked: " << n.error();
+  if (n.status() != 0)
+    return ::testing::AssertionFailure() << "status " << n.status() << ": " << n.error();
+  return ::testing::AssertionSuccess();
 }
 
 // Runs a netlist that must read and check, but whose analyses fail, with every one of messages
-// among the errors.
-inline void expectFailure(tevo_test::netlist_run& n, const std::string& text,
-                          const std::vector<std::string>& messages) {
-  ASSERT_TRUE(n.run(text)) << n.error();
-  EXPECT_NE(0, n.status());
+// among the errors; asserted by the caller as expectRun is.
+[[nodiscard]] inline ::testing::AssertionResult expectFailure(
+    tevo_test::netlist_run& n, const std::string& text, const std::vector<std::string>& messages) {
+  if (!n.run(text)) return ::testing::AssertionFailure() << "not read or checked: " << n.error();
+  if (n.status() == 0) return ::testing::AssertionFailure() << "the analyses ran: " << n.error();
   for (const std::string& m : messages)
-    EXPECT_NE(std::string::npos, n.error().find(m)) << n.error();
+    if (n.error().find(m) == std::string::npos)
+      return ::testing::AssertionFailure() << "no `" << m << "' among: " << n.error();
+  return ::testing::AssertionSuccess();
 }
 
 // Vdc sources on i0, i1, ... at the given voltages and the instance X1 of def: its first

@@ -72,9 +72,9 @@ TEST(Photodiode, DcCurrentsOfJunctionAndLight) {
   for (const row& r : rows) {
     SCOPED_TRACE(r.what);
     netlist_run n;
-    expectRun(n, "Vdc:V1 an gnd U=\"1\"\nVdc:V2 ca gnd U=\"" + number(r.cathode) +
-                     "\"\nVdc:V3 li gnd U=\"" + number(r.light) + "\"\n" + diode(r.given) +
-                     ".DC:DC1\n");
+    ASSERT_TRUE(expectRun(n, "Vdc:V1 an gnd U=\"1\"\nVdc:V2 ca gnd U=\"" + number(r.cathode) +
+                                 "\"\nVdc:V3 li gnd U=\"" + number(r.light) + "\"\n" +
+                                 diode(r.given) + ".DC:DC1\n"));
     std::vector<double> v = solved(n, "D1");
     ASSERT_EQ(4u, v.size());
     double V = v[3] - v[1];
@@ -146,22 +146,27 @@ TEST(Photodiode, SmallSignalTransientAndHarmonicBalance) {
   const std::string load = "Vdc:V1 an0 gnd U=\"1\"\nR:RL an0 an R=\"1k\"\nVdc:V2 ca gnd U=\"3\"\n" +
                            diode();
   netlist_run ac;
-  expectRun(ac, load + "Vdc:V3 li0 gnd U=\"1m\"\nVac:V4 li li0 U=\"1u\" f=\"1k\"\n"
-                       ".DC:DC1\n.AC:AC1 Type=\"list\" Values=\"[10]\" Noise=\"yes\"\n");
+  ASSERT_TRUE(expectRun(ac, load +
+                                "Vdc:V3 li0 gnd U=\"1m\"\nVac:V4 li li0 U=\"1u\" f=\"1k\"\n"
+                                ".DC:DC1\n.AC:AC1 Type=\"list\" Values=\"[10]\" Noise=\"yes\"\n"));
   double RL = 1 / (1e-3 + 1 / 5e8 + 1e-12);  // the load beside the shunt and GMIN
   EXPECT_NEAR(Res * 1e-6 * RL, std::abs(ac.find("an.v")->get(0)), 1e-9 * Res * 1e-6 * RL);
   EXPECT_GT(ac.real("an.vn")[0], std::sqrt(4 * 1.380650524e-23 * 300 * 1e3));
 
   netlist_run sp;
-  expectRun(sp, "Vdc:V2 ca gnd U=\"3\"\nVdc:V3 li gnd U=\"0\"\nPac:P1 an gnd Num=\"1\" Z=\"50\" "
-                "f=\"1G\"\n" + diode() + ".DC:DC1\n.SP:SP1 Type=\"list\" Values=\"[1e6]\"\n");
+  ASSERT_TRUE(
+      expectRun(sp,
+                "Vdc:V2 ca gnd U=\"3\"\nVdc:V3 li gnd U=\"0\"\nPac:P1 an gnd Num=\"1\" Z=\"50\" "
+                "f=\"1G\"\n" +
+                    diode() + ".DC:DC1\n.SP:SP1 Type=\"list\" Values=\"[1e6]\"\n"));
   std::complex<double> Y(1 / 5e8, 2 * pi * 1e6 * 6e-11 * std::pow(1 + 3 / 0.7, -0.5));
   std::complex<double> s11 = (1.0 - 50.0 * Y) / (1.0 + 50.0 * Y);
   EXPECT_NEAR(0, std::abs(sp.find("S[1,1]")->get(0) - s11), 1e-6);
 
   netlist_run tr;
-  expectRun(tr, load + "Vpulse:V3 li gnd U1=\"0\" U2=\"1m\" T1=\"1u\" T2=\"1\" Tr=\"1n\"\n"
-                       ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"3u\" Points=\"31\"\n");
+  ASSERT_TRUE(expectRun(tr, load +
+                                "Vpulse:V3 li gnd U1=\"0\" U2=\"1m\" T1=\"1u\" T2=\"1\" Tr=\"1n\"\n"
+                                ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"3u\" Points=\"31\"\n"));
   std::vector<double> an = tr.real("an.Vt");
   ASSERT_EQ(31u, an.size());
   // the current out of the anode raises it above 1 V: dark, the reverse current of the shunt
@@ -175,8 +180,8 @@ TEST(Photodiode, SmallSignalTransientAndHarmonicBalance) {
   EXPECT_NEAR(anode(Res * 1e-3), an[30], 1e-7);
 
   netlist_run hb;
-  expectRun(hb, load + "Vdc:V3 li0 gnd U=\"1m\"\nVac:V4 li li0 U=\"0.5m\" f=\"1k\"\n"
-                       ".HB:HB1 n=\"3\" f=\"1k\"\n");
+  ASSERT_TRUE(expectRun(hb, load + "Vdc:V3 li0 gnd U=\"1m\"\nVac:V4 li li0 U=\"0.5m\" f=\"1k\"\n"
+                                   ".HB:HB1 n=\"3\" f=\"1k\"\n"));
   tevo::vector* vb = hb.find("an.Vb");
   ASSERT_NE(nullptr, vb);
   EXPECT_NEAR(anode(Res * 1e-3), vb->get(0).real(), 1e-9);
@@ -229,15 +234,16 @@ TEST(Photodiode, SettingsWithoutAValueFail) {
   for (const row& r : rows) {
     SCOPED_TRACE(r.message);
     netlist_run n;
-    expectFailure(n,
-                  "Vdc:V1 an gnd U=\"1\"\nVdc:V2 ca gnd U=\"3\"\nVdc:V3 li gnd U=\"0\"\n" +
-                      diode(r.given) + ".DC:DC1\n",
-                  {std::string("ERROR: photodiode `D1': ") + r.message,
-                   "ERROR: DC1: DC analysis failed"});
+    ASSERT_TRUE(expectFailure(
+        n,
+        "Vdc:V1 an gnd U=\"1\"\nVdc:V2 ca gnd U=\"3\"\nVdc:V3 li gnd U=\"0\"\n" + diode(r.given) +
+            ".DC:DC1\n",
+        {std::string("ERROR: photodiode `D1': ") + r.message, "ERROR: DC1: DC analysis failed"}));
   }
   netlist_run hot;  // just below the limit the junction still works
-  expectRun(hot, "Vdc:V1 an gnd U=\"1\"\nVdc:V2 ca gnd U=\"3\"\nVdc:V3 li gnd U=\"0\"\n" +
-                     diode({{"Temp", 150}}) + ".DC:DC1\n");
+  ASSERT_TRUE(
+      expectRun(hot, "Vdc:V1 an gnd U=\"1\"\nVdc:V2 ca gnd U=\"3\"\nVdc:V3 li gnd U=\"0\"\n" +
+                         diode({{"Temp", 150}}) + ".DC:DC1\n"));
 }
 
 // ---- phototransistor ------------------------------------------------------------------------
@@ -288,9 +294,9 @@ TEST(Phototransistor, DcGainAndSpectrum) {
   for (const row& r : rows) {
     SCOPED_TRACE(r.what);
     netlist_run n;
-    expectRun(n, "Vdc:VC c gnd U=\"5.5\"\nVdc:VE e gnd U=\"0.5\"\nVdc:VL l gnd U=\"" +
-                     number(r.P) + "\"\nVdc:VW w gnd U=\"" + number(r.lambda) + "\"\n" + r.base +
-                     transistor() + ".DC:DC1\n");
+    ASSERT_TRUE(expectRun(n, "Vdc:VC c gnd U=\"5.5\"\nVdc:VE e gnd U=\"0.5\"\nVdc:VL l gnd U=\"" +
+                                 number(r.P) + "\"\nVdc:VW w gnd U=\"" + number(r.lambda) + "\"\n" +
+                                 r.base + transistor() + ".DC:DC1\n"));
     std::vector<double> v = solved(n, "T1");
     ASSERT_EQ(9u, v.size());
     terminals I = currents(v, r.P, r.lambda);
@@ -341,35 +347,38 @@ TEST(Phototransistor, NoiseOperatingPointsAndAnalyses) {
   const std::string bench = "Vdc:VC c0 gnd U=\"5.5\"\nR:RL c0 c R=\"1k\"\nVdc:VE e gnd U=\"0.5\"\n"
                             "Vdc:VW w gnd U=\"800\"\nVdc:VL l0 gnd U=\"1m\"\n" + transistor();
   netlist_run dc;
-  expectRun(dc, bench + "Vdc:VM l l0 U=\"0\"\n.DC:DC1\n");
+  ASSERT_TRUE(expectRun(dc, bench + "Vdc:VM l l0 U=\"0\"\n.DC:DC1\n"));
   double c0 = first(dc, "c.V");
   netlist_run dc2;
-  expectRun(dc2, bench + "Vdc:VM l l0 U=\"1u\"\n.DC:DC1\n");
+  ASSERT_TRUE(expectRun(dc2, bench + "Vdc:VM l l0 U=\"1u\"\n.DC:DC1\n"));
   double slope = (first(dc2, "c.V") - c0) / 1e-6;
 
   netlist_run ac;
-  expectRun(ac, bench + "Vac:VM l l0 U=\"1u\" f=\"1k\"\n.DC:DC1\n"
-                        ".AC:AC1 Type=\"list\" Values=\"[10]\" Noise=\"yes\"\n");
+  ASSERT_TRUE(expectRun(ac, bench + "Vac:VM l l0 U=\"1u\" f=\"1k\"\n.DC:DC1\n"
+                                    ".AC:AC1 Type=\"list\" Values=\"[10]\" Noise=\"yes\"\n"));
   double gain = std::fabs(slope) * 1e-6;
   EXPECT_NEAR(gain, std::abs(ac.find("c.v")->get(0)), 1e-3 * gain);
   EXPECT_GT(ac.real("c.vn")[0], 0.0);
 
   netlist_run sp;
-  expectRun(sp, "Vdc:VC c0 gnd U=\"5.5\"\nR:RL c0 c R=\"1k\"\nVdc:VE e gnd U=\"0.5\"\n"
+  ASSERT_TRUE(
+      expectRun(sp,
+                "Vdc:VC c0 gnd U=\"5.5\"\nR:RL c0 c R=\"1k\"\nVdc:VE e gnd U=\"0.5\"\n"
                 "Vdc:VW w gnd U=\"800\"\nVdc:VL l gnd U=\"1m\"\nPac:P1 b gnd Num=\"1\" Z=\"50\" "
-                "f=\"1G\"\n" + transistor() + ".DC:DC1\n.SP:SP1 Type=\"list\" Values=\"[1e3]\"\n");
+                "f=\"1G\"\n" +
+                    transistor() + ".DC:DC1\n.SP:SP1 Type=\"list\" Values=\"[1e3]\"\n"));
   EXPECT_LT(std::abs(sp.find("S[1,1]")->get(0)), 1.0);
 
   netlist_run tr;
-  expectRun(tr, bench + "Vac:VM l l0 U=\"0.2m\" f=\"1k\"\n"
-                        ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1m\" Points=\"5\"\n");
+  ASSERT_TRUE(expectRun(tr, bench + "Vac:VM l l0 U=\"0.2m\" f=\"1k\"\n"
+                                    ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1m\" Points=\"5\"\n"));
   std::vector<double> c = tr.real("c.Vt");
   ASSERT_EQ(5u, c.size());
   EXPECT_NEAR(c0, c[0], 1e-6);  // at t = 0 the sine is 0
   EXPECT_NEAR(c0, c[2], 2e-3 * std::fabs(c0));
 
   netlist_run hb;
-  expectRun(hb, bench + "Vac:VM l l0 U=\"1u\" f=\"1k\"\n.HB:HB1 n=\"3\" f=\"1k\"\n");
+  ASSERT_TRUE(expectRun(hb, bench + "Vac:VM l l0 U=\"1u\" f=\"1k\"\n.HB:HB1 n=\"3\" f=\"1k\"\n"));
   tevo::vector* vb = hb.find("c.Vb");
   ASSERT_NE(nullptr, vb);
   EXPECT_NEAR(c0, vb->get(0).real(), 1e-6);
@@ -379,11 +388,13 @@ TEST(Phototransistor, NoiseOperatingPointsAndAnalyses) {
 // A grading coefficient of 1 leaves the lower-region depletion charge dividing by zero.
 TEST(Phototransistor, GradingOfOneFails) {
   netlist_run n;
-  expectFailure(n,
-                "Vdc:VC c gnd U=\"5\"\nVdc:VE e gnd U=\"0.5\"\nVdc:VL l gnd U=\"1m\"\n"
-                "Vdc:VW w gnd U=\"800\"\n" + transistor({{"Mjc", 1}}) + ".DC:DC1\n",
-                {"ERROR: phototransistor `T1': Mjc = 1 leaves the depletion charge without a "
-                 "value"});
+  ASSERT_TRUE(
+      expectFailure(n,
+                    "Vdc:VC c gnd U=\"5\"\nVdc:VE e gnd U=\"0.5\"\nVdc:VL l gnd U=\"1m\"\n"
+                    "Vdc:VW w gnd U=\"800\"\n" +
+                        transistor({{"Mjc", 1}}) + ".DC:DC1\n",
+                    {"ERROR: phototransistor `T1': Mjc = 1 leaves the depletion charge without a "
+                     "value"}));
 }
 
 } // namespace

@@ -277,6 +277,20 @@ TEST(NetparseGrammar, RecordsFreedFromTheFrontLeaveTheOthersIntact) {
   EXPECT_EQ(p.root.list, nullptr);
 }
 
+// A token longer than a chunk of the line scratch (64 KiB), or than a block of the record storage
+// (256 KiB), is kept whole in memory of its own, beside the short texts of its line and the next.
+TEST(NetparseGrammar, TokensLongerThanAStorageChunkAreKeptWhole) {
+  const size_t lengths[] = {200000, 300000};
+  for (size_t length : lengths) {
+    const std::string name(length, 'n');
+    parsed p = parse_text("R:R1 a " + name + " b R=\"" + name + "\" Temp=\"3\"\nC:C1 c\n");
+    ASSERT_EQ(p.result, 0) << length << p.log;
+    const std::string expected =
+        "R:R1 @1 nodes(a " + name + " b) pairs(R=" + name + ", Temp=3); C:C1 @2 nodes(c)";
+    EXPECT_TRUE(describe_records(p.root.list) == expected) << length;  // too long to print
+  }
+}
+
 struct sharing_case {
   const char* text;
   int shared;  // pairs of the last line that are the first line's own pair records

@@ -245,7 +245,9 @@ TEST(NetparseScanner, NumbersAreTheNearestDouble) {
       "1e22", "1e23", "3.3e-22", "3.3e-23", "0.000000000000000000000001", "-0", "+0.0e5",
       "2.2250738585072014e-308", "4.9406564584124654e-324", "1.7976931348623157e308",
       "000000000000000000000000001", "1234567890123456789012345678901234567890e-30",
-      "9007199254740993e-2", "9007199254740993e7", "9007288041543269e-18"};
+      "9007199254740993e-2", "9007199254740993e7", "9007288041543269e-18",
+      // exponents past the range of an int: infinite or zero, never wrapped to a small power
+      "1e4294967297", "-2.5e+4294967296", "1e-4294967297"};
   for (const char* text : texts) {
     tevo::util::c_locale_scope c_numbers;
     double expected = std::strtod(text, nullptr);
