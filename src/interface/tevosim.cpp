@@ -16,6 +16,7 @@
 #include <list>
 #include <new>
 #include <string>
+#include <sys/stat.h>
 
 #include "data/dataset.h"
 #include "interface/tevo_interface.h"
@@ -35,7 +36,8 @@ const char* help_text =
     "Simulates the netlist file NETLIST: reads and checks it, runs all of its analyses and\n"
     "evaluates its equations. Without -o the results are not written.\n"
     "\n"
-    "  -o RESULT              write the results to the file RESULT (dataset text format)\n"
+    "  -o RESULT              write the results to the file RESULT (dataset text format), which\n"
+    "                         must not be NETLIST itself\n"
     "  --check                a netlist that fails to read or check also gets the notice\n"
     "                         \"checker notice, netlist check FAILED\"\n"
     "  --progress             draw a progress bar while the analyses run\n"
@@ -63,6 +65,14 @@ struct options {
   char* moduleDir = nullptr;
   std::list<std::string> moduleNames;
 };
+
+// Whether the two paths name one file, however each reaches it (a relative path, a symbolic or
+// a hard link): the same device and inode.
+bool sameFile(const char* a, const char* b) {
+  struct stat sa, sb;
+  return stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
 
 // Fills opts from the command line; an empty text on success, else what is wrong.
 std::string parse(int argc, char** argv, options& opts) {
@@ -101,6 +111,9 @@ std::string parse(int argc, char** argv, options& opts) {
     return "";
   }
   if (!opts.netlist) return "no netlist file given";
+  if (opts.result && sameFile(opts.netlist, opts.result))
+    return std::string("-o `") + opts.result + "' names the netlist file, which the results "
+           "would replace";
   return "";
 }
 

@@ -194,6 +194,39 @@ TEST_F(Tevosim, ResultFileThatCannotBeCreated) {
   EXPECT_TRUE(endsWith(o.err, "tevosim: no result file written\n")) << o.err;
 }
 
+// However the result path reaches the netlist file, the run is refused before anything is read
+// and the netlist stays as it was.
+TEST_F(Tevosim, ResultPathThatIsTheNetlist) {
+  char folder[] = "/tmp/tevo-same-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string dir = folder, net = dir + "/in.net";
+  {
+    FILE* f = std::fopen(net.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(divider, f);
+    std::fclose(f);
+  }
+  const std::string symbolic = dir + "/symbolic.net", hard = dir + "/hard.net";
+  ASSERT_EQ(symlink("in.net", symbolic.c_str()), 0);
+  ASSERT_EQ(link(net.c_str(), hard.c_str()), 0);
+  const std::string results[] = {net, dir + "/./in.net", dir + "//in.net", symbolic, hard};
+  for (const std::string& out : results) {
+    SCOPED_TRACE(out);
+    outcome o = run({"NET", "-o", "OUT"}, net, out);
+    EXPECT_EQ(o.status, 64);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err.rfind("tevosim: -o `" + out + "' names the netlist file, which the results "
+                          "would replace\nusage: tevosim NETLIST", 0), 0u) << o.err;
+    EXPECT_EQ(tevo_test::read_file(net), divider);
+  }
+  // through a link the other way round
+  outcome o = run({"NET", "-o", "OUT"}, symbolic, net);
+  EXPECT_EQ(o.status, 64);
+  EXPECT_EQ(tevo_test::read_file(net), divider);
+  for (const std::string& p : {symbolic, hard, net}) std::remove(p.c_str());
+  rmdir(folder);
+}
+
 // A sweep writes its notices a block at a time: seen together with the closing line they keep
 // their order, every point's warning among its notices, the closing line last.
 TEST_F(Tevosim, NoticesKeepTheirOrder) {
