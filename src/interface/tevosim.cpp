@@ -3,8 +3,9 @@
 //
 // Output: the engine's log lines (status and errors on the standard error stream) and one closing
 // line about the result file: on the standard output stream, or on the standard error stream when
-// a stage failed before or while writing it. A failed stage writes no result file: a file of that
-// name keeps its previous content. So does a signal that ends the driver while it writes the file
+// a stage failed before or while writing it. A result file that cannot be created fails the run
+// before the netlist is read; -o naming the netlist file itself is bad usage. A failed stage
+// writes no result file: a file of that name keeps its previous content. So does a signal that ends the driver while it writes the file
 // (the dataset's writer removes its temporary file first; the exit status is then the signal's).
 // Exit status: 0 only when every stage succeeded; otherwise the interface's result (1: netlist
 // file cannot be opened or read, 2: netlist failed to parse or check, other codes from the
@@ -142,6 +143,11 @@ int simulate(const options& opts) {
   progressbar_enable = opts.progress ? 1 : 0;
   tevo::netlist_check = opts.check ? 1 : 0;
 
+  // A run that cannot write its result fails now rather than after its analyses.
+  if (opts.result && tevo::dataset::probeFile(opts.result) != 0) {
+    std::fprintf(stderr, "tevosim: no result file written\n");
+    return -1;
+  }
   int status = sim.prepare_netlist(opts.netlist);
   if (status == 1) {
     std::fprintf(stderr, "tevosim: cannot read netlist file `%s', no result file written\n",

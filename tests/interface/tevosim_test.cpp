@@ -185,13 +185,25 @@ TEST_F(Tevosim, ResultFileHoldsTheDataset) {
   EXPECT_NE(o.err.find("NOTIFY: DC1: solving DC netlist\n"), std::string::npos);
 }
 
+// A result file that cannot be created fails the run before the netlist is read, let alone
+// simulated.
 TEST_F(Tevosim, ResultFileThatCannotBeCreated) {
-  std::string out = "/nonexistent/tevo/out.dat";
-  outcome o = run({"NET", "-o", "OUT"}, netlist(divider), out);
-  EXPECT_NE(o.status, 0);
-  EXPECT_EQ(o.out, "");
-  EXPECT_NE(o.err.find("cannot create file `" + out + "'"), std::string::npos) << o.err;
-  EXPECT_TRUE(endsWith(o.err, "tevosim: no result file written\n")) << o.err;
+  struct row_t {
+    const char* what;
+    std::string out;
+    const char* why;
+  } rows[] = {
+      {"missing folder", "/nonexistent/tevo/out.dat", "No such file or directory"},
+      {"a folder", "/tmp", "Is a directory"},
+  };
+  for (const row_t& r : rows) {
+    SCOPED_TRACE(r.what);
+    outcome o = run({"NET", "-o", "OUT"}, netlist(divider), r.out);
+    EXPECT_EQ(o.status, 255);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, "cannot create file `" + r.out + "': " + r.why +
+                         "\ntevosim: no result file written\n");
+  }
 }
 
 // However the result path reaches the netlist file, the run is refused before anything is read
