@@ -70,6 +70,7 @@ int tevoint::prepare_netlist(char* path) {
     release();
     error = result = 0;
   }
+  preparations++;
 
   holder = this;
   module::registerModules();

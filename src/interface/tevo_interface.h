@@ -64,6 +64,8 @@ public:
   environment* getEnv() const { return root; }
   int getError() const { return error; }
   int getResult() const { return result; }
+  // The preparations begun: what was found in the net of an earlier one is freed.
+  int getPreparations() const { return preparations; }
 
 private:
   void release();
@@ -75,6 +77,7 @@ private:
   environment* root = nullptr;
   int error = 0;
   int result = 0;
+  int preparations = 0;
   bool prepared = false;  // the last preparation returned 0
 };
 

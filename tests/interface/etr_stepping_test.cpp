@@ -363,6 +363,15 @@ TEST(EtrInterface, WithoutExternalAnalysis) {
        }},
       {"nothing prepared",
        [] { return std::unique_ptr<tevo::trsolver_interface>(new tevo::trsolver_interface()); }},
+      {"prepared again since the look-up",
+       [&] {
+         std::string path = tevo_test::temp_file(rc_netlist, ".net");
+         std::unique_ptr<tevo::trsolver_interface> s(new tevo::trsolver_interface(path.c_str()));
+         EXPECT_EQ(0, s->init(0, 1e-6, 1));
+         EXPECT_EQ(0, s->getSimulation().prepare_netlist(&path[0]));
+         std::remove(path.c_str());
+         return s;
+       }},
   };
   for (const row_t& r : rows) {
     SCOPED_TRACE(r.what);
@@ -394,6 +403,26 @@ TEST(EtrInterface, WithoutExternalAnalysis) {
     EXPECT_EQ("", log.error());
     EXPECT_EQ("", log.status());
   }
+}
+
+// A new preparation hides the analysis of the former net until getETR finds the new net's, which
+// steps once it is set up.
+TEST(EtrInterface, NewPreparationIsLookedUpAgain) {
+  driver d(rc_netlist);
+  ASSERT_EQ(0, d->init(0, 1e-6, 1));
+  std::string path = tevo_test::temp_file(rlc_netlist, ".net");
+  ASSERT_EQ(0, d->getSimulation().prepare_netlist(&path[0]));
+  std::remove(path.c_str());
+  EXPECT_FALSE(d->hasETR());
+  EXPECT_EQ(nullptr, d->getAnalysis());
+  d->getETR();
+  ASSERT_TRUE(d->hasETR());
+  EXPECT_EQ(-1, d->stepsolve_sync(1e-6)) << "before its init";
+  ASSERT_EQ(0, d->init(0, 1e-6, 1));
+  ASSERT_EQ(0, d->setECVSVoltage("E1", 5));
+  ASSERT_EQ(0, d->stepsolve_sync(1e-6));
+  double i = NAN;
+  EXPECT_EQ(0, d->getIProbeI("Pr1", i)) << "a probe of the new netlist";
 }
 
 } // namespace
