@@ -250,6 +250,7 @@ void e_trsolver::acceptstep_sync() {
   updateHistory(run.saveCurrent);
   tSync = run.saveCurrent;
   current = run.saveCurrent + delta;  // the next solution's time, as after an asynchronous step
+  syncAccepted = true;
 }
 
 // The outside program chooses every step: the step is only kept within its limits, and always
@@ -267,6 +268,9 @@ void e_trsolver::adjustDelta_sync(double) {
 int e_trsolver::stepsolve_async(double t) {
   solved = false;
   if (notReady("stepsolve_async")) return -1;
+  // A rejection returns to the last acceptance: after a synchronous one, to the state this step
+  // starts from. Kept here rather than at each synchronous acceptance, which need not pay for it.
+  if (syncAccepted) keepCheckpoint(tSync);
   run.helperCountdown = 0;
   run.error = run.failuresAtMinimum = 0;  // each call counts its own failures
   tTarget = t;
@@ -294,8 +298,12 @@ void e_trsolver::keepAccepted(double t, const run_counters&) {
 void e_trsolver::acceptstep_async() {
   if (!ready || !solved) return;
   solved = false;
+  keepCheckpoint(tTarget);
+}
+
+void e_trsolver::keepCheckpoint(double t) {
   copySolution(solution, lastSolution);
-  lastTime = tTarget;
+  lastTime = t;
   saveState(0, lastDeltas);
   lastDelta = delta;
   saveCheckpoint();
@@ -303,6 +311,11 @@ void e_trsolver::acceptstep_async() {
 
 void e_trsolver::rejectstep_async() {
   if (!ready) return;
+  if (syncAccepted) {
+    messageFcn(0, "ERROR: %s: rejectstep_async without an asynchronous step since the last "
+               "acceptance\n", getName());
+    return;
+  }
   solved = false;
   copySolution(lastSolution, solution);
   truncateHistory(saved.run.saveCurrent);
@@ -313,6 +326,7 @@ void e_trsolver::rejectstep_async() {
 }
 
 void e_trsolver::saveCheckpoint() {
+  syncAccepted = false;
   checkpoint& s = saved;
   s.rings = static_cast<const states<double>&>(*this);
   s.current = current;

@@ -12,7 +12,9 @@
 // Synchronous steps solve the whole interval from the last accepted time to the target in one
 // step, with the circuits evaluated at the target. Asynchronous steps run the transient's own step
 // control up to the target; each acceptance keeps a checkpoint of the complete stepping state
-// (times, rings, solutions, integration states, orders), and a rejection returns to it exactly.
+// (times, rings, solutions, integration states, orders), a synchronous one when the next
+// asynchronous step starts, and a rejection returns to it exactly. A rejection with no
+// asynchronous step since the last acceptance is refused (a message names it).
 //
 // Results: 0 success, -1 failure (a message names it), -2 a refused mode.
 // Units: times and steps in seconds; solution entries in volts (nodes) and amperes (branches).
@@ -117,6 +119,8 @@ private:
 
   static message_fn defaultMessage();
   void saveCheckpoint();
+  // The last-step fields and the checkpoint, for an acceptance at t.
+  void keepCheckpoint(double t);
   void restoreCheckpoint();
   void freeLastSolutions();
   int solveStart(double start);
@@ -140,6 +144,7 @@ private:
   checkpoint saved;
   bool ready = false;         // init succeeded
   bool solved = false;        // the last stepsolve succeeded and awaits its accept
+  bool syncAccepted = false;  // a synchronous acceptance came after the checkpoint
 };
 
 } // namespace tevo

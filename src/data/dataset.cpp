@@ -300,6 +300,28 @@ int dataset::print() {
   return printReplacing(target.c_str());
 }
 
+int dataset::probeFile(const char* name) {
+  std::string target = target_of(name);
+  struct stat st;
+  if (stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    // print() opens such a file directly; a pipe is not opened here, it would wait for a reader
+    int err = S_ISDIR(st.st_mode) ? EISDIR : access(target.c_str(), W_OK) == 0 ? 0 : errno;
+    if (err == 0) return 0;
+    logprint(0, "cannot create file `%s': %s\n", name, std::strerror(err));
+    return -1;
+  }
+  std::string temp = target + ".XXXXXX";
+  temp_file_guard guard;  // never armed: the signals wait until the file is gone again
+  int fd = mkstemp(&temp[0]);
+  if (fd < 0) {
+    logprint(0, "cannot create file `%s': %s\n", name, std::strerror(errno));
+    return -1;
+  }
+  close(fd);
+  unlink(temp.c_str());
+  return 0;
+}
+
 // Writes everything to f; true when no write failed.
 bool dataset::printAll(FILE* f) {
   util::c_locale_scope scope;

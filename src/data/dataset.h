@@ -55,6 +55,10 @@ public:
   // synced; a failed write leaves its previous content. Returns 0, or -1 after logging why the
   // file could not be written.
   int print();
+  // Whether print() could create the file name before there is anything to write: makes the
+  // temporary file it would write and removes it again. 0, or -1 after logging why not, in the
+  // words of print().
+  static int probeFile(const char* name);
   void printDependency(vector* v, FILE* f);
   void printVariable(vector* v, FILE* f);
   void printData(vector* v, FILE* f);

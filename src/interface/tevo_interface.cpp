@@ -20,6 +20,14 @@ namespace tevo {
 
 int netlist_check = 0;
 
+namespace {
+
+// The object whose preparation holds the process-wide state (the registry and the checker's root
+// environment) until it is released; null when none does.
+const tevoint* holder = nullptr;
+
+} // namespace
+
 tevoint::tevoint() {
   loginit();
   std::srand((unsigned)std::time(nullptr));
@@ -37,24 +45,34 @@ void tevoint::release() {
   gnd = nullptr;  // freed with the net
   delete in;
   in = nullptr;
-  bool registeredHere = root != nullptr;  // preparation registers before it makes the root
+  bool registeredHere = holder == this;
   delete root;
   root = nullptr;
   delete out;
   out = nullptr;
+  prepared = false;
   if (registeredHere) {
     module::unregisterModules();
     netlist_destroy_env();
+    holder = nullptr;
   }
 }
 
 int tevoint::prepare_netlist(char* path) {
+  // Another object's net shares the registry and the checker's environment with any net made
+  // now, and its release would free them under this one.
+  if (holder && holder != this) {
+    logprint(0, "ERROR: another simulation is prepared in this process, one at a time\n");
+    return -1;
+  }
   // A second preparation starts over, as on a new object.
   if (root || subnet || out) {
     release();
     error = result = 0;
   }
+  preparations++;
 
+  holder = this;
   module::registerModules();
   root = new environment("root");
   subnet = new net("subnet");
@@ -79,13 +97,14 @@ int tevoint::prepare_netlist(char* path) {
   gnd->setName("GND");
   subnet->insertCircuit(gnd);
   subnet->setActionNetAll(subnet);
+  prepared = true;
   return 0;
 }
 
 int tevoint::evaluate() {
   error = 0;
   result = 0;
-  if (!subnet) {
+  if (!prepared) {
     logprint(0, "ERROR: no netlist prepared, nothing to evaluate\n");
     return result = -1;
   }

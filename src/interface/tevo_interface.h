@@ -8,12 +8,15 @@
 // Ownership: the object owns the net (and through it every circuit, the inserted ground circuit
 // included, every analysis and node set), the input object, the root environment and the result
 // dataset of its last evaluation. Its destruction also empties the registry and frees the netlist
-// checker's root environment, which are process-wide: only one tevoint exists at a time.
+// checker's root environment, which are process-wide: from its first preparation to its
+// destruction an object holds the process, and the preparation of any other object is refused.
 //
 // Process-wide state defined here:
 //   tevo::netlist_check  nonzero when the outside program asks for a check of the netlist; a
 //                        failed preparation then adds "checker notice, netlist check FAILED\n"
 //                        to the status stream. 0 when the library is loaded; reset by assigning.
+//   the holder           (tevo_interface.cpp) the object that holds the process: set by its
+//                        preparation, cleared when it is destroyed or prepares again.
 #ifndef TEVO_INTERFACE_TEVO_INTERFACE_H
 #define TEVO_INTERFACE_TEVO_INTERFACE_H
 
@@ -38,11 +41,13 @@ public:
   tevoint& operator=(const tevoint&) = delete;
   ~tevoint();
 
-  // 0 ready, 1 the file cannot be opened, 2 the netlist failed to parse or check. A second call
-  // first frees everything the first one built, so that it behaves like a call on a new object.
+  // 0 ready, 1 the file cannot be opened, 2 the netlist failed to parse or check, -1 another
+  // object holds the process (logged; nothing changes). A second call first frees everything the
+  // first one built, so that it behaves like a call on a new object.
   int prepare_netlist(char* path);
   // Runs every analysis into a new result dataset (the former one is freed); the bitwise or of
-  // the analyses' results. Without a prepared net it logs an error and returns -1.
+  // the analyses' results. Unless the last preparation returned 0 it logs an error and returns
+  // -1, and runs nothing.
   int evaluate();
   // Evaluates the netlist's equations over the result dataset and, when path is not null, writes
   // the dataset there in the dataset text format. The result of evaluate or-ed with that of the
@@ -59,6 +64,8 @@ public:
   environment* getEnv() const { return root; }
   int getError() const { return error; }
   int getResult() const { return result; }
+  // The preparations begun: what was found in the net of an earlier one is freed.
+  int getPreparations() const { return preparations; }
 
 private:
   void release();
@@ -70,6 +77,8 @@ private:
   environment* root = nullptr;
   int error = 0;
   int result = 0;
+  int preparations = 0;
+  bool prepared = false;  // the last preparation returned 0
 };
 
 } // namespace tevo

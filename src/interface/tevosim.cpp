@@ -3,8 +3,9 @@
 //
 // Output: the engine's log lines (status and errors on the standard error stream) and one closing
 // line about the result file: on the standard output stream, or on the standard error stream when
-// a stage failed before or while writing it. A failed stage writes no result file: a file of that
-// name keeps its previous content. So does a signal that ends the driver while it writes the file
+// a stage failed before or while writing it. A result file that cannot be created fails the run
+// before the netlist is read; -o naming the netlist file itself is bad usage. A failed stage
+// writes no result file: a file of that name keeps its previous content. So does a signal that ends the driver while it writes the file
 // (the dataset's writer removes its temporary file first; the exit status is then the signal's).
 // Exit status: 0 only when every stage succeeded; otherwise the interface's result (1: netlist
 // file cannot be opened or read, 2: netlist failed to parse or check, other codes from the
@@ -16,6 +17,7 @@
 #include <list>
 #include <new>
 #include <string>
+#include <sys/stat.h>
 
 #include "data/dataset.h"
 #include "interface/tevo_interface.h"
@@ -35,7 +37,8 @@ const char* help_text =
     "Simulates the netlist file NETLIST: reads and checks it, runs all of its analyses and\n"
     "evaluates its equations. Without -o the results are not written.\n"
     "\n"
-    "  -o RESULT              write the results to the file RESULT (dataset text format)\n"
+    "  -o RESULT              write the results to the file RESULT (dataset text format), which\n"
+    "                         must not be NETLIST itself\n"
     "  --check                a netlist that fails to read or check also gets the notice\n"
     "                         \"checker notice, netlist check FAILED\"\n"
     "  --progress             draw a progress bar while the analyses run\n"
@@ -63,6 +66,14 @@ struct options {
   char* moduleDir = nullptr;
   std::list<std::string> moduleNames;
 };
+
+// Whether the two paths name one file, however each reaches it (a relative path, a symbolic or
+// a hard link): the same device and inode.
+bool sameFile(const char* a, const char* b) {
+  struct stat sa, sb;
+  return stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
 
 // Fills opts from the command line; an empty text on success, else what is wrong.
 std::string parse(int argc, char** argv, options& opts) {
@@ -101,6 +112,9 @@ std::string parse(int argc, char** argv, options& opts) {
     return "";
   }
   if (!opts.netlist) return "no netlist file given";
+  if (opts.result && sameFile(opts.netlist, opts.result))
+    return std::string("-o `") + opts.result + "' names the netlist file, which the results "
+           "would replace";
   return "";
 }
 
@@ -129,6 +143,11 @@ int simulate(const options& opts) {
   progressbar_enable = opts.progress ? 1 : 0;
   tevo::netlist_check = opts.check ? 1 : 0;
 
+  // A run that cannot write its result fails now rather than after its analyses.
+  if (opts.result && tevo::dataset::probeFile(opts.result) != 0) {
+    std::fprintf(stderr, "tevosim: no result file written\n");
+    return -1;
+  }
   int status = sim.prepare_netlist(opts.netlist);
   if (status == 1) {
     std::fprintf(stderr, "tevosim: cannot read netlist file `%s', no result file written\n",

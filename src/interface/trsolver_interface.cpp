@@ -19,52 +19,82 @@ trsolver_interface::trsolver_interface(const char* path) {
 void trsolver_interface::getETR() {
   net* n = simulation.getNet();
   etr = n ? dynamic_cast<e_trsolver*>(n->findAnalysis(ANALYSIS_E_TRANSIENT)) : nullptr;
-  hasExternal = etr != nullptr;
+  lookedUp = simulation.getPreparations();
 }
 
-int trsolver_interface::getN() { return etr ? etr->getN() : -2; }
+bool trsolver_interface::hasETR() const { return current() != nullptr; }
 
-int trsolver_interface::getM() { return etr ? etr->getM() : -2; }
+e_trsolver* trsolver_interface::getAnalysis() const { return current(); }
+
+// A preparation of the simulation after the look-up freed the net and the analysis with it.
+e_trsolver* trsolver_interface::current() const {
+  return lookedUp == simulation.getPreparations() ? etr : nullptr;
+}
+
+int trsolver_interface::getN() {
+  e_trsolver* a = current();
+  return a ? a->getN() : -2;
+}
+
+int trsolver_interface::getM() {
+  e_trsolver* a = current();
+  return a ? a->getM() : -2;
+}
 
 int trsolver_interface::init(double start, double firstStep, int mode) {
-  return etr ? etr->init(start, firstStep, mode) : -2;
+  e_trsolver* a = current();
+  return a ? a->init(start, firstStep, mode) : -2;
 }
 
-int trsolver_interface::stepsolve_sync(double t) { return etr ? etr->stepsolve_sync(t) : -2; }
+int trsolver_interface::stepsolve_sync(double t) {
+  e_trsolver* a = current();
+  return a ? a->stepsolve_sync(t) : -2;
+}
 
 void trsolver_interface::acceptstep_sync() {
-  if (etr) etr->acceptstep_sync();
+  if (e_trsolver* a = current()) a->acceptstep_sync();
 }
 
-int trsolver_interface::stepsolve_async(double t) { return etr ? etr->stepsolve_async(t) : -2; }
+int trsolver_interface::stepsolve_async(double t) {
+  e_trsolver* a = current();
+  return a ? a->stepsolve_async(t) : -2;
+}
 
 void trsolver_interface::acceptstep_async() {
-  if (etr) etr->acceptstep_async();
+  if (e_trsolver* a = current()) a->acceptstep_async();
 }
 
 void trsolver_interface::rejectstep_async() {
-  if (etr) etr->rejectstep_async();
+  if (e_trsolver* a = current()) a->rejectstep_async();
 }
 
 int trsolver_interface::getsolution(double* out, int size) {
-  return etr ? etr->getsolution(out, size) : -2;
+  e_trsolver* a = current();
+  return a ? a->getsolution(out, size) : -2;
 }
 
 int trsolver_interface::setECVSVoltage(const char* name, double u) {
-  return etr ? etr->setECVSVoltage(name, u) : -2;
+  e_trsolver* a = current();
+  return a ? a->setECVSVoltage(name, u) : -2;
 }
 
-int trsolver_interface::getJacRows() { return etr ? etr->getJacRows() : -2; }
+int trsolver_interface::getJacRows() {
+  e_trsolver* a = current();
+  return a ? a->getJacRows() : -2;
+}
 
-int trsolver_interface::getJacCols() { return etr ? etr->getJacCols() : -2; }
+int trsolver_interface::getJacCols() {
+  e_trsolver* a = current();
+  return a ? a->getJacCols() : -2;
+}
 
 // The reading operations hand a local copy to the analysis, so that one that finds nothing
 // leaves the caller's value as it was.
 namespace {
 
 template <class Get>
-int readValue(const e_trsolver* etr, double& v, Get get) {
-  if (!etr) return -2;
+int readValue(const e_trsolver* a, double& v, Get get) {
+  if (!a) return -2;
   double value = v;
   int result = get(value);
   v = value;
@@ -74,27 +104,31 @@ int readValue(const e_trsolver* etr, double& v, Get get) {
 } // namespace
 
 int trsolver_interface::getJacData(int r, int c, double& v) {
-  return readValue(etr, v, [&](double& x) { return etr->getJacData(r, c, x); });
+  e_trsolver* a = current();
+  return readValue(a, v, [&](double& x) { return a->getJacData(r, c, x); });
 }
 
 int trsolver_interface::getNodeV(const char* name, double& v) {
-  return readValue(etr, v, [&](double& x) { return etr->getNodeV(name, x); });
+  e_trsolver* a = current();
+  return readValue(a, v, [&](double& x) { return a->getNodeV(name, x); });
 }
 
 int trsolver_interface::getVProbeV(const char* name, double& v) {
-  return readValue(etr, v, [&](double& x) { return etr->getVProbeV(name, x); });
+  e_trsolver* a = current();
+  return readValue(a, v, [&](double& x) { return a->getVProbeV(name, x); });
 }
 
 int trsolver_interface::getIProbeI(const char* name, double& v) {
-  return readValue(etr, v, [&](double& x) { return etr->getIProbeI(name, x); });
+  e_trsolver* a = current();
+  return readValue(a, v, [&](double& x) { return a->getIProbeI(name, x); });
 }
 
 void trsolver_interface::printSolution() {
-  if (etr) etr->printx();
+  if (e_trsolver* a = current()) a->printx();
 }
 
 void trsolver_interface::setMessageFcn(void (*f)(int, const char*, ...)) {
-  if (etr) etr->setMessageFcn(f);
+  if (e_trsolver* a = current()) a->setMessageFcn(f);
 }
 
 } // namespace tevo

@@ -3,10 +3,11 @@
 // through an embedded simulation interface; every stepping, reading and setting operation is
 // handed to the analysis. The net's other analyses are never run through it.
 //
-// Results: -2 when there is no external analysis (the netlist has none, or its preparation
-// failed) and for a mode that init refuses; the analysis's own codes otherwise (0 success, -1
-// failure). Operations without a result do nothing without an external analysis. Reading
-// operations leave the caller's value as it was when they find nothing.
+// Results: -2 when there is no external analysis (the netlist has none, its preparation failed,
+// or the simulation was prepared again since getETR looked the analysis up) and for a mode that
+// init refuses; the analysis's own codes otherwise (0 success, -1 failure). Operations without a
+// result do nothing without an external analysis. Reading operations leave the caller's value as
+// it was when they find nothing.
 //
 // Ownership: the embedded simulation interface owns the net, which owns the external analysis.
 #ifndef TEVO_INTERFACE_TRSOLVER_INTERFACE_H
@@ -27,10 +28,11 @@ public:
   trsolver_interface& operator=(const trsolver_interface&) = delete;
   ~trsolver_interface() = default;
 
-  // Looks the net's first external transient analysis up again.
+  // Looks the net's first external transient analysis up again: after a new preparation of the
+  // simulation, the one of the new net.
   void getETR();
-  bool hasETR() const { return hasExternal; }
-  e_trsolver* getAnalysis() const { return etr; }
+  bool hasETR() const;
+  e_trsolver* getAnalysis() const;
   tevoint& getSimulation() { return simulation; }
 
   // Nodes without ground and voltage sources of the solved system (N + M solution entries).
@@ -59,9 +61,12 @@ public:
   void setMessageFcn(void (*f)(int level, const char* format, ...));
 
 private:
+  // The analysis looked up, while it is the one of the simulation's present net; null otherwise.
+  e_trsolver* current() const;
+
   tevoint simulation;
-  bool hasExternal = false;
   e_trsolver* etr = nullptr;  // owned by the net
+  int lookedUp = 0;           // the simulation's preparations at the look-up
 };
 
 } // namespace tevo

@@ -157,21 +157,28 @@ TEST(EtrSync, FailedStepIsAFailure) {
 
 // One step of a co-simulation by either mode, as a script for the outside program.
 struct action_t {
-  enum { set, async, accept, reject } kind;
-  double value;  // volts for set, the target time for async
+  enum { set, sync, async, accept, reject } kind;
+  double value;  // volts for set, the target time for sync (solved and accepted) and async
 };
 
-std::vector<double> play(const std::vector<action_t>& script) {
+// The solution, the probes and the accepted time at the end of the script; said receives what the
+// analysis logged.
+std::vector<double> play(const std::vector<action_t>& script, std::string* said = nullptr) {
   driver d(rlc_netlist);
   EXPECT_EQ(0, d->init(0, 1e-7, 1));
   for (const action_t& a : script) {
     switch (a.kind) {
     case action_t::set: EXPECT_EQ(0, d->setECVSVoltage("E1", a.value)); break;
+    case action_t::sync:
+      EXPECT_EQ(0, d->stepsolve_sync(a.value));
+      d->acceptstep_sync();
+      break;
     case action_t::async: EXPECT_EQ(0, d->stepsolve_async(a.value)); break;
     case action_t::accept: d->acceptstep_async(); break;
     case action_t::reject: d->rejectstep_async(); break;
     }
   }
+  if (said) *said = d.errors();
   std::vector<double> s = d.solution();
   double v = NAN, i = NAN;
   EXPECT_EQ(0, d->getVProbeV("Pv1", v));
@@ -182,32 +189,48 @@ std::vector<double> play(const std::vector<action_t>& script) {
   return s;
 }
 
-// A rejected step leaves no trace: rejecting and stepping again equals never having taken it.
+// A rejected step leaves no trace: rejecting and stepping again equals never having taken it. A
+// rejection with no asynchronous step to reject changes nothing and says so.
 TEST(EtrAsync, RejectedStepLeavesNoTrace) {
   using A = action_t;
   const std::vector<A> tail = {{A::set, 2}, {A::async, 3e-6}, {A::accept, 0},
                                {A::async, 4e-6}, {A::accept, 0}};
+  const std::string refused =
+      "ERROR: ETR1: rejectstep_async without an asynchronous step since the last acceptance\n";
   struct row_t {
     const char* what;
     std::vector<A> rejected, direct;
+    bool refusal;
   } rows[] = {
       {"after an accepted step",
        {{A::set, 1}, {A::async, 2e-6}, {A::accept, 0}, {A::set, 9}, {A::async, 5e-6},
         {A::reject, 0}},
-       {{A::set, 1}, {A::async, 2e-6}, {A::accept, 0}}},
-      {"before any accepted step", {{A::set, -4}, {A::async, 2.5e-6}, {A::reject, 0}}, {}},
+       {{A::set, 1}, {A::async, 2e-6}, {A::accept, 0}},
+       false},
+      {"before any accepted step", {{A::set, -4}, {A::async, 2.5e-6}, {A::reject, 0}}, {}, false},
       {"twice in a row",
        {{A::set, 1}, {A::async, 1e-6}, {A::accept, 0}, {A::async, 2e-6}, {A::reject, 0},
         {A::async, 6e-6}, {A::reject, 0}},
-       {{A::set, 1}, {A::async, 1e-6}, {A::accept, 0}}},
+       {{A::set, 1}, {A::async, 1e-6}, {A::accept, 0}},
+       false},
+      {"after a synchronous acceptance",
+       {{A::set, 1}, {A::sync, 1e-6}, {A::set, 9}, {A::async, 2.5e-6}, {A::reject, 0}},
+       {{A::set, 1}, {A::sync, 1e-6}},
+       false},
+      {"of a synchronous acceptance",
+       {{A::set, 1}, {A::async, 0.5e-6}, {A::accept, 0}, {A::sync, 1e-6}, {A::reject, 0}},
+       {{A::set, 1}, {A::async, 0.5e-6}, {A::accept, 0}, {A::sync, 1e-6}},
+       true},
   };
   for (row_t& r : rows) {
     SCOPED_TRACE(r.what);
     r.rejected.insert(r.rejected.end(), tail.begin(), tail.end());
     r.direct.insert(r.direct.end(), tail.begin(), tail.end());
-    std::vector<double> a = play(r.rejected), b = play(r.direct);
+    std::string said;
+    std::vector<double> a = play(r.rejected, &said), b = play(r.direct);
     EXPECT_EQ(b, a);
     EXPECT_EQ(4e-6, b.back());
+    EXPECT_EQ(r.refusal, said.find(refused) != std::string::npos) << said;
   }
 }
 
@@ -363,6 +386,15 @@ TEST(EtrInterface, WithoutExternalAnalysis) {
        }},
       {"nothing prepared",
        [] { return std::unique_ptr<tevo::trsolver_interface>(new tevo::trsolver_interface()); }},
+      {"prepared again since the look-up",
+       [&] {
+         std::string path = tevo_test::temp_file(rc_netlist, ".net");
+         std::unique_ptr<tevo::trsolver_interface> s(new tevo::trsolver_interface(path.c_str()));
+         EXPECT_EQ(0, s->init(0, 1e-6, 1));
+         EXPECT_EQ(0, s->getSimulation().prepare_netlist(&path[0]));
+         std::remove(path.c_str());
+         return s;
+       }},
   };
   for (const row_t& r : rows) {
     SCOPED_TRACE(r.what);
@@ -394,6 +426,26 @@ TEST(EtrInterface, WithoutExternalAnalysis) {
     EXPECT_EQ("", log.error());
     EXPECT_EQ("", log.status());
   }
+}
+
+// A new preparation hides the analysis of the former net until getETR finds the new net's, which
+// steps once it is set up.
+TEST(EtrInterface, NewPreparationIsLookedUpAgain) {
+  driver d(rc_netlist);
+  ASSERT_EQ(0, d->init(0, 1e-6, 1));
+  std::string path = tevo_test::temp_file(rlc_netlist, ".net");
+  ASSERT_EQ(0, d->getSimulation().prepare_netlist(&path[0]));
+  std::remove(path.c_str());
+  EXPECT_FALSE(d->hasETR());
+  EXPECT_EQ(nullptr, d->getAnalysis());
+  d->getETR();
+  ASSERT_TRUE(d->hasETR());
+  EXPECT_EQ(-1, d->stepsolve_sync(1e-6)) << "before its init";
+  ASSERT_EQ(0, d->init(0, 1e-6, 1));
+  ASSERT_EQ(0, d->setECVSVoltage("E1", 5));
+  ASSERT_EQ(0, d->stepsolve_sync(1e-6));
+  double i = NAN;
+  EXPECT_EQ(0, d->getIProbeI("Pr1", i)) << "a probe of the new netlist";
 }
 
 } // namespace

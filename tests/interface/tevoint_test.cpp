@@ -194,15 +194,32 @@ TEST_F(Tevoint, PreparedNetHoldsTheGroundCircuit) {
   EXPECT_DOUBLE_EQ(real(sim.getDataset(), "out.V"), 0.5);
 }
 
-TEST_F(Tevoint, UnreadableFileEvaluatesToAnEmptyDataset) {
+// A preparation that failed leaves nothing to run or write, also after a good one.
+TEST_F(Tevoint, FailedPreparationLeavesNothingToEvaluate) {
   std::string missing = "/nonexistent/tevo/none.net";
-  tevo::tevoint sim;
-  ASSERT_EQ(sim.prepare_netlist(&missing[0]), 1);
-  EXPECT_EQ(sim.evaluate(), 0);
-  ASSERT_NE(sim.getDataset(), nullptr);
-  EXPECT_EQ(sim.getDataset()->countVariables(), 0);
-  EXPECT_EQ(sim.getDataset()->countDependencies(), 0);
-  EXPECT_EQ(sim.output(nullptr), 0);
+  struct row_t {
+    const char* what;
+    char* path;
+    int prepared;
+  } rows[] = {
+      {"missing file", &missing[0], 1},
+      {"syntax error", netlist("R:R1 a gnd R=\"1k\n"), 2},
+  };
+  for (const row_t& r : rows) {
+    SCOPED_TRACE(r.what);
+    std::string result = resultPath();
+    tevo::tevoint sim(netlist(divider));
+    ASSERT_EQ(sim.evaluate(), 0);
+    ASSERT_EQ(sim.prepare_netlist(r.path), r.prepared);
+    tevo_test::log_capture log;
+    EXPECT_EQ(sim.evaluate(), -1);
+    EXPECT_EQ(sim.output(&result[0]), -1);
+    EXPECT_EQ(sim.getDataset(), nullptr);
+    EXPECT_NE(access(result.c_str(), F_OK), 0);
+    EXPECT_EQ(log.error(),
+              "ERROR: no netlist prepared, nothing to evaluate\n"
+              "ERROR: no simulation results to output, evaluate first\n");
+  }
 }
 
 TEST_F(Tevoint, OutputWithoutPathEvaluatesEquationsAndWritesNothing) {
@@ -321,6 +338,49 @@ TEST_F(Tevoint, SecondPreparationStartsOver) {
   EXPECT_EQ(sim.evaluate(), 0);
   EXPECT_NEAR(real(sim.getDataset(), "out.V"), 0.75, 1e-6);
   EXPECT_EQ(sim.getDataset()->findVariable("twice"), nullptr);
+}
+
+// The registry and the checker's environment serve one simulation at a time: while one object
+// holds them, a second is refused and leaves them alone, and once the first is gone it may run.
+TEST_F(Tevoint, SecondSimulationWaitsForTheFirst) {
+  std::string missing = "/nonexistent/tevo/none.net";
+  struct row_t {
+    const char* what;
+    char* first;  // what the holding object prepared
+    int prepared;
+  } rows[] = {
+      {"the first is prepared", netlist(divider), 0},
+      {"the first failed to prepare", &missing[0], 1},
+  };
+  for (const row_t& r : rows) {
+    SCOPED_TRACE(r.what);
+    auto first = std::make_unique<tevo::tevoint>();
+    ASSERT_EQ(first->prepare_netlist(r.first), r.prepared);
+    auto second = std::make_unique<tevo::tevoint>();
+    {
+      tevo_test::log_capture log;
+      EXPECT_EQ(second->prepare_netlist(netlist(divider)), -1);
+      EXPECT_EQ(second->getNet(), nullptr);
+      EXPECT_EQ(second->evaluate(), -1);
+      EXPECT_EQ(log.error(),
+                "ERROR: another simulation is prepared in this process, one at a time\n"
+                "ERROR: no netlist prepared, nothing to evaluate\n");
+    }
+    second.reset();  // takes nothing of the first's with it
+    EXPECT_GT(tevo::module::modules.count(), 0);
+    if (r.prepared == 0) {
+      ASSERT_EQ(first->evaluate(), 0);
+      EXPECT_EQ(first->output(nullptr), 0);
+      EXPECT_DOUBLE_EQ(real(first->getDataset(), "twice"), 1.0);
+    }
+    // A second object made while the first lived prepares once it is gone.
+    second = std::make_unique<tevo::tevoint>();
+    first.reset();
+    ASSERT_EQ(second->prepare_netlist(netlist(divider)), 0);
+    ASSERT_EQ(second->evaluate(), 0);
+    EXPECT_EQ(second->output(nullptr), 0);
+    EXPECT_DOUBLE_EQ(real(second->getDataset(), "twice"), 1.0);
+  }
 }
 
 TEST_F(Tevoint, StepsOutOfOrderFailWithoutEffect) {

@@ -185,13 +185,58 @@ TEST_F(Tevosim, ResultFileHoldsTheDataset) {
   EXPECT_NE(o.err.find("NOTIFY: DC1: solving DC netlist\n"), std::string::npos);
 }
 
+// A result file that cannot be created fails the run before the netlist is read, let alone
+// simulated.
 TEST_F(Tevosim, ResultFileThatCannotBeCreated) {
-  std::string out = "/nonexistent/tevo/out.dat";
-  outcome o = run({"NET", "-o", "OUT"}, netlist(divider), out);
-  EXPECT_NE(o.status, 0);
-  EXPECT_EQ(o.out, "");
-  EXPECT_NE(o.err.find("cannot create file `" + out + "'"), std::string::npos) << o.err;
-  EXPECT_TRUE(endsWith(o.err, "tevosim: no result file written\n")) << o.err;
+  struct row_t {
+    const char* what;
+    std::string out;
+    const char* why;
+  } rows[] = {
+      {"missing folder", "/nonexistent/tevo/out.dat", "No such file or directory"},
+      {"a folder", "/tmp", "Is a directory"},
+  };
+  for (const row_t& r : rows) {
+    SCOPED_TRACE(r.what);
+    outcome o = run({"NET", "-o", "OUT"}, netlist(divider), r.out);
+    EXPECT_EQ(o.status, 255);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, "cannot create file `" + r.out + "': " + r.why +
+                         "\ntevosim: no result file written\n");
+  }
+}
+
+// However the result path reaches the netlist file, the run is refused before anything is read
+// and the netlist stays as it was.
+TEST_F(Tevosim, ResultPathThatIsTheNetlist) {
+  char folder[] = "/tmp/tevo-same-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string dir = folder, net = dir + "/in.net";
+  {
+    FILE* f = std::fopen(net.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(divider, f);
+    std::fclose(f);
+  }
+  const std::string symbolic = dir + "/symbolic.net", hard = dir + "/hard.net";
+  ASSERT_EQ(symlink("in.net", symbolic.c_str()), 0);
+  ASSERT_EQ(link(net.c_str(), hard.c_str()), 0);
+  const std::string results[] = {net, dir + "/./in.net", dir + "//in.net", symbolic, hard};
+  for (const std::string& out : results) {
+    SCOPED_TRACE(out);
+    outcome o = run({"NET", "-o", "OUT"}, net, out);
+    EXPECT_EQ(o.status, 64);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err.rfind("tevosim: -o `" + out + "' names the netlist file, which the results "
+                          "would replace\nusage: tevosim NETLIST", 0), 0u) << o.err;
+    EXPECT_EQ(tevo_test::read_file(net), divider);
+  }
+  // through a link the other way round
+  outcome o = run({"NET", "-o", "OUT"}, symbolic, net);
+  EXPECT_EQ(o.status, 64);
+  EXPECT_EQ(tevo_test::read_file(net), divider);
+  for (const std::string& p : {symbolic, hard, net}) std::remove(p.c_str());
+  rmdir(folder);
 }
 
 // A sweep writes its notices a block at a time: seen together with the closing line they keep
