@@ -5,8 +5,9 @@
 // line about the result file: on the standard output stream, or on the standard error stream when
 // a stage failed before or while writing it. A result file that cannot be created fails the run
 // before the netlist is read; -o naming the netlist file itself is bad usage. A failed stage
-// writes no result file: a file of that name keeps its previous content. So does a signal that ends the driver while it writes the file
-// (the dataset's writer removes its temporary file first; the exit status is then the signal's).
+// writes no result file: a file of that name keeps its previous content. So does a signal that
+// ends the driver while it writes the file (the dataset's writer removes its temporary file
+// first; the exit status is then the signal's).
 // Exit status: 0 only when every stage succeeded; otherwise the interface's result (1: netlist
 // file cannot be opened or read, 2: netlist failed to parse or check, other codes from the
 // analyses, equations or the result file, taken modulo 256 and never 0); 64 for bad usage. Two
