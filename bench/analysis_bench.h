@@ -67,6 +67,13 @@ public:
     }
   }
 
+  // One run into a new dataset; the analysis's result.
+  int solveOnce() {
+    data = std::make_unique<tevo::dataset>();
+    a->setData(data.get());
+    return a->solve();
+  }
+
   tevo::analysis* get() const { return a; }
   tevo::net* net() const { return subnet.get(); }
 
