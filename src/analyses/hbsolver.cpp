@@ -18,6 +18,7 @@
 #include <unordered_set>
 
 #include "circuit/circuit.h"
+#include "data/exceptionstack.h"
 #include "data/logging.h"
 #include "circuit/net.h"
 #include "circuit/node.h"
@@ -213,8 +214,18 @@ bool hbsolver::splitStages() {
 }
 
 // The small-signal model is the whole of a linear part that is no source: its DC stage is what
-// it is at 0 Hz (a DC block open, a DC feed shorted), its AC stage what it is at a frequency.
+// it is at 0 Hz (a DC block open, a DC feed shorted), its AC stage what it is at a frequency. A
+// part whose small-signal stages refuse their analyses has none, and is refused here by name.
 bool hbsolver::takesSmallSignal(circuit* c, smallsignal& how, bool& open) {
+  exception* before = estack.top();
+  const bool model = smallSignalStages(c, how, open);
+  if (estack.top() == before) return model;
+  while (estack.top() && estack.top() != before) estack.pop();
+  open = false;
+  return false;
+}
+
+bool hbsolver::smallSignalStages(circuit* c, smallsignal& how, bool& open) {
   bool used = false, driving = false;
   c->initDC();
   c->setVoltageSource(0);

@@ -247,6 +247,7 @@ private:
   // Whether c, a linear circuit without harmonic balance stages, takes part with its
   // small-signal model (filling how) or is an open in every stage (false, with open set).
   bool takesSmallSignal(circuit* c, smallsignal& how, bool& open);
+  bool smallSignalStages(circuit* c, smallsignal& how, bool& open);
   // 0 Hz and the harmonics of every fundamental: where a stage is probed for contributions.
   std::vector<double> probeFrequencies() const;
   // The non-negative entries of the grid below axis `axis` at partial sum `partial`, summed as

@@ -45,6 +45,8 @@ TEST(HbChecks, PartsWithoutAModelFailTheRunNamingThem) {
       "MOSFET:X1 out o2 gnd gnd Is=\"1e-14\" N=\"1\" Vt0=\"0\" Lambda=\"0\" Kp=\"2e-05\" "
       "Gamma=\"0\" Phi=\"0.6\"",
       "Relais:X1 out gnd o2 gnd Vt=\"0.5\" Vh=\"0.1\"",
+      // a line whose small-signal stages refuse their analyses
+      "TLIN4P:X1 out gnd o2 gnd Z=\"50\" L=\"1\" Alpha=\"1\"",
   };
   for (const char* line : lines) {
     SCOPED_TRACE(line);
