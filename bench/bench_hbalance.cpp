@@ -56,13 +56,16 @@ std::string mixer(int tones, int harmonics) {
          ".HB:HB1 n=\"" + std::to_string(harmonics) + "\"\n";
 }
 
-// The iteration count comes from the status line of the last run, which goes to a scratch file.
-void BM_HBMixer(benchmark::State& state) {
-  tevo_bench::analysis_bench b(mixer((int)state.range(0), (int)state.range(1)), "HB1");
+// The status lines of the runs go to a scratch file (opened here, read and closed by the last);
+// the iteration count is that of the last run's notice, 0 without one.
+FILE* statusLog() {
   FILE* log = std::tmpfile();
   if (!log) std::abort();
   file_status = log;
-  b.run(state);
+  return log;
+}
+
+int lastIterations(FILE* log) {
   file_status = nullptr;
   int iterations = 0;
   char line[256];
@@ -71,6 +74,14 @@ void BM_HBMixer(benchmark::State& state) {
     if (const char* at = std::strstr(line, "convergence reached after "))
       iterations = std::atoi(at + std::strlen("convergence reached after "));
   std::fclose(log);
+  return iterations;
+}
+
+void BM_HBMixer(benchmark::State& state) {
+  tevo_bench::analysis_bench b(mixer((int)state.range(0), (int)state.range(1)), "HB1");
+  FILE* log = statusLog();
+  b.run(state);
+  const int iterations = lastIterations(log);
   if (iterations == 0) return state.SkipWithError("no convergence");
   state.counters["iterations"] = iterations;
   state.counters["per_iteration"] =
@@ -112,19 +123,11 @@ void BM_HBAmplifierFromItsBias(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto b = std::make_unique<tevo_bench::analysis_bench>(text, "HB1");
-    FILE* log = std::tmpfile();
-    if (!log) std::abort();
-    file_status = log;
+    FILE* log = statusLog();
     state.ResumeTiming();
     const int result = b->solveOnce();
     state.PauseTiming();
-    file_status = nullptr;
-    char line[256];
-    std::rewind(log);
-    while (std::fgets(line, sizeof line, log))
-      if (const char* at = std::strstr(line, "convergence reached after "))
-        iterations = std::atoi(at + std::strlen("convergence reached after "));
-    std::fclose(log);
+    iterations = lastIterations(log);
     b.reset();
     state.ResumeTiming();
     if (result != 0) return state.SkipWithError("the analysis failed");
