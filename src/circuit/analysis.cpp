@@ -66,7 +66,7 @@ sweep* analysis::createSweep(const std::string& name, double results) {
       linsweep* l = new linsweep(name);
       l->create(start, stop, points);
       s = l;
-    } else if (!(start * stop > 0)) {
+    } else if (!logspaceable(start, stop)) {
       // Bounds given as variables reach here unchecked; the sweep would hold only zeros.
       logprint(0, "ERROR: %s: logarithmic sweep from %g to %g: Start and Stop must have the "
                "same sign and not be 0\n", getName(), start, stop);
@@ -86,6 +86,14 @@ sweep* analysis::createSweep(const std::string& name, double results) {
     return nullptr;
   }
   s->setParent(this);
+  // Ends or list values given as variables may be no numbers: no analysis can step through them.
+  for (int i = 0; i < s->getSize(); i++) {
+    if (std::isfinite(s->get(i))) continue;
+    logprint(0, "ERROR: %s: point %d of the sweep `%s' has no finite value (%g)\n", getName(),
+             i + 1, name.c_str(), s->get(i));
+    delete s;
+    return nullptr;
+  }
   return s;
 }
 

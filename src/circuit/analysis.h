@@ -84,7 +84,7 @@ public:
   // analysis as its parent; none when "Type" is none of "lin", "log", "list", "const". None
   // either, after an error line, for a logarithmic sweep through 0, or when the points with the
   // results bytes the caller saves per point would not fit in memory: refused before either is
-  // allocated.
+  // allocated; and none, after an error line naming it, where a point is not a finite number.
   sweep* createSweep(const std::string& name, double results = 0);
   // True when count items of bytes each fit in the memory the process can claim; otherwise
   // false after an error line naming what (as "a sweep of 1000 points").
