@@ -72,6 +72,7 @@ int e_trsolver::init(double start, double firstStep, int mode) {
     return -1;
   }
   if (env) env->runSolver();
+  if (!checkBoundValues()) return -1;
   readSettings();
 
   runs++;

@@ -56,7 +56,7 @@ circuit::circuit(const circuit& c)
       nsources(c.nsources), inserted(c.inserted), flags(c.flags), nalloc(c.nalloc),
       mnasources(c.mnasources), deltas(c.deltas), ySlots(c.ySlots), yKept(c.yKept),
       subcircuit(c.subcircuit ? std::make_unique<const std::string>(*c.subcircuit) : nullptr),
-      subst(c.subst), oper(c.oper), subnet(c.subnet) {
+      subst(c.subst), definition(c.definition), oper(c.oper), subnet(c.subnet) {
   if (size > 0) {
     nodes = c.nodes;
     for (node& n : nodes) n.setCircuit(this);

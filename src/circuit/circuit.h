@@ -28,6 +28,8 @@
 #include "data/object.h"
 #include "util/slab.h"
 
+struct define_t;
+
 namespace tevo {
 
 class net;
@@ -102,6 +104,9 @@ public:
   // leaves out the pairs that are not (a device model's block of nodes that no quantity ties).
   // Set once the circuit's initDC has run.
   virtual bool coupled(int, int) const { return true; }
+  // Whether its numeric properties are numbers that it works with, which the analyses check
+  // where netlist variables give them; not where they name equations it evaluates itself.
+  virtual bool numericProperties() const { return true; }
   virtual void calcOperatingPoints() {}
   virtual void saveOperatingPoints() {}
   virtual void calcCharacteristics(double) {}
@@ -327,6 +332,10 @@ public:
   void setSubcircuit(const std::string& s) {
     subcircuit = s.empty() ? nullptr : std::make_unique<const std::string>(s);
   }
+  // The definition record of the netlist line it was made from; none for the circuits that the
+  // analyses insert.
+  const define_t* getDefinition() const { return definition; }
+  void setDefinition(const define_t* d) { definition = d; }
 
   // Flags.
   bool isEnabled() const { return flag(ENABLED); }
@@ -477,6 +486,7 @@ private:
   std::unique_ptr<const std::string> subcircuit;  // none at the top level
   std::vector<node> nodes;
   substrate* subst = nullptr;
+  const define_t* definition = nullptr;
   valuetable oper;
   valuetable charac;
   net* subnet = nullptr;
