@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "analyses/finitesolution.h"
 #include "circuit/circuit.h"
 #include "data/dataset.h"
 #include "data/exceptionstack.h"
@@ -18,6 +19,7 @@
 #include "circuit/nodelist.h"
 #include "data/sweep.h"
 #include "data/vector.h"
+#include "util/cnumber.h"
 
 namespace tevo {
 
@@ -108,6 +110,11 @@ int acsolver::solve() {
       else
         while (estack.top()) estack.pop();
       failed = true;
+    } else if (!finiteSolution(*this, util::sformat(" at %g Hz", frequency), true)) {
+      // an overflow, or equations without numbers: nothing after it could be a number either
+      logprint(0, "ERROR: %s: %s analysis failed\n", getName(), description.c_str());
+      failed = true;
+      break;
     }
     // A circuit whose noise has no value at this frequency has said why; so has the noise solve
     // of a net whose noise overflows. Nothing after it could be a number.

@@ -147,6 +147,21 @@ bool analysis::checkBoundValues() const {
   return bad == 0;
 }
 
+circuit* analysis::nonFiniteCircuit() const {
+  for (circuit* c = subnet ? subnet->getRoot() : nullptr; c; c = c->getNext())
+    if (!c->finiteMNA()) return c;
+  return nullptr;
+}
+
+void analysis::reportNonFinite(const std::string& what, const std::string& at,
+                               bool blame) const {
+  if (const circuit* c = blame ? nonFiniteCircuit() : nullptr)
+    logprint(0, "ERROR: %s: the equations of `%s' have no finite value%s\n", getName(),
+             c->getName(), at.c_str());
+  else
+    logprint(0, "ERROR: %s: %s has no finite value%s\n", getName(), what.c_str(), at.c_str());
+}
+
 bool analysis::fitsInMemory(double count, double bytes, const std::string& what) const {
   const double gib = 1024.0 * 1024.0 * 1024.0;
   double need = count * bytes, can = util::allocatable_bytes();

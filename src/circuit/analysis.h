@@ -2,7 +2,7 @@
 // on, its output dataset and environment, the sweep described by its own properties ("Type",
 // "Start", "Stop", "Points", "Values"), the storing of one value of a named result vector, and
 // the checks that a run works with numbers: of the values that netlist variables give the
-// properties of the analysis and of its net's circuits.
+// properties of the analysis and of its net's circuits, and of the equations of those circuits.
 //
 // The net owns every analysis; an analysis owns its list of children but never the children.
 #ifndef TEVO_ANALYSIS_H
@@ -89,6 +89,14 @@ public:
   // of values written as numbers; otherwise false after an error line for each one that is not.
   // The values are those of the variables as they stand: a run checks them before it solves.
   bool checkBoundValues() const;
+  // The first circuit of the net whose nodal equations hold a value that is not a number; none
+  // where all are numbers.
+  circuit* nonFiniteCircuit() const;
+  // The error line for an entry of a solution without a finite value (what names it, as "the
+  // voltage at `out'"; at tells where, as " at 1000 Hz", or is empty). With blame it names the
+  // circuit whose nodal equations hold a value that is not finite instead, where there is one,
+  // as the cause: for a solution of equations that no earlier solution gave their values.
+  void reportNonFinite(const std::string& what, const std::string& at, bool blame) const;
 
   // Puts a at the front of the children.
   void addAnalysis(analysis* a);

@@ -7,6 +7,7 @@
 
 #include "data/logging.h"
 #include "math/tvector.h"
+#include "util/finite.h"
 
 namespace tevo {
 
@@ -192,6 +193,17 @@ void circuit::placeMatrixMNA() {
   MatrixB = MatrixJ + m;
   MatrixC = MatrixB + m * n;
   MatrixD = MatrixC + m * n;
+}
+
+bool circuit::finiteMNA() const {
+  if (!mna) return true;
+  auto finite = [](const complex* p, std::size_t count) {
+    return allFinite(reinterpret_cast<const double*>(p), 2 * count);
+  };
+  const std::size_t n = (std::size_t)size, m = (std::size_t)mnasources;
+  if (!finite(MatrixY, (std::size_t)entriesOfY()) || !finite(MatrixI, n)) return false;
+  // E, then past J the blocks B, C and D side by side
+  return m == 0 || (finite(MatrixE, m) && finite(MatrixB, 2 * m * n + m * m));
 }
 
 void circuit::allocMatrixHB() {

@@ -336,6 +336,9 @@ public:
   // analyses insert.
   const define_t* getDefinition() const { return definition; }
   void setDefinition(const define_t* d) { definition = d; }
+  // Whether the entries of its nodal equations (Y, I and, with voltage sources, E, B, C and D)
+  // are all numbers; a circuit without its nodal block holds none that is not.
+  bool finiteMNA() const;
 
   // Flags.
   bool isEnabled() const { return flag(ENABLED); }

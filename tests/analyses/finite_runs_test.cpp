@@ -1,6 +1,8 @@
 // Runs save numbers or fail: a property that a netlist variable gives a value that is not a
 // finite number or lies outside the range of its record, in a component or in an analysis, fails
-// the analysis before it solves with the message of the netlist check.
+// the analysis before it solves with the message of the netlist check; a solution without a
+// finite value (an overflow, or equations that hold none) fails it with a message naming the
+// entry or the circuit whose equations are the cause.
 // Units: volts, amperes, ohms, farads, hertz, seconds.
 #include <gtest/gtest.h>
 
@@ -75,6 +77,45 @@ TEST(FiniteRuns, VariableValuesAreHeldToTheirRecords) {
     EXPECT_EQ(1u, occurrences(n.error(), r.error)) << n.error();
     EXPECT_EQ(1u, occurrences(n.error(), "ERROR: ")) << n.error();
     EXPECT_TRUE(allFinite(n));
+  }
+}
+
+// Each solve of finite parameters whose solution or equations hold no number: 1e308 A into
+// 10 GOhm overflows the voltage; 1e308 F has no finite admittance at any frequency.
+TEST(FiniteRuns, SolutionsWithoutNumbersFailTheAnalysis) {
+  const std::string overflow = "Idc:I1 gnd in I=\"1e308\"\nIac:I2 gnd in I=\"1e308\" f=\"1k\"\n"
+                               "R:R1 in gnd R=\"1e10\"\n";
+  struct row {
+    std::string netlist;
+    const char* error;  // the line naming it, followed by the analysis's failure
+    const char* failed;
+  } rows[] = {
+      {overflow + ".DC:DC1\n", "ERROR: DC1: the voltage at `in' has no finite value\n",
+       "ERROR: DC1: DC analysis failed\n"},
+      {overflow + ".AC:AC1 Type=\"lin\" Start=\"1\" Stop=\"10\" Points=\"2\"\n",
+       "ERROR: AC1: the voltage at `in' has no finite value at 1 Hz\n",
+       "ERROR: AC1: AC analysis failed\n"},
+      {"Vac:V1 in gnd U=\"1\" f=\"1k\"\nR:R1 in a R=\"1k\"\nC:C1 a b C=\"1e308\"\n"
+       "R:R2 b gnd R=\"1k\"\nR:R3 a gnd R=\"1k\"\n"
+       ".AC:AC1 Type=\"lin\" Start=\"1\" Stop=\"10\" Points=\"2\"\n",
+       "ERROR: AC1: the equations of `C1' have no finite value at 1 Hz\n",
+       "ERROR: AC1: AC analysis failed\n"},
+      {overflow + ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1m\" Points=\"3\"\n",
+       "ERROR: TR1: the voltage at `in' has no finite value\n",
+       "ERROR: TR1: initial DC analysis failed\n"},
+      {overflow + "C:C1 in gnd C=\"1p\"\n"
+                  ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1m\" Points=\"3\" initialDC=\"no\"\n",
+       "ERROR: TR1: the voltage at `in' has no finite value at t = 0.000e+00\n",
+       "ERROR: TR1: no convergence at the minimum step"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.error);
+    netlist_run n;
+    ASSERT_TRUE(n.run(r.netlist)) << n.error();
+    EXPECT_NE(0, n.status());
+    const std::size_t at = n.error().find(r.error);
+    EXPECT_NE(std::string::npos, at) << n.error();
+    EXPECT_NE(std::string::npos, n.error().find(r.failed, at)) << n.error();
   }
 }
 
