@@ -1,12 +1,17 @@
 // The circuit base class: construction and copying, matrix storage, whole-matrix transfer, the
-// voltage-source and transient companion stamps, the S-parameter printout, and the operating
-// points, characteristics and histories. Conventions as in circuit.h.
+// voltage-source and transient companion stamps, the S-parameter printout, the refusal and the
+// finiteness test of the nodal equations, and the operating points, characteristics and
+// histories. Conventions as in circuit.h.
 #include "circuit/circuit.h"
 
+#include <cstdarg>
 #include <cstring>
 
+#include "data/exception.h"
+#include "data/exceptionstack.h"
 #include "data/logging.h"
 #include "math/tvector.h"
+#include "util/cnumber.h"
 #include "util/finite.h"
 
 namespace tevo {
@@ -193,6 +198,22 @@ void circuit::placeMatrixMNA() {
   MatrixB = MatrixJ + m;
   MatrixC = MatrixB + m * n;
   MatrixD = MatrixC + m * n;
+}
+
+void circuit::refuse(const char* kind, const char* format, ...) const {
+  va_list args;
+  va_start(args, format);
+  const std::string cause = util::vsformat(format, args);
+  va_end(args);
+  logprint(0, "ERROR: %s `%s': %s\n", kind, getName(), cause.c_str());
+  exception* e = new exception(8);
+  e->setText("%s `%s' cannot work with its parameters", kind, getName());
+  const exception* top = estack.top();
+  if (top && top->getCode() == 8 && top->getText() &&
+      std::strcmp(top->getText(), e->getText()) == 0)
+    delete e;
+  else
+    estack.push(e);
 }
 
 bool circuit::finiteMNA() const {

@@ -309,6 +309,12 @@ public:
 
   // Logs S at the status level, one row per line.
   void print() const;
+  // For a circuit that cannot take part in the analysis at hand with its parameters (or at the
+  // frequency at hand): logs "ERROR: <kind> `<name>': <cause>" and pushes the record (code 8)
+  // "<kind> `<name>' cannot work with its parameters", with which the analysis fails; a record
+  // of that text on top of the stack is not pushed again.
+  void refuse(const char* kind, const char* format, ...) const
+      __attribute__((format(printf, 3, 4)));
 
   // Plain fields.
   int getType() const { return type; }
