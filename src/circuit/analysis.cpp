@@ -61,8 +61,9 @@ int badValues(const char* run, const object& o, const define_t& d) {
       const property* value = o.findInOrder(p->key, next);
       if (!value || !value->bound()) continue;
       const vector* v = p->type == PROP_LIST ? value->getVector() : nullptr;
+      double number;
       if (!v) {
-        bad += badValue(run, o, d, *p, value->getDouble());
+        if (value->boundNumber(number)) bad += badValue(run, o, d, *p, number);
         continue;
       }
       for (int i = 0; i < v->getSize(); i++) {
