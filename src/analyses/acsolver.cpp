@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "analyses/finitesolution.h"
 #include "circuit/circuit.h"
 #include "data/dataset.h"
 #include "data/exceptionstack.h"
@@ -18,6 +19,7 @@
 #include "circuit/nodelist.h"
 #include "data/sweep.h"
 #include "data/vector.h"
+#include "util/cnumber.h"
 
 namespace tevo {
 
@@ -99,19 +101,32 @@ int acsolver::solve() {
     frequency = frequencySweep->next();
     if (progress) logprogressbar(progress_width, i, points);
     solverCode = ALGO_LU_DECOMPOSITION_CROUT;
-    noiseRefused = false;
+    refused = false;
+    const int solved = solve_linear();
+    // A circuit without equations or noise at this frequency has said why (the solve printed
+    // its record): nothing after it could be a number.
+    if (refused) {
+      estack.print();
+      logprint(0, "ERROR: %s: %s analysis failed\n", getName(), description.c_str());
+      failed = true;
+      break;
+    }
     // The first point without a solution is reported; the same failure at later frequencies
     // would only repeat it.
-    if (solve_linear() != 0) {
+    if (solved != 0) {
       if (!failed)
         setupFailed();
       else
         while (estack.top()) estack.pop();
       failed = true;
+    } else if (!finiteSolution(*this, util::sformat(" at %g Hz", frequency), true)) {
+      // an overflow, or equations without numbers: nothing after it could be a number either
+      logprint(0, "ERROR: %s: %s analysis failed\n", getName(), description.c_str());
+      failed = true;
+      break;
     }
-    // A circuit whose noise has no value at this frequency has said why; so has the noise solve
-    // of a net whose noise overflows. Nothing after it could be a number.
-    if (noiseEnabled && (noiseRefused || !solve_noise())) {
+    // The noise solve of a net whose noise overflows has said why.
+    if (noiseEnabled && !solve_noise()) {
       estack.print();
       logprint(0, "ERROR: %s: %s analysis failed\n", getName(), description.c_str());
       failed = true;
@@ -138,14 +153,19 @@ void acsolver::calc(acsolver* self) {
   const double f = self->frequency;
   const bool noise = self->noiseEnabled;
   bool refused = false;
+  // A circuit that cannot work at f (code 8) or found no value (code 6) refuses; the solver's
+  // own records come from the solve.
   self->eachCircuit([f, noise, &refused](circuit* c) {
-    c->calcAC(f);
-    if (!noise) return;
     const exception* before = estack.top();
+    c->calcAC(f);
+    const exception* now = estack.top();
+    refused = refused || (now != before && (now->getCode() == 8 || now->getCode() == 6));
+    if (!noise) return;
+    before = estack.top();
     c->calcNoiseAC(f);
     refused = refused || estack.top() != before;
   });
-  self->noiseRefused = self->noiseRefused || refused;
+  self->refused = self->refused || refused;
 }
 
 bool acsolver::solve_noise() {

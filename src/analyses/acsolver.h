@@ -62,7 +62,7 @@ private:
   double frequency = 0;
   int noiseEnabled = 0;
   tvector<double>* noiseLevels = nullptr;  // unscaled noise magnitude of every solution entry
-  bool noiseRefused = false;  // a circuit's noise stage reported a failure at this frequency
+  bool refused = false;  // a circuit's AC or noise stage reported a failure at this frequency
 };
 
 } // namespace tevo

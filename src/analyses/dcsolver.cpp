@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "analyses/finitesolution.h"
 #include "circuit/circuit.h"
 #include "data/exception.h"
 #include "data/exceptionstack.h"
@@ -95,6 +96,11 @@ int dcsolver::solve() {
     residualTest = true;
     failed = solveNonlinearWithFallbacks();
   }
+  // A linear solve can overflow, or solve equations that hold no numbers: no operating point.
+  if (!failed && !finiteSolution(*this, "", true)) {
+    failed = 1;
+    reportFailure();
+  }
 
   saveOperatingPoints();
   saveResults("V", "I", saveFlags, nullptr);
@@ -121,7 +127,7 @@ int dcsolver::solveNonlinearWithFallbacks() {
       failed = 0;
     } else {
       failed = fallBack(chosen, CONV_None, true);
-      if (failed) logprint(0, "ERROR: %s: %s analysis failed\n", getName(), getDescription().c_str());
+      if (failed) reportFailure(true);
     }
   }
   resumable = !failed && isSwept();
@@ -137,8 +143,14 @@ int dcsolver::reportAttempt(int result) {
   if (estack.top()) estack.print();
   // A failure without its no-convergence report leaves nothing to go on: a device that found no
   // value at the voltages of the iteration said why.
-  if (result != 0) logprint(0, "ERROR: %s: %s analysis failed\n", getName(), getDescription().c_str());
+  if (result != 0) reportFailure(true);
   return result == 0 ? 0 : 1;
+}
+
+// An iterate without numbers is named where it ends the run: no aid got past it.
+void dcsolver::reportFailure(bool iterate) {
+  if (iterate) finiteSolution(*this, "", false);
+  logprint(0, "ERROR: %s: %s analysis failed\n", getName(), getDescription().c_str());
 }
 
 // The next point of a sweep lies near the last one: from the last solution, with the devices'

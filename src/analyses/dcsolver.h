@@ -22,8 +22,9 @@ public:
   dcsolver& operator=(const dcsolver&) = delete;
   ~dcsolver() override = default;
 
-  // 0 after a solved operating point; -1 when the system stayed singular or no aid converged
-  // (the last iterate is saved all the same).
+  // 0 after a solved operating point; -1 when the system stayed singular, no aid converged or
+  // the solution holds an entry that is not a finite number (the last iterate is saved all the
+  // same).
   int solve() override;
 
   void init();
@@ -42,6 +43,9 @@ private:
   int solveNonlinearWithFallbacks();
   int resumeLastSolution(int chosen);
   int reportAttempt(int result);
+  // The line of a failed run, after the one naming the last iterate's entry without a finite
+  // value where there is one and iterate is set.
+  void reportFailure(bool iterate = false);
 
   int saveFlags = 0;  // 1 operating points, 2 names inside subcircuits; only ever added
   // The last run of a sweep converged and stored its solution (storeSolution).

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "analyses/finitesolution.h"
 #include "circuit/circuit.h"
 #include "equations/environment.h"
 #include "data/exception.h"
@@ -72,6 +73,7 @@ int e_trsolver::init(double start, double firstStep, int mode) {
     return -1;
   }
   if (env) env->runSolver();
+  if (!checkBoundValues()) return -1;
   readSettings();
 
   runs++;
@@ -130,6 +132,7 @@ int e_trsolver::solveStart(double start) {
   error += corrector();
   if (estack.top() || error || !matrixFinite()) {
     if (estack.top()) estack.print();
+    finiteSolution(*this, util::sformat(" at t = %.3e", start), false);
     messageFcn(0, "ERROR: %s: no solution at the start time t = %.3e\n", getName(), start);
     return -1;
   }
@@ -211,6 +214,7 @@ int e_trsolver::stepsolve_sync(double t) {
       converged = 0;
       error = 0;
       failed = true;
+      finiteSolution(*this, util::sformat(" at t = %.3e", t), false);
       messageFcn(0, "ERROR: %s: no convergence at t = %.3e, h = %.3e\n", getName(), t, delta);
     } else if (e) {
       estack.print();

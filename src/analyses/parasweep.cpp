@@ -116,7 +116,7 @@ int parasweep::solve() {
     if (runs == 1) saveResults();
     logprint(1, "NOTIFY: %s: running netlist for %s = %g\n", getName(), n, v);
     if (actions)
-      for (analysis* a : *actions) err |= a->solve();
+      for (analysis* a : *actions) err |= a->checkBoundValues() ? a->solve() : -1;
     analysis_list* last = subnet ? subnet->findLastOrderChildren(this) : actions;
     if (data && last)
       for (analysis* a : *last) data->assignDependency(a->getName(), var->getName());

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "analyses/finitesolution.h"
 #include "circuit/circuit.h"
 #include "data/dataset.h"
 #include "data/exception.h"
@@ -18,6 +19,7 @@
 #include "data/sweep.h"
 #include "analyses/transient.h"
 #include "data/vector.h"
+#include "util/cnumber.h"
 
 namespace tevo {
 
@@ -269,6 +271,7 @@ bool trsolver::retryStep(run_counters& r, int& retried) {
   say(0, "WARNING: delta rejected at t = %.3e, h = %.3e (no convergence)\n", r.saveCurrent,
       delta);
   if (atMinimum && ++r.failuresAtMinimum >= max_failures_at_minimum) {
+    finiteSolution(*this, util::sformat(" at t = %.3e", r.saveCurrent), false);
     say(0, "ERROR: %s: no convergence at the minimum step h = %.3e at t = %.3e, aborting "
         "%s analysis\n", getName(), delta, r.saveCurrent, getDescription().c_str());
     return false;
@@ -448,6 +451,7 @@ int trsolver::dcAnalysis() {
   }
 
   residualTest = false;  // the time steps' evaluations move the histories
+  if (error) finiteSolution(*this, "", false);  // names an iterate that ended without numbers
   storeSolution();
   solve_post();
   if (error) logprint(0, "ERROR: %s: %s analysis failed\n", getName(), getDescription().c_str());

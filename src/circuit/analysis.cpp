@@ -4,6 +4,9 @@
 #include <climits>
 #include <cmath>
 
+#include "circuit/circuit.h"
+#include "circuit/module.h"
+#include "circuit/net.h"
 #include "data/dataset.h"
 #include "data/logging.h"
 #include "data/strlist.h"
@@ -16,7 +19,8 @@ namespace tevo {
 
 analysis::analysis(const analysis& a)
     : object(a), runs(a.runs), type(a.type), subnet(a.subnet), data(a.data), env(a.env),
-      actions(a.actions ? new analysis_list(*a.actions) : nullptr), progress(a.progress) {}
+      actions(a.actions ? new analysis_list(*a.actions) : nullptr), definition(a.definition),
+      progress(a.progress) {}
 
 analysis::~analysis() { delete actions; }
 
@@ -30,6 +34,45 @@ void analysis::delAnalysis(analysis* a) {
 }
 
 namespace {
+
+// The value of a bound property against its record: 1 after the error line where it is not a
+// finite number or lies outside the range, otherwise 0.
+int badValue(const char* run, const object& o, const define_t& d, const property_t& p,
+             double v) {
+  if (!std::isfinite(v)) {
+    // a NaN written without the sign that the arithmetic may have left it
+    logprint(0, "ERROR: %s: value of `%s' (%g) is not a finite number in `%s:%s'\n", run, p.key,
+             std::isnan(v) ? std::fabs(v) : v, d.type, o.getName());
+    return 1;
+  }
+  if (inRange(p, v)) return 0;
+  logprint(0, "ERROR: %s: value of `%s' (%g) is out of range `%c%g,%g%c' in `%s:%s'\n", run,
+           p.key, v, p.lowerKind, p.lowerBound, p.upperBound, p.upperKind, d.type, o.getName());
+  return 1;
+}
+
+// The values that variables give the numeric properties of o, made from a line of d, each
+// checked by badValue: the count of those refused. A list is checked value by value.
+int badValues(const char* run, const object& o, const define_t& d) {
+  int bad = 0, next = 0;
+  for (const property_t* list : {d.required, d.optional})
+    for (const property_t* p = list; p && p->key; p++) {
+      if (p->type == PROP_STR) continue;
+      const property* value = o.findInOrder(p->key, next);
+      if (!value || !value->bound()) continue;
+      const vector* v = p->type == PROP_LIST ? value->getVector() : nullptr;
+      double number;
+      if (!v) {
+        if (value->boundNumber(number)) bad += badValue(run, o, d, *p, number);
+        continue;
+      }
+      for (int i = 0; i < v->getSize(); i++) {
+        const std::complex<double> z = v->get(i);
+        bad += badValue(run, o, d, *p, std::isfinite(z.imag()) ? z.real() : z.imag());
+      }
+    }
+  return bad;
+}
 
 sweep* listSweep(const std::string& name, vector* values) {
   lstsweep* s = new lstsweep(name);
@@ -66,7 +109,7 @@ sweep* analysis::createSweep(const std::string& name, double results) {
       linsweep* l = new linsweep(name);
       l->create(start, stop, points);
       s = l;
-    } else if (!(start * stop > 0)) {
+    } else if (!logspaceable(start, stop)) {
       // Bounds given as variables reach here unchecked; the sweep would hold only zeros.
       logprint(0, "ERROR: %s: logarithmic sweep from %g to %g: Start and Stop must have the "
                "same sign and not be 0\n", getName(), start, stop);
@@ -86,7 +129,38 @@ sweep* analysis::createSweep(const std::string& name, double results) {
     return nullptr;
   }
   s->setParent(this);
+  // Ends or list values given as variables may be no numbers: no analysis can step through them.
+  for (int i = 0; i < s->getSize(); i++) {
+    if (std::isfinite(s->get(i))) continue;
+    logprint(0, "ERROR: %s: point %d of the sweep `%s' has no finite value (%g)\n", getName(),
+             i + 1, name.c_str(), s->get(i));
+    delete s;
+    return nullptr;
+  }
   return s;
+}
+
+bool analysis::checkBoundValues() const {
+  int bad = definition && mayBeBound() ? badValues(getName(), *this, *definition) : 0;
+  for (circuit* c = subnet ? subnet->getRoot() : nullptr; c; c = c->getNext())
+    if (c->getDefinition() && c->mayBeBound() && c->numericProperties())
+      bad += badValues(getName(), *c, *c->getDefinition());
+  return bad == 0;
+}
+
+circuit* analysis::nonFiniteCircuit() const {
+  for (circuit* c = subnet ? subnet->getRoot() : nullptr; c; c = c->getNext())
+    if (!c->finiteMNA()) return c;
+  return nullptr;
+}
+
+void analysis::reportNonFinite(const std::string& what, const std::string& at,
+                               bool blame) const {
+  if (const circuit* c = blame ? nonFiniteCircuit() : nullptr)
+    logprint(0, "ERROR: %s: the equations of `%s' have no finite value%s\n", getName(),
+             c->getName(), at.c_str());
+  else
+    logprint(0, "ERROR: %s: %s has no finite value%s\n", getName(), what.c_str(), at.c_str());
 }
 
 bool analysis::fitsInMemory(double count, double bytes, const std::string& what) const {

@@ -1,6 +1,8 @@
 // The base of every analysis: its type code, the analyses it runs (children), the net it works
 // on, its output dataset and environment, the sweep described by its own properties ("Type",
-// "Start", "Stop", "Points", "Values"), and the storing of one value of a named result vector.
+// "Start", "Stop", "Points", "Values"), the storing of one value of a named result vector, and
+// the checks that a run works with numbers: of the values that netlist variables give the
+// properties of the analysis and of its net's circuits, and of the equations of those circuits.
 //
 // The net owns every analysis; an analysis owns its list of children but never the children.
 #ifndef TEVO_ANALYSIS_H
@@ -13,8 +15,11 @@
 
 #include "data/object.h"
 
+struct define_t;
+
 namespace tevo {
 
+class circuit;
 class net;
 class dataset;
 class environment;
@@ -75,6 +80,24 @@ public:
   analysis_list* getAnalysis() const { return actions; }
   // Takes the given list as its own; the previous one is not freed: it is the caller's again.
   void setAnalysis(analysis_list* l) { actions = l; }
+  // The definition record of its netlist line; none for an analysis made otherwise.
+  const define_t* getDefinition() const { return definition; }
+  void setDefinition(const define_t* d) { definition = d; }
+
+  // Whether the values that netlist variables give the properties of this analysis and of the
+  // circuits of its net are finite numbers within their ranges, as the netlist check requires
+  // of values written as numbers; otherwise false after an error line for each one that is not.
+  // The values are those of the variables as they stand: a run checks them before it solves.
+  bool checkBoundValues() const;
+  // The first circuit of the net whose nodal equations hold a value that is not a number; none
+  // where all are numbers.
+  circuit* nonFiniteCircuit() const;
+  // The error line for an entry of a solution without a finite value (what names it, as "the
+  // voltage at `out'"; at tells where, as " at 1000 Hz", or is empty). With blame it names the
+  // circuit whose nodal equations hold a value that is not finite instead, where there is one,
+  // as the cause: for a solution of equations that no earlier solution gave their values.
+  void reportNonFinite(const std::string& what, const std::string& at, bool blame) const;
+
   // Puts a at the front of the children.
   void addAnalysis(analysis* a);
   // Removes every occurrence of a from the children.
@@ -84,7 +107,7 @@ public:
   // analysis as its parent; none when "Type" is none of "lin", "log", "list", "const". None
   // either, after an error line, for a logarithmic sweep through 0, or when the points with the
   // results bytes the caller saves per point would not fit in memory: refused before either is
-  // allocated.
+  // allocated; and none, after an error line naming it, where a point is not a finite number.
   sweep* createSweep(const std::string& name, double results = 0);
   // True when count items of bytes each fit in the memory the process can claim; otherwise
   // false after an error line naming what (as "a sweep of 1000 points").
@@ -103,6 +126,7 @@ protected:
   dataset* data = nullptr;
   environment* env = nullptr;
   analysis_list* actions = nullptr;
+  const define_t* definition = nullptr;
   bool progress = true;
   bool swept = false;
   // Datasets given so far: vectors resolved for an earlier one (which may be gone, its address

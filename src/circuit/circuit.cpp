@@ -1,12 +1,18 @@
 // The circuit base class: construction and copying, matrix storage, whole-matrix transfer, the
-// voltage-source and transient companion stamps, the S-parameter printout, and the operating
-// points, characteristics and histories. Conventions as in circuit.h.
+// voltage-source and transient companion stamps, the S-parameter printout, the refusal and the
+// finiteness test of the nodal equations, and the operating points, characteristics and
+// histories. Conventions as in circuit.h.
 #include "circuit/circuit.h"
 
+#include <cstdarg>
 #include <cstring>
 
+#include "data/exception.h"
+#include "data/exceptionstack.h"
 #include "data/logging.h"
 #include "math/tvector.h"
+#include "util/cnumber.h"
+#include "util/finite.h"
 
 namespace tevo {
 
@@ -56,7 +62,7 @@ circuit::circuit(const circuit& c)
       nsources(c.nsources), inserted(c.inserted), flags(c.flags), nalloc(c.nalloc),
       mnasources(c.mnasources), deltas(c.deltas), ySlots(c.ySlots), yKept(c.yKept),
       subcircuit(c.subcircuit ? std::make_unique<const std::string>(*c.subcircuit) : nullptr),
-      subst(c.subst), oper(c.oper), subnet(c.subnet) {
+      subst(c.subst), definition(c.definition), oper(c.oper), subnet(c.subnet) {
   if (size > 0) {
     nodes = c.nodes;
     for (node& n : nodes) n.setCircuit(this);
@@ -192,6 +198,33 @@ void circuit::placeMatrixMNA() {
   MatrixB = MatrixJ + m;
   MatrixC = MatrixB + m * n;
   MatrixD = MatrixC + m * n;
+}
+
+void circuit::refuse(const char* kind, const char* format, ...) const {
+  va_list args;
+  va_start(args, format);
+  const std::string cause = util::vsformat(format, args);
+  va_end(args);
+  logprint(0, "ERROR: %s `%s': %s\n", kind, getName(), cause.c_str());
+  exception* e = new exception(8);
+  e->setText("%s `%s' cannot work with its parameters", kind, getName());
+  const exception* top = estack.top();
+  if (top && top->getCode() == 8 && top->getText() &&
+      std::strcmp(top->getText(), e->getText()) == 0)
+    delete e;
+  else
+    estack.push(e);
+}
+
+bool circuit::finiteMNA() const {
+  if (!mna) return true;
+  auto finite = [](const complex* p, std::size_t count) {
+    return allFinite(reinterpret_cast<const double*>(p), 2 * count);
+  };
+  const std::size_t n = (std::size_t)size, m = (std::size_t)mnasources;
+  if (!finite(MatrixY, (std::size_t)entriesOfY()) || !finite(MatrixI, n)) return false;
+  // E, then past J the blocks B, C and D side by side
+  return m == 0 || (finite(MatrixE, m) && finite(MatrixB, 2 * m * n + m * m));
 }
 
 void circuit::allocMatrixHB() {

@@ -28,6 +28,8 @@
 #include "data/object.h"
 #include "util/slab.h"
 
+struct define_t;
+
 namespace tevo {
 
 class net;
@@ -102,6 +104,9 @@ public:
   // leaves out the pairs that are not (a device model's block of nodes that no quantity ties).
   // Set once the circuit's initDC has run.
   virtual bool coupled(int, int) const { return true; }
+  // Whether its numeric properties are numbers that it works with, which the analyses check
+  // where netlist variables give them; not where they name equations it evaluates itself.
+  virtual bool numericProperties() const { return true; }
   virtual void calcOperatingPoints() {}
   virtual void saveOperatingPoints() {}
   virtual void calcCharacteristics(double) {}
@@ -304,6 +309,12 @@ public:
 
   // Logs S at the status level, one row per line.
   void print() const;
+  // For a circuit that cannot take part in the analysis at hand with its parameters (or at the
+  // frequency at hand): logs "ERROR: <kind> `<name>': <cause>" and pushes the record (code 8)
+  // "<kind> `<name>' cannot work with its parameters", with which the analysis fails; a record
+  // of that text on top of the stack is not pushed again.
+  void refuse(const char* kind, const char* format, ...) const
+      __attribute__((format(printf, 3, 4)));
 
   // Plain fields.
   int getType() const { return type; }
@@ -327,6 +338,13 @@ public:
   void setSubcircuit(const std::string& s) {
     subcircuit = s.empty() ? nullptr : std::make_unique<const std::string>(s);
   }
+  // The definition record of the netlist line it was made from; none for the circuits that the
+  // analyses insert.
+  const define_t* getDefinition() const { return definition; }
+  void setDefinition(const define_t* d) { definition = d; }
+  // Whether the entries of its nodal equations (Y, I and, with voltage sources, E, B, C and D)
+  // are all numbers; a circuit without its nodal block holds none that is not.
+  bool finiteMNA() const;
 
   // Flags.
   bool isEnabled() const { return flag(ENABLED); }
@@ -477,6 +495,7 @@ private:
   std::unique_ptr<const std::string> subcircuit;  // none at the top level
   std::vector<node> nodes;
   substrate* subst = nullptr;
+  const define_t* definition = nullptr;
   valuetable oper;
   valuetable charac;
   net* subnet = nullptr;

@@ -467,6 +467,14 @@ std::list<std::pair<std::string, const define_t*>> printedRecords() {
 
 } // namespace
 
+bool inRange(const property_t& p, double v) {
+  if (p.lowerKind == '[' && v < p.lowerBound) return false;
+  if (p.lowerKind == ']' && !(v > p.lowerBound)) return false;
+  if (p.upperKind == '[' && !(v < p.upperBound)) return false;
+  if (p.upperKind == ']' && v > p.upperBound) return false;
+  return true;
+}
+
 std::string printstr(const char* text) {
   if (!text) return "((char *) 0)";
   if (text == PROP_NO_STR) return "((char *) -1)";

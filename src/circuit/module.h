@@ -191,6 +191,10 @@ public:
   static int registrations;  // registerModules calls not yet matched by unregisterModules
 };
 
+// Whether v lies within the range of p, the ends open or closed as it says; any number lies
+// within a range that bounds nothing.
+bool inRange(const property_t& p, double v);
+
 // The printed form of a string slot of a record: "((char *) 0)", "((char *) -1)" or a quoted,
 // escaped C string literal.
 std::string printstr(const char* text);

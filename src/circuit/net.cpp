@@ -372,7 +372,7 @@ dataset* net::runAnalysis(int& err) {
   auto solve = [&err](analysis* a) {
     err |= guarded(a, "solve", [a] {
       if (a->getEnv()) a->getEnv()->runSolver();
-      return a->solve();
+      return a->checkBoundValues() ? a->solve() : -1;
     });
   };
   for (analysis* a : actions) {

@@ -397,6 +397,8 @@ public:
   bool hasProperty(const std::string& name) const;
   bool isPropertyGiven(const std::string& name) const;
   int countProperties() const { return props.size(); }
+  // Whether a property may read a netlist variable: none does where this is false.
+  bool mayBeBound() const { return bindings; }
   // Takes the block of properties of an earlier object given the same names, values, kinds and
   // bindings in the same order since the last endPropertySharing, if there is one (10,000
   // instances of a component with one set of parameters keep it once); a later change gives this

@@ -144,6 +144,13 @@ double property::boundDouble() const {
   return value;
 }
 
+bool property::boundNumber(double& v) const {
+  eqn::constant* c = source_of(binding());
+  if (c == nullptr || c->getValueType() != eqn::TAG_DOUBLE) return false;
+  v = c->value.d;
+  return true;
+}
+
 // Floored; a value outside the int range saturates and NaN reads as 0, rather than converting
 // an unrepresentable double.
 int property::getInteger() const {

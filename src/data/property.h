@@ -53,6 +53,9 @@ public:
 
   // Whether it reads a netlist variable, whose value may change under it.
   bool bound() const { return binding() != nullptr; }
+  // Whether it reads a real number from a variable (then v is that number, as getDouble reads
+  // it); not where the variable holds none and the property answers from its own number.
+  bool boundNumber(double& v) const;
   // The numbers of count properties side by side into out, as getDouble reads each: one pass
   // over the block where none has a side record (a text or a binding), which is the rule for
   // the hundreds of parameters of a model's set-up. Where none can be bound (the object never

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/vector.h"
 #include "util/cnumber.h"
 
 namespace tevo {
@@ -68,41 +69,19 @@ double sweep::prev() {
   return values[counter];
 }
 
+// The points are those of the vector functions, so that a sweep and an equation agree on them.
+void sweep::fill(const vector& points) {
+  for (int i = 0; i < size; i++) values[i] = points.get(i).real();
+}
+
 void linsweep::create(double start, double stop, int points) {
   setSize(points);
-  if (points <= 0) return;
-  set(0, start);
-  if (points == 1) return;
-  const double step = (stop - start) / (points - 1);
-  const double tiny = 2.220446049250313e-16;  // 2^-52
-  for (int i = 1; i < points; i++) {
-    double v = start + i * step;
-    // Rounding leaves a near-zero where the sweep crosses zero; hold it as exactly 0.
-    if (std::fabs(v) < std::fabs(step) / 4 && std::fabs(v) < tiny) v = 0.0;
-    set(i, v);
-  }
+  if (points > 0) fill(linspace(start, stop, points));
 }
 
 void logsweep::create(double start, double stop, int points) {
   setSize(points);
-  if (points <= 0) return;
-  if (!(start * stop > 0)) {
-    for (int i = 0; i < points; i++) set(i, 0.0);
-    return;
-  }
-  if (points == 1) {
-    set(0, start);
-    return;
-  }
-  const double a = std::fabs(start), b = std::fabs(stop);
-  const double step = (std::log(std::max(a, b)) - std::log(std::min(a, b))) / (points - 1);
-  for (int i = 0; i < points; i++) {
-    // Grow from the end of smaller magnitude, so that end is exact.
-    if (a <= b)
-      set(i, start * std::exp(i * step));
-    else
-      set(points - 1 - i, stop * std::exp(i * step));
-  }
+  if (points > 0 && logspaceable(start, stop)) fill(logspace(start, stop, points));
 }
 
 void consweep::create(double value) {

@@ -15,6 +15,8 @@
 
 namespace tevo {
 
+class vector;
+
 class sweep : public object {
 public:
   sweep();
@@ -40,6 +42,8 @@ public:
 protected:
   explicit sweep(int type) : type(type) {}
   sweep(int type, const std::string& name) : object(name), type(type) {}
+  // The real parts of as many values of points as the sweep holds.
+  void fill(const vector& points);
 
 private:
   bool valid(int idx) const { return idx >= 0 && idx < size; }
@@ -52,8 +56,8 @@ private:
   object* parent = nullptr;  // not owned
 };
 
-// Equally spaced values from start to stop; a value crossing zero is held as an exact 0. A single
-// point is start.
+// Equally spaced values from start to stop; a value crossing zero is held as an exact 0, and
+// finite ends give finite points. A single point is start.
 class linsweep : public sweep {
 public:
   linsweep() : sweep(1) {}
@@ -61,8 +65,9 @@ public:
   void create(double start, double stop, int points);
 };
 
-// Geometric progression from start to stop (start * stop > 0); the end of smaller magnitude is
-// exact. A single point is start; with start * stop <= 0 (or a NaN end) the values are all 0.
+// Geometric progression from start to stop (both of one sign); the end of smaller magnitude is
+// exact, and finite ends give finite points whatever the span. A single point is start; with
+// ends of different signs, a 0 or a NaN end the values are all 0.
 class logsweep : public sweep {
 public:
   logsweep() : sweep(2) {}

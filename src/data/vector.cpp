@@ -760,8 +760,12 @@ vector linspace(double start, double stop, int n) {
   if (n == 1) return r;
   double step = (stop - start) / (n - 1);
   const double TINY = 2.220446049250313e-16;
+  // Ends of opposite sign near the largest doubles have a difference beyond them: their points
+  // are weighted sums of the ends, each term within the range.
+  const bool wide = !std::isfinite(step) && std::isfinite(start) && std::isfinite(stop);
   for (int i = 1; i < n; i++) {
-    double x = start + i * step;
+    double x = wide ? start * ((double)(n - 1 - i) / (n - 1)) + stop * ((double)i / (n - 1))
+                    : start + i * step;
     // a range through zero holds an exact 0
     if (std::fabs(x) < std::fabs(step) / 4.0 && std::fabs(x) < TINY) x = 0.0;
     r(i) = x;
@@ -769,23 +773,30 @@ vector linspace(double start, double stop, int n) {
   return r;
 }
 
+bool logspaceable(double start, double stop) {
+  return (start > 0.0 && stop > 0.0) || (start < 0.0 && stop < 0.0);
+}
+
 vector logspace(double start, double stop, int n) {
   if (n < 1) return vector();
   vector r(n);
-  if (!(start * stop > 0.0)) {
+  if (!logspaceable(start, stop)) {
     r = NAN_VALUE;
     return r;
   }
   r(0) = start;
   if (n == 1) return r;
   double a = std::fabs(start), b = std::fabs(stop);
-  double e = (std::log(std::fmax(a, b)) - std::log(std::fmin(a, b))) / (n - 1);
+  double lo = std::fmin(a, b), hi = std::fmax(a, b);
+  double e = (std::log(hi) - std::log(lo)) / (n - 1);
+  // from the end with the smaller magnitude, which thus stays exact
+  double from = a <= b ? start : stop;
   for (int i = 0; i < n; i++) {
-    // from the end with the smaller magnitude, which thus stays exact
-    if (a <= b)
-      r(i) = start * std::exp(i * e);
-    else
-      r(n - 1 - i) = stop * std::exp(i * e);
+    double x = from * std::exp(i * e);
+    // Over a span wider than the doubles' range the growth factor overflows before the
+    // product: the point is then the exponential of its logarithm, which stays within the span.
+    if (!std::isfinite(x)) x = std::copysign(std::fmin(std::exp(std::log(lo) + i * e), hi), from);
+    r(a <= b ? i : n - 1 - i) = x;
   }
   return r;
 }

@@ -278,8 +278,11 @@ vector runavg(std::complex<double> z, int n);
 // n equally spaced real values from start to stop; a value that should be 0 is exactly 0.
 // Fewer than 2 points: start alone for n = 1, an empty vector for n < 1.
 vector linspace(double start, double stop, int n);
-// n logarithmically spaced real values from start to stop; start * stop must be positive (NaN
-// values otherwise). Fewer than 2 points as in linspace.
+// Whether start and stop bound a logarithmic range: both positive or both negative.
+bool logspaceable(double start, double stop);
+// n logarithmically spaced real values from start to stop; the ends must be logspaceable (NaN
+// values otherwise). Finite ends give finite points, whatever the span. Fewer than 2 points as
+// in linspace.
 vector logspace(double start, double stop, int n);
 
 } // namespace tevo

@@ -150,6 +150,7 @@ void input::makeAnalysis(definition_t* def) {
   analysis* a = createAnalysis(def->type);
   if (a == nullptr) return;
   a->setName(def->instance);
+  a->setDefinition(def->define);
   for (pair_t* p = def->pairs; p; p = p->next) analysisProperty(a, def, p);
   assignDefaultProperties(a, def->define);
   a->setEnv(def->env);
@@ -186,6 +187,7 @@ void input::makeCircuit(definition_t* def) {
   circuit* c = createCircuit(def->type);
   TEVO_PRECONDITION(c != NULL);
   c->setName(def->instance);
+  c->setDefinition(def->define);
   c->setNonLinear(def->nonlinear != 0);
   c->setSubcircuit(def->subcircuit ? def->subcircuit : "");
   if (c->isVariableSized()) c->setSize(def->ncount);

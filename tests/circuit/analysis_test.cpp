@@ -1,6 +1,7 @@
 // The analysis base: children, sweeps from the analysis's own properties, result vectors.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -119,6 +120,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         sweep_case{"lin", 1, 10, 10, 0, {}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
         sweep_case{"log", 1, 1000, 4, 0, {}, {1, 10, 100, 1000}},
+        // finite ends give finite points, whatever the span or the magnitude of the ends
+        sweep_case{"log", 1e-300, 1e30, 5, 0, {},
+                   {1e-300, std::pow(10.0, -217.5), 1e-135, std::pow(10.0, -52.5), 1e30}},
+        sweep_case{"log", -1e30, -1e-300, 3, 0, {}, {-1e30, -1e-135, -1e-300}},
+        sweep_case{"log", 1e-200, 1e-199, 2, 0, {}, {1e-200, 1e-199}},
+        sweep_case{"lin", -1e308, 1e308, 3, 0, {}, {-1e308, 0, 1e308}},
+        // a point that is no number (a list given as a variable) makes no sweep
+        sweep_case{"list", 0, 0, 0, 0, {{1, 0}, {NAN, 0}}, {}},
         sweep_case{"const", 0, 0, 0, 5, {}, {5}},
         sweep_case{"list", 0, 0, 0, 0, {{1, 2}, {-3, 4}, {0.5, 0}}, {1, -3, 0.5}},
         sweep_case{"Lin", 1, 10, 10, 0, {}, {}},

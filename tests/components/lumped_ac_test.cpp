@@ -148,21 +148,34 @@ TEST(LumpedAC, PowerSourceFollowsASweepOfItsValues) {
   expectNearC((100.0 - 75) / (100 + 75), s11[1], "S11 at Z = 75");
 }
 
-// At 0 Hz the inductor's admittance has no finite value: an error line, no NaN in the result.
+// At 0 Hz the inductor is a short that its AC admittance cannot give, and an open there would be
+// another circuit: the analysis fails at that point, naming the inductor, and saves nothing of
+// it. From 1 kHz on it runs.
 TEST(LumpedAC, InductorAtZeroHertz) {
-  tevo_test::log_capture log;
-  bench b;
-  sweep(b, 0, 1e3, 2);
-  b.add(make<tevo::vac>("V1", "in", "gnd"));
-  b.add(make<tevo::resistor>("R1", "in", "out", {{"R", 1e3}}));
-  b.add(make<tevo::inductor>("L1", "out", "gnd", {{"L", 1e-3}}));
-  b.add(make<tevo::resistor>("R2", "out", "gnd", {{"R", 1e3}}));
-  b.run();
-  complex at0 = b.value("out.v", 0);
-  EXPECT_TRUE(std::isfinite(at0.real()) && std::isfinite(at0.imag()));
-  EXPECT_NE(std::string::npos, log.error().find("ERROR: inductor `L1': no AC admittance at 0 Hz"));
-  complex zl(0, two_pi * 1e3 * 1e-3), zp = zl * 1e3 / (zl + 1e3);
-  expectNearC(zp / (zp + 1e3), b.value("out.v", 1), "out.v at 1 kHz");
+  for (double start : {0.0, 1e3}) {
+    tevo_test::log_capture log;
+    bench b;
+    sweep(b, start, 2e3, 2);
+    b.add(make<tevo::vac>("V1", "in", "gnd"));
+    b.add(make<tevo::resistor>("R1", "in", "out", {{"R", 1e3}}));
+    b.add(make<tevo::inductor>("L1", "out", "gnd", {{"L", 1e-3}}));
+    b.add(make<tevo::resistor>("R2", "out", "gnd", {{"R", 1e3}}));
+    if (start == 0) {
+      EXPECT_EQ(-1, b.run());
+      EXPECT_NE(std::string::npos, log.error().find("ERROR: inductor `L1': no AC admittance at "
+                                                    "0 Hz"));
+      EXPECT_NE(std::string::npos,
+                log.error().find("  008: inductor `L1' cannot work with its parameters\n"
+                                 "ERROR: A1: AC analysis failed\n"))
+          << log.error();
+      EXPECT_FALSE(b.has("out.v"));
+      continue;
+    }
+    ASSERT_EQ(0, b.run()) << log.error();
+    EXPECT_EQ("", log.error());
+    complex zl(0, two_pi * 1e3 * 1e-3), zp = zl * 1e3 / (zl + 1e3);
+    expectNearC(zp / (zp + 1e3), b.value("out.v", 0), "out.v at 1 kHz");
+  }
 }
 
 // L = 0 in AC is the short of DC, with its own voltage source.

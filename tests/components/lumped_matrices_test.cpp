@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "capture.h"
+#include "data/exception.h"
+#include "data/exceptionstack.h"
 #include "components/lumped/capacitor.h"
 #include "components/sources/iac.h"
 #include "components/sources/idc.h"
@@ -114,7 +116,8 @@ TEST(LumpedNoise, ShortResistorNoiseMatrixIsZero) {
     for (int k = 0; k < 3; k++) EXPECT_EQ(complex(0), r->getN(i, k)) << i << "," << k;
 }
 
-// The S matrix of R = -2 z0 would divide by zero: reported, with S and N left zero.
+// The S matrix of R = -2 z0 would divide by zero: refused (the analysis fails with the record),
+// with S and N left zero.
 TEST(LumpedSP, NegativeResistanceAtMinusTwoZ0StaysFinite) {
   tevo_test::log_capture log;
   std::unique_ptr<tevo::resistor> r(make<tevo::resistor>("R1", "a", "b", {{"R", -100}}));
@@ -128,6 +131,9 @@ TEST(LumpedSP, NegativeResistanceAtMinusTwoZ0StaysFinite) {
       EXPECT_EQ(complex(0), r->getN(i, k));
     }
   EXPECT_EQ("ERROR: resistor `R1': R = -100 Ohm has no S-parameters at 50 Ohm\n", log.error());
+  ASSERT_NE(nullptr, tevo::estack.top());
+  EXPECT_STREQ("resistor `R1' cannot work with its parameters", tevo::estack.top()->getText());
+  tevo::estack.pop();
 }
 
 } // namespace

@@ -424,4 +424,70 @@ TEST_F(NetlistTables, FileSourceWithoutSamplesFailsTheAnalysis) {
   }
 }
 
+// A component that cannot work with its parameters, or at a frequency, where what it would stamp
+// instead would be another circuit, fails the analysis with its line and record (no error line
+// on a run that goes on). A MUTX whose lists leave inductors without values still runs in DC,
+// whose inductors are shorts whatever they hold.
+TEST_F(NetlistTables, ComponentsThatCannotWorkFailTheAnalysis) {
+  const std::string ports = "Pac:P1 a gnd Num=\"1\" Z=\"50\" f=\"1G\"\n"
+                            "Pac:P2 b gnd Num=\"2\" Z=\"50\" f=\"1G\"\n";
+  const std::string sp = ".SP:SP1 Type=\"const\" Values=\"[1G]\"\n";
+  const std::string feed = "Vac:V1 a gnd U=\"1\" f=\"1k\"\nR:R1 a b R=\"50\"\n";
+  const std::string loads = "R:R2 c gnd R=\"50\"\nR:R3 d gnd R=\"50\"\nR:R4 e gnd R=\"50\"\n";
+  const std::string ac = ".AC:AC1 Type=\"lin\" Start=\"0\" Stop=\"1k\" Points=\"2\"\n";
+  const std::string mutx = "MUTX:X1 b c d e L=\"[1m]\" k=\"[1; 0.5; 0.5; 1]\"\n";
+  const struct {
+    std::string netlist;
+    const char* line;  // after "ERROR: "
+    const char* record;  // after "  008: "
+    const char* failed;
+  } rows[] = {
+      {feed + "MUT2:M1 b c d e f g L1=\"1e-300\" L2=\"1e-300\" L3=\"1m\" k12=\"0.5\" k13=\"0.5\" "
+              "k23=\"0.5\"\n" + loads + "R:R5 f gnd R=\"50\"\nR:R6 g gnd R=\"50\"\n" + ac1k,
+       "MUT2 `M1': singular inductance matrix or 0 Hz (1000 Hz), no AC admittance",
+       "MUT2 `M1' cannot work with its parameters", "AC1: AC analysis failed"},
+      {ports + "MUT2:M1 a b c d e f L1=\"1e308\" L2=\"1e308\" L3=\"1e308\" k12=\"0.5\" "
+               "k13=\"0.5\" k23=\"0.5\"\n" + loads + "R:R5 f gnd R=\"50\"\n" + sp,
+       "MUT2 `M1': no S-parameters at 1e+09 Hz", "MUT2 `M1' cannot work with its parameters",
+       "SP1: S-parameter analysis failed"},
+      {feed + "MUT:M1 b c d e L1=\"1m\" L2=\"1m\" k=\"0.5\"\n" + loads + ac,
+       "MUT `M1': no AC admittance at 0 Hz with k = 0.5",
+       "MUT `M1' cannot work with its parameters", "AC1: AC analysis failed"},
+      {feed + "L:L1 b c L=\"1m\"\nR:R2 c gnd R=\"50\"\n" + ac,
+       "inductor `L1': no AC admittance at 0 Hz, where it is a short without a row of its own",
+       "inductor `L1' cannot work with its parameters", "AC1: AC analysis failed"},
+      {feed + "Inoise:N1 b gnd i=\"1e-12\" a=\"0\" c=\"0\"\n"
+              ".AC:AC1 Type=\"lin\" Start=\"1k\" Stop=\"2k\" Points=\"2\" Noise=\"yes\"\n",
+       "noise source `N1': density law a + c*f^e is 0 at 1000 Hz, the noise has no finite value",
+       "noise source `N1' cannot work with its parameters", "AC1: AC analysis failed"},
+      {ports + "Gyrator:G1 a b c d R=\"0\" Zref=\"0\"\nR:R2 c gnd R=\"50\"\nR:R3 d gnd R=\"50\"\n" +
+           sp,
+       "gyrator `G1': R = 0 Ohm and Zref = 0 Ohm give no S-parameters",
+       "gyrator `G1' cannot work with its parameters", "SP1: S-parameter analysis failed"},
+      {"Vdc:V1 a gnd U=\"1\"\nVdc:V2 b gnd U=\"2\"\nGyrator:G1 a b c d R=\"0\"\n"
+       "R:R2 c d R=\"50\"\nR:R3 c gnd R=\"50\"\nR:R4 d gnd R=\"70\"\n" + dc,
+       "gyrator `G1': R = 0 Ohm has no admittance form",
+       "gyrator `G1' cannot work with its parameters", "DC1: DC analysis failed"},
+      {ports + "R:R1 a b R=\"-100\"\n" + sp,
+       "resistor `R1': R = -100 Ohm has no S-parameters at 50 Ohm",
+       "resistor `R1' cannot work with its parameters", "SP1: S-parameter analysis failed"},
+      {feed + mutx + loads + ac, "MUTX `X1': list `L' holds 1 values, 2 inductors need 2",
+       "MUTX `X1' cannot work with its parameters", "AC1: AC analysis failed"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.line);
+    ASSERT_TRUE(run(r.netlist)) << error;
+    EXPECT_NE(0, status);
+    const std::string lines = std::string("ERROR: ") + r.line + "\nexception stack\n  008: " +
+                              r.record + "\nERROR: " + r.failed + "\n";
+    EXPECT_NE(std::string::npos, error.find(lines)) << error;
+  }
+  ASSERT_TRUE(run("Vdc:V1 a gnd U=\"1\"\nR:R1 a b R=\"50\"\n" + mutx + loads + dc)) << error;
+  EXPECT_EQ(0, status);
+  EXPECT_EQ("", error);
+  tevo::vector* b = find("b.V");
+  ASSERT_NE(nullptr, b);
+  EXPECT_NEAR(0.5, b->get(0).real(), 1e-12);
+}
+
 } // namespace

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "capture.h"
+#include "data/exception.h"
+#include "data/exceptionstack.h"
 #include "components/internal/ashort.h"
 #include "components/lumped/biastee.h"
 #include "components/internal/cross.h"
@@ -167,22 +169,45 @@ TEST(RfpartsNoise, SingleSources) {
   }
 }
 
-// A density law without a finite value at f adds no noise and says so, never NaN.
-TEST(RfpartsNoise, ZeroDivisorGivesNoNoise) {
+// A density law of divisor 0 at f gives a density without a finite value: the source refuses
+// (the analysis fails with its record), once however often it is asked, and stamps no NaN. A
+// source of no noise has none whatever its law.
+TEST(RfpartsNoise, ZeroDivisorRefuses) {
   std::unique_ptr<circuit> v(make<tevo::vnoise>("V1", "a", "b", {{"e", 1}}));
   std::unique_ptr<circuit> i(make<tevo::inoise>("I1", "a", "b", {{"c", 0}}));
+  std::unique_ptr<circuit> quiet(make<tevo::inoise>("I2", "a", "b", {{"c", 0}, {"i", 0}}));
   tevo_test::log_capture log;
   v->initAC();
   v->initNoiseAC();
   v->calcNoiseAC(0);
   EXPECT_EQ(complex(0), v->getN(2, 2));
-  EXPECT_EQ("ERROR: noise source `V1': density law a + c*f^e is 0 at 0 Hz, no noise added\n",
-            log.error());
   i->initSP();
   i->initNoiseSP();
   i->calcNoiseSP(1e9);
+  i->calcNoiseSP(1e9);
   EXPECT_EQ(complex(0), i->getN(0, 0));
   EXPECT_EQ(complex(0), i->getN(0, 1));
+  const std::string refusal = "ERROR: noise source `%s': density law a + c*f^e is 0 at %s Hz, "
+                              "the noise has no finite value\n";
+  auto line = [&refusal](const char* name, const char* f) {
+    std::string s = refusal;
+    s.replace(s.find("%s"), 2, name);
+    s.replace(s.find("%s"), 2, f);
+    return s;
+  };
+  EXPECT_EQ(line("V1", "0") + line("I1", "1e+09") + line("I1", "1e+09"), log.error());
+  ASSERT_NE(nullptr, tevo::estack.top());
+  EXPECT_STREQ("noise source `I1' cannot work with its parameters", tevo::estack.top()->getText());
+  tevo::estack.pop();
+  ASSERT_NE(nullptr, tevo::estack.top());
+  EXPECT_STREQ("noise source `V1' cannot work with its parameters", tevo::estack.top()->getText());
+  tevo::estack.pop();
+  EXPECT_EQ(nullptr, tevo::estack.top());
+  quiet->initSP();
+  quiet->initNoiseSP();
+  quiet->calcNoiseSP(1e9);
+  EXPECT_EQ(complex(0), quiet->getN(0, 0));
+  EXPECT_EQ(nullptr, tevo::estack.top());
 }
 
 // The correlation pattern over terminals (0, 3) and (1, 2).

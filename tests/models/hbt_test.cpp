@@ -492,9 +492,10 @@ TEST(Hbt, JacobiansAtRandomBiases) {
 // ---- failures -------------------------------------------------------------------------------
 
 // Parameters an equation divides by fail the set-up, also where a variable gives them (N read
-// as 0 from 0.5, Fb = 0); a bias without a value (a device temperature of 0 K, a normalised base
-// charge not above 0) fails the evaluation with the code-6 report. Each names the quantity and
-// fails the analysis, and no value without a number reaches the results.
+// as 0 from 0.5); one outside its range through a variable (Fb = 0) fails the range check of the
+// run; a bias without a value (a device temperature of 0 K, a normalised base charge not above
+// 0) fails the evaluation with the code-6 report. Each names the quantity and fails the
+// analysis, and no value without a number reaches the results.
 TEST(Hbt, ValuesWithoutAResultFail) {
   const std::string bias = "Vdc:VE e gnd U=\"0.5\"\nVdc:VB b e U=\"1.2\"\nVdc:VC c e U=\"3\"\n"
                            "Vdc:VT t gnd U=\"0.25\"\n";
@@ -502,8 +503,8 @@ TEST(Hbt, ValuesWithoutAResultFail) {
     std::vector<prop> given;
     const char* variable;  // a parameter read from the variable nn
     double nn;
-    const char* message;
-    const char* report;  // the code-6 report of an evaluation without a value
+    const char* message;  // the model's refusal, "" where the run refuses first
+    const char* report;   // the code-6 report of an evaluation without a value, or that refusal
   } rows[] = {
       {{{"Br", 0}}, "", 0, "Br = 0 leaves the base-collector currents without a value", ""},
       {{{"Bf", 0}}, "", 0, "Bf = 0 with kBeta = 0 leaves the inverse current gain without a value",
@@ -518,14 +519,14 @@ TEST(Hbt, ValuesWithoutAResultFail) {
        "Tnom = -273.15 (0 K) leaves the diode currents without a value", ""},
       {{}, "N", 0.5,
        "N = 0 leaves the device without area and its series resistances without a value", ""},
-      {{}, "Fb", 0, "Fb = 0 leaves the burst-noise capacitance without a value", ""},
+      {{}, "Fb", 0, "", "ERROR: DC1: value of `Fb' (0) is out of range `]0,0.' in `HBT_X:Q1'\n"},
       {{{"Temp", -273.15}}, "", 0, "the device temperature TjK has no value",
        "  006: the device temperature TjK of HBT_X `Q1' has no finite value"},
       {{{"VAF", 0.1}, {"Vjc", 0.5}}, "", 0, "the normalised base charge qb has no value",
        "  006: the normalised base charge qb of HBT_X `Q1' has no finite value"},
   };
   for (const row& r : rows) {
-    SCOPED_TRACE(r.message);
+    SCOPED_TRACE(*r.message ? r.message : r.report);
     std::string text = hbt(r.given);
     if (*r.variable) {
       std::string key = std::string(" ") + r.variable + "=\"";
@@ -534,8 +535,9 @@ TEST(Hbt, ValuesWithoutAResultFail) {
     }
     netlist_run n;
     std::string variable = "Eqn:E1 nn=\"" + number(r.nn) + "\" Export=\"no\"\n";
-    std::vector<std::string> messages = {std::string("ERROR: HBT_X `Q1': ") + r.message,
-                                         "ERROR: DC1: DC analysis failed"};
+    std::vector<std::string> messages;
+    if (*r.message)
+      messages = {std::string("ERROR: HBT_X `Q1': ") + r.message, "ERROR: DC1: DC analysis failed"};
     if (*r.report) messages.push_back(r.report);
     ASSERT_TRUE(expectFailure(n, bias + variable + text + ".DC:DC1\n", messages));
     EXPECT_TRUE(allFinite(n));

@@ -214,7 +214,8 @@ TEST(Hic2Full, RefusedParameters) {
        "vptcx = 0.5 is not above vdcx = 0.7: the punch-through depletion charge has no value"},
       {{{"vpts", 0.6}, {"cjs0", 1e-15}}, "", 0,
        "vpts = 0.6 is not above vds = 0.6: the punch-through depletion charge has no value"},
-      {{}, "flsh", 3, "flsh = 3 is not 0, 1 or 2: the dissipated power has no form"}
+      {{}, "flsh", 3,
+       "ERROR: DC1: value of `flsh' (3) is out of range `[0,2]' in `hic2_full:Q1'\n"}
   }));
   // the same values where they cannot break anything
   hicumL2::expectAccepted(transistor, {{{"vptci", 0.7}, {"cjci0", 0}}, {{"vpts", 0.6}}});

@@ -73,8 +73,10 @@ TEST(HicumL2V2p23, RefusedParameters) {
       {{{"flnqs", 1}}, "", 0, "flnqs ≠ 0 needs t0 > 0"},
       {{{"vptcx", 0.5}}, "", 0,
        "vptcx = 0.5 is not above vdcx = 0.7: the punch-through depletion charge has no value"},
-      {{}, "flsh", 3, "flsh = 3 is not 0, 1 or 2: the dissipated power has no form"},
-      {{}, "flsh", -1, "flsh = -1 is not 0, 1 or 2: the dissipated power has no form"}
+      {{}, "flsh", 3,
+       "ERROR: DC1: value of `flsh' (3) is out of range `[0,2]' in `hicumL2V2p23:Q1'\n"},
+      {{}, "flsh", -1,
+       "ERROR: DC1: value of `flsh' (-1) is out of range `[0,2]' in `hicumL2V2p23:Q1'\n"}
   }));
   hicumL2::expectAccepted(transistor, {{{"flnqs", 1}, {"t0", 1e-12}}});
 }

@@ -83,19 +83,18 @@ TEST(HicumL2V2p24, RefusedParameters) {
       {{{"flnqs", 1}, {"t0", 0}, {"tbvl", 1e-12}}, "", 0, "flnqs ≠ 0 needs t0 > 0"},
       {{{"vpts", 0.3}, {"cjs0", 1e-15}}, "", 0,
        "vpts = 0.3 is not above vds = 0.6: the punch-through depletion charge has no value"},
-      {{}, "flsh", 3, "flsh = 3 is not 0, 1 or 2: the dissipated power has no form"},
-      {{}, "flsh", -1, "flsh = -1 is not 0, 1 or 2: the dissipated power has no form"}
+      {{}, "flsh", 3,
+       "ERROR: DC1: value of `flsh' (3) is out of range `[0,2]' in `hicumL2V2p24:Q1'\n"},
+      {{}, "flsh", -1,
+       "ERROR: DC1: value of `flsh' (-1) is out of range `[0,2]' in `hicumL2V2p24:Q1'\n"},
+      // the flags too are held to their ranges where a variable gives them
+      {{{"t0", 1e-12}}, "tunode", 5,
+       "ERROR: DC1: value of `tunode' (5) is out of range `[0,1]' in `hicumL2V2p24:Q1'\n"},
+      {{{"t0", 1e-12}}, "cfbe", 5,
+       "ERROR: DC1: value of `cfbe' (5) is out of range `[-2,-1]' in `hicumL2V2p24:Q1'\n"},
+      {{{"t0", 1e-12}}, "flnqs", 5,
+       "ERROR: DC1: value of `flnqs' (5) is out of range `[0,1]' in `hicumL2V2p24:Q1'\n"}
   }));
-  // tunode, cfbe and flnqs have a meaning for every value a variable gives them
-  for (const char* variable : {"tunode", "cfbe", "flnqs"}) {
-    SCOPED_TRACE(variable);
-    hicumL2::expectAccepted(
-        [variable](const std::vector<prop>& given) {
-          return "Eqn:E1 nn=\"5\" Export=\"no\"\n" +
-                 hicumL2::throughVariable(hicumL2::transistorLine<M>(given), variable);
-        },
-        {{{"t0", 1e-12}}});
-  }
 }
 
 // The ten operating points, published under their names.

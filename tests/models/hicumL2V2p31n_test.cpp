@@ -77,8 +77,10 @@ TEST(HicumL2V2p31n, RefusedParameters) {
       {{{"flsh", 1}, {"rth", 100}, {"alrth", -5e-3}, {"dt", 250}}, "", 0,
        "alrth = -0.005 makes the thermal resistance -25 at 550.15 K, not positive"},
       // flsh outside 0 to 2 through a variable
-      {{}, "flsh", 3, "flsh = 3 is not 0, 1 or 2: the dissipated power has no form"},
-      {{}, "flsh", -1, "flsh = -1 is not 0, 1 or 2: the dissipated power has no form"}
+      {{}, "flsh", 3,
+       "ERROR: DC1: value of `flsh' (3) is out of range `[0,2]' in `hicumL2V2p31n:Q1'\n"},
+      {{}, "flsh", -1,
+       "ERROR: DC1: value of `flsh' (-1) is out of range `[0,2]' in `hicumL2V2p31n:Q1'\n"}
   }));
   // a punch-through junction of very small grading leaves its charge without a value in
   // forward bias: the evaluation fails

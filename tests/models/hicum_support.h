@@ -501,7 +501,9 @@ inline std::vector<refusedRow> refusedAlike(std::initializer_list<refusedRow> mo
   return rows;
 }
 
-// Each row in a DC run that fails with "ERROR: <type> `Q1': " and the row's message.
+// Each row in a DC run that fails with "ERROR: <type> `Q1': " and the row's message, or with
+// the message alone where it is a line of its own ("ERROR: ...": a value that the range check of
+// the run refuses before the model sees it).
 inline void expectRefused(const char* type, const deviceLine& device,
                           const std::vector<refusedRow>& rows) {
   for (const refusedRow& r : rows) {
@@ -513,9 +515,14 @@ inline void expectRefused(const char* type, const deviceLine& device,
       nn = "Eqn:E1 nn=\"" + number(r.nn) + "\" Export=\"no\"\n";
     }
     tevo_test::netlist_run n;
+    const std::string own = r.message;
+    const std::vector<std::string> messages =
+        own.rfind("ERROR: ", 0) == 0
+            ? std::vector<std::string>{own}
+            : std::vector<std::string>{std::string("ERROR: ") + type + " `Q1': " + own,
+                                       "ERROR: DC1: DC analysis failed"};
     ASSERT_TRUE(expectFailure(
-        n, "Vdc:V1 c gnd U=\"1\"\nVdc:V2 b gnd U=\"0.7\"\n" + nn + text + ".DC:DC1\n",
-        {std::string("ERROR: ") + type + " `Q1': " + r.message, "ERROR: DC1: DC analysis failed"}));
+        n, "Vdc:V1 c gnd U=\"1\"\nVdc:V2 b gnd U=\"0.7\"\n" + nn + text + ".DC:DC1\n", messages));
   }
 }
 

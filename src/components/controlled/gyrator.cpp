@@ -1,7 +1,6 @@
 // The gyrator's definition record and stages (conventions in gyrator.h).
 #include "components/controlled/gyrator.h"
 
-#include "data/logging.h"
 
 namespace tevo {
 
@@ -31,8 +30,7 @@ void gyrator::initSP() {
   double s1, s2;
   if (Zref == 0) {
     if (R == 0) {
-      logprint(0, "ERROR: gyrator `%s': R = 0 Ohm and Zref = 0 Ohm give no S-parameters\n",
-               getName());
+      refuse("gyrator", "R = 0 Ohm and Zref = 0 Ohm give no S-parameters");
       return;
     }
     s1 = 1, s2 = 0;  // the limit of an infinite R / Zref
@@ -59,9 +57,9 @@ void gyrator::initSP() {
 void gyrator::initDC() {
   allocMatrixMNA();
   double R = getPropertyDouble("R");
+  // it would short both ports, which the admittance form cannot: an open would be another circuit
   if (R == 0) {
-    logprint(0, "ERROR: gyrator `%s': R = 0 Ohm has no admittance form, treated as open\n",
-             getName());
+    refuse("gyrator", "R = 0 Ohm has no admittance form");
     return;
   }
   double g = 1 / R;

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "components/controlled/mutualx.h"
-#include "data/logging.h"
 
 namespace tevo {
 
@@ -90,13 +89,12 @@ void mutual::initAC() {
   allocMatrixMNA();
 }
 
-// The admittance form needs 1/f and 1/(1 - k^2); where it has no finite value the point is
-// reported and nothing stamped, as for the plain inductor at 0 Hz.
+// The admittance form needs 1/f and 1/(1 - k^2); where it has no finite value the analysis
+// fails at that point, as for the plain inductor at 0 Hz: an open would be another circuit.
 void mutual::calcAC(double frequency) {
   if (frequency == 0 || 1 - k * k == 0) {
     clearY();
-    logprint(0, "ERROR: MUT `%s': no AC admittance at %g Hz with k = %g, treated as open\n",
-             getName(), frequency, k);
+    refuse("MUT", "no AC admittance at %g Hz with k = %g", frequency, k);
     return;
   }
   setMatrixY(calcMatrixY(frequency));

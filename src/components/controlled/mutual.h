@@ -4,7 +4,7 @@
 // terminals 1 (dot) and 2; coupling "k", M = k * sqrt(L1 * L2), dot convention. DC and transient:
 // voltage sources 0 (0 to 3) and 1 (1 to 2) carry the inductor currents; transient states 2n hold
 // flux terms in Wb. AC: the terminal admittance matrix; at 0 Hz or with |k| = 1 it has no finite
-// value and is reported (nothing stamped). The S matrix is in closed form. No noise.
+// value and the analysis fails there (circuit::refuse). The S matrix is in closed form. No noise.
 #ifndef TEVO_COMPONENTS_MUTUAL_H
 #define TEVO_COMPONENTS_MUTUAL_H
 

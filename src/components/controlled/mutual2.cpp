@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "components/controlled/mutualx.h"
-#include "data/logging.h"
 
 namespace tevo {
 
@@ -87,7 +86,7 @@ void mutual2::calcSP(double frequency) {
     for (int c = 0; c < 3; c++) z.set(r, c, complex(0, two_pi * frequency * M[r][c]));
   matrix s = mutualx::coupledS(z, dotted, other, 6);
   if (!mutualx::isFinite(s)) {
-    logprint(0, "ERROR: MUT2 `%s': no S-parameters at %g Hz\n", getName(), frequency);
+    refuse("MUT2", "no S-parameters at %g Hz", frequency);
     return;
   }
   setMatrixS(s);
@@ -109,13 +108,13 @@ void mutual2::initAC() {
 }
 
 // The admittance form needs 1/f and the inverse of the inductance matrix; where either is
-// missing the point is reported and nothing stamped.
+// missing (or overflows: inductances of 1e-300 H) the analysis fails at that point, as for the
+// plain inductor at 0 Hz: an open would be another circuit.
 void mutual2::calcAC(double frequency) {
   matrix y = calcMatrixY(frequency);
   if (frequency == 0 || !mutualx::isFinite(y)) {
     clearY();
-    logprint(0, "ERROR: MUT2 `%s': singular inductance matrix or 0 Hz (%g Hz), no AC admittance, "
-                "treated as open\n", getName(), frequency);
+    refuse("MUT2", "singular inductance matrix or 0 Hz (%g Hz), no AC admittance", frequency);
     return;
   }
   setMatrixY(y);

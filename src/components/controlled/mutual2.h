@@ -4,8 +4,9 @@
 // (dot) and 3, inductor 3 ("L3") on 1 (dot) and 2; couplings "k12", "k13", "k23", dot
 // convention. DC and transient: voltage sources 0 (0 to 5), 1 (4 to 3), 2 (1 to 2) carry the
 // inductor currents; transient state 2 * (3r + c) holds the flux term M_rc * i_c in Wb. AC: the
-// terminal admittance matrix, reported and not stamped at 0 Hz or for a singular inductance
-// matrix. The S matrix is formed from the impedances, finite at those points too. No noise.
+// terminal admittance matrix; at 0 Hz or for a singular inductance matrix it has none and the
+// analysis fails there (circuit::refuse). The S matrix is formed from the impedances, finite at
+// those points too; where it is not, the S-parameter analysis fails the same way. No noise.
 #ifndef TEVO_COMPONENTS_MUTUAL2_H
 #define TEVO_COMPONENTS_MUTUAL2_H
 

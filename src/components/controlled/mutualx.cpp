@@ -4,7 +4,6 @@
 #include <cmath>
 #include <vector>
 
-#include "data/logging.h"
 #include "data/vector.h"
 
 namespace tevo {
@@ -53,17 +52,17 @@ void mutualx::readLists() {
   ks = listOf(getPropertyVector("k"));
 }
 
-bool mutualx::listsFit() {
-  int n = getSize() / 2;
-  int haveL = (int)Ls.size(), haveK = (int)ks.size();
-  if (haveL >= n && haveK >= n * n) return true;
-  if (haveL < n)
-    logprint(0, "ERROR: MUTX `%s': list `L' holds %d values, %d inductors need %d\n", getName(),
-             haveL, n, n);
+// Lists too short leave inductors without values: no circuit to stamp, and the analysis fails.
+void mutualx::refuseShortLists() const {
+  const int n = getSize() / 2, haveL = (int)Ls.size(), haveK = (int)ks.size();
+  if (haveL < n) refuse("MUTX", "list `L' holds %d values, %d inductors need %d", haveL, n, n);
   if (haveK < n * n)
-    logprint(0, "ERROR: MUTX `%s': list `k' holds %d values, %d inductors need %d\n", getName(),
-             haveK, n, n * n);
-  return false;
+    refuse("MUTX", "list `k' holds %d values, %d inductors need %d", haveK, n, n * n);
+}
+
+bool mutualx::listsFit() const {
+  const int n = getSize() / 2;
+  return (int)Ls.size() >= n && (int)ks.size() >= n * n;
 }
 
 double mutualx::inductance(int r, int s) {
@@ -113,6 +112,7 @@ matrix mutualx::coupledS(const matrix& z, const int* dotted, const int* other, i
 
 void mutualx::initSP() {
   readLists();
+  refuseShortLists();
   allocMatrixS();
 }
 
@@ -123,7 +123,7 @@ void mutualx::calcSP(double frequency) {
   for (int i = 0; i < n; i++) dotted[i] = 2 * i, other[i] = 2 * i + 1;
   matrix s = coupledS(calcMatrixZ(frequency), dotted.data(), other.data(), getSize());
   if (!isFinite(s)) {
-    logprint(0, "ERROR: MUTX `%s': no S-parameters at %g Hz\n", getName(), frequency);
+    refuse("MUTX", "no S-parameters at %g Hz", frequency);
     return;
   }
   setMatrixS(s);
@@ -137,7 +137,11 @@ void mutualx::initDC() {
   for (int i = 0; i < n; i++) voltageSource(i, 2 * i, 2 * i + 1, 0);
 }
 
-void mutualx::initAC() { initDC(); }
+// The DC analysis needs no inductance: its inductors are shorts whatever the lists hold.
+void mutualx::initAC() {
+  initDC();
+  refuseShortLists();
+}
 
 void mutualx::calcAC(double frequency) {
   if (!listsFit()) return;
@@ -149,6 +153,7 @@ void mutualx::calcAC(double frequency) {
 
 void mutualx::initTR() {
   initDC();
+  refuseShortLists();
   int n = getSize() / 2;
   setStates(2 * n * n);
 }

@@ -4,9 +4,11 @@
 // 2i (dot) and 2i + 1 and is voltage source i, its current J_i flowing from 2i through the
 // inductor to 2i + 1. "L" lists the N inductances in henries, "k" the N x N coupling matrix row
 // by row (used as written); M_rs = k_rs * sqrt(L_r * L_s). A list shorter than N or N * N values
-// is reported and the stage stamps nothing; an odd last terminal is an open end. The S matrix is
-// formed from the impedances without inverting them, so it stays finite at f = 0, for zero
-// inductances and for singular couplings. No noise, nothing under harmonic balance.
+// fails every analysis but DC, which needs no inductance (circuit::refuse), and the stages stamp
+// nothing; an odd last terminal is an open end. The S matrix is formed from the impedances
+// without inverting them, so it stays finite at f = 0, for zero inductances and for singular
+// couplings; where it overflows the S-parameter analysis fails. No noise, nothing under
+// harmonic balance.
 #ifndef TEVO_COMPONENTS_MUTUALX_H
 #define TEVO_COMPONENTS_MUTUALX_H
 
@@ -54,8 +56,11 @@ public:
 private:
   // The values of the lists "L" and "k", read by the init stages.
   void readLists();
-  // False (after an error message) when the lists are too short for the N inductors.
-  bool listsFit();
+  // Refuses lists too short for the N inductors (circuit::refuse): for the stages that need the
+  // inductances (all but DC).
+  void refuseShortLists() const;
+  // False when the lists are too short for the N inductors: the stages stamp nothing.
+  bool listsFit() const;
   double inductance(int r, int s);
 
   static define_t cirdef;

@@ -45,6 +45,8 @@ public:
   static circuit* create() { return new eqndefined(); }
   static define_t* definition() { return &cirdef; }
 
+  // "I1", "Q1", ... stand for the equations of those names, which the device evaluates itself
+  bool numericProperties() const override { return false; }
   void initSP() override;
   void calcSP(double frequency) override;
   void initDC() override;

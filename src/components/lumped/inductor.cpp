@@ -2,7 +2,6 @@
 #include "components/lumped/inductor.h"
 
 #include "components/lumped/twoterminal.h"
-#include "data/logging.h"
 
 namespace tevo {
 
@@ -71,13 +70,13 @@ void inductor::initAC() {
   }
 }
 
-// At f = 0 the susceptance has no finite value and the AC system has no row to make the short;
-// the point is reported and the inductor stamps nothing there.
+// At f = 0 the susceptance has no finite value and the AC system has no row to make the short:
+// an open there would be another circuit, so the analysis fails at that point.
 void inductor::calcAC(double frequency) {
   if (L == 0.0) return;
   if (frequency == 0.0) {
     clearY();
-    logprint(0, "ERROR: inductor `%s': no AC admittance at 0 Hz, treated as open\n", getName());
+    refuse("inductor", "no AC admittance at 0 Hz, where it is a short without a row of its own");
     return;
   }
   complex y(0, -1 / (two_pi * frequency * L));

@@ -4,8 +4,9 @@
 // initial current "I" in amperes from terminal 0 through the inductor to terminal 1 (it counts
 // only when given). Voltage source 0 runs from terminal 0 to terminal 1 and its current J(0) is
 // the inductor current. DC: a short (that source at 0 V); AC: the admittance -j/(2*pi*f*L), or
-// the short when L is exactly 0; transient: state 0 holds the flux L*i, state 1 the voltage, and
-// the source row reads V0 - V1 = req*J + veq; harmonic balance: D = -j*2*pi*f*L. No noise.
+// the short when L is exactly 0 (an AC point at 0 Hz with L not 0 fails); transient: state 0
+// holds the flux L*i, state 1 the voltage, and the source row reads V0 - V1 = req*J + veq;
+// harmonic balance: D = -j*2*pi*f*L. No noise.
 // The init stages read the properties for the calculation stages.
 #ifndef TEVO_COMPONENTS_INDUCTOR_H
 #define TEVO_COMPONENTS_INDUCTOR_H

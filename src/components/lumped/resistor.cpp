@@ -46,12 +46,12 @@ void resistor::initSP() {
   allocMatrixS();
 }
 
-// A series element between two z0 ports. R = -2 z0 has no scattering matrix: S is left zero.
+// A series element between two z0 ports. R = -2 z0 has no scattering matrix: S is left zero,
+// and the analysis fails with it.
 void resistor::calcSP(double) {
   double r = R / z0;
   if (r + 2 == 0) {
-    logprint(0, "ERROR: resistor `%s': R = %g Ohm has no S-parameters at %g Ohm\n", getName(), R,
-             z0);
+    refuse("resistor", "R = %g Ohm has no S-parameters at %g Ohm", R, z0);
     return;
   }
   setS(0, 0, r / (r + 2));

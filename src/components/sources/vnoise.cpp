@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "components/lumped/twoterminal.h"
-#include "data/logging.h"
 
 namespace tevo {
 
@@ -33,9 +32,9 @@ void noiselaw::law::read(const circuit& source) {
 double noiselaw::law::density(const circuit& source, double x, double f) const {
   double fe = std::pow(f, e);
   double d = a + c * fe;
-  if (d != 0.0) return x / d;
-  logprint(0, "ERROR: noise source `%s': density law a + c*f^e is 0 at %g Hz, no noise added\n",
-           source.getName(), f);
+  if (d != 0.0 || x == 0.0) return d != 0.0 ? x / d : 0.0;
+  source.refuse("noise source", "density law a + c*f^e is 0 at %g Hz, the noise has no finite "
+                "value", f);
   return 0.0;
 }
 

@@ -21,7 +21,8 @@ struct law {
   double a = 0, c = 0, e = 0;
   void read(const circuit& source);
   // The density x / (a + c * f^e) at f (Hz). A divisor of 0 leaves the density without a
-  // finite value: the error is logged and 0 returned, so the source adds no noise at f.
+  // finite value: the source refuses (circuit::refuse) and 0 is returned; a density of no
+  // noise (x = 0) is 0 whatever the law.
   double density(const circuit& source, double x, double f) const;
   // The density in the unit of every noise matrix of the family, kB * T0 (divided in that order).
   double normalised(const circuit& source, double x, double f) const {
