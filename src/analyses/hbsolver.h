@@ -144,8 +144,11 @@ public:
   bool prepareLinear();
   // The contributions of linear circuit c at frequency f, through whichever stages it takes part.
   void linearStage(circuit* c, double f);
-  // Ax and Bx: the linear circuits and the excitations.
-  void createMatrixLinearA();
+  // Ax and Bx: the linear circuits and the excitations. False (with the error logged) where the
+  // equations of one of them hold a value that is not finite or it pushed a record above before,
+  // which says it cannot work there (finiteStage).
+  bool createMatrixLinearA();
+  bool finiteStage(const circuit* c, double f, const exception* before) const;
   void fillMatrixLinearA(blockmatrix& a, int k);
   // Adds the currents the linear circuits inject at frequency index k to i (node rows, positive
   // layout).
@@ -162,8 +165,8 @@ public:
   cvector* expandVector(const cvector& v, int c) const;
   // m with e more rows and columns per block, the new ones zero.
   blockmatrix* extendMatrixLinear(const blockmatrix& m, int e) const;
-  // The excitations' rows and columns in ax, their voltages in b.
-  void fillMatrixLinearExtended(blockmatrix& ax, cvector& b);
+  // The excitations' rows and columns in ax, their voltages in b; false as createMatrixLinearA.
+  bool fillMatrixLinearExtended(blockmatrix& ax, cvector& b, const exception* before);
   // Fixes every free balanced node of ax (positive layout, b its right-hand side) at its voltage
   // in v and drives every held one with the current in inon that the nonlinear circuits draw
   // (both full layout, two-sided).
@@ -208,6 +211,8 @@ public:
   // Every node from the linear network with the balanced nodes at their voltages in balanced
   // (none when null). False (with the error logged) when the network is singular.
   bool finalSolution(const cvector* balanced);
+  // False (with the error logged) where a node has no finite voltage at some frequency.
+  bool finiteSolution() const;
   void saveResults();
   static void calc(hbsolver* self);
   void initHB();

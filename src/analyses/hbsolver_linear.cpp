@@ -141,18 +141,37 @@ void hbsolver::linearStage(circuit* c, double f) {
 }
 
 bool hbsolver::prepareLinear() {
-  createMatrixLinearA();
-  return createMatrixLinearY();
+  return createMatrixLinearA() && createMatrixLinearY();
+}
+
+// A circuit that cannot work at frequency f said so in its stage (its record on the stack), and
+// one whose equations there hold a value that is not finite has no solution: either fails the
+// run, the latter named.
+bool hbsolver::finiteStage(const circuit* c, double f, const exception* before) const {
+  if (estack.top() != before) {
+    estack.print();
+  } else if (!c->finiteMNA()) {
+    logprint(0, "ERROR: %s: the equations of `%s' have no finite value at %g Hz\n", getName(),
+             c->getName(), f);
+  } else {
+    return true;
+  }
+  logprint(0, "ERROR: %s: harmonic balance analysis failed\n", getName());
+  return false;
 }
 
 // The linear circuits' matrix and source currents, extended by the excitations (rows after the
 // linear circuits' sources) with their voltages on the right-hand side.
-void hbsolver::createMatrixLinearA() {
+bool hbsolver::createMatrixLinearA() {
   const int M = nnodes + nvsources, E = nexcitations;
+  const exception* before = estack.top();
   blockmatrix a(npos, M);
   Isrc.reset(new cvector((unsigned long)(nnodes * npos)));
   for (int k = 0; k < npos; k++) {
-    for (circuit* c : lincircuits) linearStage(c, posfreqs[k]);
+    for (circuit* c : lincircuits) {
+      linearStage(c, posfreqs[k]);
+      if (!finiteStage(c, posfreqs[k], before)) return false;
+    }
     fillMatrixLinearA(a, k);
     addSourceCurrents(*Isrc, k);
   }
@@ -162,8 +181,9 @@ void hbsolver::createMatrixLinearA() {
     c->initHB();
     c->setVoltageSource(0);
   }
-  fillMatrixLinearExtended(*Ax, *Bx);
+  if (!fillMatrixLinearExtended(*Ax, *Bx, before)) return false;
   for (int r = 0; r < nnodes * npos; r++) (*Bx)(r) += (*Isrc)(r);
+  return true;
 }
 
 void hbsolver::addSourceCurrents(cvector& i, int k) {
@@ -352,13 +372,14 @@ hbsolver::blockmatrix* hbsolver::extendMatrixLinear(const blockmatrix& m, int e)
   return r;
 }
 
-void hbsolver::fillMatrixLinearExtended(blockmatrix& ax, cvector& b) {
+bool hbsolver::fillMatrixLinearExtended(blockmatrix& ax, cvector& b, const exception* before) {
   const int P = npos;
   int row = (nvsources + nnodes) * P;
   for (circuit* c : excitations) {
     int t0 = number(c, 0), t1 = number(c, 1);
     for (int k = 0; k < P; k++) {
       c->calcHB(posfreqs[k]);
+      if (!finiteStage(c, posfreqs[k], before)) return false;
       b(row) = sourced(k) ? c->getE(0) : 0.0;
       if (t0 != 0) {
         ax((t0 - 1) * P + k, row) = 1.0;
@@ -371,6 +392,7 @@ void hbsolver::fillMatrixLinearExtended(blockmatrix& ax, cvector& b) {
       row++;
     }
   }
+  return true;
 }
 
 // Row and column of every free balanced node give way to its voltage: the column moves to the

@@ -8,6 +8,7 @@
 // capacitance Jacobians of the current and charge it draws, getGV and getCV those Jacobians times
 // the terminal voltages. Forward transforms (time samples to spectra) are scaled by 1/N.
 #include <cfloat>
+#include <cstdio>
 #include <cmath>
 #include <complex>
 #include <string>
@@ -437,7 +438,25 @@ bool hbsolver::finalSolution(const cvector* balanced) {
     const cvector& x = solve(bj);
     for (int k = 0; k < nnodes; k++) (*X)(k * P + j) = x(k);
   });
-  return solved(found, "final AC analysis");
+  return solved(found, "final AC analysis") && finiteSolution();
+}
+
+// A solve of finite equations can still overflow (1e308 V over 1e-10 Ohm): the run fails naming
+// the first node and frequency without a finite voltage.
+bool hbsolver::finiteSolution() const {
+  const int P = npos;
+  int k = 0;
+  for (strlist::cell* c = nodes ? nodes->head() : nullptr; c; c = c->next, k++)
+    for (int j = 0; j < P; j++) {
+      const complex v = (*X)(k * P + j);
+      if (std::isfinite(v.real()) && std::isfinite(v.imag())) continue;
+      char at[64];
+      std::snprintf(at, sizeof at, " at %g Hz", posfreqs[j]);
+      reportNonFinite(std::string("the voltage at `") + (c->str ? c->str : "") + "'", at, false);
+      logprint(0, "ERROR: %s: harmonic balance analysis failed\n", getName());
+      return false;
+    }
+  return true;
 }
 
 void hbsolver::saveResults() {

@@ -152,25 +152,27 @@ TEST(HbChecksDeathTest, ARefusedRunMakesNoGrid) {
       ::testing::ExitedWithCode(0), "");
 }
 
-// A frequency that is no number, infinite or negative through a variable is refused, naming
-// the source, before any grid is made of it.
-TEST(HbChecks, FrequenciesThatAreNoFrequenciesFailTheRunNamingTheSource) {
+// Equations that hold a value that is not finite (1e308 F at 1 kHz) and a solve of finite ones
+// that overflows (1e308 V over 1e-10 Ohm) each fail the run, naming the part or the node and the
+// frequency, with nothing saved.
+TEST(HbChecks, ValuesWithoutNumbersFailTheRunNamingTheirPlace) {
   const struct {
-    const char* value;
-    const char* shown;
-  } rows[] = {{"0/0", "nan"}, {"1/0", "inf"}, {"-1", "-1"}};
+    std::string netlist;
+    const char* error;
+  } rows[] = {
+      {"Vac:V1 in gnd U=\"1\" f=\"1e3\"\nR:R1 in out R=\"1k\"\nC:C1 out gnd C=\"1e308\"\n"
+       "Diode:D1 out gnd Is=\"1e-14\" N=\"1\" M=\"0.5\" Cj0=\"0\" Vj=\"0.7\"\n",
+       "ERROR: HB1: the equations of `C1' have no finite value at 1000 Hz\n"},
+      {"Vac:V1 in gnd U=\"1e308\" f=\"1e3\"\nR:R1 in out R=\"1e-10\"\n"
+       "R:R2 out gnd R=\"1e-10\"\n",
+       "ERROR: HB1: the voltage at `in' has no finite value at 1000 Hz\n"},
+  };
   for (const auto& r : rows) {
-    SCOPED_TRACE(r.value);
+    SCOPED_TRACE(r.error);
     netlist_run n;
-    ASSERT_TRUE(n.run("Vac:V1 in gnd U=\"1\" f=\"PV\"\nR:R1 in out R=\"1k\"\n"
-                      "Diode:D1 out gnd Is=\"1e-14\" N=\"1\" M=\"0.5\" Cj0=\"0\" Vj=\"0.7\"\n"
-                      "Eqn:EP PV=\"" + std::string(r.value) + "\" Export=\"no\"\n.HB:HB1 n=\"2\"\n"))
-        << n.error();
+    ASSERT_TRUE(n.run(r.netlist + ".HB:HB1 n=\"2\"\n")) << n.error();
     EXPECT_NE(0, n.status());
-    EXPECT_NE(std::string::npos,
-              n.error().find("ERROR: HB1: the frequency of source `V1' (" + std::string(r.shown) +
-                             " Hz) is not a finite positive number\n"))
-        << n.error();
+    EXPECT_EQ(std::string(r.error) + "ERROR: HB1: harmonic balance analysis failed\n", n.error());
     EXPECT_EQ(nullptr, n.find("hbfrequency"));
     EXPECT_EQ(nullptr, n.find("out.Vb"));
   }

@@ -409,6 +409,28 @@ TEST(HbNonlinear, RepeatedSolveStartsFromThePreviousVoltages) {
   for (size_t j = 0; j < first.size(); j++) expectNear(second[j], first[j], 1e-6, "second run");
 }
 
+// A source frequency that is no number, infinite or negative (a value a program sets, which no
+// netlist check sees) is refused naming the source, before any grid is made of it.
+TEST(HbNonlinear, FrequenciesThatAreNoFrequenciesAreRefused) {
+  const struct {
+    double f;
+    const char* shown;
+  } rows[] = {{std::nan(""), "nan"}, {HUGE_VAL, "inf"}, {-1, "-1"}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.shown);
+    hb_net n({{"n", 2}});
+    drive(n, 1, r.f, 0);
+    n.insert(new branch(1e-3, 2e-4, 0), "x", "gnd");
+    n.run();
+    EXPECT_NE(0, n.status);
+    EXPECT_NE(std::string::npos,
+              n.error.find("ERROR: HB1: the frequency of source `V1' (" + std::string(r.shown) +
+                           " Hz) is not a finite positive number\n"))
+        << n.error;
+    EXPECT_TRUE(n.values("x.Vb").empty());
+  }
+}
+
 // A nonlinear circuit on a source's own node: that node is driven, not balanced. The cubic lies
 // between the source and x, x is loaded by 1k; at every sample the branch voltage w solves
 // b w^3 + (a + G) w = G u, so x carries the source's spectrum less that of w.
