@@ -3,8 +3,9 @@
 // n characters (the scanner's buffer growth) and for n subcircuits nested in a chain (the cycle
 // and depth checks, which refuse chains deeper than 1000 levels); and the parse and check alone
 // of n transistor lines that write every one of their model's hundreds of properties (4 KB a
-// line: 10,000 lines make a 42 MB netlist). All should scale linearly with n (the reported
-// complexity).
+// line: 10,000 lines make a 42 MB netlist); and n Eqn lines of a chain of equations, each
+// naming the next, the last of them exported, with a resistor whose value is the head of the
+// chain. All should scale linearly with n (the reported complexity).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -74,6 +75,15 @@ std::string instances(int n) {
 
 std::string longName(int n) {
   return ".DC:DC1\nR:R1 " + std::string(n, 'a') + " gnd R=\"1\"\n";
+}
+
+// v0 = v1 + 1, ..., v(n-1) = vn + 1, vn = 1, one Eqn line each, and R1 = v0.
+std::string equations(int n) {
+  std::string text = ".DC:DC1\nR:R1 a gnd R=\"v0\"\n";
+  for (int i = 0; i < n; i++)
+    text += "Eqn:E" + std::to_string(i) + " v" + std::to_string(i) + "=\"v" +
+            std::to_string(i + 1) + "+1\" Export=\"no\"\n";
+  return text + "Eqn:E" + std::to_string(n) + " v" + std::to_string(n) + "=\"1\" Export=\"yes\"\n";
 }
 
 // s0 ... s(n-1), each body holding an instance of the next, and one instance of s0.
@@ -177,6 +187,7 @@ void readNetlist(benchmark::State& state, std::string (*generate)(int), bool ref
 void BM_Resistors(benchmark::State& state) { readNetlist(state, resistors); }
 void BM_SubcircuitInstances(benchmark::State& state) { readNetlist(state, instances); }
 void BM_LongNodeName(benchmark::State& state) { readNetlist(state, longName); }
+void BM_EquationLines(benchmark::State& state) { readNetlist(state, equations); }
 void BM_NestedSubcircuits(benchmark::State& state) {
   readNetlist(state, nested, state.range(0) > 1000);
 }
@@ -202,6 +213,12 @@ BENCHMARK(BM_TransistorLinesParseAndCheck)
 BENCHMARK(BM_LongNodeName)
     ->RangeMultiplier(4)
     ->Range(1 << 16, 1 << 24)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_EquationLines)
+    ->Arg(2000)
+    ->Arg(10000)
+    ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 BENCHMARK(BM_NestedSubcircuits)

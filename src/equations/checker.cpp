@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "equations/depgraph.h"
 #include "data/logging.h"
 #include "data/strlist.h"
 
@@ -57,7 +58,9 @@ const char* type_text(int tag) {
 
 } // namespace
 
-checker::checker() : equations(nullptr), constantsAdded(false), definitions(nullptr) {}
+checker::checker()
+    : equations(nullptr), constantsAdded(false), definitions(nullptr), tail(nullptr),
+      indexed(false) {}
 
 checker::~checker() {
   node* n = equations;
@@ -70,15 +73,44 @@ checker::~checker() {
 
 void checker::setEquations(node* list) {
   equations = list;
+  listChanged();
   for (node* n = list; n; n = n->getNext()) n->checker = this;
+}
+
+void checker::listChanged() {
+  indexed = false;
+  firstOf.clear();
+  tail = nullptr;
+}
+
+void checker::indexEquations() const {
+  firstOf.clear();
+  tail = nullptr;
+  for (node* n = equations; n; n = n->getNext()) {
+    if (const char* name = name_of(n)) firstOf.emplace(name, n);
+    tail = n;
+  }
+  indexed = true;
 }
 
 void checker::addEquation(node* eqn) {
   eqn->setNext(equations);
   equations = eqn;
+  if (!indexed) return;
+  if (const char* name = name_of(eqn)) firstOf[name] = eqn;
+  if (tail == nullptr) tail = eqn;
 }
 
-void checker::appendEquation(node* eqn) { equations = appendEquation(equations, eqn); }
+void checker::appendEquation(node* eqn) {
+  if (!indexed) indexEquations();
+  eqn->setNext(nullptr);
+  if (tail)
+    tail->setNext(eqn);
+  else
+    equations = eqn;
+  tail = eqn;
+  if (const char* name = name_of(eqn)) firstOf.emplace(name, eqn);
+}
 
 node* checker::appendEquation(node* list, node* eqn) {
   eqn->setNext(nullptr);
@@ -95,6 +127,7 @@ node* checker::lastEquation(node* list) {
 
 node* checker::dropEquation(node* eqn) {
   node* next = eqn->getNext();
+  listChanged();
   if (equations == eqn) {
     equations = next;
     return next;
@@ -107,7 +140,12 @@ node* checker::dropEquation(node* eqn) {
   return next;
 }
 
-node* checker::findEquation(const char* name) const { return findEquation(equations, name); }
+node* checker::findEquation(const char* name) const {
+  if (name == nullptr) return nullptr;
+  if (!indexed) indexEquations();
+  auto it = firstOf.find(name);
+  return it == firstOf.end() ? nullptr : it->second;
+}
 
 node* checker::findEquation(node* list, const char* name) {
   for (node* n = list; n; n = n->getNext())
@@ -213,7 +251,16 @@ int checker::check(int noundefined) {
   return errors;
 }
 
-void checker::reportExport(node* eqn, int& errors) {
+// The equations of each Eqn block and the number of its "Export" equations still in the list:
+// every Export equation sets the flags of its block and is counted against it, so that a netlist
+// of thousands of blocks is not walked once per block.
+struct checker::exportBlocks {
+  std::unordered_map<std::string, std::vector<node*>> members;
+  std::unordered_map<std::string, int> exports;
+};
+
+// Whether the Export equation eqn is to leave the list (its alternative is valid).
+bool checker::reportExport(node* eqn, exportBlocks& blocks, int& errors) {
   const char* name = name_of(eqn);
   node* body = body_of(eqn);
   const char* alt = (body && body->getTag() == REFERENCE) ? static_cast<reference*>(body)->name
@@ -221,30 +268,50 @@ void checker::reportExport(node* eqn, int& errors) {
   if (!same(alt, "yes") && !same(alt, "no")) {
     logprint(0, "checker error, variable `%s' alternatives are `yes' or `no'\n", name);
     errors++;
-    return;
+    return false;
   }
-  int out = same(alt, "yes") ? 1 : 0;
   const char* inst = eqn->getInstance();
-  int found = 0;
-  for (node* n = equations; n; n = n->getNext()) {
-    if (!same(n->getInstance(), inst)) continue;
-    n->output = out;
-    if (same(name_of(n), "Export")) found++;
-  }
+  if (inst == nullptr) return true;
+  int out = same(alt, "yes") ? 1 : 0;
+  for (node* n : blocks.members[inst]) n->output = out;
+  int& found = blocks.exports[inst];
   if (found > 1) {
     logprint(0, "checker error, variable `%s' occurred %dx in `Eqn:%s'\n", name, found, inst);
     errors++;
   }
-  dropEquation(eqn);
-  delete eqn;
+  found--;
+  return true;
 }
 
 int checker::checkExport() {
+  exportBlocks blocks;
+  bool any = false;
+  for (node* n = equations; n; n = n->getNext()) {
+    const char* inst = n->getInstance();
+    if (same(name_of(n), "Export")) {
+      any = true;
+      if (inst) blocks.exports[inst]++;
+    }
+    if (inst) blocks.members[inst].push_back(n);
+  }
+  if (!any) return 0;
   int errors = 0;
+  listChanged();
+  std::vector<node*> gone;  // freed at the end: a later Export of the block still sets flags
+  node* prev = nullptr;
   for (node* eqn = equations, *next = nullptr; eqn; eqn = next) {
     next = eqn->getNext();
-    if (same(name_of(eqn), "Export")) reportExport(eqn, errors);
+    if (!same(name_of(eqn), "Export") || !reportExport(eqn, blocks, errors)) {
+      prev = eqn;
+      continue;
+    }
+    if (prev)
+      prev->setNext(next);
+    else
+      equations = next;
+    gone.push_back(eqn);
   }
+  for (node* eqn : gone) delete eqn;
   return errors;
 }
 
@@ -260,15 +327,27 @@ void checker::collectDependencies(node* eqn) {
 
 int checker::findUndefined(int noundefined) {
   int errors = 0;
-  strlist* known = getVariables();
+  std::unordered_set<std::string> known;
+  for (node* n = equations; n; n = n->getNext())
+    if (const char* name = name_of(n)) known.insert(name);
+  // the netlist lines by instance name, in their order, for the property references
+  std::unordered_map<std::string, std::vector<definition_t*>> lines;
+  for (definition_t* def = definitions; def; def = def->next)
+    if (def->instance) lines[def->instance].push_back(def);
   for (node* eqn = equations; eqn; eqn = eqn->getNext()) {
     strlist* deps = eqn->getDependencies();
     for (strlist::cell* p = deps ? deps->head() : nullptr; p; p = p->next) {
       char* var = p->str;
-      if (var == nullptr || known->contains(var)) continue;
-      node* prop = definitions ? findProperty(var) : nullptr;
+      if (var == nullptr || known.count(var)) continue;
+      node* prop = nullptr;
+      if (definitions) {
+        const char* dot = strchr(var, '.');
+        auto it = dot ? lines.find(std::string(var, dot - var)) : lines.end();
+        prop = propertyEquation(var, it == lines.end() ? nullptr : &it->second);
+      }
       if (prop) {
-        known->append(var);
+        appendEquation(prop);
+        known.insert(var);
         prop->collectDependencies();
       } else if (noundefined == 0) {
         logprint(1, "checker notice, variable `%s' in equation `%s' not yet defined\n", var,
@@ -280,19 +359,30 @@ int checker::findUndefined(int noundefined) {
       }
     }
   }
-  delete known;
   return errors;
 }
 
 node* checker::findProperty(char* name) {
   const char* dot = name ? strchr(name, '.') : nullptr;
   if (dot == nullptr) return nullptr;
+  std::vector<definition_t*> lines;
   std::string inst(name, dot - name);
+  for (definition_t* def = definitions; def; def = def->next)
+    if (same(def->instance, inst.c_str())) lines.push_back(def);
+  node* eqn = propertyEquation(name, &lines);
+  if (eqn) appendEquation(eqn);
+  return eqn;
+}
+
+// The equation of the reference instance.property, from the lines of that instance: none when no
+// line has the property, or (with the message) when more than one has it.
+node* checker::propertyEquation(const char* name, const std::vector<definition_t*>* lines) {
+  const char* dot = name ? strchr(name, '.') : nullptr;
+  if (dot == nullptr || lines == nullptr) return nullptr;
   const char* prop = dot + 1;
   int hits = 0;
   assignment* eqn = nullptr;
-  for (definition_t* def = definitions; def; def = def->next) {
-    if (!same(def->instance, inst.c_str())) continue;
+  for (definition_t* def : *lines) {
     for (pair_t* pair = def->pairs; pair; pair = pair->next) {
       if (!same(pair->key, prop)) continue;
       if (hits++ > 0) continue;
@@ -302,16 +392,13 @@ node* checker::findProperty(char* name) {
                   : createDouble("#property", name, val ? val->value : 0.0);
     }
   }
-  if (hits == 1) {
-    appendEquation(eqn);
-    return eqn;
-  }
   if (hits > 1) {
     logprint(0, "checker error, desired property variable `%s' found %dx, is not unique'\n", name,
              hits);
     delete eqn;
+    return nullptr;
   }
-  return nullptr;
+  return eqn;
 }
 
 int checker::findDuplicate() {
@@ -339,55 +426,11 @@ int checker::findDuplicate() {
   return errors;
 }
 
-int checker::detectCycles() {
-  int errors = 0;
-  for (node* eqn = equations; eqn; eqn = eqn->getNext()) {
-    strlist* deps = eqn->recurseDependencies(this, eqn->getDependencies());
-    const char* name = name_of(eqn);
-    if ((name && deps->contains(name)) || eqn->cycle) {
-      logprint(0, "checker error, cyclic definition of variable `%s' involves: `%s'\n", name,
-               deps->toString(" "));
-      delete deps;
-      errors++;
-    } else {
-      eqn->setDependencies(foldDependencies(deps));
-    }
-  }
-  return errors;
-}
+int checker::detectCycles() { return searchCycles(equations); }
 
 void checker::reorderEquations() {
-  node* ordered = nullptr;
-  node* tail = nullptr;                 // the last of ordered
-  std::unordered_set<std::string> placed;  // the names ordered assigns
-  node* cur = equations;
-  while (cur) {
-    node* next = cur->getNext();
-    strlist* deps = cur->getDependencies();
-    int found = 0, gen = 0, total = deps ? deps->length() : 0;
-    for (strlist::cell* p = deps ? deps->head() : nullptr; p; p = p->next) {
-      if (p->str && placed.count(p->str)) found++;
-      if (p->str && isGenerated(p->str)) gen++;
-    }
-    if (found == total - gen) {
-      dropEquation(cur);
-      cur->setNext(nullptr);
-      if (tail)
-        tail->setNext(cur);
-      else
-        ordered = cur;
-      tail = cur;
-      if (const char* name = name_of(cur)) placed.insert(name);
-      cur->ordered = 1;
-      cur = equations;
-    } else {
-      cur = next;
-    }
-  }
-  if (ordered) {
-    tail->setNext(equations);
-    equations = ordered;
-  }
+  equations = orderEquations(equations);
+  listChanged();
 }
 
 int checker::applyTypes() {
@@ -416,9 +459,13 @@ void checker::list() {
 // ---- class-wide helpers ----
 
 strlist* checker::foldDependencies(strlist* deps) {
-  strlist* folded = new strlist();
+  std::unordered_set<std::string> seen;
+  std::vector<const char*> kept;
   for (strlist::cell* p = deps ? deps->head() : nullptr; p; p = p->next)
-    if (folded->contains(p->str) == 0) folded->append(p->str);
+    if (p->str == nullptr || seen.insert(p->str).second) kept.push_back(p->str);
+  // prepending from the last keeps the order without walking the list for each name
+  strlist* folded = new strlist();
+  for (size_t k = kept.size(); k-- > 0;) folded->add(kept[k]);
   delete deps;
   return folded;
 }

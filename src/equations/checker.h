@@ -2,10 +2,16 @@
 // through their next links, owned by the checker) and readies it for evaluation: Export flags,
 // dependency collection, undefined, duplicate and cyclic names, dependency order and typing.
 // Messages go through logprint: level 0 "checker error, ...", level 1 "checker notice, ...".
+// Names are found through an index of the first equation of each name, which every change of the
+// list through the checker drops or updates; whoever changes the chain otherwise (the solver)
+// calls listChanged.
 #ifndef TEVO_CHECKER_H
 #define TEVO_CHECKER_H
 
 #include <complex>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "equations/equation.h"
 #include "equations/netdefs.h"
@@ -41,6 +47,7 @@ public:
   node* findEquation(const char* name) const;
   static node* findEquation(node* list, const char* name);
   bool containsVariable(const char* name) const;
+  void listChanged();
   strlist* getVariables() const;
   strlist* variables() const { return getVariables(); }
 
@@ -75,11 +82,18 @@ public:
 
 private:
   assignment* createEquation(const char* instance, const char* name, node* body);
-  void reportExport(node* eqn, int& errors);
+  struct exportBlocks;
+  bool reportExport(node* eqn, exportBlocks& blocks, int& errors);
+  node* propertyEquation(const char* name, const std::vector<definition_t*>* lines);
+  void indexEquations() const;
 
   node* equations;
   bool constantsAdded;
   definition_t* definitions;
+  // the first equation of each name and the last of the list, while indexed is set
+  mutable std::unordered_map<std::string, node*> firstOf;
+  mutable node* tail;
+  mutable bool indexed;
 };
 
 } // namespace eqn

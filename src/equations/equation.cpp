@@ -99,10 +99,10 @@ unsigned node::typingPass = 0;
 node::node() : node(KIND_NONE) {}
 
 node::node(int t)
-    : duplicate(0), cycle(0), ordered(0), skip(0), text(nullptr), evaluated(0), instance(nullptr),
-      output(0), hasPrepDependencies(0), solver(nullptr), checker(nullptr), type(TAG_UNKNOWN),
-      tag(t), next(nullptr), dependencies(nullptr), result(nullptr), dataDependencies(nullptr),
-      dropDependencies(nullptr), prepDependencies(nullptr) {}
+    : duplicate(0), cycle(0), extendedAt(-1), ordered(0), skip(0), text(nullptr), evaluated(0),
+      instance(nullptr), output(0), hasPrepDependencies(0), solver(nullptr), checker(nullptr),
+      type(TAG_UNKNOWN), tag(t), next(nullptr), dependencies(nullptr), result(nullptr),
+      dataDependencies(nullptr), dropDependencies(nullptr), prepDependencies(nullptr) {}
 
 node::node(const node& o) : node(o.tag) {
   type = o.type;
@@ -228,6 +228,7 @@ tevo::vector node::getResultVector() {
 strlist* node::setDependencies(strlist* deps) {
   if (deps != dependencies) delete dependencies;
   dependencies = deps;
+  extendedAt = -1;
   return deps;
 }
 
@@ -282,7 +283,7 @@ const char* node::assignedName() {
 static strlist* expand_once(node* self, eqn::checker* c, strlist* deps) {
   strlist* more = new strlist();
   for (strlist::cell* p = deps->head(); p; p = p->next) {
-    node* found = c ? eqn::checker::findEquation(c->getEquations(), p->str) : nullptr;
+    node* found = c ? c->findEquation(p->str) : nullptr;
     if (found == nullptr) continue;
     if (found->cycle) {
       self->cycle = 1;
@@ -438,9 +439,8 @@ void reference::addDependencies(strlist* deps) {
 void reference::findVariable() {
   target = nullptr;
   if (name == nullptr) return;
-  if (checker) target = eqn::checker::findEquation(checker->getEquations(), name);
-  if (target == nullptr && solver)
-    target = eqn::checker::findEquation(solver->getEquations(), name);
+  if (checker) target = checker->findEquation(name);
+  if (target == nullptr && solver) target = solver->findEquation(name);
 }
 
 // The target's body: only assignments have one.

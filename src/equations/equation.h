@@ -111,6 +111,11 @@ public:
 
   int duplicate;
   int cycle;
+  // The place in the cycle search that stored this equation's dependency list: the list then
+  // stands for itself extended by the lists of the equations it names (those placed before it
+  // extended in turn), which the checker follows without writing them out; -1 for a list as
+  // collected.
+  int extendedAt;
   int ordered;
   int skip;
   char* text;

@@ -50,7 +50,27 @@ solver::~solver() {
 }
 
 node* solver::findEquation(const char* name) const {
-  return eqn::checker::findEquation(equations, name);
+  if (name == nullptr) return nullptr;
+  if (!indexed) {
+    firstOf.clear();
+    for (node* n = equations; n; n = n->getNext())
+      if (const char* own = name_of(n)) firstOf.emplace(own, n);
+    indexed = true;
+  }
+  auto it = firstOf.find(name);
+  return it == firstOf.end() ? nullptr : it->second;
+}
+
+// eqn is the new head of the list.
+void solver::putFirst(node* eqn) {
+  if (!indexed) return;
+  if (const char* name = name_of(eqn)) firstOf[name] = eqn;
+}
+
+// Equations left the list: the checker, whose list is the same chain, follows the new head.
+void solver::removed() {
+  indexed = false;
+  if (checker) checker->setEquations(equations);
 }
 
 int solver::solve(dataset* d) {
@@ -71,6 +91,7 @@ int solver::solve(dataset* d) {
     int errors = checker->check(data ? 1 : 0);
     // the check reorders and may delete "Export" equations: its list is the valid one either way
     equations = checker->getEquations();
+    indexed = false;
     if (errors != 0) return -1;
   }
   int failed = evaluate();
@@ -82,6 +103,7 @@ int solver::solve(dataset* d) {
 // generates their axes anew, so the list does not grow with every run.
 void solver::dropGenerated() {
   node* prev = nullptr;
+  bool any = false;
   for (node* n = equations, *next = nullptr; n; n = next) {
     next = n->getNext();
     const char* inst = n->getInstance();
@@ -91,7 +113,9 @@ void solver::dropGenerated() {
     }
     if (prev) prev->setNext(next); else equations = next;
     delete n;
+    any = true;
   }
+  if (any) removed();
 }
 
 // Returns the number of equations whose evaluation failed (each leaves its exception stack).
@@ -120,6 +144,7 @@ node* solver::addEquationData(vector* v, bool reference) {
   eqn->body = c;
   eqn->setNext(equations);
   equations = eqn;
+  putFirst(eqn);
   return eqn;
 }
 
@@ -131,6 +156,7 @@ node* solver::addEquationData(matvec* mv) {
   eqn->body = c;
   eqn->setNext(equations);
   equations = eqn;
+  putFirst(eqn);
   return eqn;
 }
 
@@ -251,6 +277,7 @@ void solver::dropDataEquations() {
     if (prev) prev->setNext(next); else equations = next;
     delete n;
   }
+  if (!dataEquations.empty()) removed();
   dataEquations.clear();
 }
 
@@ -320,11 +347,11 @@ int solver::findEquationResult(node* eqn) {
     for (int i = 0; i < r->value.mv->getRows(); i++)
       for (int j = 0; j < r->value.mv->getCols(); j++) {
         const char* n = matvec::createMatrixString(name, i, j);
-        if (data->findDependency(n) || data->findVariable(n)) return 1;
+        if (inData(n)) return 1;
       }
     return 0;
   }
-  return (data->findDependency(name) || data->findVariable(name)) ? 1 : 0;
+  return inData(name) ? 1 : 0;
 }
 
 // The chain of element vectors of a matrix result, from the last element back to (1,1).
@@ -377,8 +404,7 @@ vector* solver::dataVector(node* eqn) {
 int solver::dataSize(strlist* deps) {
   int size = 1;
   for (strlist::cell* p = deps ? deps->head() : nullptr; p; p = p->next) {
-    vector* v = p->str ? data->findDependency(p->str) : nullptr;
-    if (v == nullptr && p->str) v = data->findVariable(p->str);
+    vector* v = p->str ? dataNamed(p->str) : nullptr;
     if (v) size = times(size, v->getSize());
   }
   return size;
@@ -403,6 +429,7 @@ void solver::storeResult(node* eqn) {
   }
   if (deps && deps->length() > 0) {
     v->setDependencies(deps);
+    stored(v, false);
     if (v->getNext()) {
       data->applyDependencies(v);
       data->addVariables(v);
@@ -412,13 +439,44 @@ void solver::storeResult(node* eqn) {
     return;
   }
   delete deps;
+  stored(v, true);
   if (v->getNext()) data->addDependencies(v); else data->addDependency(v);
+}
+
+// The dataset's vectors by name while the results go out (each one is looked up before it is
+// stored, which walked the dataset once per result).
+vector* solver::dataNamed(const char* name) const {
+  if (!outIndexed) {
+    vector* v = data->findDependency(name);
+    return v ? v : data->findVariable(name);
+  }
+  auto d = outDependencies.find(name);
+  if (d != outDependencies.end()) return d->second;
+  auto v = outVariables.find(name);
+  return v == outVariables.end() ? nullptr : v->second;
+}
+
+bool solver::inData(const char* name) const { return dataNamed(name) != nullptr; }
+
+// Every vector of the chain from v went to the head of the dependencies (or of the variables).
+void solver::stored(vector* v, bool dependency) {
+  if (!outIndexed) return;
+  for (; v; v = v->getNext())
+    if (v->getName()) (dependency ? outDependencies : outVariables)[v->getName()] = v;
 }
 
 void solver::checkoutDataset() {
   if (data == nullptr) return;
+  for (vector* v = data->getDependencies(); v; v = v->getNext())
+    if (v->getName()) outDependencies.emplace(v->getName(), v);
+  for (vector* v = data->getVariables(); v; v = v->getNext())
+    if (v->getName()) outVariables.emplace(v->getName(), v);
+  outIndexed = true;
   for (node* eqn = equations; eqn; eqn = eqn->getNext())
     if (eqn->output) storeResult(eqn);
+  outIndexed = false;
+  outDependencies.clear();
+  outVariables.clear();
 }
 
 } // namespace eqn

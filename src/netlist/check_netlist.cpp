@@ -1758,13 +1758,95 @@ static int checker_validate_number_variables(environment* env, definition_t* lis
   return errors;
 }
 
+// Devices that never read these properties: they look their equations up by name and evaluate
+// them themselves, over branch quantities of their own.
+static bool reads_own_equations(const char* type) { return is(type, "EDD") || is(type, "RFEDD"); }
+
+// The first name an equation depends on, itself or through the equations it names, that is
+// neither an equation nor a variable of the scope: the checker knows every name that exists
+// before an analysis (equations, component properties, subcircuit and sweep parameters,
+// constants), so such a name is a result of an analysis (a node voltage, a branch current, a
+// frequency, an S-parameter) or nothing at all. Null when there is none. Each equation is
+// searched once per scope.
+class result_search {
+public:
+  explicit result_search(environment* e) : env(e), chk(e->getChecker()) {}
+
+  const char* of(node* start) {
+    auto known = done.find(start);
+    if (known != done.end()) return known->second;
+    std::vector<std::pair<node*, strlist::cell*>> stack;
+    auto enter = [&](node* n) {
+      done[n] = nullptr;  // also what a cycle back to it reads
+      strlist* deps = n->getDependencies();
+      stack.push_back({n, deps ? deps->head() : nullptr});
+    };
+    enter(start);
+    const char* found = nullptr;
+    while (!stack.empty() && !found) {
+      strlist::cell*& cell = stack.back().second;
+      if (cell == nullptr) {
+        stack.pop_back();
+        continue;
+      }
+      const char* name = cell->str;
+      cell = cell->next;
+      if (name == nullptr) continue;
+      node* eqn = chk->findEquation(name);
+      if (eqn == nullptr) {
+        if (env_names.findVariable(env, name) == nullptr) found = name;
+        continue;
+      }
+      auto seen = done.find(eqn);
+      if (seen == done.end())
+        enter(eqn);
+      else
+        found = seen->second;
+    }
+    for (auto& frame : stack) done[frame.first] = found;
+    return found;
+  }
+
+private:
+  environment* env;
+  tevo::eqn::checker* chk;
+  std::unordered_map<node*, const char*> done;
+};
+
+// Numeric properties bound to an equation that depends on a result: the value is read before the
+// analyses, where the result does not exist yet, and would silently be 0.
+static int checker_validate_result_variables(environment* env, definition_t* list) {
+  if (env == nullptr || env->getChecker() == nullptr) return 0;
+  result_search search(env);
+  int errors = 0;
+  for (definition_t* d = list; d; d = d->next) {
+    bool instance = is(d->type, "Sub");
+    if ((!instance && d->define == nullptr) || reads_own_equations(d->type)) continue;
+    for (pair_t* p = d->pairs; p; p = p->next) {
+      if (!p->value || !p->value->ident || (p->value->var != 1 && p->value->var != 4)) continue;
+      int kind = instance ? (is(p->key, "Type") ? PROP_STR : PROP_REAL)
+                          : checker_is_property(d->define, p->key);
+      if (kind != PROP_REAL && kind != PROP_INT && kind != PROP_LIST) continue;
+      node* eqn = env_names.findEquation(env, p->value->ident);
+      const char* result = eqn ? search.of(eqn) : nullptr;
+      if (result == nullptr) continue;
+      logprint(0, "line %d: checker error, property `%s' in `%s:%s' depends on the result `%s' "
+               "through equation `%s': a result exists only after the analysis\n", d->line,
+               p->key, d->type, d->instance, result, p->value->ident);
+      errors++;
+    }
+  }
+  return errors;
+}
+
 static int run_equation_checker(environment* env, definition_t* list) {
   env->setDefinitions(list);
   int errors = env->equationChecker(0);
   env->setDefinitions(nullptr);
   // the equation checker may have reordered or dropped equations
   env_names.clear();
-  return errors + checker_validate_number_variables(env, list);
+  return errors + checker_validate_number_variables(env, list) +
+         checker_validate_result_variables(env, list);
 }
 
 static void checker_subcircuit_args(definition_t* sub, environment* env) {

@@ -67,6 +67,13 @@ TEST_F(CheckerTest, Messages) {
        ""},
       {"self", [] { return chain({eq("a", app("+", {ref("a"), num(1)}))}); }, 0, 1,
        "checker error, cyclic definition of variable `a' involves: `a'\n", ""},
+      // met in the order of their dependencies, no equation of a ring of four sees its own name
+      // among the extended names; the ring is reported once, at its last equation
+      {"ring of four",
+       [] {
+         return chain({eq("a", ref("b")), eq("b", ref("c")), eq("c", ref("d")), eq("d", ref("a"))});
+       },
+       0, 1, "checker error, cyclic definition of variable `d' involves: `a b c d'\n", ""},
       {"export alternatives",
        [] { return chain({eq("Export", ref("maybe"), "E1"), eq("x", num(1), "E1")}); },
        0, 1, "checker error, variable `Export' alternatives are `yes' or `no'\n",
@@ -142,6 +149,32 @@ TEST_F(CheckerTest, DependencyOrder) {
   EXPECT_EQ(c.check(0), 0);
   EXPECT_EQ(names(c.getEquations()), (std::vector<std::string>{"a", "b", "c"}));
   for (node* n = c.getEquations(); n; n = n->getNext()) EXPECT_EQ(n->ordered, 1);
+}
+
+// The lists that the cycle search extends stay as collected: a chain of n equations would
+// otherwise hold n^2 / 2 names once its equations stand in dependency order (from the second
+// check on). The order and the values are those of the extended lists.
+TEST_F(CheckerTest, ExtendedListsAreNotWrittenOut) {
+  const int n = 40;
+  std::vector<std::string> var(n + 1);
+  for (int i = 0; i <= n; i++) var[i] = "v" + std::to_string(i);
+  node* list = nullptr;
+  for (int i = 0; i < n; i++)
+    list = checker::appendEquation(
+        list, eq(var[i].c_str(), app("+", {ref(var[i + 1].c_str()), num(1)})));
+  c.setEquations(checker::appendEquation(list, eq(var[n].c_str(), num(1))));
+  for (int pass = 0; pass < 2; pass++) EXPECT_EQ(c.check(1), 0);
+  std::vector<std::string> order = names(c.getEquations());
+  ASSERT_EQ(order.size(), (size_t)n + 1);
+  for (int i = 0; i <= n; i++) {
+    EXPECT_EQ(order[i], var[n - i]);
+    node* e = c.findEquation(var[i].c_str());
+    std::vector<std::string> own;
+    if (i < n) own.push_back(var[i + 1]);
+    EXPECT_EQ(items(e->getDependencies()), own) << var[i];
+  }
+  for (node* e = c.getEquations(); e; e = e->getNext()) e->evaluate();
+  EXPECT_EQ(c.getDouble("v0"), n + 1.0);
 }
 
 TEST_F(CheckerTest, UndefinedDependencyStaysBehind) {

@@ -164,6 +164,29 @@ TEST_F(SolverTest, ComputesOverDataAndStoresWithDependencies) {
   EXPECT_EQ(next.findVariable("z")->get(2), std::complex<double>(6.0));
 }
 
+// A result varies over what its inputs vary over, each input as it was computed: an element
+// picked out of a series over (x, p) no longer varies over p, nor does a result computed from it
+// alone (its dependency list names only its own inputs, not theirs in turn).
+TEST_F(SolverTest, ResultsVaryOverTheirInputsOnly) {
+  data.addDependency(sweep("x", 3, 1));
+  data.addDependency(sweep("p", 2, 1));
+  vec* m = sweep("m", 6, 1);
+  m->setDependencies(list_of({"x", "p"}));
+  data.addVariable(m);
+  s.setEquations(chain({eq("Export", ref("yes"), "E1"),
+                        eq("y", app("array", {ref("m"), num(1)}), "E1"),
+                        eq("z", app("*", {ref("y"), num(2)}), "E1"),
+                        eq("w", app("+", {ref("z"), ref("y")}), "E1")}));
+  EXPECT_EQ(s.solve(&data), 0);
+  for (const char* name : {"y", "z", "w"}) {
+    vec* v = data.findVariable(name);
+    ASSERT_NE(v, nullptr) << name;
+    EXPECT_EQ(v->getSize(), 3) << name;
+    EXPECT_EQ(items(v->getDependencies()), (std::vector<std::string>{"x"})) << name;
+  }
+  EXPECT_EQ(data.findVariable("w")->get(2), std::complex<double>(18.0));
+}
+
 TEST_F(SolverTest, CheckErrorsStoreNothing) {
   data.addDependency(sweep("x", 3, 1));
   s.setEquations(chain({eq("Export", ref("yes"), "E1"), eq("z", ref("undefined"), "E1"),

@@ -220,6 +220,56 @@ protected:
   }
 };
 
+// Numeric properties are read before the analyses: one bound to an equation over a result (a
+// name the checker does not know before an analysis, whatever its form) is refused, through any
+// chain of equations; variables, sweep and subcircuit parameters, component properties and
+// constants are known, results used only by equations are fine, and the equation-defined device
+// never reads its properties.
+TEST_F(NetcheckTest, PropertiesOverResults) {
+  const char* tail = "': a result exists only after the analysis\n";
+  struct Case {
+    std::string netlist;
+    std::string message;  // empty: the netlist checks
+  } cases[] = {
+      {"Vdc:V1 in gnd U=\"1\"\nVdc:V2 x gnd U=\"Y\"\nEqn:E1 Y=\"in.V+5\"\n.DC:DC1\n",
+       "line 2: checker error, property `U' in `Vdc:V2' depends on the result `in.V' through "
+       "equation `Y"},
+      {"Vdc:V2 x gnd U=\"Z\"\nEqn:E1 Z=\"Y*2\" Y=\"in.V\"\n.DC:DC1\n",
+       "line 1: checker error, property `U' in `Vdc:V2' depends on the result `in.V' through "
+       "equation `Z"},
+      {SUB_S "Vdc:V1 a gnd U=\"1\"\nEqn:E1 y=\"V1.I*2\"\nSub:X1 a b Type=\"s\" w=\"y\"\n.DC:DC1\n",
+       "line 6: checker error, property `w' in `Sub:X1' depends on the result `V1.I' through "
+       "equation `y"},
+      {"R:R1 a b R=\"1\"\n.AC:AC1 Type=\"lin\" Start=\"f0\" Stop=\"10\"\n"
+       "Eqn:E1 f0=\"acfrequency/2\"\n",
+       "line 2: checker error, property `Start' in `AC:AC1' depends on the result `acfrequency' "
+       "through equation `f0"},
+      {".DC:DC1 MaxIter=\"n\" Temps=\"t\"\nEqn:E1 n=\"S[1,1]+10\" t=\"[1;2]\"\n",
+       "line 1: checker error, property `MaxIter' in `DC:DC1' depends on the result `S' through "
+       "equation `n"},
+      {"Vdc:V1 a gnd U=\"u\"\nEqn:E1 u=\"2*k+pi\" k=\"1.5\"\n.DC:DC1\n", ""},
+      {"R:R1 a gnd R=\"r\"\nEqn:E1 r=\"Rx*2\"\n.DC:DC1\n"
+       ".SW:SW1 Sim=\"DC1\" Param=\"Rx\" Type=\"lin\" Start=\"1\" Stop=\"2\" "
+       "Points=\"2\"\n",
+       ""},
+      {"R:R1 a b R=\"10\"\nR:R2 b gnd R=\"r\"\nEqn:E1 r=\"R1.R*2\"\n.DC:DC1\n", ""},
+      {SUB_S "Eqn:E1 y=\"2*pi\"\nSub:X1 a b Type=\"s\" w=\"y\"\n.DC:DC1\n", ""},
+      {"Vdc:V1 in gnd U=\"1\"\nEqn:E1 Y=\"in.V+5\" Z=\"Y*2\"\n.DC:DC1\n", ""},
+      {"EDD:D1 a gnd I1=\"D1.I1\" Q1=\"D1.Q1\"\nEqn:E1 D1.I1=\"V1/1k\" D1.Q1=\"0\"\n.DC:DC1\n",
+       ""},
+  };
+  for (const Case& k : cases) {
+    checked c = check(k.netlist);
+    if (k.message.empty()) {
+      EXPECT_EQ(c.result, 0) << k.netlist << "\nlog:\n" << c.error;
+    } else {
+      EXPECT_NE(c.result, 0) << k.netlist;
+      EXPECT_NE(c.error.find(k.message + tail), std::string::npos) << k.netlist << "\nlog:\n"
+                                                                   << c.error;
+    }
+  }
+}
+
 TEST_F(NetcheckMessages, EveryMessageWithItsLine) {
   for (const message_case& c : cases) {
     bool failed = false;

@@ -1,7 +1,8 @@
 // Test-only definition records for the netlist checker and a runner that parses a netlist text,
 // checks it against them and keeps what the check logged. The records stand in for the real
 // components and analyses: a resistor "R", a nonlinear "Diode", a source "Vdc", a port "Pac", a
-// line "MS" on a substrate, and the analyses "DC", "AC", "SP", "TR" and "SW".
+// line "MS" on a substrate, an equation-defined device "EDD", and the analyses "DC", "AC", "SP",
+// "TR" and "SW".
 #ifndef TEVO_TEST_NETCHECK_SUPPORT_H
 #define TEVO_TEST_NETCHECK_SUPPORT_H
 
@@ -47,6 +48,8 @@ inline property_t sw_req[] = {STR("Sim", "DC1", nullptr), STR("Param", "R1", nul
                               STR("Type", "lin", "lin", "log", "list", "const", nullptr),
                               PROP_NO_PROP};
 inline property_t tr_opt[] = {NUM("Stop", 1e-3, '[', 0, 0, '.'), PROP_NO_PROP};
+inline property_t edd_req[] = {NUM("I1", 0, '.', 0, 0, '.'), NUM("Q1", 0, '.', 0, 0, '.'),
+                               PROP_NO_PROP};
 
 inline define_t records[] = {
     {"Def", -1, 1, 0, 0, none, none},
@@ -58,6 +61,7 @@ inline define_t records[] = {
     {"Vdc", 2, 0, 0, 0, vdc_req, none},
     {"Diode", 2, 0, 0, 1, diode_req, none},
     {"Strip", 2, 0, 0, 0, ms_req, ms_opt},
+    {"EDD", -1, 0, 0, 1, edd_req, none},
     {"DC", 0, 1, 0, 0, none, dc_opt},
     {"AC", 0, 1, 0, 0, sweep_req, sweep_opt},
     {"SP", 0, 1, 0, 0, sweep_req, sweep_opt},
