@@ -277,7 +277,7 @@ ValueItems:
 
 EquationLine:
   Eqn ':' InstanceIdentifier Equation Equations Eol {
-    $$ = new_definition(strdup("Eqn"), $3, 1, netlist_line_start());
+    $$ = new_definition(netlist_record_copy("Eqn", 3), $3, 1, netlist_line_start());
     $4->setNext($5);
     $4->setInstance($3);
     $4->applyInstance();
@@ -430,7 +430,7 @@ SubcircuitBody:
 
 DefBegin:
   DefSub InstanceIdentifier NodeList Properties Eol {
-    $$ = new_definition(strdup("Def"), $2, 1, netlist_line_start());
+    $$ = new_definition(netlist_record_copy("Def", 3), $2, 1, netlist_line_start());
     $$->nodes = $3.first;
     $$->pairs = netlist_keep_pairs("Def", $4, false);
   }

@@ -32,6 +32,7 @@ template <class T> struct mdl_chain {
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "readers/check_mdl.h"
@@ -40,7 +41,12 @@ mdl_link_t* mdl_root = nullptr;
 
 int mdl_lex(void);
 
-template <class T> static T* mdl_new() { return static_cast<T*>(std::calloc(1, sizeof(T))); }
+// A zero-filled record of the C heap, which the free operations release with free().
+template <class T> static T* mdl_new() {
+  T* record = static_cast<T*>(std::calloc(1, sizeof(T)));
+  if (record == nullptr) throw std::bad_alloc();
+  return record;
+}
 
 // Integer fields take the number truncated toward zero; out-of-range numbers saturate.
 static int mdl_int(double x) {

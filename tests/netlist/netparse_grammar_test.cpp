@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "memory_limit.h"
 #include "netparse_support.h"
 
 namespace {
@@ -461,6 +462,21 @@ TEST(NetparseGrammar, ListsLongerThanTheStackAreRead) {
     if (p.root.list == nullptr) continue;
     EXPECT_EQ(p.root.list->next, nullptr);
     l.check(p.root.list);
+  }
+}
+
+// The scanner's buffer and texts and the parser's records throw std::bad_alloc when memory runs
+// out, which the caller reports: no read through a null pointer, no end of the process.
+TEST(NetparseGrammar, MemoryThatRunsOutIsBadAlloc) {
+  if (!tevo_test::memory_limits_work) GTEST_SKIP() << "no address-space limits with the sanitizer";
+  const std::size_t room = std::size_t(16) << 20;
+  const std::string texts[] = {
+      joined(400000, "", [](int k) { return "R:R" + std::to_string(k) + " a b\n"; }),
+      "R:R1 " + std::string(32 << 20, 'a') + "\n",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.substr(0, 12));
+    EXPECT_EQ(tevo_test::run_short_of_memory(room, [&] { parse_text(text); }), "bad_alloc");
   }
 }
 

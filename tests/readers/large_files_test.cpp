@@ -1,16 +1,21 @@
 // Files of any length: the lists of every reader's grammar (lines, values, blank lines) are read
-// in a few parser stack entries, so files far longer than the stack load, in file order.
+// in a few parser stack entries, so files far longer than the stack load, in file order; a file
+// larger than the memory ends its load with std::bad_alloc.
 #include <gtest/gtest.h>
 
 #include <complex>
+#include <cstdio>
 #include <functional>
 #include <string>
 
+#include "capture.h"
+#include "memory_limit.h"
 #include "reader_support.h"
 #include "data/dataset.h"
 
 using tevo::dataset;
 using tevo::vector;
+using tevo_test::temp_file;
 
 namespace {
 
@@ -111,6 +116,31 @@ TEST(LargeFiles, ListsLongerThanTheParserStackLoadInFileOrder) {
     tevo_test::loaded r = tevo_test::load_text_with(f.load, f.text, f.suffix);
     EXPECT_NE(r.data, nullptr) << r.log.substr(0, 200) << r.stderr_text.substr(0, 200);
     if (r.data) f.check(*r.data);
+  }
+}
+
+struct oversized_file {
+  const char* what;
+  tevo_test::loader load;
+  const char* suffix;
+  std::string text;
+};
+
+// The scanners' buffers and texts and the parsers' records throw std::bad_alloc when memory runs
+// out, which the callers report: no read through a null pointer, no end of the process.
+TEST(LargeFiles, MemoryThatRunsOutIsBadAlloc) {
+  if (!tevo_test::memory_limits_work) GTEST_SKIP() << "no address-space limits with the sanitizer";
+  const std::size_t room = std::size_t(16) << 20;
+  const oversized_file files[] = {
+      {"csv name longer than the memory", dataset::load_csv, ".csv", std::string(32 << 20, 'a')},
+      {"mdl points", dataset::load_mdl, ".mdl", mdl_sweep(1000000)},
+  };
+  for (const oversized_file& f : files) {
+    SCOPED_TRACE(f.what);
+    std::string path = temp_file(f.text, f.suffix);
+    EXPECT_EQ(tevo_test::run_short_of_memory(room, [&] { delete f.load(path.c_str()); }),
+              "bad_alloc");
+    std::remove(path.c_str());
   }
 }
 
