@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <set>
 #include <dlfcn.h>
 
@@ -196,9 +197,15 @@ void discard(module* m) {
   delete m;
 }
 
-// Entries still registered when the process ends are freed before the table goes.
+// Entries still registered when the process ends are freed before the table goes; a process
+// that ends for want of memory leaves them to the system.
 struct cleanupAtExit {
-  ~cleanupAtExit() { module::resetModules(); }
+  ~cleanupAtExit() {
+    try {
+      module::resetModules();
+    } catch (const std::bad_alloc&) {
+    }
+  }
 } registryCleanup;
 
 } // namespace

@@ -1,7 +1,12 @@
 /* Grammar of the netlist language: component, action, equation and subcircuit lines, each made
-   into one parse record (netdefs.h); equations become expression trees. Lists nest to the right,
-   so each list is built by putting an element in front of the rest. Nothing recovers from an
-   error: the first one ends the parse, and the destructors free what the stack still holds. */
+   into one parse record (netdefs.h); equations become expression trees. Every list is
+   left-recursive, so that a netlist, a line or a list of any length takes a few parser stack
+   entries (what truly nests, subcircuits and expressions, still takes a few a level): each
+   element is appended to its list as it is read. The rules over the lists that a fixed token
+   follows (Properties, Equations, Body) end a list on any token that cannot continue it, so that
+   a token that cannot follow it either is reported where the fixed token is due, as the one
+   expected. Nothing recovers from an error: the first one ends the parse, and the destructors
+   free what the stack still holds. */
 
 %define api.prefix {netlist_}
 /* The messages of verbose errors, with a NumberPair read as the Assign it begins with (see
@@ -13,6 +18,28 @@
 
 %code requires {
 #include "equations/netdefs.h"
+
+// Lists being appended to: their first and last elements.
+struct netlist_definitions {
+  definition_t* first;
+  definition_t* last;
+};
+struct netlist_nodes {
+  node_t* first;
+  node_t* last;
+};
+struct netlist_pairs {
+  pair_t* first;
+  pair_t* last;
+};
+struct netlist_values {
+  value_t* first;
+  value_t* last;
+};
+struct netlist_eqns {
+  tevo::eqn::node* first;
+  tevo::eqn::node* last;
+};
 }
 
 %{
@@ -57,10 +84,22 @@ static void delete_nodes(node* list);
   } c;
   char chr;
   definition_t* definition;
-  node_t* nodes;
   pair_t* pairs;
   value_t* values;
   tevo::eqn::node* eqn;
+  netlist_definitions definitions;
+  netlist_nodes nodelist;
+  netlist_pairs pairlist;
+  netlist_values valuelist;
+  netlist_eqns eqns;
+}
+
+%code {
+static netlist_definitions append_definition(netlist_definitions list, definition_t* d);
+static netlist_pairs append_pairs(netlist_pairs list, pair_t* first);
+static netlist_values append_value(netlist_values list, value_t* v);
+static netlist_eqns append_eqn(netlist_eqns list, node* n);
+static netlist_eqns join_eqns(netlist_eqns list, netlist_eqns more);
 }
 
 /* Single characters first, so that expected tokens are listed by their codes. */
@@ -89,22 +128,30 @@ static void delete_nodes(node* list);
 %precedence Not NEG POS
 %right '^'
 
-%type <definition> InputList InputLine ActionLine DefinitionLine EquationLine
-%type <definition> SubcircuitBody DefBegin DefBody DefBodyLine
+%type <definitions> InputList DefBody
+%type <definition> InputLine ActionLine DefinitionLine EquationLine
+%type <definition> SubcircuitBody DefBegin Body DefBodyLine
 %type <ident> InstanceIdentifier NodeIdentifier
-%type <nodes> NodeList
-%type <pairs> PairList
+%type <nodelist> NodeList
+%type <pairs> Properties
+%type <pairlist> PairList
 %type <values> Value PropertyReal PropertyValue ValueList
-%type <eqn> EquationList Equation Expression ExpressionCol ExpressionColList ExpressionVector
-%type <eqn> Vector ExpressionRowList ExpressionMatrix Matrix Constant Range Reference
+%type <valuelist> ValueItems
+%type <eqn> Equations Equation Expression ExpressionVector
+%type <eqn> Vector Matrix Constant Range Reference Argument
 %type <eqn> Application ExpressionList
+%type <eqns> EquationList ExpressionCol ExpressionMatrix Arguments
 
 %destructor { netlist_record_free($$); } <ident>
 %destructor { netlist_drop_definitions($$); } <definition>
-%destructor { netlist_free_nodes($$); } <nodes>
 %destructor { netlist_free_pairs($$); } <pairs>
 %destructor { free_values($$); } <values>
 %destructor { delete_nodes($$); } <eqn>
+%destructor { netlist_drop_definitions($$.first); } <definitions>
+%destructor { netlist_free_nodes($$.first); } <nodelist>
+%destructor { netlist_free_pairs($$.first); } <pairlist>
+%destructor { free_values($$.first); } <valuelist>
+%destructor { delete_nodes($$.first); } <eqns>
 
 %initial-action { netlist_reader_start(netlist_in); }
 
@@ -115,22 +162,15 @@ Input:
     // Reduced with the following token in hand: the end of the input accepts, anything else
     // is the syntax error that follows at once, and the old root stays.
     if (yychar == END)
-      definition_root = $1;
+      definition_root = $1.first;
     else
-      netlist_drop_definitions($1);
+      netlist_drop_definitions($1.first);
   }
 ;
 
 InputList:
-  /* none */ { $$ = nullptr; }
-  | InputLine InputList {
-    if ($1) {
-      $1->next = $2;
-      $$ = $1;
-    } else {
-      $$ = $2;
-    }
-  }
+  /* none */ { $$ = {nullptr, nullptr}; }
+  | InputList InputLine { $$ = append_definition($1, $2); }
 ;
 
 InputLine:
@@ -142,17 +182,17 @@ InputLine:
 ;
 
 ActionLine:
-  '.' Identifier ':' InstanceIdentifier PairList Eol {
+  '.' Identifier ':' InstanceIdentifier Properties Eol {
     $$ = new_definition($2, $4, 1, netlist_line_start());
     $$->pairs = netlist_keep_pairs($2, $5, false);
   }
 ;
 
 DefinitionLine:
-  Identifier ':' InstanceIdentifier NodeList PairList Eol {
+  Identifier ':' InstanceIdentifier NodeList Properties Eol {
     // a subcircuit instance's values are checked against the definition its Type names
     $$ = new_definition($1, $3, 0, netlist_line_start());
-    $$->nodes = $4;
+    $$->nodes = $4.first;
     $$->pairs = netlist_keep_pairs($1, $5, std::strcmp($1, "Sub") != 0);
   }
 ;
@@ -168,32 +208,36 @@ NodeIdentifier:
 ;
 
 NodeList:
-  /* none */ { $$ = nullptr; }
-  | NodeIdentifier NodeList {
-    $$ = static_cast<node_t*>(netlist_record_alloc(sizeof(node_t)));
-    $$->node = netlist_keep_text($1);
-    $$->next = $2;
+  /* none */ { $$ = {nullptr, nullptr}; }
+  | NodeList NodeIdentifier {
+    node_t* n = static_cast<node_t*>(netlist_record_alloc(sizeof(node_t)));
+    n->node = netlist_keep_text($2);
+    $$ = $1;
+    if ($$.last)
+      $$.last->next = n;
+    else
+      $$.first = n;
+    $$.last = n;
   }
 ;
 
+Properties:
+  PairList { $$ = $1.first; }
+;
+
 PairList:
-  /* none */ { $$ = nullptr; }
-  | Assign Value PairList {
-    $$ = static_cast<pair_t*>(netlist_line_alloc(sizeof(pair_t)));
-    $$->key = $1;
-    $$->value = $2;
-    $$->next = $3;
+  /* none */ { $$ = {nullptr, nullptr}; }
+  | PairList Assign Value {
+    pair_t* p = static_cast<pair_t*>(netlist_line_alloc(sizeof(pair_t)));
+    p->key = $2;
+    p->value = $3;
+    $$ = append_pairs($1, p);
   }
-  | Assign NoneValue PairList {
-    netlist_record_free($1);
-    $$ = $3;
-  }
-  | NumberPair PairList {
-    pair_t* last = $1;
-    while (last->next) last = last->next;
-    last->next = $2;
+  | PairList Assign NoneValue {
+    netlist_record_free($2);
     $$ = $1;
   }
+  | PairList NumberPair { $$ = append_pairs($1, $2); }
 ;
 
 NoneValue:
@@ -219,18 +263,21 @@ PropertyValue:
   | '[' ValueList ']' { $$ = $2; }
 ;
 
+/* numbers separated by ";", perhaps one after the last */
 ValueList:
   /* none */ { $$ = nullptr; }
-  | PropertyReal
-  | PropertyReal ';' ValueList {
-    $1->next = $3;
-    $$ = $1;
-  }
+  | ValueItems { $$ = $1.first; }
+  | ValueItems ';' { $$ = $1.first; }
+;
+
+ValueItems:
+  PropertyReal { $$ = {$1, $1}; }
+  | ValueItems ';' PropertyReal { $$ = append_value($1, $3); }
 ;
 
 EquationLine:
-  Eqn ':' InstanceIdentifier Equation EquationList Eol {
-    $$ = new_definition(strdup("Eqn"), $3, 1, netlist_line_start());
+  Eqn ':' InstanceIdentifier Equation Equations Eol {
+    $$ = new_definition(netlist_record_copy("Eqn", 3), $3, 1, netlist_line_start());
     $4->setNext($5);
     $4->setInstance($3);
     $4->applyInstance();
@@ -238,12 +285,13 @@ EquationLine:
   }
 ;
 
+Equations:
+  EquationList { $$ = $1.first; }
+;
+
 EquationList:
-  /* none */ { $$ = nullptr; }
-  | Equation EquationList {
-    $1->setNext($2);
-    $$ = $1;
-  }
+  /* none */ { $$ = {nullptr, nullptr}; }
+  | EquationList Equation { $$ = append_eqn($1, $2); }
 ;
 
 Equation:
@@ -264,49 +312,28 @@ Expression:
   | '[' Matrix ']' { $$ = new_application("matrix", $2); }
 ;
 
+/* the elements of one row */
 ExpressionCol:
-  Expression ExpressionColList {
-    $1->setNext($2);
-    $$ = $1;
-  }
-;
-
-ExpressionColList:
-  /* none */ { $$ = nullptr; }
-  | ',' Expression ExpressionColList {
-    $2->setNext($3);
-    $$ = $2;
-  }
+  Expression { $$ = {$1, $1}; }
+  | ExpressionCol ',' Expression { $$ = append_eqn($1, $3); }
 ;
 
 ExpressionVector:
-  ExpressionCol
+  ExpressionCol { $$ = $1.first; }
 ;
 
 Vector:
   ExpressionVector
 ;
 
-ExpressionRowList:
-  /* none */ { $$ = nullptr; }
-  | ';' ExpressionCol ExpressionRowList {
-    $$ = new_char(';');
-    $$->setNext($2);
-    $2->appendNodes($3);
-  }
-;
-
+/* the rows one after the other, a character ";" between two */
 ExpressionMatrix:
-  ExpressionCol ';' ExpressionCol ExpressionRowList {
-    $1->appendNodes(new_char(';'));
-    $1->appendNodes($3);
-    $3->appendNodes($4);
-    $$ = $1;
-  }
+  ExpressionCol ';' ExpressionCol { $$ = join_eqns(append_eqn($1, new_char(';')), $3); }
+  | ExpressionMatrix ';' ExpressionCol { $$ = join_eqns(append_eqn($1, new_char(';')), $3); }
 ;
 
 Matrix:
-  ExpressionMatrix
+  ExpressionMatrix { $$ = $1.first; }
 ;
 
 Constant:
@@ -376,45 +403,49 @@ Application:
   | Expression Or Expression { $$ = new_binary("||", $1, $3); }
 ;
 
+/* arguments separated by ",", perhaps one after the last; the first stands on the stack
+   alone, so that nested applications take as many entries a level as their parentheses need */
 ExpressionList:
   /* none */ { $$ = nullptr; }
-  | Expression
+  | Arguments { $$ = $1.first; }
+  | Arguments ',' { $$ = $1.first; }
+;
+
+Arguments:
+  Argument { $$ = {$1, $1}; }
+  | Arguments ',' Argument { $$ = append_eqn($1, $3); }
+;
+
+Argument:
+  Expression
   | Range
-  | Expression ',' ExpressionList {
-    $1->setNext($3);
-    $$ = $1;
-  }
-  | Range ',' ExpressionList {
-    $1->setNext($3);
-    $$ = $1;
-  }
 ;
 
 SubcircuitBody:
-  DefBegin DefBody DefEnd {
+  DefBegin Body DefEnd {
     $1->sub = $2;
     $$ = $1;
   }
 ;
 
 DefBegin:
-  DefSub InstanceIdentifier NodeList PairList Eol {
-    $$ = new_definition(strdup("Def"), $2, 1, netlist_line_start());
-    $$->nodes = $3;
+  DefSub InstanceIdentifier NodeList Properties Eol {
+    $$ = new_definition(netlist_record_copy("Def", 3), $2, 1, netlist_line_start());
+    $$->nodes = $3.first;
     $$->pairs = netlist_keep_pairs("Def", $4, false);
   }
 ;
 
-DefBody:
+/* as for arguments, the first line stands on the stack alone: a nested definition takes as many
+   entries a level as its own lines need */
+Body:
   /* none */ { $$ = nullptr; }
-  | DefBodyLine DefBody {
-    if ($1) {
-      $1->next = $2;
-      $$ = $1;
-    } else {
-      $$ = $2;
-    }
-  }
+  | DefBody { $$ = $1.first; }
+;
+
+DefBody:
+  DefBodyLine { $$ = append_definition({nullptr, nullptr}, $1); }
+  | DefBody DefBodyLine { $$ = append_definition($1, $2); }
 ;
 
 DefEnd:
@@ -459,6 +490,53 @@ static int yyreport_syntax_error(const yypcontext_t* context) {
   }
   netlist_error(text.c_str());
   return 0;
+}
+
+// The line's record, if any, behind the list.
+static netlist_definitions append_definition(netlist_definitions list, definition_t* d) {
+  if (d == nullptr) return list;
+  if (list.last)
+    list.last->next = d;
+  else
+    list.first = d;
+  list.last = d;
+  return list;
+}
+
+// A chain of pairs (a NumberPair stands for several) behind the list.
+static netlist_pairs append_pairs(netlist_pairs list, pair_t* first) {
+  pair_t* last = first;
+  while (last->next) last = last->next;
+  if (list.last)
+    list.last->next = first;
+  else
+    list.first = first;
+  list.last = last;
+  return list;
+}
+
+static netlist_values append_value(netlist_values list, value_t* v) {
+  if (list.last)
+    list.last->next = v;
+  else
+    list.first = v;
+  list.last = v;
+  return list;
+}
+
+static netlist_eqns append_eqn(netlist_eqns list, node* n) {
+  if (list.last)
+    list.last->setNext(n);
+  else
+    list.first = n;
+  list.last = n;
+  return list;
+}
+
+static netlist_eqns join_eqns(netlist_eqns list, netlist_eqns more) {
+  list.last->setNext(more.first);
+  list.last = more.last;
+  return list;
 }
 
 // line: where the definition's first token stands.

@@ -3,7 +3,7 @@
 // order, so a block falls empty soon after its lines became circuits, and it goes back to the
 // system at once: the records' memory is not left behind as holes in the heap beside the
 // circuits. Pieces that did not come from a block (the checker's copies, records that tests
-// build) are freed as before.
+// build) are freed as before. Memory that cannot be had is std::bad_alloc, never a null piece.
 #include <sys/mman.h>
 
 #include <cstdint>
@@ -39,6 +39,12 @@ arena& records() {
   return *a;
 }
 
+void* cleared(std::size_t n) {
+  void* p = calloc(1, n ? n : 1);
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
+}
+
 block* map_block() {
   // Twice the size, then the parts beside an aligned block are handed back.
   void* raw = mmap(nullptr, 2 * BLOCK, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -71,10 +77,17 @@ void* take(std::size_t n, std::size_t align) {
   std::size_t at = (a.used + align - 1) & ~(align - 1);
   if (a.current == nullptr || at + n > BLOCK) {
     if (a.current && a.current->live == 0) unmap_block(a.current);
-    a.current = map_block();
-    if (a.current == nullptr) return nullptr;
+    a.current = nullptr;
+    block* fresh = map_block();
+    if (fresh == nullptr) return nullptr;
+    try {
+      a.blocks.insert(reinterpret_cast<std::uintptr_t>(fresh));
+    } catch (const std::bad_alloc&) {
+      munmap(fresh, BLOCK);  // not known as a block, its pieces would go to free()
+      throw;
+    }
+    a.current = fresh;
     a.current->live = 0;
-    a.blocks.insert(reinterpret_cast<std::uintptr_t>(a.current));
     at = head;
   }
   a.used = at + n;
@@ -97,15 +110,15 @@ bool in_scratch(const void* piece);
 }
 
 void* netlist_record_alloc(std::size_t size) {
-  if (pieces_apart) return calloc(1, size);
+  if (pieces_apart) return cleared(size);
   // Mapped memory is zero-filled and never reused, so a piece needs no clearing.
   if (void* p = take(size, 8)) return p;
-  return calloc(1, size);
+  return cleared(size);
 }
 
 char* netlist_record_copy(const char* text, std::size_t n) {
   char* kept = pieces_apart ? nullptr : static_cast<char*>(take(n + 1, 1));
-  if (kept == nullptr) return strndup(text, n);
+  if (kept == nullptr) kept = static_cast<char*>(cleared(n + 1));
   std::memcpy(kept, text, n);
   kept[n] = '\0';
   return kept;
@@ -184,7 +197,7 @@ void* line_take(std::size_t n, bool zeroed) {
   line_scratch& s = scratch();
   generation& g = s.gen[s.now];
   if (pieces_apart) {
-    void* p = calloc(1, n ? n : 1);
+    void* p = cleared(n);
     g.pieces.push_back(p);
     s.apart.insert(p);
     return p;
@@ -196,7 +209,9 @@ void* line_take(std::size_t n, bool zeroed) {
   }
   if (g.current == g.chunks.size()) {
     std::size_t size = n > CHUNK ? n : CHUNK;
-    g.chunks.push_back({static_cast<char*>(malloc(size)), size});
+    char* data = static_cast<char*>(malloc(size));
+    if (data == nullptr) throw std::bad_alloc();
+    g.chunks.push_back({data, size});
     g.used = 0;
   }
   char* p = g.chunks[g.current].data + g.used;

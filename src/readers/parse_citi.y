@@ -1,8 +1,12 @@
 /* Grammar of CITIfiles: packages, each a CITIFILE line, header lines (NAME, VAR, DATA, CONSTANT)
-   and data blocks (BEGIN ... END, segment lists, variable lists). The package, header and data
-   chains nest to the right and come out in file order; every data vector holds its values from
-   the last line to the first (a segment list from its stop value to its start value), and the
-   checker turns them around. */
+   and data blocks (BEGIN ... END, segment lists, variable lists). Every list is left-recursive,
+   so that a file of any length takes a few parser stack entries: the package, header and data
+   chains are appended to and come out in file order, and the values of a block are turned
+   around once the block is complete, so that every data vector holds its values from the last
+   line to the first (a segment list from its stop value to its start value), as the checker
+   expects. The rules over the lists that a fixed token follows (MoreValues, Values, Variables)
+   end a list on any token that cannot continue it, so that a token that cannot follow it either
+   is reported where the fixed token is due, as the one expected. */
 
 %define api.prefix {citi_}
 %define parse.error verbose
@@ -14,6 +18,12 @@ struct citi_package_t;
 namespace tevo {
 class vector;
 } // namespace tevo
+
+// A chain of packages, header lines or vectors being appended to.
+template <class T> struct citi_chain {
+  T* first;
+  T* last;
+};
 }
 
 %{
@@ -79,6 +89,26 @@ static tevo::vector* segment(double start, double stop, double count) {
   citi_headerline_t* line;
   citi_package_t* pkg;
   tevo::vector* v;
+  citi_chain<citi_package_t> pkgs;
+  citi_chain<citi_headerline_t> lines;
+  citi_chain<tevo::vector> vectors;
+}
+
+%code {
+static void citi_link(citi_package_t* p, citi_package_t* next) { p->next = next; }
+static void citi_link(citi_headerline_t* line, citi_headerline_t* next) { line->next = next; }
+static void citi_link(tevo::vector* v, tevo::vector* next) { v->setNext(next); }
+
+// Links the item, if any, behind the chain.
+template <class T> static citi_chain<T> citi_append(citi_chain<T> chain, T* item) {
+  if (!item) return chain;
+  if (chain.last)
+    citi_link(chain.last, item);
+  else
+    chain.first = item;
+  chain.last = item;
+  return chain;
+}
 }
 
 %token END 0 "$end"
@@ -103,53 +133,49 @@ static tevo::vector* segment(double start, double stop, double count) {
 %token CONSTANT
 %token SEG
 
-%type <pkg> PackageList Package
-%type <line> Header HeaderList HeaderLine
-%type <v> List DataList Data FloatList VarList
+%type <pkgs> PackageList
+%type <pkg> Package
+%type <lines> HeaderList
+%type <line> Header HeaderLine
+%type <vectors> DataList
+%type <v> List Data Values FloatList Variables VarList
 
 %destructor { free($$); } <ident>
 %destructor { citi_free_lines($$); } <line>
+%destructor { citi_free_lines($$.first); } <lines>
 %destructor { citi_free_packages($$); } <pkg>
+%destructor { citi_free_packages($$.first); } <pkgs>
 %destructor { delete_chain($$); } <v>
+%destructor { delete_chain($$.first); } <vectors>
 
 %%
 
 Input:
-  PackageList { citi_root = $1; }
+  PackageList { citi_root = $1.first; }
 ;
 
 PackageList:
-  %empty { $$ = nullptr; }
-  | Package PackageList {
-    $1->next = $2;
-    $$ = $1;
-  }
-  | Eol PackageList { $$ = $2; }
+  %empty { $$ = {nullptr, nullptr}; }
+  | PackageList Package { $$ = citi_append($1, $2); }
+  | PackageList Eol
 ;
 
 Package:
   Header DataList {
     $$ = new citi_package_t();
     $$->lines = $1;
-    $$->data = $2;
+    $$->data = $2.first;
     $$->next = nullptr;
   }
 ;
 
 Header:
-  CITIFILE Version Eol HeaderList { $$ = $4; }
+  CITIFILE Version Eol HeaderList { $$ = $4.first; }
 ;
 
 HeaderList:
-  %empty { $$ = nullptr; }
-  | HeaderLine HeaderList {
-    if ($1) {
-      $1->next = $2;
-      $$ = $1;
-    } else {
-      $$ = $2;
-    }
-  }
+  %empty { $$ = {nullptr, nullptr}; }
+  | HeaderList HeaderLine { $$ = citi_append($1, $2); }
 ;
 
 HeaderLine:
@@ -162,15 +188,19 @@ HeaderLine:
   | DATA Identifier VarType Eol { $$ = new_data_line($2, $3, 0, -1, -1); }
   | DATA Identifier '[' Integer ',' Integer ']' VarType Eol { $$ = new_data_line($2, $8, 2, $4, $6); }
   | DATA Identifier '[' Integer ']' VarType Eol { $$ = new_data_line($2, $6, 1, $4, -1); }
-  | CONSTANT Identifier Float ValueList Eol {
+  | CONSTANT Identifier Float MoreValues Eol {
     free($2);
     $$ = nullptr;
   }
 ;
 
+MoreValues:
+  ValueList
+;
+
 ValueList:
   %empty
-  | Float ValueList
+  | ValueList Float
 ;
 
 List:
@@ -181,39 +211,51 @@ List:
       YYABORT;
     }
   }
-  | VarListBegin Eol VarList VarListEnd Eol { $$ = $3; }
+  | VarListBegin Eol Variables VarListEnd Eol { $$ = $3; }
 ;
 
 DataList:
-  %empty { $$ = nullptr; }
-  | Data DataList {
-    $1->setNext($2);
-    $$ = $1;
-  }
+  %empty { $$ = {nullptr, nullptr}; }
+  | DataList Data { $$ = citi_append($1, $2); }
 ;
 
 Data:
-  Begin Eol FloatList End Eol { $$ = $3; }
+  Begin Eol Values End Eol { $$ = $3; }
   | List { $$ = $1; }
+;
+
+/* the values of a block from its last line to its first */
+Values:
+  FloatList {
+    $$ = $1;
+    $$->reverse();
+  }
 ;
 
 FloatList:
   %empty { $$ = new tevo::vector(); }
-  | Float Eol FloatList {
-    $$ = $3;
-    $$->add(std::complex<double>($1, 0.0));
+  | FloatList Float Eol {
+    $$ = $1;
+    $$->add(std::complex<double>($2, 0.0));
   }
-  | Float ',' Float Eol FloatList {
-    $$ = $5;
-    $$->add(std::complex<double>($1, $3));
+  | FloatList Float ',' Float Eol {
+    $$ = $1;
+    $$->add(std::complex<double>($2, $4));
+  }
+;
+
+Variables:
+  VarList {
+    $$ = $1;
+    $$->reverse();
   }
 ;
 
 VarList:
   %empty { $$ = new tevo::vector(); }
-  | Float Eol VarList {
-    $$ = $3;
-    $$->add(std::complex<double>($1, 0.0));
+  | VarList Float Eol {
+    $$ = $1;
+    $$->add(std::complex<double>($2, 0.0));
   }
 ;
 

@@ -1,19 +1,28 @@
 /* Grammar of CSV tables: empty lines, an optional header line of names, then lines of numbers.
-   The header list, the line chain and each line's numbers nest to the right, so the names and
-   lines come out in file order and each line holds its numbers from the last column to the
-   first. A header list and a line of numbers hold at least one item: an empty one could only
-   stand before a line end, and there the line end is taken as an empty line instead. Written so,
-   the grammar has no conflicts. */
+   Every list is left-recursive, so that a file of any length takes a few parser stack entries:
+   names and lines are appended as they come and come out in file order, and each line's numbers
+   are turned around once the line is complete, so that its vector holds them from the last
+   column to the first. A header list and a line of numbers hold at least one item: an empty one
+   could only stand before a line end, and there the line end is taken as an empty line instead.
+   The empty HeaderEnd ends the names on any token that cannot continue them, so that a token
+   that cannot follow them either is reported where the line end is due, as the one expected.
+   Written so, the grammar has no conflicts. */
 
 %define api.prefix {csv_}
 %define parse.error verbose
 
 %code requires {
 #include <cstdio>
+#include <vector>
 namespace tevo {
 class vector;
 class strlist;
 } // namespace tevo
+// A chain of data lines being appended to.
+struct csv_lines {
+  tevo::vector* first;
+  tevo::vector* last;
+};
 }
 
 %{
@@ -32,7 +41,18 @@ tevo::strlist* csv_header = nullptr;
 tevo::vector* csv_vector = nullptr;
 
 int csv_lex(void);
+%}
 
+%union {
+  char* ident;
+  double f;
+  tevo::vector* v;
+  // names of the header line in file order
+  std::vector<char*>* names;
+  csv_lines lines;
+}
+
+%code {
 static void delete_chain(tevo::vector* v) {
   while (v) {
     tevo::vector* next = v->getNext();
@@ -40,13 +60,20 @@ static void delete_chain(tevo::vector* v) {
     v = next;
   }
 }
-%}
 
-%union {
-  char* ident;
-  double f;
-  tevo::strlist* list;
-  tevo::vector* v;
+static void free_names(std::vector<char*>* names) {
+  for (char* name : *names) free(name);
+  delete names;
+}
+
+static csv_lines append_line(csv_lines lines, tevo::vector* line) {
+  if (lines.last)
+    lines.last->setNext(line);
+  else
+    lines.first = line;
+  lines.last = line;
+  return lines;
+}
 }
 
 %token END 0 "$end"
@@ -57,23 +84,34 @@ static void delete_chain(tevo::vector* v) {
 %token '"'
 
 %type <ident> Header
-%type <list> HeaderList HeaderLine
-%type <v> DataSet DataLine DataList
+%type <names> HeaderList
+%type <lines> Lines DataSet FirstLines
+%type <v> DataLine DataList
 
 %destructor { free($$); } <ident>
-%destructor { delete $$; } <list>
+%destructor { free_names($$); } <names>
+%destructor { delete_chain($$.first); } <lines>
 %destructor { delete_chain($$); } <v>
 
 %%
 
 Input:
-  HeaderLine DataSet {
-    csv_header = $1;
-    csv_vector = $2;
+  Blanks HeaderList HeaderEnd Eol DataSet {
+    csv_header = new tevo::strlist();
+    // strlist::add puts each name in front: the last one first
+    for (auto name = $2->rbegin(); name != $2->rend(); ++name) csv_header->add(*name);
+    free_names($2);
+    csv_vector = $5.first;
   }
-  | DataSet {
-    csv_vector = $1;
+  | Blanks FirstLines {
+    csv_vector = $2.first;
   }
+;
+
+/* empty lines before the header line or the first data line */
+Blanks:
+  %empty
+  | Blanks Eol
 ;
 
 Header:
@@ -83,34 +121,46 @@ Header:
 
 HeaderList:
   Header {
-    $$ = new tevo::strlist();
-    $$->add($1);
-    free($1);
+    $$ = new std::vector<char*>();
+    $$->push_back($1);
   }
-  | Header HeaderList {
-    $$ = $2;
-    $$->add($1);
-    free($1);
-  }
-;
-
-HeaderLine:
-  HeaderList Eol      { $$ = $1; }
-  | Eol HeaderLine    { $$ = $2; }
-;
-
-DataSet:
-  %empty { $$ = nullptr; }
-  | DataLine Eol DataSet {
-    $1->setNext($3);
+  | HeaderList Header {
     $$ = $1;
+    $$->push_back($2);
   }
-  | DataLine         { $$ = $1; }
-  | Eol DataSet      { $$ = $2; }
+;
+
+HeaderEnd:
+  %empty
+;
+
+/* the lines of a file without header, which start with a data line or are none */
+FirstLines:
+  %empty { $$ = {nullptr, nullptr}; }
+  | DataLine { $$ = {$1, $1}; }
+  | DataLine Eol DataSet {
+    $1->setNext($3.first);
+    $$ = {$1, $3.first ? $3.last : $1};
+  }
+;
+
+/* lines after a line end: empty lines and data lines, the last data line without its line end */
+DataSet:
+  Lines
+  | Lines DataLine { $$ = append_line($1, $2); }
+;
+
+Lines:
+  %empty { $$ = {nullptr, nullptr}; }
+  | Lines Eol
+  | Lines DataLine Eol { $$ = append_line($1, $2); }
 ;
 
 DataLine:
-  DataList           { $$ = $1; }
+  DataList {
+    $$ = $1;
+    $$->reverse();
+  }
 ;
 
 DataList:
@@ -118,9 +168,9 @@ DataList:
     $$ = new tevo::vector();
     $$->add(std::complex<double>($1, 0.0));
   }
-  | Float DataList {
-    $$ = $2;
-    $$->add(std::complex<double>($1, 0.0));
+  | DataList Float {
+    $$ = $1;
+    $$->add(std::complex<double>($2, 0.0));
   }
 ;
 

@@ -1,11 +1,16 @@
-/* Grammar of the dataset text format. The value lists, name lists and block sequence nest to the
-   right, so values arrive last to first; each block's vector is reversed once it is complete. */
+/* Grammar of the dataset text format. The value lists, name lists and block sequence are
+   left-recursive, so that a file of any length takes a few parser stack entries: values are added
+   to the block's vector in file order, and the names of a dependent block are kept until its
+   ">", where they become the block's name list in file order. The rules over the lists
+   (Dependencies, Values) end a list on any token that cannot continue it, so that a token that
+   cannot follow it either is reported where the next fixed token is due, as the one expected. */
 
 %define api.prefix {dataset_}
 %define parse.error verbose
 
 %code requires {
 #include <cstdio>
+#include <vector>
 }
 
 %{
@@ -33,6 +38,14 @@ int dataset_lex(void);
     double r, i;
   } c;
   long n;
+  std::vector<char*>* names;  // in file order
+}
+
+%code {
+static void free_names(std::vector<char*>* names) {
+  for (char* name : *names) free(name);
+  delete names;
+}
 }
 
 %token END 0 "$end"
@@ -49,7 +62,10 @@ int dataset_lex(void);
 %token DepEnd
 %token Version
 
+%type <names> IdentifierList
+
 %destructor { free($$); } <ident>
+%destructor { free_names($$); } <names>
 
 %%
 
@@ -66,30 +82,33 @@ VersionLine:
 
 VariableList:
   /* none */
-  | Variable VariableList
-  | Eol VariableList
+  | VariableList Variable
+  | VariableList Eol
 ;
 
 Variable:
-  '<' DepBegin Identifier IdentifierList '>' FloatList '<' DepEnd '>' {
+  '<' DepBegin Identifier Dependencies '>' Values '<' DepEnd '>' {
     tevo::vector* v = dataset_vector;
     dataset_vector = nullptr;
     v->setName($3);
     free($3);
-    v->reverse();
     v->setDependencies(dataset_idents);
     dataset_idents = nullptr;
     dataset_result->appendVariable(v);
   }
-  | '<' IndepBegin Identifier Integer '>' FloatList '<' IndepEnd '>' {
+  | '<' IndepBegin Identifier Integer '>' Values '<' IndepEnd '>' {
     tevo::vector* v = dataset_vector;
     dataset_vector = nullptr;
     v->setRequested((int)$4);
     v->setName($3);
     free($3);
-    v->reverse();
     dataset_result->appendDependency(v);
   }
+;
+
+/* the values of a block go to a new current vector */
+Values:
+  FloatList
 ;
 
 FloatList:
@@ -97,26 +116,34 @@ FloatList:
     delete dataset_vector;
     dataset_vector = new tevo::vector();
   }
-  | REAL FloatList {
-    dataset_vector->add(std::complex<double>($1, 0.0));
+  | FloatList REAL {
+    dataset_vector->add(std::complex<double>($2, 0.0));
   }
-  | COMPLEX FloatList {
-    dataset_vector->add(std::complex<double>($1.r, $1.i));
+  | FloatList COMPLEX {
+    dataset_vector->add(std::complex<double>($2.r, $2.i));
   }
-  | IMAG FloatList {
-    dataset_vector->add(std::complex<double>(0.0, $1.i));
+  | FloatList IMAG {
+    dataset_vector->add(std::complex<double>(0.0, $2.i));
   }
-  | Eol FloatList
+  | FloatList Eol
+;
+
+/* the names of a dependent block become the current name list */
+Dependencies:
+  IdentifierList {
+    delete dataset_idents;
+    dataset_idents = new tevo::strlist();
+    // strlist::add puts each name in front: the last one first
+    for (auto name = $1->rbegin(); name != $1->rend(); ++name) dataset_idents->add(*name);
+    free_names($1);
+  }
 ;
 
 IdentifierList:
-  /* none */ {
-    delete dataset_idents;
-    dataset_idents = new tevo::strlist();
-  }
-  | Identifier IdentifierList {
-    dataset_idents->add($1);
-    free($1);
+  /* none */ { $$ = new std::vector<char*>(); }
+  | IdentifierList Identifier {
+    $$ = $1;
+    $$->push_back($2);
   }
 ;
 

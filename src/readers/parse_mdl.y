@@ -1,8 +1,14 @@
-/* Grammar of MDL files and the operations that free the tree it builds. Every list rule is right
-   recursive, so a list is built back to front and keeps file order. Items that the conversion does
-   not need (plot, editor and optimiser settings) are parsed for their syntax and released at once.
-   A failed parse releases what it had built through the destructors below and leaves mdl_root as
-   it was. Messages go to the standard error stream. */
+/* Grammar of MDL files and the operations that free the tree it builds. Every list rule is
+   left-recursive, so that a list of any length takes a few parser stack entries (what truly
+   nests, blocks in blocks, still takes a few a level): a list is appended to as it is read and
+   keeps file order. The contents of a block (LinkContents, TableContents and the like) are none
+   or a list that begins with its first item, so that a block nested first in its block takes no
+   more stack than its own tokens, and so that the list ends on any token that cannot continue
+   it: a token that cannot follow it either is reported where the "}" is due, as the one
+   expected. Items that the conversion does not need (plot, editor and optimiser settings) are
+   parsed for their syntax and released at once. A failed parse releases what it had built
+   through the destructors below and leaves mdl_root as it was. Messages go to the standard error
+   stream. */
 
 %define api.prefix {mdl_}
 %define parse.error verbose
@@ -10,6 +16,12 @@
 
 %code requires {
 #include "readers/check_mdl.h"
+
+// A list of records linked through their next members, being appended to.
+template <class T> struct mdl_chain {
+  T* first;
+  T* last;
+};
 }
 
 %{
@@ -20,6 +32,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "readers/check_mdl.h"
@@ -28,7 +41,12 @@ mdl_link_t* mdl_root = nullptr;
 
 int mdl_lex(void);
 
-template <class T> static T* mdl_new() { return static_cast<T*>(std::calloc(1, sizeof(T))); }
+// A zero-filled record of the C heap, which the free operations release with free().
+template <class T> static T* mdl_new() {
+  T* record = static_cast<T*>(std::calloc(1, sizeof(T)));
+  if (record == nullptr) throw std::bad_alloc();
+  return record;
+}
 
 // Integer fields take the number truncated toward zero; out-of-range numbers saturate.
 static int mdl_int(double x) {
@@ -91,6 +109,24 @@ static void mdl_free_dcontents(mdl_dcontent_t* c) {
   mdl_dataset_t* dataset;
   mdl_datasize_t* datasize;
   mdl_point_t* point;
+  mdl_chain<mdl_link_t> links;
+  mdl_chain<mdl_lcontent_t> lcontents;
+  mdl_chain<mdl_dcontent_t> dcontents;
+  mdl_chain<mdl_element_t> elements;
+  mdl_chain<mdl_point_t> points;
+}
+
+%code {
+// Links the item, if any, behind the chain.
+template <class T> static mdl_chain<T> mdl_append(mdl_chain<T> chain, T* item) {
+  if (!item) return chain;
+  if (chain.last)
+    chain.last->next = item;
+  else
+    chain.first = item;
+  chain.last = item;
+  return chain;
+}
 }
 
 %token END 0 "$end"
@@ -106,17 +142,22 @@ static void mdl_free_dcontents(mdl_dcontent_t* c) {
 %token t_PARAM t_RANGE t_CONNPAIR t_CALDATA t_CALSET t_TERM t_APPLIC t_SUBAPP t_EDITSIZE t_PLOTSIZE
 %token t_OPTRANGE
 
-%type <link> LinkList LINK_Definition
-%type <lcontent> LinkContentList LinkContent
+%type <links> LinkList
+%type <link> LINK_Definition
+%type <lcontents> LinkContentList
+%type <lcontent> LinkContents LinkContent
 %type <data> DATA_Definition
-%type <dcontent> DataContentList DataContent
+%type <dcontents> DataContentList
+%type <dcontent> DataContents DataContent
 %type <table> TABLE_Definition
 %type <hyptable> HYPTABLE_Definition
-%type <element> TableContentList TableContent HypTableContentList HypTableContent ELEMENT_Line
+%type <elements> TableContentList HypTableContentList
+%type <element> TableContents TableContent HypTableContents HypTableContent ELEMENT_Line
 %type <dataset> DATASET_Definition DSContent
 %type <datasize> DATASIZE_Line
 %type <str> TYPE_Line
-%type <point> PointList Point POINT_Line
+%type <points> PointList
+%type <point> Point POINT_Line
 
 %destructor { std::free($$); } <str>
 %destructor { mdl_free_links($$); } <link>
@@ -129,6 +170,11 @@ static void mdl_free_dcontents(mdl_dcontent_t* c) {
 %destructor { mdl_free_dataset($$); } <dataset>
 %destructor { mdl_free_datasize($$); } <datasize>
 %destructor { mdl_free_points($$); } <point>
+%destructor { mdl_free_links($$.first); } <links>
+%destructor { mdl_free_lcontents($$.first); } <lcontents>
+%destructor { mdl_free_dcontents($$.first); } <dcontents>
+%destructor { mdl_free_elements($$.first); } <elements>
+%destructor { mdl_free_points($$.first); } <points>
 
 %%
 
@@ -137,20 +183,20 @@ Input:
     /* Default reductions may reduce this rule on a look-ahead that then fails; the tree becomes
        reachable only when the end of the input follows. */
     if (mdl_char == END) {
-      mdl_root = $1;
+      mdl_root = $1.first;
     } else {
-      mdl_free_links($1);
+      mdl_free_links($1.first);
     }
   }
 ;
 
 LinkList:
-  %empty { $$ = nullptr; }
-  | LINK_Definition LinkList { $1->next = $2; $$ = $1; }
+  %empty { $$ = {nullptr, nullptr}; }
+  | LinkList LINK_Definition { $$ = mdl_append($1, $2); }
 ;
 
 LINK_Definition:
-  LINK t_LINK String '{' LinkContentList '}' {
+  LINK t_LINK String '{' LinkContents '}' {
     $$ = mdl_new<mdl_link_t>();
     $$->type = $2;
     $$->name = $3;
@@ -158,16 +204,14 @@ LINK_Definition:
   }
 ;
 
-LinkContentList:
+LinkContents:
   %empty { $$ = nullptr; }
-  | LinkContent LinkContentList {
-    if ($1) {
-      $1->next = $2;
-      $$ = $1;
-    } else {
-      $$ = $2;
-    }
-  }
+  | LinkContentList { $$ = $1.first; }
+;
+
+LinkContentList:
+  LinkContent { $$ = mdl_append<mdl_lcontent_t>({nullptr, nullptr}, $1); }
+  | LinkContentList LinkContent { $$ = mdl_append($1, $2); }
 ;
 
 LinkContent:
@@ -182,22 +226,20 @@ LinkContent:
 ;
 
 DATA_Definition:
-  t_DATA '{' DataContentList '}' {
+  t_DATA '{' DataContents '}' {
     $$ = mdl_new<mdl_data_t>();
     $$->content = $3;
   }
 ;
 
-DataContentList:
+DataContents:
   %empty { $$ = nullptr; }
-  | DataContent DataContentList {
-    if ($1) {
-      $1->next = $2;
-      $$ = $1;
-    } else {
-      $$ = $2;
-    }
-  }
+  | DataContentList { $$ = $1.first; }
+;
+
+DataContentList:
+  DataContent { $$ = mdl_append<mdl_dcontent_t>({nullptr, nullptr}, $1); }
+  | DataContentList DataContent { $$ = mdl_append($1, $2); }
 ;
 
 DataContent:
@@ -220,12 +262,12 @@ DataContent:
 ;
 
 TABLE_Definition:
-  t_TABLE String '{' TableContentList '}' {
+  t_TABLE String '{' TableContents '}' {
     $$ = mdl_new<mdl_table_t>();
     $$->name = $2;
     $$->elements = $4;
   }
-  | t_TABLE String Real '{' TableContentList '}' {
+  | t_TABLE String Real '{' TableContents '}' {
     $$ = mdl_new<mdl_table_t>();
     $$->name = $2;
     $$->elements = $5;
@@ -233,16 +275,14 @@ TABLE_Definition:
   | t_TABLE '{' '}' { $$ = mdl_new<mdl_table_t>(); }
 ;
 
-TableContentList:
+TableContents:
   %empty { $$ = nullptr; }
-  | TableContent TableContentList {
-    if ($1) {
-      $1->next = $2;
-      $$ = $1;
-    } else {
-      $$ = $2;
-    }
-  }
+  | TableContentList { $$ = $1.first; }
+;
+
+TableContentList:
+  TableContent { $$ = mdl_append<mdl_element_t>({nullptr, nullptr}, $1); }
+  | TableContentList TableContent { $$ = mdl_append($1, $2); }
 ;
 
 TableContent:
@@ -252,23 +292,21 @@ TableContent:
 ;
 
 HYPTABLE_Definition:
-  t_HYPTABLE String '{' HypTableContentList '}' {
+  t_HYPTABLE String '{' HypTableContents '}' {
     $$ = mdl_new<mdl_hyptable_t>();
     $$->name = $2;
     $$->elements = $4;
   }
 ;
 
-HypTableContentList:
+HypTableContents:
   %empty { $$ = nullptr; }
-  | HypTableContent HypTableContentList {
-    if ($1) {
-      $1->next = $2;
-      $$ = $1;
-    } else {
-      $$ = $2;
-    }
-  }
+  | HypTableContentList { $$ = $1.first; }
+;
+
+HypTableContentList:
+  HypTableContent { $$ = mdl_append<mdl_element_t>({nullptr, nullptr}, $1); }
+  | HypTableContentList HypTableContent { $$ = mdl_append($1, $2); }
 ;
 
 HypTableContent:
@@ -295,15 +333,15 @@ DSContent:
     $$ = mdl_new<mdl_dataset_t>();
     $$->size = $1;
     $$->type1 = $2;
-    $$->data1 = $3;
+    $$->data1 = $3.first;
   }
   | DATASIZE_Line TYPE_Line PointList TYPE_Line PointList {
     $$ = mdl_new<mdl_dataset_t>();
     $$->size = $1;
     $$->type1 = $2;
-    $$->data1 = $3;
+    $$->data1 = $3.first;
     $$->type2 = $4;
-    $$->data2 = $5;
+    $$->data2 = $5.first;
   }
 ;
 
@@ -322,8 +360,8 @@ TYPE_Line:
 ;
 
 PointList:
-  %empty { $$ = nullptr; }
-  | Point PointList { $1->next = $2; $$ = $1; }
+  %empty { $$ = {nullptr, nullptr}; }
+  | PointList Point { $$ = mdl_append($1, $2); }
 ;
 
 Point:
@@ -342,12 +380,17 @@ POINT_Line:
 ;
 
 PSTABLE_Definition:
-  t_PSTABLE String '{' PSContentList '}' { std::free($2); }
+  t_PSTABLE String '{' PSContents '}' { std::free($2); }
+;
+
+PSContents:
+  %empty
+  | PSContentList
 ;
 
 PSContentList:
-  %empty
-  | PSContent PSContentList
+  PSContent
+  | PSContentList PSContent
 ;
 
 PSContent:
@@ -377,12 +420,17 @@ BLKEDIT_Definition:
 ;
 
 CNTABLE_Definition:
-  t_CNTABLE String '{' ConnTableContentList '}' { std::free($2); }
+  t_CNTABLE String '{' ConnTableContents '}' { std::free($2); }
+;
+
+ConnTableContents:
+  %empty
+  | ConnTableContentList
 ;
 
 ConnTableContentList:
-  %empty
-  | ConnTableContent ConnTableContentList
+  ConnTableContent
+  | ConnTableContentList ConnTableContent
 ;
 
 ConnTableContent:
@@ -394,12 +442,17 @@ CONNPAIR_Line:
 ;
 
 OPTIMEDIT_Definition:
-  t_OPTIMEDIT '{' OptEditContentList '}'
+  t_OPTIMEDIT '{' OptEditContents '}'
+;
+
+OptEditContents:
+  %empty
+  | OptEditContentList
 ;
 
 OptEditContentList:
-  %empty
-  | OptEditContent OptEditContentList
+  OptEditContent
+  | OptEditContentList OptEditContent
 ;
 
 OptEditContent:
@@ -420,16 +473,21 @@ CalSetContent:
 ;
 
 CALDATA_Definition:
-  t_CALDATA '{' CalDataContentList '}'
+  t_CALDATA '{' CalDataContents '}'
+;
+
+CalDataContents:
+  %empty
+  | CalDataContentList
 ;
 
 CalDataContentList:
-  %empty
-  | CalDataContent CalDataContentList
+  CalDataContent
+  | CalDataContentList CalDataContent
 ;
 
 CalDataContent:
-  TERM_Line PointList { mdl_free_points($2); }
+  TERM_Line PointList { mdl_free_points($2.first); }
 ;
 
 TERM_Line:

@@ -1,7 +1,11 @@
 /* Grammar of Touchstone files: empty or comment lines, one option line, then data lines of 2 to 9
-   numbers. The rules are right-recursive, so their actions run from the last item back to the
-   first: each data line is linked in front of the chain (which ends up in file order), and each
-   option word is added at the front of the word list. There is no error recovery. */
+   numbers. The lists are left-recursive, so that a file of any length takes a few parser stack
+   entries: each data line is appended to the chain as it is read (which ends up in file order),
+   and the option words are kept until the end of their line, where they join the word list: the
+   words after the R value (in file order) in front of those before it. The rules over the word
+   lists (OptionHead, OptionTail) end a list on any token that cannot continue it, so that a
+   token that cannot follow it either is reported where the next fixed token is due, as the one
+   expected. There is no error recovery. */
 
 %define api.prefix {touchstone_}
 %define parse.error verbose
@@ -10,10 +14,17 @@
 
 %code requires {
 #include <cstdio>
+#include <vector>
 
 namespace tevo {
 class vector;
 }
+
+// A chain of data lines being appended to.
+struct touchstone_lines {
+  tevo::vector* first;
+  tevo::vector* last;
+};
 }
 
 %{
@@ -39,11 +50,6 @@ static tevo::vector* touchstone_line(int line, std::initializer_list<double> val
   return v;
 }
 
-static void touchstone_link(tevo::vector* v) {
-  v->setNext(touchstone_vector);
-  touchstone_vector = v;
-}
-
 // The option line is reduced before the first data line is read; a chain here can only be left
 // over from a load that was not cleaned up.
 static void touchstone_drop_lines(void) {
@@ -60,6 +66,42 @@ static void touchstone_drop_lines(void) {
   char* ident;
   double f;
   tevo::vector* v;
+  touchstone_lines lines;
+  std::vector<char*>* words;  // option words in file order
+}
+
+%code {
+static touchstone_lines touchstone_append(touchstone_lines lines, tevo::vector* v) {
+  if (lines.last)
+    lines.last->setNext(v);
+  else
+    lines.first = v;
+  lines.last = v;
+  return lines;
+}
+
+static void touchstone_delete_lines(tevo::vector* v) {
+  while (v) {
+    tevo::vector* next = v->getNext();
+    delete v;
+    v = next;
+  }
+}
+
+static void touchstone_free_words(std::vector<char*>* words) {
+  for (char* w : *words) free(w);
+  delete words;
+}
+
+// The words of one list go in front of the word list, each at the front from the last to the
+// first, so that they keep their order there; the list is freed.
+static void touchstone_add_words(std::vector<char*>* words) {
+  for (auto w = words->rbegin(); w != words->rend(); ++w) {
+    if (!touchstone_idents) touchstone_idents = new tevo::strlist();
+    touchstone_idents->add(*w);
+  }
+  touchstone_free_words(words);
+}
 }
 
 %token END 0 "$end"
@@ -67,51 +109,74 @@ static void touchstone_drop_lines(void) {
 %token <f> Float
 %token <ident> Option
 %token Eol
+%token '#' 'R'
 
 %type <v> DataLine
+%type <lines> Dataset Lines
+%type <words> OptionHead OptionTail Options
 
 %destructor { free($$); } <ident>
 %destructor { delete $$; } <v>
+%destructor { touchstone_delete_lines($$.first); } <lines>
+%destructor { touchstone_free_words($$); } <words>
 
 %%
 
 Input:
-  OptionLine Dataset
+  Blanks OptionLine Dataset { touchstone_vector = $3.first; }
+;
+
+/* empty and comment lines before the option line */
+Blanks:
+  /* none */
+  | Blanks Eol
 ;
 
 OptionLine:
-  '#' OptionList 'R' Float OptionList Eol {
+  OptionHead 'R' Float OptionTail Eol {
     touchstone_drop_lines();
-    touchstone_options.resistance = $4;
-    touchstone_origin.reference_line = @4.first_line;
+    // the words after the R value stand in front of those before it
+    touchstone_add_words($1);
+    touchstone_add_words($4);
+    touchstone_options.resistance = $3;
+    touchstone_origin.reference_line = @3.first_line;
   }
-  | '#' OptionList Eol {
+  | OptionHead Eol {
     touchstone_drop_lines();
+    touchstone_add_words($1);
     touchstone_options.resistance = 50.0;
     touchstone_origin.reference_line = 0;
   }
-  | Eol OptionLine
 ;
 
-OptionList:
-  /* none */
-  | Option OptionList {
-    if (!touchstone_idents) touchstone_idents = new tevo::strlist();
-    touchstone_idents->add($1);
-    free($1);
+OptionHead:
+  '#' Options { $$ = $2; }
+;
+
+OptionTail:
+  Options
+;
+
+Options:
+  /* none */ { $$ = new std::vector<char*>(); }
+  | Options Option {
+    $$ = $1;
+    $$->push_back($2);
   }
 ;
 
 Dataset:
-  /* none */
-  | DataLine Eol Dataset {
-    touchstone_link($1);
-  }
-  | DataLine {
-    touchstone_link($1);
+  Lines
+  | Lines DataLine {
+    $$ = touchstone_append($1, $2);
     logprint(0, "line %d: no trailing end-of-line found, continuing...\n", touchstone_lineno);
   }
-  | Eol Dataset
+;
+
+Lines:
+  /* none */ { $$ = {nullptr, nullptr}; }
+  | Lines DataLine Eol { $$ = touchstone_append($1, $2); }
+  | Lines Eol
 ;
 
 DataLine:

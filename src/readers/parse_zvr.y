@@ -1,6 +1,8 @@
 /* Grammar of ZVR export files: the version header, then data blocks of a 28-field start section,
-   a data header and data lines of two or three numbers. The block and line chains nest to the
-   right and come out in file order. Messages go to the standard error stream. */
+   a data header and data lines of two or three numbers. The block and line chains are
+   left-recursive, so that a file of any length takes a few parser stack entries: each block and
+   line is appended as it is read, and the chains come out in file order. Messages go to the
+   standard error stream. */
 
 %define api.prefix {zvr_}
 %define parse.error verbose
@@ -11,6 +13,12 @@ struct zvr_header_t;
 struct zvr_vector_t;
 struct zvr_line_t;
 struct zvr_data_t;
+
+// A chain of data lines or blocks being appended to.
+template <class T> struct zvr_chain {
+  T* first;
+  T* last;
+};
 }
 
 %{
@@ -77,6 +85,20 @@ static zvr_line_t* new_line(double x, double a, double b) {
   zvr_vector_t* vector;
   zvr_line_t* line;
   zvr_data_t* data;
+  zvr_chain<zvr_line_t> lines;
+  zvr_chain<zvr_data_t> blocks;
+}
+
+%code {
+// Links the item behind the chain.
+template <class T> static zvr_chain<T> zvr_append(zvr_chain<T> chain, T* item) {
+  if (chain.last)
+    chain.last->next = item;
+  else
+    chain.first = item;
+  chain.last = item;
+  return chain;
+}
 }
 
 %token END 0 "$end"
@@ -92,8 +114,10 @@ static zvr_line_t* new_line(double x, double a, double b) {
 
 %type <header> BodyStart
 %type <vector> DataHeader
-%type <line> DataList DataLine
-%type <data> Body BodyList
+%type <line> DataLine
+%type <lines> DataList
+%type <data> Body
+%type <blocks> BodyList
 %type <ident> Ident DataIdent
 
 %destructor { free($$); } <ident>
@@ -101,12 +125,14 @@ static zvr_line_t* new_line(double x, double a, double b) {
 %destructor { zvr_free_vector($$); } <vector>
 %destructor { zvr_free_lines($$); } <line>
 %destructor { zvr_free_data($$); } <data>
+%destructor { zvr_free_lines($$.first); } <lines>
+%destructor { zvr_free_data($$.first); } <blocks>
 
 %%
 
 Input:
   Header Body BodyList {
-    $2->next = $3;
+    $2->next = $3.first;
     zvr_root = $2;
   }
 ;
@@ -116,11 +142,8 @@ Header:
 ;
 
 BodyList:
-  %empty { $$ = nullptr; }
-  | Body BodyList {
-    $1->next = $2;
-    $$ = $1;
-  }
+  %empty { $$ = {nullptr, nullptr}; }
+  | BodyList Body { $$ = zvr_append($1, $2); }
 ;
 
 Body:
@@ -128,7 +151,7 @@ Body:
     $$ = new zvr_data_t();
     $$->header = $1;
     $$->vectors = $2;
-    $$->lines = $3;
+    $$->lines = $3.first;
     $$->next = nullptr;
   }
 ;
@@ -181,11 +204,8 @@ DataIdent:
 ;
 
 DataList:
-  %empty { $$ = nullptr; }
-  | DataLine DataList {
-    $1->next = $2;
-    $$ = $1;
-  }
+  %empty { $$ = {nullptr, nullptr}; }
+  | DataList DataLine { $$ = zvr_append($1, $2); }
 ;
 
 DataLine:

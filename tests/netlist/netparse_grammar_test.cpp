@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "memory_limit.h"
 #include "netparse_support.h"
 
 namespace {
@@ -165,6 +167,10 @@ TEST(NetparseGrammar, SyntaxErrors) {
       {".Def:sub a\nK=\"2\" L=\"3\"M=\"4\"\n.Def:End\n", 1,
        "line 2: syntax error, unexpected Assign, expecting EndSub\n"},
       {"R:R1 a R=\"1\" \"2\"\n", 1, "line 1: syntax error, unexpected '\"', expecting Eol\n"},
+      // after the properties of an action line and of a subcircuit's first line
+      {".DC:DC1 x\n", 1, "line 1: syntax error, unexpected Identifier, expecting Eol\n"},
+      {".Def:sub a b=\"1\" c\n.Def:End\n", 1,
+       "line 1: syntax error, unexpected Identifier, expecting Eol\n"},
   };
   for (const error_case& c : cases) {
     parsed p = parse_text(c.text);
@@ -369,10 +375,123 @@ TEST(NetparseGrammar, StackGrowsToItsLimit) {
   };
   parsed deep = parse_text(nested(5000));
   EXPECT_EQ(deep.result, 0) << deep.log;
+  // an application takes two states a level and a subcircuit one: an empty list in front of the
+  // first argument or line would take one more
+  std::string applications = "Eqn:E1 y=\"";
+  for (int k = 0; k < 400000; k++) applications += "f(";
+  applications += "1" + std::string(400000, ')') + "\"\n";
+  std::string subcircuits;
+  for (int k = 0; k < 600000; k++) subcircuits += ".Def:s a\n";
+  for (int k = 0; k < 600000; k++) subcircuits += ".Def:End\n";
+  for (const std::string& text : {applications, subcircuits}) {
+    parsed p = parse_text(text);
+    EXPECT_EQ(p.result, 0) << text.substr(0, 12) << p.log;
+  }
   parsed too_deep = parse_text(nested(limit));
   EXPECT_EQ(too_deep.result, 2);
   EXPECT_EQ(too_deep.log, "line 1: memory exhausted\n");
   EXPECT_EQ(too_deep.root.list, nullptr);
+}
+
+// n items made by item(k) for k from 0, each followed by sep but the last.
+std::string joined(int n, const char* sep, const std::function<std::string(int)>& item) {
+  std::string text;
+  for (int k = 0; k < n; k++) text += (k ? sep : "") + item(k);
+  return text;
+}
+
+template <class T> int chain_length(const T* p) {
+  int n = 0;
+  for (; p; p = p->next) n++;
+  return n;
+}
+
+int node_count(tevo::eqn::node* n) { return n ? n->count() : 0; }
+
+struct long_list {
+  const char* what;
+  std::string text;
+  std::function<void(const definition_t*)> check;
+};
+
+// Lists of any length take a few stack entries: more elements than the stack holds are read,
+// in order, whichever list holds them.
+TEST(NetparseGrammar, ListsLongerThanTheStackAreRead) {
+  const int many = 1000001, half = 500001;  // one stack entry each, two each
+  auto n = [](int k) { return "n" + std::to_string(k); };
+  auto one = [](int) { return std::string("1"); };
+  const long_list lists[] = {
+      {"nodes", "R:R1 " + joined(many, " ", n) + "\n",
+       [&](const definition_t* d) {
+         EXPECT_EQ(chain_length(d->nodes), many);
+         EXPECT_STREQ(d->nodes->node, "n0");
+         EXPECT_STREQ(d->nodes->next->node, "n1");
+       }},
+      {"properties", "R:R1 a " + joined(half, " ", [&](int k) { return n(k) + "=x"; }) + "\n",
+       [&](const definition_t* d) {
+         EXPECT_EQ(chain_length(d->pairs), half);
+         EXPECT_STREQ(d->pairs->next->key, "n1");
+       }},
+      {"values", "R:R1 a L=[" + joined(half, ";", [](int k) { return std::to_string(k); }) + "]\n",
+       [&](const definition_t* d) {
+         EXPECT_EQ(chain_length(d->pairs->value), half);
+         EXPECT_EQ(d->pairs->value->next->value, 1.0);
+       }},
+      {"equations", "Eqn:E1 " + joined(many, " ", [&](int k) { return n(k) + "=\"1\""; }) + "\n",
+       [&](const definition_t* d) {
+         EXPECT_EQ(node_count(d->eqns), many);
+         EXPECT_EQ(describe_list(d->eqns->getNext(), ",").substr(0, 11), "n1=1@E1,n2=");
+       }},
+      {"vector elements", "Eqn:E1 y=\"[" + joined(half, ",", one) + "]\"\n",
+       [&](const definition_t* d) {
+         auto* v = static_cast<tevo::eqn::application*>(static_cast<tevo::eqn::assignment*>(d->eqns)->body);
+         EXPECT_EQ(v->nargs, half);
+         EXPECT_EQ(node_count(v->args), half);
+       }},
+      {"matrix rows", "Eqn:E1 y=\"[" + joined(half, ";", one) + "]\"\n",
+       [&](const definition_t* d) {
+         auto* m = static_cast<tevo::eqn::application*>(static_cast<tevo::eqn::assignment*>(d->eqns)->body);
+         EXPECT_EQ(m->nargs, 2 * half - 1);
+         EXPECT_EQ(describe_list(m->args, ",").substr(0, 11), "1,';',1,';'");
+       }},
+      {"arguments", "Eqn:E1 y=\"f(" + joined(half, ",", one) + ")\"\n",
+       [&](const definition_t* d) {
+         auto* f = static_cast<tevo::eqn::application*>(static_cast<tevo::eqn::assignment*>(d->eqns)->body);
+         EXPECT_EQ(f->nargs, half);
+       }},
+      {"lines", std::string(many, '\n') + "R:R1 a\n",
+       [&](const definition_t* d) { EXPECT_EQ(d->line, many + 1); }},
+      {"subcircuit lines", ".Def:s a\n" + std::string(many, '\n') + "R:R1 a\n.Def:End\n",
+       [&](const definition_t* d) {
+         ASSERT_NE(d->sub, nullptr);
+         EXPECT_EQ(d->sub->line, many + 2);
+       }},
+  };
+  for (const long_list& l : lists) {
+    SCOPED_TRACE(l.what);
+    parsed p = parse_text(l.text);
+    EXPECT_EQ(p.result, 0);
+    EXPECT_EQ(p.log, "");
+    EXPECT_NE(p.root.list, nullptr);
+    if (p.root.list == nullptr) continue;
+    EXPECT_EQ(p.root.list->next, nullptr);
+    l.check(p.root.list);
+  }
+}
+
+// The scanner's buffer and texts and the parser's records throw std::bad_alloc when memory runs
+// out, which the caller reports: no read through a null pointer, no end of the process.
+TEST(NetparseGrammar, MemoryThatRunsOutIsBadAlloc) {
+  if (!tevo_test::memory_limits_work) GTEST_SKIP() << "no address-space limits with the sanitizer";
+  const std::size_t room = std::size_t(16) << 20;
+  const std::string texts[] = {
+      joined(400000, "", [](int k) { return "R:R" + std::to_string(k) + " a b\n"; }),
+      "R:R1 " + std::string(32 << 20, 'a') + "\n",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.substr(0, 12));
+    EXPECT_EQ(tevo_test::run_short_of_memory(room, [&] { parse_text(text); }), "bad_alloc");
+  }
 }
 
 TEST(NetparseGrammar, DeepTreesAreFreedWithoutDeepRecursion) {

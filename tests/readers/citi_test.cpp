@@ -195,7 +195,11 @@ TEST(CitiReader, SyntaxMessages) {
       {"CITIFILE A.01.00\nCONSTANT c\n", "line 3: syntax error, unexpected Eol, expecting Float\n"},
       {"citifile A.01.00\n", "line 1: syntax error, unexpected Identifier, expecting $end\n"},
       {"CITIFILE A.01.00\n VAR f MAG 1\n", "line 2: syntax error, unexpected Identifier, expecting $end\n"},
+      {"CITIFILE A.01.00\nCONSTANT c 1 2 x\n", "line 2: syntax error, unexpected Identifier, expecting Eol\n"},
       {"CITIFILE A.01.00\nBEGIN\n1\n", "line 4: syntax error, unexpected $end, expecting End\n"},
+      {"CITIFILE A.01.00\nVAR_LIST_BEGIN\n1\nBEGIN\n",
+       "line 4: syntax error, unrecognized character: `B'\n"
+       "line 4: syntax error, unexpected InvalidCharacter, expecting VarListEnd\n"},
       {"CITIFILE A.01.00\nNAME A\n  \nNAME B\n", "line 4: syntax error, unexpected NAME, expecting $end\n"},
       {"CITIFILE A.01.00\nBEGIN\n# no\nEND\n",
        "line 3: syntax error, unrecognized character: `#'\n"
@@ -238,14 +242,4 @@ TEST(CitiReader, UnreadableFiles) {
   loaded dir = load_path(DATA);  // reads as an empty file
   ASSERT_TRUE(dir.data);
   EXPECT_EQ(dir.data->getDependencies(), nullptr);
-}
-
-TEST(CitiReader, ParserStackLimit) {
-  std::string text = "CITIFILE A.01.00\nBEGIN\n";
-  for (int i = 0; i < 300000; i++) text += "1,2\n";
-  text += "END\n";
-  loaded r = load_text(text);
-  EXPECT_EQ(r.data, nullptr);
-  ASSERT_GE(r.log.size(), 17u);
-  EXPECT_EQ(r.log.substr(r.log.size() - 17), "memory exhausted\n");
 }

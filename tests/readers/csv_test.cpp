@@ -193,18 +193,3 @@ TEST(CsvReader, UnreadableFiles) {
   EXPECT_EQ(dir.data, nullptr);
   EXPECT_EQ(dir.log, "checker error, no data in csv file\n");
 }
-
-TEST(CsvReader, ParserStackLimit) {
-  std::string text;
-  for (int i = 0; i < 600000; i++) text += "1\n";
-  loaded r = load_text(text);
-  EXPECT_EQ(r.data, nullptr);
-  ASSERT_GE(r.log.size(), 17u);
-  EXPECT_EQ(r.log.substr(0, 5), "line ");
-  EXPECT_EQ(r.log.substr(r.log.size() - 17), "memory exhausted\n");
-  // a file well below the limit loads
-  text.resize(2 * 400000);
-  loaded ok = load_text(text);
-  ASSERT_TRUE(ok.data) << ok.log.substr(0, 200);
-  EXPECT_EQ(ok.data->getDependencies()->getSize(), 400000);
-}

@@ -1,7 +1,6 @@
 // The dataset text format: the writer's exact text, the reader's tokens, grammar and checks, and
 // the reader's return to its idle state between loads.
 #include <gtest/gtest.h>
-#include <gmock/gmock.h>
 
 #include <algorithm>
 #include <cmath>
@@ -413,6 +412,9 @@ TEST(DatasetFormat, BadFilesGiveTheReadersMessages) {
        "line 2: syntax error, unexpected '<', expecting Eol\n"},
       {"identifier as a value", std::string(V) + "<indep x 1>\n j5\n</indep>\n",
        "line 3: syntax error, unexpected Identifier, expecting '<'\n"},
+      {"identifier as a value of a dependent block",
+       std::string(V) + "<indep x 1>\n 1\n</indep>\n<dep y x>\n 1 j5\n</dep>\n",
+       "line 6: syntax error, unexpected Identifier, expecting '<'\n"},
       {"lone carriage return", std::string(V) + "<indep x 1>\n 1\r</indep>\n",
        "line 3: syntax error, unrecognized character: `\r'\n"
        "line 3: syntax error, unexpected InvalidCharacter, expecting '<'\n"},
@@ -583,15 +585,4 @@ TEST(DatasetFormat, PrintReplacesTheFileBehindItsName) {
   std::remove(link.c_str());
   std::remove(target.c_str());
   rmdir(folder);
-}
-
-TEST(DatasetFormat, ABlockDeeperThanTheParserStackIsMemoryExhausted) {
-  // Every value and line end of a block holds one stack entry until the block's end.
-  std::string text = "<Tevo Dataset 0.0.19>\n<indep x 5000001>\n";
-  text.reserve(text.size() + 2 * 5000001 + 16);
-  for (int i = 0; i < 5000001; i++) text += "1\n";
-  text += "</indep>\n";
-  loaded r = load_text(text);
-  EXPECT_EQ(r.data, nullptr);
-  EXPECT_THAT(r.log, testing::MatchesRegex("line [0-9]+: memory exhausted\n"));
 }

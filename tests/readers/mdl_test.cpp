@@ -500,6 +500,10 @@ TEST_F(Mdl, ReportsAnExhaustedParserStack) {
   loaded l = load_text(text);
   EXPECT_EQ(l.data, nullptr);
   EXPECT_THAT(l.stderr_text, testing::MatchesRegex("line [0-9]+: memory exhausted\n"));
+  // and no more: 300,000 levels fit
+  text.resize(text.size() - 40000 * std::string("TABLE \"\" {\n").size());
+  loaded fits = load_text(text + std::string(300000, '}') + "}\n");
+  EXPECT_NE(fits.data, nullptr) << fits.stderr_text;
   loaded next = load_text("LINK MODEL \"m\" {\n}\n");
   EXPECT_NE(next.data, nullptr);
   EXPECT_EQ(next.stderr_text, "");

@@ -405,22 +405,6 @@ TEST(Touchstone, EveryLoadStartsIdle) {
   }
 }
 
-TEST(Touchstone, DeepFilesExhaustTheParserStack) {
-  // every data line with its line end stays on the stack: 500,000 lines need more than 1,000,000
-  std::string text = "# RI\n";
-  for (int i = 1; i <= 500000; i++) text += std::to_string(i) + " 0 0\n";
-  loaded l = load_text(text);
-  EXPECT_EQ(l.data, nullptr);
-  const std::string tail = ": memory exhausted\n";
-  ASSERT_GT(l.log.size(), tail.size());
-  EXPECT_EQ(l.log.substr(l.log.size() - tail.size()), tail) << l.log.substr(0, 200);
-  EXPECT_EQ(l.log.rfind("line ", 0), 0u);
-  EXPECT_EQ(l.log.find('\n'), l.log.size() - 1);  // one message
-
-  loaded fits = load_text("# RI\n1 0.5 0\n");
-  ASSERT_NE(fits.data, nullptr) << fits.log;
-}
-
 TEST(Touchstone, DestroyDropsWhatNoLoadHandedOver) {
   std::string path = temp_file("# MHz Y R 75 RI\n1 0.5 0\n", ".s1p");
   FILE* f = std::fopen(path.c_str(), "r");

@@ -189,12 +189,3 @@ TEST(ZvrReader, UnreadableFiles) {
   EXPECT_EQ(dir.data, nullptr);
   EXPECT_EQ(dir.stderr_text, "line 1: syntax error, unexpected $end, expecting ZVR\n");
 }
-
-TEST(ZvrReader, ParserStackLimit) {
-  std::string lines;
-  for (int i = 0; i < 1000001; i++) lines += "1;2\n";
-  loaded r = load_text("ZVR,1.20\n" + block("RI", "none", "freq;S21", lines));
-  EXPECT_EQ(r.data, nullptr);
-  ASSERT_GE(r.stderr_text.size(), 17u);
-  EXPECT_EQ(r.stderr_text.substr(r.stderr_text.size() - 17), "memory exhausted\n");
-}
