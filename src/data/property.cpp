@@ -46,7 +46,7 @@ TEVO_FORMS void ownNumbersOf(const double* from, int count, double* __restrict o
     quad a, b;
     std::memcpy(&a, from + 2 * i, sizeof a);
     std::memcpy(&b, from + 2 * i + 4, sizeof b);
-    const quad numbers = __builtin_shuffle(a, b, (quadBits){0, 2, 4, 6});
+    const quad numbers = __builtin_shufflevector(a, b, 0, 2, 4, 6);
     std::memcpy(out + i, &numbers, sizeof numbers);
   }
   for (; i < count; i++) out[i] = from[2 * i];

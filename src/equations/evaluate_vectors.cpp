@@ -752,7 +752,7 @@ constant* logspace(constant* a) {
   int n = pointCount("logspace", D(a, 2));
   if (n < 0) return emptyVector();
   double start = D(a, 0), stop = D(a, 1);
-  if (!(start * stop > 0.0)) {
+  if (!tevo::logspaceable(start, stop)) {
     report("logspace: invalid start/stop values");
     return make(vector(n));
   }

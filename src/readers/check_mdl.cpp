@@ -19,6 +19,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdlib>
+#include <new>
 #include <cstring>
 #include <map>
 #include <string>
@@ -254,10 +255,17 @@ void sync_sweep(mdl_link_t* link, const mdl_hyptable_t* h, const std::string& pa
   const char* master = mdl_find_helement(h, "Master Sweep");
   if (!master) return;  // nothing to follow
   mdl_sync_t* sync = static_cast<mdl_sync_t*>(std::calloc(1, sizeof(mdl_sync_t)));
+  if (!sync) throw std::bad_alloc();
   sync->ratio = ratio;
   sync->offset = offset;
   sync->master = strdup(master);
   sync->name = strdup(path.c_str());
+  if (!sync->master || !sync->name) {
+    std::free(sync->master);
+    std::free(sync->name);
+    std::free(sync);
+    throw std::bad_alloc();
+  }
   sync->next = mdl_sync_root;
   mdl_sync_root = sync;
 }
