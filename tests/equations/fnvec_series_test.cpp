@@ -56,6 +56,7 @@ TEST(FnvecSeries, LinearAndLogarithmicPoints) {
       {"logspace", 1, 1000, 4, {1, 10, 100, 1000}, nullptr},
       {"logspace", 1000, 1, 4, {1000, 100, 10, 1}, nullptr},
       {"logspace", -1, -100, 3, {-1, -10, -100}, nullptr},
+      {"logspace", 1e-200, 1e-199, 2, {1e-200, 1e-199}, nullptr},  // whose product underflows
       {"logspace", 0, 10, 5, {0, 0, 0, 0, 0}, "6:logspace: invalid start/stop values"},
       {"logspace", -1, 1, 3, {0, 0, 0}, "6:logspace: invalid start/stop values"},
       {"logspace", 1, 10, 0, {}, "6:logspace: number of points must be greater than 1"},
