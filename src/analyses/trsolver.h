@@ -73,6 +73,7 @@ public:
   // The largest next step whose estimated truncation error stays within the tolerance (the
   // largest double when nothing limits it).
   double errorLimit();
+  double predictorGain() const;
   double checkDelta();
   // Accepts or rejects the step just solved by its truncation error and chooses the next step,
   // shortened to end on the output time t unless the relax flag is set.

@@ -583,6 +583,18 @@ T sparsesys<T>::form(const T* m, const T* u, const T* v) const {
 }
 
 template <class T>
+void sparsesys<T>::magnitudeProduct(const double* m, double* out, bool transposed) const {
+  for (int i = 0; i < n; i++) out[i] = 0.0;
+  for (int c = 0; c < n; c++)
+    for (int i = colStart[(std::size_t)c]; i < colStart[(std::size_t)c + 1]; i++) {
+      const int r = rowIndex[(std::size_t)i];
+      const double a = std::abs(value[(std::size_t)i]);
+      if (transposed) out[c] += a * m[r];
+      else out[r] += a * m[c];
+    }
+}
+
+template <class T>
 bool sparsesys<T>::sameValues() const {
   return factoredValue.size() == value.size() &&
          (value.empty() ||

@@ -62,6 +62,9 @@ public:
   bool isFinite() const;
   // u M v, neither conjugated, for the matrix M whose values over this pattern are m.
   T form(const T* m, const T* u, const T* v) const;
+  // out = |A| m for magnitudes m (|A^T| m where transposed): by row, the sum of the magnitudes
+  // of its entries times those of m.
+  void magnitudeProduct(const double* m, double* out, bool transposed) const;
 
   // Zero pivots in rows from `rows` on take no virtual entry: the first of them is reported as
   // the others and ends the mending (rows of constraints, where a zero pivot leaves the system
