@@ -1524,12 +1524,23 @@ int nasolver<T>::checkConvergence() {
       first = firstStepFailing(xNow, xBefore, 0, N, vntol, stepFraction, reltol);
       if (rhs) first = firstStepFailing(zNow, zBefore, 0, first, abstol, stepFraction, reltol);
     }
+    // What the solve resolves of a node is used only within reltol of the largest node voltage
+    // (resolution): a node that moved by more fails without it.
+    double largest = -1;
+    auto beyondResolution = [&](int i) {
+      if (i >= N) return false;
+      if (largest < 0) {
+        largest = 0;
+        for (int k = 0; k < N; k++) largest = std::max(largest, (double)std::abs(xNow[k]));
+      }
+      return stepFails(xNow[i], xBefore[i], vntol, reltol * largest);
+    };
     for (int i = first; i < N + M; i++) {
       // the solution's row, and only where it fails by its tolerance, by what rounding leaves
       const double tol = i < N ? vntol : abstol;
       if (stepFails(xNow[i], xBefore[i], tol, 0) &&
           stepFails(xNow[i], xBefore[i], tol, roundingFloor(i)) &&
-          stepFails(xNow[i], xBefore[i], tol, resolutionOf(i)))
+          (beyondResolution(i) || stepFails(xNow[i], xBefore[i], tol, resolutionOf(i))))
         return 0;
       // a node's current sums the companion currents of every terminal on it, each the
       // rounded difference of a device's current and its linear part: a node that many

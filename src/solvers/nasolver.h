@@ -196,6 +196,8 @@ public:
   // what holds the pair, far beyond that rounding over its own diagonal. Worked out once per
   // solve, where asked; empty where no LU factors stand behind the solution.
   const std::vector<double>& resolution();
+  // The latest resolution worked out, of whichever solve (empty where none was usable).
+  const std::vector<double>& lastResolution() const { return resolved; }
   void savePreviousIteration();
   void restorePreviousIteration();
 
