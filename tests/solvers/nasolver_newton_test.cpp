@@ -281,6 +281,29 @@ TEST(NasolverNewton, PairTiedFarHarderThanItIsHeldConvergesWithinItsRounding) {
   }
 }
 
+// A gate's inputs that reach nothing else have no equation: each holds at ground through its
+// virtual resistance, whatever the gate reads of it, and the gate's output is its value there,
+// tanh(-1). Met as zero pivots of the factorisation one by one, the inputs took their virtual
+// entries where the elimination stopped, off the diagonal, with the pattern analysed and the
+// matrix factorised again for each of them at every iteration, and the gate's equation solved
+// for one of its inputs: the iterates jumped between inputs at volts and no aid converged.
+TEST(NasolverNewton, InputsThatOnlyAGateReadsHoldAtGround) {
+  tevo_test::solver_path path(true);
+  for (const int inputs : {16, 40}) {
+    SCOPED_TRACE(inputs);
+    net n;
+    n.insertCircuit(new sensingGate("G", "out", inputs));
+    solver s(&n);
+    ASSERT_EQ(0, s.newton(CONV_None)) << "after " << s.getIterations() << " iterations";
+    EXPECT_LE(s.getIterations(), 3);
+    ASSERT_TRUE(s.isSparse());
+    for (int i = 1; i <= inputs; i++) EXPECT_EQ(0.0, s.v(s.getNodeNr("in" + std::to_string(i)) - 1));
+    EXPECT_NEAR(std::tanh(-1.0), s.v(s.getNodeNr("out") - 1), 1e-12);
+    clearStack();
+    s.solve_post();
+  }
+}
+
 // Two things keep an iterate that repeats from passing: a device that limited its step (it was
 // stamped at another voltage than the iterate shows) and an aid that took only part of the
 // Newton step (the change is held to as much of the tolerance). The divider's first circuit
