@@ -73,6 +73,8 @@ public:
   // The largest next step whose estimated truncation error stays within the tolerance (the
   // largest double when nothing limits it).
   double errorLimit();
+  double errorRatio(const double* floor, double share) const;
+  double predictorGain() const;
   double checkDelta();
   // Accepts or rejects the step just solved by its truncation error and chooses the next step,
   // shortened to end on the output time t unless the relax flag is set.
@@ -176,6 +178,7 @@ protected:
   double deltaMin = 0;           // lower limit of the step
   double lteReltol = 0, lteAbstol = 0, lteFactor = 0;  // read with the methods, for every step
   double deltaOld = 0;           // the step before the last adjustment
+  double resolvedStep = 0;       // the step of the solution the last resolution was of, or 0
   double stepDelta = -1;         // step to resume after landing on an output time; -1 none
   double landing = -1;           // the output time the next step ends on exactly; -1 none
   int CMethod = 0;               // corrector method of IntegrationMethod

@@ -4,9 +4,11 @@
 // integration states, the preparation of each circuit and the histories of delayed circuits.
 //
 // Every loop over the solution runs once over its N + M entries; the rings rotate by index.
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "circuit/circuit.h"
 #include "data/history.h"
@@ -98,17 +100,24 @@ void trsolver::adjustOrder(int reduce) {
 namespace {
 
 // The smallest |tol / err| over the node rows of the whole groups of four among [0, n) whose
-// difference between the corrected and the predicted value is finite and not 0, at most ratio:
-// four rows to a division. The smallest of numbers is the same whatever their order.
-TEVO_FORMS double smallestRatio(const double* corrected, const double* predicted, int n,
-                                double reltol, double abstol, double weight, double ratio) {
+// difference between the corrected and the predicted value is finite and above its floor (0, or
+// share times floor by row), at most ratio: four rows to a division. The smallest of numbers is
+// the same whatever their order.
+TEVO_FORMS double smallestRatio(const double* corrected, const double* predicted,
+                                const double* floor, double share, int n, double reltol,
+                                double abstol, double weight, double ratio) {
   quad low = {ratio, ratio, ratio, ratio};
   for (int i = 0; i + 4 <= n; i += 4) {
-    quad c, p;
+    quad c, p, f = {0, 0, 0, 0};
     std::memcpy(&c, corrected + i, sizeof c);
     std::memcpy(&p, predicted + i, sizeof p);
+    if (floor) {
+      std::memcpy(&f, floor + i, sizeof f);
+      f *= share;
+    }
     const quad dif = c - p;
-    const quadBits counted = ((quad)((quadBits)dif & magnitude_bits) <= DBL_MAX) & (dif != 0.0);
+    const quad size = (quad)((quadBits)dif & magnitude_bits);
+    const quadBits counted = (size <= DBL_MAX) & (size > f);
     const quad now = (quad)((quadBits)c & magnitude_bits),
                before = (quad)((quadBits)p & magnitude_bits);
     const quad tol = reltol * (now > before ? now : before) + abstol;
@@ -122,20 +131,47 @@ TEVO_FORMS double smallestRatio(const double* corrected, const double* predicted
 
 } // namespace
 
-double trsolver::errorLimit() {
-  const double reltol = lteReltol, abstol = lteAbstol, factor = lteFactor;
+// The sum of the magnitudes of the weights with which the predictor takes the accepted
+// solutions: how much of their rounding the prediction carries.
+double trsolver::predictorGain() const {
+  double w[9] = {};
+  switch (predType) {
+  case transient::INTEGRATOR_GEAR:
+    for (int j = 0; j <= predOrder && j < 8; j++) w[j] = predCoeff[j];
+    break;
+  case transient::INTEGRATOR_EULER:
+  case transient::INTEGRATOR_ADAMSBASHFORD: {
+    // p0 X1 + sum over j of pj (Xj - X(j+1)) / hj
+    const int k = predType == transient::INTEGRATOR_EULER ? 1 : std::min(predOrder, 7);
+    w[0] = predCoeff[0];
+    for (int j = 1; j <= k; j++) {
+      w[j - 1] += predCoeff[j] / deltas[j];
+      w[j] -= predCoeff[j] / deltas[j];
+    }
+    break;
+  }
+  default: w[0] = 1; break;
+  }
+  double gain = 0;
+  for (double v : w) gain += std::fabs(v);
+  return gain;
+}
+
+// The smallest |tol / err| over the rows, those whose difference lies within share times their
+// floor (where floor is given) passed over.
+double trsolver::errorRatio(const double* floor, double share) const {
+  const double reltol = lteReltol, abstol = lteAbstol;
   const double ec = transient::getCorrectorError(corrType, corrOrder);
   const double ep = transient::getPredictorError(predType, predOrder);
-  const double weight = factor * (ec / (ep - ec));
-  const double root = 1.0 / (corrOrder + 1);
-
+  const double weight = lteFactor * (ec / (ep - ec));
   const int N = countNodes(), M = countVoltageSources();
   const double* corrected = x->getData();
   const double* predicted = X(0).getData();
   // The step each unknown allows grows with |tol / err|: the smallest ratio sets the step, and
   // only that one needs the root. The node rows after the last whole group of four and the
   // sources' rows go one by one.
-  double ratio = smallestRatio(corrected, predicted, N, reltol, abstol, weight, INFINITY);
+  double ratio = smallestRatio(corrected, predicted, floor, share, N, reltol, abstol, weight,
+                               INFINITY);
   for (int i = N - N % 4; i < N + M; i++) {
     // Independent voltage sources force their branch currents; these say nothing of the error.
     if (i >= N) {
@@ -143,7 +179,8 @@ double trsolver::errorLimit() {
       if (c && c->isVSource()) continue;
     }
     const double dif = corrected[i] - predicted[i];
-    if (!std::isfinite(dif) || dif == 0.0) continue;
+    if (!std::isfinite(dif) || dif == 0.0 || (floor && std::fabs(dif) <= share * floor[i]))
+      continue;
     // both are numbers where their difference is finite
     const double now = std::fabs(corrected[i]), before = std::fabs(predicted[i]);
     const double tol = reltol * (now > before ? now : before) + abstol;
@@ -153,6 +190,32 @@ double trsolver::errorLimit() {
     const double bound = ratio * std::fabs(err) * (1 + 0x1p-50);
     if (bound >= 0x1p-1022 && std::fabs(tol) >= bound) continue;
     ratio = std::fmin(ratio, std::fabs(tol / err));
+  }
+  return ratio;
+}
+
+double trsolver::errorLimit() {
+  const double root = 1.0 / (corrOrder + 1);
+  const std::size_t rows = (std::size_t)(countNodes() + countVoltageSources());
+  // A difference that the rounding of the solutions can make is no truncation error: the Newton
+  // iteration takes a value as settled within what its solve resolves of it (resolution), so the
+  // corrected value may be off by that, and the prediction by as much of each solution it is
+  // made of times the predictor's weights. Taken for an error, the rounding of a node that large
+  // conductances tie would hold the step down, where it grows as the step shrinks.
+  const double share = 1 + predictorGain();
+  double ratio = errorRatio(nullptr, 0);
+  // Only a row within its floor that sets the ratio needs the resolution of this solution, which
+  // costs a solve: the last one worked out tells where that may be, sixteen times over, and more
+  // where the step shrank since (the ties' conductances C / h grow as it does).
+  const std::vector<double>& before = lastResolution();
+  const bool judged = before.size() >= rows && resolvedStep > 0;
+  const double grown = judged ? 16 * share * std::fmax(1, resolvedStep / delta) : 0;
+  if (!judged || errorRatio(before.data(), grown) != ratio) {
+    const std::vector<double>& resolved = resolution();
+    if (resolved.size() >= rows) {
+      ratio = errorRatio(resolved.data(), share);
+      resolvedStep = delta;
+    }
   }
   return std::fmin(DBL_MAX, delta * std::exp(std::log(ratio) * root));
 }

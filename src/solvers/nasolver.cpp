@@ -789,6 +789,7 @@ void nasolver<T>::runMNA() {
     equationSystem->solve();
   }
   factored = true;
+  resolvedValid = false;
   stepFraction = 1.0;
   if (convHelper < CONV_Attenuation || convHelper > CONV_SteepestDescent) return;
   if (!previousUsable() || estack.top()) return;
@@ -1386,6 +1387,111 @@ double nasolver<T>::currentRoundingFloor(int i) const {
   return roundingShare * rowTerms(i, i).terms;
 }
 
+// The factors of the latest solve can solve again: the sparse path's, and the dense LU's.
+template <class T>
+bool nasolver<T>::factorsAtHand() const {
+  if (!factored || !x || !z) return false;
+  if (sparseBound) return solverCode != ALGO_LU_FACTORIZATION_CROUT;
+  return equationSystem && (solverCode == ALGO_LU_DECOMPOSITION_CROUT ||
+                            solverCode == ALGO_LU_DECOMPOSITION_DOOLITTLE ||
+                            solverCode == ALGO_LU_SUBSTITUTION_CROUT ||
+                            solverCode == ALGO_LU_SUBSTITUTION_DOOLITTLE);
+}
+
+// out = |A| m, by row, for the system the latest solve solved.
+template <class T>
+void nasolver<T>::magnitudeProduct(const std::vector<double>& m, std::vector<double>& out) const {
+  const int n = (int)m.size();
+  out.assign(m.size(), 0.0);
+  if (sparseBound) {
+    sparse->magnitudeProduct(m.data(), out.data(), transposed);
+    return;
+  }
+  for (int r = 0; r < n; r++)
+    for (int c = 0; c < n; c++) out[(std::size_t)r] += std::abs((*A)(r, c)) * m[(std::size_t)c];
+}
+
+// The solve of A x = z gives the exact solution of equations that miss by the rounding of their
+// terms: by a rounding error or so of |A| |x| + |z| in each row (what the assembly of A and z and
+// the elimination leave). A miss d moves the solution by A^-1 d. The rule: a few rounding errors
+// of every term (roundingShare, as each row's own floor takes them), the rows' misses taken
+// together with one sign and carried through the factors at hand, e = |A^-1 (roundingShare
+// (|A| |x| + |z|))|. Where a conductance G ties two nodes that far smaller ones h hold, the
+// pair's common value moves by the rounding of the tie's terms (G |v| each) over h, which this
+// carries on to every node the pair reaches; the pair's difference, held by G, moves by that
+// over G.
+template <class T>
+const std::vector<double>& nasolver<T>::resolution() {
+  if (resolvedValid) return resolved;
+  resolvedValid = true;
+  resolved.clear();
+  if (!factorsAtHand()) return resolved;
+  const std::size_t n = (std::size_t)matrixOrder();
+  if (n == 0 || x->size() < n || z->size() < n) return resolved;
+  const T *v = x->getData(), *rhs = z->getData();
+  resolveTerms.resize(n);
+  for (std::size_t i = 0; i < n; i++) resolveTerms[i] = std::abs(v[i]);
+  magnitudeProduct(resolveTerms, resolved);
+  if (resolveRhs.size() != n) resolveRhs = tvector<T>((unsigned long)n);
+  if (resolveOut.size() != n) resolveOut = tvector<T>((unsigned long)n);
+  T* miss = resolveRhs.getData();
+  for (std::size_t i = 0; i < n; i++) miss[i] = T(roundingShare * (resolved[i] + std::abs(rhs[i])));
+  if (sparseBound) {
+    sparse->solve(miss, resolveOut.getData(), transposed);
+  } else {
+    equationSystem->setAlgo(ALGO_LU_SUBSTITUTION_CROUT);
+    equationSystem->passEquationSys(nullptr, &resolveOut, &resolveRhs);
+    equationSystem->solve();
+    equationSystem->setAlgo(solverCode);
+  }
+  const T* e = resolveOut.getData();
+  for (std::size_t i = 0; i < n; i++) resolved[i] = std::abs(e[i]);
+  // Far from the solution the linearised system may resolve nothing at all (a device's currents
+  // of 1e10 A at an overshoot), while the next step still moves it by volts: a solve that does
+  // not resolve the node voltages within reltol of the largest of them tells nothing of where
+  // the iteration stands, and its resolution is not used.
+  const std::size_t nodes = std::min(n, (std::size_t)countNodes());
+  double most = 0, largest = 0;
+  for (std::size_t i = 0; i < n; i++)
+    if (!std::isfinite(resolved[i])) most = HUGE_VAL;
+  for (std::size_t i = 0; i < nodes; i++) {
+    most = std::max(most, resolved[i]);
+    largest = std::max(largest, std::abs(v[i]));
+  }
+  if (!(most <= reltol * largest)) resolved.clear();
+  return resolved;
+}
+
+template <class T>
+double nasolver<T>::resolutionOf(int i) {
+  const std::vector<double>& e = resolution();
+  return (std::size_t)i < e.size() ? e[(std::size_t)i] : 0.0;
+}
+
+// What a node's current may move by where the solve cannot resolve the voltages it follows: the
+// equivalent currents of the nonlinear circuits at the node follow their terminal voltages, by
+// their conductances times what the solve resolves of those voltages. The other circuits' parts
+// of the current stay as they are within one solve.
+template <class T>
+double nasolver<T>::currentResolution(int r) {
+  const std::vector<double>& e = resolution();
+  if (e.empty()) return 0.0;
+  const int M = countVoltageSources(), N = countNodes();
+  double sum = 0.0;
+  for (std::size_t a = attachedStart[(std::size_t)r]; a < attachedStart[(std::size_t)r + 1]; a++) {
+    const circuit* c = attached[a].first;
+    if (!c->isNonLinear()) continue;
+    const int port = attached[a].second;
+    terminalRange ts;
+    if (!terminalsOf(c, ts)) continue;
+    for (const terminal& q : ts) sum += std::abs(c->getY(port, q.port)) * e[(std::size_t)q.row];
+    const int first = c->getVoltageSource(), last = std::min(first + c->getVoltageSources(), M);
+    for (int l = first; l < last; l++)
+      sum += std::abs(c->getB(port, l)) * e[(std::size_t)(N + l)];
+  }
+  return sum;
+}
+
 template <class T>
 double nasolver<T>::shunt(int i) const {
   return i < countNodes() && nodeList && nodeList->isTied(i) ? 0.0 : gMin;
@@ -1418,11 +1524,23 @@ int nasolver<T>::checkConvergence() {
       first = firstStepFailing(xNow, xBefore, 0, N, vntol, stepFraction, reltol);
       if (rhs) first = firstStepFailing(zNow, zBefore, 0, first, abstol, stepFraction, reltol);
     }
+    // What the solve resolves of a node is used only within reltol of the largest node voltage
+    // (resolution): a node that moved by more fails without it.
+    double largest = -1;
+    auto beyondResolution = [&](int i) {
+      if (i >= N) return false;
+      if (largest < 0) {
+        largest = 0;
+        for (int k = 0; k < N; k++) largest = std::max(largest, (double)std::abs(xNow[k]));
+      }
+      return stepFails(xNow[i], xBefore[i], vntol, reltol * largest);
+    };
     for (int i = first; i < N + M; i++) {
       // the solution's row, and only where it fails by its tolerance, by what rounding leaves
       const double tol = i < N ? vntol : abstol;
       if (stepFails(xNow[i], xBefore[i], tol, 0) &&
-          stepFails(xNow[i], xBefore[i], tol, roundingFloor(i)))
+          stepFails(xNow[i], xBefore[i], tol, roundingFloor(i)) &&
+          (beyondResolution(i) || stepFails(xNow[i], xBefore[i], tol, resolutionOf(i))))
         return 0;
       // a node's current sums the companion currents of every terminal on it, each the
       // rounded difference of a device's current and its linear part: a node that many
@@ -1432,6 +1550,7 @@ int nasolver<T>::checkConvergence() {
       // whose equation held at the iterate has settled, whatever they did.
       if (rhs && stepFails(zNow[i], zBefore[i], i < N ? abstol : vntol, 0) &&
           (i >= N || (stepFails(zNow[i], zBefore[i], abstol, currentRoundingFloor(i)) &&
+                      stepFails(zNow[i], zBefore[i], abstol, currentResolution(i)) &&
                       !(residualTest && anyTurned() && (startResidualNow(), balancedRow(i))))))
         return 0;
     }

@@ -188,6 +188,16 @@ public:
   // The same with the circuits evaluated at the solution at.
   double residualShare(const tvector<T>& at) const;
   void applyNodeset(bool clear = true);
+  // By row, what the latest linear solve resolves of the solution (volts, amperes): how far a
+  // few rounding errors of every term of every equation move it, through the system's factors,
+  // as the convergence test allows a row's value to move by the rounding of its terms. A node
+  // that a large conductance (a coupling capacitor's C / h, a device's internal short) ties to
+  // another, both held by far smaller ones, moves by the rounding of the tie's currents over
+  // what holds the pair, far beyond that rounding over its own diagonal. Worked out once per
+  // solve, where asked; empty where no LU factors stand behind the solution.
+  const std::vector<double>& resolution();
+  // The latest resolution worked out, of whichever solve (empty where none was usable).
+  const std::vector<double>& lastResolution() const { return resolved; }
   void savePreviousIteration();
   void restorePreviousIteration();
 
@@ -402,6 +412,15 @@ private:
   row_terms rowTerms(int r, int own) const;
   double roundingFloor(int i) const;
   double currentRoundingFloor(int i) const;
+  double resolutionOf(int i);
+  double currentResolution(int i);
+  bool factorsAtHand() const;
+  void magnitudeProduct(const std::vector<double>& m, std::vector<double>& out) const;
+  std::vector<double> resolved;  // resolution(), of the latest solve where resolvedValid
+  bool resolvedValid = false;
+  // its work: the magnitudes of the solution, the right-hand side and solution of its solve
+  std::vector<double> resolveTerms;
+  tvector<T> resolveRhs, resolveOut;
   int singularReport();
   int zeroPivotReports();
   void pushSourceConflict(int k);

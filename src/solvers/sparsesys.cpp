@@ -583,6 +583,18 @@ T sparsesys<T>::form(const T* m, const T* u, const T* v) const {
 }
 
 template <class T>
+void sparsesys<T>::magnitudeProduct(const double* m, double* out, bool transposed) const {
+  for (int i = 0; i < n; i++) out[i] = 0.0;
+  for (int c = 0; c < n; c++)
+    for (int i = colStart[(std::size_t)c]; i < colStart[(std::size_t)c + 1]; i++) {
+      const int r = rowIndex[(std::size_t)i];
+      const double a = std::abs(value[(std::size_t)i]);
+      if (transposed) out[c] += a * m[r];
+      else out[r] += a * m[c];
+    }
+}
+
+template <class T>
 bool sparsesys<T>::sameValues() const {
   return factoredValue.size() == value.size() &&
          (value.empty() ||
@@ -780,14 +792,20 @@ bool sparsesys<T>::runFresh(const T* a) {
   return true;
 }
 
+// A node whose row has no entry has no equation (nothing draws current from it: a gate's input
+// that only reads its voltage), and one whose column has none a voltage that no equation reads:
+// either takes its virtual entry on the diagonal, which holds it at ground. Met as zero pivots
+// one by one instead, each would take its entry where the elimination stopped, off the diagonal
+// and outside the pattern, with the pattern analysed and the matrix factorised again for every
+// one of them at every factorisation.
 template <class T>
 void sparsesys<T>::patchEmptyNodes(const T* a) {
-  std::vector<char> used((std::size_t)n, 0);
+  std::vector<char> inRow((std::size_t)n, 0), inColumn((std::size_t)n, 0);
   for (int c = 0; c < n; c++)
     for (int i = colStart[(std::size_t)c]; i < colStart[(std::size_t)c + 1]; i++)
-      if (a[i] != T(0)) used[(std::size_t)c] = used[(std::size_t)rowIndex[(std::size_t)i]] = 1;
+      if (a[i] != T(0)) inColumn[(std::size_t)c] = inRow[(std::size_t)rowIndex[(std::size_t)i]] = 1;
   for (int i = 0; i < n; i++)
-    if (!used[(std::size_t)i]) patches.emplace_back(i, i);
+    if (!inRow[(std::size_t)i] || !inColumn[(std::size_t)i]) patches.emplace_back(i, i);
 }
 
 // The virtual entries given before the factorisation, in the order of their pivots in it.

@@ -13,8 +13,9 @@
 // A zero pivot is met as on the dense path: a virtual 1e-12 is added to the column's entry in the
 // row the pivot search stopped at (the row of a floating node), the matrix is factorised again, and
 // a code-5 exception whose data is that row is pushed on tevo::estack, on every factorisation of
-// that matrix. Rows without any entry (nodes only capacitors touch, in DC) take theirs all at once,
-// before the first factorisation. A zero pivot that such an entry does not remove is reported as a
+// that matrix. Rows or columns without any entry (nodes only capacitors touch, in DC; a gate's
+// input that nothing else reaches) take theirs on the diagonal all at once, before the first
+// factorisation. A zero pivot that such an entry does not remove is reported as a
 // singular system, a code-4 exception with the pivot's row.
 //
 // Entries for the pivot order alone (setPattern's orderOnly) are not part of the matrix: the
@@ -62,6 +63,9 @@ public:
   bool isFinite() const;
   // u M v, neither conjugated, for the matrix M whose values over this pattern are m.
   T form(const T* m, const T* u, const T* v) const;
+  // out = |A| m for magnitudes m (|A^T| m where transposed): by row, the sum of the magnitudes
+  // of its entries times those of m.
+  void magnitudeProduct(const double* m, double* out, bool transposed) const;
 
   // Zero pivots in rows from `rows` on take no virtual entry: the first of them is reported as
   // the others and ends the mending (rows of constraints, where a zero pivot leaves the system

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "netlist_run.h"
+#include "solver_path.h"
 
 namespace {
 
@@ -102,6 +103,33 @@ TEST(TrConvergence, SourceCurrentThroughACouplingCapacitorAtTinySteps) {
   ASSERT_EQ(11u, b1.size());
   for (std::size_t k = 1; k < b1.size(); k++)
     EXPECT_NEAR(vin[k] - vin[0], b1[k] - b1[0], 1e-9) << "at t = " << 1e-9 * k;
+}
+
+// At 0.1 ps steps a 1 uF capacitor that holds 7 V ties its nodes by 1e7 S through a companion
+// current of 7e7 A, and 1 kOhm on either side holds the pair: the rounding of those currents
+// moves the node at 0 V by microvolts from one step to the next, more than the truncation-error
+// tolerance there. Taken for an error it would shrink the step, and so grow, down to the minimum
+// step. Nothing moves: the steps stay at the largest, on either path, and the nodes where they
+// are to that rounding.
+TEST(TrConvergence, RoundingOfACapacitorsTieAtTinyStepsIsNoTruncationError) {
+  for (const bool sparse : {false, true}) {
+    SCOPED_TRACE(sparse ? "sparse" : "dense");
+    tevo_test::solver_path path(sparse);
+    netlist_run n;
+    ASSERT_TRUE(n.run("Vdc:V1 in gnd U=\"7\"\nR:R1 in a R=\"1k\"\nC:C1 a b C=\"1u\"\n"
+                      "R:R2 b gnd R=\"1k\"\n"
+                      ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1n\" Points=\"11\" "
+                      "MaxStep=\"0.1p\"\n"))
+        << n.error();
+    ASSERT_EQ(0, n.status()) << n.error().substr(0, 2000);
+    EXPECT_NE(std::string::npos, n.output().find(", 0 rejections")) << n.output();
+    std::vector<double> a = n.real("a.Vt"), b = n.real("b.Vt");
+    ASSERT_EQ(11u, b.size());
+    for (std::size_t k = 0; k < b.size(); k++) {
+      EXPECT_NEAR(7, a[k], 1e-3);
+      EXPECT_NEAR(0, b[k], 1e-3);
+    }
+  }
 }
 
 // A transient is the same to the last bit whether or not complex analyses of the circuit ran

@@ -1,7 +1,7 @@
 // Test-only circuits for the nodal solver tests (a resistor, a DC voltage source, a DC current
 // source, an exponential diode, one that records its evaluations, a current that spoils a run of
 // gMin stepping, a conductor that stamps a wrong slope, one that turns its slope at the same
-// voltage), a small DC-style solver
+// voltage, a gate whose inputs only sense), a small DC-style solver
 // around tevo::nasolver<double> that exposes its members, and a capture of the error stream.
 // Units: ohms, volts, amperes.
 #ifndef TEVO_TESTS_NASOLVER_CIRCUITS_H
@@ -257,6 +257,32 @@ public:
   double g;
   bool reports;
   int circled = 0;  // evaluations within the microvolt
+};
+
+// A gate's output at port 0, a voltage source to ground of tanh(sum of the voltages at the
+// other ports) volts, linearised about the latest input voltages: its inputs only sense, and a
+// node that reaches nothing else has no equation of its own.
+class sensingGate : public circuit {
+public:
+  sensingGate(const std::string& name, const std::string& out, int inputs) : circuit(inputs + 1) {
+    setName(name);
+    setNode(0, out);
+    for (int i = 1; i <= inputs; i++) setNode(i, "in" + std::to_string(i));
+    setVoltageSources(1);
+    setNonLinear(true);
+  }
+  void initDC() override {
+    allocMatrixMNA();
+    setB(0, 0, 1);
+    setC(0, 0, -1);
+  }
+  void calcDC() override {
+    double u = 0;
+    for (int i = 1; i < getSize(); i++) u += getV(i).real();
+    const double v = std::tanh(u - 1), slope = 1 - v * v;
+    for (int i = 1; i < getSize(); i++) setC(0, i, slope);
+    setE(0, slope * u - v);
+  }
 };
 
 // A device whose terminal a reaches its internal node n through a conductance that grows with

@@ -10,6 +10,7 @@
 #include "data/exception.h"
 #include "nasolver_circuits.h"
 #include "paced_circuit.h"
+#include "solver_path.h"
 #include "data/nodeset.h"
 
 namespace tevo {
@@ -246,6 +247,61 @@ TEST(NasolverNewton, NodeCurrentMayMissByTheRoundingOfItsTerms) {
       EXPECT_EQ(s.checkConvergence(), t.converged);
     }
   s.solve_post();
+}
+
+// Two nodes that 1e8 S ties and 1e-3 S to ground each holds, kept 7 V apart by a current source
+// across the tie, as a coupling capacitor's companion at a small step: b sits at 0 V, where its
+// tolerance is vntol, while the pair's common voltage moves by the rounding of the tie's 7e8 A
+// over what holds the pair, about 1e-4 V. A device on a whose slope (1e-7 S) turns by a rounding
+// of the tie's conductance, with the current that keeps its stamp true, changes the equations
+// from one iteration to the next, and with them that rounding. The run converges within what the
+// solve resolves of b, dense or sparse, and the solution is the circuit's to that resolution.
+TEST(NasolverNewton, PairTiedFarHarderThanItIsHeldConvergesWithinItsRounding) {
+  for (const bool sparse : {false, true}) {
+    SCOPED_TRACE(sparse ? "sparse" : "dense");
+    tevo_test::solver_path path(sparse);
+    net n;
+    n.insertCircuit(new resistor("T", "a", "b", 1e-8));
+    n.insertCircuit(new isource("J", "b", "a", 7e8));
+    n.insertCircuit(new resistor("RA", "a", "gnd", 1e3));
+    n.insertCircuit(new resistor("RB", "b", "gnd", 1e3));
+    n.insertCircuit(new isource("I1", "gnd", "a", 7e-3));
+    n.insertCircuit(new turncoat("D", "a", "gnd", 1e-7, false));
+    solver s(&n, 50);
+    ASSERT_EQ(0, s.newton(CONV_None)) << "after " << s.getIterations() << " iterations";
+    EXPECT_LT(s.getIterations(), 10);
+    const int a = s.getNodeNr("a") - 1, b = s.getNodeNr("b") - 1;
+    const std::vector<double>& e = s.resolution();
+    ASSERT_EQ(2u, e.size());
+    EXPECT_GT(e[(std::size_t)b], 1e-5);  // far beyond vntol
+    EXPECT_NEAR(7.0, s.v(a), e[(std::size_t)a]);
+    EXPECT_NEAR(0.0, s.v(b), e[(std::size_t)b]);
+    clearStack();
+    s.solve_post();
+  }
+}
+
+// A gate's inputs that reach nothing else have no equation: each holds at ground through its
+// virtual resistance, whatever the gate reads of it, and the gate's output is its value there,
+// tanh(-1). Met as zero pivots of the factorisation one by one, the inputs took their virtual
+// entries where the elimination stopped, off the diagonal, with the pattern analysed and the
+// matrix factorised again for each of them at every iteration, and the gate's equation solved
+// for one of its inputs: the iterates jumped between inputs at volts and no aid converged.
+TEST(NasolverNewton, InputsThatOnlyAGateReadsHoldAtGround) {
+  tevo_test::solver_path path(true);
+  for (const int inputs : {16, 40}) {
+    SCOPED_TRACE(inputs);
+    net n;
+    n.insertCircuit(new sensingGate("G", "out", inputs));
+    solver s(&n);
+    ASSERT_EQ(0, s.newton(CONV_None)) << "after " << s.getIterations() << " iterations";
+    EXPECT_LE(s.getIterations(), 3);
+    ASSERT_TRUE(s.isSparse());
+    for (int i = 1; i <= inputs; i++) EXPECT_EQ(0.0, s.v(s.getNodeNr("in" + std::to_string(i)) - 1));
+    EXPECT_NEAR(std::tanh(-1.0), s.v(s.getNodeNr("out") - 1), 1e-12);
+    clearStack();
+    s.solve_post();
+  }
 }
 
 // Two things keep an iterate that repeats from passing: a device that limited its step (it was
