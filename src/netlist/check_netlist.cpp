@@ -26,6 +26,7 @@
 #include "equations/checker.h"
 #include "equations/environment.h"
 #include "equations/equation.h"
+#include "equations/regroup.h"
 #include "data/logging.h"
 #include "circuit/module.h"
 #include "equations/solver.h"
@@ -1637,6 +1638,15 @@ static void delete_equation(node* eqn) {
   }
 }
 
+// Whether an equation is within the depth the equation walkers take. One nested deeper has its
+// chains of "+" and "*" regrouped first: a long sum is as deep as its number of terms, where
+// regrouped it takes a few levels more than its deepest term.
+static bool shallow_equation(node* eqn) {
+  if (equation_depth(eqn) <= NETLIST_MAX_EQUATION_DEPTH) return true;
+  tevo::eqn::regroupChains(eqn);
+  return equation_depth(eqn) <= NETLIST_MAX_EQUATION_DEPTH;
+}
+
 // Drops the equations of one line nested too deeply for the equation walkers; returns the rest.
 static node* refuse_deep_equations(definition_t* line, int& errors) {
   node* kept = nullptr;
@@ -1644,7 +1654,7 @@ static node* refuse_deep_equations(definition_t* line, int& errors) {
   for (node* e = line->eqns, *next; e; e = next) {
     next = e->getNext();
     e->setNext(nullptr);
-    if (equation_depth(e) <= NETLIST_MAX_EQUATION_DEPTH) {
+    if (shallow_equation(e)) {
       if (last)
         last->setNext(e);
       else

@@ -115,9 +115,9 @@ void netlist_destroy(void);
 //   env_root            the checker's root environment, owned until netlist_destroy_env
 //   checker_sub_cycles  sum of the cycle-search results of the current check
 // netlist_destroy (above) frees subcircuit_root with definition_root. Equations nested deeper
-// than NETLIST_MAX_EQUATION_DEPTH and top-level subcircuit instances whose nesting is deeper than
-// 1000 levels are refused with a checker error, so that no recursive walker (expansion, the count
-// of nonlinear components) runs out of stack.
+// than NETLIST_MAX_EQUATION_DEPTH once their chains of "+" and "*" are regrouped, and top-level
+// subcircuit instances whose nesting is deeper than 1000 levels are refused with a checker error,
+// so that no recursive walker (expansion, the count of nonlinear components) runs out of stack.
 namespace tevo {
 class environment;
 }

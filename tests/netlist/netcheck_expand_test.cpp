@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "netcheck_support.h"
+#include "equations/checker.h"
+#include "equations/equation.h"
 
 namespace {
 
@@ -123,6 +125,97 @@ TEST_F(NetcheckTest, DepthLimitsAreInclusive) {
   c = check("Eqn:E1 y=\"" + std::string(100000, '-') + "1\"\nR:R1 a gnd R=\"1\"\n.DC:DC1\n");
   EXPECT_EQ(c.result, -1);
   EXPECT_EQ(c.error, "line 1: checker error, equation `y' nested too deeply\n");
+}
+
+// n terms joined by op, term(i) for i = 1 ... n.
+std::string joined(int n, const std::string& op, std::string (*term)(int)) {
+  std::string text = term(1);
+  for (int i = 2; i <= n; i++) text += op + term(i);
+  return text;
+}
+
+std::string number(int i) { return std::to_string(i); }
+std::string named(int i) { return "a" + std::to_string(i); }
+std::string halving(int i) { return i % 2 ? "2" : "0.5"; }
+std::string quoted(int i) { return "'x" + std::to_string(i) + "'"; }
+std::string unit(int) { return "1"; }
+std::string big_first(int i) { return i == 1 ? "1e16" : "1"; }
+std::string slope(int i) { return std::to_string(i) + "*x"; }
+std::string signed_square(int i) { return (i % 2 ? "+" : "-") + number(i) + "*" + number(i); }
+
+std::string definitions(int n) {
+  std::string text = "Eqn:A";
+  for (int i = 1; i <= n; i++) text += " " + named(i) + "=\"" + number(i) + "\"";
+  return text + "\n";
+}
+
+std::string wrapped(const std::string& inner, int levels, const std::string& open) {
+  std::string text;
+  for (int i = 0; i < levels; i++) text += open;
+  return text + inner + std::string(levels, ')');
+}
+
+std::string right_nested(int n) {
+  std::string text = number(n);
+  for (int i = n - 1; i >= 1; i--) text = number(i) + "+(" + text + ")";
+  return text;
+}
+
+// A chain of "+" or "*" that the walkers could not take is regrouped, its operands in their
+// order: its value is the chain's, exactly where the partial sums are. Whatever is still nested
+// too deeply once the chains are regrouped (nested negations or applications around a chain, a
+// chain of "-") is refused as before.
+TEST_F(NetcheckTest, LongChainsOfPlusAndTimesAreTaken) {
+  struct Case {
+    const char* what;
+    std::string lines, y;
+    double value;
+    std::string text;  // the value of a text, where not empty
+  };
+  std::string texts;
+  for (int i = 1; i <= 1200; i++) texts += "x" + number(i);
+  const Case taken[] = {
+      {"1001 names", definitions(1001), joined(1001, "+", named), 1001.0 * 1002 / 2, ""},
+      {"10000 names", definitions(10000), joined(10000, "+", named), 10000.0 * 10001 / 2, ""},
+      {"100000 numbers", "", joined(100000, "+", number), 100000.0 * 100001 / 2, ""},
+      {"before an operand", "", joined(3000, "+", number) + "-7", 3000.0 * 3001 / 2 - 7, ""},
+      {"a product", "", joined(3001, "*", halving), 2.0, ""},
+      {"products and signs", "", joined(2000, "+", signed_square), -2000.0 * 2001 / 2, ""},
+      {"a derivative", "Eqn:X x=\"3\"\n", "ddx(" + joined(2000, "+", slope) + ", x)",
+       2000.0 * 2001 / 2, ""},
+      {"texts", "", joined(1200, "+", quoted), 0, texts},
+      {"nested to the right", "", right_nested(2000), 2000.0 * 2001 / 2, ""},
+      {"below 980 negations", "", wrapped(joined(5000, "+", number), 980, "-("),
+       5000.0 * 5001 / 2, ""},
+      // within the limit as written, so summed from the left: 1e16 + 1 rounds to 1e16
+      {"999 terms", "", joined(999, "+", big_first), 1e16, ""},
+  };
+  for (const Case& k : taken) {
+    SCOPED_TRACE(k.what);
+    checked c = check(k.lines + "Eqn:E1 y=\"" + k.y + "\"\nR:R1 a gnd R=\"1\"\n.DC:DC1\n");
+    EXPECT_EQ(c.result, 0) << c.error.substr(0, 300);
+    if (c.result != 0) continue;
+    env->equationSolver();
+    tevo::eqn::constant* r = env->getChecker()->findEquation("y")->getResult();
+    if (k.text.empty()) {
+      ASSERT_TRUE(r && r->valueType == tevo::eqn::TAG_DOUBLE);
+      EXPECT_EQ(r->value.d, k.value);
+    } else {
+      ASSERT_TRUE(r && r->valueType == tevo::eqn::TAG_STRING);
+      EXPECT_EQ(std::string(r->value.s), k.text);
+    }
+  }
+  const std::string refused[] = {
+      wrapped(joined(5000, "+", number), 990, "-("),
+      wrapped(joined(5000, "+", number), 1000, "abs("),
+      joined(2000, "-", unit),
+  };
+  for (const std::string& y : refused) {
+    SCOPED_TRACE(y.substr(0, 20));
+    checked c = check("Eqn:E1 y=\"" + y + "\"\nR:R1 a gnd R=\"1\"\n.DC:DC1\n");
+    EXPECT_EQ(c.result, -1);
+    EXPECT_EQ(c.error, "line 1: checker error, equation `y' nested too deeply\n");
+  }
 }
 
 // A chain too deep, or one ending in a cycle, is one fault however many of its bodies hold an
