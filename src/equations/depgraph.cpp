@@ -18,6 +18,7 @@
 #include "equations/equation.h"
 #include "data/logging.h"
 #include "data/strlist.h"
+#include "util/components.h"
 
 namespace tevo {
 namespace eqn {
@@ -173,46 +174,17 @@ struct components {
         for (int id : g.refs[i]) edges[g.own[i]].push_back(id);
     comp.assign(n, -1);
     cyclic.assign(n, 0);
-    std::vector<int> order(n, -1), low(n, 0), members;
-    std::vector<char> onStack(n, 0);
-    std::vector<std::pair<int, size_t>> frames;
-    int counter = 0, comps = 0;
-    for (size_t root = 0; root < n; root++) {
-      if (order[root] >= 0) continue;
-      auto open = [&](int v) {
-        order[v] = low[v] = counter++;
-        members.push_back(v);
-        onStack[v] = 1;
-        frames.push_back({v, 0});
-      };
-      open((int)root);
-      while (!frames.empty()) {
-        int v = frames.back().first;
-        size_t& next = frames.back().second;
-        if (next < edges[v].size()) {
-          int w = edges[v][next++];
-          if (w == v) cyclic[v] = 1;
-          if (order[w] < 0)
-            open(w);
-          else if (onStack[w] && order[w] < low[v])
-            low[v] = order[w];
-          continue;
-        }
-        frames.pop_back();
-        if (!frames.empty() && low[v] < low[frames.back().first]) low[frames.back().first] = low[v];
-        if (low[v] != order[v]) continue;
-        size_t start = members.size();
-        do start--; while (members[start] != v);
-        bool ring = members.size() - start > 1;
-        for (size_t k = start; k < members.size(); k++) {
-          comp[members[k]] = comps;
-          onStack[members[k]] = 0;
-          if (ring) cyclic[members[k]] = 1;
-        }
-        comps++;
-        members.resize(start);
+    int comps = 0;
+    util::strongComponents((int)n, edges, [&](const int* first, const int* last) {
+      const bool ring = last - first > 1;
+      for (const int* m = first; m != last; m++) {
+        comp[*m] = comps;
+        if (ring) cyclic[*m] = 1;
+        for (int w : edges[*m])
+          if (w == *m) cyclic[*m] = 1;
       }
-    }
+      comps++;
+    });
   }
 };
 

@@ -33,6 +33,7 @@
 #include "data/strlist.h"
 #include "util/cnumber.h"
 #include "data/variable.h"
+#include "util/components.h"
 
 using tevo::environment;
 using tevo::strlist;
@@ -722,60 +723,29 @@ void subcircuit_graph::build() {
   visited.assign(n, 0);
   reported.assign(n, 0);
   pathPos.assign(n, -1);
-  std::vector<int> order(n, -1), low(n, 0), members;
-  std::vector<char> onStack(n, 0);
-  std::vector<std::pair<int, size_t>> frames;
-  int counter = 0, components = 0;
-  auto open = [&](int v) {
-    order[v] = low[v] = counter++;
-    members.push_back(v);
-    onStack[v] = 1;
-    frames.push_back({v, 0});
-  };
-  for (int root = 0; root < n; root++) {
-    if (order[root] >= 0) continue;
-    open(root);
-    while (!frames.empty()) {
-      int v = frames.back().first;
-      size_t& next = frames.back().second;
-      if (next < edges[v].size()) {
-        int w = edges[v][next++];
-        if (w < 0) continue;
-        if (order[w] < 0)
-          open(w);
-        else if (onStack[w] && order[w] < low[v])
-          low[v] = order[w];
-        continue;
-      }
-      frames.pop_back();
-      if (!frames.empty() && low[v] < low[frames.back().first]) low[frames.back().first] = low[v];
-      if (low[v] != order[v]) continue;
-      // v closes a component: its members, and every component they reach is complete
-      int c = components++;
-      size_t first = members.size();
-      do first--; while (members[first] != v);
-      bool cyclic = members.size() - first > 1, wrong = false;
-      int deepest = 0;
-      for (size_t i = first; i < members.size(); i++) component[members[i]] = c;
-      for (size_t i = first; i < members.size(); i++)
-        for (int w : edges[members[i]]) {
-          if (w < 0) {
-            wrong = true;
-          } else if (component[w] == c) {
-            cyclic = true;
-          } else {
-            wrong = wrong || bad[w];
-            if (height[w] > deepest) deepest = height[w];
-          }
+  int components = 0;
+  tevo::util::strongComponents(n, edges, [&](const int* first, const int* last) {
+    // v closes a component: its members, and every component they reach is complete
+    const int c = components++;
+    bool cyclic = last - first > 1, wrong = false;
+    int deepest = 0;
+    for (const int* m = first; m != last; m++) component[*m] = c;
+    for (const int* m = first; m != last; m++)
+      for (int w : edges[*m]) {
+        if (w < 0) {
+          wrong = true;
+        } else if (component[w] == c) {
+          cyclic = true;
+        } else {
+          wrong = wrong || bad[w];
+          if (height[w] > deepest) deepest = height[w];
         }
-      for (size_t i = first; i < members.size(); i++) {
-        onStack[members[i]] = 0;
-        bad[members[i]] = cyclic || wrong;
-        height[members[i]] = cyclic || wrong ? 0 : deepest + 1;
       }
-      members.resize(first);
+    for (const int* m = first; m != last; m++) {
+      bad[*m] = cyclic || wrong;
+      height[*m] = cyclic || wrong ? 0 : deepest + 1;
     }
-  }
+  });
 }
 
 // Cycle search from the instance type start. Every definition is entered at most once per check
