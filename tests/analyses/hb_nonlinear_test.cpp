@@ -386,6 +386,9 @@ TEST(HbNonlinear, IterationLimitIsReportedAndTheLastIterateSaved) {
   EXPECT_NE(std::string::npos,
             n.error.find("exception stack\n  002: no convergence in HB1 analysis after 2 "
                          "iterations\n"));
+  // the failure's last line names the analysis, as every failed analysis's does
+  const std::string failed = "ERROR: HB1: harmonic balance analysis failed\n";
+  EXPECT_EQ(n.error.size() - failed.size(), n.error.rfind(failed)) << n.error;
   EXPECT_EQ(nullptr, tevo::estack.top());
   EXPECT_EQ(5u, n.values("x.Vb").size());
   EXPECT_EQ(5u, n.values("in.Vb").size());
