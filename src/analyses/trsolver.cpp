@@ -154,6 +154,8 @@ int trsolver::solve() {
   converged = 0;
   statSteps = statRejected = statIterations = statConvergence = 0;
   fixedPoint = 0;
+  dampsRetries = true;
+  dampNext = damped = false;
   run_counters r;
 
   if (initialDC && dcAnalysis() != 0) return -1;

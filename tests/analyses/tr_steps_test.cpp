@@ -370,6 +370,14 @@ TEST(TrSteps, TheErrorEstimateSetsTheNextStepAndRejectsBelowNineTenths) {
     EXPECT_NEAR((rejected ? c[k - 1].t : c[k].t) + c[k + 1].h, c[k + 1].t, 1e-9 * c[k].h);
     EXPECT_EQ(rejected, c[k + 1].t < c[k].t);
     EXPECT_EQ(r.order, c[k + 1].order);
+    // A rejected trapezoidal step is solved again by the backward-difference formula of order 2
+    // (its first coefficient times the step (1 + 2 g) / (1 + g), g that step over the one
+    // before), and the step after by the trapezoidal rule again; an accepted one goes on with it.
+    if (std::string(r.method) != "Trapezoidal") continue;
+    ASSERT_LT(k + 2, c.size());
+    const double g = c[k + 1].h / c[k - 1].h;
+    EXPECT_NEAR(rejected ? (1 + 2 * g) / (1 + g) : 2.0, c[k + 1].c0h, 1e-12);
+    if (rejected) EXPECT_NEAR(2.0, c[k + 2].c0h, 1e-12);
   }
 }
 
