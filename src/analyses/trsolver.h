@@ -145,7 +145,9 @@ protected:
   // the next pass clears after restarting the nonlinear circuits (here rejected, which the error
   // check sets too).
   int step(double t, run_counters& r, int& retried);
-  bool retryStep(run_counters& r, int& retried);
+  // account: the report of a device without a value that failed the step, logged if the run
+  // ends here
+  bool retryStep(run_counters& r, int& retried, const std::string& account);
   int acceptStep(double t, run_counters& r);
   // Counts one step tried and, at the end of each window of them, whether the run advances.
   bool stalls(run_counters& r);
