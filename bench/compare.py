@@ -14,8 +14,9 @@ The device circuits (compare_devices.py: a 100-stage BJT amplifier chain, rings 
 inverters, rings of 51 BSIM3v3.4, of 51 BSIM4v3.0 (against ngspice's BSIM4 4.5) and of 51 EKV 2.6
 inverters (the latter against ngspice's BSIM3), a 50-stage chain of HICUM level 0 transistors
 (against ngspice's HICUM level 2) and 100-stage chains of HICUM level 2 v2.1 to v2.31n transistors
-(the BSIM4 ring and the HICUM chains but v2.31n for the cost per device evaluation only), 100 diode
-bridges, a 1,000-point diode sweep, 10,000 BJTs at their operating point and the 101-inverter ring
+(the BSIM4 ring and the HICUM chains but v2.31n for the cost per device evaluation only), a
+30-stage chain of HICUM level 2 v2.31n transistors with a designer's capacitances, transit time and
+series resistances (checked within 20 mV; its 100 stages with --large), 100 diode bridges, a 1,000-point diode sweep, 10,000 BJTs at their operating point and the 101-inverter ring
 at matched accuracy; then chains and rings of compact-model devices at 10 and 100 stages: the
 operating points of BSIM3 inverters side by side (inputs at 0 V), of a BSIM3 inverter chain, of
 BSIM3 rings (held by the kick current of the rings' transients, and one of 11 inverters at its
@@ -35,7 +36,8 @@ most 3 pairs and the 501-inverter ring one pair (about 45 s per program).
 
 --large adds the BSIM3 and BSIM4 chains and rings of 1,000 stages (1,001 in the rings), at most
 one pair each: a tevosim run of one took from 10 s to 2 minutes when they were written, ngspice's
-from a second to a minute (the ring's transient); and the operating points of 10,000 BSIM3
+from a second to a minute (the ring's transient); the designer's HICUM chain of 100 stages, one
+pair (tevosim about 50 s, ngspice 5 s); and the operating points of 10,000 BSIM3
 inverters side by side and of 10,000 HICUM level 2 stages, whose peak memory tells the cost of an
 instance. The logic chain stays at 10 stages: ngspice
 needs Gmin stepping for it from a zero start, and does not get the operating point of 100 stages

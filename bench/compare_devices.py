@@ -725,6 +725,22 @@ def hicum2_chain(model, table, version, given=None, stages=100, stop=2e-3, point
     return DeviceCase('transient', name, f'{stages} stages', tevo, spice, stop, check, runs=3)
 
 
+def hicum2_amplifier_chain(stages):
+    """Transient: hicum2_chain's v2.31n chain as a designer draws it, the table's defaults but for
+    the junction capacitances, the transit time and the series resistances below: they tie each
+    transistor's internal nodes by time constants of picoseconds, while 1 uF couples the stages and
+    the later stages switch within nanoseconds at every edge of the input. Answers: the 5th, the
+    middle and the last collectors at 0.25, 0.5, 1, 1.5 and 2 ms within 20 mV."""
+    given = {'cjei0': '1e-14', 'cjci0': '5e-15', 'cjcx0': '5e-15', 'cjs0': '5e-15', 't0': '5e-12',
+             'rbi0': '10', 'rbx': '10', 're': '1', 'rcx': '5'}
+    c = hicum2_chain('hicumL2V2p31n', 'hicumL2V2p31n_parameters.cpp', 'v2.31n', given, stages)
+    probes = [(f'c{i}', t) for i in sorted({5, (stages + 1) // 2, stages})
+              for t in (0.25e-3, 0.5e-3, 1e-3, 1.5e-3, 2e-3)]
+    return DeviceCase('transient', 'HICUM L2 v2.31n amplifier chain, 201 pts', f'{stages} stages',
+                      c.tevo, c.spice, c.stop, voltages_at(probes, 20e-3, 0.0),
+                      runs=1 if stages >= 100 else 3)
+
+
 def hicum2_chain_op(stages):
     """DC operating point: hicum2_chain's v2.31n chain (whose answers are ngspice's), without its
     transient: every collector within 1 mV."""
@@ -841,8 +857,8 @@ def ring_stop(inverters):
 
 def cases(large=False):
     """Every device case; large: also the chains and rings of 1,000 stages, whose runs take
-    longer than half a minute, and the 10,000 inverters (of one size and of their own sizes) and
-    HICUM stages."""
+    longer than half a minute, the designer's HICUM amplifier chain of 100 stages and the 10,000
+    inverters (of one size and of their own sizes) and HICUM stages."""
     yield bjt_chain()
     yield mos_ring(101, 45e-9)
     yield mos_ring(501, 120e-9)
@@ -873,6 +889,9 @@ def cases(large=False):
     for stages in (10, 100):
         yield hicum2_chain('hicumL2V2p31n', 'hicumL2V2p31n_parameters.cpp', 'v2.31n',
                            hicum231_given(), stages, compared=True)
+    # the designer's chain: 30 stages, and 100 (a run of tevosim about 50 s) among the large
+    for stages in (30, 100) if large else (30,):
+        yield hicum2_amplifier_chain(stages)
     yield diode_bridges()
     yield diode_sweep()
     yield bjt_array()

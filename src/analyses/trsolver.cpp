@@ -37,6 +37,9 @@ bool equals(const char* a, const char* b) { return a && b && std::strcmp(a, b) =
 
 const int progress_width = 40;
 
+// The most Newton iterations of one step (fewer where MaxIter is lower): see solve().
+const int step_iterations = 40;
+
 // Non-convergences in a row at the minimum step after which a run gives up: the step cannot
 // shrink any further, so more retries only repeat the same failing solve.
 const int max_failures_at_minimum = 8;
@@ -154,11 +157,18 @@ int trsolver::solve() {
   converged = 0;
   statSteps = statRejected = statIterations = statConvergence = 0;
   fixedPoint = 0;
+  dampsRetries = true;
+  dampNext = damped = false;
   run_counters r;
 
+  iterationCap = 0;
   if (initialDC && dcAnalysis() != 0) return -1;
 
   setDescription("transient");
+  // A step starts from a prediction near its solution: an iteration that has not converged
+  // within step_iterations wanders (a high-gain chain whose first Newton step overshoots by
+  // volts), and half the step, which starts it nearer, costs less than the rest of MaxIter.
+  iterationCap = step_iterations;
   initTR();
   if (setupFailed()) return -1;
   useCalculation(true);
@@ -233,11 +243,21 @@ int trsolver::step(double t, run_counters& r, int& retried) {
   r.error += corrector();
 
   exception* e = estack.top();
-  if (e && e->getCode() == 2) {
+  // A device without a value at an iterate (code 6) of a step that starts where every device had
+  // one (the operating point, an accepted step) is met where the iteration overshot, as a step
+  // that does not converge is: both are tried again with half the step, which starts the
+  // iteration nearer. The device's account stands before the end should even the minimum step
+  // meet it. Without such a start (no initial DC) the device may have no value anywhere, and a
+  // cause in the model's make holds at every point: the analysis ends with its account.
+  const bool overshot = e && e->getCode() == 6 && e->getData() != exception::structural &&
+                        (initialDC || r.accepted > 0);
+  if ((e && e->getCode() == 2) || overshot) {
     // What the failed attempt reported beneath (a singular system where it diverged) belongs to
     // it, not to the retry.
+    std::string account;
+    if (overshot) account = e->getMessage();
     while (estack.top()) estack.pop();
-    if (!retryStep(r, retried)) return -1;
+    if (!retryStep(r, retried, account)) return -1;
   } else if (e) {
     estack.print();
     logprint(0, "ERROR: %s: %s analysis failed\n", getName(), getDescription().c_str());
@@ -248,7 +268,7 @@ int trsolver::step(double t, run_counters& r, int& retried) {
 }
 
 // Halves the step after a non-convergence; false when even the minimum step keeps failing.
-bool trsolver::retryStep(run_counters& r, int& retried) {
+bool trsolver::retryStep(run_counters& r, int& retried, const std::string& account) {
   const message_fn say = messageHook();
   const bool atMinimum = !(delta > deltaMin);
   // Asked once: moved back to the last accepted time, the solve time may be 0 again, and the
@@ -271,6 +291,7 @@ bool trsolver::retryStep(run_counters& r, int& retried) {
   say(0, "WARNING: delta rejected at t = %.3e, h = %.3e (no convergence)\n", r.saveCurrent,
       delta);
   if (atMinimum && ++r.failuresAtMinimum >= max_failures_at_minimum) {
+    if (!account.empty()) say(0, "%s\n", account.c_str());
     finiteSolution(*this, util::sformat(" at t = %.3e", r.saveCurrent), false);
     say(0, "ERROR: %s: no convergence at the minimum step h = %.3e at t = %.3e, aborting "
         "%s analysis\n", getName(), delta, r.saveCurrent, getDescription().c_str());

@@ -145,7 +145,9 @@ protected:
   // the next pass clears after restarting the nonlinear circuits (here rejected, which the error
   // check sets too).
   int step(double t, run_counters& r, int& retried);
-  bool retryStep(run_counters& r, int& retried);
+  // account: the report of a device without a value that failed the step, logged if the run
+  // ends here
+  bool retryStep(run_counters& r, int& retried, const std::string& account);
   int acceptStep(double t, run_counters& r);
   // Counts one step tried and, at the end of each window of them, whether the run advances.
   bool stalls(run_counters& r);
@@ -190,6 +192,12 @@ protected:
   int corrOrder = 0;             // current order, 1 up to the maximum
   int predOrder = 0;             // equal to the corrector order
   int rejected = 0;              // nonzero after a rejected step until the next pass clears it
+  // The step after a rejected trapezoidal step is solved by the second-order backward-difference
+  // formula (adjustOrder): in the runs of solve(), not in the externally stepped analysis, whose
+  // steps the outside program sets.
+  bool dampsRetries = false;
+  bool dampNext = false;         // the next step is such a step
+  bool damped = false;           // the present step is one: the next is trapezoidal again
   int modeSet = -1;              // the mode every circuit is in; -1 not known
   bool probes = false;           // the net has probes, which read the solution while saving
   // The evaluation at the solution of a step, deferred to the next pass over the circuits (the

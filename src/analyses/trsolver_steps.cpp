@@ -83,12 +83,27 @@ void trsolver::predictEuler() {
 
 int trsolver::corrector() { return solve_nonlinear(); }
 
+// The trapezoidal rule takes a component whose time constant tau lies far below the step from
+// one step to the next by -(1 - 2 tau / h) / (1 + 2 tau / h), next to -1: its error does not die
+// away but flips its sign at every step, and where the step changes, what the rule carries from
+// the last step (each charge's current) no longer fits the new one, which starts such a ringing
+// of the size of the error the change made. A circuit with gain carries it on. Taken for a
+// truncation error, the ringing holds the step down or rejects it again, and a shorter step only
+// damps it where it comes near tau: a chain of amplifiers with picosecond internal nodes crawls
+// through every edge. So the step that follows a rejected trapezoidal step is solved by the
+// backward-difference formula of the same order (Gear, 2), which takes such a component to its
+// value within tau / h and leaves each charge a current that fits it; the step after returns to
+// the trapezoidal rule. Judged as any step, by that formula's own error constants.
 void trsolver::adjustOrder(int reduce) {
-  if (!reduce && (corrOrder >= CMethodOrderMax || rejected)) return;
+  const bool damp = dampNext && !reduce;
+  dampNext = false;
+  if (!reduce && !damp && !damped && (corrOrder >= CMethodOrderMax || rejected)) return;
   if (reduce) corrOrder = 1;
-  else if (!rejected) corrOrder++;
+  else if (!rejected && corrOrder < CMethodOrderMax) corrOrder++;
 
   corrType = transient::correctorType(CMethod, corrOrder);
+  damped = damp && corrType == transient::INTEGRATOR_TRAPEZOIDAL;
+  if (damped) corrType = transient::INTEGRATOR_GEAR;  // of the same order, 2
   predType = transient::predictorType(corrType, corrOrder, predOrder);
   handOutNow();  // a deferred evaluation belongs to the order and method it was solved with
   for (circuit* c = subnet->getRoot(); c; c = c->getNext()) {
@@ -258,6 +273,7 @@ void trsolver::adjustDelta(double t) {
   stepDelta = -1.0;
   landing = -1.0;
   if (!relaxTSR && (statConvergence == 0 || converged > 64)) landOn(t);
+  dampNext = dampsRetries && rejected;
 }
 
 // Shortens the next step (from the current time) so that it ends on the output time t. Slivers of

@@ -23,6 +23,9 @@ public:
   void setText(const char* format, ...) __attribute__((format(printf, 2, 3)));
   const char* getText() const { return txt; }
   int getCode() const { return code; }
+  // The data of a code-6 record (a device without a value) whose cause lies in the device's make,
+  // not at the voltages it was evaluated at: no other point mends it.
+  static constexpr int structural = 1;
   void setData(int d) { data = d; }
   int getData() const { return data; }
   // The line its raiser would log (without its newline), shown only where the stack is printed.

@@ -1246,6 +1246,7 @@ void nasolver<T>::gatherResults(bool on) {
 template <class T>
 int nasolver<T>::readIterationLimit() {
   int limit = getPropertyInteger("MaxIter");
+  if (iterationCap > 0) limit = std::min(limit, iterationCap);
   reltol = getPropertyDouble("reltol");
   abstol = getPropertyDouble("abstol");
   vntol = getPropertyDouble("vntol");

@@ -266,6 +266,9 @@ protected:
   tmatrix<T>* A = nullptr;
   tmatrix<T>* noiseMatrix = nullptr;
   int iterations = 0;
+  // Above 0: the most iterations of one Newton run, below MaxIter where that is larger (a
+  // transient's steps).
+  int iterationCap = 0;
   int convHelper = CONV_None;
   int fixedPoint = 0;
   int solverCode = ALGO_LU_DECOMPOSITION_CROUT;

@@ -69,6 +69,7 @@ public:
     double i = 0;
     if (t > from) {
       if (fresh) attempts++;
+      if (attempts == 1) firstEvaluations++;
       sign = -sign;
       if (fresh) level = -level;
       if (attempts <= failing && h > above) {
@@ -85,6 +86,7 @@ public:
   double amplitude = 1e-3;  // amperes of flip and jump
   double above = 0;          // the steps it disturbs are longer than this
   int attempts = 0;
+  int firstEvaluations = 0;  // of the first attempt it disturbs
   double lastT = -1, lastH = -1, sign = 1, level = 1;
 };
 
@@ -370,46 +372,61 @@ TEST(TrSteps, TheErrorEstimateSetsTheNextStepAndRejectsBelowNineTenths) {
     EXPECT_NEAR((rejected ? c[k - 1].t : c[k].t) + c[k + 1].h, c[k + 1].t, 1e-9 * c[k].h);
     EXPECT_EQ(rejected, c[k + 1].t < c[k].t);
     EXPECT_EQ(r.order, c[k + 1].order);
+    // A rejected trapezoidal step is solved again by the backward-difference formula of order 2
+    // (its first coefficient times the step (1 + 2 g) / (1 + g), g that step over the one
+    // before), and the step after by the trapezoidal rule again; an accepted one goes on with it.
+    if (std::string(r.method) != "Trapezoidal") continue;
+    ASSERT_LT(k + 2, c.size());
+    const double g = c[k + 1].h / c[k - 1].h;
+    EXPECT_NEAR(rejected ? (1 + 2 * g) / (1 + g) : 2.0, c[k + 1].c0h, 1e-12);
+    if (rejected) EXPECT_NEAR(2.0, c[k + 2].c0h, 1e-12);
   }
 }
 
 // A step that does not converge is halved and retried with a warning; the run then leaves the
 // output times alone until more than 64 steps have converged, and saves the solution
-// interpolated to them meanwhile.
+// interpolated to them meanwhile. A step's iteration gives up after 40 iterations, or MaxIter
+// where that is fewer.
 TEST(TrSteps, NonConvergenceHalvesTheStep) {
-  stepped s;
-  auto* d = new disturber("out", 0.15e-3, disturber::flip, 1);
-  ASSERT_TRUE(s.run(rc + ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"2m\" Points=\"21\"\n", d))
-      << s.n.error();
-  ASSERT_EQ(0, s.status) << s.error;
-  EXPECT_EQ(1, s.tr->getNonConvergences());
-  const std::vector<solve_t>& c = s.rec->calls;
-  std::size_t k = 0;
-  while (k < c.size() && !(c[k].t > 0.15e-3)) k++;
-  ASSERT_LT(k + 1, c.size());
-  // the failed solve at c[k], its retry with half the step from the same accepted time
-  EXPECT_EQ(c[k].h / 2, c[k + 1].h);
-  EXPECT_NEAR(c[k - 1].t + c[k + 1].h, c[k + 1].t, 1e-18);
-  char line[128];
-  std::snprintf(line, sizeof line,
-                "WARNING: delta rejected at t = %.3e, h = %.3e (no convergence)\n", c[k - 1].t,
-                c[k + 1].h);
-  EXPECT_NE(std::string::npos, s.error.find(line)) << s.error;
+  for (const auto& [maxIter, iterations] : {std::pair<const char*, int>{"", 40}, {"10", 10}}) {
+    SCOPED_TRACE(std::string("MaxIter ") + maxIter);
+    stepped s;
+    auto* d = new disturber("out", 0.15e-3, disturber::flip, 1);
+    ASSERT_TRUE(s.run(rc + ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"2m\" Points=\"21\"" +
+                          (*maxIter ? std::string(" MaxIter=\"") + maxIter + "\"" : "") + "\n",
+                      d))
+        << s.n.error();
+    ASSERT_EQ(0, s.status) << s.error;
+    EXPECT_EQ(1, s.tr->getNonConvergences());
+    EXPECT_EQ(iterations, d->firstEvaluations);
+    const std::vector<solve_t>& c = s.rec->calls;
+    std::size_t k = 0;
+    while (k < c.size() && !(c[k].t > 0.15e-3)) k++;
+    ASSERT_LT(k + 1, c.size());
+    // the failed solve at c[k], its retry with half the step from the same accepted time
+    EXPECT_EQ(c[k].h / 2, c[k + 1].h);
+    EXPECT_NEAR(c[k - 1].t + c[k + 1].h, c[k + 1].t, 1e-18);
+    char line[128];
+    std::snprintf(line, sizeof line,
+                  "WARNING: delta rejected at t = %.3e, h = %.3e (no convergence)\n", c[k - 1].t,
+                  c[k + 1].h);
+    EXPECT_NE(std::string::npos, s.error.find(line)) << s.error;
 
-  // The 64 converged steps after the failure land on no output time, the later ones do.
-  std::size_t quiet = k + 1 + 64;
-  ASSERT_LT(quiet, c.size());
-  for (std::size_t j = k + 2; j < quiet; j++) {
-    double units = c[j].t / 1e-4;
-    EXPECT_GT(std::fabs(units - std::round(units)), 1e-9) << "solve at " << c[j].t;
+    // The 64 converged steps after the failure land on no output time, the later ones do.
+    std::size_t quiet = k + 1 + 64;
+    ASSERT_LT(quiet, c.size());
+    for (std::size_t j = k + 2; j < quiet; j++) {
+      double units = c[j].t / 1e-4;
+      EXPECT_GT(std::fabs(units - std::round(units)), 1e-9) << "solve at " << c[j].t;
+    }
+    EXPECT_TRUE(s.solvedAt(2e-3));
+    std::vector<double> v = s.values("out.Vt");
+    ASSERT_EQ(21u, v.size());
+    // The discharge through RC = 1 ms: the values of the solves past the output times would be
+    // up to 6 mV off.
+    for (std::size_t i = 0; i < v.size(); i++)
+      EXPECT_NEAR(std::exp(-1e-4 * i / 1e-3), v[i], 2e-4) << "at t = " << 1e-4 * i;
   }
-  EXPECT_TRUE(s.solvedAt(2e-3));
-  std::vector<double> v = s.values("out.Vt");
-  ASSERT_EQ(21u, v.size());
-  // The discharge through RC = 1 ms: the values of the solves past the output times would be up
-  // to 6 mV off.
-  for (std::size_t i = 0; i < v.size(); i++)
-    EXPECT_NEAR(std::exp(-1e-4 * i / 1e-3), v[i], 2e-4) << "at t = " << 1e-4 * i;
 }
 
 // A diverged attempt leaves an iterate that is not a number: the retry starts from the

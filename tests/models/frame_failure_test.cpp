@@ -1,7 +1,8 @@
 // An evaluation without a value fails the analysis with the code-6 report of an equation without
 // a value, naming model, instance and quantity: a current, a charge or one of their derivatives
 // that is not finite, found by the frame, and a quantity the model itself finds without a value.
-// The analysis ends there (no retries), and no value without a number reaches the results.
+// The analysis ends there (no retries, but for a transient step whose iteration overshot), and
+// no value without a number reaches the results.
 #include <cmath>
 #include <string>
 
@@ -114,6 +115,30 @@ TEST(FrameFailure, AFailureIsLoggedOnlyWhereItEndsTheAnalysis) {
     EXPECT_EQ(at + message.size(), e.find("exception stack\n", at)) << "before the stack: " << e;
     EXPECT_NE(std::string::npos, e.find(r.end, at)) << e;
   }
+}
+
+// A transient step whose iteration overshoots to where a device has no value is tried again
+// with half the step, as one that does not converge: Fail 6 has no value above 0.8 V, the junction
+// (1e-14 A, 25 mV) sits near 0.67 V at the top of a 5 V edge of 1 ps through 1 kOhm, and the
+// first iterate of a step over the edge sees the junction off and puts volts across it. The run
+// ends with the junction's own current at the top: I = (5 V - a) / 1 kOhm through the junction,
+// its 1 mS and the 1 S to a.
+TEST(FrameFailure, ATransientStepThatOvershootsPastTheValuesIsShortened) {
+  netlist_run n(registerWithFrameTest);
+  ASSERT_TRUE(n.run("Vpulse:V1 in gnd U1=\"0\" U2=\"5\" T1=\"10n\" T2=\"1\" Tr=\"1p\" "
+                    "Tf=\"1p\"\nR:R1 in a R=\"1k\"\n" +
+                    line(frametest::definition(), "X1", {"a", "gnd"},
+                         {{"C", 0}, {"Fail", 6}, {"Is", 1e-14}}) +
+                    ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"40n\" Points=\"5\"\n"))
+      << n.error();
+  ASSERT_EQ(0, n.status()) << n.error();
+  EXPECT_NE(std::string::npos, n.error().find("WARNING: delta rejected")) << n.error();
+  EXPECT_EQ(std::string::npos, (n.error() + n.output()).find("ERROR")) << n.error();
+  const std::vector<double> a = n.real("a.Vt");
+  ASSERT_EQ(5u, a.size());
+  const double i = (5 - a.back()) / 1e3, u = a.back() - i;
+  EXPECT_LT(u, 0.8);
+  EXPECT_NEAR(i, 1e-14 * (std::exp(u / 0.025) - 1) + 1e-3 * u, 1e-3 * i);
 }
 
 // A failed evaluation leaves the circuit's matrix and current vector as they were.

@@ -261,10 +261,11 @@ void modelframe::fail(const char* quantity, const char* format, ...) {
 
 // The message goes with the record: an analysis that recovers from the failure (a harmonic
 // balance that starts again) drops both, one that ends with it logs the message there.
-void modelframe::report(const std::string& cause, const std::string& text) {
+void modelframe::report(const std::string& cause, const std::string& text, bool structural) {
   failed = true;
   exception* e = new exception(6);
   e->setText("%s", text.c_str());
+  if (structural) e->setData(exception::structural);
   estack.push(e, util::sformat("ERROR: %s `%s': %s", layout.type, getName(), cause.c_str()));
 }
 
@@ -391,7 +392,8 @@ void modelframe::outsideCouplings(int a, int b) {
                                    nodeName(this, b).c_str());
   report(what + " lies outside the couplings of its model",
          util::sformat("%s of %s `%s' lies outside the couplings of its model", what.c_str(),
-                       layout.type, getName()));
+                       layout.type, getName()),
+         true);
 }
 
 // ---- DC -----------------------------------------------------------------------------------

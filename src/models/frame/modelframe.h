@@ -659,7 +659,8 @@ private:
   static double drainStep(double U, double Uold) { return device::fetVoltageDS(U, Uold); }
   // The first failure of an evaluation: the code-6 report with the cause as its message.
   void fail(const char* quantity, const char* format, ...) __attribute__((format(printf, 3, 4)));
-  void report(const std::string& cause, const std::string& text);
+  // structural: the cause lies in the model's make (exception::structural), not at the point.
+  void report(const std::string& cause, const std::string& text, bool structural = false);
   void nonFinite(const char* kind, int a, int b, int k, double x);
   // Whether the count values (n unless a class's constant says so) are all finite; the first
   // that is not fails the evaluation. x - x is 0 for a finite x and NaN otherwise, so one sum
