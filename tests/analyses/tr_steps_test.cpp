@@ -379,7 +379,9 @@ TEST(TrSteps, TheErrorEstimateSetsTheNextStepAndRejectsBelowNineTenths) {
     ASSERT_LT(k + 2, c.size());
     const double g = c[k + 1].h / c[k - 1].h;
     EXPECT_NEAR(rejected ? (1 + 2 * g) / (1 + g) : 2.0, c[k + 1].c0h, 1e-12);
-    if (rejected) EXPECT_NEAR(2.0, c[k + 2].c0h, 1e-12);
+    if (rejected) {
+      EXPECT_NEAR(2.0, c[k + 2].c0h, 1e-12);
+    }
   }
 }
 
