@@ -220,7 +220,7 @@ bool hbsolver::takesSmallSignal(circuit* c, smallsignal& how, bool& open) {
   exception* before = estack.top();
   const bool model = smallSignalStages(c, how, open);
   if (estack.top() == before) return model;
-  while (estack.top() && estack.top() != before) estack.pop();
+  estack.popAbove(before);
   open = false;
   return false;
 }

@@ -298,12 +298,13 @@ void hbsolver::expandLinear(const blockmatrix& p, const blockmatrix& q, const cv
   for (int k = 0; k < N; k++) {
     int pk = posindex[k], qk = posindex[twins[k]];
     bool mean = pk >= 0 && qk >= 0 && heldAlike(pk, qk);
-    // Which block (and whether conjugated) the entry is, where it is not the mean of two.
+    // The block the entry is (conjugated where it is its twin's), where it is not the mean of two
+    // that hold the same nodes.
     int own = pk >= 0 ? pk : qk;
-    bool conjugate = pk < 0;
+    bool alone = pk >= 0 && qk >= 0 && !mean;
     auto at = [&](const blockmatrix& m, int i, int j) {
-      if (mean) return 0.5 * (m.block(pk)(i, j) + std::conj(m.block(qk)(i, j)));
-      return conjugate ? std::conj(m.block(own)(i, j)) : m.block(own)(i, j);
+      auto entry = [&](int b) { return m.block(b)(i, j); };
+      return alone ? entry(pk) : twinned(k, entry);
     };
     for (int i = 0; i < B; i++)
       for (int j = 0; j < B; j++) (*Yb)(i * N + k, j * N + k) = at(p, i, j);

@@ -52,7 +52,7 @@ bool hbsolver::operatingPoint() {
   const int failed = dc.solve();
   file_status = status;
   file_error = error;
-  while (estack.top() && estack.top() != before) estack.pop();
+  estack.popAbove(before);
   if (failed) return false;
   // Every circuit holds the voltages of its terminals at the operating point.
   for (circuit* c = subnet->getRoot(); c; c = c->getNext())
@@ -89,7 +89,7 @@ void hbsolver::startFrom(const cvector* v) {
         c->calcHB(t);
         if (!c->isLimited()) break;
       }
-  while (estack.top() && estack.top() != before) estack.pop();
+  estack.popAbove(before);
 }
 
 // The excitations at alpha times their amplitudes at every frequency but 0 Hz: the constant term
@@ -110,7 +110,7 @@ int hbsolver::balanceFromStart(int MaxIter, bool resumed, bool& converged, bool&
                                bool& singular) {
   exception* start = estack.top();
   auto drop = [&] {
-    while (estack.top() && estack.top() != start) estack.pop();
+    estack.popAbove(start);
     valueless = singular = false;
   };
   cvector op;
@@ -182,7 +182,7 @@ int hbsolver::stepExcitations(int MaxIter, const cvector* op, bool& converged, b
     if (pass == 0 || step <= smallestStep) break;
     logprint(1, "NOTIFY: %s: no balance at %.4g of the excitations, stepping from %.4g by %.4g\n",
              getName(), next, alpha, step / 2);
-    while (estack.top() && estack.top() != start) estack.pop();
+    estack.popAbove(start);
     valueless = singular = false;
     step /= 2;
     startFrom(&last);

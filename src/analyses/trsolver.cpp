@@ -157,8 +157,7 @@ int trsolver::solve() {
   converged = 0;
   statSteps = statRejected = statIterations = statConvergence = 0;
   fixedPoint = 0;
-  dampsRetries = true;
-  dampNext = damped = false;
+  dampNext = false;
   run_counters r;
 
   iterationCap = 0;

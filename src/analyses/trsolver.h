@@ -193,11 +193,9 @@ protected:
   int predOrder = 0;             // equal to the corrector order
   int rejected = 0;              // nonzero after a rejected step until the next pass clears it
   // The step after a rejected trapezoidal step is solved by the second-order backward-difference
-  // formula (adjustOrder): in the runs of solve(), not in the externally stepped analysis, whose
-  // steps the outside program sets.
-  bool dampsRetries = false;
-  bool dampNext = false;         // the next step is such a step
-  bool damped = false;           // the present step is one: the next is trapezoidal again
+  // formula (adjustOrder); set by adjustDelta, which the externally stepped analysis, whose steps
+  // the outside program sets, does not call.
+  bool dampNext = false;
   int modeSet = -1;              // the mode every circuit is in; -1 not known
   bool probes = false;           // the net has probes, which read the solution while saving
   // The evaluation at the solution of a step, deferred to the next pass over the circuits (the

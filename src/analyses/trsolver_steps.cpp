@@ -97,13 +97,15 @@ int trsolver::corrector() { return solve_nonlinear(); }
 void trsolver::adjustOrder(int reduce) {
   const bool damp = dampNext && !reduce;
   dampNext = false;
+  // the step just solved was a damping one: the next returns to the method
+  const bool damped = corrType != transient::correctorType(CMethod, corrOrder);
   if (!reduce && !damp && !damped && (corrOrder >= CMethodOrderMax || rejected)) return;
   if (reduce) corrOrder = 1;
   else if (!rejected && corrOrder < CMethodOrderMax) corrOrder++;
 
   corrType = transient::correctorType(CMethod, corrOrder);
-  damped = damp && corrType == transient::INTEGRATOR_TRAPEZOIDAL;
-  if (damped) corrType = transient::INTEGRATOR_GEAR;  // of the same order, 2
+  if (damp && corrType == transient::INTEGRATOR_TRAPEZOIDAL)
+    corrType = transient::INTEGRATOR_GEAR;  // of the same order, 2
   predType = transient::predictorType(corrType, corrOrder, predOrder);
   handOutNow();  // a deferred evaluation belongs to the order and method it was solved with
   for (circuit* c = subnet->getRoot(); c; c = c->getNext()) {
@@ -273,7 +275,7 @@ void trsolver::adjustDelta(double t) {
   stepDelta = -1.0;
   landing = -1.0;
   if (!relaxTSR && (statConvergence == 0 || converged > 64)) landOn(t);
-  dampNext = dampsRetries && rejected;
+  dampNext = rejected != 0;
 }
 
 // Shortens the next step (from the current time) so that it ends on the output time t. Slivers of

@@ -47,6 +47,10 @@ exception* exceptionstack::pop() {
   return root;
 }
 
+void exceptionstack::popAbove(const exception* mark) {
+  while (root && root != mark) pop();
+}
+
 // Oldest first; a failure raised again (at every time sample of a harmonic balance, say) is
 // logged once.
 void exceptionstack::logMessages() const {

@@ -29,6 +29,8 @@ public:
   void push(exception* e, const std::string& message);
   // Frees the top record and returns the new top; none on an empty stack.
   exception* pop();
+  // Frees the records pushed above mark (a record still on the stack, or null for all of them).
+  void popAbove(const exception* mark);
   exception* top() const { return root; }
   // Logs the messages of the records from the oldest to the newest, each text once, then the
   // records from the newest to the oldest, all at level 0, and empties the stack.

@@ -30,10 +30,6 @@ const pconstant_t pconstants[] = {
 
 namespace {
 
-const char* name_of(node* n) {
-  return (n && n->getTag() == ASSIGNMENT) ? static_cast<assignment*>(n)->name : nullptr;
-}
-
 node* body_of(node* n) {
   return (n && n->getTag() == ASSIGNMENT) ? static_cast<assignment*>(n)->body : nullptr;
 }

@@ -25,10 +25,6 @@ namespace eqn {
 
 namespace {
 
-const char* name_of(node* n) {
-  return (n && n->getTag() == ASSIGNMENT) ? static_cast<assignment*>(n)->name : nullptr;
-}
-
 bool contains(const std::vector<int>& row, int id) {
   return std::find(row.begin(), row.end(), id) != row.end();
 }

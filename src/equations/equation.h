@@ -218,6 +218,11 @@ public:
   unsigned typedPass;   // the typing pass that last typed this equation (0: none)
 };
 
+// The name equation n assigns; null for none (no node, or one that is no assignment).
+inline const char* name_of(node* n) {
+  return (n && n->getTag() == ASSIGNMENT) ? static_cast<assignment*>(n)->name : nullptr;
+}
+
 // evaluator: takes the head of the evaluated argument list, returns a new constant
 typedef constant* (*evaluator_t)(constant*);
 // differentiator: takes the application and the variable, returns a new node

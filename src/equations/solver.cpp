@@ -25,10 +25,6 @@ namespace {
 // its vectors are checked in one by one instead.
 const long long MAX_GROUP_VALUES = 1LL << 28;
 
-const char* name_of(node* n) {
-  return (n && n->getTag() == ASSIGNMENT) ? static_cast<assignment*>(n)->name : nullptr;
-}
-
 strlist* single(const char* name) {
   strlist* l = new strlist();
   l->add(name);

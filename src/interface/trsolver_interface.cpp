@@ -22,113 +22,108 @@ void trsolver_interface::getETR() {
   lookedUp = simulation.getPreparations();
 }
 
-bool trsolver_interface::hasETR() const { return current() != nullptr; }
-
-e_trsolver* trsolver_interface::getAnalysis() const { return current(); }
+bool trsolver_interface::hasETR() const { return getAnalysis() != nullptr; }
 
 // A preparation of the simulation after the look-up freed the net and the analysis with it.
-e_trsolver* trsolver_interface::current() const {
+e_trsolver* trsolver_interface::getAnalysis() const {
   return lookedUp == simulation.getPreparations() ? etr : nullptr;
 }
 
-int trsolver_interface::getN() {
-  e_trsolver* a = current();
-  return a ? a->getN() : -2;
-}
+namespace {
 
-int trsolver_interface::getM() {
-  e_trsolver* a = current();
-  return a ? a->getM() : -2;
-}
-
-int trsolver_interface::init(double start, double firstStep, int mode) {
-  e_trsolver* a = current();
-  return a ? a->init(start, firstStep, mode) : -2;
-}
-
-int trsolver_interface::stepsolve_sync(double t) {
-  e_trsolver* a = current();
-  return a ? a->stepsolve_sync(t) : -2;
-}
-
-void trsolver_interface::acceptstep_sync() {
-  if (e_trsolver* a = current()) a->acceptstep_sync();
-}
-
-int trsolver_interface::stepsolve_async(double t) {
-  e_trsolver* a = current();
-  return a ? a->stepsolve_async(t) : -2;
-}
-
-void trsolver_interface::acceptstep_async() {
-  if (e_trsolver* a = current()) a->acceptstep_async();
-}
-
-void trsolver_interface::rejectstep_async() {
-  if (e_trsolver* a = current()) a->rejectstep_async();
-}
-
-int trsolver_interface::getsolution(double* out, int size) {
-  e_trsolver* a = current();
-  return a ? a->getsolution(out, size) : -2;
-}
-
-int trsolver_interface::setECVSVoltage(const char* name, double u) {
-  e_trsolver* a = current();
-  return a ? a->setECVSVoltage(name, u) : -2;
-}
-
-int trsolver_interface::getJacRows() {
-  e_trsolver* a = current();
-  return a ? a->getJacRows() : -2;
-}
-
-int trsolver_interface::getJacCols() {
-  e_trsolver* a = current();
-  return a ? a->getJacCols() : -2;
+// call(analysis) where there is one, else -2.
+template <class Call>
+int handOn(e_trsolver* a, Call call) {
+  return a ? call(*a) : -2;
 }
 
 // The reading operations hand a local copy to the analysis, so that one that finds nothing
 // leaves the caller's value as it was.
-namespace {
-
 template <class Get>
-int readValue(const e_trsolver* a, double& v, Get get) {
-  if (!a) return -2;
-  double value = v;
-  int result = get(value);
-  v = value;
-  return result;
+int readValue(e_trsolver* a, double& v, Get get) {
+  return handOn(a, [&](e_trsolver& etr) {
+    double value = v;
+    int result = get(etr, value);
+    v = value;
+    return result;
+  });
 }
 
 } // namespace
 
+int trsolver_interface::getN() {
+  return handOn(getAnalysis(), [](e_trsolver& a) { return a.getN(); });
+}
+
+int trsolver_interface::getM() {
+  return handOn(getAnalysis(), [](e_trsolver& a) { return a.getM(); });
+}
+
+int trsolver_interface::init(double start, double firstStep, int mode) {
+  return handOn(getAnalysis(), [&](e_trsolver& a) { return a.init(start, firstStep, mode); });
+}
+
+int trsolver_interface::stepsolve_sync(double t) {
+  return handOn(getAnalysis(), [t](e_trsolver& a) { return a.stepsolve_sync(t); });
+}
+
+void trsolver_interface::acceptstep_sync() {
+  if (e_trsolver* a = getAnalysis()) a->acceptstep_sync();
+}
+
+int trsolver_interface::stepsolve_async(double t) {
+  return handOn(getAnalysis(), [t](e_trsolver& a) { return a.stepsolve_async(t); });
+}
+
+void trsolver_interface::acceptstep_async() {
+  if (e_trsolver* a = getAnalysis()) a->acceptstep_async();
+}
+
+void trsolver_interface::rejectstep_async() {
+  if (e_trsolver* a = getAnalysis()) a->rejectstep_async();
+}
+
+int trsolver_interface::getsolution(double* out, int size) {
+  return handOn(getAnalysis(), [&](e_trsolver& a) { return a.getsolution(out, size); });
+}
+
+int trsolver_interface::setECVSVoltage(const char* name, double u) {
+  return handOn(getAnalysis(), [&](e_trsolver& a) { return a.setECVSVoltage(name, u); });
+}
+
+int trsolver_interface::getJacRows() {
+  return handOn(getAnalysis(), [](e_trsolver& a) { return a.getJacRows(); });
+}
+
+int trsolver_interface::getJacCols() {
+  return handOn(getAnalysis(), [](e_trsolver& a) { return a.getJacCols(); });
+}
+
 int trsolver_interface::getJacData(int r, int c, double& v) {
-  e_trsolver* a = current();
-  return readValue(a, v, [&](double& x) { return a->getJacData(r, c, x); });
+  return readValue(getAnalysis(), v,
+                   [&](e_trsolver& a, double& x) { return a.getJacData(r, c, x); });
 }
 
 int trsolver_interface::getNodeV(const char* name, double& v) {
-  e_trsolver* a = current();
-  return readValue(a, v, [&](double& x) { return a->getNodeV(name, x); });
+  return readValue(getAnalysis(), v, [&](e_trsolver& a, double& x) { return a.getNodeV(name, x); });
 }
 
 int trsolver_interface::getVProbeV(const char* name, double& v) {
-  e_trsolver* a = current();
-  return readValue(a, v, [&](double& x) { return a->getVProbeV(name, x); });
+  return readValue(getAnalysis(), v,
+                   [&](e_trsolver& a, double& x) { return a.getVProbeV(name, x); });
 }
 
 int trsolver_interface::getIProbeI(const char* name, double& v) {
-  e_trsolver* a = current();
-  return readValue(a, v, [&](double& x) { return a->getIProbeI(name, x); });
+  return readValue(getAnalysis(), v,
+                   [&](e_trsolver& a, double& x) { return a.getIProbeI(name, x); });
 }
 
 void trsolver_interface::printSolution() {
-  if (e_trsolver* a = current()) a->printx();
+  if (e_trsolver* a = getAnalysis()) a->printx();
 }
 
 void trsolver_interface::setMessageFcn(void (*f)(int, const char*, ...)) {
-  if (e_trsolver* a = current()) a->setMessageFcn(f);
+  if (e_trsolver* a = getAnalysis()) a->setMessageFcn(f);
 }
 
 } // namespace tevo

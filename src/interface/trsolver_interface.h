@@ -32,6 +32,7 @@ public:
   // simulation, the one of the new net.
   void getETR();
   bool hasETR() const;
+  // The analysis looked up, while it is the one of the simulation's present net; null otherwise.
   e_trsolver* getAnalysis() const;
   tevoint& getSimulation() { return simulation; }
 
@@ -61,9 +62,6 @@ public:
   void setMessageFcn(void (*f)(int level, const char* format, ...));
 
 private:
-  // The analysis looked up, while it is the one of the simulation's present net; null otherwise.
-  e_trsolver* current() const;
-
   tevoint simulation;
   e_trsolver* etr = nullptr;  // owned by the net
   int lookedUp = 0;           // the simulation's preparations at the look-up

@@ -20,8 +20,6 @@ inline char* scanner_copy(const char* text, std::size_t n) {
   return s;
 }
 
-inline char* scanner_copy(const char* text) { return scanner_copy(text, std::strlen(text)); }
-
 // flex reports memory it could not get as "out of dynamic memory in ...", and a buffer that
 // cannot grow for a long token as "fatal error - scanner input buffer overflow"; its other fatal
 // errors are broken invariants of the scanner and end the process as flex's own handler does.

@@ -1,7 +1,6 @@
 // The gyrator's definition record and stages (conventions in gyrator.h).
 #include "components/controlled/gyrator.h"
 
-
 namespace tevo {
 
 namespace {

@@ -434,7 +434,7 @@ void eqndefined::saveOperatingPoints() {
   if (!updateLocals()) return;
   exception* before = estack.top();
   evalOperatingPoints();
-  while (estack.top() && estack.top() != before) estack.pop();
+  estack.popAbove(before);
   operatingPointFailed = failed != nullptr;
 }
 

@@ -32,7 +32,8 @@ void noiselaw::law::read(const circuit& source) {
 double noiselaw::law::density(const circuit& source, double x, double f) const {
   double fe = std::pow(f, e);
   double d = a + c * fe;
-  if (d != 0.0 || x == 0.0) return d != 0.0 ? x / d : 0.0;
+  if (d != 0.0) return x / d;
+  if (x == 0.0) return 0.0;  // no noise, whatever the law
   source.refuse("noise source", "density law a + c*f^e is 0 at %g Hz, the noise has no finite "
                 "value", f);
   return 0.0;
