@@ -18,28 +18,13 @@
 
 %code requires {
 #include "equations/netdefs.h"
+#include "readers/record_chain.h"
 
-// Lists being appended to: their first and last elements.
-struct netlist_definitions {
-  definition_t* first;
-  definition_t* last;
-};
-struct netlist_nodes {
-  node_t* first;
-  node_t* last;
-};
-struct netlist_pairs {
-  pair_t* first;
-  pair_t* last;
-};
-struct netlist_values {
-  value_t* first;
-  value_t* last;
-};
-struct netlist_eqns {
-  tevo::eqn::node* first;
-  tevo::eqn::node* last;
-};
+using netlist_definitions = record_chain<definition_t>;
+using netlist_nodes = record_chain<node_t>;
+using netlist_pairs = record_chain<pair_t>;
+using netlist_values = record_chain<value_t>;
+using netlist_eqns = record_chain<tevo::eqn::node>;
 }
 
 %{
@@ -95,10 +80,7 @@ static void delete_nodes(node* list);
 }
 
 %code {
-static netlist_definitions append_definition(netlist_definitions list, definition_t* d);
 static netlist_pairs append_pairs(netlist_pairs list, pair_t* first);
-static netlist_values append_value(netlist_values list, value_t* v);
-static netlist_eqns append_eqn(netlist_eqns list, node* n);
 static netlist_eqns join_eqns(netlist_eqns list, netlist_eqns more);
 }
 
@@ -170,7 +152,7 @@ Input:
 
 InputList:
   /* none */ { $$ = {nullptr, nullptr}; }
-  | InputList InputLine { $$ = append_definition($1, $2); }
+  | InputList InputLine { $$ = chain_append($1, $2); }
 ;
 
 InputLine:
@@ -212,12 +194,7 @@ NodeList:
   | NodeList NodeIdentifier {
     node_t* n = static_cast<node_t*>(netlist_record_alloc(sizeof(node_t)));
     n->node = netlist_keep_text($2);
-    $$ = $1;
-    if ($$.last)
-      $$.last->next = n;
-    else
-      $$.first = n;
-    $$.last = n;
+    $$ = chain_append($1, n);
   }
 ;
 
@@ -272,7 +249,7 @@ ValueList:
 
 ValueItems:
   PropertyReal { $$ = {$1, $1}; }
-  | ValueItems ';' PropertyReal { $$ = append_value($1, $3); }
+  | ValueItems ';' PropertyReal { $$ = chain_append($1, $3); }
 ;
 
 EquationLine:
@@ -291,7 +268,7 @@ Equations:
 
 EquationList:
   /* none */ { $$ = {nullptr, nullptr}; }
-  | EquationList Equation { $$ = append_eqn($1, $2); }
+  | EquationList Equation { $$ = chain_append($1, $2); }
 ;
 
 Equation:
@@ -315,7 +292,7 @@ Expression:
 /* the elements of one row */
 ExpressionCol:
   Expression { $$ = {$1, $1}; }
-  | ExpressionCol ',' Expression { $$ = append_eqn($1, $3); }
+  | ExpressionCol ',' Expression { $$ = chain_append($1, $3); }
 ;
 
 ExpressionVector:
@@ -328,8 +305,8 @@ Vector:
 
 /* the rows one after the other, a character ";" between two */
 ExpressionMatrix:
-  ExpressionCol ';' ExpressionCol { $$ = join_eqns(append_eqn($1, new_char(';')), $3); }
-  | ExpressionMatrix ';' ExpressionCol { $$ = join_eqns(append_eqn($1, new_char(';')), $3); }
+  ExpressionCol ';' ExpressionCol { $$ = join_eqns(chain_append($1, new_char(';')), $3); }
+  | ExpressionMatrix ';' ExpressionCol { $$ = join_eqns(chain_append($1, new_char(';')), $3); }
 ;
 
 Matrix:
@@ -413,7 +390,7 @@ ExpressionList:
 
 Arguments:
   Argument { $$ = {$1, $1}; }
-  | Arguments ',' Argument { $$ = append_eqn($1, $3); }
+  | Arguments ',' Argument { $$ = chain_append($1, $3); }
 ;
 
 Argument:
@@ -444,8 +421,8 @@ Body:
 ;
 
 DefBody:
-  DefBodyLine { $$ = append_definition({nullptr, nullptr}, $1); }
-  | DefBody DefBodyLine { $$ = append_definition($1, $2); }
+  DefBodyLine { $$ = chain_append(netlist_definitions{nullptr, nullptr}, $1); }
+  | DefBody DefBodyLine { $$ = chain_append($1, $2); }
 ;
 
 DefEnd:
@@ -492,17 +469,6 @@ static int yyreport_syntax_error(const yypcontext_t* context) {
   return 0;
 }
 
-// The line's record, if any, behind the list.
-static netlist_definitions append_definition(netlist_definitions list, definition_t* d) {
-  if (d == nullptr) return list;
-  if (list.last)
-    list.last->next = d;
-  else
-    list.first = d;
-  list.last = d;
-  return list;
-}
-
 // A chain of pairs (a NumberPair stands for several) behind the list.
 static netlist_pairs append_pairs(netlist_pairs list, pair_t* first) {
   pair_t* last = first;
@@ -512,24 +478,6 @@ static netlist_pairs append_pairs(netlist_pairs list, pair_t* first) {
   else
     list.first = first;
   list.last = last;
-  return list;
-}
-
-static netlist_values append_value(netlist_values list, value_t* v) {
-  if (list.last)
-    list.last->next = v;
-  else
-    list.first = v;
-  list.last = v;
-  return list;
-}
-
-static netlist_eqns append_eqn(netlist_eqns list, node* n) {
-  if (list.last)
-    list.last->setNext(n);
-  else
-    list.first = n;
-  list.last = n;
   return list;
 }
 

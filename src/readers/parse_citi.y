@@ -19,11 +19,7 @@ namespace tevo {
 class vector;
 } // namespace tevo
 
-// A chain of packages, header lines or vectors being appended to.
-template <class T> struct citi_chain {
-  T* first;
-  T* last;
-};
+#include "readers/record_chain.h"
 }
 
 %{
@@ -89,26 +85,9 @@ static tevo::vector* segment(double start, double stop, double count) {
   citi_headerline_t* line;
   citi_package_t* pkg;
   tevo::vector* v;
-  citi_chain<citi_package_t> pkgs;
-  citi_chain<citi_headerline_t> lines;
-  citi_chain<tevo::vector> vectors;
-}
-
-%code {
-static void citi_link(citi_package_t* p, citi_package_t* next) { p->next = next; }
-static void citi_link(citi_headerline_t* line, citi_headerline_t* next) { line->next = next; }
-static void citi_link(tevo::vector* v, tevo::vector* next) { v->setNext(next); }
-
-// Links the item, if any, behind the chain.
-template <class T> static citi_chain<T> citi_append(citi_chain<T> chain, T* item) {
-  if (!item) return chain;
-  if (chain.last)
-    citi_link(chain.last, item);
-  else
-    chain.first = item;
-  chain.last = item;
-  return chain;
-}
+  record_chain<citi_package_t> pkgs;
+  record_chain<citi_headerline_t> lines;
+  record_chain<tevo::vector> vectors;
 }
 
 %token END 0 "$end"
@@ -156,7 +135,7 @@ Input:
 
 PackageList:
   %empty { $$ = {nullptr, nullptr}; }
-  | PackageList Package { $$ = citi_append($1, $2); }
+  | PackageList Package { $$ = chain_append($1, $2); }
   | PackageList Eol
 ;
 
@@ -175,7 +154,7 @@ Header:
 
 HeaderList:
   %empty { $$ = {nullptr, nullptr}; }
-  | HeaderList HeaderLine { $$ = citi_append($1, $2); }
+  | HeaderList HeaderLine { $$ = chain_append($1, $2); }
 ;
 
 HeaderLine:
@@ -216,7 +195,7 @@ List:
 
 DataList:
   %empty { $$ = {nullptr, nullptr}; }
-  | DataList Data { $$ = citi_append($1, $2); }
+  | DataList Data { $$ = chain_append($1, $2); }
 ;
 
 Data:

@@ -18,11 +18,7 @@ namespace tevo {
 class vector;
 class strlist;
 } // namespace tevo
-// A chain of data lines being appended to.
-struct csv_lines {
-  tevo::vector* first;
-  tevo::vector* last;
-};
+#include "readers/record_chain.h"
 }
 
 %{
@@ -49,7 +45,7 @@ int csv_lex(void);
   tevo::vector* v;
   // names of the header line in file order
   std::vector<char*>* names;
-  csv_lines lines;
+  record_chain<tevo::vector> lines;
 }
 
 %code {
@@ -64,15 +60,6 @@ static void delete_chain(tevo::vector* v) {
 static void free_names(std::vector<char*>* names) {
   for (char* name : *names) free(name);
   delete names;
-}
-
-static csv_lines append_line(csv_lines lines, tevo::vector* line) {
-  if (lines.last)
-    lines.last->setNext(line);
-  else
-    lines.first = line;
-  lines.last = line;
-  return lines;
 }
 }
 
@@ -147,13 +134,13 @@ FirstLines:
 /* lines after a line end: empty lines and data lines, the last data line without its line end */
 DataSet:
   Lines
-  | Lines DataLine { $$ = append_line($1, $2); }
+  | Lines DataLine { $$ = chain_append($1, $2); }
 ;
 
 Lines:
   %empty { $$ = {nullptr, nullptr}; }
   | Lines Eol
-  | Lines DataLine Eol { $$ = append_line($1, $2); }
+  | Lines DataLine Eol { $$ = chain_append($1, $2); }
 ;
 
 DataLine:

@@ -16,12 +16,7 @@
 
 %code requires {
 #include "readers/check_mdl.h"
-
-// A list of records linked through their next members, being appended to.
-template <class T> struct mdl_chain {
-  T* first;
-  T* last;
-};
+#include "readers/record_chain.h"
 }
 
 %{
@@ -109,25 +104,13 @@ static void mdl_free_dcontents(mdl_dcontent_t* c) {
   mdl_dataset_t* dataset;
   mdl_datasize_t* datasize;
   mdl_point_t* point;
-  mdl_chain<mdl_link_t> links;
-  mdl_chain<mdl_lcontent_t> lcontents;
-  mdl_chain<mdl_dcontent_t> dcontents;
-  mdl_chain<mdl_element_t> elements;
-  mdl_chain<mdl_point_t> points;
+  record_chain<mdl_link_t> links;
+  record_chain<mdl_lcontent_t> lcontents;
+  record_chain<mdl_dcontent_t> dcontents;
+  record_chain<mdl_element_t> elements;
+  record_chain<mdl_point_t> points;
 }
 
-%code {
-// Links the item, if any, behind the chain.
-template <class T> static mdl_chain<T> mdl_append(mdl_chain<T> chain, T* item) {
-  if (!item) return chain;
-  if (chain.last)
-    chain.last->next = item;
-  else
-    chain.first = item;
-  chain.last = item;
-  return chain;
-}
-}
 
 %token END 0 "$end"
 %token LINK
@@ -192,7 +175,7 @@ Input:
 
 LinkList:
   %empty { $$ = {nullptr, nullptr}; }
-  | LinkList LINK_Definition { $$ = mdl_append($1, $2); }
+  | LinkList LINK_Definition { $$ = chain_append($1, $2); }
 ;
 
 LINK_Definition:
@@ -210,8 +193,8 @@ LinkContents:
 ;
 
 LinkContentList:
-  LinkContent { $$ = mdl_append<mdl_lcontent_t>({nullptr, nullptr}, $1); }
-  | LinkContentList LinkContent { $$ = mdl_append($1, $2); }
+  LinkContent { $$ = chain_append<mdl_lcontent_t>({nullptr, nullptr}, $1); }
+  | LinkContentList LinkContent { $$ = chain_append($1, $2); }
 ;
 
 LinkContent:
@@ -238,8 +221,8 @@ DataContents:
 ;
 
 DataContentList:
-  DataContent { $$ = mdl_append<mdl_dcontent_t>({nullptr, nullptr}, $1); }
-  | DataContentList DataContent { $$ = mdl_append($1, $2); }
+  DataContent { $$ = chain_append<mdl_dcontent_t>({nullptr, nullptr}, $1); }
+  | DataContentList DataContent { $$ = chain_append($1, $2); }
 ;
 
 DataContent:
@@ -281,8 +264,8 @@ TableContents:
 ;
 
 TableContentList:
-  TableContent { $$ = mdl_append<mdl_element_t>({nullptr, nullptr}, $1); }
-  | TableContentList TableContent { $$ = mdl_append($1, $2); }
+  TableContent { $$ = chain_append<mdl_element_t>({nullptr, nullptr}, $1); }
+  | TableContentList TableContent { $$ = chain_append($1, $2); }
 ;
 
 TableContent:
@@ -305,8 +288,8 @@ HypTableContents:
 ;
 
 HypTableContentList:
-  HypTableContent { $$ = mdl_append<mdl_element_t>({nullptr, nullptr}, $1); }
-  | HypTableContentList HypTableContent { $$ = mdl_append($1, $2); }
+  HypTableContent { $$ = chain_append<mdl_element_t>({nullptr, nullptr}, $1); }
+  | HypTableContentList HypTableContent { $$ = chain_append($1, $2); }
 ;
 
 HypTableContent:
@@ -361,7 +344,7 @@ TYPE_Line:
 
 PointList:
   %empty { $$ = {nullptr, nullptr}; }
-  | PointList Point { $$ = mdl_append($1, $2); }
+  | PointList Point { $$ = chain_append($1, $2); }
 ;
 
 Point:

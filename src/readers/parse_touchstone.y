@@ -20,11 +20,7 @@ namespace tevo {
 class vector;
 }
 
-// A chain of data lines being appended to.
-struct touchstone_lines {
-  tevo::vector* first;
-  tevo::vector* last;
-};
+#include "readers/record_chain.h"
 }
 
 %{
@@ -66,20 +62,11 @@ static void touchstone_drop_lines(void) {
   char* ident;
   double f;
   tevo::vector* v;
-  touchstone_lines lines;
+  record_chain<tevo::vector> lines;
   std::vector<char*>* words;  // option words in file order
 }
 
 %code {
-static touchstone_lines touchstone_append(touchstone_lines lines, tevo::vector* v) {
-  if (lines.last)
-    lines.last->setNext(v);
-  else
-    lines.first = v;
-  lines.last = v;
-  return lines;
-}
-
 static void touchstone_delete_lines(tevo::vector* v) {
   while (v) {
     tevo::vector* next = v->getNext();
@@ -168,14 +155,14 @@ Options:
 Dataset:
   Lines
   | Lines DataLine {
-    $$ = touchstone_append($1, $2);
+    $$ = chain_append($1, $2);
     logprint(0, "line %d: no trailing end-of-line found, continuing...\n", touchstone_lineno);
   }
 ;
 
 Lines:
   /* none */ { $$ = {nullptr, nullptr}; }
-  | Lines DataLine Eol { $$ = touchstone_append($1, $2); }
+  | Lines DataLine Eol { $$ = chain_append($1, $2); }
   | Lines Eol
 ;
 

@@ -14,11 +14,7 @@ struct zvr_vector_t;
 struct zvr_line_t;
 struct zvr_data_t;
 
-// A chain of data lines or blocks being appended to.
-template <class T> struct zvr_chain {
-  T* first;
-  T* last;
-};
+#include "readers/record_chain.h"
 }
 
 %{
@@ -85,20 +81,8 @@ static zvr_line_t* new_line(double x, double a, double b) {
   zvr_vector_t* vector;
   zvr_line_t* line;
   zvr_data_t* data;
-  zvr_chain<zvr_line_t> lines;
-  zvr_chain<zvr_data_t> blocks;
-}
-
-%code {
-// Links the item behind the chain.
-template <class T> static zvr_chain<T> zvr_append(zvr_chain<T> chain, T* item) {
-  if (chain.last)
-    chain.last->next = item;
-  else
-    chain.first = item;
-  chain.last = item;
-  return chain;
-}
+  record_chain<zvr_line_t> lines;
+  record_chain<zvr_data_t> blocks;
 }
 
 %token END 0 "$end"
@@ -143,7 +127,7 @@ Header:
 
 BodyList:
   %empty { $$ = {nullptr, nullptr}; }
-  | BodyList Body { $$ = zvr_append($1, $2); }
+  | BodyList Body { $$ = chain_append($1, $2); }
 ;
 
 Body:
@@ -205,7 +189,7 @@ DataIdent:
 
 DataList:
   %empty { $$ = {nullptr, nullptr}; }
-  | DataList DataLine { $$ = zvr_append($1, $2); }
+  | DataList DataLine { $$ = chain_append($1, $2); }
 ;
 
 DataLine:
