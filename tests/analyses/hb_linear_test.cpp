@@ -1,14 +1,15 @@
 // Harmonic balance over linear nets, run from netlists: the frequency grids that "n" and the
 // excitations give, the node spectra of an RC network against the DC and AC analyses and against
 // the hand-computed phasor, the power source against the AC analysis, the fundamental of linear
-// circuits in AC, harmonic balance and transient, tones in a ratio of whole numbers, and a
-// repeated run under a parameter sweep.
+// circuits in AC, harmonic balance and transient, tones in a ratio of whole numbers on one
+// frequency axis, and a repeated run under a parameter sweep.
 // Units: volts, ohms, farads, henries, hertz, watts.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <complex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/dataset.h"
@@ -215,74 +216,57 @@ TEST(HbLinear, FundamentalAgreesWithACAndTransient) {
   }
 }
 
-// Tones of 1 and 3 MHz: 3 MHz is on the grid twice, as the third harmonic of the first tone and
-// as the second tone itself. Each source drives only its own tone's entry, so the entries of one
-// frequency add up to the node's voltage there instead of counting the source twice.
-TEST(HbLinear, TonesInARatioOfWholeNumbersDriveOnlyTheirOwnEntries) {
-  netlist_run n;
-  ASSERT_TRUE(n.run("Vac:V1 in mid U=\"1\" f=\"1e6\"\n"
-                    "Vac:V2 mid gnd U=\"2\" f=\"3e6\" Phase=\"90\"\n"
-                    "R:R1 in out R=\"1k\"\n"
-                    "R:R2 out gnd R=\"1k\"\n"
-                    ".HB:HB1 n=\"4\"\n"))
-      << n.error();
-  EXPECT_EQ(0, n.status()) << n.error();
-  std::vector<double> f = n.real("hbfrequency");
-  std::vector<cplx> out = n.values("out.Vb");
-  ASSERT_EQ(f.size(), out.size());
-  const std::size_t third = 3, second = 5;  // harmonics (3, 0) and (0, 1)
-  ASSERT_GT(f.size(), second);
-  EXPECT_EQ(3e6, f[third]);
-  EXPECT_EQ(3e6, f[second]);
-  expectNear(out[third], 0.0, "the third harmonic of the first tone");
-  expectNear(out[second], cplx(0, 1), "the second tone");
-  cplx sum = 0;
-  for (std::size_t j = 0; j < f.size(); j++)
-    if (f[j] == 1e6) sum += out[j];
-  expectNear(sum, 0.5, "the first tone");
-}
+struct ratio_row {
+  const char* what;
+  std::string sources;  // in series from `in' to ground
+  int n;
+  double base;  // hbfrequency: 0, base, 2 base, ...
+  int entries;
+  std::vector<std::pair<double, cplx>> tones;  // each tone's frequency and amplitude
+};
 
-// Three tones, the third on the sum of the other two: 4 MHz is on the grid as the third tone and
-// as the mix of the first two. Only a tone's own entry, one unit along its own axis, is driven:
-// the mix (1, 1, 0) carries nothing. The grid (first axis fastest, each axis 0, f, 2f, -f) is
-// written out here and kept to its non-negative entries.
-TEST(HbLinear, ThirdToneOnTheSumOfTheOtherTwoDrivesOnlyItsOwnEntry) {
-  netlist_run n;
-  ASSERT_TRUE(n.run("Vac:V1 in m1 U=\"1\" f=\"1e6\"\n"
-                    "Vac:V2 m1 m2 U=\"0.6\" f=\"3e6\" Phase=\"-40\"\n"
-                    "Vac:V3 m2 gnd U=\"2\" f=\"4e6\" Phase=\"90\"\n"
-                    "R:R1 in out R=\"1k\"\n"
-                    "R:R2 out gnd R=\"3k\"\n"
-                    ".HB:HB1 n=\"2\"\n"))
-      << n.error();
-  EXPECT_EQ(0, n.status()) << n.error();
-  const double tones[3] = {1e6, 3e6, 4e6};
-  const cplx amplitude[3] = {1.0, std::polar(0.6, -40 * two_pi / 360), cplx(0, 2)};
-  const int axis[4] = {0, 1, 2, -1};
-  std::vector<double> want;
-  std::vector<cplx> out;
-  for (int k3 : axis)
-    for (int k2 : axis)
-      for (int k1 : axis) {
-        double f = k1 * tones[0] + k2 * tones[1] + k3 * tones[2];
-        if (f < 0) continue;
-        want.push_back(f);
-        cplx v = 0;
-        int k[3] = {k1, k2, k3};
-        for (int t = 0; t < 3; t++)
-          if (k[t] == 1 && k[(t + 1) % 3] == 0 && k[(t + 2) % 3] == 0) v = 0.75 * amplitude[t];
-        out.push_back(v);
-      }
-  EXPECT_EQ(want, n.real("hbfrequency"));
-  std::vector<cplx> got = n.values("out.Vb");
-  ASSERT_EQ(want.size(), got.size());
-  int onTheSum = 0;
-  for (std::size_t j = 0; j < got.size(); j++) {
-    SCOPED_TRACE("entry " + std::to_string(j) + " at " + std::to_string(want[j]) + " Hz");
-    expectNear(got[j], out[j], "the divider's output");
-    onTheSum += want[j] == 4e6;
+// Tones whose mixing products meet inside the grid are harmonics of one frequency and balance on
+// one axis of it: every frequency is one entry, each tone's holding its source's frequency
+// exactly (0.3 Hz where three times 0.1 Hz rounds to 0.30000000000000004) and driven by that
+// source alone; the divider gives 0.75 of each tone at out and nothing elsewhere. The merged axis
+// reaches every product the separate axes reached: n = 4 of 1 and 3 MHz gives 4 + 12 harmonics
+// of 1 MHz; 1, 3 and 4 MHz at n = 2 merge two axes first (8 harmonics) and then the third
+// (8 + 8).
+TEST(HbLinear, TonesInARatioOfWholeNumbersShareOneEntryPerFrequency) {
+  const cplx second = std::polar(0.6, -40 * two_pi / 360);
+  const ratio_row rows[] = {
+      {"1 and 3 MHz", "Vac:V1 in mid U=\"1\" f=\"1e6\"\nVac:V2 mid gnd U=\"2\" f=\"3e6\" Phase=\"90\"\n",
+       4, 1e6, 17, {{1e6, 1.0}, {3e6, cplx(0, 2)}}},
+      {"a third tone on the sum of the other two",
+       "Vac:V1 in m1 U=\"1\" f=\"1e6\"\nVac:V2 m1 m2 U=\"0.6\" f=\"3e6\" Phase=\"-40\"\n"
+       "Vac:V3 m2 gnd U=\"2\" f=\"4e6\" Phase=\"90\"\n",
+       2, 1e6, 17, {{1e6, 1.0}, {3e6, second}, {4e6, cplx(0, 2)}}},
+      {"0.1 and 0.3 Hz", "Vac:V1 in mid U=\"1\" f=\"0.1\"\nVac:V2 mid gnd U=\"2\" f=\"0.3\"\n", 2, 0.1,
+       9, {{0.1, 1.0}, {0.3, 2.0}}},
+  };
+  for (const ratio_row& r : rows) {
+    SCOPED_TRACE(r.what);
+    netlist_run n;
+    ASSERT_TRUE(n.run(r.sources + "R:R1 in out R=\"1k\"\nR:R2 out gnd R=\"3k\"\n.HB:HB1 n=\"" +
+                      std::to_string(r.n) + "\"\n"))
+        << n.error();
+    EXPECT_EQ(0, n.status()) << n.error();
+    std::vector<double> f = n.real("hbfrequency");
+    std::vector<cplx> out = n.values("out.Vb");
+    ASSERT_EQ((std::size_t)r.entries, f.size());
+    ASSERT_EQ(f.size(), out.size());
+    for (std::size_t j = 0; j < f.size(); j++) {
+      SCOPED_TRACE("entry " + std::to_string(j));
+      EXPECT_NEAR(j * r.base, f[j], 1e-12 * j * r.base);
+      cplx want = 0;
+      for (const auto& t : r.tones)
+        if (std::fabs(t.first - j * r.base) < 1e-9 * t.first) {
+          EXPECT_EQ(t.first, f[j]);
+          want = 0.75 * t.second;
+        }
+      expectNear(out[j], want, "the divider's output");
+    }
   }
-  EXPECT_GT(onTheSum, 1);
 }
 
 // A second run appends one value per frequency to every node vector but none to "hbfrequency".
