@@ -15,14 +15,17 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "circuit/circuit.h"
+#include "data/dataset.h"
 #include "data/exceptionstack.h"
 #include "data/logging.h"
 #include "circuit/net.h"
 #include "circuit/node.h"
+#include "data/vector.h"
 #include "util/memory.h"
 
 namespace tevo {
@@ -557,6 +560,49 @@ int hbsolver::assignNodes(const circuit_list& circuits, const strlist* names, in
       if (n != number.end()) c->getNode(i)->setNode(n->second);
     }
   return (int)list.size();
+}
+
+// ---------------------------------------------------------------- results
+
+// "hbfrequency" holds every frequency that a run of the analysis wrote, once, in the order met;
+// a run writes each node's voltage under its own frequencies (entries of one frequency summed)
+// and 0 under those that only other runs have. A sweep that changes the grid (its "n", a tone's
+// frequency) thus gives every point the same layout, the one the dataset's reader expects: the
+// values of the runs before one that brings new frequencies are laid out anew.
+void hbsolver::saveResults() {
+  if (!data) return;
+  vector* f = data->findDependency("hbfrequency");
+  if (!f) {
+    f = new vector("hbfrequency");
+    data->addDependency(f);
+  }
+  const int before = f->getSize();
+  std::map<double, int> met;
+  for (int i = 0; i < before; i++) met.emplace(f->get(i).real(), i);
+  std::vector<int> column((std::size_t)npos);
+  for (int j = 0; j < npos; j++) {
+    const double x = posfreqs[j], tol = 1e-12 * std::fabs(x);
+    auto near = met.lower_bound(x - tol);
+    if (near != met.end() && near->first <= x + tol) {
+      column[j] = near->second;
+      continue;
+    }
+    column[j] = f->getSize();
+    met.emplace(x, column[j]);
+    f->add(complex(x, 0.0));
+  }
+  const int after = f->getSize();
+  int q = 0;
+  for (strlist::cell* c = nodes ? nodes->head() : nullptr; c; c = c->next, q++) {
+    vector* v = resultVector(std::string(c->str ? c->str : "") + ".Vb", f);
+    if (!v) continue;
+    const int earlier = before > 0 ? v->getSize() / before : 0;
+    vector laid(earlier * after + after, 0.0);
+    for (int r = 0; r < earlier; r++)
+      for (int i = 0; i < before; i++) laid(r * after + i) = v->get(r * before + i);
+    for (int j = 0; j < npos; j++) laid(earlier * after + column[j]) += (*X)(q * npos + j);
+    *v = laid;
+  }
 }
 
 } // namespace tevo

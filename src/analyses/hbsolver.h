@@ -10,7 +10,8 @@
 // nonlinear circuits touch has no equation of its own there).
 // Results: "hbfrequency" (the non-negative entries of the grid, in its order) and one
 // "<node>.Vb" vector per node. Tones whose mixing products would meet inside the grid are
-// harmonics of one frequency and share its axis, so that every frequency is one entry.
+// harmonics of one frequency and share its axis, so that every frequency is one entry; a run
+// under a sweep writes its own frequencies (saveResults).
 // A node of a nonlinear circuit whose voltage the excitations fix (a source to ground, or a chain
 // of them) is not balanced: the source takes the device current there, and the device sees the
 // source's waveform.
@@ -32,7 +33,7 @@
 // negated, H being its own alias) carries the conjugate value in the spectrum of a real signal.
 //
 // The file pair is split: hbsolver.cpp (record, frequencies, circuit split, node lists, size and
-// stage checks), hbsolver_tones.cpp (which tones share an axis),
+// stage checks, the results), hbsolver_tones.cpp (which tones share an axis),
 // hbsolver_linear.cpp (the linear network), hbsolver_solve.cpp (the iteration),
 // hbsolver_start.cpp (where it starts, and what follows where it does not converge).
 // Every size is known, and checked against the memory, before the grid is made.

@@ -2,12 +2,13 @@
 // excitations give, the node spectra of an RC network against the DC and AC analyses and against
 // the hand-computed phasor, the power source against the AC analysis, the fundamental of linear
 // circuits in AC, harmonic balance and transient, tones in a ratio of whole numbers on one
-// frequency axis, and a repeated run under a parameter sweep.
+// frequency axis, and repeated runs under a parameter sweep, also of ones that change the grid.
 // Units: volts, ohms, farads, henries, hertz, watts.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <complex>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -288,6 +289,76 @@ TEST(HbLinear, SweptRunsAppendToTheNodeVectorsOnly) {
   ASSERT_NE(nullptr, deps);
   EXPECT_STREQ("hbfrequency", deps->get(0));
   EXPECT_STREQ("Rx", deps->get(1));
+}
+
+struct regrid_row {
+  const char* what;
+  const char* param;                // the swept variable: "Nh" (for n) or "Ft" (the tone's f)
+  std::vector<const char*> points;  // its values
+};
+
+// Replaces every `key' in text.
+std::string replace(std::string text, const std::string& key, const std::string& value) {
+  for (std::size_t p; (p = text.find(key)) != std::string::npos;) text.replace(p, key.size(), value);
+  return text;
+}
+
+// A sweep of "n" or of the tone's frequency changes the grid from point to point: "hbfrequency"
+// holds every frequency met once, in the order met, and each point's values sit under its own
+// frequencies, 0 under those of the other points. The file reads back, and each point is the
+// run of that point alone.
+TEST(HbLinear, SweepsThatChangeTheGridWriteEachPointsFrequencies) {
+  const std::string netlist = "Vac:V1 in gnd U=\"1\" f=\"TONE\"\nR:R1 in out R=\"50\"\n"
+                              "Diode:D1 out gnd Is=\"1e-12\" N=\"1\" M=\"0.5\" Cj0=\"0\" Vj=\"0.7\"\n"
+                              ".HB:HB1 n=\"NH\" reltol=\"1e-10\" vabstol=\"1e-14\" "
+                              "iabstol=\"1e-18\"\n";
+  const regrid_row rows[] = {
+      {"n over [1; 4]", "Nh", {"1", "2", "3", "4"}},
+      {"the tone over [1 MHz; 2 MHz]", "Ft", {"1e6", "2e6"}},
+  };
+  for (const regrid_row& r : rows) {
+    SCOPED_TRACE(r.what);
+    const bool tone = std::string(r.param) == "Ft";
+    auto at = [&](const std::string& value) {
+      return replace(replace(netlist, "TONE", tone ? value : "1e6"), "NH", tone ? "2" : value);
+    };
+    std::string values;
+    for (const char* v : r.points) values += std::string(values.empty() ? "" : "; ") + v;
+    netlist_run sweep;
+    ASSERT_TRUE(sweep.run(at(r.param) + ".SW:SW1 Sim=\"HB1\" Param=\"" + r.param +
+                          "\" Type=\"list\" Values=\"[" + values + "]\"\n"))
+        << sweep.error();
+    ASSERT_EQ(0, sweep.status()) << sweep.error();
+
+    const std::string path = ::testing::TempDir() + "hb_regrid.dat";
+    sweep.data()->setFile(path.c_str());
+    ASSERT_EQ(0, sweep.data()->print());
+    std::unique_ptr<tevo::dataset> back(tevo::dataset::load(path.c_str()));
+    ASSERT_NE(nullptr, back);
+    tevo::vector* freq = back->findDependency("hbfrequency");
+    tevo::vector* out = back->findVariable("out.Vb");
+    ASSERT_TRUE(freq && out);
+    const int F = freq->getSize(), points = (int)r.points.size();
+    ASSERT_EQ(F * points, out->getSize());
+    for (int i = 0; i < F; i++)
+      for (int k = 0; k < i; k++) EXPECT_NE(freq->get(i).real(), freq->get(k).real());
+
+    for (int p = 0; p < points; p++) {
+      SCOPED_TRACE(std::string(r.param) + " = " + r.points[p]);
+      netlist_run alone;
+      ASSERT_TRUE(alone.run(at(r.points[p]))) << alone.error();
+      ASSERT_EQ(0, alone.status()) << alone.error();
+      std::vector<double> own = alone.real("hbfrequency");
+      std::vector<cplx> want = alone.values("out.Vb");
+      for (int i = 0; i < F; i++) {
+        cplx expected = 0;
+        for (std::size_t j = 0; j < own.size(); j++)
+          if (own[j] == freq->get(i).real()) expected = want[j];
+        const cplx got = out->get(p * F + i);
+        EXPECT_NEAR(0, std::abs(got - expected), 1e-9) << freq->get(i).real() << " Hz";
+      }
+    }
+  }
 }
 
 } // namespace
