@@ -25,7 +25,8 @@ using cplx = std::complex<double>;
 using tevo_test::netlist_run;
 
 // 1 V at 1 kHz over two 1k resistors: out carries 0.5 V at 1 kHz.
-const std::string divider = "Vac:V1 in gnd U=\"1\" f=\"1e3\"\n"
+// Phase 90 drives a cosine, a real phasor.
+const std::string divider = "Vac:V1 in gnd U=\"1\" f=\"1e3\" Phase=\"90\"\n"
                             "R:R1 in out R=\"1k\"\n"
                             "R:R2 out gnd R=\"1k\"\n";
 
@@ -252,11 +253,11 @@ TEST(HbChecks, SingularSystemsFailTheRunWithNothingSaved) {
 }
 
 // A node between two capacitors floats at 0 Hz only: there it is held at 0 V, as the DC and AC
-// analyses hold it, and the rest of the spectrum is the capacitive divider's.
+// analyses hold it, and the rest of the spectrum is the capacitive divider's (of a cosine).
 TEST(HbChecks, ANodeFloatingAtZeroHertzIsWarnedOfAndHeldThere) {
   netlist_run n;
-  ASSERT_TRUE(n.run("Vac:V1 in gnd U=\"1\" f=\"1e3\"\nC:C1 in y C=\"1u\"\nC:C2 y gnd C=\"3u\"\n"
-                    ".HB:HB1 n=\"2\"\n"))
+  ASSERT_TRUE(n.run("Vac:V1 in gnd U=\"1\" f=\"1e3\" Phase=\"90\"\nC:C1 in y C=\"1u\"\n"
+                    "C:C2 y gnd C=\"3u\"\n.HB:HB1 n=\"2\"\n"))
       << n.error();
   ASSERT_EQ(0, n.status()) << n.error();
   const std::string stack = "exception stack\n  005: no pivot != 0 found during Crout LU "

@@ -1,6 +1,7 @@
 // Harmonic balance over linear nets, run from netlists: the frequency grids that "n" and the
 // excitations give, the node spectra of an RC network against the DC and AC analyses and against
-// the hand-computed phasor, the power source against the AC analysis, the fundamental of linear
+// the hand-computed phasor (the balance drives the transient's sine, a quarter period behind the
+// AC phasor), the power source against the AC analysis, the fundamental of linear
 // circuits in AC, harmonic balance and transient, tones in a ratio of whole numbers on one
 // frequency axis, and repeated runs under a parameter sweep, also of ones that change the grid.
 // Units: volts, ohms, farads, henries, hertz, watts.
@@ -73,7 +74,8 @@ TEST(HbGrid, HarmonicsAndFundamentalsGiveTheFrequencies) {
 }
 
 // 2 V DC under a 1 V, 30 degree source at 1 MHz, into R = 1k and C = 100p to ground:
-// out carries the DC value at 0 and U / (1 + j*w*R*C) at f.
+// out carries the DC value at 0 and U / (1 + j*w*R*C) at f in AC; the balance drives the
+// transient's sine, the same phasor a quarter period later (times -j).
 TEST(HbLinear, RcNetworkMatchesDcAcAndTheHandPhasor) {
   netlist_run n;
   ASSERT_TRUE(n.run("Vdc:V2 in mid U=\"2\"\n"
@@ -87,7 +89,7 @@ TEST(HbLinear, RcNetworkMatchesDcAcAndTheHandPhasor) {
   EXPECT_EQ(0, n.status()) << n.error();
   EXPECT_EQ(std::vector<double>({0, 1e6}), n.real("hbfrequency"));
 
-  const cplx u = std::polar(1.0, 30 * 3.141592653589793 / 180);
+  const cplx u = std::polar(1.0, 30 * 3.141592653589793 / 180), lag(0, -1);
   const cplx phasor = u / (1.0 + cplx(0, two_pi * 1e6 * 1e3 * 100e-12));
   struct {
     const char* node;
@@ -98,14 +100,14 @@ TEST(HbLinear, RcNetworkMatchesDcAcAndTheHandPhasor) {
     std::vector<cplx> vb = n.values(std::string(r.node) + ".Vb");
     ASSERT_EQ(2u, vb.size());
     expectNear(vb[0], r.dc, "at 0 Hz, by hand");
-    expectNear(vb[1], r.at_f, "at f, by hand");
+    expectNear(vb[1], lag * r.at_f, "at f, by hand");
     std::vector<cplx> dc = n.values(std::string(r.node) + ".V");
     std::vector<cplx> ac = n.values(std::string(r.node) + ".v");
     ASSERT_EQ(1u, dc.size());
     ASSERT_EQ(1u, ac.size());
     expectNear(vb[0], dc[0], "at 0 Hz, against the DC analysis");
     // The AC analysis sees the DC source as a short and the AC source's phasor.
-    expectNear(vb[1], ac[0], "at f, against the AC analysis");
+    expectNear(vb[1], lag * ac[0], "at f, against the AC analysis");
   }
   tevo::vector* out = n.find("out.Vb");
   ASSERT_NE(nullptr, out);
@@ -114,10 +116,10 @@ TEST(HbLinear, RcNetworkMatchesDcAcAndTheHandPhasor) {
   EXPECT_STREQ("hbfrequency", out->getDependencies()->get(0));
 }
 
-// Harmonics above the source frequency carry nothing in a linear net.
+// Harmonics above the source frequency carry nothing in a linear net (a cosine drive, Phase 90).
 TEST(HbLinear, HarmonicsOfALinearNetAreZero) {
   netlist_run n;
-  ASSERT_TRUE(n.run("Vac:V1 in gnd U=\"3\" f=\"1e3\"\n"
+  ASSERT_TRUE(n.run("Vac:V1 in gnd U=\"3\" f=\"1e3\" Phase=\"90\"\n"
                     "R:R1 in out R=\"1k\"\n"
                     "L:L1 out gnd L=\"10m\"\n"
                     ".HB:HB1 n=\"4\"\n"))
@@ -132,7 +134,8 @@ TEST(HbLinear, HarmonicsOfALinearNetAreZero) {
 
 // The power source is the same source as in AC and transient, sqrt(8*P*Z) behind Z: 1 mW at
 // 50 ohms puts 0.316228 V (1 mW) on a matched load, and behind the 50 ohm divider of 100 ohms
-// 0.632456 * 2/3 at its terminals, half of that in the middle. At 0 Hz and the harmonic nothing.
+// 0.632456 * 2/3 at its terminals, half of that in the middle, a sine as in the transient: -j
+// times the AC phasor. At 0 Hz and the harmonic nothing.
 TEST(HbLinear, PowerSourceDeliversItsPowerAsInTheACAnalysis) {
   const double e = std::sqrt(8 * 1e-3 * 50);
   struct row_t {
@@ -158,8 +161,8 @@ TEST(HbLinear, PowerSourceDeliversItsPowerAsInTheACAnalysis) {
       std::vector<cplx> ac = n.values(std::string(node.first) + ".v");
       ASSERT_EQ(3u, hb.size());
       ASSERT_EQ(1u, ac.size());
-      EXPECT_NEAR(node.second, hb[1].real(), 1e-6);
-      expectNear(hb[1], ac[0], "at f, against the AC analysis");
+      EXPECT_NEAR(node.second, -hb[1].imag(), 1e-6);
+      expectNear(hb[1], cplx(0, -1) * ac[0], "at f, against the AC analysis");
       expectNear(hb[0], 0.0, "at 0 Hz");
       expectNear(hb[2], 0.0, "at 2 f");
     }
@@ -169,7 +172,8 @@ TEST(HbLinear, PowerSourceDeliversItsPowerAsInTheACAnalysis) {
 // The steady-state fundamental of linear circuits driven at 1 kHz, three ways: the AC phasor,
 // the harmonic balance spectrum at f, and the fundamental of the last of ten periods of the
 // transient (by the sine convention of the transient sources: v(t) = Im(V exp(j w t))). The
-// transients die out within the first period.
+// balance drives that sine, v(t) = Re(-j V exp(j w t)): its phasor is -j times. The transients
+// die out within the first period.
 TEST(HbLinear, FundamentalAgreesWithACAndTransient) {
   const double f = 1e3, w = two_pi * f;
   const char* analyses = ".AC:AC1 Type=\"const\" Values=\"[1e3]\"\n.HB:HB1 n=\"1\"\n"
@@ -212,7 +216,7 @@ TEST(HbLinear, FundamentalAgreesWithACAndTransient) {
     const cplx tr = cplx(0, 1) * c * (2.0 / 100);
     const double scale = std::abs(r.expected);
     EXPECT_LT(std::abs(ac[0] - r.expected), 1e-12 * scale) << ac[0];
-    EXPECT_LT(std::abs(hb[1] - r.expected), 1e-12 * scale) << hb[1];
+    EXPECT_LT(std::abs(hb[1] - cplx(0, -1) * r.expected), 1e-12 * scale) << hb[1];
     EXPECT_LT(std::abs(tr - r.expected), 1e-3 * scale) << tr;
   }
 }
@@ -232,18 +236,23 @@ struct ratio_row {
 // source alone; the divider gives 0.75 of each tone at out and nothing elsewhere. The merged axis
 // reaches every product the separate axes reached: n = 4 of 1 and 3 MHz gives 4 + 12 harmonics
 // of 1 MHz; 1, 3 and 4 MHz at n = 2 merge two axes first (8 harmonics) and then the third
-// (8 + 8).
+// (8 + 8). Each source's Phase is 90 degrees above its tone's phasor (sin(x + 90) = cos x).
 TEST(HbLinear, TonesInARatioOfWholeNumbersShareOneEntryPerFrequency) {
   const cplx second = std::polar(0.6, -40 * two_pi / 360);
   const ratio_row rows[] = {
-      {"1 and 3 MHz", "Vac:V1 in mid U=\"1\" f=\"1e6\"\nVac:V2 mid gnd U=\"2\" f=\"3e6\" Phase=\"90\"\n",
+      {"1 and 3 MHz",
+       "Vac:V1 in mid U=\"1\" f=\"1e6\" Phase=\"90\"\n"
+       "Vac:V2 mid gnd U=\"2\" f=\"3e6\" Phase=\"180\"\n",
        4, 1e6, 17, {{1e6, 1.0}, {3e6, cplx(0, 2)}}},
       {"a third tone on the sum of the other two",
-       "Vac:V1 in m1 U=\"1\" f=\"1e6\"\nVac:V2 m1 m2 U=\"0.6\" f=\"3e6\" Phase=\"-40\"\n"
-       "Vac:V3 m2 gnd U=\"2\" f=\"4e6\" Phase=\"90\"\n",
+       "Vac:V1 in m1 U=\"1\" f=\"1e6\" Phase=\"90\"\n"
+       "Vac:V2 m1 m2 U=\"0.6\" f=\"3e6\" Phase=\"50\"\n"
+       "Vac:V3 m2 gnd U=\"2\" f=\"4e6\" Phase=\"180\"\n",
        2, 1e6, 17, {{1e6, 1.0}, {3e6, second}, {4e6, cplx(0, 2)}}},
-      {"0.1 and 0.3 Hz", "Vac:V1 in mid U=\"1\" f=\"0.1\"\nVac:V2 mid gnd U=\"2\" f=\"0.3\"\n", 2, 0.1,
-       9, {{0.1, 1.0}, {0.3, 2.0}}},
+      {"0.1 and 0.3 Hz",
+       "Vac:V1 in mid U=\"1\" f=\"0.1\" Phase=\"90\"\n"
+       "Vac:V2 mid gnd U=\"2\" f=\"0.3\" Phase=\"90\"\n",
+       2, 0.1, 9, {{0.1, 1.0}, {0.3, 2.0}}},
   };
   for (const ratio_row& r : rows) {
     SCOPED_TRACE(r.what);
@@ -273,7 +282,7 @@ TEST(HbLinear, TonesInARatioOfWholeNumbersShareOneEntryPerFrequency) {
 // A second run appends one value per frequency to every node vector but none to "hbfrequency".
 TEST(HbLinear, SweptRunsAppendToTheNodeVectorsOnly) {
   netlist_run n;
-  ASSERT_TRUE(n.run("Vac:V1 in gnd U=\"1\" f=\"1e3\"\n"
+  ASSERT_TRUE(n.run("Vac:V1 in gnd U=\"1\" f=\"1e3\" Phase=\"90\"\n"
                     "R:R1 in out R=\"1k\"\n"
                     "R:R2 out gnd R=\"Rx\"\n"
                     ".HB:HB1 n=\"1\"\n"

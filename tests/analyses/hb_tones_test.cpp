@@ -74,12 +74,14 @@ struct small_row {
 
 // The node voltage u = v - V0 follows (G + g1 + jwC) u = G s - g2 u^2 - g3 u^3 - ..., with
 // gk = i^(k)(V0) / k!. Order by order, with Z(f) = 1 / (G + g1 + j 2 pi f C) and the
-// fundamentals a = G Z(f1) A1, b = G Z(f2) A2 (one-sided phasors):
+// fundamentals a = G Z(f1) A1, b = G Z(f2) A2 (one-sided phasors of the sources' sines, U at
+// Phase - 90 degrees: -j times the AC phasors):
 //   f2 - f1: -g2 Z a* b;   f1 + f2: -g2 Z a b;   2 f1: -g2 Z a^2 / 2;
 //   2 f1 - f2: -Z a^2 b* (3/4 g3 - g2^2 (Z(2 f1) / 2 + Z(f1 - f2))).
 TEST(HbTones, SmallSignalTonesFollowTheTaylorExpansion) {
   const double G = 1e-3, f1 = 10e6, f2 = 13e6;
-  const cplx A1 = std::polar(1e-3, pi / 6), A2 = std::polar(1e-3, -5 * pi / 18);
+  const cplx lag(0, -1), A1 = lag * std::polar(1e-3, pi / 6),
+             A2 = lag * std::polar(1e-3, -5 * pi / 18);
   const small_row rows[] = {
       {"a conductance only", "Cj0=\"0\"", 0, true},
       {"a linear capacitor at the node", "Cj0=\"0\"", 10e-12, true},
@@ -98,7 +100,8 @@ TEST(HbTones, SmallSignalTonesFollowTheTaylorExpansion) {
     ASSERT_EQ(0, hb.status()) << hb.error();
     EXPECT_NE(std::string::npos, hb.output().find("NOTIFY: HB1: balancing at 1 nodes\n"));
 
-    // Superposition: each fundamental is the AC response to its own source alone.
+    // Superposition: each fundamental is the AC response to its own source alone, a quarter
+    // period later.
     for (int k = 0; k < 2; k++) {
       SCOPED_TRACE(k == 0 ? "f1" : "f2");
       double f = k == 0 ? f1 : f2;
@@ -111,7 +114,8 @@ TEST(HbTones, SmallSignalTonesFollowTheTaylorExpansion) {
       ASSERT_EQ(0, ac.status()) << ac.error();
       std::vector<cplx> want = ac.values("x.v");
       ASSERT_EQ(1u, want.size());
-      expectNear(at(hb, "x", f), want[0], 5e-5 * std::abs(want[0]), "against the AC analysis");
+      expectNear(at(hb, "x", f), lag * want[0], 5e-5 * std::abs(want[0]),
+                 "against the AC analysis");
     }
     if (!r.products) continue;
 
@@ -142,7 +146,7 @@ TEST(HbTones, SmallSignalTonesFollowTheTaylorExpansion) {
 
 struct transient_row {
   const char* what;
-  std::string circuit;  // its sources' phases PH
+  std::string circuit;
   std::string hb;       // the HB line
   const char* node;
   int entries;          // of "hbfrequency"
@@ -150,18 +154,17 @@ struct transient_row {
   std::vector<std::pair<double, double>> lines;  // frequency, relative tolerance
 };
 
-// The transient runs with the sources' phases advanced by 90 degrees, which turns its sines into
-// the cosines of harmonic balance (for tones in a ratio of whole numbers the relative phase of
-// the tones shapes the waveform); after `start' it is analysed over one common period of the
-// tones.
+// The balance and the transient run the same netlist, the balance driving the transient's sines
+// (for tones in a ratio of whole numbers the relative phase of the tones shapes the waveform);
+// after `start' the transient is analysed over one common period of the tones.
 void expectTransientLines(const transient_row& r) {
   netlist_run hb, tr;
-  ASSERT_TRUE(hb.run(replace(r.circuit, "PH", "0") + r.hb)) << hb.error();
+  ASSERT_TRUE(hb.run(r.circuit + r.hb)) << hb.error();
   ASSERT_EQ(0, hb.status()) << hb.error();
   std::vector<double> freq = hb.real("hbfrequency");
   EXPECT_EQ((std::size_t)r.entries, freq.size());
   const int points = (int)std::lround((r.start + r.period) / r.step) + 1;
-  ASSERT_TRUE(tr.run(replace(r.circuit, "PH", "90") + ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"" +
+  ASSERT_TRUE(tr.run(r.circuit + ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"" +
                      number(r.start + r.period) + "\" Points=\"" + std::to_string(points) +
                      "\" MaxStep=\"" + number(r.step) + "\" reltol=\"1e-6\" LTEreltol=\"1e-4\"\n"))
       << tr.error();
@@ -182,8 +185,8 @@ void expectTransientLines(const transient_row& r) {
 }
 
 // LO and RF in series, through 50 Ohm into the diode, the IF across 1k || 100p.
-const std::string mixer = "Vac:VLO lo gnd U=\"1\" f=\"10e6\" Phase=\"PH\"\n"
-                          "Vac:VRF rf lo U=\"10m\" f=\"10.7e6\" Phase=\"PH\"\n"
+const std::string mixer = "Vac:VLO lo gnd U=\"1\" f=\"10e6\"\n"
+                          "Vac:VRF rf lo U=\"10m\" f=\"10.7e6\"\n"
                           "R:RS rf a R=\"50\"\n"
                           "Diode:D1 out a Is=\"1e-14\" N=\"1\" Cj0=\"1p\" Vj=\"0.7\" M=\"0.5\"\n"
                           "R:RL out gnd R=\"1k\"\n"
@@ -198,8 +201,8 @@ TEST(HbTones, MixerAgreesWithALongTransient) {
 }
 
 // Two tones of 0.5 V at 1 and 2 GHz in series, through 50 Ohm into a diode to ground.
-const std::string diode = "Vac:V1 s1 gnd U=\"0.5\" f=\"1e9\" Phase=\"PH\"\n"
-                          "Vac:V2 s s1 U=\"0.5\" f=\"F2\" Phase=\"PH\"\n"
+const std::string diode = "Vac:V1 s1 gnd U=\"0.5\" f=\"1e9\"\n"
+                          "Vac:V2 s s1 U=\"0.5\" f=\"F2\"\n"
                           "R:RS s a R=\"50\"\n"
                           "Diode:D1 gnd a Is=\"1e-12\" N=\"1.05\" M=\"0.5\" Cj0=\"0.2p\" Vj=\"0.6\" "
                           "Rs=\"5\"\n";
@@ -207,8 +210,8 @@ const std::string diode = "Vac:V1 s1 gnd U=\"0.5\" f=\"1e9\" Phase=\"PH\"\n"
 // A choke-fed common-emitter stage between 50 Ohm ports under 0.2 V at 1 and 2 GHz.
 const std::string amplifier =
     "Vdc:VCC vcc gnd U=\"5\"\nL:L1 vcc c L=\"100n\"\nC:C2 c out C=\"10p\"\nR:RL out gnd R=\"50\"\n"
-    "Vdc:VBB bb gnd U=\"1\"\nVac:V1 s1 bb U=\"0.2\" f=\"1e9\" Phase=\"PH\"\n"
-    "Vac:V2 s s1 U=\"0.2\" f=\"2e9\" Phase=\"PH\"\nR:RS s b R=\"50\"\nR:RE e gnd R=\"20\"\n"
+    "Vdc:VBB bb gnd U=\"1\"\nVac:V1 s1 bb U=\"0.2\" f=\"1e9\"\n"
+    "Vac:V2 s s1 U=\"0.2\" f=\"2e9\"\nR:RS s b R=\"50\"\nR:RE e gnd R=\"20\"\n"
     "BJT:Q1 b c e gnd Type=\"npn\" Is=\"1e-16\" Nf=\"1\" Nr=\"1\" Ikf=\"0.1\" Ikr=\"0\" Vaf=\"50\" "
     "Var=\"0\" Ise=\"0\" Ne=\"1.5\" Isc=\"0\" Nc=\"2\" Bf=\"100\" Br=\"1\" Rbm=\"0\" Irb=\"0\" "
     "Cje=\"1p\" Vje=\"0.75\" Mje=\"0.33\" Cjc=\"0.5p\" Vjc=\"0.75\" Mjc=\"0.33\" Xcjc=\"1\" "
