@@ -236,7 +236,9 @@ TEST(Hbt, SmallSignalTransientAndHarmonicBalanceAgreeWithDc) {
   tevo::vector* vb = hb.find("c.Vb");
   ASSERT_NE(nullptr, vb);
   EXPECT_NEAR(c0, vb->get(0).real(), 1e-4);
-  EXPECT_LT(std::abs(vb->get(1) - 1e-3 * gain), 1e-3 * std::abs(1e-3 * gain));
+  // the balance drives the transient's sine: the AC phasor a quarter period later
+  const std::complex<double> lagged = 1e-3 * gain * std::complex<double>(0, -1);
+  EXPECT_LT(std::abs(vb->get(1) - lagged), 1e-3 * std::abs(lagged));
 
   netlist_run tr;
   ASSERT_TRUE(expectRun(tr, bench +
