@@ -359,7 +359,7 @@ std::string firstMessage(const std::string& err) {
   static const std::regex progress(
       "parsing netlist\\.\\.\\.|checking netlist\\.\\.\\.|creating netlist\\.\\.\\.|netlist content|"
       "subcircuit .*|  [^ 0-9][^ ]*:[^ ]+( .*)?| +[0-9]+ [^ ]+ instances|NOTIFY: .*|"
-      "(evaluation )?exception stack|checker notice, .*");
+      "(evaluation )?exception stack|(line [0-9]+: )?checker notice, .*");
   std::istringstream in(err);
   for (std::string line; std::getline(in, line);)
     if (!std::regex_match(line, progress)) return line;
