@@ -324,6 +324,17 @@ TEST_F(Tevosim, InformationOptions) {
   EXPECT_TRUE(endsWith(defs.out, "#endif /* __TEVODEFS_H__ */\n"));
 }
 
+// The names of --modules run up to the next option, so a netlist written after them is taken
+// for one: the message names the word.
+TEST_F(Tevosim, ANetlistTakenForAModuleNameIsNamed) {
+  std::string net = netlist(divider);
+  outcome o = run({"--modules", "/tmp", "lib", "NET"}, net);
+  EXPECT_EQ(o.status, 64);
+  EXPECT_EQ(o.err.rfind("tevosim: no netlist file given: `" + net + "' was taken as a module "
+                        "name of --modules (give NETLIST before --modules)\nusage: ", 0), 0u)
+      << o.err;
+}
+
 TEST_F(Tevosim, BadUsage) {
   std::string net = netlist(divider);
   std::vector<std::vector<std::string>> cases = {
