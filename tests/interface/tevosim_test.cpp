@@ -277,6 +277,16 @@ TEST_F(Tevosim, ProgressBarOnlyWhenAsked) {
   ASSERT_EQ(bar.status, 0);
   EXPECT_EQ(plain.err.find("%      \r"), std::string::npos);
   EXPECT_NE(bar.err.find("] 0.00%      \r"), std::string::npos) << bar.err;
+  // full once the last point is done, then blanked
+  EXPECT_NE(bar.err.find("[" + std::string(40, '*') + "] 100.00%      \r" +
+                         std::string(55, ' ') + "\r"), std::string::npos) << bar.err;
+  // an analysis that stops at a point it cannot solve (an inductor at 0 Hz) is not full
+  outcome failed = run({"--progress", "NET"},
+                       netlist("Vac:V1 a gnd U=\"1\" f=\"1 kHz\"\nL:L1 a gnd L=\"1 mH\"\n"
+                               ".AC:AC1 Type=\"lin\" Start=\"0\" Stop=\"1000\" Points=\"5\"\n"));
+  EXPECT_NE(failed.status, 0);
+  EXPECT_NE(failed.err.find("] 0.00%      \r"), std::string::npos) << failed.err;
+  EXPECT_EQ(failed.err.find("] 100.00%"), std::string::npos) << failed.err;
 }
 
 TEST_F(Tevosim, PluginLibraries) {
