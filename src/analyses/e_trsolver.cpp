@@ -25,7 +25,6 @@ namespace {
 
 property_t etr_required[] = {PROP_NO_PROP};
 
-const int progress_width = 40;
 const int ring = 8;
 
 } // namespace
@@ -48,7 +47,7 @@ e_trsolver::e_trsolver(const e_trsolver& o) : trsolver(o), messageFcn(o.messageF
 
 e_trsolver::~e_trsolver() {
   solve_post();
-  if (progress) logprogressclear(progress_width);
+  endProgress(false);
   deinitTR();
   freeLastSolutions();
 }

@@ -34,8 +34,6 @@ property_t sw_optional[] = {
     PROP_NO_PROP,
 };
 
-const int progress_width = 40;
-
 // The real constant the variable holds, or none.
 eqn::constant* realConstant(const variable* v) {
   if (!v || v->getType() != VAR_CONSTANT) return nullptr;
@@ -110,7 +108,7 @@ int parasweep::solve() {
   int err = 0;
   for (int i = 0; i < swp->getSize(); i++) {
     double v = swp->next();
-    if (progress) logprogressbar(progress_width, i, swp->getSize());
+    showProgress(i, swp->getSize());
     setPoint(n, v);
     env->runSolver();
     if (runs == 1) saveResults();
@@ -121,7 +119,7 @@ int parasweep::solve() {
     if (data && last)
       for (analysis* a : *last) data->assignDependency(a->getName(), var->getName());
   }
-  if (progress) logprogressclear(progress_width);
+  endProgress(true);
   return err;
 }
 

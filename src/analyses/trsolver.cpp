@@ -35,8 +35,6 @@ property_t tr_required[] = {
 
 bool equals(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
 
-const int progress_width = 40;
-
 // The most Newton iterations of one step (fewer where MaxIter is lower): see solve().
 const int step_iterations = 40;
 
@@ -208,7 +206,7 @@ int trsolver::solve() {
   lazyIterate = true;
   for (int i = 0; i < points; i++) {
     const double t = tswp->next();
-    if (progress) logprogressbar(progress_width, i, points);
+    showProgress(i, points);
     // Two output times within one step share it: no step is taken for the second.
     while (r.accepted == 0 || r.saveCurrent < t)
       if (step(t, r, rejected) != 0 || stalls(r)) return -1;
@@ -219,7 +217,7 @@ int trsolver::solve() {
   saveSolution();  // every circuit holds the last solution, those passed over by the steps too
   deferEvaluation = false;
   solve_post();
-  if (progress) logprogressclear(progress_width);
+  endProgress(true);
   // Averages over no steps (no output times) are reported as 0, not as a quotient of zeros.
   const double steps = statSteps > 0 ? statSteps : 1;
   logprint(1, "NOTIFY: %s: average time-step %g, %d rejections\n", getName(),

@@ -34,6 +34,21 @@ void analysis::delAnalysis(analysis* a) {
 }
 
 namespace {
+const int progress_width = 40;
+}
+
+void analysis::showProgress(int i, int n) const {
+  if (progress) logprogressbar(progress_width, i, n);
+}
+
+// Drawn before each point, the bar would end one point short of full.
+void analysis::endProgress(bool complete) const {
+  if (!progress) return;
+  if (complete) logprogressbar(progress_width, 1, 1);
+  logprogressclear(progress_width);
+}
+
+namespace {
 
 // The value of a bound property against its record: 1 after the error line where it is not a
 // finite number or lies outside the range, otherwise 0.

@@ -98,6 +98,11 @@ public:
   // as the cause: for a solution of equations that no earlier solution gave their values.
   void reportNonFinite(const std::string& what, const std::string& at, bool blame) const;
 
+  // The progress bar of a sweep, where this analysis shows one: drawn before point i of n, and
+  // at its end full where every point was done (complete), then cleared.
+  void showProgress(int i, int n) const;
+  void endProgress(bool complete) const;
+
   // Puts a at the front of the children.
   void addAnalysis(analysis* a);
   // Removes every occurrence of a from the children.

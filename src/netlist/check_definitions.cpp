@@ -133,7 +133,11 @@ static int checker_check_properties(definition_t* list, definition_t* line, defi
     }
     if (pair->value == nullptr) continue;
     checker_evaluate_scale(pair->value);
-    if (!checker_value_in_range(line->instance, rec, k, pair)) errors++;
+    // A value refused for its kind or range names nothing more to look up.
+    if (!checker_value_in_range(line, rec, k, pair)) {
+      errors++;
+      continue;
+    }
     if (!checker_resolve_variable(list, line, pair, kind)) errors++;
   }
   return errors;

@@ -77,29 +77,32 @@ static bool out_of_range(const property_t* p, double v) {
   return false;
 }
 
-static int check_range(const char* inst, define_t* rec, const property_t* p, value_t* val) {
+// The messages of a value name the line it stands on (at) and the instance there.
+static int check_range(const definition_t* at, define_t* rec, const property_t* p,
+                       value_t* val) {
   if (!has_range(p)) return 0;
   if (val->ident) {
-    logprint(1, "checker notice, value of `%s' (variable `%s') could be out of range "
-             "`%c%g,%g%c' in `%s:%s'\n", p->key, val->ident, p->lowerKind, p->lowerBound,
-             p->upperBound, p->upperKind, rec->type, inst);
+    logprint(1, "line %d: checker notice, value of `%s' (variable `%s') could be out of range "
+             "`%c%g,%g%c' in `%s:%s'\n", at->line, p->key, val->ident, p->lowerKind,
+             p->lowerBound, p->upperBound, p->upperKind, rec->type, at->instance);
     return 0;
   }
   int errors = 0;
   for (value_t* v = val; v; v = v->next) {
     if (!out_of_range(p, v->value)) continue;
-    logprint(0, "checker error, value of `%s' (%g) is out of range `%c%g,%g%c' in `%s:%s'\n",
-             p->key, v->value, p->lowerKind, p->lowerBound, p->upperBound, p->upperKind,
-             rec->type, inst);
+    logprint(0, "line %d: checker error, value of `%s' (%g) is out of range `%c%g,%g%c' in "
+             "`%s:%s'\n", at->line, p->key, v->value, p->lowerKind, p->lowerBound, p->upperBound,
+             p->upperKind, rec->type, at->instance);
     errors++;
   }
   return errors;
 }
 
-static int check_string(const char* inst, define_t* rec, const property_t* p, value_t* val) {
+static int check_string(const definition_t* at, define_t* rec, const property_t* p,
+                        value_t* val) {
   if (val->ident == nullptr) {
-    logprint(0, "checker error, value of `%s' (%g) needs to be an identifier in `%s:%s'\n",
-             p->key, val->value, rec->type, inst);
+    logprint(0, "line %d: checker error, value of `%s' (%g) needs to be an identifier in "
+             "`%s:%s'\n", at->line, p->key, val->value, rec->type, at->instance);
     return 1;
   }
   if (p->allowed[0] == nullptr) return 0;
@@ -112,57 +115,58 @@ static int check_string(const char* inst, define_t* rec, const property_t* p, va
     words += (i ? "," : "") + std::string(p->allowed[i]);
   }
   words += "]";
-  logprint(0, "checker error, value of `%s' (%s) needs to be in %s in `%s:%s'\n", p->key,
-           val->ident, words.c_str(), rec->type, inst);
+  logprint(0, "line %d: checker error, value of `%s' (%s) needs to be in %s in `%s:%s'\n",
+           at->line, p->key, val->ident, words.c_str(), rec->type, at->instance);
   return 1;
 }
 
 // A number too large for a double (1e999, or a scale that overflows it) reads as infinite; no
 // component has a use for it, ranged or not.
-static int check_finite(const char* inst, define_t* rec, const property_t* p, value_t* val) {
+static int check_finite(const definition_t* at, define_t* rec, const property_t* p,
+                        value_t* val) {
   if (val->ident) return 0;
   int errors = 0;
   for (value_t* v = val; v; v = v->next) {
     if (std::isfinite(v->value)) continue;
-    logprint(0, "checker error, value of `%s' (%g) is not a finite number in `%s:%s'\n", p->key,
-             v->value, rec->type, inst);
+    logprint(0, "line %d: checker error, value of `%s' (%g) is not a finite number in `%s:%s'\n",
+             at->line, p->key, v->value, rec->type, at->instance);
     errors++;
   }
   return errors;
 }
 
-static int checker_value_in_prop_range(const char* inst, define_t* rec, const property_t* p,
+static int checker_value_in_prop_range(const definition_t* at, define_t* rec, const property_t* p,
                                        value_t* val) {
-  if (p->type == PROP_STR) return check_string(inst, rec, p, val);
+  if (p->type == PROP_STR) return check_string(at, rec, p, val);
   int errors = 0;
   if (p->type == PROP_LIST) {
     val->var = 4;
     for (value_t* v = val; v; v = v->next) checker_evaluate_scale(v);
-    if (int bad = check_finite(inst, rec, p, val)) return bad;
-    return check_range(inst, rec, p, val);
+    if (int bad = check_finite(at, rec, p, val)) return bad;
+    return check_range(at, rec, p, val);
   }
-  if (int bad = check_finite(inst, rec, p, val)) return bad;
+  if (int bad = check_finite(at, rec, p, val)) return bad;
   if (val->next) {
-    logprint(0, "checker error, value of `%s' needs to be a single value in `%s:%s', "
-             "no lists possible\n", p->key, rec->type, inst);
+    logprint(0, "line %d: checker error, value of `%s' needs to be a single value in `%s:%s', "
+             "no lists possible\n", at->line, p->key, rec->type, at->instance);
     errors++;
   }
-  errors += check_range(inst, rec, p, val);
+  errors += check_range(at, rec, p, val);
   if (p->type == PROP_INT && !val->ident && std::floor(val->value) != val->value) {
-    logprint(0, "checker error, value of `%s' (%g) needs to be an integer in `%s:%s'\n",
-             p->key, val->value, rec->type, inst);
+    logprint(0, "line %d: checker error, value of `%s' (%g) needs to be an integer in `%s:%s'\n",
+             at->line, p->key, val->value, rec->type, at->instance);
     errors++;
   }
   return errors;
 }
 
 // Against every property of the pair's key (key none: the record has none of it).
-int checker_value_in_range(const char* inst, define_t* rec,
-                                  const tevo::record_keys::key* key, pair_t* pair) {
+int checker_value_in_range(const definition_t* at, define_t* rec,
+                           const tevo::record_keys::key* key, pair_t* pair) {
   if (key == nullptr) return 1;
   int errors = 0;
   for (const property_t* p : key->props)
-    errors += checker_value_in_prop_range(inst, rec, p, pair->value);
+    errors += checker_value_in_prop_range(at, rec, p, pair->value);
   return errors ? 0 : 1;
 }
 

@@ -109,8 +109,8 @@ int checker_count_definition(definition_t* list, size_t index);
 
 // check_ranges.cpp
 int checker_evaluate_scale(value_t* value);
-int checker_value_in_range(const char* inst, define_t* rec, const tevo::record_keys::key* key,
-                           pair_t* pair);
+int checker_value_in_range(const definition_t* at, define_t* rec,
+                           const tevo::record_keys::key* key, pair_t* pair);
 
 // check_definitions.cpp
 int checker_validate_properties(definition_t* list, definition_t* line, define_t* rec);

@@ -249,8 +249,9 @@ TEST(SweepNetlist, OnlyTheTopLevelSweepDrawsAProgressBar) {
   bool ran = n.run(nested);
   progressbar_enable = 0;
   ASSERT_TRUE(ran) << n.error();
-  // SW2 has three points; SW1 (two points) and AC1 (two frequencies) would draw 50.00 as well.
-  EXPECT_EQ(bars(n.output()), (std::vector<std::string>{"0.00", "33.33", "66.67"}));
+  // SW2 has three points, and the full bar once they are done; SW1 (two points) and AC1 (two
+  // frequencies) would draw 50.00 as well.
+  EXPECT_EQ(bars(n.output()), (std::vector<std::string>{"0.00", "33.33", "66.67", "100.00"}));
   tevo::analysis* sw2 = n.net()->getActions()->front();
   EXPECT_TRUE(sw2->getProgress());
   for (tevo::analysis* a : *sw2->getAnalysis()) EXPECT_FALSE(a->getProgress()) << a->getName();

@@ -277,6 +277,16 @@ TEST_F(Tevosim, ProgressBarOnlyWhenAsked) {
   ASSERT_EQ(bar.status, 0);
   EXPECT_EQ(plain.err.find("%      \r"), std::string::npos);
   EXPECT_NE(bar.err.find("] 0.00%      \r"), std::string::npos) << bar.err;
+  // full once the last point is done, then blanked
+  EXPECT_NE(bar.err.find("[" + std::string(40, '*') + "] 100.00%      \r" +
+                         std::string(55, ' ') + "\r"), std::string::npos) << bar.err;
+  // an analysis that stops at a point it cannot solve (an inductor at 0 Hz) is not full
+  outcome failed = run({"--progress", "NET"},
+                       netlist("Vac:V1 a gnd U=\"1\" f=\"1 kHz\"\nL:L1 a gnd L=\"1 mH\"\n"
+                               ".AC:AC1 Type=\"lin\" Start=\"0\" Stop=\"1000\" Points=\"5\"\n"));
+  EXPECT_NE(failed.status, 0);
+  EXPECT_NE(failed.err.find("] 0.00%      \r"), std::string::npos) << failed.err;
+  EXPECT_EQ(failed.err.find("] 100.00%"), std::string::npos) << failed.err;
 }
 
 TEST_F(Tevosim, PluginLibraries) {
@@ -324,6 +334,17 @@ TEST_F(Tevosim, InformationOptions) {
   EXPECT_TRUE(endsWith(defs.out, "#endif /* __TEVODEFS_H__ */\n"));
 }
 
+// The names of --modules run up to the next option, so a netlist written after them is taken
+// for one: the message names the word.
+TEST_F(Tevosim, ANetlistTakenForAModuleNameIsNamed) {
+  std::string net = netlist(divider);
+  outcome o = run({"--modules", "/tmp", "lib", "NET"}, net);
+  EXPECT_EQ(o.status, 64);
+  EXPECT_EQ(o.err.rfind("tevosim: no netlist file given: `" + net + "' was taken as a module "
+                        "name of --modules (give NETLIST before --modules)\nusage: ", 0), 0u)
+      << o.err;
+}
+
 TEST_F(Tevosim, BadUsage) {
   std::string net = netlist(divider);
   std::vector<std::vector<std::string>> cases = {
@@ -359,7 +380,7 @@ std::string firstMessage(const std::string& err) {
   static const std::regex progress(
       "parsing netlist\\.\\.\\.|checking netlist\\.\\.\\.|creating netlist\\.\\.\\.|netlist content|"
       "subcircuit .*|  [^ 0-9][^ ]*:[^ ]+( .*)?| +[0-9]+ [^ ]+ instances|NOTIFY: .*|"
-      "(evaluation )?exception stack|checker notice, .*");
+      "(evaluation )?exception stack|(line [0-9]+: )?checker notice, .*");
   std::istringstream in(err);
   for (std::string line; std::getline(in, line);)
     if (!std::regex_match(line, progress)) return line;
