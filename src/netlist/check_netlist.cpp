@@ -28,6 +28,7 @@
 #include "equations/equation.h"
 #include "equations/regroup.h"
 #include "data/logging.h"
+#include "circuit/circuit.h"
 #include "circuit/module.h"
 #include "equations/solver.h"
 #include "data/strlist.h"
@@ -605,6 +606,11 @@ static int check_line(definition_t* list, definition_t* line, size_t index) {
     if (rec->nodes == -1 && line->ncount == 0) {
       logprint(0, "line %d: checker error, at least 1 node required in `%s:%s', found %d\n",
                line->line, line->type, line->instance, line->ncount);
+      errors++;
+    } else if (rec->nodes == -1 && line->ncount > tevo::circuit::maxSize &&
+               !is(line->type, "Sub")) {
+      logprint(0, "line %d: checker error, %d nodes in `%s:%s' exceed the limit of %d\n",
+               line->line, line->ncount, line->type, line->instance, tevo::circuit::maxSize);
       errors++;
     } else if (rec->nodes != -1 && rec->nodes != line->ncount) {
       logprint(0, "line %d: checker error, %d node(s) required in `%s:%s', found %d\n",
