@@ -74,7 +74,8 @@ void parasweep::setPoint(const char* n, double v) {
 int parasweep::initialize() {
   const char* n = getPropertyString("Param");
   if (n && env) {
-    if (!swp) swp = createSweep(n);
+    // Ends that equations give are known only once the run has solved them (solve makes it).
+    if (!swp && !mayBeBound()) swp = createSweep(n);
     variable* found = env->getVariable(n);
     if (!found) {
       found = new variable(n);
@@ -103,7 +104,14 @@ int parasweep::solve() {
   runs++;
   const char* n = getPropertyString("Param");
   // Only a netlist that bypassed the checker gets here without these.
-  if (!n || !env || !swp || !var) return -1;
+  if (!n || !env || !var) return -1;
+  // The points of ends that variables give follow their values in this run, which an
+  // enclosing sweep may change from run to run.
+  if (!swp || mayBeBound()) {
+    delete swp;
+    swp = createSweep(n);
+  }
+  if (!swp) return -1;  // refused with its reason
   swp->reset();
   int err = 0;
   for (int i = 0; i < swp->getSize(); i++) {

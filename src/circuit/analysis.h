@@ -88,6 +88,7 @@ public:
   // circuits of its net are finite numbers within their ranges, as the netlist check requires
   // of values written as numbers; otherwise false after an error line for each one that is not.
   // The values are those of the variables as they stand: a run checks them before it solves.
+  // A sweep checks only its own: the analyses it runs check the circuits at each point.
   bool checkBoundValues() const;
   // The first circuit of the net whose nodal equations hold a value that is not a number; none
   // where all are numbers.

@@ -113,7 +113,9 @@ public:
   virtual void saveCharacteristics(double) {}
   virtual void saveCharacteristics(complex) {}
 
-  // Size and nodes.
+  // Size and nodes. A component has at most maxSize terminals: the places of its n x n entries
+  // are counted by int (the netlist check refuses more, naming the line).
+  static constexpr int maxSize = 46340;
   int getSize() const { return size; }
   // A new size gives fresh nodes and fresh S, N and MNA arrays; the same size changes nothing.
   void setSize(int s);
@@ -150,10 +152,10 @@ public:
   void clearV();
 
   // Element accessors.
-  complex getS(int r, int c) const { return MatrixS[r * size + c]; }
-  void setS(int r, int c, complex z) { MatrixS[r * size + c] = z; }
-  complex getN(int r, int c) const { return MatrixN[r * (size + nsources) + c]; }
-  void setN(int r, int c, complex z) { MatrixN[r * (size + nsources) + c] = z; }
+  complex getS(int r, int c) const { return MatrixS[at(r, size, c)]; }
+  void setS(int r, int c, complex z) { MatrixS[at(r, size, c)] = z; }
+  complex getN(int r, int c) const { return MatrixN[at(r, size + nsources, c)]; }
+  void setN(int r, int c, complex z) { MatrixN[at(r, size + nsources, c)] = z; }
   // Y keeps its entries row-major, n x n; or, where the circuit has given it places (keepY), only
   // those: an entry without a place reads 0 and takes only 0.
   complex getY(int r, int c) const {
@@ -173,11 +175,11 @@ public:
   // none; they must outlive the circuit's use of them), or every entry with nullptr. A change
   // of the count gives a fresh MNA block where one was allocated.
   void keepY(const int* slots, int count);
-  int entriesOfY() const { return ySlots ? yKept : size * size; }
-  complex getB(int p, int k) const { return MatrixB[(k - vsource) * size + p]; }
-  void setB(int p, int k, complex z) { MatrixB[k * size + p] = z; }
-  complex getC(int k, int p) const { return MatrixC[(k - vsource) * size + p]; }
-  void setC(int k, int p, complex z) { MatrixC[k * size + p] = z; }
+  std::size_t entriesOfY() const { return ySlots ? (std::size_t)yKept : square(size); }
+  complex getB(int p, int k) const { return MatrixB[at(k - vsource, size, p)]; }
+  void setB(int p, int k, complex z) { MatrixB[at(k, size, p)] = z; }
+  complex getC(int k, int p) const { return MatrixC[at(k - vsource, size, p)]; }
+  void setC(int k, int p, complex z) { MatrixC[at(k, size, p)] = z; }
   complex getD(int k, int l) const { return MatrixD[(k - vsource) * vsources + l - vsource]; }
   void setD(int k, int l, complex z) { MatrixD[k * vsources + l] = z; }
   complex getE(int k) const { return MatrixE[k - vsource]; }
@@ -438,6 +440,10 @@ private:
   // Beside the circuits, in the order they are made, like the circuits themselves.
   using array = util::slab_array<complex>;
 
+  // The place of entry (r, c) of a row-major array of the given row length, and the entries of
+  // an n x n one, in 64 bits: a row beyond the int range of places still has its place.
+  static std::size_t at(int r, int row, int c) { return (std::size_t)r * row + c; }
+  static std::size_t square(int n) { return (std::size_t)n * n; }
   bool flag(int bit) const { return (flags & bit) != 0; }
   void setFlag(int bit, bool on) { flags = on ? (flags | bit) : (flags & ~bit); }
   // The deferred operating points into the table, before anything reads it.
@@ -465,9 +471,9 @@ private:
   int nsources = 0;
   int inserted = -1;
   int flags = LINEAR | ORIGINAL;
-  int nalloc = 0;      // elements of N as allocated
+  std::size_t nalloc = 0;  // elements of N as allocated
   int mnasources = 0;  // voltage sources the MNA group was allocated for
-  int mnaElements() const;
+  std::size_t mnaElements() const;
   void placeMatrixMNA();
   // Y(r, c) for a write of the given value: an entry without a place takes only 0, written to
   // a spare that nothing reads.

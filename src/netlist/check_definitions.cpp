@@ -15,6 +15,7 @@
 #include "equations/checker.h"
 #include "equations/environment.h"
 #include "data/logging.h"
+#include "circuit/circuit.h"
 #include "circuit/module.h"
 
 using tevo::environment;
@@ -200,6 +201,11 @@ int check_line(definition_t* list, definition_t* line, size_t index) {
     if (rec->nodes == -1 && line->ncount == 0) {
       logprint(0, "line %d: checker error, at least 1 node required in `%s:%s', found %d\n",
                line->line, line->type, line->instance, line->ncount);
+      errors++;
+    } else if (rec->nodes == -1 && line->ncount > tevo::circuit::maxSize &&
+               !is(line->type, "Sub")) {
+      logprint(0, "line %d: checker error, %d nodes in `%s:%s' exceed the limit of %d\n",
+               line->line, line->ncount, line->type, line->instance, tevo::circuit::maxSize);
       errors++;
     } else if (rec->nodes != -1 && rec->nodes != line->ncount) {
       logprint(0, "line %d: checker error, %d node(s) required in `%s:%s', found %d\n",

@@ -26,8 +26,10 @@ namespace {
 
 // Triangular diagonal entries not above this make their solution component 0.
 const double tiny_diagonal = 2.220446049250313e-16;
-// Singular values below this fraction of the largest are removed.
-const double svd_chop = 1e-12;
+// Singular values below this fraction of the largest, times the order, are removed: the
+// rounding of the largest, which is all a value below it can be told from. Any value above it
+// carries the solution (1 V over 1 uOhm has singular values 1e-12 apart).
+const double svd_chop = 2.220446049250313e-16;
 // Sweeps of the SVD diagonalisation per singular value before it gives up.
 const int svd_iterations = 30;
 // Convergence tolerances of the iterative methods.
@@ -976,7 +978,7 @@ void eqnsys<T>::chop_svd() {
   double m = 0.0;
   for (int i = 0; i < N; i++) m = std::max(m, std::fabs((*S)(i)));
   for (int i = 0; i < N; i++)
-    if (std::fabs((*S)(i)) < m * svd_chop) (*S)(i) = 0.0;
+    if (std::fabs((*S)(i)) < m * svd_chop * N) (*S)(i) = 0.0;
 }
 
 template <class T>

@@ -479,6 +479,29 @@ TEST(HbNonlinear, ValuesThatAreNoNumbersNeverBalance) {
   EXPECT_EQ(std::string::npos, n.output.find("convergence reached"));
 }
 
+// A start where the branch has no value, or where the system is singular (two flat branches in
+// series hold the node between them by nothing), is no wandering iteration: no limited steps or
+// stepped excitations can start elsewhere, and none is announced. The atan branch's root lies 2 V
+// from the start of 0 V, beyond its bound of 1 V.
+TEST(HbNonlinear, AStartWithoutAValueIsNotBalancedAgain) {
+  for (const bool flat : {false, true}) {
+    SCOPED_TRACE(flat ? "singular" : "no value");
+    hb_net n({{"n", 2}});
+    drive(n, 1e-3, 1e3, 0);
+    if (flat) {
+      n.insert(new atanBranch(1, 2, 0.05, 1, true), "x", "m");
+      n.insert(new atanBranch(1, 2, 0.05, 1, true), "m", "gnd");
+    } else {
+      n.insert(new atanBranch(1, 2, 0.1, 1), "x", "gnd");
+    }
+    n.run();
+    EXPECT_NE(0, n.status);
+    EXPECT_EQ(std::string::npos, n.error.find("balancing again")) << n.error;
+    EXPECT_EQ(std::string::npos, n.error.find("stepping the excitations")) << n.error;
+    EXPECT_EQ(std::string::npos, n.output.find("convergence reached"));
+  }
+}
+
 struct tone {
   double U, f, phase;  // volts, hertz, degrees
 };

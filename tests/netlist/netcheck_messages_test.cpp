@@ -251,6 +251,13 @@ TEST_F(NetcheckTest, PropertiesOverResults) {
       {".DC:DC1 MaxIter=\"n\" Temps=\"t\"\nEqn:E1 n=\"S[1,1]+10\" t=\"[1;2]\"\n",
        "line 1: checker error, property `MaxIter' in `DC:DC1' depends on the result `S' through "
        "equation `n"},
+      // a second property on the chain that the first one's search went through
+      {"Vdc:V2 x gnd U=\"Z\"\nVdc:V3 y gnd U=\"Y\"\nEqn:E1 Z=\"Y*2\" Y=\"in.V\"\n.DC:DC1\n",
+       "line 2: checker error, property `U' in `Vdc:V3' depends on the result `in.V' through "
+       "equation `Y"},
+      {"Vdc:V1 in gnd U=\"1\"\n.DC:DC1 Temps=\"T\"\nEqn:E1 T=\"[1; in.V]\"\n",
+       "line 2: checker error, property `Temps' in `DC:DC1' depends on the result `in.V' through "
+       "equation `T"},
       {"Vdc:V1 a gnd U=\"u\"\nEqn:E1 u=\"2*k+pi\" k=\"1.5\"\n.DC:DC1\n", ""},
       {"R:R1 a gnd R=\"r\"\nEqn:E1 r=\"Rx*2\"\n.DC:DC1\n"
        ".SW:SW1 Sim=\"DC1\" Param=\"Rx\" Type=\"lin\" Start=\"1\" Stop=\"2\" "
@@ -271,6 +278,7 @@ TEST_F(NetcheckTest, PropertiesOverResults) {
       EXPECT_NE(c.error.find(k.message + tail), std::string::npos) << k.netlist << "\nlog:\n"
                                                                    << c.error;
     }
+
   }
 }
 

@@ -226,6 +226,15 @@ TEST(EqnsysSvd, RankDeficientGivesMinimumNormSolution) {
   expect_vector(run(4096, 0, a, make_vector<double>({1, 2})), {0.2, 0.4}, 1e-12, "svd");
 }
 
+// The nodal system of 1 V across 1 uOhm, [[1e6, 1], [1, 0]] (x = V, I): its singular values lie
+// 1e-12 apart, far above the rounding of the largest, and both carry the solution.
+TEST(EqnsysSvd, GradedSystemKeepsItsSmallSingularValue) {
+  tmatrix<double> a = make_matrix<double>(2, {1e6, 1, 1, 0});
+  tvector<double> x = run(4096, 0, a, make_vector<double>({0, 1}));
+  EXPECT_NEAR(x(0), 1, 1e-12);
+  EXPECT_NEAR(x(1), -1e6, 1e-6);
+}
+
 TEST(EqnsysLu, PermutationAndFactorReuse) {
   for (int code : {40, 80}) {
     tmatrix<double> a = make_matrix<double>(2, {0, 1, 1, 0});
