@@ -16,6 +16,7 @@
 #ifndef TEVO_TRSOLVER_H
 #define TEVO_TRSOLVER_H
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -76,9 +77,6 @@ public:
   double errorRatio(const double* floor, double share) const;
   double predictorGain() const;
   double checkDelta();
-  // Accepts or rejects the step just solved by its truncation error and chooses the next step,
-  // shortened to end on the output time t unless the relax flag is set.
-  void adjustDelta(double t);
   void fillStates();
   void nextStates();
   void setDelta();
@@ -140,6 +138,10 @@ protected:
     double windowStart = 0;     // the last accepted time where the window began
     int slowWindows = 0;        // slow windows in a row, up to this one
     double slowStart = 0;       // where the first of them began
+    int corners = 0;            // corners landed on in the window
+    double corner = -INFINITY;  // the first corner after the last accepted time, once known
+    bool toCorner = false;      // the step being solved ends on it
+    bool afterCorner = false;   // the step being solved is the first after a corner
   };
   // One pass of the step control towards t. retried is the flag that a non-convergence sets and
   // the next pass clears after restarting the nonlinear circuits (here rejected, which the error
@@ -160,6 +162,16 @@ protected:
   // Records the solution accepted at t; here the first one starts the time history.
   virtual void keepAccepted(double t, const run_counters& r);
 
+  // Accepts or rejects the step just solved by its truncation error and chooses the next step
+  // (planSteps).
+  void adjustDelta(double t, run_counters& r);
+  // Shortens the next step from the current time to end on the next corner of a circuit's
+  // waveform, or on the output time t unless the relax flag is set or the run did not converge
+  // in the last 64 steps.
+  void planStep(double t, run_counters& r);
+  // The first corner of the circuits' waveforms after time from (corners a rounding after it
+  // reached).
+  double cornerAfter(double from, run_counters& r) const;
   double limitGrowth(double n) const;
   double clipStep(double h) const;
   void landOn(double t);
@@ -207,6 +219,7 @@ protected:
   double evaluationDeltas[8] = {};
   int rotationsDeferred = 0;
   std::vector<circuit*> stateful;   // the circuits with integration states
+  std::vector<circuit*> cornered;   // the circuits with corners after the start
   std::vector<circuit*> historied;  // the circuits with histories
   tvector<double> solved;        // the solution while an interpolated one is saved
   int converged = 0;             // accepted steps since the last non-convergence

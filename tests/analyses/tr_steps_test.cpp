@@ -273,9 +273,11 @@ TEST(TrSteps, LandingOnOutputTimes) {
 
 // A step that the truncation-error check rejects is solved again from the last accepted time
 // with a shorter step, at an order that did not rise.
+// A sine of 20 kHz into an RC has its steps rejected here and there (an edge is landed on, and
+// rejects none).
 TEST(TrSteps, RejectedStepsRestartFromTheLastAcceptedTime) {
   stepped s;
-  ASSERT_TRUE(s.run("Vpulse:V1 in gnd U1=\"0\" U2=\"1\" T1=\"0.21m\" T2=\"1\" Tr=\"1n\"\n"
+  ASSERT_TRUE(s.run("Vac:V1 in gnd U=\"1\" f=\"20k\"\n"
                     "R:R1 in out R=\"1k\"\nC:C1 out gnd C=\"100n\"\n"
                     ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1m\" Points=\"11\"\n"))
       << s.n.error();
@@ -289,7 +291,7 @@ TEST(TrSteps, RejectedStepsRestartFromTheLastAcceptedTime) {
       continue;
     }
     backwards++;
-    EXPECT_NEAR(accepted + c[k + 1].h, c[k + 1].t, 1e-18) << "after the rejection at " << c[k].t;
+    EXPECT_EQ(accepted + c[k + 1].h, c[k + 1].t) << "after the rejection at " << c[k].t;
     EXPECT_LT(c[k + 1].h, c[k].h);
     EXPECT_EQ(c[k].order, c[k + 1].order);
   }
