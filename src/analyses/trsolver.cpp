@@ -245,7 +245,7 @@ int trsolver::step(double t, run_counters& r, int& retried) {
   updateCoefficients(delta);
   r.error += predictor();
   if (retried) {
-    restart();
+    restartSteps();
     retried = 0;
   }
   r.error += corrector();
@@ -529,6 +529,12 @@ void trsolver::calcDC(trsolver* self) {
   }
 }
 
+void trsolver::restartSteps() {
+  if (nonlinear.empty()) return;
+  handOutNow();
+  for (circuit* c : nonlinear) c->restartDC();
+}
+
 void trsolver::restart() {
   handOutNow();  // the devices start again from the voltages they hold
   for (circuit* c = subnet->getRoot(); c; c = c->getNext())
@@ -597,11 +603,13 @@ void trsolver::initCircuits() {
   stateful.clear();
   historied.clear();
   cornered.clear();
+  nonlinear.clear();
   // from the net's present head: initialising a device may have put circuits of its own in front
   for (circuit* c = subnet->getRoot(); c; c = c->getNext()) {
     if (keepsStates(c)) stateful.push_back(c);
     if (c->hasHistory()) historied.push_back(c);
     if (c->nextCorner(current) < INFINITY) cornered.push_back(c);
+    if (c->isNonLinear()) nonlinear.push_back(c);
   }
 }
 
@@ -616,6 +624,8 @@ void trsolver::evaluateAtSolution() {
     evaluationTime = current;
     std::copy(corrCoeff, corrCoeff + 8, evaluationCoeff);
     std::copy(deltas, deltas + 8, evaluationDeltas);
+    evaluationOrder = corrOrder;
+    evaluationType = corrType;
     rotationsDeferred = 0;
     // The next step's calculation passes over the circuits anyway: the states are brought up to
     // date there, each circuit once, rather than in a pass of their own.
@@ -630,11 +640,21 @@ void trsolver::evaluateAtSolution() {
 // rotations of the steps accepted since.
 void trsolver::handedOut(circuit* c) {
   if (!keepsStates(c)) return;
+  // the order and method changed since (adjustOrder): the evaluation is of the old ones
+  const bool changed = evaluationOrder != corrOrder || evaluationType != corrType;
+  if (changed) {
+    c->setOrder(evaluationOrder);
+    transient::setIntegrationMethod(c, evaluationType);
+  }
   c->setCoefficients(evaluationCoeff);
   c->setDelta(evaluationDeltas);
   c->calcTR(evaluationTime);
   c->setCoefficients(corrCoeff);
   c->setDelta(deltas);
+  if (changed) {
+    c->setOrder(corrOrder);
+    transient::setIntegrationMethod(c, corrType);
+  }
   for (int r = 0; r < rotationsDeferred; r++) c->nextState();
 }
 

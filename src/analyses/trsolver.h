@@ -55,6 +55,9 @@ public:
   static void calcTR(trsolver* self);
   void deinitTR();
   void restart();
+  // restart for a step solved again: only the nonlinear circuits, and nothing (no pass over the
+  // circuits) in a net without any.
+  void restartSteps();
   void initSteps();
   void setMode(int mode);
   void fillSolution(tvector<double>* s);
@@ -204,8 +207,8 @@ protected:
   int corrOrder = 0;             // current order, 1 up to the maximum
   int predOrder = 0;             // equal to the corrector order
   int rejected = 0;              // nonzero after a rejected step until the next pass clears it
-  // The step after a rejected trapezoidal step is solved by the second-order backward-difference
-  // formula (adjustOrder); set by adjustDelta, which the externally stepped analysis, whose steps
+  // The step after a trapezoidal step rejected for less than half its length is solved by the
+  // second-order backward-difference formula (adjustOrder); set by adjustDelta, which the externally stepped analysis, whose steps
   // the outside program sets, does not call.
   bool dampNext = false;
   int modeSet = -1;              // the mode every circuit is in; -1 not known
@@ -217,9 +220,11 @@ protected:
   double evaluationTime = 0;
   double evaluationCoeff[8] = {};
   double evaluationDeltas[8] = {};
+  int evaluationOrder = 0, evaluationType = 0;  // the order and corrector it was solved with
   int rotationsDeferred = 0;
   std::vector<circuit*> stateful;   // the circuits with integration states
   std::vector<circuit*> cornered;   // the circuits with corners after the start
+  std::vector<circuit*> nonlinear;  // the nonlinear circuits
   std::vector<circuit*> historied;  // the circuits with histories
   tvector<double> solved;        // the solution while an interpolated one is saved
   int converged = 0;             // accepted steps since the last non-convergence

@@ -19,6 +19,10 @@
 
 namespace tevo {
 
+namespace {
+const double ringing_cut = 0.5;
+} // namespace
+
 void trsolver::updateCoefficients(double h) {
   setState(0, h);
   saveState(0, deltas);
@@ -93,7 +97,11 @@ int trsolver::corrector() { return solve_nonlinear(); }
 // through every edge. So the step that follows a rejected trapezoidal step is solved by the
 // backward-difference formula of the same order (Gear, 2), which takes such a component to its
 // value within tau / h and leaves each charge a current that fits it; the step after returns to
-// the trapezoidal rule. Judged as any step, by that formula's own error constants.
+// the trapezoidal rule. Judged as any step, by that formula's own error constants. Only where the
+// rejection cuts the step to less than ringing_cut of it (adjustDelta): a ringing of the size of
+// the change makes the estimate far exceed its tolerance, while a step rejected by less holds a
+// truncation error that the trapezoidal rule resolves at the shorter step, and the damping would
+// cost accuracy there (an edge running round a ring of inverters is timed 20 times worse).
 void trsolver::adjustOrder(int reduce) {
   const bool damp = dampNext && !reduce;
   dampNext = false;
@@ -107,7 +115,7 @@ void trsolver::adjustOrder(int reduce) {
   if (damp && corrType == transient::INTEGRATOR_TRAPEZOIDAL)
     corrType = transient::INTEGRATOR_GEAR;  // of the same order, 2
   predType = transient::predictorType(corrType, corrOrder, predOrder);
-  handOutNow();  // a deferred evaluation belongs to the order and method it was solved with
+  // (a deferred evaluation keeps the order and method it was solved with: handedOut)
   for (circuit* c = subnet->getRoot(); c; c = c->getNext()) {
     c->setOrder(corrOrder);
     transient::setIntegrationMethod(c, corrType);
@@ -283,7 +291,7 @@ void trsolver::adjustDelta(double t, run_counters& r) {
     current = r.saveCurrent;  // the step after starts where the rejected one did, exactly
   }
   planStep(t, r);
-  dampNext = rejected != 0;
+  dampNext = rejected != 0 && delta < ringing_cut * deltaOld;
 }
 
 void trsolver::planStep(double t, run_counters& r) {
