@@ -349,11 +349,11 @@ int trsolver::acceptStep(double t, run_counters& r) {
     fillStates();
     nextStates();
     rejected = 0;
-  } else if (r.afterCorner) {
-    // the first step after a corner, at the first order: the next one is judged at it too
+  } else if (r.afterCorner > 0) {
+    // the first steps after a corner, at the first order: the next one is judged at it too
     nextStates();
     rejected = 0;
-    r.afterCorner = false;
+    r.afterCorner--;
     planStep(t, r);
   } else {
     adjustDelta(t, r);

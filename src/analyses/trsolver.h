@@ -144,7 +144,7 @@ protected:
     int corners = 0;            // corners landed on in the window
     double corner = -INFINITY;  // the first corner after the last accepted time, once known
     bool toCorner = false;      // the step being solved ends on it
-    bool afterCorner = false;   // the step being solved is the first after a corner
+    int afterCorner = 0;        // steps after a corner left to accept without the error check
   };
   // One pass of the step control towards t. retried is the flag that a non-convergence sets and
   // the next pass clears after restarting the nonlinear circuits (here rejected, which the error

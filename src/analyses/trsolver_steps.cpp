@@ -266,9 +266,9 @@ double trsolver::clipStep(double h) const {
 // Every step solved is judged by its own truncation error, a step shortened to end on an output
 // time or a corner as well as any other. A step that ended on a corner starts the steps after it
 // again as at the start: at the first order (acceptStep), and corner_restart of the step wanted
-// before the corner or of the way to the next one, whichever is shorter; the first of them is not
-// judged, for the prediction that would judge it runs across the corner. The second, judged from
-// the first, may double: a hundredth leaves it within its error where the corner bends the
+// before the corner or of the way to the next one, whichever is shorter; the first two of them
+// are not judged, for the predictions that would judge them run across the corner (the second's
+// from the time just before a jump). The third, judged from the first two, may double: a hundredth leaves it within its error where the corner bends the
 // solution sharply (an edge of a microsecond into 0.1 ms), and costs a few steps more where not.
 void trsolver::adjustDelta(double t, run_counters& r) {
   deltaOld = delta;
@@ -286,7 +286,7 @@ void trsolver::adjustDelta(double t, run_counters& r) {
     if (r.toCorner) {
       r.corners++;
       delta = clipStep(corner_restart * std::fmin(wanted, cornerAfter(current, r) - current));
-      r.afterCorner = true;
+      r.afterCorner = 2;
     }
   } else {
     rejected++;
