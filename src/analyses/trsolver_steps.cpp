@@ -268,8 +268,9 @@ double trsolver::clipStep(double h) const {
 // again as at the start: at the first order (acceptStep), and corner_restart of the step wanted
 // before the corner or of the way to the next one, whichever is shorter; the first two of them
 // are not judged, for the predictions that would judge them run across the corner (the second's
-// from the time just before a jump). The third, judged from the first two, may double: a hundredth leaves it within its error where the corner bends the
-// solution sharply (an edge of a microsecond into 0.1 ms), and costs a few steps more where not.
+// from the time just before a jump). The third, judged from the first two, may double: a
+// hundredth leaves it within its error where the corner bends the solution sharply (an edge of a
+// microsecond into 0.1 ms), and costs a few steps more where not.
 void trsolver::adjustDelta(double t, run_counters& r) {
   deltaOld = delta;
   const double limit = errorLimit();
@@ -293,8 +294,9 @@ void trsolver::adjustDelta(double t, run_counters& r) {
     statRejected++;
     current = r.saveCurrent;  // the step after starts where the rejected one did, exactly
   }
-  planStep(t, r);
+  // by the error's own cut, before a landing shortens the step
   dampNext = rejected != 0 && delta < ringing_cut * deltaOld;
+  planStep(t, r);
 }
 
 void trsolver::planStep(double t, run_counters& r) {

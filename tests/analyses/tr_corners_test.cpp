@@ -93,7 +93,8 @@ TEST(TrCorners, EverySourceTellsWhereItsCornersLie) {
        {{0, before(1e-9)}, {1e-9, before(1e-9 + 2e-9)}, {3.5e-9, before(3e-9 + 1e-9)}}},
       {"Switch:X a gnd init=\"off\" time=\"[1u; 2u]\" Transition=\"linear\"",
        {{0, 1e-6}, {1e-6, 1e-6 + 1e-8}, {1.5e-6, 1e-6 + 2e-6}, {3.1e-6, 3e-6 + 1e-6}}},
-      {"Switch:X a gnd init=\"off\" time=\"[1u]\" Transition=\"abrupt\"", {{0, before(1e-6)}, {1e-6, inf}}},
+      {"Switch:X a gnd init=\"off\" time=\"[1u]\" Transition=\"abrupt\"",
+       {{0, before(1e-6)}, {1e-6, inf}}},
       {"R:X a gnd R=\"1k\"", {{0, inf}}},
   };
   for (const row_t& r : rows) {

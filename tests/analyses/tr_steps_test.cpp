@@ -375,10 +375,10 @@ TEST(TrSteps, TheErrorEstimateSetsTheNextStepAndRejectsBelowNineTenths) {
     EXPECT_NEAR((rejected ? c[k - 1].t : c[k].t) + c[k + 1].h, c[k + 1].t, 1e-9 * c[k].h);
     EXPECT_EQ(rejected, c[k + 1].t < c[k].t);
     EXPECT_EQ(r.order, c[k + 1].order);
-    // A trapezoidal step rejected for less than half its length is solved again by the
-    // backward-difference formula of order 2 (its first coefficient times the step
+    // A rejected trapezoidal step whose rejection cuts it to less than half is solved again by
+    // the backward-difference formula of order 2 (its first coefficient times the step
     // (1 + 2 g) / (1 + g), g that step over the one before), and the step after by the
-    // trapezoidal rule again; one rejected for more, or accepted, goes on with the rule.
+    // trapezoidal rule again; one cut by less, or accepted, goes on with the rule.
     if (std::string(r.method) != "Trapezoidal") continue;
     ASSERT_LT(k + 2, c.size());
     const double g = c[k + 1].h / c[k - 1].h;
