@@ -207,9 +207,9 @@ protected:
   int corrOrder = 0;             // current order, 1 up to the maximum
   int predOrder = 0;             // equal to the corrector order
   int rejected = 0;              // nonzero after a rejected step until the next pass clears it
-  // The step after a rejected trapezoidal step that the rejection cut to less than half is solved
-  // by the second-order backward-difference formula (adjustOrder); set by adjustDelta, which the
-  // externally stepped analysis, whose steps the outside program sets, does not call.
+  // The step after a rejected trapezoidal step that the rejection cut to less than 0.7 of it is
+  // solved by the second-order backward-difference formula (adjustOrder); set by adjustDelta,
+  // which the externally stepped analysis, whose steps the outside program sets, does not call.
   bool dampNext = false;
   int modeSet = -1;              // the mode every circuit is in; -1 not known
   bool probes = false;           // the net has probes, which read the solution while saving

@@ -349,7 +349,7 @@ TEST(TrSteps, TheErrorEstimateSetsTheNextStepAndRejectsBelowNineTenths) {
       {"Gear", 3, -3.0 / 22, 1, 0.92},     {"Gear", 3, -3.0 / 22, 1, 0.97},
       {"Gear", 2, -2.0 / 9, 1, 0.6},       {"Gear", 2, -2.0 / 9, 1, 0.95},
       {"Trapezoidal", 2, -1.0 / 12, 5.0 / 12, 0.3},
-      {"Trapezoidal", 2, -1.0 / 12, 5.0 / 12, 0.7},
+      {"Trapezoidal", 2, -1.0 / 12, 5.0 / 12, 0.8},
       {"Trapezoidal", 2, -1.0 / 12, 5.0 / 12, 0.93},
   };
   for (const row_t& r : rows) {
@@ -375,14 +375,14 @@ TEST(TrSteps, TheErrorEstimateSetsTheNextStepAndRejectsBelowNineTenths) {
     EXPECT_NEAR((rejected ? c[k - 1].t : c[k].t) + c[k + 1].h, c[k + 1].t, 1e-9 * c[k].h);
     EXPECT_EQ(rejected, c[k + 1].t < c[k].t);
     EXPECT_EQ(r.order, c[k + 1].order);
-    // A rejected trapezoidal step whose rejection cuts it to less than half is solved again by
-    // the backward-difference formula of order 2 (its first coefficient times the step
+    // A rejected trapezoidal step whose rejection cuts it to less than 0.7 of it is solved again
+    // by the backward-difference formula of order 2 (its first coefficient times the step
     // (1 + 2 g) / (1 + g), g that step over the one before), and the step after by the
     // trapezoidal rule again; one cut by less, or accepted, goes on with the rule.
     if (std::string(r.method) != "Trapezoidal") continue;
     ASSERT_LT(k + 2, c.size());
     const double g = c[k + 1].h / c[k - 1].h;
-    const bool damped = rejected && r.ratio < 0.5;
+    const bool damped = rejected && r.ratio < 0.7;
     EXPECT_NEAR(damped ? (1 + 2 * g) / (1 + g) : 2.0, c[k + 1].c0h, 1e-12);
     if (damped) {
       EXPECT_NEAR(2.0, c[k + 2].c0h, 1e-12);
