@@ -193,7 +193,7 @@ int e_trsolver::stepsolve_sync(double t) {
   current = t;
   updateCoefficients(delta);
   int error = predictor();
-  restart();
+  restartSteps();
   error += corrector();
 
   bool failed = false;

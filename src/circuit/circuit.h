@@ -14,6 +14,7 @@
 #ifndef TEVO_CIRCUIT_H
 #define TEVO_CIRCUIT_H
 
+#include <cmath>
 #include <complex>
 #include <memory>
 #include <new>
@@ -107,6 +108,12 @@ public:
   // Whether its numeric properties are numbers that it works with, which the analyses check
   // where netlist variables give them; not where they name equations it evaluates itself.
   virtual bool numericProperties() const { return true; }
+  // The first instant after t (seconds) at which its transient equations change abruptly (a
+  // corner or jump of a source's waveform, a switching instant), as its initTR left it; infinity
+  // where none follows. A jump is given as the last time before it (cornerBefore), so that a
+  // step that ends there solves the old value. The step control ends a step on each instant.
+  virtual double nextCorner(double) const { return INFINITY; }
+  static double cornerBefore(double jump) { return std::nextafter(jump, -INFINITY); }
   virtual void calcOperatingPoints() {}
   virtual void saveOperatingPoints() {}
   virtual void calcCharacteristics(double) {}
