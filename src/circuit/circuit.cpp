@@ -57,10 +57,10 @@ circuit::circuit(int s) {
 }
 
 circuit::circuit(const circuit& c)
-    : object(c), integrator(c), type(c.type), polarity(c.polarity), next(c.next), prev(c.prev),
-      size(c.size), port(c.port), vsource(c.vsource), vsources(c.vsources),
-      nsources(c.nsources), inserted(c.inserted), flags(c.flags), nalloc(c.nalloc),
-      mnasources(c.mnasources), deltas(c.deltas), ySlots(c.ySlots), yKept(c.yKept),
+    : object(c), integrator(c), polarity(c.polarity), size(c.size), vsource(c.vsource),
+      flags(c.flags), deltas(c.deltas), ySlots(c.ySlots), vsources(c.vsources), yKept(c.yKept),
+      type(c.type), next(c.next), prev(c.prev), port(c.port), nsources(c.nsources),
+      inserted(c.inserted), nalloc(c.nalloc), mnasources(c.mnasources),
       subcircuit(c.subcircuit ? std::make_unique<const std::string>(*c.subcircuit) : nullptr),
       subst(c.subst), definition(c.definition), oper(c.oper), subnet(c.subnet) {
   if (size > 0) {

@@ -55,7 +55,10 @@ enum : int {
 };
 } // namespace kind
 
-class circuit : public object, public integrator {
+// Every circuit starts on a cache line, so that the fields which the passes over a net's circuits
+// read lie on the same lines of each (the first three and the line of its own fields), whatever
+// the sizes of the circuits made before it.
+class alignas(util::cache_line) circuit : public object, public integrator {
 public:
   using complex = std::complex<double>;
   static constexpr double z0 = 50.0;  // reference impedance, ohms
@@ -67,11 +70,12 @@ public:
   circuit(const circuit& c);
   circuit& operator=(const circuit&) = delete;
   virtual ~circuit();
-  // Circuits lie in memory in the order they are made: the solver's passes over a large net
-  // then walk forwards through them.
-  static void* operator new(std::size_t n) { return util::slab_allocate(n); }
-  static void operator delete(void* p) noexcept { util::slab_free(p); }
-  // a circuit whose members ask for more alignment than the storage gives (packed duals)
+  // Circuits lie in memory in the order they are made, each on its line: the solver's passes
+  // over a large net then walk forwards through them.
+  static void* operator new(std::size_t n) {
+    return util::slab_allocate_aligned(n, alignof(circuit));
+  }
+  static void operator delete(void* p) noexcept { util::slab_free_aligned(p); }
   static void* operator new(std::size_t n, std::align_val_t a) {
     return util::slab_allocate_aligned(n, static_cast<std::size_t>(a));
   }
@@ -203,8 +207,14 @@ public:
   const complex* entriesD() const { return MatrixD; }
   // The block of the node voltages, for a prefetch ahead of the hand-out of a solution.
   const complex* entriesV() const { return MatrixV; }
-  // Where the pointers to those blocks lie, for a prefetch of the object ahead of the pass.
-  const void* entryPointers() const { return &MatrixY; }
+  // Ahead of a pass over the circuits, the lines of the object that the pass and the stages
+  // read: the first three (the object's start, the integration state, the sizes, flags and
+  // pointers to the blocks) and the first of the component's own fields, after the circuit's.
+  void prefetchFields() const {
+    const char* at = reinterpret_cast<const char*>(this);
+    for (std::size_t line = 0; line < 3; line++) __builtin_prefetch(at + line * util::cache_line);
+    __builtin_prefetch(at + sizeof(circuit));
+  }
   void setI(int p, complex z) { MatrixI[p] = z; }
   void addI(int p, complex z) { MatrixI[p] += z; }
   void addI(int p, double x) { MatrixI[p] += x; }
@@ -422,7 +432,6 @@ public:
   }
 
 protected:
-  int type = kind::unknown;
   int polarity = 1;  // multiplies the companion currents of the charge stamps
 
   // A circuit whose operating points are many can keep them in a form of its own until they are
@@ -469,15 +478,31 @@ private:
   void copyMatrices(const circuit& c);
   history* historyAt(int i) const;
 
+  // What a stage and the solver's passes over every circuit of a large net read and write comes
+  // first and lies together: after the integration state (the object's second line), on the
+  // third line, the sizes, the flags, the pointers into the MNA group, the step history and the
+  // places of Y; then the other blocks of the group (Y, I, V, E, J, B, C and D lie in this order
+  // in one block).
+  int size = 0;
+  int vsource = -1;
+  int flags = LINEAR | ORIGINAL;
+  complex *MatrixY = nullptr, *MatrixI = nullptr, *MatrixV = nullptr;
+  double* deltas = nullptr;
+  const int* ySlots = nullptr;  // the places of Y's entries where it keeps some only
+  complex *MatrixB = nullptr, *MatrixC = nullptr, *MatrixD = nullptr, *MatrixE = nullptr;
+  complex* MatrixJ = nullptr;
+  int vsources = 0;
+  int yKept = 0;
+
+protected:
+  int type = kind::unknown;
+
+private:
   circuit* next = nullptr;
   circuit* prev = nullptr;
-  int size = 0;
   int port = 0;
-  int vsource = -1;
-  int vsources = 0;
   int nsources = 0;
   int inserted = -1;
-  int flags = LINEAR | ORIGINAL;
   std::size_t nalloc = 0;  // elements of N as allocated
   int mnasources = 0;  // voltage sources the MNA group was allocated for
   std::size_t mnaElements() const;
@@ -493,15 +518,6 @@ private:
     return &spare;
   }
 
-  // What the solver's passes over every circuit of a large net read and write comes first and
-  // lies together: the MNA group in one block, Y, I, V, E, J, B, C and D in this order, and the
-  // pointers into it beside the step history.
-  complex *MatrixY = nullptr, *MatrixI = nullptr, *MatrixV = nullptr;
-  double* deltas = nullptr;
-  complex *MatrixB = nullptr, *MatrixC = nullptr, *MatrixD = nullptr, *MatrixE = nullptr;
-  complex* MatrixJ = nullptr;
-  const int* ySlots = nullptr;  // the places of Y's entries where it keeps some only
-  int yKept = 0;
   array mna;
   array MatrixS, MatrixN;
   array VectorQ, MatrixQV, VectorGV, VectorCV;
