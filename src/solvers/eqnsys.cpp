@@ -658,25 +658,25 @@ void eqnsys<T>::equilibrate_svd(std::vector<double>& rows, std::vector<double>& 
     std::frexp(m, &e);
     return std::ldexp(1.0, -(e / 2));
   };
-  for (int sweep = 0; sweep < 8; sweep++) {
+  // One axis's factors: each line's largest scaled entry taken towards 1 by a power of two.
+  auto scale = [this, &rows, &cols, &power_of_two](std::vector<double>& factors, bool byRow) {
     bool moved = false;
-    for (int r = 0; r < N; r++) {
+    for (int i = 0; i < N; i++) {
       double m = 0.0;
-      for (int c = 0; c < N; c++) m = std::max(m, std::abs(a(r, c)) * rows[r] * cols[c]);
+      for (int j = 0; j < N; j++) {
+        const int r = byRow ? i : j, c = byRow ? j : i;
+        m = std::max(m, std::abs(a(r, c)) * rows[r] * cols[c]);
+      }
       if (m == 0.0 || !std::isfinite(m)) continue;
-      double f = power_of_two(m);
+      const double f = power_of_two(m);
       moved = moved || f != 1.0;
-      rows[r] *= f;
+      factors[i] *= f;
     }
-    for (int c = 0; c < N; c++) {
-      double m = 0.0;
-      for (int r = 0; r < N; r++) m = std::max(m, std::abs(a(r, c)) * rows[r] * cols[c]);
-      if (m == 0.0 || !std::isfinite(m)) continue;
-      double f = power_of_two(m);
-      moved = moved || f != 1.0;
-      cols[c] *= f;
-    }
-    if (!moved) break;
+    return moved;
+  };
+  for (int sweep = 0; sweep < 8; sweep++) {
+    const bool moved = scale(rows, true);
+    if (!(scale(cols, false) || moved)) break;
   }
 }
 

@@ -16,6 +16,7 @@
 #include "data/dataset.h"
 #include "components/sources/vrect.h"
 #include "netlist_run.h"
+#include "step_recorder.h"
 
 namespace {
 
@@ -115,25 +116,8 @@ TEST(TrCorners, EverySourceTellsWhereItsCornersLie) {
   std::remove(samples);
 }
 
-// Stamps nothing; records the time, step and order of every solve.
-class recorder : public tevo::circuit {
-public:
-  explicit recorder(const std::string& node) : circuit(1) {
-    setName("REC");
-    setNode(0, node);
-  }
-  void initTR() override { allocMatrixMNA(); }
-  void calcTR(double t) override {
-    const double h = getDelta()[0];
-    if (calls.empty() || calls.back().t != t || calls.back().h != h)
-      calls.push_back({t, h, getOrder()});
-  }
-  struct solve_t {
-    double t, h;
-    int order;
-  };
-  std::vector<solve_t> calls;
-};
+using tevo_test::recorder;
+using tevo_test::solve_t;
 
 // A pulse's edges into an RC: a step ends on each of its four corners, the step after starts at
 // the first order with a hundredth of the way to the next corner at most, and none of the steps
@@ -163,7 +147,7 @@ TEST(TrCorners, StepsEndOnEveryCornerAndStartAgainAfterIt) {
     tevo::dataset results;
     tr->setData(&results);
     ASSERT_EQ(0, tr->solve());
-    const std::vector<recorder::solve_t>& c = rec->calls;
+    const std::vector<solve_t>& c = rec->calls;
     for (std::size_t k = 0; k < corners.size(); k++) {
       SCOPED_TRACE(corners[k]);
       std::size_t i = 0;

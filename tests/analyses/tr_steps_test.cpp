@@ -17,6 +17,7 @@
 #include "circuit/net.h"
 #include "netlist_run.h"
 #include "solver_path.h"
+#include "step_recorder.h"
 #include "analyses/trsolver.h"
 #include "data/vector.h"
 
@@ -24,27 +25,8 @@ namespace {
 
 using tevo_test::netlist_run;
 
-struct solve_t {
-  double t, h;
-  int order, mode;
-  double c0h;  // first corrector coefficient times the step: 1 Euler, 2 trapezoidal
-};
-
-// Stamps nothing; records every solve of a new time or step.
-class recorder : public tevo::circuit {
-public:
-  explicit recorder(const std::string& node) : circuit(1) {
-    setName("REC");
-    setNode(0, node);
-  }
-  void initTR() override { allocMatrixMNA(); }
-  void calcTR(double t) override {
-    double h = getDelta()[0];
-    if (!calls.empty() && calls.back().t == t && calls.back().h == h) return;
-    calls.push_back({t, h, getOrder(), getMode(), getCoefficients()[0] * h});
-  }
-  std::vector<solve_t> calls;
-};
+using tevo_test::recorder;
+using tevo_test::solve_t;
 
 // Injects a current into its node that misbehaves after `from`, for the first `failing` attempted
 // steps: `flip` changes its sign at every Newton iteration and `nan` makes it not a number (both
