@@ -191,7 +191,12 @@ public:
   // False when the Jacobian is singular, with the error logged unless quiet (where the
   // iteration starts once more).
   bool solveVoltages(bool quiet = false);
+  // The Newton iteration from V (hbsolver_solve.cpp); `stalled` after it where its last steps
+  // moved V by no more than rounding (atRounding: the last one did).
   int balance(int MaxIter, bool limited, bool& converged, bool& valueless, bool& singular);
+  bool atRounding() const;
+  // Turns the zero pivots of J above `before` into records naming their nodes.
+  void nameSingularNodes(const exception* before);
   // Where the balance starts and what follows where it does not converge (hbsolver_start.cpp):
   // the DC operating point by node name (false, with a warning, where the DC analysis fails), as
   // the balanced nodes' 0 Hz entries in v (none where there is none), a start from it (none:
@@ -203,8 +208,8 @@ public:
   void scaleExcitations(double alpha);
   int balanceFromStart(int MaxIter, bool resumed, bool& converged, bool& valueless,
                        bool& singular);
-  int stepExcitations(int MaxIter, const cvector* op, bool& converged, bool& valueless,
-                      bool& singular);
+  int stepExcitations(int MaxIter, int left, const cvector* op, bool& converged,
+                      bool& valueless, bool& singular);
   void limitStep(const cvector& before);
   // volts: the largest move of a time sample in one limited Newton step
   static constexpr double stepLimit = 0.5;
@@ -288,6 +293,7 @@ private:
   std::vector<int> fullindex;        // the transform entry of every positive entry (P)
   std::vector<char> sources;         // whether the sources drive a positive entry (P)
   int axisbits = 0;                  // log2 of the points per axis
+  bool stalled = false;              // the last balance came to rest at its rounding
   double frequency = 0;              // what calc hands to every circuit
 
   std::unique_ptr<strlist> nlnodes;  // nodes of the nonlinear circuits

@@ -182,6 +182,7 @@ struct singular_row {
   const char* what;
   std::string netlist;
   const char* stage;  // the solve that meets the zero pivot
+  const char* report;  // what the stack holds of it
 };
 
 // Each of these leaves a system without solution at 0 Hz: a balanced node floating between two
@@ -194,9 +195,12 @@ TEST(HbChecks, SingularSystemsFailTheRunWithNothingSaved) {
        "logic_1:L1 out LEVEL=\"1\"\nEDD:E1 out mid I1=\"E1.I1\" Q1=\"E1.Q1\"\n"
        "EDD:E2 mid gnd I1=\"E2.I1\" Q1=\"E2.Q1\"\nEqn:Eqn1 E1.I1=\"0\" E1.Q1=\"1n*V1\" "
        "E2.I1=\"0\" E2.Q1=\"1n*V1\" Export=\"no\"\n.HB:HB1 n=\"2\" f=\"1e3\"\n",
-       "NR iteration"},
+       "NR iteration",
+       "  001: Jacobian in harmonic balance solver is singular at node `mid' connected to "
+       "[E2,E1]\n"},
       {"two inductors in a loop", drive + "L:L1 out gnd L=\"1m\"\nL:L2 gnd out L=\"1m\"\n"
-       ".HB:HB1 n=\"2\"\n", "final AC analysis"},
+       ".HB:HB1 n=\"2\"\n", "final AC analysis",
+       "  005: no pivot != 0 found during Crout LU decomposition\n"},
   };
   for (const singular_row& r : rows) {
     SCOPED_TRACE(r.what);
@@ -205,8 +209,7 @@ TEST(HbChecks, SingularSystemsFailTheRunWithNothingSaved) {
     EXPECT_NE(0, n.status());
     const std::string& e = n.error();
     EXPECT_NE(std::string::npos, e.find("WARNING: HB1: during " + std::string(r.stage) +
-                                        "\nexception stack\n  005: no pivot != 0 found during "
-                                        "Crout LU decomposition\n")) << e;
+                                        "\nexception stack\n" + r.report)) << e;
     const std::string end = "ERROR: HB1: harmonic balance analysis failed\n";
     EXPECT_EQ(e.size() - end.size(), e.rfind(end)) << e;
     EXPECT_EQ(nullptr, n.find("hbfrequency"));

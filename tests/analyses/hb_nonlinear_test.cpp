@@ -382,9 +382,11 @@ TEST(HbNonlinear, IterationLimitIsReportedAndTheLastIterateSaved) {
   n.insert(new branch(1e-3, 2e-4, 0), "x", "gnd");
   n.run();
   EXPECT_NE(0, n.status);
-  EXPECT_NE(std::string::npos, n.error.find("HB1: no convergence after 2 iterations\n"));
+  // every attempt of the start counts, and together they take eight times MaxIter
+  EXPECT_NE(std::string::npos, n.error.find("HB1: no convergence after 16 iterations\n"))
+      << n.error;
   EXPECT_NE(std::string::npos,
-            n.error.find("exception stack\n  002: no convergence in HB1 analysis after 2 "
+            n.error.find("exception stack\n  002: no convergence in HB1 analysis after 16 "
                          "iterations\n"));
   // the failure's last line names the analysis, as every failed analysis's does
   const std::string failed = "ERROR: HB1: harmonic balance analysis failed\n";
@@ -473,7 +475,8 @@ TEST(HbNonlinear, ValuesThatAreNoNumbersNeverBalance) {
   n.insert(new branch(NAN, 0, 0), "x", "gnd");
   n.run();
   EXPECT_NE(0, n.status);
-  EXPECT_NE(std::string::npos, n.error.find("HB1: no convergence after 5 iterations\n")) << n.error;
+  // the Newton iteration, its limited steps and the first stage of the stepping, 5 each
+  EXPECT_NE(std::string::npos, n.error.find("HB1: no convergence after 15 iterations\n")) << n.error;
   EXPECT_EQ(std::string::npos, n.output.find("convergence reached"));
 }
 
