@@ -172,9 +172,10 @@ int hbsolver::balanceFromStart(int MaxIter, bool resumed, bool& converged, bool&
 }
 
 // From the balance without the excitations (the bias alone), each stage from the last one's
-// with a quarter of the iteration limit (see shortestStage), as the DC analysis steps its sources: the step grows by
-// half after a stage that converged and halves after one that did not, down to smallestStep; at
-// most maxStages stages and `left` iterations. Returns the iterations of all stages.
+// with a quarter of the iteration limit (see shortestStage), as the DC analysis steps its
+// sources: the step grows by half after a stage that converged and halves after one that did
+// not, down to smallestStep; at most maxStages stages and `left` iterations. Returns the
+// iterations of all stages.
 int hbsolver::stepExcitations(int MaxIter, int left, const cvector* op, bool& converged,
                               bool& valueless, bool& singular) {
   exception* start = estack.top();

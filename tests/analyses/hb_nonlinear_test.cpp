@@ -476,7 +476,8 @@ TEST(HbNonlinear, ValuesThatAreNoNumbersNeverBalance) {
   n.run();
   EXPECT_NE(0, n.status);
   // the Newton iteration, its limited steps and the first stage of the stepping, 5 each
-  EXPECT_NE(std::string::npos, n.error.find("HB1: no convergence after 15 iterations\n")) << n.error;
+  EXPECT_NE(std::string::npos, n.error.find("HB1: no convergence after 15 iterations\n"))
+      << n.error;
   EXPECT_EQ(std::string::npos, n.output.find("convergence reached"));
 }
 
