@@ -178,7 +178,9 @@ public:
 
   // The iteration and the results.
   void prepareNonLinear();
-  void loadMatrices();
+  // Whether a device limited its step at some sample: the balance at such an iterate is
+  // judged at a point the step has not reached.
+  bool loadMatrices();
   void saveNodeVoltages(circuit* c, int t);
   void fillMatrixNonLinear(cmatrix& jg, cmatrix& jc, cvector& id, cvector& qd, cvector& io,
                            cvector& qo, int t);

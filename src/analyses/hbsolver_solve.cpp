@@ -115,7 +115,7 @@ int hbsolver::balance(int MaxIter, bool limited, bool& converged, bool& valueles
   cvector before;
   do {
     iterations++;
-    loadMatrices();
+    const bool limitedNow = loadMatrices();
     // A device whose equations have no value at these voltages has said so (code 6).
     if (exception* e = estack.top(); e && e->getCode() == 6) {
       valueless = true;
@@ -126,7 +126,7 @@ int hbsolver::balance(int MaxIter, bool limited, bool& converged, bool& valueles
     VectorFFT(*Io, 1);
     VectorFFT(*Qo, 1);
     solveHB();
-    if (iterations > 1 && checkBalance()) {
+    if (iterations > 1 && !limitedNow && checkBalance()) {
       converged = true;
       break;
     }
@@ -220,19 +220,22 @@ void hbsolver::prepareNonLinear() {
   for (circuit* c : nolcircuits) c->initHB(nfreqs);
 }
 
-void hbsolver::loadMatrices() {
+bool hbsolver::loadMatrices() {
   for (cvector* v : {Id.get(), Qd.get(), Io.get(), Qo.get()}) v->set(0.0);
   Jg->set(0.0);
   Jc->set(0.0);
   currentScale.assign((std::size_t)nbanodes, 0.0);
   chargeScale.assign((std::size_t)nbanodes, 0.0);
+  bool limited = false;
   for (int t = 0; t < nfreqs; t++) {
     for (circuit* c : nolcircuits) {
       saveNodeVoltages(c, t);
       c->calcHB(t);
+      limited = limited || c->isLimited();
     }
     fillMatrixNonLinear(*Jg, *Jc, *Id, *Qd, *Io, *Qo, t);
   }
+  return limited;
 }
 
 // Balanced nodes take the iterate, driven ones their source's waveform.
