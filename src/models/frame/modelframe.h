@@ -326,7 +326,8 @@ public:
   std::size_t storageSize() const {
     return (std::size_t)stored * sizeof(double) + (std::size_t)layout.ncharges * layout.nprobes +
            stampedCapacitances.capacity() * sizeof(stampedCapacitances[0]) +
-           2 * (std::size_t)keptCount * sizeof(double);
+           2 * (std::size_t)keptCount * sizeof(double) +
+           sampleLast.capacity() * sizeof(double) + sampleSeen.capacity();
   }
   // Whether the last evaluation failed (and was reported).
   bool evaluationFailed() const { return failed; }
