@@ -46,11 +46,14 @@ within 20 minutes.
 Duration, on one core of the machine it was written on: at the default 5 runs about 1.5 minutes
 for the linear table and 3 minutes for the device table (1.5 of them the 501-inverter ring, half
 a minute the 101-inverter BSIM3 ring); at --runs 1 about 20 s and 1.5 minutes; --large adds about
-7 minutes at any --runs. --cases devices (or linear) runs one table alone; --only WORD the cases
-whose analysis, circuit or size holds WORD.
+7 minutes at any --runs. The circuits whose sources have edges (compare_edges.py: a square wave
+into an RC for 200 periods, a boost converter, a MOSFET sample-and-hold, a 50 MHz clock into an
+RC for a millisecond and a 20 ns pulse into an RC) have a third table in the device table's
+columns; the clock takes some 25 s a run, one pair. --cases devices (or linear, edges) runs one
+table alone; --only WORD the cases whose analysis, circuit or size holds WORD.
 
 usage: compare.py --tevosim PATH [--ngspice PATH] [--runs N] [--cpu N] [--only WORD]
-                  [--cases all|linear|devices] [--large] [--timeout SECONDS]
+                  [--cases all|linear|devices|edges] [--large] [--timeout SECONDS]
 """
 
 import argparse
@@ -67,6 +70,7 @@ import time
 # No byte-code cache of the module beside it in the source tree.
 sys.dont_write_bytecode = True
 import compare_devices as devices  # noqa: E402
+import compare_edges as edges  # noqa: E402
 
 
 class Case:
@@ -361,13 +365,27 @@ def compare_devices(args, folder, env):
     if not shutil.which('time'):
         print('GNU time (/usr/bin/time) is missing: no peak memory.')
     print()
+    return device_table(args, folder, env, devices.cases(args.large))
+
+
+def compare_edges(args, folder, env):
+    """The circuits whose sources have edges (compare_edges.py), in the columns of the device
+    table: how many steps their edges cost and how many of them are rejected."""
+    print('Circuits with edges: the columns of the device table; the answers of the pulse '
+          'against its closed form.\n')
+    return device_table(args, folder, env, edges.cases())
+
+
+def device_table(args, folder, env, table):
+    """Runs the selected cases of table under the device table's head. Returns the cases whose
+    answers differ and those in which a run failed."""
     head = (f'{"analysis":10} {"circuit":34} {"size":15} {"program":8} {"time":>8} {"ratio":>7}'
             f' {"steps":>9} {"rejected":>8} {"Newton":>10} {"us/Newton":>10} {"load":>8}'
             f' {"peak MB":>8}  answers')
     print(head)
     print('-' * (len(head) + 40))
     differ, failed = [], []
-    for case in devices.cases(args.large):
+    for case in table:
         if not selected(args, case):
             continue
         outcome = device_case(args, folder, env, case)
@@ -490,6 +508,11 @@ def compare(args):
             print()
         if args.cases in ('all', 'devices'):
             differ, failed = compare_devices(args, folder, env)
+        if args.cases == 'all':
+            print()
+        if args.cases in ('all', 'edges'):
+            more_differ, more_failed = compare_edges(args, folder, env)
+            differ, failed = differ + more_differ, failed + more_failed
     finally:
         os.chdir(here)
         shutil.rmtree(folder, ignore_errors=True)
@@ -513,8 +536,9 @@ def main():
     p.add_argument('--cpu', type=int, default=1, help='the core both programs run on')
     p.add_argument('--only', default='',
                    help='only the cases whose analysis, circuit or size has WORD')
-    p.add_argument('--cases', choices=('all', 'linear', 'devices'), default='all',
-                   help='the linear circuits, the device circuits or both (default)')
+    p.add_argument('--cases', choices=('all', 'linear', 'devices', 'edges'), default='all',
+                   help='the linear circuits, the device circuits, the circuits with edges or '
+                        'all three (default)')
     p.add_argument('--large', action='store_true',
                    help='also the BSIM3 and BSIM4 chains and rings of 1,000 stages and the '
                         '10,000 BSIM3 inverters and HICUM stages, one pair each (a run takes '

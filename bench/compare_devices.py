@@ -4,12 +4,27 @@ for both programs, with what each program counts and how their answers are compa
 Both programs get the same device parameters. tevosim's devices default to 26.85 C (300 K); every
 ngspice netlist sets that temperature and nominal temperature, so that the thermal voltages agree.
 ngspice reports its counts with .option acct. Node names are lower case, as ngspice keeps them.
+
+Run on its own, it sets two builds of tevosim side by side on the rings and chains (no ngspice):
+each one's steps, rejected steps and time (the median user and system time of its runs), the
+time ratio of the second to the first, and whether the two wrote the same results, byte for
+byte; this is how a change to the engine shows what it did to them.
+
+usage: compare_devices.py --before PATH --tevosim PATH [--runs N] [--only WORD] [--large]
 """
 
+import argparse
 import array
 import bisect
+import filecmp
 import os
 import re
+import resource
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
 
 SPICE_HEAD = '.options temp=26.85 tnom=26.85 acct'
 
@@ -923,3 +938,91 @@ def cases(large=False):
         yield bsim3_inverters(10000)
         yield bsim3_inverters(10000, sized=True)
         yield hicum2_chain_op(10000)
+
+
+# ---- two builds side by side -------------------------------------------------------------------
+
+def timed_run(program, netlist, result):
+    """One run of a tevosim build: its user and system seconds and what it said on stderr; None
+    for the seconds where it failed."""
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    done = subprocess.run([program, netlist, '-o', result], stdout=subprocess.DEVNULL,
+                          stderr=subprocess.PIPE, text=True, check=False)
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    seconds = after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime
+    return (seconds if done.returncode == 0 else None), done.stderr
+
+
+def build_columns(seconds, counts):
+    """Steps, rejected steps and time of one build's runs of a case."""
+    steps, rejected = ((f'{counts[0]:9,}', f'{counts[1]:8,}') if counts
+                       else (f'{"-":>9}', f'{"-":>8}'))
+    time = f'{statistics.median(seconds):8.3f}' if seconds else f'{"FAILED":>8}'
+    return f'{steps} {rejected} {time}'
+
+
+def side_by_side(args):
+    """The rings and chains of cases() through both builds, alternating which runs first."""
+    head = (f'{"analysis":10} {"circuit":44} {"size":15} {"steps":>9} {"rejected":>8} '
+            f'{"before":>8} {"steps":>9} {"rejected":>8} {"after":>8} {"ratio":>7}  results')
+    print(f'Rings and chains, before ({args.before}) and after ({args.tevosim}); times are '
+          f'medians of up to {args.runs} runs, user and system seconds.')
+    print(head)
+    print('-' * len(head))
+    folder = tempfile.mkdtemp(prefix='tevo-devices-')
+    try:
+        for case in cases(args.large):
+            title = f'{case.analysis} {case.circuit} {case.size}'
+            if ('ring' not in case.circuit and 'chain' not in case.circuit) or \
+                    (args.only and args.only not in title):
+                continue
+            netlist = os.path.join(folder, 'case.net')
+            with open(netlist, 'w') as f:
+                f.write('\n'.join(case.tevo) + '\n')
+            builds = {'before': args.before, 'after': args.tevosim}
+            seconds = {label: [] for label in builds}
+            said = {}
+            for run in range(min(args.runs, case.runs or args.runs)):
+                order = list(builds.items())
+                for label, program in order if run % 2 == 0 else reversed(order):
+                    took, said[label] = timed_run(program, netlist,
+                                                  os.path.join(folder, f'{label}.dat'))
+                    if took is not None:
+                        seconds[label].append(took)
+            counts = {label: tevo_counts(said.get(label, ''), case.stop) for label in builds}
+            medians = {label: statistics.median(t) for label, t in seconds.items() if t}
+            ratio = (f'{medians["after"] / medians["before"]:6.2f}x' if len(medians) == 2
+                     else f'{"-":>7}')
+            same = filecmp.cmp(*(os.path.join(folder, f'{label}.dat') for label in builds),
+                               shallow=False) if all(seconds.values()) else False
+            print(f'{case.analysis:10} {case.circuit:44} {case.size:15} '
+                  f'{build_columns(seconds["before"], counts["before"])} '
+                  f'{build_columns(seconds["after"], counts["after"])} {ratio}  '
+                  f'{"identical" if same else "differ"}', flush=True)
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def main():
+    p = argparse.ArgumentParser(description='Two tevosim builds on the rings and chains.')
+    p.add_argument('--before', required=True, help='the tevosim build before the change')
+    p.add_argument('--tevosim', required=True, help='the tevosim build after it')
+    p.add_argument('--runs', type=int, default=3, help='runs of each build per case (default 3)')
+    p.add_argument('--only', default='', help='only the cases whose analysis, circuit or size '
+                   'has WORD')
+    p.add_argument('--large', action='store_true', help='also the rings and chains of 1,000 '
+                   'stages')
+    args = p.parse_args()
+    if args.runs < 1:
+        p.error('--runs must be at least 1')
+    for program in (args.before, args.tevosim):
+        if not shutil.which(program):
+            sys.exit(f'compare_devices: {program} not found')
+    args.before = os.path.abspath(shutil.which(args.before))
+    args.tevosim = os.path.abspath(shutil.which(args.tevosim))
+    side_by_side(args)
+
+
+if __name__ == '__main__':
+    sys.dont_write_bytecode = True
+    main()

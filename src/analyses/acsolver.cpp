@@ -44,8 +44,6 @@ property_t ac_optional[] = {
 // sqrt(kB * 290 K): turns the normalised noise back into V/sqrt(Hz) and A/sqrt(Hz).
 const double noise_scale = std::sqrt(4.0038865196000005e-21);
 
-const int progress_width = 40;
-
 } // namespace
 
 define_t acsolver::anadef = {"AC", 0, 1, 0, 0, ac_required, ac_optional};
@@ -99,7 +97,7 @@ int acsolver::solve() {
   gatherResults(true);  // nothing reads the results before the sweep ends
   for (int i = 0; i < points; i++) {
     frequency = frequencySweep->next();
-    if (progress) logprogressbar(progress_width, i, points);
+    showProgress(i, points);
     solverCode = ALGO_LU_DECOMPOSITION_CROUT;
     refused = false;
     const int solved = solve_linear();
@@ -137,7 +135,7 @@ int acsolver::solve() {
   gatherResults(false);
 
   solve_post();
-  if (progress) logprogressclear(progress_width);
+  endProgress(!failed);
   return failed ? -1 : 0;
 }
 

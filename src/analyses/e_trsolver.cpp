@@ -25,7 +25,6 @@ namespace {
 
 property_t etr_required[] = {PROP_NO_PROP};
 
-const int progress_width = 40;
 const int ring = 8;
 
 } // namespace
@@ -48,7 +47,7 @@ e_trsolver::e_trsolver(const e_trsolver& o) : trsolver(o), messageFcn(o.messageF
 
 e_trsolver::~e_trsolver() {
   solve_post();
-  if (progress) logprogressclear(progress_width);
+  endProgress(false);
   deinitTR();
   freeLastSolutions();
 }
@@ -60,10 +59,12 @@ void e_trsolver::freeLastSolutions() {
   }
 }
 
-bool e_trsolver::notReady(const char* operation) {
-  if (ready) return false;
-  messageFcn(0, "ERROR: %s: %s before a successful init\n", getName(), operation);
-  return true;
+bool e_trsolver::refusesStep(const char* operation, double t) {
+  if (!ready)
+    messageFcn(0, "ERROR: %s: %s before a successful init\n", getName(), operation);
+  else if (!std::isfinite(t))
+    messageFcn(0, "ERROR: %s: %s to t = %g, which is no finite time\n", getName(), operation, t);
+  return !ready || !std::isfinite(t);
 }
 
 int e_trsolver::init(double start, double firstStep, int mode) {
@@ -179,7 +180,7 @@ void e_trsolver::initETR(double start, double firstStep, int mode) {
 // the interval they are integrated over.
 int e_trsolver::stepsolve_sync(double t) {
   solved = false;
-  if (notReady("stepsolve_sync")) return -1;
+  if (refusesStep("stepsolve_sync", t)) return -1;
   run.helperCountdown = 0;
   tTarget = t;
   if (!(t > tSync)) {
@@ -192,7 +193,7 @@ int e_trsolver::stepsolve_sync(double t) {
   current = t;
   updateCoefficients(delta);
   int error = predictor();
-  restart();
+  restartSteps();
   error += corrector();
 
   bool failed = false;
@@ -271,7 +272,7 @@ void e_trsolver::adjustDelta_sync(double) {
 // Asynchronous stepping: the transient's own passes up to t.
 int e_trsolver::stepsolve_async(double t) {
   solved = false;
-  if (notReady("stepsolve_async")) return -1;
+  if (refusesStep("stepsolve_async", t)) return -1;
   // A rejection returns to the last acceptance: after a synchronous one, to the state this step
   // starts from. Kept here rather than at each synchronous acceptance, which need not pay for it.
   if (syncAccepted) keepCheckpoint(tSync);
@@ -476,6 +477,11 @@ int e_trsolver::getIProbeI(const char* name, double& v) const {
 int e_trsolver::setECVSVoltage(const char* name, double u) {
   circuit* c = findCircuit(kind::ecvs, name);
   if (!c) return -1;
+  // every later step would fail on it
+  if (!std::isfinite(u)) {
+    messageFcn(0, "ERROR: %s: voltage %g of `%s' is not a finite number\n", getName(), u, name);
+    return -1;
+  }
   c->setProperty("U", u);
   return 0;
 }

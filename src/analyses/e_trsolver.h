@@ -124,8 +124,9 @@ private:
   void restoreCheckpoint();
   void freeLastSolutions();
   int solveStart(double start);
-  // Logs that a step was asked for before a successful init; true then.
-  bool notReady(const char* operation);
+  // Logs that a step was asked for before a successful init, or to a time that is no finite
+  // number (one of infinity would never end); true then.
+  bool refusesStep(const char* operation, double t);
   // The circuit of the given kind whose name, with its subcircuit's prefix, is name.
   circuit* findCircuit(int kind, const char* name) const;
 

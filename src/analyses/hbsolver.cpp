@@ -13,15 +13,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <map>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "circuit/circuit.h"
+#include "data/dataset.h"
 #include "data/exceptionstack.h"
 #include "data/logging.h"
 #include "circuit/net.h"
 #include "circuit/node.h"
+#include "data/vector.h"
 #include "util/memory.h"
 
 namespace tevo {
@@ -161,8 +165,8 @@ void hbsolver::splitLinear() {
 
 std::vector<double> hbsolver::probeFrequencies() const {
   std::vector<double> f = {0.0};
-  for (double d : dfreqs)
-    for (int h = 1; h <= order + 1; h++) f.push_back(h * d);
+  for (std::size_t a = 0; a < axisfreqs.size(); a++)
+    for (int h = 1; h <= axisorders[a] + 1; h++) f.push_back(h * axisfreqs[a]);
   return f;
 }
 
@@ -284,31 +288,33 @@ bool hbsolver::frequencyValid(double f, const char* source) const {
 }
 
 bool hbsolver::sizeGrid() {
-  dfreqs.clear();
+  tones.clear();
   // The checker keeps "n" at 1 or more; a net built without it gets the smallest grid.
   order = calcOrder(std::max(1, getPropertyInteger("n")));
 
   // The sources with a frequency, in the order of the excitation list (the reverse of the chain).
-  circuit_list tones;
+  circuit_list sourced;
   for (circuit* c = subnet ? subnet->getRoot() : nullptr; c; c = c->getNext())
     if (!c->isNonLinear() && (c->getType() == kind::vac || c->getType() == kind::pac))
-      tones.push_front(c);
-  for (circuit* c : tones) {
+      sourced.push_front(c);
+  for (circuit* c : sourced) {
     double f = c->getPropertyDouble("f");
     if (!frequencyValid(f, c->getName())) return false;
     if (f == 0.0) continue;
     bool known = false;
-    for (double x : dfreqs) known = known || std::fabs(x - f) < machine_eps;
-    if (!known) dfreqs.push_back(f);
+    for (const tone& t : tones) known = known || std::fabs(t.f - f) < machine_eps;
+    if (!known) tones.push_back({f, c->getName(), 0, 1});
   }
-  if (dfreqs.empty()) {
+  if (tones.empty()) {
     const double f = getPropertyDouble("f");
     if (!frequencyValid(f, nullptr)) return false;
-    dfreqs.push_back(f);
+    tones.push_back({f, "", 0, 1});
   }
+  if (!combineTones() || !gridFinite()) return false;
 
-  // The grid holds (2 * H)^F points; refuse one whose count cannot be had.
-  double axis = 2.0 * ((double)order + 1), points = std::pow(axis, (double)dfreqs.size());
+  // The grid holds prod_a 2 * H_a points; refuse one whose count cannot be had.
+  double points = 1;
+  for (int o : axisorders) points *= 2.0 * ((double)o + 1);
   if (points > (double)INT32_MAX) {
     logprint(0, "ERROR: %s: a harmonic balance grid of %.0f frequencies exceeds the limit of %d\n",
              getName(), points, INT32_MAX);
@@ -319,16 +325,34 @@ bool hbsolver::sizeGrid() {
   return true;
 }
 
+// Harmonic H_a of every axis at once is the highest entry of the grid; the balance takes its
+// derivatives at j*2*pi*f.
+bool hbsolver::gridFinite() const {
+  double highest = 0;
+  std::string terms;
+  for (std::size_t a = 0; a < axisfreqs.size(); a++) {
+    highest += (axisorders[a] + 1.0) * axisfreqs[a];
+    char term[64];
+    std::snprintf(term, sizeof term, "%s%d x %g Hz", a == 0 ? "" : " + ", axisorders[a] + 1,
+                  axisfreqs[a]);
+    terms += term;
+  }
+  if (std::isfinite(two_pi * highest)) return true;
+  logprint(0, "ERROR: %s: the harmonic balance grid up to %s overflows: its highest angular "
+           "frequency is no finite number\n", getName(), terms.c_str());
+  return false;
+}
+
 // Below a partial sum whose remaining axes cannot change its sign (beyond what rounding could
 // move) every entry is settled at once; along the last axis the sum grows with the harmonic in
 // the direction of its frequency (rounding keeps that order), so the first one that is not
 // negative is searched for.
 double hbsolver::countPositive(int axis, double partial) const {
-  const int F = (int)dfreqs.size(), H = order + 1;
-  const double f = dfreqs[axis];
+  const int F = (int)axisfreqs.size(), o = axisorders[axis], H = o + 1;
+  const double f = axisfreqs[axis];
   auto sum = [&](int i) { return axis == 0 ? i * f : i * f + partial; };
   if (axis + 1 == F) {
-    int lo = -order, hi = H + 1;  // the first harmonic of the not-negative side lies in [lo, hi)
+    int lo = -o, hi = H + 1;  // the first harmonic of the not-negative side lies in [lo, hi)
     if (f > 0) {
       while (lo < hi) {
         int mid = lo + (hi - lo) / 2;
@@ -340,28 +364,45 @@ double hbsolver::countPositive(int axis, double partial) const {
       int mid = lo + (hi - lo) / 2;
       if (sum(mid) < 0) hi = mid; else lo = mid + 1;
     }
-    return lo + order;
+    return lo + o;
   }
-  double low = 0, high = 0, scale = std::fabs(partial);
+  double low = 0, high = 0, scale = std::fabs(partial), rest = 1;
   for (int a = axis; a < F; a++) {
-    double g = dfreqs[a];
-    low += std::min(-order * g, H * g);
-    high += std::max(-order * g, H * g);
-    scale += std::fabs(H * g);
+    const double g = axisfreqs[a], top = axisorders[a] + 1.0;
+    low += std::min(-(top - 1) * g, top * g);
+    high += std::max(-(top - 1) * g, top * g);
+    scale += std::fabs(top * g);
+    rest *= 2 * top;
   }
   double slack = 1e-9 * scale;
-  if (axis > 0 && partial + low > slack) return std::pow(2.0 * H, F - axis);
+  if (axis > 0 && partial + low > slack) return rest;
   if (axis > 0 && partial + high < -slack) return 0;
   double count = 0;
-  for (int i = -order; i <= H; i++) count += countPositive(axis + 1, sum(i));
+  for (int i = -o; i <= H; i++) count += countPositive(axis + 1, sum(i));
   return count;
 }
 
 void hbsolver::buildGrid() {
   frequencies.clear();
   posfreqs.clear();
-  for (double f : dfreqs) expandFrequencies(f, order);
-  ndfreqs.assign(dfreqs.size(), 2 * (order + 1));
+  ndfreqs.clear();
+  axisshifts.clear();
+  int shift = 0;
+  for (std::size_t a = 0; a < axisfreqs.size(); a++) {
+    expandFrequencies(axisfreqs[a], axisorders[a]);
+    const int length = 2 * (axisorders[a] + 1);
+    // The multi-dimensional transform takes the slowest axis first.
+    ndfreqs.insert(ndfreqs.begin(), length);
+    axisshifts.push_back(shift);
+    for (int l = length; l > 1; l >>= 1) shift++;
+  }
+  // A tone's entry holds its source's frequency exactly (a harmonic of a common frequency may
+  // round), which is where the source drives.
+  for (const tone& t : tones) {
+    const int s = axisshifts[t.axis], length = 2 * (axisorders[t.axis] + 1);
+    frequencies[(std::size_t)t.harmonic << s] = t.f;
+    if (t.harmonic != length / 2) frequencies[(std::size_t)(length - t.harmonic) << s] = -t.f;
+  }
   for (double f : frequencies)
     if (f >= 0) posfreqs.push_back(f);
   npos = (int)posfreqs.size();
@@ -382,26 +423,25 @@ bool hbsolver::collectFrequencies() {
 }
 
 void hbsolver::indexGrid() {
-  const int N = nfreqs, F = (int)ndfreqs.size(), L = F > 0 ? ndfreqs[0] : 1;
-  axisbits = 0;
-  while ((1 << axisbits) < L) axisbits++;
+  const int N = nfreqs, F = (int)axisshifts.size();
+  std::vector<char> driven((std::size_t)N, 0);
+  driven[0] = 1;
+  for (const tone& t : tones) driven[(std::size_t)t.harmonic << axisshifts[t.axis]] = 1;
   twins.assign((std::size_t)N, 0);
   posindex.assign((std::size_t)N, -1);
   fullindex.clear();
   sources.clear();
   for (int m = 0; m < N; m++) {
-    int twin = 0, units = 0, others = 0;
-    for (int d = 0, s = 0; d < F; d++, s += axisbits) {
-      int digit = (m >> s) & (L - 1);
+    int twin = 0;
+    for (int a = 0; a < F; a++) {
+      const int s = axisshifts[a], L = 2 * (axisorders[a] + 1), digit = (m >> s) & (L - 1);
       twin |= ((L - digit) & (L - 1)) << s;
-      units += digit == 1;
-      others += digit > 1;
     }
     twins[m] = twin;
     if (frequencies[m] >= 0) {
       posindex[m] = (int)fullindex.size();
       fullindex.push_back(m);
-      sources.push_back(others == 0 && units <= 1);
+      sources.push_back(driven[(std::size_t)m]);
     }
   }
 }
@@ -520,6 +560,49 @@ int hbsolver::assignNodes(const circuit_list& circuits, const strlist* names, in
       if (n != number.end()) c->getNode(i)->setNode(n->second);
     }
   return (int)list.size();
+}
+
+// ---------------------------------------------------------------- results
+
+// "hbfrequency" holds every frequency that a run of the analysis wrote, once, in the order met;
+// a run writes each node's voltage under its own frequencies (entries of one frequency summed)
+// and 0 under those that only other runs have. A sweep that changes the grid (its "n", a tone's
+// frequency) thus gives every point the same layout, the one the dataset's reader expects: the
+// values of the runs before one that brings new frequencies are laid out anew.
+void hbsolver::saveResults() {
+  if (!data) return;
+  vector* f = data->findDependency("hbfrequency");
+  if (!f) {
+    f = new vector("hbfrequency");
+    data->addDependency(f);
+  }
+  const int before = f->getSize();
+  std::map<double, int> met;
+  for (int i = 0; i < before; i++) met.emplace(f->get(i).real(), i);
+  std::vector<int> column((std::size_t)npos);
+  for (int j = 0; j < npos; j++) {
+    const double x = posfreqs[j], tol = 1e-12 * std::fabs(x);
+    auto near = met.lower_bound(x - tol);
+    if (near != met.end() && near->first <= x + tol) {
+      column[j] = near->second;
+      continue;
+    }
+    column[j] = f->getSize();
+    met.emplace(x, column[j]);
+    f->add(complex(x, 0.0));
+  }
+  const int after = f->getSize();
+  int q = 0;
+  for (strlist::cell* c = nodes ? nodes->head() : nullptr; c; c = c->next, q++) {
+    vector* v = resultVector(std::string(c->str ? c->str : "") + ".Vb", f);
+    if (!v) continue;
+    const int earlier = before > 0 ? v->getSize() / before : 0;
+    vector laid(earlier * after + after, 0.0);
+    for (int r = 0; r < earlier; r++)
+      for (int i = 0; i < before; i++) laid(r * after + i) = v->get(r * before + i);
+    for (int j = 0; j < npos; j++) laid(earlier * after + column[j]) += (*X)(q * npos + j);
+    *v = laid;
+  }
 }
 
 } // namespace tevo

@@ -9,8 +9,9 @@
 // solve gives every node, the balanced ones held at their balanced voltages (a node that only
 // nonlinear circuits touch has no equation of its own there).
 // Results: "hbfrequency" (the non-negative entries of the grid, in its order) and one
-// "<node>.Vb" vector per node. Tones in a ratio of whole numbers put one frequency on several
-// entries; the node's voltage there is their sum.
+// "<node>.Vb" vector per node. Tones whose mixing products would meet inside the grid are
+// harmonics of one frequency and share its axis, so that every frequency is one entry; a run
+// under a sweep writes its own frequencies (saveResults).
 // A node of a nonlinear circuit whose voltage the excitations fix (a source to ground, or a chain
 // of them) is not balanced: the source takes the device current there, and the device sees the
 // source's waveform.
@@ -24,14 +25,16 @@
 // the time dependence exp(+j*2*pi*f*t); a node voltage vector holds one-sided amplitudes, the
 // iteration works on the two-sided spectrum. Units: hertz, volts, amperes, siemens.
 //
-// Grid: F fundamentals span an F-dimensional grid of 2*H points per axis, harmonic 0 to H and
-// -(H-1) to -1 along each; the first fundamental's index varies fastest. The time samples are the
+// Grid: F axes span an F-dimensional grid of 2*H_a points along axis a, harmonic 0 to H_a and
+// -(H_a-1) to -1 of the axis's frequency; the first axis's index varies fastest. An axis is a
+// tone, or the common frequency of tones in a ratio of whole numbers (hbsolver_tones.cpp). The time samples are the
 // matching grid of F phases, and the spectra are its multi-dimensional transform: entry m of the
 // spectrum multiplies exp(+j*sum_d h_d*theta_d). The negative twin of an entry (every harmonic
 // negated, H being its own alias) carries the conjugate value in the spectrum of a real signal.
 //
 // The file pair is split: hbsolver.cpp (record, frequencies, circuit split, node lists, size and
-// stage checks), hbsolver_linear.cpp (the linear network), hbsolver_solve.cpp (the iteration),
+// stage checks, the results), hbsolver_tones.cpp (which tones share an axis),
+// hbsolver_linear.cpp (the linear network), hbsolver_solve.cpp (the iteration),
 // hbsolver_start.cpp (where it starts, and what follows where it does not converge).
 // Every size is known, and checked against the memory, before the grid is made.
 #ifndef TEVO_HBSOLVER_H
@@ -117,6 +120,12 @@ public:
   void buildGrid();
   // sizeGrid, then buildGrid when the size allows.
   bool collectFrequencies();
+  // Puts tones whose mixing products meet inside the grid on one axis of their common
+  // frequency; false (with the error logged, naming the tones) where they have none the grid can
+  // hold (hbsolver_tones.cpp).
+  bool combineTones();
+  // False (with the error logged) when the highest frequency of the grid is no finite number.
+  bool gridFinite() const;
   static int calcOrder(int n);
   void expandFrequencies(double f, int order);
   void getNodeLists();
@@ -275,26 +284,40 @@ private:
   // The transform index of the difference of the grid points i and k, axis by axis: the offset
   // of an entry of the convolution that multiplies two spectra.
   int difference(int i, int k) const {
-    const int F = (int)ndfreqs.size(), mask = (1 << axisbits) - 1;
     int d = 0;
-    for (int a = 0, s = 0; a < F; a++, s += axisbits) d |= (((i >> s) - (k >> s)) & mask) << s;
+    for (std::size_t a = 0; a < axisshifts.size(); a++) {
+      const int s = axisshifts[a], mask = 2 * (axisorders[a] + 1) - 1;
+      d |= (((i >> s) - (k >> s)) & mask) << s;
+    }
     return d;
   }
-  // Whether the sources drive positive entry k: 0 Hz and each fundamental's own harmonic 1. An
-  // entry of the same frequency elsewhere on the grid (tones in a ratio of whole numbers) is a
-  // mixing product that the sources do not drive again.
+  // Whether the sources drive positive entry k: 0 Hz and the entry of each tone.
   bool sourced(int k) const { return sources[k] != 0; }
+  // Two axes' products that coincide: a vector of harmonic differences, one per axis (not all
+  // zero), whose frequencies sum to zero; false when there is none (hbsolver_tones.cpp).
+  bool findRelation(std::vector<long long>& d) const;
+  bool mergeAxes(const std::vector<long long>& d);
+  void refuseTones(const std::vector<long long>& d) const;
   void transformBlock(complex* block, int sign);
 
   std::vector<double> frequencies;   // the transform grid, in transform order (N)
   std::vector<double> posfreqs;      // its non-negative entries (P)
-  std::vector<int> ndfreqs;          // transform length along every fundamental's axis
-  std::vector<double> dfreqs;        // the distinct excitation frequencies
+  std::vector<int> ndfreqs;          // transform length along every axis, the last axis first
+  // A distinct excitation frequency, on axis `axis` of the grid at harmonic `harmonic` of the
+  // axis's frequency; source names it (empty for the analysis's own "f").
+  struct tone {
+    double f;
+    std::string source;
+    int axis, harmonic;
+  };
+  std::vector<tone> tones;
+  // Per axis: its frequency, H_a - 1, and the shift of its digit in a transform index.
+  std::vector<double> axisfreqs;
+  std::vector<int> axisorders, axisshifts;
   std::vector<int> twins;            // the negative twin of every transform entry (N)
   std::vector<int> posindex;         // the positive entry of every transform entry, -1 if none
   std::vector<int> fullindex;        // the transform entry of every positive entry (P)
   std::vector<char> sources;         // whether the sources drive a positive entry (P)
-  int axisbits = 0;                  // log2 of the points per axis
   bool stalled = false;              // the last balance came to rest at its rounding
   double frequency = 0;              // what calc hands to every circuit
 
@@ -318,7 +341,7 @@ private:
   circuit_list nolcircuits;  // not owned
   circuit_list lincircuits;  // not owned
   std::unordered_map<const circuit*, smallsignal> smallsignals;  // of lincircuits
-  int order = 0;             // H - 1
+  int order = 0;             // H - 1 for the "n" asked for
 
   // The linear network, built anew by every solve: Ax (the linear circuits and the excitations)
   // as its blocks with its right-hand side Bx (positive layout); Yb (P in the full layout),

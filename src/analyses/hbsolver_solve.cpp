@@ -1,7 +1,7 @@
 // The harmonic balance driver: the Newton iteration that balances, at every balanced node and
 // transform frequency, the current into the linear part (Ilin = Is + Yb*V) against the current of
-// the nonlinear circuits (Inon = j*2*pi*f*Qd + Id); the final linear solution for every node; and
-// the saved results.
+// the nonlinear circuits (Inon = j*2*pi*f*Qd + Id); and the final linear solution for every node
+// (hbsolver.cpp writes the results).
 //
 // Device conventions, per terminal at each time sample after calcHB(t): getI and getQ the current
 // and charge that the device delivers into the node, getY and getQV the conductance and
@@ -513,22 +513,6 @@ bool hbsolver::finiteSolution() const {
       return false;
     }
   return true;
-}
-
-void hbsolver::saveResults() {
-  if (!data) return;
-  vector* f = data->findDependency("hbfrequency");
-  if (!f) {
-    f = new vector("hbfrequency");
-    data->addDependency(f);
-  }
-  if (runs == 1)
-    for (double p : posfreqs) f->add(complex(p, 0.0));
-  int q = 0;
-  for (strlist::cell* c = nodes ? nodes->head() : nullptr; c; c = c->next, q++) {
-    std::string name = std::string(c->str ? c->str : "") + ".Vb";
-    for (int j = 0; j < npos; j++) saveVariable(name, (*X)(q * npos + j), f);
-  }
 }
 
 void hbsolver::calc(hbsolver* self) {

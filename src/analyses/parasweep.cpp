@@ -34,8 +34,6 @@ property_t sw_optional[] = {
     PROP_NO_PROP,
 };
 
-const int progress_width = 40;
-
 // The real constant the variable holds, or none.
 eqn::constant* realConstant(const variable* v) {
   if (!v || v->getType() != VAR_CONSTANT) return nullptr;
@@ -76,7 +74,8 @@ void parasweep::setPoint(const char* n, double v) {
 int parasweep::initialize() {
   const char* n = getPropertyString("Param");
   if (n && env) {
-    if (!swp) swp = createSweep(n);
+    // Ends that equations give are known only once the run has solved them (solve makes it).
+    if (!swp && !mayBeBound()) swp = createSweep(n);
     variable* found = env->getVariable(n);
     if (!found) {
       found = new variable(n);
@@ -105,12 +104,19 @@ int parasweep::solve() {
   runs++;
   const char* n = getPropertyString("Param");
   // Only a netlist that bypassed the checker gets here without these.
-  if (!n || !env || !swp || !var) return -1;
+  if (!n || !env || !var) return -1;
+  // The points of ends that variables give follow their values in this run, which an
+  // enclosing sweep may change from run to run.
+  if (!swp || mayBeBound()) {
+    delete swp;
+    swp = createSweep(n);
+  }
+  if (!swp) return -1;  // refused with its reason
   swp->reset();
   int err = 0;
   for (int i = 0; i < swp->getSize(); i++) {
     double v = swp->next();
-    if (progress) logprogressbar(progress_width, i, swp->getSize());
+    showProgress(i, swp->getSize());
     setPoint(n, v);
     env->runSolver();
     if (runs == 1) saveResults();
@@ -121,7 +127,7 @@ int parasweep::solve() {
     if (data && last)
       for (analysis* a : *last) data->assignDependency(a->getName(), var->getName());
   }
-  if (progress) logprogressclear(progress_width);
+  endProgress(true);
   return err;
 }
 

@@ -45,8 +45,6 @@ property_t sp_optional[] = {
     PROP_NO_PROP,
 };
 
-const int progress_width = 40;
-
 // The states of the net whose reductions are kept. The restore falls into a cycle of a state or
 // two within a few frequencies; a net whose states do not repeat within this many is reduced
 // afresh at every frequency.
@@ -156,7 +154,7 @@ int spsolver::solve() {
   spstates states(replay ? keptStates : 0);
   for (; i < points && joined && !(problems & notFinite); i++) {
     f = swp->next();
-    if (progress) logprogressbar(progress_width, i, points);
+    showProgress(i, points);
     // Not counted: the net was not reduced at f.
     if (!calc(f)) {
       problems |= notFinite;
@@ -173,7 +171,7 @@ int spsolver::solve() {
     problems |= saveResults(*p, f);
     if (!(problems & notFinite) && (saveCVs & 4)) saveCharacteristics(f);
   }
-  if (progress) logprogressclear(progress_width);
+  endProgress(joined && !(problems & notFinite));
   states.restoreChain(subnet, i);
 
   dropConnections();

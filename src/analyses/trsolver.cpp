@@ -35,8 +35,6 @@ property_t tr_required[] = {
 
 bool equals(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
 
-const int progress_width = 40;
-
 // The most Newton iterations of one step (fewer where MaxIter is lower): see solve().
 const int step_iterations = 40;
 
@@ -65,10 +63,13 @@ const double crawl_small_steps = 1e8;
 // below window_share of the maximum step. slow_windows slow windows in a row end the run: a run
 // that advances has bursts of small steps too (an edge running down a long chain of stages takes
 // a few windows), and gets past them. A run whose steps are small because its maximum step asks
-// for them is never stopped by this rule, however long it is.
+// for them is never stopped by this rule, however long it is; nor is a window that lands on
+// window_corners corners of the sources' waveforms or more: its steps are what their edges ask
+// for, and it advances at their pace (a fast clock over a long run).
 const int window_steps = 10000;
 const double window_share = 1e-3;
 const int slow_windows = 10;
+const int window_corners = 10;
 
 bool followsSolution(const circuit* c) { return c->followsSolution(); }
 
@@ -170,6 +171,12 @@ int trsolver::solve() {
   iterationCap = step_iterations;
   initTR();
   if (setupFailed()) return -1;
+  const double stop = getPropertyDouble("Stop");
+  if (!(stop + deltaMax > stop)) {
+    logprint(0, "ERROR: %s: cannot run transient analysis: its maximum step h = %.3e is lost in "
+             "the rounding of its Stop time %.3e\n", getName(), deltaMax, stop);
+    return -1;
+  }
   useCalculation(true);
   solve_pre();
   initSteps();
@@ -208,7 +215,7 @@ int trsolver::solve() {
   lazyIterate = true;
   for (int i = 0; i < points; i++) {
     const double t = tswp->next();
-    if (progress) logprogressbar(progress_width, i, points);
+    showProgress(i, points);
     // Two output times within one step share it: no step is taken for the second.
     while (r.accepted == 0 || r.saveCurrent < t)
       if (step(t, r, rejected) != 0 || stalls(r)) return -1;
@@ -219,7 +226,7 @@ int trsolver::solve() {
   saveSolution();  // every circuit holds the last solution, those passed over by the steps too
   deferEvaluation = false;
   solve_post();
-  if (progress) logprogressclear(progress_width);
+  endProgress(true);
   // Averages over no steps (no output times) are reported as 0, not as a quotient of zeros.
   const double steps = statSteps > 0 ? statSteps : 1;
   logprint(1, "NOTIFY: %s: average time-step %g, %d rejections\n", getName(),
@@ -236,7 +243,7 @@ int trsolver::step(double t, run_counters& r, int& retried) {
   updateCoefficients(delta);
   r.error += predictor();
   if (retried) {
-    restart();
+    restartSteps();
     retried = 0;
   }
   r.error += corrector();
@@ -273,13 +280,13 @@ bool trsolver::retryStep(run_counters& r, int& retried, const std::string& accou
   // Asked once: moved back to the last accepted time, the solve time may be 0 again, and the
   // retry must still solve half a step after it, not the start once more.
   const bool back = leftStart(r);
-  if (back) current -= delta;
   delta /= 2;
   if (delta <= deltaMin) {
     delta = deltaMin;
     adjustOrder(1);
   }
-  if (back) current += delta;
+  if (back) current = r.saveCurrent + delta;
+  r.toCorner = false;  // the shorter step ends before it
   statRejected++;
   statConvergence++;
   retried++;
@@ -340,9 +347,15 @@ int trsolver::acceptStep(double t, run_counters& r) {
     fillStates();
     nextStates();
     rejected = 0;
+  } else if (r.afterCorner > 0) {
+    // the first steps after a corner, at the first order: the next one is judged at it too
+    nextStates();
+    rejected = 0;
+    r.afterCorner--;
+    planStep(t, r);
   } else {
-    adjustDelta(t);
-    adjustOrder(0);
+    adjustDelta(t, r);
+    adjustOrder(r.afterCorner ? 1 : 0);
   }
 
   r.saveCurrent = current;
@@ -366,7 +379,9 @@ bool trsolver::stalls(run_counters& r) {
   const double covered = r.accepted > 0 ? r.saveCurrent - r.windowStart : 0.0;
   const double first = tswp->get(0), last = tswp->get(tswp->getSize() - 1);
   const double left = last - r.windowStart;
-  if (!(covered < window_share * std::fmin(left, window_steps * deltaMax))) r.slowWindows = 0;
+  if (!(covered < window_share * std::fmin(left, window_steps * deltaMax)) ||
+      r.corners >= window_corners)
+    r.slowWindows = 0;
   else if (++r.slowWindows == 1) r.slowStart = r.windowStart;
   if (r.slowWindows >= slow_windows) {
     // A run that has not reached its first output time yet has no result to show for its steps.
@@ -380,6 +395,7 @@ bool trsolver::stalls(run_counters& r) {
     return true;
   }
   r.attempts = 0;
+  r.corners = 0;
   r.windowStart = r.saveCurrent;
   return false;
 }
@@ -511,6 +527,12 @@ void trsolver::calcDC(trsolver* self) {
   }
 }
 
+void trsolver::restartSteps() {
+  if (nonlinear.empty()) return;
+  handOutNow();
+  for (circuit* c : nonlinear) c->restartDC();
+}
+
 void trsolver::restart() {
   handOutNow();  // the devices start again from the voltages they hold
   for (circuit* c = subnet->getRoot(); c; c = c->getNext())
@@ -578,10 +600,14 @@ void trsolver::initCircuits() {
   settlesAtOnce = !anyCircuit(followsSolution);
   stateful.clear();
   historied.clear();
+  cornered.clear();
+  nonlinear.clear();
   // from the net's present head: initialising a device may have put circuits of its own in front
   for (circuit* c = subnet->getRoot(); c; c = c->getNext()) {
     if (keepsStates(c)) stateful.push_back(c);
     if (c->hasHistory()) historied.push_back(c);
+    if (c->nextCorner(current) < INFINITY) cornered.push_back(c);
+    if (c->isNonLinear()) nonlinear.push_back(c);
   }
 }
 
@@ -596,6 +622,8 @@ void trsolver::evaluateAtSolution() {
     evaluationTime = current;
     std::copy(corrCoeff, corrCoeff + 8, evaluationCoeff);
     std::copy(deltas, deltas + 8, evaluationDeltas);
+    evaluationOrder = corrOrder;
+    evaluationType = corrType;
     rotationsDeferred = 0;
     // The next step's calculation passes over the circuits anyway: the states are brought up to
     // date there, each circuit once, rather than in a pass of their own.
@@ -610,11 +638,21 @@ void trsolver::evaluateAtSolution() {
 // rotations of the steps accepted since.
 void trsolver::handedOut(circuit* c) {
   if (!keepsStates(c)) return;
+  // the order and method changed since (adjustOrder): the evaluation is of the old ones
+  const bool changed = evaluationOrder != corrOrder || evaluationType != corrType;
+  if (changed) {
+    c->setOrder(evaluationOrder);
+    transient::setIntegrationMethod(c, evaluationType);
+  }
   c->setCoefficients(evaluationCoeff);
   c->setDelta(evaluationDeltas);
   c->calcTR(evaluationTime);
   c->setCoefficients(corrCoeff);
   c->setDelta(deltas);
+  if (changed) {
+    c->setOrder(corrOrder);
+    transient::setIntegrationMethod(c, corrType);
+  }
   for (int r = 0; r < rotationsDeferred; r++) c->nextState();
 }
 

@@ -16,6 +16,7 @@
 #ifndef TEVO_TRSOLVER_H
 #define TEVO_TRSOLVER_H
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,9 @@ public:
   static void calcTR(trsolver* self);
   void deinitTR();
   void restart();
+  // restart for a step solved again: only the nonlinear circuits, and nothing (no pass over the
+  // circuits) in a net without any.
+  void restartSteps();
   void initSteps();
   void setMode(int mode);
   void fillSolution(tvector<double>* s);
@@ -76,9 +80,6 @@ public:
   double errorRatio(const double* floor, double share) const;
   double predictorGain() const;
   double checkDelta();
-  // Accepts or rejects the step just solved by its truncation error and chooses the next step,
-  // shortened to end on the output time t unless the relax flag is set.
-  void adjustDelta(double t);
   void fillStates();
   void nextStates();
   void setDelta();
@@ -140,6 +141,10 @@ protected:
     double windowStart = 0;     // the last accepted time where the window began
     int slowWindows = 0;        // slow windows in a row, up to this one
     double slowStart = 0;       // where the first of them began
+    int corners = 0;            // corners landed on in the window
+    double corner = -INFINITY;  // the first corner after the last accepted time, once known
+    bool toCorner = false;      // the step being solved ends on it
+    int afterCorner = 0;        // steps after a corner left to accept without the error check
   };
   // One pass of the step control towards t. retried is the flag that a non-convergence sets and
   // the next pass clears after restarting the nonlinear circuits (here rejected, which the error
@@ -160,6 +165,16 @@ protected:
   // Records the solution accepted at t; here the first one starts the time history.
   virtual void keepAccepted(double t, const run_counters& r);
 
+  // Accepts or rejects the step just solved by its truncation error and chooses the next step
+  // (planSteps).
+  void adjustDelta(double t, run_counters& r);
+  // Shortens the next step from the current time to end on the next corner of a circuit's
+  // waveform, or on the output time t unless the relax flag is set or the run did not converge
+  // in the last 64 steps.
+  void planStep(double t, run_counters& r);
+  // The first corner of the circuits' waveforms after time from (corners a rounding after it
+  // reached).
+  double cornerAfter(double from, run_counters& r) const;
   double limitGrowth(double n) const;
   double clipStep(double h) const;
   void landOn(double t);
@@ -192,9 +207,9 @@ protected:
   int corrOrder = 0;             // current order, 1 up to the maximum
   int predOrder = 0;             // equal to the corrector order
   int rejected = 0;              // nonzero after a rejected step until the next pass clears it
-  // The step after a rejected trapezoidal step is solved by the second-order backward-difference
-  // formula (adjustOrder); set by adjustDelta, which the externally stepped analysis, whose steps
-  // the outside program sets, does not call.
+  // The step after a rejected trapezoidal step that the rejection cut to less than 0.7 of it is
+  // solved by the second-order backward-difference formula (adjustOrder); set by adjustDelta,
+  // which the externally stepped analysis, whose steps the outside program sets, does not call.
   bool dampNext = false;
   int modeSet = -1;              // the mode every circuit is in; -1 not known
   bool probes = false;           // the net has probes, which read the solution while saving
@@ -205,8 +220,11 @@ protected:
   double evaluationTime = 0;
   double evaluationCoeff[8] = {};
   double evaluationDeltas[8] = {};
+  int evaluationOrder = 0, evaluationType = 0;  // the order and corrector it was solved with
   int rotationsDeferred = 0;
   std::vector<circuit*> stateful;   // the circuits with integration states
+  std::vector<circuit*> cornered;   // the circuits with corners after the start
+  std::vector<circuit*> nonlinear;  // the nonlinear circuits
   std::vector<circuit*> historied;  // the circuits with histories
   tvector<double> solved;        // the solution while an interpolated one is saved
   int converged = 0;             // accepted steps since the last non-convergence

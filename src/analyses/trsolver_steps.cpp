@@ -19,6 +19,11 @@
 
 namespace tevo {
 
+namespace {
+const double ringing_cut = 0.7;
+const double corner_restart = 0.01;
+} // namespace
+
 void trsolver::updateCoefficients(double h) {
   setState(0, h);
   saveState(0, deltas);
@@ -93,7 +98,12 @@ int trsolver::corrector() { return solve_nonlinear(); }
 // through every edge. So the step that follows a rejected trapezoidal step is solved by the
 // backward-difference formula of the same order (Gear, 2), which takes such a component to its
 // value within tau / h and leaves each charge a current that fits it; the step after returns to
-// the trapezoidal rule. Judged as any step, by that formula's own error constants.
+// the trapezoidal rule. Judged as any step, by that formula's own error constants. Only where the
+// rejection cuts the step to less than ringing_cut of it (adjustDelta): a ringing of the size of
+// the change makes the estimate far exceed its tolerance, while a step rejected by less holds a
+// truncation error that the trapezoidal rule resolves at the shorter step, and the damping would
+// cost accuracy there (an edge running round a ring of inverters is timed 7 times worse; cut to
+// half, the high-gain chains above take 15 % longer).
 void trsolver::adjustOrder(int reduce) {
   const bool damp = dampNext && !reduce;
   dampNext = false;
@@ -107,7 +117,7 @@ void trsolver::adjustOrder(int reduce) {
   if (damp && corrType == transient::INTEGRATOR_TRAPEZOIDAL)
     corrType = transient::INTEGRATOR_GEAR;  // of the same order, 2
   predType = transient::predictorType(corrType, corrOrder, predOrder);
-  handOutNow();  // a deferred evaluation belongs to the order and method it was solved with
+  // (a deferred evaluation keeps the order and method it was solved with: handedOut)
   for (circuit* c = subnet->getRoot(); c; c = c->getNext()) {
     c->setOrder(corrOrder);
     transient::setIntegrationMethod(c, corrType);
@@ -255,8 +265,14 @@ double trsolver::clipStep(double h) const {
 }
 
 // Every step solved is judged by its own truncation error, a step shortened to end on an output
-// time as well as any other: the output times only shorten the step that follows.
-void trsolver::adjustDelta(double t) {
+// time or a corner as well as any other. A step that ended on a corner starts the steps after it
+// again as at the start: at the first order (acceptStep), and corner_restart of the step wanted
+// before the corner or of the way to the next one, whichever is shorter; the first two of them
+// are not judged, for the predictions that would judge them run across the corner (the second's
+// from the time just before a jump). The third, judged from the first two, may double: a
+// hundredth leaves it within its error where the corner bends the solution sharply (an edge of a
+// microsecond into 0.1 ms), and costs a few steps more where not.
+void trsolver::adjustDelta(double t, run_counters& r) {
   deltaOld = delta;
   const double limit = errorLimit();
   delta = clipStep(limitGrowth(limit));
@@ -266,28 +282,60 @@ void trsolver::adjustDelta(double t) {
     rejected = 0;
     // After a step shortened for an output time, the step wanted before it, where the error of
     // the short step allows that step.
-    if (stepDelta > 0.0 && limit >= stepDelta) delta = std::fmax(delta, clipStep(stepDelta));
+    const double wanted = stepDelta > 0.0 && limit >= stepDelta ? std::fmax(delta, stepDelta)
+                                                               : delta;
+    delta = clipStep(wanted);
+    if (r.toCorner) {
+      r.corners++;
+      delta = clipStep(corner_restart * std::fmin(wanted, cornerAfter(current, r) - current));
+      r.afterCorner = 2;
+    }
   } else {
     rejected++;
     statRejected++;
-    if (current > 0) current -= deltaOld;
+    current = r.saveCurrent;  // the step after starts where the rejected one did, exactly
   }
-  stepDelta = -1.0;
-  landing = -1.0;
-  if (!relaxTSR && (statConvergence == 0 || converged > 64)) landOn(t);
-  dampNext = rejected != 0;
+  // by the error's own cut, before a landing shortens the step
+  dampNext = rejected != 0 && delta < ringing_cut * deltaOld;
+  planStep(t, r);
 }
 
-// Shortens the next step (from the current time) so that it ends on the output time t. Slivers of
-// a rounding are never stepped: their error estimate throws the step control back to tiny steps.
-// So a time a rounding short of t counts as t (the output there is interpolated), and a step that
-// would stop a rounding short of t is stretched onto it. A step that would leave less than the
-// minimum step before t is halved.
+void trsolver::planStep(double t, run_counters& r) {
+  stepDelta = -1.0;
+  landing = -1.0;
+  r.toCorner = false;
+  const double corner = cornerAfter(current, r);
+  // (an output time reached, which the driver still steps towards, does not hold the step)
+  const bool outputs = !relaxTSR && (statConvergence == 0 || converged > 64) && t > current;
+  // An output time up to a sliver before the corner gives way to it: the step after would be
+  // that sliver, which is never stepped.
+  if (!outputs || corner <= t + 1e-9 * delta) {
+    landOn(corner);
+    r.toCorner = landing == corner;
+  } else {
+    landOn(t);
+  }
+}
+
+double trsolver::cornerAfter(double from, run_counters& r) const {
+  const double reached = from + std::fmax(deltaMin, 8 * DBL_EPSILON * std::fabs(from));
+  if (!(r.corner > reached)) {
+    r.corner = INFINITY;
+    for (const circuit* c : cornered) r.corner = std::fmin(r.corner, c->nextCorner(reached));
+  }
+  return r.corner;
+}
+
+// Shortens the next step (from the current time) so that it ends on time t. Slivers of a rounding
+// are never stepped: their error estimate throws the step control back to tiny steps. So a time a
+// rounding short of t counts as t (the output there is interpolated), and a step that would end a
+// rounding short of t or past it ends on it. A step that would leave less than the minimum step
+// before t is halved.
 void trsolver::landOn(double t) {
   const double wanted = delta;
-  if (t - current <= 1e-9 * delta) return;
+  if (!(t < INFINITY) || t - current <= 1e-9 * delta) return;
   const double left = t - (current + delta);
-  if (left > 0 && left <= 1e-9 * delta) {
+  if (std::fabs(left) <= 1e-9 * delta) {
     delta = t - current;
     landing = t;
   } else if (deltaMin > left && left > 0) {

@@ -34,9 +34,24 @@ void analysis::delAnalysis(analysis* a) {
 }
 
 namespace {
+const int progress_width = 40;
+}
+
+void analysis::showProgress(int i, int n) const {
+  if (progress) logprogressbar(progress_width, i, n);
+}
+
+// Drawn before each point, the bar would end one point short of full.
+void analysis::endProgress(bool complete) const {
+  if (!progress) return;
+  if (complete) logprogressbar(progress_width, 1, 1);
+  logprogressclear(progress_width);
+}
+
+namespace {
 
 // The value of a bound property against its record: 1 after the error line where it is not a
-// finite number or lies outside the range, otherwise 0.
+// finite number, lies outside the range or is a fraction for an integer property, otherwise 0.
 int badValue(const char* run, const object& o, const define_t& d, const property_t& p,
              double v) {
   if (!std::isfinite(v)) {
@@ -45,9 +60,16 @@ int badValue(const char* run, const object& o, const define_t& d, const property
              std::isnan(v) ? std::fabs(v) : v, d.type, o.getName());
     return 1;
   }
-  if (inRange(p, v)) return 0;
-  logprint(0, "ERROR: %s: value of `%s' (%g) is out of range `%c%g,%g%c' in `%s:%s'\n", run,
-           p.key, v, p.lowerKind, p.lowerBound, p.upperBound, p.upperKind, d.type, o.getName());
+  if (!inRange(p, v)) {
+    logprint(0, "ERROR: %s: value of `%s' (%g) is out of range `%c%g,%g%c' in `%s:%s'\n", run,
+             p.key, v, p.lowerKind, p.lowerBound, p.upperBound, p.upperKind, d.type,
+             o.getName());
+    return 1;
+  }
+  // an integer property would read the value floored
+  if (p.type != PROP_INT || std::floor(v) == v) return 0;
+  logprint(0, "ERROR: %s: value of `%s' (%g) needs to be an integer in `%s:%s'\n", run, p.key, v,
+           d.type, o.getName());
   return 1;
 }
 
@@ -142,6 +164,8 @@ sweep* analysis::createSweep(const std::string& name, double results) {
 
 bool analysis::checkBoundValues() const {
   int bad = definition && mayBeBound() ? badValues(getName(), *this, *definition) : 0;
+  // A sweep's circuits are checked by the analyses it runs, at each of its points.
+  if (type == ANALYSIS_SWEEP) return bad == 0;
   for (circuit* c = subnet ? subnet->getRoot() : nullptr; c; c = c->getNext())
     if (c->getDefinition() && c->mayBeBound() && c->numericProperties())
       bad += badValues(getName(), *c, *c->getDefinition());

@@ -88,6 +88,7 @@ public:
   // circuits of its net are finite numbers within their ranges, as the netlist check requires
   // of values written as numbers; otherwise false after an error line for each one that is not.
   // The values are those of the variables as they stand: a run checks them before it solves.
+  // A sweep checks only its own: the analyses it runs check the circuits at each point.
   bool checkBoundValues() const;
   // The first circuit of the net whose nodal equations hold a value that is not a number; none
   // where all are numbers.
@@ -97,6 +98,11 @@ public:
   // circuit whose nodal equations hold a value that is not finite instead, where there is one,
   // as the cause: for a solution of equations that no earlier solution gave their values.
   void reportNonFinite(const std::string& what, const std::string& at, bool blame) const;
+
+  // The progress bar of a sweep, where this analysis shows one: drawn before point i of n, and
+  // at its end full where every point was done (complete), then cleared.
+  void showProgress(int i, int n) const;
+  void endProgress(bool complete) const;
 
   // Puts a at the front of the children.
   void addAnalysis(analysis* a);

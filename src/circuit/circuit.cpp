@@ -22,24 +22,24 @@ using complex = std::complex<double>;
 using array = util::slab_array<complex>;
 
 // A zeroed array of n elements.
-array fresh(int n) { return util::slab_make<complex>((std::size_t)n); }
+array fresh(std::size_t n) { return util::slab_make<complex>(n); }
 
-array duplicate(const array& a, int n) {
+array duplicate(const array& a, std::size_t n) {
   if (!a) return nullptr;
   array b = fresh(n);
-  for (int i = 0; i < n; i++) b[i] = a[i];
+  for (std::size_t i = 0; i < n; i++) b[i] = a[i];
   return b;
 }
 
-void zero(complex* a, int n) {
+void zero(complex* a, std::size_t n) {
   if (!a) return;
-  for (int i = 0; i < n; i++) a[i] = 0.0;
+  for (std::size_t i = 0; i < n; i++) a[i] = 0.0;
 }
 
-void zero(array& a, int n) { zero(a.get(), n); }
+void zero(array& a, std::size_t n) { zero(a.get(), n); }
 
 // Zeroes an existing array, or makes it.
-void reuse(array& a, int n) {
+void reuse(array& a, std::size_t n) {
   if (a)
     zero(a, n);
   else
@@ -57,10 +57,10 @@ circuit::circuit(int s) {
 }
 
 circuit::circuit(const circuit& c)
-    : object(c), integrator(c), type(c.type), polarity(c.polarity), next(c.next), prev(c.prev),
-      size(c.size), port(c.port), vsource(c.vsource), vsources(c.vsources),
-      nsources(c.nsources), inserted(c.inserted), flags(c.flags), nalloc(c.nalloc),
-      mnasources(c.mnasources), deltas(c.deltas), ySlots(c.ySlots), yKept(c.yKept),
+    : object(c), integrator(c), polarity(c.polarity), size(c.size), vsource(c.vsource),
+      flags(c.flags), deltas(c.deltas), ySlots(c.ySlots), vsources(c.vsources), yKept(c.yKept),
+      type(c.type), next(c.next), prev(c.prev), port(c.port), nsources(c.nsources),
+      inserted(c.inserted), nalloc(c.nalloc), mnasources(c.mnasources),
       subcircuit(c.subcircuit ? std::make_unique<const std::string>(*c.subcircuit) : nullptr),
       subst(c.subst), definition(c.definition), oper(c.oper), subnet(c.subnet) {
   if (size > 0) {
@@ -80,7 +80,7 @@ circuit::~circuit() {
 // Each array is copied with the dimensions it was allocated with, which a later change of the
 // source counts does not alter.
 void circuit::copyMatrices(const circuit& c) {
-  int n2 = size * size;
+  const std::size_t n2 = square(size);
   MatrixS = duplicate(c.MatrixS, n2);
   MatrixN = duplicate(c.MatrixN, nalloc);
   if (c.MatrixQV) {
@@ -111,6 +111,7 @@ void circuit::makeNodes() {
 void circuit::setSize(int s) {
   if (s == size) return;
   TEVO_PRECONDITION(s >= 0);
+  TEVO_PRECONDITION(s <= maxSize);
   // The harmonic-balance group goes too: arrays of the old size would be overrun.
   freeMatrices();
   nodes.clear();
@@ -151,12 +152,11 @@ std::string circuit::createInternal(const std::string& c, const std::string& n) 
 
 // ---------------------------------------------------------------- matrix storage
 
-void circuit::allocMatrixS() { reuse(MatrixS, size * size); }
+void circuit::allocMatrixS() { reuse(MatrixS, square(size)); }
 
 void circuit::allocMatrixN(int sources) {
   nsources = sources;
-  int m = size + nsources;
-  nalloc = m * m;
+  nalloc = square(size + nsources);
   MatrixN = fresh(nalloc);
 }
 
@@ -169,13 +169,13 @@ void circuit::allocMatrixMNA() {
 }
 
 // The elements of the block for the present size and source count.
-int circuit::mnaElements() const {
-  const int n = size, m = mnasources;
+std::size_t circuit::mnaElements() const {
+  const std::size_t n = (std::size_t)size, m = (std::size_t)mnasources;
   return entriesOfY() + 2 * n + 2 * m + 2 * m * n + m * m;
 }
 
 void circuit::keepY(const int* slots, int count) {
-  const int before = entriesOfY();
+  const std::size_t before = entriesOfY();
   ySlots = slots;
   yKept = slots ? count : 0;
   if (mna && entriesOfY() != before) allocMatrixMNA();
@@ -222,14 +222,14 @@ bool circuit::finiteMNA() const {
     return allFinite(reinterpret_cast<const double*>(p), 2 * count);
   };
   const std::size_t n = (std::size_t)size, m = (std::size_t)mnasources;
-  if (!finite(MatrixY, (std::size_t)entriesOfY()) || !finite(MatrixI, n)) return false;
+  if (!finite(MatrixY, entriesOfY()) || !finite(MatrixI, n)) return false;
   // E, then past J the blocks B, C and D side by side
   return m == 0 || (finite(MatrixE, m) && finite(MatrixB, 2 * m * n + m * m));
 }
 
 void circuit::allocMatrixHB() {
   reuse(VectorQ, size);
-  reuse(MatrixQV, size * size);
+  reuse(MatrixQV, square(size));
   reuse(VectorCV, size);
   reuse(VectorGV, size);
 }
@@ -247,13 +247,13 @@ void circuit::freeMatrixHB() {
 void circuit::clearY() { zero(MatrixY, entriesOfY()); }
 // The source blocks are cleared as allocated: a source count changed since then takes effect at
 // the next allocMatrixMNA().
-void circuit::clearB() { zero(MatrixB, mnasources * size); }
-void circuit::clearC() { zero(MatrixC, mnasources * size); }
-void circuit::clearD() { zero(MatrixD, mnasources * mnasources); }
+void circuit::clearB() { zero(MatrixB, (std::size_t)mnasources * size); }
+void circuit::clearC() { zero(MatrixC, (std::size_t)mnasources * size); }
+void circuit::clearD() { zero(MatrixD, square(mnasources)); }
 void circuit::clearE() { zero(MatrixE, mnasources); }
 void circuit::clearJ() { zero(MatrixJ, mnasources); }
-void circuit::clearI() { zero(MatrixI, size); }
-void circuit::clearV() { zero(MatrixV, size); }
+void circuit::clearI() { zero(MatrixI, (std::size_t)size); }
+void circuit::clearV() { zero(MatrixV, (std::size_t)size); }
 
 // ---------------------------------------------------------------- whole-matrix transfer
 
@@ -261,16 +261,17 @@ namespace {
 
 void fromMatrix(complex* a, const matrix& m, int size) {
   int r = m.getRows(), c = m.getCols();
-  if (!a || r <= 0 || c <= 0 || r * c != size * size) return;
+  const std::size_t n = (std::size_t)r * (std::size_t)c;
+  if (!a || r <= 0 || c <= 0 || n != (std::size_t)size * (std::size_t)size) return;
   const complex* d = m.getData();
-  for (int i = 0; i < r * c; i++) a[i] = d[i];
+  for (std::size_t i = 0; i < n; i++) a[i] = d[i];
 }
 
 matrix toMatrix(const complex* a, int size) {
   matrix m(size);
   if (!a) return m;
   for (int i = 0; i < size; i++)
-    for (int j = 0; j < size; j++) m(i, j) = a[i * size + j];
+    for (int j = 0; j < size; j++) m(i, j) = a[(std::size_t)i * size + j];
   return m;
 }
 

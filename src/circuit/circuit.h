@@ -14,6 +14,7 @@
 #ifndef TEVO_CIRCUIT_H
 #define TEVO_CIRCUIT_H
 
+#include <cmath>
 #include <complex>
 #include <memory>
 #include <new>
@@ -54,7 +55,10 @@ enum : int {
 };
 } // namespace kind
 
-class circuit : public object, public integrator {
+// Every circuit starts on a cache line, so that the fields which the passes over a net's circuits
+// read lie on the same lines of each (the first three and the line of its own fields), whatever
+// the sizes of the circuits made before it.
+class alignas(util::cache_line) circuit : public object, public integrator {
 public:
   using complex = std::complex<double>;
   static constexpr double z0 = 50.0;  // reference impedance, ohms
@@ -66,11 +70,12 @@ public:
   circuit(const circuit& c);
   circuit& operator=(const circuit&) = delete;
   virtual ~circuit();
-  // Circuits lie in memory in the order they are made: the solver's passes over a large net
-  // then walk forwards through them.
-  static void* operator new(std::size_t n) { return util::slab_allocate(n); }
-  static void operator delete(void* p) noexcept { util::slab_free(p); }
-  // a circuit whose members ask for more alignment than the storage gives (packed duals)
+  // Circuits lie in memory in the order they are made, each on its line: the solver's passes
+  // over a large net then walk forwards through them.
+  static void* operator new(std::size_t n) {
+    return util::slab_allocate_aligned(n, alignof(circuit));
+  }
+  static void operator delete(void* p) noexcept { util::slab_free_aligned(p); }
   static void* operator new(std::size_t n, std::align_val_t a) {
     return util::slab_allocate_aligned(n, static_cast<std::size_t>(a));
   }
@@ -107,13 +112,21 @@ public:
   // Whether its numeric properties are numbers that it works with, which the analyses check
   // where netlist variables give them; not where they name equations it evaluates itself.
   virtual bool numericProperties() const { return true; }
+  // The first instant after t (seconds) at which its transient equations change abruptly (a
+  // corner or jump of a source's waveform, a switching instant), as its initTR left it; infinity
+  // where none follows. A jump is given as the last time before it (cornerBefore), so that a
+  // step that ends there solves the old value. The step control ends a step on each instant.
+  virtual double nextCorner(double) const { return INFINITY; }
+  static double cornerBefore(double jump) { return std::nextafter(jump, -INFINITY); }
   virtual void calcOperatingPoints() {}
   virtual void saveOperatingPoints() {}
   virtual void calcCharacteristics(double) {}
   virtual void saveCharacteristics(double) {}
   virtual void saveCharacteristics(complex) {}
 
-  // Size and nodes.
+  // Size and nodes. A component has at most maxSize terminals: the places of its n x n entries
+  // are counted by int (the netlist check refuses more, naming the line).
+  static constexpr int maxSize = 46340;
   int getSize() const { return size; }
   // A new size gives fresh nodes and fresh S, N and MNA arrays; the same size changes nothing.
   void setSize(int s);
@@ -150,10 +163,10 @@ public:
   void clearV();
 
   // Element accessors.
-  complex getS(int r, int c) const { return MatrixS[r * size + c]; }
-  void setS(int r, int c, complex z) { MatrixS[r * size + c] = z; }
-  complex getN(int r, int c) const { return MatrixN[r * (size + nsources) + c]; }
-  void setN(int r, int c, complex z) { MatrixN[r * (size + nsources) + c] = z; }
+  complex getS(int r, int c) const { return MatrixS[at(r, size, c)]; }
+  void setS(int r, int c, complex z) { MatrixS[at(r, size, c)] = z; }
+  complex getN(int r, int c) const { return MatrixN[at(r, size + nsources, c)]; }
+  void setN(int r, int c, complex z) { MatrixN[at(r, size + nsources, c)] = z; }
   // Y keeps its entries row-major, n x n; or, where the circuit has given it places (keepY), only
   // those: an entry without a place reads 0 and takes only 0.
   complex getY(int r, int c) const {
@@ -173,11 +186,11 @@ public:
   // none; they must outlive the circuit's use of them), or every entry with nullptr. A change
   // of the count gives a fresh MNA block where one was allocated.
   void keepY(const int* slots, int count);
-  int entriesOfY() const { return ySlots ? yKept : size * size; }
-  complex getB(int p, int k) const { return MatrixB[(k - vsource) * size + p]; }
-  void setB(int p, int k, complex z) { MatrixB[k * size + p] = z; }
-  complex getC(int k, int p) const { return MatrixC[(k - vsource) * size + p]; }
-  void setC(int k, int p, complex z) { MatrixC[k * size + p] = z; }
+  std::size_t entriesOfY() const { return ySlots ? (std::size_t)yKept : square(size); }
+  complex getB(int p, int k) const { return MatrixB[at(k - vsource, size, p)]; }
+  void setB(int p, int k, complex z) { MatrixB[at(k, size, p)] = z; }
+  complex getC(int k, int p) const { return MatrixC[at(k - vsource, size, p)]; }
+  void setC(int k, int p, complex z) { MatrixC[at(k, size, p)] = z; }
   complex getD(int k, int l) const { return MatrixD[(k - vsource) * vsources + l - vsource]; }
   void setD(int k, int l, complex z) { MatrixD[k * vsources + l] = z; }
   complex getE(int k) const { return MatrixE[k - vsource]; }
@@ -194,8 +207,14 @@ public:
   const complex* entriesD() const { return MatrixD; }
   // The block of the node voltages, for a prefetch ahead of the hand-out of a solution.
   const complex* entriesV() const { return MatrixV; }
-  // Where the pointers to those blocks lie, for a prefetch of the object ahead of the pass.
-  const void* entryPointers() const { return &MatrixY; }
+  // Ahead of a pass over the circuits, the lines of the object that the pass and the stages
+  // read: the first three (the object's start, the integration state, the sizes, flags and
+  // pointers to the blocks) and the first of the component's own fields, after the circuit's.
+  void prefetchFields() const {
+    const char* at = reinterpret_cast<const char*>(this);
+    for (std::size_t line = 0; line < 3; line++) __builtin_prefetch(at + line * util::cache_line);
+    __builtin_prefetch(at + sizeof(circuit));
+  }
   void setI(int p, complex z) { MatrixI[p] = z; }
   void addI(int p, complex z) { MatrixI[p] += z; }
   void addI(int p, double x) { MatrixI[p] += x; }
@@ -413,7 +432,6 @@ public:
   }
 
 protected:
-  int type = kind::unknown;
   int polarity = 1;  // multiplies the companion currents of the charge stamps
 
   // A circuit whose operating points are many can keep them in a form of its own until they are
@@ -438,6 +456,10 @@ private:
   // Beside the circuits, in the order they are made, like the circuits themselves.
   using array = util::slab_array<complex>;
 
+  // The place of entry (r, c) of a row-major array of the given row length, and the entries of
+  // an n x n one, in 64 bits: a row beyond the int range of places still has its place.
+  static std::size_t at(int r, int row, int c) { return (std::size_t)r * row + c; }
+  static std::size_t square(int n) { return (std::size_t)n * n; }
   bool flag(int bit) const { return (flags & bit) != 0; }
   void setFlag(int bit, bool on) { flags = on ? (flags | bit) : (flags & ~bit); }
   // The deferred operating points into the table, before anything reads it.
@@ -456,18 +478,34 @@ private:
   void copyMatrices(const circuit& c);
   history* historyAt(int i) const;
 
+  // What a stage and the solver's passes over every circuit of a large net read and write comes
+  // first and lies together: after the integration state (the object's second line), on the
+  // third line, the sizes, the flags, the pointers into the MNA group, the step history and the
+  // places of Y; then the other blocks of the group (Y, I, V, E, J, B, C and D lie in this order
+  // in one block).
+  int size = 0;
+  int vsource = -1;
+  int flags = LINEAR | ORIGINAL;
+  complex *MatrixY = nullptr, *MatrixI = nullptr, *MatrixV = nullptr;
+  double* deltas = nullptr;
+  const int* ySlots = nullptr;  // the places of Y's entries where it keeps some only
+  complex *MatrixB = nullptr, *MatrixC = nullptr, *MatrixD = nullptr, *MatrixE = nullptr;
+  complex* MatrixJ = nullptr;
+  int vsources = 0;
+  int yKept = 0;
+
+protected:
+  int type = kind::unknown;
+
+private:
   circuit* next = nullptr;
   circuit* prev = nullptr;
-  int size = 0;
   int port = 0;
-  int vsource = -1;
-  int vsources = 0;
   int nsources = 0;
   int inserted = -1;
-  int flags = LINEAR | ORIGINAL;
-  int nalloc = 0;      // elements of N as allocated
+  std::size_t nalloc = 0;  // elements of N as allocated
   int mnasources = 0;  // voltage sources the MNA group was allocated for
-  int mnaElements() const;
+  std::size_t mnaElements() const;
   void placeMatrixMNA();
   // Y(r, c) for a write of the given value: an entry without a place takes only 0, written to
   // a spare that nothing reads.
@@ -480,15 +518,6 @@ private:
     return &spare;
   }
 
-  // What the solver's passes over every circuit of a large net read and write comes first and
-  // lies together: the MNA group in one block, Y, I, V, E, J, B, C and D in this order, and the
-  // pointers into it beside the step history.
-  complex *MatrixY = nullptr, *MatrixI = nullptr, *MatrixV = nullptr;
-  double* deltas = nullptr;
-  complex *MatrixB = nullptr, *MatrixC = nullptr, *MatrixD = nullptr, *MatrixE = nullptr;
-  complex* MatrixJ = nullptr;
-  const int* ySlots = nullptr;  // the places of Y's entries where it keeps some only
-  int yKept = 0;
   array mna;
   array MatrixS, MatrixN;
   array VectorQ, MatrixQV, VectorGV, VectorCV;

@@ -193,14 +193,40 @@ void dataset::setSourceFile(const char* n) {
 
 namespace {
 
-// The file a name stands for: replacing a symbolic link's target keeps the link.
+// The file a name stands for: replacing a symbolic link's target keeps the link. A link that
+// points nowhere stands for the file it names, which the write makes (as the shell's `>' does);
+// a chain of links that never ends is left as the link where the search gave up.
 std::string target_of(const char* name) {
-  std::string target = name;
   if (char* real = realpath(name, nullptr)) {
-    target = real;
+    std::string target = real;
     free(real);
+    return target;
   }
-  return target;
+  std::string path = name;
+  struct stat st;
+  for (int hops = 0; hops < 40 && lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode); hops++) {
+    char to[PATH_MAX];
+    const ssize_t n = readlink(path.c_str(), to, sizeof to - 1);
+    if (n <= 0) break;
+    const std::string::size_type slash = path.rfind('/');
+    path = to[0] == '/' || slash == std::string::npos ? std::string(to, (std::size_t)n)
+                                                      : path.substr(0, slash + 1) +
+                                                            std::string(to, (std::size_t)n);
+  }
+  return path;
+}
+
+// Why the result may not go to target as it stands, as an errno value, or 0: a folder, a file
+// that exists and may not be written (the previous result would be replaced where the shell's
+// `>' is refused), a chain of links without end. st tells what exists there (st_mode 0: nothing).
+int unwritable(const std::string& target, struct stat& st) {
+  if (lstat(target.c_str(), &st) != 0) {
+    st.st_mode = 0;
+    return 0;
+  }
+  if (S_ISLNK(st.st_mode)) return ELOOP;
+  if (S_ISDIR(st.st_mode)) return EISDIR;
+  return access(target.c_str(), W_OK) == 0 ? 0 : errno;
 }
 
 // Best effort: makes the rename itself survive a crash.
@@ -288,7 +314,11 @@ int dataset::print() {
   if (!file || !writable) return printStream(stdout, nullptr);
   std::string target = target_of(file);
   struct stat st;
-  if (stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+  if (int err = unwritable(target, st)) {
+    logprint(0, "cannot create file `%s': %s\n", file, std::strerror(err));
+    return -1;
+  }
+  if (st.st_mode != 0 && !S_ISREG(st.st_mode)) {
     // A device or a pipe has no previous content to keep: write it directly.
     FILE* f = std::fopen(file, "w");
     if (!f) {
@@ -303,13 +333,13 @@ int dataset::print() {
 int dataset::probeFile(const char* name) {
   std::string target = target_of(name);
   struct stat st;
-  if (stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    // print() opens such a file directly; a pipe is not opened here, it would wait for a reader
-    int err = S_ISDIR(st.st_mode) ? EISDIR : access(target.c_str(), W_OK) == 0 ? 0 : errno;
-    if (err == 0) return 0;
+  if (int err = unwritable(target, st)) {
     logprint(0, "cannot create file `%s': %s\n", name, std::strerror(err));
     return -1;
   }
+  // print() opens a device or a pipe directly; a pipe is not opened here, it would wait for a
+  // reader
+  if (st.st_mode != 0 && !S_ISREG(st.st_mode)) return 0;
   std::string temp = target + ".XXXXXX";
   temp_file_guard guard;  // never armed: the signals wait until the file is gone again
   int fd = mkstemp(&temp[0]);

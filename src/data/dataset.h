@@ -52,8 +52,9 @@ public:
 
   // Writes the dataset text format to the file named by setFile(), or to the standard output
   // stream when there is none. A regular file is replaced only once the whole text is written and
-  // synced; a failed write leaves its previous content. Returns 0, or -1 after logging why the
-  // file could not be written.
+  // synced; a failed write leaves its previous content. A file that exists and may not be
+  // written is refused, and a symbolic link, also one that points nowhere yet, is written
+  // through. Returns 0, or -1 after logging why the file could not be written.
   int print();
   // Whether print() could create the file name before there is anything to write: makes the
   // temporary file it would write and removes it again. 0, or -1 after logging why not, in the

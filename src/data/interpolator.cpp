@@ -186,6 +186,17 @@ std::complex<double> interpolator::cinterpolate(double x) {
   return z;
 }
 
+double interpolator::nextAbscissa(double x) const {
+  if (length <= 0) return INFINITY;
+  const bool periodical = (repeat & REPEAT_YES) && duration > 0.0;
+  const double base = periodical ? std::floor(x / duration) * duration : 0.0;
+  const double folded = periodical ? x - base : x;
+  const double* after = std::upper_bound(rx, rx + length, folded);
+  if (after == rx + length) return periodical ? base + duration : INFINITY;
+  if (periodical && !(*after < duration)) return base + duration;
+  return base + *after;
+}
+
 int interpolator::findIndex(double x) {
   if (length <= 0 || !(x >= rx[0])) return 0;
   int lo = 0, hi = length - 1;

@@ -55,6 +55,9 @@ public:
   // Complex data gives its value; real data the real value with a zero imaginary part.
   std::complex<double> cinterpolate(double x);
 
+  // The first abscissa after x where the samples repeat, the end of the period a wrap-around
+  // included; infinity after the last one, and without samples.
+  double nextAbscissa(double x) const;
   // Index of the last abscissa <= x (0 below the first), by bisection and by a linear scan.
   int findIndex(double x);
   int findIndex_old(double x);

@@ -555,7 +555,9 @@ TEVO_VECTOR_FUNCTION(ceil, ceil(z))
 TEVO_VECTOR_FUNCTION(floor, floor(z))
 TEVO_VECTOR_FUNCTION(fix, fix(z))
 TEVO_VECTOR_FUNCTION(round, round(z))
-TEVO_VECTOR_FUNCTION(step, step(z))
+// A real series holds its values with an imaginary part of 0, which the complex form would map
+// to step(0) = 0.5: a real value steps as a real one.
+TEVO_VECTOR_FUNCTION(step, z.imag() == 0.0 ? cplx(step(z.real()), 0.0) : step(z))
 TEVO_VECTOR_FUNCTION(erf, erf(z))
 TEVO_VECTOR_FUNCTION(erfc, erfc(z))
 TEVO_VECTOR_FUNCTION(erfinv, erfinv(z))

@@ -286,10 +286,22 @@ private:
     to.insert(to.end(), row.begin(), row.end());
   }
 
+  // One report for each cycle, at the first of its equations that the search reports (the
+  // others name it again); an equation that only depends on a cycle has a report of its own.
   int report(int i, const std::vector<int>& deps) {
     reported[i] = 1;
-    logprint(0, "checker error, cyclic definition of variable `%s' involves: `%s'\n",
-             name_of(g.eqs[i]), g.join(deps).c_str());
+    const int o = g.own[i];
+    if (o >= 0 && c.cyclic[o] && !reportedCycles.insert(c.comp[o]).second) return 0;
+    // A long list (a ring of 100,000 names) shows its first few distinct names and their count.
+    const std::size_t shown = 8;
+    std::vector<int> names = deps.size() <= shown ? deps : g.distinct(deps);
+    std::string more;
+    if (names.size() > shown) {
+      more = " ... (" + std::to_string(names.size()) + " names)";
+      names.resize(shown);
+    }
+    logprint(0, "checker error, cyclic definition of variable `%s' involves: `%s'%s\n",
+             name_of(g.eqs[i]), g.join(names).c_str(), more.c_str());
     return 1;
   }
 
@@ -376,6 +388,7 @@ private:
   graph g;
   components c;
   std::vector<char> reported;
+  std::unordered_set<int> reportedCycles;  // the components reported
   std::vector<int> lastPos;                  // the last equation of each name
   std::vector<std::vector<int>> summary;     // see summarize
   std::vector<std::vector<int>> referrers;   // the equations naming each cyclic name, in order

@@ -112,6 +112,10 @@ std::string parse(int argc, char** argv, options& opts) {
     if (opts.netlist || opts.result) return "--definitions takes no netlist and no -o";
     return "";
   }
+  // The names of --modules run up to the next option: a netlist written after them is one.
+  if (!opts.netlist && !opts.moduleNames.empty())
+    return "no netlist file given: `" + opts.moduleNames.back() + "' was taken as a module name "
+           "of --modules (give NETLIST before --modules)";
   if (!opts.netlist) return "no netlist file given";
   if (opts.result && sameFile(opts.netlist, opts.result))
     return std::string("-o `") + opts.result + "' names the netlist file, which the results "

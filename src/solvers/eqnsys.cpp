@@ -26,8 +26,10 @@ namespace {
 
 // Triangular diagonal entries not above this make their solution component 0.
 const double tiny_diagonal = 2.220446049250313e-16;
-// Singular values below this fraction of the largest are removed.
-const double svd_chop = 1e-12;
+// Singular values below this fraction of the largest, times the order, are removed: the
+// rounding of the largest, which is all a value below it can be told from. Any value above it
+// carries the solution (1 V over 1 uOhm has singular values 1e-12 apart).
+const double svd_chop = 2.220446049250313e-16;
 // Sweeps of the SVD diagonalisation per singular value before it gives up.
 const int svd_iterations = 30;
 // Convergence tolerances of the iterative methods.
@@ -613,11 +615,69 @@ void eqnsys<T>::solve_qr_ls() {
   substitute_qr_householder_ls();
 }
 
+// A graded system (a large conductance beside a source's branch) has singular values far apart
+// that are all exact, and chopping at the rounding of the largest loses the solution. Equilibrated
+// by powers of two (exact) its rank shows: a system of full rank has its one solution from the
+// scaled form; a rank-deficient one keeps the minimum-norm solution of A itself.
 template <class T>
 void eqnsys<T>::solve_svd() {
+  std::vector<double> rows, cols;
+  equilibrate_svd(rows, cols);
+  const tmatrix<T> kept(*A);
+  const tvector<T> rhs(*B);
+  for (int r = 0; r < N; r++) {
+    for (int c = 0; c < N; c++) a(r, c) *= rows[r] * cols[c];
+    (*B)(r) *= rows[r];
+  }
+  factorize_svd();
+  bool full = true;
+  double m = 0.0;
+  for (int i = 0; i < N; i++) m = std::max(m, std::fabs((*S)(i)));
+  for (int i = 0; i < N; i++) full = full && std::fabs((*S)(i)) >= m * svd_chop * N;
+  if (full && m > 0.0) {
+    substitute_svd();
+    for (int c = 0; c < N; c++) (*X)(c) *= cols[c];
+    *B = rhs;
+    return;
+  }
+  *A = kept;
+  *B = rhs;
   factorize_svd();
   chop_svd();
   substitute_svd();
+}
+
+// Row and column factors, powers of two, that bring the largest entry of every row and column of
+// diag(rows) A diag(cols) near 1 (a few sweeps of alternating square-root scalings).
+template <class T>
+void eqnsys<T>::equilibrate_svd(std::vector<double>& rows, std::vector<double>& cols) {
+  rows.assign(N, 1.0);
+  cols.assign(N, 1.0);
+  auto power_of_two = [](double m) {
+    int e;
+    std::frexp(m, &e);
+    return std::ldexp(1.0, -(e / 2));
+  };
+  for (int sweep = 0; sweep < 8; sweep++) {
+    bool moved = false;
+    for (int r = 0; r < N; r++) {
+      double m = 0.0;
+      for (int c = 0; c < N; c++) m = std::max(m, std::abs(a(r, c)) * rows[r] * cols[c]);
+      if (m == 0.0 || !std::isfinite(m)) continue;
+      double f = power_of_two(m);
+      moved = moved || f != 1.0;
+      rows[r] *= f;
+    }
+    for (int c = 0; c < N; c++) {
+      double m = 0.0;
+      for (int r = 0; r < N; r++) m = std::max(m, std::abs(a(r, c)) * rows[r] * cols[c]);
+      if (m == 0.0 || !std::isfinite(m)) continue;
+      double f = power_of_two(m);
+      moved = moved || f != 1.0;
+      cols[c] *= f;
+    }
+    if (!moved) break;
+  }
 }
 
 template <class T>
@@ -976,7 +1036,7 @@ void eqnsys<T>::chop_svd() {
   double m = 0.0;
   for (int i = 0; i < N; i++) m = std::max(m, std::fabs((*S)(i)));
   for (int i = 0; i < N; i++)
-    if (std::fabs((*S)(i)) < m * svd_chop) (*S)(i) = 0.0;
+    if (std::fabs((*S)(i)) < m * svd_chop * N) (*S)(i) = 0.0;
 }
 
 template <class T>

@@ -123,6 +123,7 @@ private:
   void solve_qr();
   void solve_qr_ls();
   void solve_svd();
+  void equilibrate_svd(std::vector<double>& rows, std::vector<double>& cols);
   void solve_qrh();
   double euclidian_c(int c, int r0);
   double euclidian_r(int r, int c0);

@@ -614,15 +614,12 @@ void nasolver<T>::eachCircuit(F f) {
   }
   copyValues(a, keptValues.data(), entries);
   copyValues(rhs, keptRhs.data(), rows);
-  // The circuits lie apart in memory: each pass first touches the next ones' objects (their
-  // first line and the one, further on, with the pointers to their blocks) and voltages, which
-  // the hand-out and the evaluation would otherwise wait for.
+  // The circuits lie apart in memory: each pass first touches the next ones' objects (the lines
+  // of their fields that it reads) and voltages, which the hand-out and the evaluation would
+  // otherwise wait for.
   const std::size_t count = varying.size();
   for (std::size_t v = 0; v < count; v++) {
-    if (v + 2 < count) {
-      __builtin_prefetch(varying[v + 2].c);
-      __builtin_prefetch(varying[v + 2].c->entryPointers());
-    }
+    if (v + 2 < count) varying[v + 2].c->prefetchFields();
     if (v + 1 < count) __builtin_prefetch(varying[v + 1].c->entriesV(), 1);
     const circuit_pieces& g = varying[v];
     if (handOutPending)

@@ -2,7 +2,8 @@
 // then needs few address translations), and each with a count of the references to it: one per
 // live object and one held by the thread while it still cuts from the chunk. Every object is
 // preceded by a header that names its chunk, or none for an object too large for a chunk
-// (allocated on its own).
+// (allocated on its own, the header telling where that block starts). An object that asks for
+// more alignment is cut after the padding it needs, its header still right before it.
 #include "util/slab.h"
 
 #include <atomic>
@@ -26,7 +27,8 @@ struct chunk {
 };
 
 struct alignas(align) header {
-  chunk* owner;  // null: the object has a block of its own
+  chunk* owner;     // null: the object has a block of its own
+  std::size_t lead; // of such a block, the bytes from its start to the header
 };
 
 constexpr std::size_t round_up(std::size_t n) { return (n + align - 1) & ~(align - 1); }
@@ -59,30 +61,40 @@ struct cutter {
 };
 thread_local cutter here;
 
-} // namespace
-
-void* slab_allocate(std::size_t n) {
-  if (n > (std::size_t)-1 - 2 * align - sizeof(header)) throw std::bad_alloc();
-  const std::size_t need = sizeof(header) + round_up(n == 0 ? 1 : n);
-  if (need > largest) {
-    void* p = std::malloc(need);
+// n bytes on a multiple of alignment (a power of two, at least align): in this thread's chunk,
+// the header right before them after the padding that the alignment asks for.
+void* cut(std::size_t n, std::size_t alignment) {
+  if (n > (std::size_t)-1 - 2 * alignment - sizeof(header)) throw std::bad_alloc();
+  const std::size_t body = round_up(n == 0 ? 1 : n), most = alignment - align;
+  if (sizeof(header) + most + body > largest) {
+    char* p = static_cast<char*>(std::malloc(sizeof(header) + most + body));
     if (!p) throw std::bad_alloc();
-    header* h = new (p) header{nullptr};
+    const std::size_t lead = (alignment - (reinterpret_cast<std::uintptr_t>(p) + sizeof(header)) %
+                              alignment) % alignment;
+    header* h = new (p + lead) header{nullptr, lead};
     return h + 1;
   }
   chunk* c = here.current;
   // A chunk whose objects are all gone again is cut from its start.
   if (c && c->refs.load(std::memory_order_acquire) == 1) c->used = first;
-  if (!c || c->used + need > chunk_bytes) {
+  auto padding = [alignment](const chunk* at) {
+    return (alignment - (at->used + sizeof(header)) % alignment) % alignment;
+  };
+  if (!c || c->used + padding(c) + sizeof(header) + body > chunk_bytes) {
     chunk* next = fresh();
     if (c) release(c);
     here.current = c = next;
   }
-  header* h = new (reinterpret_cast<char*>(c) + c->used) header{c};
-  c->used += need;
+  c->used += padding(c);  // chunks lie on their size, a multiple of any alignment asked for
+  header* h = new (reinterpret_cast<char*>(c) + c->used) header{c, 0};
+  c->used += sizeof(header) + body;
   c->refs.fetch_add(1, std::memory_order_relaxed);
   return h + 1;
 }
+
+} // namespace
+
+void* slab_allocate(std::size_t n) { return cut(n, align); }
 
 void slab_free(void* p) noexcept {
   if (!p) return;
@@ -91,26 +103,16 @@ void slab_free(void* p) noexcept {
     release(c);
     return;
   }
+  char* block = reinterpret_cast<char*>(h) - h->lead;
   h->~header();
-  std::free(h);
+  std::free(block);
 }
 
-// The object starts sizeof(std::size_t) to alignment bytes into a block of slab_allocate, and
-// the bytes before it hold that offset.
 void* slab_allocate_aligned(std::size_t n, std::size_t alignment) {
-  if (n > (std::size_t)-1 - alignment) throw std::bad_alloc();
-  char* block = static_cast<char*>(slab_allocate(n + alignment));
-  const std::size_t offset = alignment - reinterpret_cast<std::uintptr_t>(block) % alignment;
-  std::memcpy(block + offset - sizeof offset, &offset, sizeof offset);
-  return block + offset;
+  return cut(n, alignment < align ? align : alignment);
 }
 
-void slab_free_aligned(void* p) noexcept {
-  if (!p) return;
-  std::size_t offset;
-  std::memcpy(&offset, static_cast<char*>(p) - sizeof offset, sizeof offset);
-  slab_free(static_cast<char*>(p) - offset);
-}
+void slab_free_aligned(void* p) noexcept { slab_free(p); }
 
 } // namespace util
 } // namespace tevo

@@ -28,8 +28,12 @@ constexpr bool slab_blocks_apart = false;
 void* slab_allocate(std::size_t n);
 // Frees what slab_allocate gave (from any thread); a null pointer does nothing.
 void slab_free(void* p) noexcept;
-// n bytes aligned to a power of two beyond what slab_allocate gives (for types with vector
-// members), and their freeing; a null pointer does nothing.
+// The bytes of a cache line: objects aligned to it start on one.
+constexpr std::size_t cache_line = 64;
+
+// n bytes aligned to a power of two (for types with vector members, or that start on a cache
+// line), cut as slab_allocate cuts after the padding the alignment needs; and their freeing, from
+// any thread, a null pointer doing nothing.
 void* slab_allocate_aligned(std::size_t n, std::size_t alignment);
 void slab_free_aligned(void* p) noexcept;
 

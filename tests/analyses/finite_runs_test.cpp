@@ -60,6 +60,15 @@ TEST(FiniteRuns, VariableValuesAreHeldToTheirRecords) {
       {"Vac:V1 in gnd U=\"1\" f=\"1k\"\nR:R1 in out R=\"1k\"\nC:C1 out gnd C=\"1u\"\n"
        ".HB:HB1 f=\"1k\" n=\"PV\"\n",
        "5*X-3", "ERROR: HB1: value of `n' (-3) is out of range `[1,0.' in `HB:HB1'\n"},
+      {"Vac:V1 in gnd U=\"1\" f=\"1k\"\nR:R1 in out R=\"1k\"\nC:C1 out gnd C=\"1u\"\n"
+       ".AC:AC1 Type=\"lin\" Start=\"1\" Stop=\"1k\" Points=\"PV\"\n",
+       "2.5-X/2", "ERROR: AC1: value of `Points' (2.5) needs to be an integer in `AC:AC1'\n"},
+      {"Vac:V1 in gnd U=\"1\" f=\"1k\"\nR:R1 in out R=\"1k\"\nC:C1 out gnd C=\"1u\"\n"
+       ".HB:HB1 f=\"1k\" n=\"PV\"\n",
+       "2.5-X/2", "ERROR: HB1: value of `n' (2.5) needs to be an integer in `HB:HB1'\n"},
+      // each value of a list, not only its first
+      {"Vdc:V1 in gnd U=\"1\"\nR:R1 in a R=\"1k\"\nSwitch:S1 a gnd init=\"off\" time=\"PV\"\n.DC:DC1\n",
+       "[1m; 2*X-1]", "ERROR: DC1: value of `time' (-1) is out of range `[0,0.' in `Switch:S1'\n"},
       {"Vdc:V1 in gnd U=\"1\"\nR:R1 in gnd R=\"1k\" Temp=\"PV\"\n.DC:DC1\n",
        "400*X-300",
        "ERROR: DC1: value of `Temp' (-300) is out of range `[-273.15,0.' in `R:R1'\n"},

@@ -3,7 +3,8 @@
 // the rest of the net still solved), grids or matrices too large for the machine (an error and a
 // non-zero result before the grid or anything else is allocated), also under several tones, and
 // singular systems (a floating node of the linear part warned of and held at 0 V at that
-// frequency, any other failing the run with nothing saved).
+// frequency, any other failing the run with nothing saved), and grids that cannot be made from
+// their tones (named).
 // Units: volts, ohms, hertz.
 #include <gtest/gtest.h>
 
@@ -24,7 +25,8 @@ using cplx = std::complex<double>;
 using tevo_test::netlist_run;
 
 // 1 V at 1 kHz over two 1k resistors: out carries 0.5 V at 1 kHz.
-const std::string divider = "Vac:V1 in gnd U=\"1\" f=\"1e3\"\n"
+// Phase 90 drives a cosine, a real phasor.
+const std::string divider = "Vac:V1 in gnd U=\"1\" f=\"1e3\" Phase=\"90\"\n"
                             "R:R1 in out R=\"1k\"\n"
                             "R:R2 out gnd R=\"1k\"\n";
 
@@ -102,7 +104,9 @@ struct size_row {
 };
 
 TEST(HbChecks, OversizedRunsFailBeforeAllocating) {
-  const std::string second = "Vac:V2 b gnd U=\"1\" f=\"3e3\"\nR:R3 b gnd R=\"1k\"\n";
+  // Tones of no common frequency (1, sqrt(10) and sqrt(7) kHz): their axes stay apart.
+  const std::string second =
+      "Vac:V2 b gnd U=\"1\" f=\"3.1622776601683795e3\"\nR:R3 b gnd R=\"1k\"\n";
   const size_row rows[] = {
       // A linear net needs its blocks alone; the Jacobian over a diode's 2^21 samples does not
       // fit.
@@ -118,7 +122,7 @@ TEST(HbChecks, OversizedRunsFailBeforeAllocating) {
        "2147483647\n"},
       // 128^3 transform entries are few, but the Jacobian over them at the diode is not.
       {"a diode under three tones", divider + second +
-       "Vac:V3 b c U=\"1\" f=\"7e3\"\nR:R4 c d R=\"1k\"\n"
+       "Vac:V3 b c U=\"1\" f=\"2.6457513110645907e3\"\nR:R4 c d R=\"1k\"\n"
        "Diode:D1 gnd d Is=\"1e-14\" N=\"1\" M=\"0.5\" Cj0=\"0\" Vj=\"0.7\"\n"
        ".HB:HB1 n=\"64\"\n",
        "ERROR: HB1: harmonic balance needs ", " GiB available\n"},
@@ -178,6 +182,40 @@ TEST(HbChecks, ValuesWithoutNumbersFailTheRunNamingTheirPlace) {
   }
 }
 
+// A grid that cannot be made from its tones fails the run before anything is made, naming it:
+// harmonics of a tone (or j*2*pi times them) beyond the largest number, and tones whose products meet inside the grid
+// (the third tone on the sum of the other two) without a common frequency.
+TEST(HbChecks, GridsThatCannotBeMadeFailTheRunNamingThem) {
+  const std::string diode = "R:R1 in out R=\"50\"\n"
+                            "Diode:D1 out gnd Is=\"1e-14\" N=\"1\" M=\"0.5\" Cj0=\"0\" Vj=\"0.7\"\n";
+  const struct {
+    std::string netlist;
+    const char* error;
+  } rows[] = {
+      {"Vac:V1 in gnd U=\"1\" f=\"1e308\"\n" + diode + ".HB:HB1 n=\"4\"\n",
+       "ERROR: HB1: the harmonic balance grid up to 4 x 1e+308 Hz overflows: its highest angular "
+       "frequency is no finite number\n"},
+      {"Vac:V1 in gnd U=\"1\" f=\"1e3\"\nVac:V2 b gnd U=\"1\" f=\"1e308\"\nR:R2 b gnd R=\"1\"\n" +
+           diode + ".HB:HB1 n=\"1\"\n",
+       "ERROR: HB1: the harmonic balance grid up to 1 x 1000 Hz + 1 x 1e+308 Hz overflows: its "
+       "highest angular frequency is no finite number\n"},
+      {"Vac:V1 in m1 U=\"1\" f=\"1e3\"\nVac:V2 m1 m2 U=\"1\" f=\"1.4142135623730951e3\"\n"
+       "Vac:V3 m2 gnd U=\"1\" f=\"2.4142135623730951e3\"\n" + diode + ".HB:HB1 n=\"2\"\n",
+       "ERROR: HB1: the mixing products of the tones of `V1' (1000 Hz), `V2' (1414.21356237 Hz) "
+       "and `V3' (2414.21356237 Hz) coincide inside the harmonic balance grid, but the tones are "
+       "no harmonics of a common frequency that a grid can hold\n"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.error);
+    netlist_run n;
+    ASSERT_TRUE(n.run(r.netlist)) << n.error();
+    EXPECT_NE(0, n.status());
+    EXPECT_EQ(r.error, n.error());
+    EXPECT_EQ(nullptr, n.find("hbfrequency"));
+    EXPECT_EQ(nullptr, n.find("out.Vb"));
+  }
+}
+
 struct singular_row {
   const char* what;
   std::string netlist;
@@ -218,11 +256,11 @@ TEST(HbChecks, SingularSystemsFailTheRunWithNothingSaved) {
 }
 
 // A node between two capacitors floats at 0 Hz only: there it is held at 0 V, as the DC and AC
-// analyses hold it, and the rest of the spectrum is the capacitive divider's.
+// analyses hold it, and the rest of the spectrum is the capacitive divider's (of a cosine).
 TEST(HbChecks, ANodeFloatingAtZeroHertzIsWarnedOfAndHeldThere) {
   netlist_run n;
-  ASSERT_TRUE(n.run("Vac:V1 in gnd U=\"1\" f=\"1e3\"\nC:C1 in y C=\"1u\"\nC:C2 y gnd C=\"3u\"\n"
-                    ".HB:HB1 n=\"2\"\n"))
+  ASSERT_TRUE(n.run("Vac:V1 in gnd U=\"1\" f=\"1e3\" Phase=\"90\"\nC:C1 in y C=\"1u\"\n"
+                    "C:C2 y gnd C=\"3u\"\n.HB:HB1 n=\"2\"\n"))
       << n.error();
   ASSERT_EQ(0, n.status()) << n.error();
   const std::string stack = "exception stack\n  005: no pivot != 0 found during Crout LU "

@@ -1,14 +1,17 @@
 // Harmonic balance over linear nets, run from netlists: the frequency grids that "n" and the
 // excitations give, the node spectra of an RC network against the DC and AC analyses and against
-// the hand-computed phasor, the power source against the AC analysis, the fundamental of linear
-// circuits in AC, harmonic balance and transient, tones in a ratio of whole numbers, and a
-// repeated run under a parameter sweep.
+// the hand-computed phasor (the balance drives the transient's sine, a quarter period behind the
+// AC phasor), the power source against the AC analysis, the fundamental of linear
+// circuits in AC, harmonic balance and transient, tones in a ratio of whole numbers on one
+// frequency axis, and repeated runs under a parameter sweep, also of ones that change the grid.
 // Units: volts, ohms, farads, henries, hertz, watts.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <complex>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/dataset.h"
@@ -71,7 +74,8 @@ TEST(HbGrid, HarmonicsAndFundamentalsGiveTheFrequencies) {
 }
 
 // 2 V DC under a 1 V, 30 degree source at 1 MHz, into R = 1k and C = 100p to ground:
-// out carries the DC value at 0 and U / (1 + j*w*R*C) at f.
+// out carries the DC value at 0 and U / (1 + j*w*R*C) at f in AC; the balance drives the
+// transient's sine, the same phasor a quarter period later (times -j).
 TEST(HbLinear, RcNetworkMatchesDcAcAndTheHandPhasor) {
   netlist_run n;
   ASSERT_TRUE(n.run("Vdc:V2 in mid U=\"2\"\n"
@@ -85,7 +89,7 @@ TEST(HbLinear, RcNetworkMatchesDcAcAndTheHandPhasor) {
   EXPECT_EQ(0, n.status()) << n.error();
   EXPECT_EQ(std::vector<double>({0, 1e6}), n.real("hbfrequency"));
 
-  const cplx u = std::polar(1.0, 30 * 3.141592653589793 / 180);
+  const cplx u = std::polar(1.0, 30 * 3.141592653589793 / 180), lag(0, -1);
   const cplx phasor = u / (1.0 + cplx(0, two_pi * 1e6 * 1e3 * 100e-12));
   struct {
     const char* node;
@@ -96,14 +100,14 @@ TEST(HbLinear, RcNetworkMatchesDcAcAndTheHandPhasor) {
     std::vector<cplx> vb = n.values(std::string(r.node) + ".Vb");
     ASSERT_EQ(2u, vb.size());
     expectNear(vb[0], r.dc, "at 0 Hz, by hand");
-    expectNear(vb[1], r.at_f, "at f, by hand");
+    expectNear(vb[1], lag * r.at_f, "at f, by hand");
     std::vector<cplx> dc = n.values(std::string(r.node) + ".V");
     std::vector<cplx> ac = n.values(std::string(r.node) + ".v");
     ASSERT_EQ(1u, dc.size());
     ASSERT_EQ(1u, ac.size());
     expectNear(vb[0], dc[0], "at 0 Hz, against the DC analysis");
     // The AC analysis sees the DC source as a short and the AC source's phasor.
-    expectNear(vb[1], ac[0], "at f, against the AC analysis");
+    expectNear(vb[1], lag * ac[0], "at f, against the AC analysis");
   }
   tevo::vector* out = n.find("out.Vb");
   ASSERT_NE(nullptr, out);
@@ -112,10 +116,10 @@ TEST(HbLinear, RcNetworkMatchesDcAcAndTheHandPhasor) {
   EXPECT_STREQ("hbfrequency", out->getDependencies()->get(0));
 }
 
-// Harmonics above the source frequency carry nothing in a linear net.
+// Harmonics above the source frequency carry nothing in a linear net (a cosine drive, Phase 90).
 TEST(HbLinear, HarmonicsOfALinearNetAreZero) {
   netlist_run n;
-  ASSERT_TRUE(n.run("Vac:V1 in gnd U=\"3\" f=\"1e3\"\n"
+  ASSERT_TRUE(n.run("Vac:V1 in gnd U=\"3\" f=\"1e3\" Phase=\"90\"\n"
                     "R:R1 in out R=\"1k\"\n"
                     "L:L1 out gnd L=\"10m\"\n"
                     ".HB:HB1 n=\"4\"\n"))
@@ -130,7 +134,8 @@ TEST(HbLinear, HarmonicsOfALinearNetAreZero) {
 
 // The power source is the same source as in AC and transient, sqrt(8*P*Z) behind Z: 1 mW at
 // 50 ohms puts 0.316228 V (1 mW) on a matched load, and behind the 50 ohm divider of 100 ohms
-// 0.632456 * 2/3 at its terminals, half of that in the middle. At 0 Hz and the harmonic nothing.
+// 0.632456 * 2/3 at its terminals, half of that in the middle, a sine as in the transient: -j
+// times the AC phasor. At 0 Hz and the harmonic nothing.
 TEST(HbLinear, PowerSourceDeliversItsPowerAsInTheACAnalysis) {
   const double e = std::sqrt(8 * 1e-3 * 50);
   struct row_t {
@@ -156,8 +161,8 @@ TEST(HbLinear, PowerSourceDeliversItsPowerAsInTheACAnalysis) {
       std::vector<cplx> ac = n.values(std::string(node.first) + ".v");
       ASSERT_EQ(3u, hb.size());
       ASSERT_EQ(1u, ac.size());
-      EXPECT_NEAR(node.second, hb[1].real(), 1e-6);
-      expectNear(hb[1], ac[0], "at f, against the AC analysis");
+      EXPECT_NEAR(node.second, -hb[1].imag(), 1e-6);
+      expectNear(hb[1], cplx(0, -1) * ac[0], "at f, against the AC analysis");
       expectNear(hb[0], 0.0, "at 0 Hz");
       expectNear(hb[2], 0.0, "at 2 f");
     }
@@ -167,7 +172,8 @@ TEST(HbLinear, PowerSourceDeliversItsPowerAsInTheACAnalysis) {
 // The steady-state fundamental of linear circuits driven at 1 kHz, three ways: the AC phasor,
 // the harmonic balance spectrum at f, and the fundamental of the last of ten periods of the
 // transient (by the sine convention of the transient sources: v(t) = Im(V exp(j w t))). The
-// transients die out within the first period.
+// balance drives that sine, v(t) = Re(-j V exp(j w t)): its phasor is -j times. The transients
+// die out within the first period.
 TEST(HbLinear, FundamentalAgreesWithACAndTransient) {
   const double f = 1e3, w = two_pi * f;
   const char* analyses = ".AC:AC1 Type=\"const\" Values=\"[1e3]\"\n.HB:HB1 n=\"1\"\n"
@@ -210,85 +216,73 @@ TEST(HbLinear, FundamentalAgreesWithACAndTransient) {
     const cplx tr = cplx(0, 1) * c * (2.0 / 100);
     const double scale = std::abs(r.expected);
     EXPECT_LT(std::abs(ac[0] - r.expected), 1e-12 * scale) << ac[0];
-    EXPECT_LT(std::abs(hb[1] - r.expected), 1e-12 * scale) << hb[1];
+    EXPECT_LT(std::abs(hb[1] - cplx(0, -1) * r.expected), 1e-12 * scale) << hb[1];
     EXPECT_LT(std::abs(tr - r.expected), 1e-3 * scale) << tr;
   }
 }
 
-// Tones of 1 and 3 MHz: 3 MHz is on the grid twice, as the third harmonic of the first tone and
-// as the second tone itself. Each source drives only its own tone's entry, so the entries of one
-// frequency add up to the node's voltage there instead of counting the source twice.
-TEST(HbLinear, TonesInARatioOfWholeNumbersDriveOnlyTheirOwnEntries) {
-  netlist_run n;
-  ASSERT_TRUE(n.run("Vac:V1 in mid U=\"1\" f=\"1e6\"\n"
-                    "Vac:V2 mid gnd U=\"2\" f=\"3e6\" Phase=\"90\"\n"
-                    "R:R1 in out R=\"1k\"\n"
-                    "R:R2 out gnd R=\"1k\"\n"
-                    ".HB:HB1 n=\"4\"\n"))
-      << n.error();
-  EXPECT_EQ(0, n.status()) << n.error();
-  std::vector<double> f = n.real("hbfrequency");
-  std::vector<cplx> out = n.values("out.Vb");
-  ASSERT_EQ(f.size(), out.size());
-  const std::size_t third = 3, second = 5;  // harmonics (3, 0) and (0, 1)
-  ASSERT_GT(f.size(), second);
-  EXPECT_EQ(3e6, f[third]);
-  EXPECT_EQ(3e6, f[second]);
-  expectNear(out[third], 0.0, "the third harmonic of the first tone");
-  expectNear(out[second], cplx(0, 1), "the second tone");
-  cplx sum = 0;
-  for (std::size_t j = 0; j < f.size(); j++)
-    if (f[j] == 1e6) sum += out[j];
-  expectNear(sum, 0.5, "the first tone");
-}
+struct ratio_row {
+  const char* what;
+  std::string sources;  // in series from `in' to ground
+  int n;
+  double base;  // hbfrequency: 0, base, 2 base, ...
+  int entries;
+  std::vector<std::pair<double, cplx>> tones;  // each tone's frequency and amplitude
+};
 
-// Three tones, the third on the sum of the other two: 4 MHz is on the grid as the third tone and
-// as the mix of the first two. Only a tone's own entry, one unit along its own axis, is driven:
-// the mix (1, 1, 0) carries nothing. The grid (first axis fastest, each axis 0, f, 2f, -f) is
-// written out here and kept to its non-negative entries.
-TEST(HbLinear, ThirdToneOnTheSumOfTheOtherTwoDrivesOnlyItsOwnEntry) {
-  netlist_run n;
-  ASSERT_TRUE(n.run("Vac:V1 in m1 U=\"1\" f=\"1e6\"\n"
-                    "Vac:V2 m1 m2 U=\"0.6\" f=\"3e6\" Phase=\"-40\"\n"
-                    "Vac:V3 m2 gnd U=\"2\" f=\"4e6\" Phase=\"90\"\n"
-                    "R:R1 in out R=\"1k\"\n"
-                    "R:R2 out gnd R=\"3k\"\n"
-                    ".HB:HB1 n=\"2\"\n"))
-      << n.error();
-  EXPECT_EQ(0, n.status()) << n.error();
-  const double tones[3] = {1e6, 3e6, 4e6};
-  const cplx amplitude[3] = {1.0, std::polar(0.6, -40 * two_pi / 360), cplx(0, 2)};
-  const int axis[4] = {0, 1, 2, -1};
-  std::vector<double> want;
-  std::vector<cplx> out;
-  for (int k3 : axis)
-    for (int k2 : axis)
-      for (int k1 : axis) {
-        double f = k1 * tones[0] + k2 * tones[1] + k3 * tones[2];
-        if (f < 0) continue;
-        want.push_back(f);
-        cplx v = 0;
-        int k[3] = {k1, k2, k3};
-        for (int t = 0; t < 3; t++)
-          if (k[t] == 1 && k[(t + 1) % 3] == 0 && k[(t + 2) % 3] == 0) v = 0.75 * amplitude[t];
-        out.push_back(v);
-      }
-  EXPECT_EQ(want, n.real("hbfrequency"));
-  std::vector<cplx> got = n.values("out.Vb");
-  ASSERT_EQ(want.size(), got.size());
-  int onTheSum = 0;
-  for (std::size_t j = 0; j < got.size(); j++) {
-    SCOPED_TRACE("entry " + std::to_string(j) + " at " + std::to_string(want[j]) + " Hz");
-    expectNear(got[j], out[j], "the divider's output");
-    onTheSum += want[j] == 4e6;
+// Tones whose mixing products meet inside the grid are harmonics of one frequency and balance on
+// one axis of it: every frequency is one entry, each tone's holding its source's frequency
+// exactly (0.3 Hz where three times 0.1 Hz rounds to 0.30000000000000004) and driven by that
+// source alone; the divider gives 0.75 of each tone at out and nothing elsewhere. The merged axis
+// reaches every product the separate axes reached: n = 4 of 1 and 3 MHz gives 4 + 12 harmonics
+// of 1 MHz; 1, 3 and 4 MHz at n = 2 merge two axes first (8 harmonics) and then the third
+// (8 + 8). Each source's Phase is 90 degrees above its tone's phasor (sin(x + 90) = cos x).
+TEST(HbLinear, TonesInARatioOfWholeNumbersShareOneEntryPerFrequency) {
+  const cplx second = std::polar(0.6, -40 * two_pi / 360);
+  const ratio_row rows[] = {
+      {"1 and 3 MHz",
+       "Vac:V1 in mid U=\"1\" f=\"1e6\" Phase=\"90\"\n"
+       "Vac:V2 mid gnd U=\"2\" f=\"3e6\" Phase=\"180\"\n",
+       4, 1e6, 17, {{1e6, 1.0}, {3e6, cplx(0, 2)}}},
+      {"a third tone on the sum of the other two",
+       "Vac:V1 in m1 U=\"1\" f=\"1e6\" Phase=\"90\"\n"
+       "Vac:V2 m1 m2 U=\"0.6\" f=\"3e6\" Phase=\"50\"\n"
+       "Vac:V3 m2 gnd U=\"2\" f=\"4e6\" Phase=\"180\"\n",
+       2, 1e6, 17, {{1e6, 1.0}, {3e6, second}, {4e6, cplx(0, 2)}}},
+      {"0.1 and 0.3 Hz",
+       "Vac:V1 in mid U=\"1\" f=\"0.1\" Phase=\"90\"\n"
+       "Vac:V2 mid gnd U=\"2\" f=\"0.3\" Phase=\"90\"\n",
+       2, 0.1, 9, {{0.1, 1.0}, {0.3, 2.0}}},
+  };
+  for (const ratio_row& r : rows) {
+    SCOPED_TRACE(r.what);
+    netlist_run n;
+    ASSERT_TRUE(n.run(r.sources + "R:R1 in out R=\"1k\"\nR:R2 out gnd R=\"3k\"\n.HB:HB1 n=\"" +
+                      std::to_string(r.n) + "\"\n"))
+        << n.error();
+    EXPECT_EQ(0, n.status()) << n.error();
+    std::vector<double> f = n.real("hbfrequency");
+    std::vector<cplx> out = n.values("out.Vb");
+    ASSERT_EQ((std::size_t)r.entries, f.size());
+    ASSERT_EQ(f.size(), out.size());
+    for (std::size_t j = 0; j < f.size(); j++) {
+      SCOPED_TRACE("entry " + std::to_string(j));
+      EXPECT_NEAR(j * r.base, f[j], 1e-12 * j * r.base);
+      cplx want = 0;
+      for (const auto& t : r.tones)
+        if (std::fabs(t.first - j * r.base) < 1e-9 * t.first) {
+          EXPECT_EQ(t.first, f[j]);
+          want = 0.75 * t.second;
+        }
+      expectNear(out[j], want, "the divider's output");
+    }
   }
-  EXPECT_GT(onTheSum, 1);
 }
 
 // A second run appends one value per frequency to every node vector but none to "hbfrequency".
 TEST(HbLinear, SweptRunsAppendToTheNodeVectorsOnly) {
   netlist_run n;
-  ASSERT_TRUE(n.run("Vac:V1 in gnd U=\"1\" f=\"1e3\"\n"
+  ASSERT_TRUE(n.run("Vac:V1 in gnd U=\"1\" f=\"1e3\" Phase=\"90\"\n"
                     "R:R1 in out R=\"1k\"\n"
                     "R:R2 out gnd R=\"Rx\"\n"
                     ".HB:HB1 n=\"1\"\n"
@@ -304,6 +298,76 @@ TEST(HbLinear, SweptRunsAppendToTheNodeVectorsOnly) {
   ASSERT_NE(nullptr, deps);
   EXPECT_STREQ("hbfrequency", deps->get(0));
   EXPECT_STREQ("Rx", deps->get(1));
+}
+
+struct regrid_row {
+  const char* what;
+  const char* param;                // the swept variable: "Nh" (for n) or "Ft" (the tone's f)
+  std::vector<const char*> points;  // its values
+};
+
+// Replaces every `key' in text.
+std::string replace(std::string text, const std::string& key, const std::string& value) {
+  for (std::size_t p; (p = text.find(key)) != std::string::npos;) text.replace(p, key.size(), value);
+  return text;
+}
+
+// A sweep of "n" or of the tone's frequency changes the grid from point to point: "hbfrequency"
+// holds every frequency met once, in the order met, and each point's values sit under its own
+// frequencies, 0 under those of the other points. The file reads back, and each point is the
+// run of that point alone.
+TEST(HbLinear, SweepsThatChangeTheGridWriteEachPointsFrequencies) {
+  const std::string netlist = "Vac:V1 in gnd U=\"1\" f=\"TONE\"\nR:R1 in out R=\"50\"\n"
+                              "Diode:D1 out gnd Is=\"1e-12\" N=\"1\" M=\"0.5\" Cj0=\"0\" Vj=\"0.7\"\n"
+                              ".HB:HB1 n=\"NH\" reltol=\"1e-10\" vabstol=\"1e-14\" "
+                              "iabstol=\"1e-18\"\n";
+  const regrid_row rows[] = {
+      {"n over [1; 4]", "Nh", {"1", "2", "3", "4"}},
+      {"the tone over [1 MHz; 2 MHz]", "Ft", {"1e6", "2e6"}},
+  };
+  for (const regrid_row& r : rows) {
+    SCOPED_TRACE(r.what);
+    const bool tone = std::string(r.param) == "Ft";
+    auto at = [&](const std::string& value) {
+      return replace(replace(netlist, "TONE", tone ? value : "1e6"), "NH", tone ? "2" : value);
+    };
+    std::string values;
+    for (const char* v : r.points) values += std::string(values.empty() ? "" : "; ") + v;
+    netlist_run sweep;
+    ASSERT_TRUE(sweep.run(at(r.param) + ".SW:SW1 Sim=\"HB1\" Param=\"" + r.param +
+                          "\" Type=\"list\" Values=\"[" + values + "]\"\n"))
+        << sweep.error();
+    ASSERT_EQ(0, sweep.status()) << sweep.error();
+
+    const std::string path = ::testing::TempDir() + "hb_regrid.dat";
+    sweep.data()->setFile(path.c_str());
+    ASSERT_EQ(0, sweep.data()->print());
+    std::unique_ptr<tevo::dataset> back(tevo::dataset::load(path.c_str()));
+    ASSERT_NE(nullptr, back);
+    tevo::vector* freq = back->findDependency("hbfrequency");
+    tevo::vector* out = back->findVariable("out.Vb");
+    ASSERT_TRUE(freq && out);
+    const int F = freq->getSize(), points = (int)r.points.size();
+    ASSERT_EQ(F * points, out->getSize());
+    for (int i = 0; i < F; i++)
+      for (int k = 0; k < i; k++) EXPECT_NE(freq->get(i).real(), freq->get(k).real());
+
+    for (int p = 0; p < points; p++) {
+      SCOPED_TRACE(std::string(r.param) + " = " + r.points[p]);
+      netlist_run alone;
+      ASSERT_TRUE(alone.run(at(r.points[p]))) << alone.error();
+      ASSERT_EQ(0, alone.status()) << alone.error();
+      std::vector<double> own = alone.real("hbfrequency");
+      std::vector<cplx> want = alone.values("out.Vb");
+      for (int i = 0; i < F; i++) {
+        cplx expected = 0;
+        for (std::size_t j = 0; j < own.size(); j++)
+          if (own[j] == freq->get(i).real()) expected = want[j];
+        const cplx got = out->get(p * F + i);
+        EXPECT_NEAR(0, std::abs(got - expected), 1e-9) << freq->get(i).real() << " Hz";
+      }
+    }
+  }
 }
 
 } // namespace

@@ -164,14 +164,14 @@ public:
   std::string error, output;
 };
 
-// A cosine of amplitude u (at "in") through 1k into the branch at "x"; a DC source below it
-// when dc is not 0.
+// A cosine of amplitude u (at "in", the source's sine at Phase 90) through 1k into the branch at
+// "x"; a DC source below it when dc is not 0.
 void drive(hb_net& n, double u, double f, double dc) {
   if (dc != 0) {
     n.add<tevo::vdc>("V2", "in", "mid", {{"U", dc}});
-    n.add<tevo::vac>("V1", "mid", "gnd", {{"U", u}, {"f", f}});
+    n.add<tevo::vac>("V1", "mid", "gnd", {{"U", u}, {"f", f}, {"Phase", 90}});
   } else {
-    n.add<tevo::vac>("V1", "in", "gnd", {{"U", u}, {"f", f}});
+    n.add<tevo::vac>("V1", "in", "gnd", {{"U", u}, {"f", f}, {"Phase", 90}});
   }
   n.add<tevo::resistor>("R1", "in", "x", {{"R", 1e3}});
 }
@@ -188,11 +188,13 @@ double nodeVoltage(double a, double b, double G, double u) {
   return std::cbrt(-q / 2 + d) + std::cbrt(-q / 2 - d);
 }
 
-// The one-sided spectrum of a cosine-driven node whose samples follow the cubic's root at every
-// time point: entry j = (c_j / N) * sum_t v_t exp(-j*2*pi*j*t/N), c_j = 2 but at 0 and N/2.
-std::vector<cplx> cubicSpectrum(double a, double b, double u, int N) {
+// The one-sided spectrum of a node driven by u cos(2 pi t / N + phase) whose samples follow the
+// cubic's root at every time point: entry j = (c_j / N) * sum_t v_t exp(-j*2*pi*j*t/N), c_j = 2
+// but at 0 and N/2.
+std::vector<cplx> cubicSpectrum(double a, double b, double u, int N, double phase = 0) {
   std::vector<double> v;
-  for (int t = 0; t < N; t++) v.push_back(nodeVoltage(a, b, 1e-3, u * std::cos(two_pi * t / N)));
+  for (int t = 0; t < N; t++)
+    v.push_back(nodeVoltage(a, b, 1e-3, u * std::cos(two_pi * t / N + phase)));
   std::vector<cplx> spectrum;
   for (int j = 0; j <= N / 2; j++) {
     cplx s = 0;
@@ -310,9 +312,9 @@ TEST(HbNonlinear, AWanderingIterationBalancesWithLimitedSteps) {
   }
 }
 
-// A power source sqrt(8 P Z) behind Z drives the cubic branch like the 4 V cosine behind 1k of
-// the row above: straight across it, behind a resistor, and beside a port (a source of 0 V
-// behind 1k, which loads the node like a second 1 mS branch).
+// A power source sqrt(8 P Z) behind Z drives the cubic branch like a 4 V sine (the cosine of the
+// rows above a quarter period later) behind 1k: straight across it, behind a resistor, and beside
+// a port (a source of 0 V behind 1k, which loads the node like a second 1 mS branch).
 TEST(HbNonlinear, PowerSourceDrivesThroughItsImpedance) {
   struct row_t {
     const char* what;
@@ -339,7 +341,7 @@ TEST(HbNonlinear, PowerSourceDrivesThroughItsImpedance) {
     ASSERT_EQ(0, n.status) << n.error;
     EXPECT_EQ("", n.error);
     EXPECT_NE(std::string::npos, n.output.find("NOTIFY: HB1: balancing at 1 nodes\n"));
-    std::vector<cplx> x = n.values("x.Vb"), want = cubicSpectrum(r.a, 2e-4, 4, 8);
+    std::vector<cplx> x = n.values("x.Vb"), want = cubicSpectrum(r.a, 2e-4, 4, 8, -two_pi / 4);
     ASSERT_EQ(want.size(), x.size());
     for (size_t j = 0; j < x.size(); j++)
       expectNear(x[j], want[j], 1e-9 * 4, "harmonic " + std::to_string(j));
@@ -436,12 +438,12 @@ TEST(HbNonlinear, FrequenciesThatAreNoFrequenciesAreRefused) {
   }
 }
 
-// A nonlinear circuit on a source's own node: that node is driven, not balanced. The cubic lies
-// between the source and x, x is loaded by 1k; at every sample the branch voltage w solves
-// b w^3 + (a + G) w = G u, so x carries the source's spectrum less that of w.
+// A nonlinear circuit on a source's own node (a cosine): that node is driven, not balanced. The
+// cubic lies between the source and x, x is loaded by 1k; at every sample the branch voltage w
+// solves b w^3 + (a + G) w = G u, so x carries the source's spectrum less that of w.
 TEST(HbNonlinear, ANodeOfASourceIsDrivenNotBalanced) {
   hb_net n({{"n", 4}, {"reltol", 1e-9}, {"vabstol", 1e-12}});
-  n.add<tevo::vac>("V1", "in", "gnd", {{"U", 4}, {"f", 1e3}});
+  n.add<tevo::vac>("V1", "in", "gnd", {{"U", 4}, {"f", 1e3}, {"Phase", 90}});
   n.add<tevo::resistor>("R1", "x", "gnd", {{"R", 1e3}});
   n.insert(new branch(1e-3, 2e-4, 0), "in", "x");
   n.run();
@@ -481,6 +483,29 @@ TEST(HbNonlinear, ValuesThatAreNoNumbersNeverBalance) {
   EXPECT_EQ(std::string::npos, n.output.find("convergence reached"));
 }
 
+// A start where the branch has no value, or where the system is singular (two flat branches in
+// series hold the node between them by nothing), is no wandering iteration: no limited steps or
+// stepped excitations can start elsewhere, and none is announced. The atan branch's root lies 2 V
+// from the start of 0 V, beyond its bound of 1 V.
+TEST(HbNonlinear, AStartWithoutAValueIsNotBalancedAgain) {
+  for (const bool flat : {false, true}) {
+    SCOPED_TRACE(flat ? "singular" : "no value");
+    hb_net n({{"n", 2}});
+    drive(n, 1e-3, 1e3, 0);
+    if (flat) {
+      n.insert(new atanBranch(1, 2, 0.05, 1, true), "x", "m");
+      n.insert(new atanBranch(1, 2, 0.05, 1, true), "m", "gnd");
+    } else {
+      n.insert(new atanBranch(1, 2, 0.1, 1), "x", "gnd");
+    }
+    n.run();
+    EXPECT_NE(0, n.status);
+    EXPECT_EQ(std::string::npos, n.error.find("balancing again")) << n.error;
+    EXPECT_EQ(std::string::npos, n.error.find("stepping the excitations")) << n.error;
+    EXPECT_EQ(std::string::npos, n.output.find("convergence reached"));
+  }
+}
+
 struct tone {
   double U, f, phase;  // volts, hertz, degrees
 };
@@ -511,8 +536,9 @@ TEST(HbNonlinear, TonesMeetKirchhoffAtEveryPointOfTheGrid) {
       std::string from = k == 0 ? "in" : "m" + std::to_string(k);
       std::string to = k == F - 1 ? "gnd" : "m" + std::to_string(k + 1);
       const tone& t = r.tones[k];
+      // the cosine at the tone's phase: the source's sine 90 degrees ahead
       n.add<tevo::vac>(name.c_str(), from.c_str(), to.c_str(),
-                       {{"U", t.U}, {"f", t.f}, {"Phase", t.phase}});
+                       {{"U", t.U}, {"f", t.f}, {"Phase", t.phase + 90}});
     }
     n.add<tevo::resistor>("R1", "in", "x", {{"R", 1e3}});
     n.insert(new branch(a, b, c), "x", "gnd");
@@ -667,7 +693,8 @@ TEST(HbNonlinear, NodesOfNonlinearCircuitsAloneTakeTheirBalancedVoltages) {
       }
     }
     tevo_test::netlist_run hb;
-    std::string source = "Vac:V1 m gnd U=\"" + std::to_string(r.u) + "\" f=\"1k\"\n";
+    std::string source =
+        "Vac:V1 m gnd U=\"" + std::to_string(r.u) + "\" f=\"1k\" Phase=\"90\"\n";
     ASSERT_TRUE(hb.run(r.circuit + (r.u != 0 ? source : "") + ".HB:HB1 n=\"" +
                        std::to_string(H) + "\" f=\"1k\" reltol=\"1e-9\" vabstol=\"1e-12\"\n"))
         << hb.error();

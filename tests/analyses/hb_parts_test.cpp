@@ -1,8 +1,8 @@
 // Linear parts in harmonic balance that have no harmonic balance stages of their own, run from
 // netlists: each takes its DC model at 0 Hz and its AC model at the harmonics, so that the
-// spectrum of every node is the DC operating point, the AC solution at the fundamental and zero
-// above it, as the DC and AC analyses of the same net give them; the DC current source drives
-// its current at 0 Hz.
+// spectrum of every node is the DC operating point, the AC solution at the fundamental (a quarter
+// period later: the balance drives the transient's sine) and zero above it, as the DC and AC
+// analyses of the same net give them; the DC current source drives its current at 0 Hz.
 // Units: volts, amperes, ohms, siemens, hertz.
 #include <gtest/gtest.h>
 
@@ -76,7 +76,7 @@ TEST(HbParts, LinearPartsMatchTheDcAndAcAnalyses) {
       ASSERT_EQ(1u, ac.size()) << name;
       ASSERT_EQ(3u, hb.size()) << name;
       expectNear(hb[0], dc[0], name + " at 0 Hz");
-      expectNear(hb[1], ac[0], name + " at 1 kHz");
+      expectNear(hb[1], cplx(0, -1) * ac[0], name + " at 1 kHz");
       expectNear(hb[2], 0.0, name + " at 2 kHz");
     }
   }

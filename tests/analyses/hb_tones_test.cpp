@@ -1,7 +1,8 @@
 // Harmonic balance of a diode under two fundamentals, run from netlists: in the small-signal
 // limit the fundamentals are the AC analysis at the bias point and the mixing products the
-// closed form of the diode's Taylor expansion; a diode mixer and a pair of tones in the ratio
-// 1:2 agree with a long transient of the same circuit analysed over a whole common period.
+// closed form of the diode's Taylor expansion; a diode mixer, and a diode and an amplifier under
+// tones whose products meet on the grid (in the ratio 1:2, 10:11), agree with a long transient of
+// the same circuit analysed over a whole common period.
 // Units: volts, amperes, ohms, siemens, farads, seconds, hertz.
 #include <gtest/gtest.h>
 
@@ -23,21 +24,20 @@ using tevo_test::netlist_run;
 const double pi = 3.141592653589793, two_pi = 2 * pi;
 const double Ut = 300 * 8.617343326041431e-5;  // the diode's thermal voltage at 26.85 Celsius
 
-// The sum of a node's spectrum over every entry of frequency f: the mixing products of tones in
-// a ratio of whole numbers meet at one frequency.
+// A node's voltage at frequency f, which the results hold once.
 cplx at(const netlist_run& n, const std::string& node, double f) {
   std::vector<double> freq = n.real("hbfrequency");
   std::vector<cplx> v = n.values(node + ".Vb");
   EXPECT_EQ(freq.size(), v.size());
-  cplx sum = 0;
+  cplx value = 0;
   int found = 0;
   for (std::size_t j = 0; j < freq.size() && j < v.size(); j++)
     if (std::fabs(freq[j] - f) <= 1e-9 * (f + 1)) {
-      sum += v[j];
+      value = v[j];
       found++;
     }
-  EXPECT_GT(found, 0) << f << " Hz is on the grid";
-  return sum;
+  EXPECT_EQ(1, found) << f << " Hz is on the grid once";
+  return value;
 }
 
 void expectNear(cplx got, cplx want, double tol, const std::string& what) {
@@ -74,12 +74,14 @@ struct small_row {
 
 // The node voltage u = v - V0 follows (G + g1 + jwC) u = G s - g2 u^2 - g3 u^3 - ..., with
 // gk = i^(k)(V0) / k!. Order by order, with Z(f) = 1 / (G + g1 + j 2 pi f C) and the
-// fundamentals a = G Z(f1) A1, b = G Z(f2) A2 (one-sided phasors):
+// fundamentals a = G Z(f1) A1, b = G Z(f2) A2 (one-sided phasors of the sources' sines, U at
+// Phase - 90 degrees: -j times the AC phasors):
 //   f2 - f1: -g2 Z a* b;   f1 + f2: -g2 Z a b;   2 f1: -g2 Z a^2 / 2;
 //   2 f1 - f2: -Z a^2 b* (3/4 g3 - g2^2 (Z(2 f1) / 2 + Z(f1 - f2))).
 TEST(HbTones, SmallSignalTonesFollowTheTaylorExpansion) {
   const double G = 1e-3, f1 = 10e6, f2 = 13e6;
-  const cplx A1 = std::polar(1e-3, pi / 6), A2 = std::polar(1e-3, -5 * pi / 18);
+  const cplx lag(0, -1), A1 = lag * std::polar(1e-3, pi / 6),
+             A2 = lag * std::polar(1e-3, -5 * pi / 18);
   const small_row rows[] = {
       {"a conductance only", "Cj0=\"0\"", 0, true},
       {"a linear capacitor at the node", "Cj0=\"0\"", 10e-12, true},
@@ -98,7 +100,8 @@ TEST(HbTones, SmallSignalTonesFollowTheTaylorExpansion) {
     ASSERT_EQ(0, hb.status()) << hb.error();
     EXPECT_NE(std::string::npos, hb.output().find("NOTIFY: HB1: balancing at 1 nodes\n"));
 
-    // Superposition: each fundamental is the AC response to its own source alone.
+    // Superposition: each fundamental is the AC response to its own source alone, a quarter
+    // period later.
     for (int k = 0; k < 2; k++) {
       SCOPED_TRACE(k == 0 ? "f1" : "f2");
       double f = k == 0 ? f1 : f2;
@@ -111,7 +114,8 @@ TEST(HbTones, SmallSignalTonesFollowTheTaylorExpansion) {
       ASSERT_EQ(0, ac.status()) << ac.error();
       std::vector<cplx> want = ac.values("x.v");
       ASSERT_EQ(1u, want.size());
-      expectNear(at(hb, "x", f), want[0], 5e-5 * std::abs(want[0]), "against the AC analysis");
+      expectNear(at(hb, "x", f), lag * want[0], 5e-5 * std::abs(want[0]),
+                 "against the AC analysis");
     }
     if (!r.products) continue;
 
@@ -141,58 +145,98 @@ TEST(HbTones, SmallSignalTonesFollowTheTaylorExpansion) {
 }
 
 struct transient_row {
-  std::string second;  // the second tone's amplitude and frequency
-  double period;       // the common period of the two tones
+  const char* what;
+  std::string circuit;
+  std::string hb;       // the HB line
+  const char* node;
+  int entries;          // of "hbfrequency"
+  double start, period, step;  // of the transient's analysed stretch
   std::vector<std::pair<double, double>> lines;  // frequency, relative tolerance
 };
 
-// LO and RF in series, through 50 Ohm into the diode, the IF across 1k || 100p. The transient
-// runs with the sources' phases advanced by 90 degrees, which turns its sines into the cosines
-// of harmonic balance; after 1 us it is analysed over one common period of the tones.
+// The balance and the transient run the same netlist, the balance driving the transient's sines
+// (for tones in a ratio of whole numbers the relative phase of the tones shapes the waveform);
+// after `start' the transient is analysed over one common period of the tones.
 void expectTransientLines(const transient_row& r) {
-  const std::string circuit = "Vac:VLO lo gnd U=\"1\" f=\"10e6\" Phase=\"PH\"\n"
-                              "Vac:VRF rf lo " + r.second + " Phase=\"PH\"\n"
-                              "R:RS rf a R=\"50\"\n"
-                              "Diode:D1 out a Is=\"1e-14\" N=\"1\" Cj0=\"1p\" Vj=\"0.7\" "
-                              "M=\"0.5\"\n"
-                              "R:RL out gnd R=\"1k\"\n"
-                              "C:CL out gnd C=\"100p\"\n";
   netlist_run hb, tr;
-  ASSERT_TRUE(hb.run(replace(circuit, "PH", "0") + ".HB:HB1 n=\"8\"\n")) << hb.error();
+  ASSERT_TRUE(hb.run(r.circuit + r.hb)) << hb.error();
   ASSERT_EQ(0, hb.status()) << hb.error();
-  EXPECT_NE(std::string::npos, hb.output().find("NOTIFY: HB1: balancing at 2 nodes\n"));
-  const double start = 1e-6, step = 1e-9;
-  const int points = (int)std::lround((start + r.period) / step) + 1;
-  ASSERT_TRUE(tr.run(replace(circuit, "PH", "90") + ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"" +
-                     number(start + r.period) + "\" Points=\"" + std::to_string(points) +
-                     "\" MaxStep=\"1n\" reltol=\"1e-5\" LTEreltol=\"1e-4\"\n"))
+  std::vector<double> freq = hb.real("hbfrequency");
+  EXPECT_EQ((std::size_t)r.entries, freq.size());
+  const int points = (int)std::lround((r.start + r.period) / r.step) + 1;
+  ASSERT_TRUE(tr.run(r.circuit + ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"" +
+                     number(r.start + r.period) + "\" Points=\"" + std::to_string(points) +
+                     "\" MaxStep=\"" + number(r.step) + "\" reltol=\"1e-6\" LTEreltol=\"1e-4\"\n"))
       << tr.error();
   ASSERT_EQ(0, tr.status()) << tr.error();
-  std::vector<double> t = tr.real("time"), v = tr.real("out.Vt");
+  std::vector<double> t = tr.real("time"), v = tr.real(std::string(r.node) + ".Vt");
   ASSERT_EQ((std::size_t)points, v.size());
 
   for (const auto& line : r.lines) {
     const double f = line.first;
     SCOPED_TRACE(f);
     cplx want = 0;
-    const int from = (int)std::lround(start / step), to = points - 1;
+    const int from = (int)std::lround(r.start / r.step), to = points - 1;
     for (int i = from; i < to; i++) want += v[i] * std::polar(1.0, -two_pi * f * t[i]);
     want *= (f == 0 ? 1.0 : 2.0) / (double)(to - from);
-    cplx got = at(hb, "out", f);
+    cplx got = at(hb, r.node, f);
     EXPECT_LT(std::abs(got - want), line.second * std::abs(want)) << got << " " << want;
   }
 }
 
-// LO 1 V at 10 MHz, RF 10 mV at 10.7 MHz, the IF at 0.7 MHz. The grid of 8 harmonics per tone
+// LO and RF in series, through 50 Ohm into the diode, the IF across 1k || 100p.
+const std::string mixer = "Vac:VLO lo gnd U=\"1\" f=\"10e6\"\n"
+                          "Vac:VRF rf lo U=\"10m\" f=\"10.7e6\"\n"
+                          "R:RS rf a R=\"50\"\n"
+                          "Diode:D1 out a Is=\"1e-14\" N=\"1\" Cj0=\"1p\" Vj=\"0.7\" M=\"0.5\"\n"
+                          "R:RL out gnd R=\"1k\"\n"
+                          "C:CL out gnd C=\"100p\"\n";
+
+// LO 1 V at 10 MHz, RF 10 mV at 10.7 MHz, the IF at 0.7 MHz: products that meet only beyond the
+// grid (107 f1 = 100 f2) leave the tones two axes of 16 entries. The grid of 8 harmonics per tone
 // leaves about 1.5 % on the IF and 0.4 % on the DC line (16 harmonics: 0.02 %).
 TEST(HbTones, MixerAgreesWithALongTransient) {
-  expectTransientLines({"U=\"10m\" f=\"10.7e6\"", 10e-6, {{0.0, 1e-2}, {0.7e6, 3e-2}}});
+  expectTransientLines({"mixer", mixer, ".HB:HB1 n=\"8\"\n", "out", 144, 1e-6, 10e-6, 1e-9,
+                        {{0.0, 1e-2}, {0.7e6, 3e-2}}});
 }
 
-// Tones in the ratio 1:2 meet on common lines, each the sum of its grid entries; each source
-// drives only the entry of its own tone.
-TEST(HbTones, TonesInTheRatioOneToTwoAgreeWithALongTransient) {
-  expectTransientLines({"U=\"0.3\" f=\"20e6\"", 100e-9, {{0.0, 1e-2}, {10e6, 2e-2}, {20e6, 2e-2}}});
+// Two tones of 0.5 V at 1 and 2 GHz in series, through 50 Ohm into a diode to ground.
+const std::string diode = "Vac:V1 s1 gnd U=\"0.5\" f=\"1e9\"\n"
+                          "Vac:V2 s s1 U=\"0.5\" f=\"F2\"\n"
+                          "R:RS s a R=\"50\"\n"
+                          "Diode:D1 gnd a Is=\"1e-12\" N=\"1.05\" M=\"0.5\" Cj0=\"0.2p\" Vj=\"0.6\" "
+                          "Rs=\"5\"\n";
+
+// A choke-fed common-emitter stage between 50 Ohm ports under 0.2 V at 1 and 2 GHz.
+const std::string amplifier =
+    "Vdc:VCC vcc gnd U=\"5\"\nL:L1 vcc c L=\"100n\"\nC:C2 c out C=\"10p\"\nR:RL out gnd R=\"50\"\n"
+    "Vdc:VBB bb gnd U=\"1\"\nVac:V1 s1 bb U=\"0.2\" f=\"1e9\"\n"
+    "Vac:V2 s s1 U=\"0.2\" f=\"2e9\"\nR:RS s b R=\"50\"\nR:RE e gnd R=\"20\"\n"
+    "BJT:Q1 b c e gnd Type=\"npn\" Is=\"1e-16\" Nf=\"1\" Nr=\"1\" Ikf=\"0.1\" Ikr=\"0\" Vaf=\"50\" "
+    "Var=\"0\" Ise=\"0\" Ne=\"1.5\" Isc=\"0\" Nc=\"2\" Bf=\"100\" Br=\"1\" Rbm=\"0\" Irb=\"0\" "
+    "Cje=\"1p\" Vje=\"0.75\" Mje=\"0.33\" Cjc=\"0.5p\" Vjc=\"0.75\" Mjc=\"0.33\" Xcjc=\"1\" "
+    "Cjs=\"0\" Vjs=\"0.75\" Mjs=\"0\" Fc=\"0.5\" Vtf=\"0\" Tf=\"10p\" Xtf=\"0\" Itf=\"0\" Tr=\"0\"\n";
+
+// Tones whose products meet inside the grid balance as one periodic problem on their common
+// frequency, each frequency one entry: 1 and 2 GHz at n = 16 on 16 + 32 harmonics of 1 GHz (64
+// with the power of two), at n = 8 on 32; 1 and 1.1 GHz at n = 8 on 8 x (10 + 11) harmonics of
+// 100 MHz (256). Each agrees with the transient's periodic state to 1.2 % at the fundamentals
+// and second harmonics, 5 % above.
+TEST(HbTones, TonesWhoseProductsMeetAgreeWithALongTransient) {
+  const double loose = 5e-2, close = 1.2e-2;
+  const transient_row rows[] = {
+      {"the diode under 1 and 2 GHz", replace(diode, "F2", "2e9"), ".HB:HB1 n=\"16\"\n", "a", 65,
+       19e-9, 1e-9, 1e-12, {{0.0, close}, {1e9, close}, {2e9, close}, {3e9, loose}, {4e9, loose}}},
+      {"the amplifier under 1 and 2 GHz", amplifier, ".HB:HB1 n=\"8\"\n", "out", 33, 59e-9, 1e-9,
+       1e-12, {{1e9, close}, {2e9, close}, {3e9, loose}, {4e9, loose}}},
+      {"the diode under 1 and 1.1 GHz", replace(diode, "F2", "1.1e9"), ".HB:HB1 n=\"8\"\n", "a",
+       257, 20e-9, 10e-9, 1e-12,
+       {{0.1e9, close}, {1e9, close}, {1.1e9, close}, {2.1e9, close}, {0.9e9, loose}}},
+  };
+  for (const transient_row& r : rows) {
+    SCOPED_TRACE(r.what);
+    expectTransientLines(r);
+  }
 }
 
 } // namespace

@@ -67,6 +67,11 @@ TEST(SweepNetlist, EveryKindRunsTheDividerOncePerPoint) {
       {"Type=\"lin\" Start=\"5\" Stop=\"50\" Points=\"5\"", {5, 16.25, 27.5, 38.75, 50}},
       {"Type=\"log\" Start=\"10\" Stop=\"10k\" Points=\"4\"", {10, 100, 1000, 10000}},
       {"Type=\"const\" Values=\"[2k]\"", {2000}},
+      // ends and counts that equations give are their numbers, not the 0 of a variable unsolved
+      {"Type=\"lin\" Start=\"S0\" Stop=\"2k\" Points=\"PP\"\nEqn:E1 S0=\"1k\" PP=\"3\"",
+       {1000, 1500, 2000}},
+      {"Type=\"log\" Start=\"10\" Stop=\"S1\" Points=\"PP\"\nEqn:E1 S1=\"10^3\" PP=\"2+1\"",
+       {10, 100, 1000}},
   };
   for (const kind_row& r : rows) {
     SCOPED_TRACE(r.sweep);
@@ -249,8 +254,9 @@ TEST(SweepNetlist, OnlyTheTopLevelSweepDrawsAProgressBar) {
   bool ran = n.run(nested);
   progressbar_enable = 0;
   ASSERT_TRUE(ran) << n.error();
-  // SW2 has three points; SW1 (two points) and AC1 (two frequencies) would draw 50.00 as well.
-  EXPECT_EQ(bars(n.output()), (std::vector<std::string>{"0.00", "33.33", "66.67"}));
+  // SW2 has three points, and the full bar once they are done; SW1 (two points) and AC1 (two
+  // frequencies) would draw 50.00 as well.
+  EXPECT_EQ(bars(n.output()), (std::vector<std::string>{"0.00", "33.33", "66.67", "100.00"}));
   tevo::analysis* sw2 = n.net()->getActions()->front();
   EXPECT_TRUE(sw2->getProgress());
   for (tevo::analysis* a : *sw2->getAnalysis()) EXPECT_FALSE(a->getProgress()) << a->getName();

@@ -273,9 +273,11 @@ TEST(TrSteps, LandingOnOutputTimes) {
 
 // A step that the truncation-error check rejects is solved again from the last accepted time
 // with a shorter step, at an order that did not rise.
+// A sine of 20 kHz into an RC has its steps rejected here and there (an edge is landed on, and
+// rejects none).
 TEST(TrSteps, RejectedStepsRestartFromTheLastAcceptedTime) {
   stepped s;
-  ASSERT_TRUE(s.run("Vpulse:V1 in gnd U1=\"0\" U2=\"1\" T1=\"0.21m\" T2=\"1\" Tr=\"1n\"\n"
+  ASSERT_TRUE(s.run("Vac:V1 in gnd U=\"1\" f=\"20k\"\n"
                     "R:R1 in out R=\"1k\"\nC:C1 out gnd C=\"100n\"\n"
                     ".TR:TR1 Type=\"lin\" Start=\"0\" Stop=\"1m\" Points=\"11\"\n"))
       << s.n.error();
@@ -289,7 +291,7 @@ TEST(TrSteps, RejectedStepsRestartFromTheLastAcceptedTime) {
       continue;
     }
     backwards++;
-    EXPECT_NEAR(accepted + c[k + 1].h, c[k + 1].t, 1e-18) << "after the rejection at " << c[k].t;
+    EXPECT_EQ(accepted + c[k + 1].h, c[k + 1].t) << "after the rejection at " << c[k].t;
     EXPECT_LT(c[k + 1].h, c[k].h);
     EXPECT_EQ(c[k].order, c[k + 1].order);
   }
@@ -346,7 +348,8 @@ TEST(TrSteps, TheErrorEstimateSetsTheNextStepAndRejectsBelowNineTenths) {
       {"Gear", 3, -3.0 / 22, 1, 0.5},      {"Gear", 3, -3.0 / 22, 1, 0.88},
       {"Gear", 3, -3.0 / 22, 1, 0.92},     {"Gear", 3, -3.0 / 22, 1, 0.97},
       {"Gear", 2, -2.0 / 9, 1, 0.6},       {"Gear", 2, -2.0 / 9, 1, 0.95},
-      {"Trapezoidal", 2, -1.0 / 12, 5.0 / 12, 0.7},
+      {"Trapezoidal", 2, -1.0 / 12, 5.0 / 12, 0.3},
+      {"Trapezoidal", 2, -1.0 / 12, 5.0 / 12, 0.8},
       {"Trapezoidal", 2, -1.0 / 12, 5.0 / 12, 0.93},
   };
   for (const row_t& r : rows) {
@@ -372,14 +375,16 @@ TEST(TrSteps, TheErrorEstimateSetsTheNextStepAndRejectsBelowNineTenths) {
     EXPECT_NEAR((rejected ? c[k - 1].t : c[k].t) + c[k + 1].h, c[k + 1].t, 1e-9 * c[k].h);
     EXPECT_EQ(rejected, c[k + 1].t < c[k].t);
     EXPECT_EQ(r.order, c[k + 1].order);
-    // A rejected trapezoidal step is solved again by the backward-difference formula of order 2
-    // (its first coefficient times the step (1 + 2 g) / (1 + g), g that step over the one
-    // before), and the step after by the trapezoidal rule again; an accepted one goes on with it.
+    // A rejected trapezoidal step whose rejection cuts it to less than 0.7 of it is solved again
+    // by the backward-difference formula of order 2 (its first coefficient times the step
+    // (1 + 2 g) / (1 + g), g that step over the one before), and the step after by the
+    // trapezoidal rule again; one cut by less, or accepted, goes on with the rule.
     if (std::string(r.method) != "Trapezoidal") continue;
     ASSERT_LT(k + 2, c.size());
     const double g = c[k + 1].h / c[k - 1].h;
-    EXPECT_NEAR(rejected ? (1 + 2 * g) / (1 + g) : 2.0, c[k + 1].c0h, 1e-12);
-    if (rejected) {
+    const bool damped = rejected && r.ratio < 0.7;
+    EXPECT_NEAR(damped ? (1 + 2 * g) / (1 + g) : 2.0, c[k + 1].c0h, 1e-12);
+    if (damped) {
       EXPECT_NEAR(2.0, c[k + 2].c0h, 1e-12);
     }
   }

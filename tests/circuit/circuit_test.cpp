@@ -446,6 +446,30 @@ TEST(CircuitStorage, CircuitsMadeInOrderLieInOrder) {
   }
 }
 
+// Every circuit starts on a cache line whatever the sizes of those made before it, so that the
+// lines the passes read hold the same fields of each; an aligned block too large for a chunk, and
+// one freed by another thread, are given back as well.
+TEST(CircuitStorage, CircuitsStartOnCacheLines) {
+  struct wider : testcircuit {
+    double extra[3] = {};
+  };
+  std::vector<std::unique_ptr<circuit>> made;
+  for (int i = 0; i < 300; i++) {
+    made.emplace_back(i % 3 ? static_cast<circuit*>(new testcircuit(1 + i % 4)) : new wider());
+    tevo::util::slab_free(tevo::util::slab_allocate(1 + i % 40));  // odd sizes in between
+    EXPECT_EQ(0u, reinterpret_cast<std::uintptr_t>(made.back().get()) % tevo::util::cache_line)
+        << "circuit " << i;
+  }
+  for (std::size_t alignment : {std::size_t(32), std::size_t(64), std::size_t(4096)})
+    for (std::size_t bytes : {std::size_t(24), std::size_t(1) << 20}) {
+      void* p = tevo::util::slab_allocate_aligned(bytes, alignment);
+      EXPECT_EQ(0u, reinterpret_cast<std::uintptr_t>(p) % alignment) << alignment << " " << bytes;
+      static_cast<char*>(p)[bytes - 1] = 1;
+      std::thread other([p] { tevo::util::slab_free_aligned(p); });
+      other.join();
+    }
+}
+
 // An array too large for the address space is refused, not cut short by a wrapped size.
 TEST(CircuitStorage, ArraysBeyondTheAddressSpaceAreRefused) {
   using complex = std::complex<double>;

@@ -323,6 +323,22 @@ TEST(EquationDefined, MissingEquationsFailEveryAnalysis) {
     }
 }
 
+// Equations under names of their own, which the line names (I1="myI"), are not the device's:
+// its message says which names see the branch voltages.
+TEST(EquationDefined, EquationsUnderOtherNamesAreNamedInTheMessage) {
+  netlist_run n;
+  ASSERT_TRUE(n.run("Vdc:V1 a gnd U=\"1\"\nR:R1 a b R=\"1k\"\n"
+                    "EDD:D1 b gnd I1=\"myI\" Q1=\"D1.Q1\"\n"
+                    "Eqn:E1 myI=\"V1/1k\" D1.Q1=\"0\" Export=\"no\"\n.DC:DC1\n"))
+      << n.error();
+  EXPECT_NE(0, n.status());
+  EXPECT_EQ(0u, n.error().find("ERROR: current equation `D1.I1' not found for EDD `D1' (`I1' "
+                               "names `myI', but the branch voltages are known only to "
+                               "equations named after the instance, as `D1.I1')\n"))
+      << n.error();
+  EXPECT_EQ(std::string::npos, n.error().find("ERROR: charge equation")) << n.error();
+}
+
 // An equation without a value fails the analysis, naming the equation, with what the equation
 // language reported beneath, once the aids have found no way past it; the small-signal analyses
 // refuse the operating point. One that overflows only where a step overshoots is got past.

@@ -153,7 +153,8 @@ TEST(LumpedTransient, PowerSource) {
   expectPattern([&](int r, int k) { return p->getY(r, k); }, 0.02, -0.02, "Y");
 }
 
-// Excitations carry their value only at the exactly matching frequency.
+// Excitations carry their value only at the exactly matching frequency; the AC source's phasor is
+// its transient's sine, so Phase 90 (a cosine) is real.
 TEST(LumpedHB, Excitations) {
   const double f = 1e9, near = f * (1 + 2.3e-16);
   std::unique_ptr<tevo::vdc> v(make<tevo::vdc>("V1", "a", "gnd", {{"U", 3}}));
@@ -168,7 +169,7 @@ TEST(LumpedHB, Excitations) {
     double freq;
     complex expected;
   } cases[] = {
-      {v.get(), 0, 3}, {v.get(), f, 0}, {a.get(), f, complex(0, 2)}, {a.get(), near, 0},
+      {v.get(), 0, 3}, {v.get(), f, 0}, {a.get(), f, complex(2, 0)}, {a.get(), near, 0},
       {a.get(), 0, 0},
   };
   for (const auto& c : cases) {
@@ -178,17 +179,19 @@ TEST(LumpedHB, Excitations) {
   }
 }
 
-// The power source in harmonic balance is its AC self at exactly its frequency, a current
-// sqrt(8 P / Z) beside Z, and the plain resistance elsewhere; it has no voltage source.
-TEST(LumpedHB, PowerSourceIsItsACSelfAtItsFrequency) {
+// The power source in harmonic balance is its transient self at exactly its frequency, a sine
+// current sqrt(8 P / Z) beside Z (the phasor -j times the AC one), and the plain resistance
+// elsewhere; it has no voltage source.
+TEST(LumpedHB, PowerSourceIsItsTransientSineAtItsFrequency) {
   const double f = 1e9, near = f * (1 + 2.3e-16);
   std::unique_ptr<tevo::pac> p(make<tevo::pac>("P1", "a", "gnd", {{"P", 1e-3}}));
   p->initHB();
   EXPECT_EQ(0, p->getVoltageSources());
   expectPattern([&](int r, int k) { return p->getY(r, k); }, 0.02, -0.02, "Y");
   const struct {
-    double freq, current;
-  } cases[] = {{f, std::sqrt(1.6e-4)}, {near, 0}, {0, 0}, {2 * f, 0}};
+    double freq;
+    complex current;
+  } cases[] = {{f, complex(0, -std::sqrt(1.6e-4))}, {near, 0}, {0, 0}, {2 * f, 0}};
   for (const auto& c : cases) {
     p->calcHB(c.freq);
     std::string what = "at " + std::to_string(c.freq);

@@ -2,6 +2,7 @@
 // sweep, reversal, copies and the text form.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -111,6 +112,8 @@ TEST(Sweep, LogarithmicValues) {
       {-1e9, -1e3, 4, {-1e9, -1e7, -1e5, -1e3}, 3},
       {5, 5, 2, {5, 5}, 0},
       {7, 70, 1, {7}, 0},
+      // a span wider than the doubles' range: its growth factor overflows, its points do not
+      {1e-100, DBL_MAX, 3, {1e-100, std::sqrt(1e-100) * std::sqrt(DBL_MAX), DBL_MAX}, 0},
   };
   for (auto& c : cases) {
     logsweep s("f");

@@ -163,7 +163,7 @@ const unary_form unary_forms[] = {
     UNARY(asin),  UNARY(acos),  UNARY(atan),    UNARY(acot),    UNARY(sinh),   UNARY(cosh),
     UNARY(tanh),  UNARY(coth),  UNARY(sech),    UNARY(cosech),  UNARY(asinh),  UNARY(acosh),
     UNARY(atanh), UNARY(acoth), UNARY(asech),   UNARY(ceil),    UNARY(floor),  UNARY(fix),
-    UNARY(round), UNARY(step),  UNARY(erf),     UNARY(erfc),    UNARY(erfinv), UNARY(erfcinv),
+    UNARY(round), UNARY(erf),   UNARY(erfc),    UNARY(erfinv),  UNARY(erfcinv),
     UNARY(i0),
     {"abs", [](const vector& v) { return tevo::abs(v); }, [](cplx z) { return cplx(std::abs(z)); }},
     {"arg", [](const vector& v) { return tevo::arg(v); }, [](cplx z) { return cplx(std::arg(z)); }},
@@ -187,6 +187,19 @@ TEST(VectorOps, ElementWiseFunctionsAreCopiesOfTheScalarFunction) {
       EXPECT_TRUE(same(r(i).real(), want.real())) << i;
       EXPECT_TRUE(same(r(i).imag(), want.imag())) << i;
     }
+  }
+}
+
+// step of a value without an imaginary part (every value of a real series) is the real step, 0.5
+// at 0 alone; a complex value steps its two parts.
+TEST(VectorOps, StepOfARealValueIsReal) {
+  vector r = tevo::step(make({-2, 0, 3, cplx(1, -1), cplx(-1, 0.5), cplx(0, 0)}, "v"));
+  EXPECT_TRUE(is_named_copy(r));
+  const cplx want[] = {0, 0.5, 1, cplx(1, 0), cplx(0, 1), 0.5};
+  ASSERT_EQ(r.getSize(), 6);
+  for (int i = 0; i < 6; i++) {
+    EXPECT_EQ(r(i).real(), want[i].real()) << i;
+    EXPECT_EQ(r(i).imag(), want[i].imag()) << i;
   }
 }
 

@@ -61,9 +61,21 @@ TEST_F(CheckerTest, Messages) {
       {"duplicate",
        [] { return chain({eq("x", num(1)), eq("x", num(2)), eq("x", num(3))}); }, 0, 1,
        "checker error, variable `x' assigned 3x\n", ""},
-      {"cycle", [] { return chain({eq("a", ref("b")), eq("b", ref("a"))}); }, 0, 2,
-       "checker error, cyclic definition of variable `a' involves: `b a'\n"
-       "checker error, cyclic definition of variable `b' involves: `a b'\n",
+      // a cycle is reported once, at its first equation
+      {"cycle", [] { return chain({eq("a", ref("b")), eq("b", ref("a"))}); }, 0, 1,
+       "checker error, cyclic definition of variable `a' involves: `b a'\n", ""},
+      // a long ring names its first few names and their count
+      {"ring of twelve",
+       [] {
+         node* ring = nullptr;
+         for (int k = 0; k < 12; k++)
+           ring = checker::appendEquation(ring, eq(("n" + std::to_string(k)).c_str(),
+                                                   ref(("n" + std::to_string((k + 1) % 12)).c_str())));
+         return ring;
+       },
+       0, 1,
+       "checker error, cyclic definition of variable `n11' involves: `n0 n1 n2 n3 n4 n5 n6 n7' "
+       "... (12 names)\n",
        ""},
       {"self", [] { return chain({eq("a", app("+", {ref("a"), num(1)}))}); }, 0, 1,
        "checker error, cyclic definition of variable `a' involves: `a'\n", ""},
@@ -119,7 +131,7 @@ TEST_F(CheckerTest, DuplicatesAreReportedOnce) {
 TEST_F(CheckerTest, CyclesAreNotOrderedOrTyped) {
   c.setEquations(chain({eq("a", ref("b")), eq("b", ref("a")), eq("z", num(1))}));
   log_capture log;
-  EXPECT_EQ(c.check(0), 2);
+  EXPECT_EQ(c.check(0), 1);
   EXPECT_EQ(names(c.getEquations()), (std::vector<std::string>{"z", "a", "b"}));
   EXPECT_EQ(c.findEquation("a")->ordered, 0);
   EXPECT_EQ(c.findEquation("a")->getType(), TAG_UNKNOWN);

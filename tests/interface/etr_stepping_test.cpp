@@ -91,6 +91,32 @@ TEST(EtrInit, StartTime) {
   EXPECT_EQ(-1, d->stepsolve_sync(1.002e-3)) << "a step that does not advance";
 }
 
+// A step to a time, or a voltage, that is no finite number is refused with its line, and the
+// stepping goes on from where it was with the voltage set before.
+TEST(EtrSync, ValuesThatAreNoNumbersAreRefused) {
+  const double bads[] = {NAN, HUGE_VAL, -HUGE_VAL};
+  for (double bad : bads) {
+    SCOPED_TRACE(bad);
+    driver d(rc_netlist);
+    ASSERT_EQ(0, d->init(0, 1e-6, 1));
+    ASSERT_EQ(0, d->setECVSVoltage("E1", 2));
+    EXPECT_EQ(-1, d->setECVSVoltage("E1", bad));
+    EXPECT_EQ(-1, d->stepsolve_sync(bad));
+    EXPECT_EQ(-1, d->stepsolve_async(bad));
+    const std::string shown = std::isnan(bad) ? "nan" : bad > 0 ? "inf" : "-inf";
+    const std::string errors = d.errors();
+    for (const std::string& line :
+         {"ERROR: ETR1: voltage " + shown + " of `E1' is not a finite number\n",
+          "ERROR: ETR1: stepsolve_sync to t = " + shown + ", which is no finite time\n",
+          "ERROR: ETR1: stepsolve_async to t = " + shown + ", which is no finite time\n"})
+      EXPECT_NE(std::string::npos, errors.find(line)) << errors;
+    ASSERT_EQ(0, d->stepsolve_sync(1e-6));
+    d->acceptstep_sync();
+    EXPECT_EQ(2, d.node("in"));
+    EXPECT_EQ(1e-6, d->getAnalysis()->getAcceptedTime());
+  }
+}
+
 // Every synchronous step reaches the voltage set before it, whatever came before.
 TEST(EtrSync, EachStepReachesTheSetVoltage) {
   driver d(rc_netlist);

@@ -18,6 +18,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <grp.h>
 #include <unistd.h>
 #include <vector>
 
@@ -38,6 +39,17 @@ const char* lowpass =
     "R:R1 in out R=\"1k\"\n"
     "C:C1 out gnd C=\"1u\"\n"
     ".AC:AC1 Type=\"lin\" Start=\"10\" Stop=\"1000\" Points=\"50\"\n";
+
+std::vector<std::string> entriesOf(const std::string& folder) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(folder.c_str())) {
+    while (dirent* e = readdir(d))
+      if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..")) names.push_back(e->d_name);
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 struct outcome {
   int status = -1;
@@ -84,6 +96,10 @@ protected:
                         (merged ? dup2(fileno(stdout), fileno(stderr)) >= 0
                                 : std::freopen(errFile.c_str(), "w", stderr) != nullptr);
       if (!redirected) _exit(127);
+      // as a user that the permission bits bind, where the test runs as root
+      if (unprivileged && geteuid() == 0 &&
+          (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+        _exit(127);
       if (fileLimit > 0) {
         struct rlimit limit = {(rlim_t)fileLimit, (rlim_t)fileLimit};
         std::signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit then fails with EFBIG
@@ -112,6 +128,7 @@ protected:
   }
 
   std::vector<std::string> paths;
+  bool unprivileged = false;  // the driver runs as an unprivileged user
 };
 
 TEST_F(Tevosim, SimulationOutcomes) {
@@ -239,6 +256,70 @@ TEST_F(Tevosim, ResultPathThatIsTheNetlist) {
   rmdir(folder);
 }
 
+// A result file that exists and may not be written is kept, as the shell's `>' would refuse it,
+// although its folder allows the replacement; the refusal comes before the netlist is read.
+TEST_F(Tevosim, AWriteProtectedResultIsKept) {
+  char folder[] = "/tmp/tevo-kept-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  ASSERT_EQ(chmod(folder, 0777), 0);
+  const std::string dir = folder, net = dir + "/in.net", out = dir + "/kept.dat";
+  for (const std::string& p : {net, out}) {
+    FILE* f = std::fopen(p.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(p == net ? divider : "old\n", f);
+    std::fclose(f);
+  }
+  ASSERT_EQ(chmod(net.c_str(), 0644), 0);
+  ASSERT_EQ(chmod(out.c_str(), 0444), 0);
+  unprivileged = true;
+  outcome o = run({"NET", "-o", "OUT"}, net, out);
+  unprivileged = false;
+  EXPECT_EQ(o.status, 255);
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.err, "cannot create file `" + out + "': Permission denied\n"
+                   "tevosim: no result file written\n");
+  EXPECT_EQ(tevo_test::read_file(out), "old\n");
+  EXPECT_EQ(entriesOf(dir), (std::vector<std::string>{"in.net", "kept.dat"}));
+  for (const std::string& p : {net, out}) std::remove(p.c_str());
+  rmdir(folder);
+}
+
+// A symbolic link is written through, whether its file exists yet or not, and stays a link;
+// a device is written as it is.
+TEST_F(Tevosim, ResultsGoThroughLinksAndDevices) {
+  char folder[] = "/tmp/tevo-link-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string dir = folder, net = netlist(divider);
+  {
+    FILE* f = std::fopen((dir + "/old.dat").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+  }
+  ASSERT_EQ(symlink("old.dat", (dir + "/to-old.dat").c_str()), 0);
+  ASSERT_EQ(symlink("new.dat", (dir + "/to-new.dat").c_str()), 0);
+  struct row_t {
+    std::string out, file;  // the name given to -o and the file that gets the results
+  } rows[] = {{dir + "/to-old.dat", dir + "/old.dat"}, {dir + "/to-new.dat", dir + "/new.dat"}};
+  for (const row_t& r : rows) {
+    SCOPED_TRACE(r.out);
+    outcome o = run({"NET", "-o", "OUT"}, net, r.out);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "tevosim: results written to " + r.out + "\n");
+    struct stat st;
+    ASSERT_EQ(lstat(r.out.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_DOUBLE_EQ(value(r.file, "out.V"), 0.5);
+  }
+  outcome o = run({"NET", "-o", "/dev/null"}, net);
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, "tevosim: results written to /dev/null\n");
+  EXPECT_EQ(entriesOf(dir),
+            (std::vector<std::string>{"new.dat", "old.dat", "to-new.dat", "to-old.dat"}));
+  for (const char* name : {"new.dat", "old.dat", "to-new.dat", "to-old.dat"})
+    std::remove((dir + "/" + name).c_str());
+  rmdir(folder);
+}
+
 // A sweep writes its notices a block at a time: seen together with the closing line they keep
 // their order, every point's warning among its notices, the closing line last.
 TEST_F(Tevosim, NoticesKeepTheirOrder) {
@@ -277,6 +358,16 @@ TEST_F(Tevosim, ProgressBarOnlyWhenAsked) {
   ASSERT_EQ(bar.status, 0);
   EXPECT_EQ(plain.err.find("%      \r"), std::string::npos);
   EXPECT_NE(bar.err.find("] 0.00%      \r"), std::string::npos) << bar.err;
+  // full once the last point is done, then blanked
+  EXPECT_NE(bar.err.find("[" + std::string(40, '*') + "] 100.00%      \r" +
+                         std::string(55, ' ') + "\r"), std::string::npos) << bar.err;
+  // an analysis that stops at a point it cannot solve (an inductor at 0 Hz) is not full
+  outcome failed = run({"--progress", "NET"},
+                       netlist("Vac:V1 a gnd U=\"1\" f=\"1 kHz\"\nL:L1 a gnd L=\"1 mH\"\n"
+                               ".AC:AC1 Type=\"lin\" Start=\"0\" Stop=\"1000\" Points=\"5\"\n"));
+  EXPECT_NE(failed.status, 0);
+  EXPECT_NE(failed.err.find("] 0.00%      \r"), std::string::npos) << failed.err;
+  EXPECT_EQ(failed.err.find("] 100.00%"), std::string::npos) << failed.err;
 }
 
 TEST_F(Tevosim, PluginLibraries) {
@@ -324,6 +415,17 @@ TEST_F(Tevosim, InformationOptions) {
   EXPECT_TRUE(endsWith(defs.out, "#endif /* __TEVODEFS_H__ */\n"));
 }
 
+// The names of --modules run up to the next option, so a netlist written after them is taken
+// for one: the message names the word.
+TEST_F(Tevosim, ANetlistTakenForAModuleNameIsNamed) {
+  std::string net = netlist(divider);
+  outcome o = run({"--modules", "/tmp", "lib", "NET"}, net);
+  EXPECT_EQ(o.status, 64);
+  EXPECT_EQ(o.err.rfind("tevosim: no netlist file given: `" + net + "' was taken as a module "
+                        "name of --modules (give NETLIST before --modules)\nusage: ", 0), 0u)
+      << o.err;
+}
+
 TEST_F(Tevosim, BadUsage) {
   std::string net = netlist(divider);
   std::vector<std::vector<std::string>> cases = {
@@ -359,7 +461,7 @@ std::string firstMessage(const std::string& err) {
   static const std::regex progress(
       "parsing netlist\\.\\.\\.|checking netlist\\.\\.\\.|creating netlist\\.\\.\\.|netlist content|"
       "subcircuit .*|  [^ 0-9][^ ]*:[^ ]+( .*)?| +[0-9]+ [^ ]+ instances|NOTIFY: .*|"
-      "(evaluation )?exception stack|checker notice, .*");
+      "(evaluation )?exception stack|(line [0-9]+: )?checker notice, .*");
   std::istringstream in(err);
   for (std::string line; std::getline(in, line);)
     if (!std::regex_match(line, progress)) return line;
@@ -435,6 +537,13 @@ TEST_F(Tevosim, HostileNetlists) {
        std::string(divider) +
            ".SW:SW1 Sim=\"DC1\" Param=\"x\" Type=\"lin\" Start=\"1\" Stop=\"2\" Points=\"3e9\"\n",
        255, "ERROR: SW1: a sweep of 3000000000 points exceeds the limit of 2147483647 points"},
+      {"a component of more terminals than its matrices can number",
+       [] {
+         std::string gate = "AND:X1";
+         for (int k = 0; k < 46341; k++) gate += " n" + std::to_string(k);
+         return gate + "\n.DC:DC1\n";
+       }(),
+       2, "line 1: checker error, 46341 nodes in `AND:X1' exceed the limit of 46340"},
       {"a harmonic balance beyond memory", big + ".HB:HB1 n=\"1048576\"\n", 255,
        "ERROR: HB1: harmonic balance needs .* GiB of memory, more than the .* GiB available"},
       {"a folder for the netlist", "", 1,
@@ -542,17 +651,6 @@ TEST_F(Tevosim, AFailedRunKeepsThePreviousResult) {
   EXPECT_EQ(o.out, "");
   EXPECT_TRUE(endsWith(o.err, "tevosim: simulation failed, no result file written\n")) << o.err;
   EXPECT_EQ(tevo_test::read_file(out), before);
-}
-
-std::vector<std::string> entriesOf(const std::string& folder) {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(folder.c_str())) {
-    while (dirent* e = readdir(d))
-      if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..")) names.push_back(e->d_name);
-    closedir(d);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 // A write that fails part way (a full disk) leaves the previous result whole and no temporary

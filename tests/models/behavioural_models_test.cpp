@@ -98,7 +98,7 @@ TEST(LogAmp, PoleInAcTransientAndHarmonicBalance) {
   netlist_run hb;
   ASSERT_TRUE(expectRun(hb,
                         "Vdc:V2 ref gnd U=\"1m\"\nVdc:V1 in0 gnd U=\"1\"\nVac:V3 in in0 U=\"1m\" "
-                        "f=\"1k\"\nR:RL out gnd R=\"1k\"\n" +
+                        "f=\"1k\" Phase=\"90\"\nR:RL out gnd R=\"1k\"\n" +
                             logAmp() + ".HB:HB1 n=\"3\" f=\"1k\"\n"));
   tevo::vector* vb = hb.find("out.Vb");
   ASSERT_NE(nullptr, vb);

@@ -224,7 +224,7 @@ TEST(DigitalAnalyses, DelayPoleInAcAndHarmonicBalance) {
         << ac.error();
     ASSERT_EQ(0, ac.status()) << ac.error();
     ASSERT_TRUE(hb.run(biasedNetlist(b, "Vac:VS ac gnd U=\"" + number(a) + "\" f=\"" +
-                                            number(f0) + "\"\n") +
+                                            number(f0) + "\" Phase=\"90\"\n") +
                        ".HB:HB1 n=\"5\" f=\"" + number(f0) + "\"\n"))
         << hb.error();
     ASSERT_EQ(0, hb.status()) << hb.error();

@@ -119,13 +119,14 @@ TEST(FrameFailure, AFailureIsLoggedOnlyWhereItEndsTheAnalysis) {
 
 // A transient step whose iteration overshoots to where a device has no value is tried again
 // with half the step, as one that does not converge: Fail 6 has no value above 0.8 V, the junction
-// (1e-14 A, 25 mV) sits near 0.67 V at the top of a 5 V edge of 1 ps through 1 kOhm, and the
-// first iterate of a step over the edge sees the junction off and puts volts across it. The run
+// (1e-14 A, 25 mV) sits near 0.67 V at the top of a 5 V exponential rise of 1 ps through 1 kOhm,
+// and the first iterate of the step that starts on the rise's corner, far longer than the rise,
+// sees the junction off and puts volts across it. The run
 // ends with the junction's own current at the top: I = (5 V - a) / 1 kOhm through the junction,
 // its 1 mS and the 1 S to a.
 TEST(FrameFailure, ATransientStepThatOvershootsPastTheValuesIsShortened) {
   netlist_run n(registerWithFrameTest);
-  ASSERT_TRUE(n.run("Vpulse:V1 in gnd U1=\"0\" U2=\"5\" T1=\"10n\" T2=\"1\" Tr=\"1p\" "
+  ASSERT_TRUE(n.run("Vexp:V1 in gnd U1=\"0\" U2=\"5\" T1=\"10n\" T2=\"1\" Tr=\"1p\" "
                     "Tf=\"1p\"\nR:R1 in a R=\"1k\"\n" +
                     line(frametest::definition(), "X1", {"a", "gnd"},
                          {{"C", 0}, {"Fail", 6}, {"Is", 1e-14}}) +

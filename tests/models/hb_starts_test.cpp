@@ -53,8 +53,9 @@ TEST(HbStarts, ASmallDriveBalancesAtOnceAtTheSmallSignalResult) {
   ASSERT_NE(nullptr, hb);
   ASSERT_NE(nullptr, dc);
   ASSERT_NE(nullptr, bias);
-  // the next terms of the balance are smaller by the drive over the thermal voltage, 4e-5
-  const cplx a = ac->get(0), h = hb->get(1);
+  // the next terms of the balance are smaller by the drive over the thermal voltage, 4e-5; the
+  // balance drives the transient's sine, the AC phasor a quarter period later
+  const cplx a = ac->get(0) * cplx(0, -1), h = hb->get(1);
   EXPECT_LT(std::abs(h - a), 1e-4 * std::abs(a)) << h << " against " << a;
   EXPECT_NEAR(dc->get(0).real(), bias->get(0).real(), 1e-9);
 }

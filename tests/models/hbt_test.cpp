@@ -236,7 +236,9 @@ TEST(Hbt, SmallSignalTransientAndHarmonicBalanceAgreeWithDc) {
   tevo::vector* vb = hb.find("c.Vb");
   ASSERT_NE(nullptr, vb);
   EXPECT_NEAR(c0, vb->get(0).real(), 1e-4);
-  EXPECT_LT(std::abs(vb->get(1) - 1e-3 * gain), 1e-3 * std::abs(1e-3 * gain));
+  // the balance drives the transient's sine: the AC phasor a quarter period later
+  const std::complex<double> lagged = 1e-3 * gain * std::complex<double>(0, -1);
+  EXPECT_LT(std::abs(vb->get(1) - lagged), 1e-3 * std::abs(lagged));
 
   netlist_run tr;
   ASSERT_TRUE(expectRun(tr, bench +
@@ -517,8 +519,8 @@ TEST(Hbt, ValuesWithoutAResultFail) {
       {{{"nr", 0}}, "", 0, "nr = 0 leaves the reverse transfer current without a value", ""},
       {{{"Tnom", -273.15}}, "", 0,
        "Tnom = -273.15 (0 K) leaves the diode currents without a value", ""},
-      {{}, "N", 0.5,
-       "N = 0 leaves the device without area and its series resistances without a value", ""},
+      // the integer N read floored to 0 from a fraction: the run refuses the fraction first
+      {{}, "N", 0.5, "", "ERROR: DC1: value of `N' (0.5) needs to be an integer in `HBT_X:Q1'\n"},
       {{}, "Fb", 0, "", "ERROR: DC1: value of `Fb' (0) is out of range `]0,0.' in `HBT_X:Q1'\n"},
       {{{"Temp", -273.15}}, "", 0, "the device temperature TjK has no value",
        "  006: the device temperature TjK of HBT_X `Q1' has no finite value"},

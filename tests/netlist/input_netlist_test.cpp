@@ -85,6 +85,28 @@ TEST_F(InputNetlist, ScaleWords) {
   EXPECT_NEAR(find_circuit(*subnet, "V1")->getPropertyDouble("U"), 0.01, 1e-14);
 }
 
+// The lengths in metres, each written against its number and apart from it: "1in" is no
+// complex "1i" before an "n".
+TEST_F(InputNetlist, LengthWordsWithOrWithoutBlanks) {
+  const struct {
+    const char* word;
+    double metres;
+  } cases[] = {{"in", 0.0254}, {"mil", 2.54e-5}, {"ft", 0.3048}, {"yd", 0.9144}};
+  std::string text;
+  int n = 0;
+  for (const auto& c : cases)
+    for (const char* gap : {"", " "})
+      text += "R:R" + std::to_string(++n) + " a gnd R=\"2.5" + gap + c.word + "\"\n";
+  ASSERT_EQ(run(text + ".DC:DC1\n"), 0) << error;
+  n = 0;
+  for (const auto& c : cases)
+    for (const char* gap : {"", " "}) {
+      std::string name = "R" + std::to_string(++n);
+      EXPECT_NEAR(find_circuit(*subnet, name.c_str())->getPropertyDouble("R"), 2.5 * c.metres,
+                  1e-12 * c.metres) << c.word << " with gap `" << gap << "'";
+    }
+}
+
 TEST_F(InputNetlist, ListsAndSweeps) {
   ASSERT_EQ(run("R:R1 a gnd R=\"Rs\" Coef=\"[1;2;3]\"\n"
                 ".DC:DC1\n"

@@ -56,25 +56,29 @@ const std::vector<message_case> cases = {
      "line 2: checker error, extraneous property `L' is invalid in `R:R1'\n", ERROR},
     // kinds and ranges
     {"SUBST:S1 er=\"1\" h=\"1\"\nStrip:M1 a b Subst=\"1\" W=\"1\"\n.DC:DC1\n",
-     "checker error, value of `Subst' (1) needs to be an identifier in `Strip:M1'\n", ERROR},
-    {"SUBST:S1 er=\"1\" h=\"1\"\nStrip:M1 a b Subst=\"S1\" W=\"1\" Model=\"Odd\"\n.DC:DC1\n",
-     "checker error, value of `Model' (Odd) needs to be in [Plain,Fancy] in `Strip:M1'\n", ERROR},
-    {"R:R1 a b R=\"[1;2]\"\n.DC:DC1\n",
-     "checker error, value of `R' needs to be a single value in `R:R1', no lists possible\n",
+     "line 2: checker error, value of `Subst' (1) needs to be an identifier in `Strip:M1'\n",
      ERROR},
+    {"SUBST:S1 er=\"1\" h=\"1\"\nStrip:M1 a b Subst=\"S1\" W=\"1\" Model=\"Odd\"\n.DC:DC1\n",
+     "line 2: checker error, value of `Model' (Odd) needs to be in [Plain,Fancy] in "
+     "`Strip:M1'\n", ERROR},
+    {"R:R1 a b R=\"[1;2]\"\n.DC:DC1\n",
+     "line 1: checker error, value of `R' needs to be a single value in `R:R1', no lists "
+     "possible\n", ERROR},
     {".DC:DC1 MaxIter=\"150.5\"\n",
-     "checker error, value of `MaxIter' (150.5) needs to be an integer in `DC:DC1'\n", ERROR},
+     "line 1: checker error, value of `MaxIter' (150.5) needs to be an integer in `DC:DC1'\n",
+     ERROR},
     {".DC:DC1 MaxIter=\"1\"\n",
-     "checker error, value of `MaxIter' (1) is out of range `[2,10000]' in `DC:DC1'\n", ERROR},
+     "line 1: checker error, value of `MaxIter' (1) is out of range `[2,10000]' in `DC:DC1'\n",
+     ERROR},
     {"SUBST:S1 er=\"1\" h=\"1\"\nStrip:M1 a b Subst=\"S1\" W=\"0\"\n.DC:DC1\n",
-     "checker error, value of `W' (0) is out of range `]0,0.' in `Strip:M1'\n", ERROR},
+     "line 2: checker error, value of `W' (0) is out of range `]0,0.' in `Strip:M1'\n", ERROR},
     // a number past the largest double is infinite, ranged property or not
     {"R:R1 a b R=\"1e999\"\n.DC:DC1\n",
-     "checker error, value of `R' (inf) is not a finite number in `R:R1'\n", ERROR},
+     "line 1: checker error, value of `R' (inf) is not a finite number in `R:R1'\n", ERROR},
     {"R:R1 a b R=\"1\" Temp=\"-1e999\"\n.DC:DC1\n",
-     "checker error, value of `Temp' (-inf) is not a finite number in `R:R1'\n", ERROR},
+     "line 1: checker error, value of `Temp' (-inf) is not a finite number in `R:R1'\n", ERROR},
     {"R:R1 a b R=\"1e308 T\"\n.DC:DC1\n",
-     "checker error, value of `R' (inf) is not a finite number in `R:R1'\n", ERROR},
+     "line 1: checker error, value of `R' (inf) is not a finite number in `R:R1'\n", ERROR},
     // names of the form the devices give their split-off circuits and nodes
     {"R:{_Rs#D1} a b R=\"1\"\n.DC:DC1\n",
      "line 1: checker error, `_Rs#D1' in `R:_Rs#D1' has the form of an internal name "
@@ -83,8 +87,8 @@ const std::vector<message_case> cases = {
      "line 1: checker error, `_anode#D1' in `R:R1' has the form of an internal name "
      "(_name#suffix)\n", ERROR},
     {"Eqn:E1 x=\"1\"\nR:R1 a b R=\"1\" Temp=\"x\"\n.DC:DC1\n",
-     "checker notice, value of `Temp' (variable `x') could be out of range `[-273.15,0.' in "
-     "`R:R1'\n", STATUS},
+     "line 2: checker notice, value of `Temp' (variable `x') could be out of range "
+     "`[-273.15,0.' in `R:R1'\n", STATUS},
     // identifiers, substrates, subcircuits, node sets
     {"R:R1 a b R=\"y\"\n.DC:DC1\n",
      "line 1: checker error, no such variable `y' used in a `R:R1' property\n", ERROR},
@@ -247,6 +251,13 @@ TEST_F(NetcheckTest, PropertiesOverResults) {
       {".DC:DC1 MaxIter=\"n\" Temps=\"t\"\nEqn:E1 n=\"S[1,1]+10\" t=\"[1;2]\"\n",
        "line 1: checker error, property `MaxIter' in `DC:DC1' depends on the result `S' through "
        "equation `n"},
+      // a second property on the chain that the first one's search went through
+      {"Vdc:V2 x gnd U=\"Z\"\nVdc:V3 y gnd U=\"Y\"\nEqn:E1 Z=\"Y*2\" Y=\"in.V\"\n.DC:DC1\n",
+       "line 2: checker error, property `U' in `Vdc:V3' depends on the result `in.V' through "
+       "equation `Y"},
+      {"Vdc:V1 in gnd U=\"1\"\n.DC:DC1 Temps=\"T\"\nEqn:E1 T=\"[1; in.V]\"\n",
+       "line 2: checker error, property `Temps' in `DC:DC1' depends on the result `in.V' through "
+       "equation `T"},
       {"Vdc:V1 a gnd U=\"u\"\nEqn:E1 u=\"2*k+pi\" k=\"1.5\"\n.DC:DC1\n", ""},
       {"R:R1 a gnd R=\"r\"\nEqn:E1 r=\"Rx*2\"\n.DC:DC1\n"
        ".SW:SW1 Sim=\"DC1\" Param=\"Rx\" Type=\"lin\" Start=\"1\" Stop=\"2\" "
@@ -267,15 +278,38 @@ TEST_F(NetcheckTest, PropertiesOverResults) {
       EXPECT_NE(c.error.find(k.message + tail), std::string::npos) << k.netlist << "\nlog:\n"
                                                                    << c.error;
     }
+
   }
 }
 
 TEST_F(NetcheckMessages, EveryMessageWithItsLine) {
   for (const message_case& c : cases) {
     bool failed = false;
-    std::string log = run(c, c.netlist, failed);
-    EXPECT_NE(log.find(c.message), std::string::npos) << c.netlist << "\nlog:\n" << log;
-    EXPECT_EQ(failed, c.where != STATUS) << c.netlist << "\nlog:\n" << log;
+    // a whole line of the log, so that a message without its line number does not match
+    std::string log = "\n" + run(c, c.netlist, failed);
+    EXPECT_NE(log.find("\n" + c.message), std::string::npos) << c.netlist << "\nlog:" << log;
+    EXPECT_EQ(failed, c.where != STATUS) << c.netlist << "\nlog:" << log;
+  }
+}
+
+// A word that a property's list of allowed words refuses is that property's one fault: it is
+// not looked up again as the name of a variable.
+TEST_F(NetcheckTest, ARefusedWordHasOneMessage) {
+  const struct {
+    const char* netlist;
+    const char* message;
+  } cases[] = {
+      {"SUBST:S1 er=\"1\" h=\"1\"\nStrip:M1 a b Subst=\"S1\" W=\"1\" Model=\"Odd\"\n.DC:DC1\n",
+       "line 2: checker error, value of `Model' (Odd) needs to be in [Plain,Fancy] in "
+       "`Strip:M1'\n"},
+      {"R:R1 a b R=\"1\"\n.AC:AC1 Type=\"bogus\" Start=\"1\" Stop=\"2\" Points=\"2\"\n",
+       "line 2: checker error, value of `Type' (bogus) needs to be in [lin,log,list,const] in "
+       "`AC:AC1'\n"},
+  };
+  for (const auto& c : cases) {
+    checked r = check(c.netlist);
+    EXPECT_NE(r.result, 0) << c.netlist;
+    EXPECT_EQ(r.error, c.message) << c.netlist;
   }
 }
 

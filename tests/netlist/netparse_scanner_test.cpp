@@ -96,6 +96,9 @@ TEST(NetparseScanner, TokensOfEachState) {
       // value state: scale words, numbers and names, blanks skipped
       {"\"  [1 k; 2]  x.y k {a b} Eqn\"", "'\"' '[' REAL(1) ScaleOrUnit(k) ';' REAL(2) ']' "
        "Identifier(x.y) ScaleOrUnit(k) Identifier(a b) Identifier(Eqn) '\"' Eol", 1},
+      // a number before "in" is no complex number before an "n"; "1i" alone is
+      {"\"1in -2.5e1in 1i 1inch\"", "'\"' REAL(1) ScaleOrUnit(in) REAL(-25) ScaleOrUnit(in) "
+       "COMPLEX(1,1) REAL(1) Identifier(inch) '\"' Eol", 1},
       // equation state
       {"Eqn:E1 y=\"a==b\"\nR", "Eqn ':' Identifier(E1) Assign(y) '\"' Identifier(a) Equal "
        "Identifier(b) '\"' Eol Identifier(R) Eol", 2},

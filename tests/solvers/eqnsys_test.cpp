@@ -226,6 +226,23 @@ TEST(EqnsysSvd, RankDeficientGivesMinimumNormSolution) {
   expect_vector(run(4096, 0, a, make_vector<double>({1, 2})), {0.2, 0.4}, 1e-12, "svd");
 }
 
+// The nodal systems of 1 V across a small resistance, [[g, 1], [1, 0]] (x = V, I): their singular
+// values lie 1/g^2 apart, at g = 1e10 below the rounding of the largest, and both carry the
+// solution; a third row on the source's branch keeps them graded in a larger system.
+TEST(EqnsysSvd, GradedSystemKeepsItsSmallSingularValue) {
+  for (double g : {1e6, 1e10, 1e150}) {
+    tmatrix<double> a = make_matrix<double>(2, {g, 1, 1, 0});
+    tvector<double> x = run(4096, 0, a, make_vector<double>({0, 1}));
+    EXPECT_NEAR(x(0), 1, 1e-12) << g;
+    EXPECT_NEAR(x(1) / -g, 1, 1e-12) << g;
+  }
+  tmatrix<double> a = make_matrix<double>(3, {1e10, -1e10, 0, -1e10, 1e10 + 1, 1, 0, 1, 0});
+  tvector<double> x = run(4096, 0, a, make_vector<double>({1, 0, 2}));
+  EXPECT_NEAR(x(1), 2, 1e-9);
+  EXPECT_NEAR(x(0), 2 + 1e-10, 1e-9);
+  EXPECT_NEAR(x(2), -1, 1e-4);  // from a difference of 1e-10 between voltages of 2
+}
+
 TEST(EqnsysLu, PermutationAndFactorReuse) {
   for (int code : {40, 80}) {
     tmatrix<double> a = make_matrix<double>(2, {0, 1, 1, 0});

@@ -126,6 +126,21 @@ void eqndefined::findVoltages(eqn::checker* c) {
   }
 }
 
+// A line that names another equation for the missing one (I1="myI") is told why that one is not
+// used: only the equations of the instance's own names see its branch quantities.
+void eqndefined::reportMissing(const char* what, const char* base, int i,
+                               const std::string& name) const {
+  const std::string key = createVariable(base, i, false);
+  const char* given = getPropertyReference(key);
+  if (given && *given && name != given)
+    logprint(0, "ERROR: %s equation `%s' not found for EDD `%s' (`%s' names `%s', but the branch "
+             "voltages are known only to equations named after the instance, as `%s')\n",
+             what, name.c_str(), getName(), key.c_str(), given, name.c_str());
+  else
+    logprint(0, "ERROR: %s equation `%s' not found for EDD `%s'\n", what, name.c_str(),
+             getName());
+}
+
 // The user's current and charge equations, their branch quantities renamed; false when one is
 // missing, and then the device builds nothing more: it cannot take part in any analysis.
 bool eqndefined::findEquations(eqn::checker* c) {
@@ -134,10 +149,8 @@ bool eqndefined::findEquations(eqn::checker* c) {
     std::string in = createVariable("I", i + 1, true), qn = createVariable("Q", i + 1, true);
     eqn::node* I = c ? c->findEquation(in.c_str()) : nullptr;
     eqn::node* Q = c ? c->findEquation(qn.c_str()) : nullptr;
-    if (!I) logprint(0, "ERROR: current equation `%s' not found for EDD `%s'\n", in.c_str(),
-                     getName());
-    if (!Q) logprint(0, "ERROR: charge equation `%s' not found for EDD `%s'\n", qn.c_str(),
-                     getName());
+    if (!I) reportMissing("current", "I", i + 1, in);
+    if (!Q) reportMissing("charge", "Q", i + 1, qn);
     complete = complete && I && Q;
     for (eqn::node* e : {I, Q}) {
       if (!e) continue;

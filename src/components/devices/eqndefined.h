@@ -73,6 +73,8 @@ private:
   void initModel();
   void findVoltages(eqn::checker* c);
   bool findEquations(eqn::checker* c);
+  // The error line of the missing what ("current", "charge") equation name of branch i.
+  void reportMissing(const char* what, const char* base, int i, const std::string& name) const;
   void buildConductances(eqn::checker* c);
   void buildCapacitances(eqn::checker* c);
   eqn::node* prepare(eqn::node* e, eqn::checker* c, bool skip);

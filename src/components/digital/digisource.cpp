@@ -80,6 +80,21 @@ double digisource::level(double t) const {
   return on ? high : 0;
 }
 
+double digisource::nextCorner(double t) const {
+  if (!(period > 0)) return INFINITY;
+  // the instants of the period that holds t, else those of the next one
+  const double k = std::floor(t / period);
+  for (double j = k; j <= k + 1; j++) {
+    double end = j * period;
+    for (double d : times) {
+      end += d;
+      const double before = cornerBefore(end);
+      if (before > t) return before;
+    }
+  }
+  return INFINITY;
+}
+
 void digisource::calcTR(double t) { setE(0, level(t)); }
 
 } // namespace tevo

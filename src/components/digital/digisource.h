@@ -30,6 +30,8 @@ public:
 
   // The level at time t of a transient analysis, in volts.
   double level(double t) const;
+  // The time before its next switching instant after t.
+  double nextCorner(double t) const override;
 
 private:
   std::vector<double> times;

@@ -128,6 +128,22 @@ double tswitch::resistance(double t) {
   return r0 + (3 * dr - 2 * dr * x) * std::pow(x, 2);
 }
 
+double tswitch::nextCorner(double t) const {
+  // the instants of the cycle that holds t, else those of the next one; one pass without repeats
+  const double k = repeat ? std::floor(t / period) : 0;
+  for (double j = k; j <= k + (repeat ? 1 : 0); j++) {
+    double s = j * period;
+    for (double interval : times) {
+      s += interval;
+      const double begin = shape == ABRUPT ? cornerBefore(s) : s;
+      const double end = shape == ABRUPT ? begin : s + duration;
+      if (begin > t) return begin;
+      if (end > t) return end;
+    }
+  }
+  return INFINITY;
+}
+
 void tswitch::calcTR(double t) { setD(0, 0, -resistance(t)); }
 
 } // namespace tevo

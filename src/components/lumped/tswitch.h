@@ -34,6 +34,9 @@ public:
   double initState();
   // The resistance at time t (seconds) after initTR.
   double resistance(double t);
+  // The first corner after t: where each transition starts and ends, the time before an abrupt
+  // one.
+  double nextCorner(double t) const override;
 
 private:
   enum transition_shape { ABRUPT, LINEAR, SPLINE };

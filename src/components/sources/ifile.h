@@ -23,6 +23,7 @@ public:
   void initAC() override;
   void initTR() override;
   void calcTR(double t) override;
+  double nextCorner(double t) const override { return T + samples.nextCorner(t - T); }
 
 private:
   fileSamples samples;

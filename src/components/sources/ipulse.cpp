@@ -39,4 +39,8 @@ double ipulse::value(double t) {
   return pulseWave(wave[0], wave[1], wave[2], wave[3], wave[4], wave[5], t);
 }
 
+double ipulse::nextCorner(double t) const {
+  return pulseCorner(wave[2], wave[3], wave[4], wave[5], t);
+}
+
 } // namespace tevo

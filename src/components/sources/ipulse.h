@@ -18,6 +18,7 @@ public:
 
   double dcValue() override;
   double value(double t) override;
+  double nextCorner(double t) const override;
 
 protected:
   const char* const* waveNames() const override;

@@ -41,4 +41,8 @@ double irect::value(double t) {
   return rectWave(wave[0], wave[1], wave[2], wave[3], wave[4], wave[5], t);
 }
 
+double irect::nextCorner(double t) const {
+  return rectCorner(wave[1], wave[2], wave[3], wave[4], wave[5], t);
+}
+
 } // namespace tevo

@@ -92,17 +92,20 @@ void pac::calcTR(double t) {
   setI(1, -i);
 }
 
-// The source of the AC analysis at exactly "f", the plain resistance at every other frequency.
+// The source of the transient at exactly "f", the plain resistance at every other frequency.
 void pac::initHB() {
   initDC();
   calcDC();
 }
 
+// At "f" the transient's sine current, a phasor -j times the AC analysis's.
 void pac::calcHB(double frequency) {
-  if (frequency == f)
-    calcAC(frequency);
-  else
-    calcDC();
+  calcDC();
+  if (frequency == f) {
+    double a = std::sqrt(8 * P / Z);
+    setI(0, complex(0, -a));
+    setI(1, complex(0, +a));
+  }
 }
 
 } // namespace tevo

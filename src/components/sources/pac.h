@@ -1,7 +1,8 @@
 // The power source, netlist type "Pac", and port "Num" of the S-parameter analysis: the resistance
 // "Z" ohms between its terminals with thermal noise at "Temp" degrees Celsius; in AC, transient
 // and harmonic balance (at exactly "f") in parallel with a current source of amplitude
-// sqrt(8*P/Z) into terminal 0, so a matched load receives "P" watts (peak). Noise matrices are
+// sqrt(8*P/Z) into terminal 0, so a matched load receives "P" watts (peak); the transient's current
+// is a sine, which the balance drives too (a phasor -j times the AC one). Noise matrices are
 // normalised to kB * 290 K. The init stages read the properties; the calculation stages use them.
 #ifndef TEVO_COMPONENTS_PAC_H
 #define TEVO_COMPONENTS_PAC_H

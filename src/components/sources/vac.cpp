@@ -80,9 +80,12 @@ void vac::initHB() {
   voltageSource(0, 0, 1);
 }
 
+// The balance drives the waveform of the transient, U sin(2 pi f t + Phase): its phasor lags the
+// AC analysis's by a quarter period, so that tones in a ratio of whole numbers meet in the phase
+// a transient gives them.
 void vac::calcHB(double frequency) {
   if (frequency == wave.f)
-    setE(0, polar(wave.amplitude, deg2rad(wave.phase)));
+    setE(0, polar(wave.amplitude, deg2rad(wave.phase - 90)));
   else
     setE(0, 0.0);
 }

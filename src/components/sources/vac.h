@@ -1,8 +1,8 @@
 // The ideal sinusoidal voltage source, netlist type "Vac": amplitude "U" volts, "Phase" degrees,
 // "f" hertz, damping "Theta" per period of "f". Voltage source 0 drives V(terminal 0) -
 // V(terminal 1). AC: the phasor U at Phase; DC: 0 V (a short); transient: the damped sine times
-// the net's source factor; S-parameters: a through connection; harmonic balance: the phasor at
-// exactly "f".
+// the net's source factor; S-parameters: a through connection; harmonic balance: at exactly "f"
+// the phasor of the transient's sine, U at Phase - 90 degrees.
 #ifndef TEVO_COMPONENTS_VAC_H
 #define TEVO_COMPONENTS_VAC_H
 

@@ -50,4 +50,7 @@ double vexp::value(double t) {
   return expWave(wave[0], wave[1], wave[2], wave[3], wave[4], wave[5], t);
 }
 
+// Each exponential starts with a corner.
+double vexp::nextCorner(double t) const { return firstAfter(t, {wave[2], wave[3]}); }
+
 } // namespace tevo

@@ -22,6 +22,7 @@ public:
 
   double dcValue() override;
   double value(double t) override;
+  double nextCorner(double t) const override;
 
 protected:
   const char* const* waveNames() const override;

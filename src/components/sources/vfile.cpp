@@ -94,6 +94,14 @@ void fileSamples::load(const circuit& c, const char* what) {
 
 double fileSamples::value(double t) const { return inter ? inter->rinterpolate(t) : 0.0; }
 
+double fileSamples::nextCorner(double t) const {
+  if (!inter || interpolType == INTERPOL_CUBIC) return INFINITY;
+  if (interpolType != INTERPOL_HOLD) return inter->nextAbscissa(t);
+  // the time before the first sample after t + its rounding, which a step may end on
+  const double held = inter->nextAbscissa(std::nextafter(t, INFINITY));
+  return circuit::cornerBefore(held);
+}
+
 define_t vfile::cirdef = {"Vfile", 2, 0, 0, 0, required, optional};
 
 vfile::vfile() : circuit(2) {

@@ -33,6 +33,9 @@ struct fileSamples {
   void prepare(const circuit& c, const char* what);
   // The interpolated sample at time t; 0 without samples.
   double value(double t) const;
+  // The first corner of the interpolated samples after t: every sample of straight lines, the
+  // time before each of held ones; none between those of a cubic spline.
+  double nextCorner(double t) const;
 
 private:
   void load(const circuit& c, const char* what);
@@ -50,6 +53,7 @@ public:
   void initAC() override;
   void initTR() override;
   void calcTR(double t) override;
+  double nextCorner(double t) const override { return T + samples.nextCorner(t - T); }
 
 private:
   fileSamples samples;

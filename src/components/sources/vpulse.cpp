@@ -31,6 +31,14 @@ double pulseWave(double a1, double a2, double t1, double t2, double tr, double t
   return a1;
 }
 
+double pulseCorner(double t1, double t2, double tr, double tf, double t) {
+  const double rise = tr > 0 ? t1 : circuit::cornerBefore(t1);
+  const double risen = tr > 0 ? t1 + tr : rise;
+  const double fall = tf > 0 ? t2 - tf : circuit::cornerBefore(t2);
+  const double fallen = tf > 0 ? t2 : fall;
+  return firstAfter(t, {rise, risen, fall, fallen});
+}
+
 vpulse::vpulse() { type = kind::vpulse; }
 
 double vpulse::dcValue() {
@@ -44,6 +52,10 @@ const char* const* vpulse::waveNames() const {
 
 double vpulse::value(double t) {
   return pulseWave(wave[0], wave[1], wave[2], wave[3], wave[4], wave[5], t);
+}
+
+double vpulse::nextCorner(double t) const {
+  return pulseCorner(wave[2], wave[3], wave[4], wave[5], t);
 }
 
 } // namespace tevo

@@ -13,6 +13,8 @@ namespace tevo {
 // The single trapezoidal pulse at time t (seconds): a1 before t1, a2 between the edges, a1 from
 // t2 on; a zero edge time is a jump (its edge test fails before the division).
 double pulseWave(double a1, double a2, double t1, double t2, double tr, double tf, double t);
+// Its first corner after t: the ends of both edges, a jump's instant as the time before it.
+double pulseCorner(double t1, double t2, double tr, double tf, double t);
 
 class vpulse : public vwavesource {
 public:
@@ -22,6 +24,7 @@ public:
 
   double dcValue() override;
   double value(double t) override;
+  double nextCorner(double t) const override;
 
 protected:
   const char* const* waveNames() const override;

@@ -2,6 +2,8 @@
 // vrect.h).
 #include "components/sources/vrect.h"
 
+#include <cmath>
+
 #include "math/real.h"
 
 namespace tevo {
@@ -37,6 +39,23 @@ double rectWave(double a, double th, double tl, double tr, double tf, double td,
   return 0.0;
 }
 
+double rectCorner(double th, double tl, double tr, double tf, double td, double t) {
+  const double p = th + tl;
+  if (!(p > 0)) return INFINITY;
+  tr = std::fmin(tr, th);
+  tf = std::fmin(tf, tl);
+  // the corners of the period that holds t, else those of the next one
+  const double k = t < td ? 0 : std::floor((t - td) / p);
+  double next = INFINITY;
+  for (double j = k; j <= k + 1 && next == INFINITY; j++) {
+    const double b = td + j * p;
+    const double rise = tr > 0 ? b : circuit::cornerBefore(b);
+    const double fall = tf > 0 ? b + th : circuit::cornerBefore(b + th);
+    next = firstAfter(t, {rise, tr > 0 ? b + tr : rise, fall, tf > 0 ? b + th + tf : fall});
+  }
+  return next;
+}
+
 double rectMean(double a, double th, double tl, double tr, double tf) {
   double p = th + tl;
   if (p == 0.0) return 0.0;
@@ -59,6 +78,10 @@ const char* const* vrect::waveNames() const {
 
 double vrect::value(double t) {
   return rectWave(wave[0], wave[1], wave[2], wave[3], wave[4], wave[5], t);
+}
+
+double vrect::nextCorner(double t) const {
+  return rectCorner(wave[1], wave[2], wave[3], wave[4], wave[5], t);
 }
 
 } // namespace tevo

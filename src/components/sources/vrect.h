@@ -15,6 +15,9 @@ namespace tevo {
 // high time, so the wave is 0 then (instead of the 0/0 of the phase computation).
 double rectWave(double a, double th, double tl, double tr, double tf, double td, double t);
 
+// Its first corner after t: where each edge of a period starts and ends, a jump's instant as the
+// time before it; none without a period.
+double rectCorner(double th, double tl, double tr, double tf, double td, double t);
 // The mean of one period of rectWave; 0 for a period of zero (as the wave itself).
 double rectMean(double a, double th, double tl, double tr, double tf);
 
@@ -26,6 +29,7 @@ public:
 
   double dcValue() override;
   double value(double t) override;
+  double nextCorner(double t) const override;
 
 protected:
   const char* const* waveNames() const override;

@@ -10,9 +10,19 @@
 #ifndef TEVO_COMPONENTS_WAVESOURCE_H
 #define TEVO_COMPONENTS_WAVESOURCE_H
 
+#include <initializer_list>
+
 #include "circuit/circuit.h"
 
 namespace tevo {
+
+// The earliest of the instants that lies after t; infinity where none does.
+inline double firstAfter(double t, std::initializer_list<double> instants) {
+  double first = INFINITY;
+  for (double i : instants)
+    if (i > t && i < first) first = i;
+  return first;
+}
 
 class wavesource : public circuit {
 public:
