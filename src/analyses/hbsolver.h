@@ -211,14 +211,15 @@ public:
   // Where the balance starts and what follows where it does not converge (hbsolver_start.cpp):
   // the DC operating point by node name (false, with a warning, where the DC analysis fails), as
   // the balanced nodes' 0 Hz entries in v (none where there is none), a start from it (none:
-  // zero), the excitations at alpha times their
-  // amplitudes, the sequence of starts, and the excitations stepped up from zero.
+  // zero), the excitations at alpha times their amplitudes, the sequence of starts, whether a
+  // fault of the start stays without the excitations, and the excitations stepped up from zero.
   bool operatingPoint();
   const cvector* operatingStart(cvector& v) const;
   void startFrom(const cvector* v);
   void scaleExcitations(double alpha);
   int balanceFromStart(int MaxIter, bool resumed, bool& converged, bool& valueless,
                        bool& singular);
+  bool faultsWithoutDrive(const cvector* op, bool& valueless, bool& singular);
   int stepExcitations(int MaxIter, int left, const cvector* op, bool& converged,
                       bool& valueless, bool& singular);
   void limitStep(const cvector& before);

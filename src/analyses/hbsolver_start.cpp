@@ -111,10 +111,12 @@ void hbsolver::scaleExcitations(double alpha) {
 // with the excitations stepped up. Where the start itself has no value or a singular system (a
 // strong drive whose first samples put a junction so far forward that its conductance swamps the
 // rest of the circuit by rounding) a limited step would begin from the same system: the
-// excitations are stepped up at once, where the first stage starts from the bias alone. All
-// attempts together take at most budgetShare times MaxIter iterations; an attempt that comes to
-// rest at its rounding (tolerances below what the arithmetic resolves) ends the start, as no
-// other start would meet them either. Returns the iterations of all attempts.
+// excitations are stepped up at once, where the first stage starts from the bias alone, unless
+// the bias alone has such a fault too (no stepping can help there, and none is announced: the
+// run reports the fault at the bias). All attempts together take at most budgetShare times
+// MaxIter iterations; an attempt that comes to rest at its rounding (tolerances below what the
+// arithmetic resolves) ends the start, as no other start would meet them either. Returns the
+// iterations of all attempts.
 int hbsolver::balanceFromStart(int MaxIter, bool resumed, bool& converged, bool& valueless,
                                bool& singular) {
   exception* start = estack.top();
@@ -149,8 +151,13 @@ int hbsolver::balanceFromStart(int MaxIter, bool resumed, bool& converged, bool&
   }
   const bool atStart = (valueless || singular) && iterations == 1;
   if (atStart) {
+    const char* fault = valueless ? "a device without a value" : "a singular Jacobian";
+    drop();
+    const bool lasting = faultsWithoutDrive(at, valueless, singular);
+    left--, total++;
+    if (lasting) return total;
     logprint(0, "WARNING: %s: %s at the start, stepping the excitations up from zero\n",
-             getName(), valueless ? "a device without a value" : "a singular Jacobian");
+             getName(), fault);
   } else {
     if (valueless)
       logprint(0, "WARNING: %s: a device without a value after %d iterations, balancing again "
@@ -169,6 +176,19 @@ int hbsolver::balanceFromStart(int MaxIter, bool resumed, bool& converged, bool&
   }
   drop();
   return total + stepExcitations(MaxIter, left, at, converged, valueless, singular);
+}
+
+// Whether the start has no value or a singular Jacobian with the excitations off too (the
+// flags then say which, the stack holds its records). The stepping's first stage is a limited
+// balance from there, and where its first iteration fails (a device without a value at the bias,
+// a node held by nothing) no share of the drive helps. One iteration tells.
+bool hbsolver::faultsWithoutDrive(const cvector* op, bool& valueless, bool& singular) {
+  bool converged = false;
+  scaleExcitations(0.0);
+  startFrom(op);
+  balance(1, true, converged, valueless, singular);
+  scaleExcitations(1.0);
+  return valueless || singular;
 }
 
 // From the balance without the excitations (the bias alone), each stage from the last one's

@@ -484,9 +484,11 @@ TEST(HbNonlinear, ValuesThatAreNoNumbersNeverBalance) {
 }
 
 // A start where the branch has no value, or where the system is singular (two flat branches in
-// series hold the node between them by nothing), is no wandering iteration: no limited steps or
-// stepped excitations can start elsewhere, and none is announced. The atan branch's root lies 2 V
-// from the start of 0 V, beyond its bound of 1 V.
+// series hold the node between them by nothing), is no wandering iteration: a limited step begins
+// from the same system, and stepping the excitations up from zero cannot help either, as the
+// bias alone has the same fault (the branch has no value at 0 V whatever the drive, the node
+// between the flat branches is held by nothing). None of it is announced. The atan branch's root
+// lies 2 V from the start of 0 V, beyond its bound of 1 V.
 TEST(HbNonlinear, AStartWithoutAValueIsNotBalancedAgain) {
   for (const bool flat : {false, true}) {
     SCOPED_TRACE(flat ? "singular" : "no value");
@@ -503,6 +505,7 @@ TEST(HbNonlinear, AStartWithoutAValueIsNotBalancedAgain) {
     EXPECT_EQ(std::string::npos, n.error.find("balancing again")) << n.error;
     EXPECT_EQ(std::string::npos, n.error.find("stepping the excitations")) << n.error;
     EXPECT_EQ(std::string::npos, n.output.find("convergence reached"));
+    EXPECT_NE(std::string::npos, n.error.find("ERROR: HB1: harmonic balance analysis failed\n"));
   }
 }
 
