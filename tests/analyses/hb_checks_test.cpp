@@ -76,9 +76,10 @@ TEST(HbChecks, AnOpenIsNamedAndLeftOut) {
   EXPECT_NE(std::string::npos, n.output().find("NOTIFY: HB1: no balancing necessary\n"));
   tevo::vector* out = n.find("out.Vb");
   ASSERT_NE(nullptr, out);
-  ASSERT_EQ(2, out->getSize());
+  ASSERT_EQ(3, out->getSize());
   EXPECT_NEAR(0.5, out->get(1).real(), 1e-12);
   EXPECT_NEAR(0.0, out->get(1).imag(), 1e-12);
+  EXPECT_NEAR(0.0, std::abs(out->get(2)), 1e-12);
 }
 
 // Nine sources in a chain at frequencies in no ratio of whole numbers (1 kHz times the square
@@ -197,7 +198,7 @@ TEST(HbChecks, GridsThatCannotBeMadeFailTheRunNamingThem) {
        "frequency is no finite number\n"},
       {"Vac:V1 in gnd U=\"1\" f=\"1e3\"\nVac:V2 b gnd U=\"1\" f=\"1e308\"\nR:R2 b gnd R=\"1\"\n" +
            diode + ".HB:HB1 n=\"1\"\n",
-       "ERROR: HB1: the harmonic balance grid up to 1 x 1000 Hz + 1 x 1e+308 Hz overflows: its "
+       "ERROR: HB1: the harmonic balance grid up to 2 x 1000 Hz + 2 x 1e+308 Hz overflows: its "
        "highest angular frequency is no finite number\n"},
       {"Vac:V1 in m1 U=\"1\" f=\"1e3\"\nVac:V2 m1 m2 U=\"1\" f=\"1.4142135623730951e3\"\n"
        "Vac:V3 m2 gnd U=\"1\" f=\"2.4142135623730951e3\"\n" + diode + ".HB:HB1 n=\"2\"\n",

@@ -216,7 +216,7 @@ TEST(HbNonlinear, BalancedSpectraMatchTheHandResults) {
   const double w = two_pi * 1e6, RC = 1e3 * 100e-12;
   const branch_row rows[] = {
       // 1k over 1 mS: half the source.
-      {"a linear conductance", 1e-3, 0, 0, 2, 1e3, 0, 1, {0.0, 1.0}},
+      {"a linear conductance", 1e-3, 0, 0, 2, 1e3, 0, 1, {0.0, 1.0, 0.0}},
       // A charge only: the RC low pass, with the DC source on the capacitor at 0 Hz.
       {"a linear charge", 0, 0, 100e-12, 1, 1e6, 3, 2, {3.0, 1.0 / (1.0 + cplx(0, w * RC)), 0.0}},
       // The cubic compresses the fundamental and adds odd harmonics, the third in antiphase.

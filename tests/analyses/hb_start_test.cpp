@@ -1,5 +1,5 @@
 // Where the harmonic balance starts and how far its attempts go, on a rectifier: a diode from a
-// source at 1 MHz into 50 Ohm. On the smallest grids (n = 1 and 2: two and four samples a
+// source at 1 MHz into 50 Ohm. On the smallest grid (n = 1 and 2 alike: four samples a
 // period) the first samples put the diode so far forward that its conductance swamps the load by
 // rounding and the first Jacobian is singular; the excitations are stepped up from zero instead,
 // and the balance meets Kirchhoff's law at every sample. A balance asked for tolerances below
@@ -62,13 +62,13 @@ TEST(HbStart, TheSmallestGridsBalanceAStrongRectifier) {
       tevo::vector* out = r.find("n3.Vb");
       ASSERT_NE(nullptr, in);
       ASSERT_NE(nullptr, out);
-      const int N = 2 * n;
+      const int N = 4;  // n = 1 balances two harmonics as n = 2 does
       double largest = 0;
       for (int s = 0; s < N; s++) largest = std::fmax(largest, std::fabs(sample(*out, s, N)));
       EXPECT_GT(largest, 0.5 * u);  // the conducting half reaches the load
       for (int s = 0; s < N; s++) {
         const double v1 = sample(*in, s, N), v3 = sample(*out, s, N);
-        EXPECT_NEAR(u * std::cos(two_pi * s / N), v1, 1e-12 * u) << "sample " << s;
+        EXPECT_NEAR(u * std::sin(two_pi * s / N), v1, 1e-12 * u) << "sample " << s;
         // the diode's anode is its second terminal: it conducts from the load to the source
         const double diode = Is * std::expm1((v3 - v1) / thermal);
         EXPECT_NEAR(-v3 / load, diode, 2e-3 * largest / load) << "sample " << s;
