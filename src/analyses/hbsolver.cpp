@@ -289,8 +289,10 @@ bool hbsolver::frequencyValid(double f, const char* source) const {
 
 bool hbsolver::sizeGrid() {
   tones.clear();
-  // The checker keeps "n" at 1 or more; a net built without it gets the smallest grid.
-  order = calcOrder(std::max(1, getPropertyInteger("n")));
+  // The checker keeps "n" at 1 or more; a net built without it gets the smallest grid. That
+  // grid holds two harmonics: on two samples a period the fundamental would lie on the grid's
+  // edge, where the samples see its cosine alone and a sine drive not at all.
+  order = calcOrder(std::max(2, getPropertyInteger("n")));
 
   // The sources with a frequency, in the order of the excitation list (the reverse of the chain).
   circuit_list sourced;

@@ -187,7 +187,9 @@ public:
 
   // The iteration and the results.
   void prepareNonLinear();
-  void loadMatrices();
+  // Whether a device limited its step at some sample: the balance at such an iterate is
+  // judged at a point the step has not reached.
+  bool loadMatrices();
   void saveNodeVoltages(circuit* c, int t);
   void fillMatrixNonLinear(cmatrix& jg, cmatrix& jc, cvector& id, cvector& qd, cvector& io,
                            cvector& qo, int t);
@@ -200,20 +202,26 @@ public:
   // False when the Jacobian is singular, with the error logged unless quiet (where the
   // iteration starts once more).
   bool solveVoltages(bool quiet = false);
+  // The Newton iteration from V (hbsolver_solve.cpp); `stalled` after it where its last steps
+  // moved V by no more than rounding (atRounding: the last one did).
   int balance(int MaxIter, bool limited, bool& converged, bool& valueless, bool& singular);
+  bool atRounding() const;
+  // Turns the zero pivots of J above `before` into records naming their nodes.
+  void nameSingularNodes(const exception* before);
   // Where the balance starts and what follows where it does not converge (hbsolver_start.cpp):
   // the DC operating point by node name (false, with a warning, where the DC analysis fails), as
   // the balanced nodes' 0 Hz entries in v (none where there is none), a start from it (none:
-  // zero), the excitations at alpha times their
-  // amplitudes, the sequence of starts, and the excitations stepped up from zero.
+  // zero), the excitations at alpha times their amplitudes, the sequence of starts, whether a
+  // fault of the start stays without the excitations, and the excitations stepped up from zero.
   bool operatingPoint();
   const cvector* operatingStart(cvector& v) const;
   void startFrom(const cvector* v);
   void scaleExcitations(double alpha);
   int balanceFromStart(int MaxIter, bool resumed, bool& converged, bool& valueless,
                        bool& singular);
-  int stepExcitations(int MaxIter, const cvector* op, bool& converged, bool& valueless,
-                      bool& singular);
+  bool faultsWithoutDrive(const cvector* op, bool& valueless, bool& singular);
+  int stepExcitations(int MaxIter, int left, const cvector* op, bool& converged,
+                      bool& valueless, bool& singular);
   void limitStep(const cvector& before);
   // volts: the largest move of a time sample in one limited Newton step
   static constexpr double stepLimit = 0.5;
@@ -311,6 +319,7 @@ private:
   std::vector<int> posindex;         // the positive entry of every transform entry, -1 if none
   std::vector<int> fullindex;        // the transform entry of every positive entry (P)
   std::vector<char> sources;         // whether the sources drive a positive entry (P)
+  bool stalled = false;              // the last balance came to rest at its rounding
   double frequency = 0;              // what calc hands to every circuit
 
   std::unique_ptr<strlist> nlnodes;  // nodes of the nonlinear circuits

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -79,7 +80,10 @@ int hbsolver::solve() {
     const bool resumed = V && (int)V->size() == bn();
     prepareNonLinear();
     int iterations = balanceFromStart(MaxIter, resumed, converged, valueless, singular);
-    if (singular) return solved(pivots::missing, "NR iteration") ? 0 : -1;
+    if (singular) {
+      nameSingularNodes(before);
+      return solved(pivots::missing, "NR iteration") ? 0 : -1;
+    }
     if (!converged && !valueless) {
       exception* e = new exception(2);
       e->setText("no convergence in %s analysis after %d iterations", getName(), iterations);
@@ -102,15 +106,16 @@ int hbsolver::solve() {
 }
 
 // The Newton iteration from the present V; with limited steps no time sample of a balanced node
-// moves by more than stepLimit in one iteration (the whole step is scaled). Returns the count.
+// moves by more than stepLimit in one iteration (the whole step is scaled). Two steps in a row
+// that move no voltage by more than rounding leave it stalled. Returns the count.
 int hbsolver::balance(int MaxIter, bool limited, bool& converged, bool& valueless,
                       bool& singular) {
-  int iterations = 0;
-  converged = false;
+  int iterations = 0, resting = 0;
+  converged = stalled = false;
   cvector before;
   do {
     iterations++;
-    loadMatrices();
+    const bool limitedNow = loadMatrices();
     // A device whose equations have no value at these voltages has said so (code 6).
     if (exception* e = estack.top(); e && e->getCode() == 6) {
       valueless = true;
@@ -121,7 +126,7 @@ int hbsolver::balance(int MaxIter, bool limited, bool& converged, bool& valueles
     VectorFFT(*Io, 1);
     VectorFFT(*Qo, 1);
     solveHB();
-    if (iterations > 1 && checkBalance()) {
+    if (iterations > 1 && !limitedNow && checkBalance()) {
       converged = true;
       break;
     }
@@ -136,8 +141,56 @@ int hbsolver::balance(int MaxIter, bool limited, bool& converged, bool& valueles
     }
     VectorIFFT(*Vt, 1);
     if (limited) limitStep(before);
+    resting = atRounding() ? resting + 1 : 0;
+    if ((stalled = resting >= 2)) break;
   } while (iterations < MaxIter);
   return iterations;
+}
+
+// The zero pivots the factorisation of J recorded (rows a*N + k) become one record per node,
+// named with the circuits at it as the DC analysis names a singular node: a node that nothing
+// holds (a terminal left open, two devices that only meet each other) is singular at every
+// iterate.
+void hbsolver::nameSingularNodes(const exception* before) {
+  std::vector<int> rows;
+  for (exception* e = estack.top(); e && e != before; e = e->getNext())
+    if (e->getCode() == 5 && e->getData() >= 0 && e->getData() < bn())
+      rows.push_back(e->getData());
+  if (rows.empty()) return;
+  estack.popAbove(before);
+  std::vector<const char*> names;
+  for (strlist::cell* c = banodes ? banodes->head() : nullptr; c; c = c->next)
+    names.push_back(c->str ? c->str : "");
+  std::vector<char> named(names.size(), 0);
+  // the records come newest first, and so are they printed: the node met first is pushed last
+  for (int r : rows) {
+    const std::size_t a = (std::size_t)(r / nfreqs);
+    if (named[a]) continue;
+    named[a] = 1;
+    std::string at;
+    for (circuit* c = subnet->getRoot(); c; c = c->getNext())
+      for (int i = 0; i < c->getSize(); i++)
+        if (std::strcmp(c->getNode(i)->getName(), names[a]) == 0) {
+          at += std::string(at.empty() ? "" : ",") + c->getName();
+          break;
+        }
+    exception* e = new exception(1);
+    e->setText("Jacobian in harmonic balance solver is singular at node `%s' connected to [%s]",
+               names[a], at.c_str());
+    estack.push(e);
+  }
+}
+
+// Written so that a step that is not a number never rests.
+bool hbsolver::atRounding() const {
+  double size = 0;
+  for (int i = 0; i < bn(); i++) {
+    const double v = modulus((*V)(i));
+    if (!(v <= size)) size = v;
+  }
+  for (int i = 0; i < bn(); i++)
+    if (!(modulus((*V)(i) - (*Vp)(i)) <= roundingShare * size)) return false;
+  return true;
 }
 
 void hbsolver::limitStep(const cvector& before) {
@@ -167,19 +220,22 @@ void hbsolver::prepareNonLinear() {
   for (circuit* c : nolcircuits) c->initHB(nfreqs);
 }
 
-void hbsolver::loadMatrices() {
+bool hbsolver::loadMatrices() {
   for (cvector* v : {Id.get(), Qd.get(), Io.get(), Qo.get()}) v->set(0.0);
   Jg->set(0.0);
   Jc->set(0.0);
   currentScale.assign((std::size_t)nbanodes, 0.0);
   chargeScale.assign((std::size_t)nbanodes, 0.0);
+  bool limited = false;
   for (int t = 0; t < nfreqs; t++) {
     for (circuit* c : nolcircuits) {
       saveNodeVoltages(c, t);
       c->calcHB(t);
+      limited = limited || c->isLimited();
     }
     fillMatrixNonLinear(*Jg, *Jc, *Id, *Qd, *Io, *Qo, t);
   }
+  return limited;
 }
 
 // Balanced nodes take the iterate, driven ones their source's waveform.

@@ -23,9 +23,13 @@ namespace tevo {
 namespace {
 
 // The stepping: its first step, the smallest a failed stage may shrink it to, and the most
-// stages it takes (the first with the whole iteration limit, every other with a quarter of it).
+// stages it takes (the first with the whole iteration limit, every other with a quarter of it,
+// but no fewer than shortestStage where the limit allows: a junction's swing takes a few
+// iterations at every share of the drive).
 constexpr double firstStep = 0.1, smallestStep = 1e-3;
-constexpr int maxStages = 64;
+constexpr int maxStages = 64, shortestStage = 12;
+// The iterations of all attempts of a start together, in units of MaxIter.
+constexpr int budgetShare = 8;
 // The most evaluations of a device at one sample that settle its limiting at a start.
 constexpr int settleLimit = 20;
 
@@ -104,8 +108,15 @@ void hbsolver::scaleExcitations(double alpha) {
 // it), else the operating point. Where Newton's steps from there overshoot a junction's
 // exponential and wander without settling, or reach voltages where a device has no value or the
 // system is singular: from the operating point, then once more with every step limited, then
-// with the excitations stepped up (none of it where the start itself has no value or a singular
-// system). Returns the iterations of the last attempt.
+// with the excitations stepped up. Where the start itself has no value or a singular system (a
+// strong drive whose first samples put a junction so far forward that its conductance swamps the
+// rest of the circuit by rounding) a limited step would begin from the same system: the
+// excitations are stepped up at once, where the first stage starts from the bias alone, unless
+// the bias alone has such a fault too (no stepping can help there, and none is announced: the
+// run reports the fault at the bias). All attempts together take at most budgetShare times
+// MaxIter iterations; an attempt that comes to rest at its rounding (tolerances below what the
+// arithmetic resolves) ends the start, as no other start would meet them either. Returns the
+// iterations of all attempts.
 int hbsolver::balanceFromStart(int MaxIter, bool resumed, bool& converged, bool& valueless,
                                bool& singular) {
   exception* start = estack.top();
@@ -123,54 +134,82 @@ int hbsolver::balanceFromStart(int MaxIter, bool resumed, bool& converged, bool&
     warned = true;
     startFrom(at);
   };
+  int left = budgetShare * MaxIter, total = 0, iterations = 0;
+  auto attempt = [&](bool limited) {
+    iterations = balance(std::min(MaxIter, left), limited, converged, valueless, singular);
+    left -= iterations;
+    total += iterations;
+    return converged || stalled || left < 2;
+  };
+  const char* from = at ? "the operating point" : "zero";
   if (!resumed) startAtOperatingPoint();
-  int iterations = balance(MaxIter, false, converged, valueless, singular);
-  if (converged) return iterations;
+  if (attempt(false)) return total;
   if (resumed && at) {
     drop();
     startAtOperatingPoint();
-    iterations = balance(MaxIter, false, converged, valueless, singular);
-    if (converged) return iterations;
+    if (attempt(false)) return total;
   }
-  if ((valueless || singular) && iterations == 1) return iterations;
-  const char* from = at ? "the operating point" : "zero";
-  if (valueless)
-    logprint(0, "WARNING: %s: a device without a value after %d iterations, balancing again "
-                "from %s with limited steps\n", getName(), iterations, from);
-  else if (singular)
-    logprint(0, "WARNING: %s: a singular Jacobian after %d iterations, balancing again from %s "
-                "with limited steps\n", getName(), iterations, from);
-  else
-    logprint(0, "WARNING: %s: no convergence after %d iterations, balancing again from %s with "
-                "limited steps\n", getName(), iterations, from);
+  const bool atStart = (valueless || singular) && iterations == 1;
+  if (atStart) {
+    const char* fault = valueless ? "a device without a value" : "a singular Jacobian";
+    drop();
+    const bool lasting = faultsWithoutDrive(at, valueless, singular);
+    left--, total++;
+    if (lasting) return total;
+    logprint(0, "WARNING: %s: %s at the start, stepping the excitations up from zero\n",
+             getName(), fault);
+  } else {
+    if (valueless)
+      logprint(0, "WARNING: %s: a device without a value after %d iterations, balancing again "
+                  "from %s with limited steps\n", getName(), iterations, from);
+    else if (singular)
+      logprint(0, "WARNING: %s: a singular Jacobian after %d iterations, balancing again from %s "
+                  "with limited steps\n", getName(), iterations, from);
+    else
+      logprint(0, "WARNING: %s: no convergence after %d iterations, balancing again from %s with "
+                  "limited steps\n", getName(), iterations, from);
+    drop();
+    startAtOperatingPoint();
+    if (attempt(true)) return total;
+    logprint(0, "WARNING: %s: no convergence with limited steps, stepping the excitations up "
+                "from zero\n", getName());
+  }
   drop();
-  startAtOperatingPoint();
-  iterations = balance(MaxIter, true, converged, valueless, singular);
-  if (converged || ((valueless || singular) && iterations == 1)) return iterations;
-  logprint(0, "WARNING: %s: no convergence with limited steps, stepping the excitations up from "
-              "zero\n", getName());
-  drop();
-  return stepExcitations(MaxIter, at, converged, valueless, singular);
+  return total + stepExcitations(MaxIter, left, at, converged, valueless, singular);
+}
+
+// Whether the start has no value or a singular Jacobian with the excitations off too (the
+// flags then say which, the stack holds its records). The stepping's first stage is a limited
+// balance from there, and where its first iteration fails (a device without a value at the bias,
+// a node held by nothing) no share of the drive helps. One iteration tells.
+bool hbsolver::faultsWithoutDrive(const cvector* op, bool& valueless, bool& singular) {
+  bool converged = false;
+  scaleExcitations(0.0);
+  startFrom(op);
+  balance(1, true, converged, valueless, singular);
+  scaleExcitations(1.0);
+  return valueless || singular;
 }
 
 // From the balance without the excitations (the bias alone), each stage from the last one's
-// with a quarter of the iteration limit, as the DC analysis steps its sources: the step grows by
-// half after a stage that converged and halves after one that did not, down to smallestStep; at
-// most maxStages stages. Returns the iterations of all stages where the last converged, else
-// those of the last.
-int hbsolver::stepExcitations(int MaxIter, const cvector* op, bool& converged, bool& valueless,
-                              bool& singular) {
+// with a quarter of the iteration limit (see shortestStage), as the DC analysis steps its
+// sources: the step grows by half after a stage that converged and halves after one that did
+// not, down to smallestStep; at most maxStages stages and `left` iterations. Returns the
+// iterations of all stages.
+int hbsolver::stepExcitations(int MaxIter, int left, const cvector* op, bool& converged,
+                              bool& valueless, bool& singular) {
   exception* start = estack.top();
-  const int limit = std::max(2, MaxIter / 4 + 1);  // a balance is checked from the second on
+  const int limit = std::min(MaxIter, std::max(shortestStage, MaxIter / 4 + 1));
   startFrom(op);
   cvector last;
   double alpha = 0, step = firstStep;
-  int iterations = 0, stage = 0;
-  for (int pass = 0; pass < maxStages; pass++) {
+  int iterations = 0;
+  converged = false;
+  for (int pass = 0; pass < maxStages && left - iterations >= 2; pass++) {
     const double next = pass == 0 ? 0.0 : std::min(1.0, alpha + step);
     scaleExcitations(next);
-    stage = balance(pass == 0 ? MaxIter : limit, true, converged, valueless, singular);
-    iterations += stage;
+    iterations += balance(std::min(pass == 0 ? MaxIter : limit, left - iterations), true,
+                          converged, valueless, singular);
     if (converged) {
       if (next == 1.0) break;
       alpha = next;
@@ -179,7 +218,7 @@ int hbsolver::stepExcitations(int MaxIter, const cvector* op, bool& converged, b
       converged = false;  // a balance at part of the excitations is none
       continue;
     }
-    if (pass == 0 || step <= smallestStep) break;
+    if (pass == 0 || stalled || step <= smallestStep) break;
     logprint(1, "NOTIFY: %s: no balance at %.4g of the excitations, stepping from %.4g by %.4g\n",
              getName(), next, alpha, step / 2);
     estack.popAbove(start);
@@ -188,7 +227,7 @@ int hbsolver::stepExcitations(int MaxIter, const cvector* op, bool& converged, b
     startFrom(&last);
   }
   scaleExcitations(1.0);
-  return converged ? iterations : stage;
+  return iterations;
 }
 
 } // namespace tevo

@@ -76,9 +76,10 @@ TEST(HbChecks, AnOpenIsNamedAndLeftOut) {
   EXPECT_NE(std::string::npos, n.output().find("NOTIFY: HB1: no balancing necessary\n"));
   tevo::vector* out = n.find("out.Vb");
   ASSERT_NE(nullptr, out);
-  ASSERT_EQ(2, out->getSize());
+  ASSERT_EQ(3, out->getSize());
   EXPECT_NEAR(0.5, out->get(1).real(), 1e-12);
   EXPECT_NEAR(0.0, out->get(1).imag(), 1e-12);
+  EXPECT_NEAR(0.0, std::abs(out->get(2)), 1e-12);
 }
 
 // Nine sources in a chain at frequencies in no ratio of whole numbers (1 kHz times the square
@@ -197,7 +198,7 @@ TEST(HbChecks, GridsThatCannotBeMadeFailTheRunNamingThem) {
        "frequency is no finite number\n"},
       {"Vac:V1 in gnd U=\"1\" f=\"1e3\"\nVac:V2 b gnd U=\"1\" f=\"1e308\"\nR:R2 b gnd R=\"1\"\n" +
            diode + ".HB:HB1 n=\"1\"\n",
-       "ERROR: HB1: the harmonic balance grid up to 1 x 1000 Hz + 1 x 1e+308 Hz overflows: its "
+       "ERROR: HB1: the harmonic balance grid up to 2 x 1000 Hz + 2 x 1e+308 Hz overflows: its "
        "highest angular frequency is no finite number\n"},
       {"Vac:V1 in m1 U=\"1\" f=\"1e3\"\nVac:V2 m1 m2 U=\"1\" f=\"1.4142135623730951e3\"\n"
        "Vac:V3 m2 gnd U=\"1\" f=\"2.4142135623730951e3\"\n" + diode + ".HB:HB1 n=\"2\"\n",
@@ -220,6 +221,7 @@ struct singular_row {
   const char* what;
   std::string netlist;
   const char* stage;  // the solve that meets the zero pivot
+  const char* report;  // what the stack holds of it
 };
 
 // Each of these leaves a system without solution at 0 Hz: a balanced node floating between two
@@ -232,9 +234,12 @@ TEST(HbChecks, SingularSystemsFailTheRunWithNothingSaved) {
        "logic_1:L1 out LEVEL=\"1\"\nEDD:E1 out mid I1=\"E1.I1\" Q1=\"E1.Q1\"\n"
        "EDD:E2 mid gnd I1=\"E2.I1\" Q1=\"E2.Q1\"\nEqn:Eqn1 E1.I1=\"0\" E1.Q1=\"1n*V1\" "
        "E2.I1=\"0\" E2.Q1=\"1n*V1\" Export=\"no\"\n.HB:HB1 n=\"2\" f=\"1e3\"\n",
-       "NR iteration"},
+       "NR iteration",
+       "  001: Jacobian in harmonic balance solver is singular at node `mid' connected to "
+       "[E2,E1]\n"},
       {"two inductors in a loop", drive + "L:L1 out gnd L=\"1m\"\nL:L2 gnd out L=\"1m\"\n"
-       ".HB:HB1 n=\"2\"\n", "final AC analysis"},
+       ".HB:HB1 n=\"2\"\n", "final AC analysis",
+       "  005: no pivot != 0 found during Crout LU decomposition\n"},
   };
   for (const singular_row& r : rows) {
     SCOPED_TRACE(r.what);
@@ -243,8 +248,7 @@ TEST(HbChecks, SingularSystemsFailTheRunWithNothingSaved) {
     EXPECT_NE(0, n.status());
     const std::string& e = n.error();
     EXPECT_NE(std::string::npos, e.find("WARNING: HB1: during " + std::string(r.stage) +
-                                        "\nexception stack\n  005: no pivot != 0 found during "
-                                        "Crout LU decomposition\n")) << e;
+                                        "\nexception stack\n" + r.report)) << e;
     const std::string end = "ERROR: HB1: harmonic balance analysis failed\n";
     EXPECT_EQ(e.size() - end.size(), e.rfind(end)) << e;
     EXPECT_EQ(nullptr, n.find("hbfrequency"));

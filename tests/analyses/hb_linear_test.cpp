@@ -41,21 +41,25 @@ struct grid_row {
 
 TEST(HbGrid, HarmonicsAndFundamentalsGiveTheFrequencies) {
   const grid_row rows[] = {
-      {"n = 1", "Vac:V1 in gnd U=\"1\" f=\"1e6\"\n", 1, {0, 1e6}},
+      // The smallest grid holds two harmonics: n = 1 is n = 2.
+      {"n = 1 is raised to 2", "Vac:V1 in gnd U=\"1\" f=\"1e6\"\n", 1, {0, 1e6, 2e6}},
       {"n = 3 is raised to 4", "Vac:V1 in gnd U=\"1\" f=\"1e6\"\n", 3, {0, 1e6, 2e6, 3e6, 4e6}},
       {"n = 4", "Vac:V1 in gnd U=\"1\" f=\"1e6\"\n", 4, {0, 1e6, 2e6, 3e6, 4e6}},
       {"n = 5 is raised to 8", "Vac:V1 in gnd U=\"1\" f=\"1e3\"\n", 5,
        {0, 1e3, 2e3, 3e3, 4e3, 5e3, 6e3, 7e3, 8e3}},
       {"two sources, one frequency",
        "Vac:V1 in gnd U=\"1\" f=\"1e6\"\nVac:V2 b gnd U=\"1\" f=\"1e6\"\n", 2, {0, 1e6, 2e6}},
-      // The first source's axis varies fastest: i1*f1 + i2*f2 for i1, i2 in 0, 1.
+      // The first source's axis varies fastest: i1*f1 + i2*f2 for i2 in 0, 1, 2 and i1 in 0, 1,
+      // 2, -1, the negative frequency left out (5 MHz is beyond the reach of three harmonics of
+      // 1 MHz: the axes stay apart).
       {"two frequencies",
-       "Vac:V1 in gnd U=\"1\" f=\"1e6\"\nVac:V2 b gnd U=\"1\" f=\"3e6\"\n", 1,
-       {0, 1e6, 3e6, 4e6}},
-      {"a DC source only: the analysis's f", "Vdc:V1 in gnd U=\"1\"\n", 1, {0, 5e5}},
+       "Vac:V1 in gnd U=\"1\" f=\"1e6\"\nVac:V2 b gnd U=\"1\" f=\"5e6\"\n", 1,
+       {0, 1e6, 2e6, 5e6, 6e6, 7e6, 4e6, 10e6, 11e6, 12e6, 9e6}},
+      {"a DC source only: the analysis's f", "Vdc:V1 in gnd U=\"1\"\n", 1, {0, 5e5, 1e6}},
       {"a source of 0 Hz: the analysis's f", "Vac:V1 in gnd U=\"1\" f=\"0\"\n", 2,
        {0, 5e5, 1e6}},
-      {"a power source", "Pac:P1 in gnd Num=\"1\" Z=\"50\" P=\"1m\" f=\"2e6\"\n", 1, {0, 2e6}},
+      {"a power source", "Pac:P1 in gnd Num=\"1\" Z=\"50\" P=\"1m\" f=\"2e6\"\n", 1,
+       {0, 2e6, 4e6}},
   };
   for (const grid_row& r : rows) {
     SCOPED_TRACE(r.what);
@@ -87,7 +91,7 @@ TEST(HbLinear, RcNetworkMatchesDcAcAndTheHandPhasor) {
                     ".AC:AC1 Type=\"const\" Values=\"[1e6]\"\n"))
       << n.error();
   EXPECT_EQ(0, n.status()) << n.error();
-  EXPECT_EQ(std::vector<double>({0, 1e6}), n.real("hbfrequency"));
+  EXPECT_EQ(std::vector<double>({0, 1e6, 2e6}), n.real("hbfrequency"));
 
   const cplx u = std::polar(1.0, 30 * 3.141592653589793 / 180), lag(0, -1);
   const cplx phasor = u / (1.0 + cplx(0, two_pi * 1e6 * 1e3 * 100e-12));
@@ -98,9 +102,10 @@ TEST(HbLinear, RcNetworkMatchesDcAcAndTheHandPhasor) {
   for (const auto& r : rows) {
     SCOPED_TRACE(r.node);
     std::vector<cplx> vb = n.values(std::string(r.node) + ".Vb");
-    ASSERT_EQ(2u, vb.size());
+    ASSERT_EQ(3u, vb.size());
     expectNear(vb[0], r.dc, "at 0 Hz, by hand");
     expectNear(vb[1], lag * r.at_f, "at f, by hand");
+    expectNear(vb[2], 0.0, "at 2 f, by hand");
     std::vector<cplx> dc = n.values(std::string(r.node) + ".V");
     std::vector<cplx> ac = n.values(std::string(r.node) + ".v");
     ASSERT_EQ(1u, dc.size());
@@ -209,7 +214,7 @@ TEST(HbLinear, FundamentalAgreesWithACAndTransient) {
     std::vector<cplx> hb = n.values(std::string(r.node) + ".Vb");
     std::vector<double> t = n.real("time"), v = n.real(std::string(r.node) + ".Vt");
     ASSERT_EQ(1u, ac.size());
-    ASSERT_EQ(2u, hb.size());
+    ASSERT_EQ(3u, hb.size());
     ASSERT_EQ(1001u, v.size());
     cplx c = 0;
     for (std::size_t k = 900; k < 1000; k++) c += v[k] * std::polar(1.0, -w * t[k]);
@@ -289,11 +294,11 @@ TEST(HbLinear, SweptRunsAppendToTheNodeVectorsOnly) {
                     ".SW:SW1 Sim=\"HB1\" Param=\"Rx\" Type=\"list\" Values=\"[1k; 3k]\"\n"))
       << n.error();
   EXPECT_EQ(0, n.status()) << n.error();
-  EXPECT_EQ(std::vector<double>({0, 1e3}), n.real("hbfrequency"));
+  EXPECT_EQ(std::vector<double>({0, 1e3, 2e3}), n.real("hbfrequency"));
   std::vector<cplx> out = n.values("out.Vb");
-  ASSERT_EQ(4u, out.size());
+  ASSERT_EQ(6u, out.size());
   expectNear(out[1], 0.5, "Rx = 1k");
-  expectNear(out[3], 0.75, "Rx = 3k");
+  expectNear(out[4], 0.75, "Rx = 3k");
   tevo::strlist* deps = n.find("out.Vb")->getDependencies();
   ASSERT_NE(nullptr, deps);
   EXPECT_STREQ("hbfrequency", deps->get(0));

@@ -216,7 +216,7 @@ TEST(HbNonlinear, BalancedSpectraMatchTheHandResults) {
   const double w = two_pi * 1e6, RC = 1e3 * 100e-12;
   const branch_row rows[] = {
       // 1k over 1 mS: half the source.
-      {"a linear conductance", 1e-3, 0, 0, 2, 1e3, 0, 1, {0.0, 1.0}},
+      {"a linear conductance", 1e-3, 0, 0, 2, 1e3, 0, 1, {0.0, 1.0, 0.0}},
       // A charge only: the RC low pass, with the DC source on the capacitor at 0 Hz.
       {"a linear charge", 0, 0, 100e-12, 1, 1e6, 3, 2, {3.0, 1.0 / (1.0 + cplx(0, w * RC)), 0.0}},
       // The cubic compresses the fundamental and adds odd harmonics, the third in antiphase.
@@ -384,9 +384,11 @@ TEST(HbNonlinear, IterationLimitIsReportedAndTheLastIterateSaved) {
   n.insert(new branch(1e-3, 2e-4, 0), "x", "gnd");
   n.run();
   EXPECT_NE(0, n.status);
-  EXPECT_NE(std::string::npos, n.error.find("HB1: no convergence after 2 iterations\n"));
+  // every attempt of the start counts, and together they take eight times MaxIter
+  EXPECT_NE(std::string::npos, n.error.find("HB1: no convergence after 16 iterations\n"))
+      << n.error;
   EXPECT_NE(std::string::npos,
-            n.error.find("exception stack\n  002: no convergence in HB1 analysis after 2 "
+            n.error.find("exception stack\n  002: no convergence in HB1 analysis after 16 "
                          "iterations\n"));
   // the failure's last line names the analysis, as every failed analysis's does
   const std::string failed = "ERROR: HB1: harmonic balance analysis failed\n";
@@ -475,14 +477,18 @@ TEST(HbNonlinear, ValuesThatAreNoNumbersNeverBalance) {
   n.insert(new branch(NAN, 0, 0), "x", "gnd");
   n.run();
   EXPECT_NE(0, n.status);
-  EXPECT_NE(std::string::npos, n.error.find("HB1: no convergence after 5 iterations\n")) << n.error;
+  // the Newton iteration, its limited steps and the first stage of the stepping, 5 each
+  EXPECT_NE(std::string::npos, n.error.find("HB1: no convergence after 15 iterations\n"))
+      << n.error;
   EXPECT_EQ(std::string::npos, n.output.find("convergence reached"));
 }
 
 // A start where the branch has no value, or where the system is singular (two flat branches in
-// series hold the node between them by nothing), is no wandering iteration: no limited steps or
-// stepped excitations can start elsewhere, and none is announced. The atan branch's root lies 2 V
-// from the start of 0 V, beyond its bound of 1 V.
+// series hold the node between them by nothing), is no wandering iteration: a limited step begins
+// from the same system, and stepping the excitations up from zero cannot help either, as the
+// bias alone has the same fault (the branch has no value at 0 V whatever the drive, the node
+// between the flat branches is held by nothing). None of it is announced. The atan branch's root
+// lies 2 V from the start of 0 V, beyond its bound of 1 V.
 TEST(HbNonlinear, AStartWithoutAValueIsNotBalancedAgain) {
   for (const bool flat : {false, true}) {
     SCOPED_TRACE(flat ? "singular" : "no value");
@@ -499,6 +505,7 @@ TEST(HbNonlinear, AStartWithoutAValueIsNotBalancedAgain) {
     EXPECT_EQ(std::string::npos, n.error.find("balancing again")) << n.error;
     EXPECT_EQ(std::string::npos, n.error.find("stepping the excitations")) << n.error;
     EXPECT_EQ(std::string::npos, n.output.find("convergence reached"));
+    EXPECT_NE(std::string::npos, n.error.find("ERROR: HB1: harmonic balance analysis failed\n"));
   }
 }
 

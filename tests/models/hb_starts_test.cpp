@@ -1,8 +1,9 @@
 // Where the harmonic balance starts, on a common-emitter stage of a HICUM level 2 transistor as
 // RF designers draw it: the collector fed from 3 V through a choke, the output through a DC block
 // into 50 Ohm, the base biased at 0.85 V behind the 50 Ohm of the source. From the DC operating
-// point a small drive balances at once, at the AC analysis's small-signal result; a drive too
-// strong for the iteration limit from there balances once its amplitude is stepped up from zero.
+// point a small drive balances at once, at the AC analysis's small-signal result; a strong drive
+// balances from there with its junctions limited per sample, and where that takes more than the
+// iteration limit, once its amplitude is stepped up from zero.
 // Units: volts, hertz.
 #include <complex>
 #include <string>
@@ -61,7 +62,7 @@ TEST(HbStarts, ASmallDriveBalancesAtOnceAtTheSmallSignalResult) {
 
 TEST(HbStarts, AStrongDriveBalancesWithItsAmplitudeSteppedUp) {
   netlist_run stepped, direct;
-  ASSERT_TRUE(stepped.run(stage("2") + ".HB:HB1 n=\"4\" MaxIter=\"20\"\n")) << stepped.error();
+  ASSERT_TRUE(stepped.run(stage("2") + ".HB:HB1 n=\"4\" MaxIter=\"10\"\n")) << stepped.error();
   ASSERT_EQ(0, stepped.status()) << stepped.error();
   EXPECT_NE(std::string::npos,
             stepped.error().find("WARNING: HB1: no convergence with limited steps, stepping the "
@@ -79,6 +80,31 @@ TEST(HbStarts, AStrongDriveBalancesWithItsAmplitudeSteppedUp) {
     ASSERT_EQ(y->getSize(), x->getSize());
     for (int j = 0; j < y->getSize(); j++)
       EXPECT_LT(std::abs(x->get(j) - y->get(j)), 1e-6 * std::abs(y->get(1))) << j;
+  }
+}
+
+// The first undamped Newton step from the operating point throws the internal base of this
+// stage kilovolts forward at some samples (and on to 1e22 V, where the exponentials overflow and
+// the Jacobian loses its pivots): each sample's junctions are limited against its own last
+// evaluation, as in the DC and transient iterations, and the balance converges from its first
+// start, at +10 and +15 dBm available from the 50 Ohm source.
+TEST(HbStarts, AStepThatThrowsTheJunctionsFarForwardIsLimitedAtEverySample) {
+  const struct {
+    const char* drive;
+    const char* n;
+  } cases[] = {{"2", "8"}, {"3.557", "8"}, {"2", "16"}, {"3.557", "16"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.drive) + " V, n = " + c.n);
+    netlist_run run;
+    ASSERT_TRUE(run.run(stage(c.drive) + ".HB:HB1 n=\"" + c.n + "\"\n")) << run.error();
+    ASSERT_EQ(0, run.status()) << run.error();
+    EXPECT_EQ(std::string::npos, run.error().find("WARNING")) << run.error();
+    EXPECT_GT(iterationsOf(run.output()), 0) << run.output();
+    tevo::vector* out = run.find("out.Vb");
+    ASSERT_NE(nullptr, out);
+    // the fundamental into 50 Ohm: about 2.3 V at +10 dBm, 3 V at +15 dBm
+    EXPECT_GT(std::abs(out->get(1)), 1.5) << out->get(1);
+    EXPECT_LT(std::abs(out->get(1)), 4.0) << out->get(1);
   }
 }
 

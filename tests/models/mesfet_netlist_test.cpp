@@ -129,12 +129,20 @@ TEST(MesfetNetlist, GateJunctionStepsAreLimited) {
   at(0);
   EXPECT_FALSE(m->isLimited());
 
-  m->initHB(0);
-  for (double Vgs : {0.0, 1.5}) {
+  // harmonic balance: each time sample limited against its own last evaluation alone
+  m->initHB(2);
+  const struct {
+    int sample;
+    double Vgs;
+    bool limited;
+  } steps[] = {{0, 0.0, false}, {1, 1.5, false}, {1, 1.5, false}, {0, 1.5, true},
+               {0, 1.5, true}, {1, 0.0, false}};
+  for (const auto& s : steps) {
     for (int i = 0; i < 7; i++) m->setV(i, 0.25);
-    m->setV(MESFET::n2, 0.25 + Vgs);
-    m->calcHB(0);
-    EXPECT_FALSE(m->isLimited()) << Vgs;
+    m->setV(MESFET::n2, 0.25 + s.Vgs);
+    m->setV(MESFET::gate, 0.25 + s.Vgs);
+    m->calcHB(s.sample);
+    EXPECT_EQ(s.limited, m->isLimited()) << s.sample << " at " << s.Vgs;
   }
 }
 

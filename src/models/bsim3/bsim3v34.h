@@ -394,6 +394,8 @@ private:
   void evaluationConstants();
   // what the last evaluation took (oriented)
   double lastVon = 0, lastVbd = 0, lastVgs = 0, lastVds = 0;
+  // one memory of the instance, not one per harmonic-balance sample
+  bool limitsSamples() const override { return false; }
 
   // ---- the card (bsim3v34.cpp; its keeping in cards.h) ----
   static const card blank;

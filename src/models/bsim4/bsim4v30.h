@@ -387,6 +387,8 @@ private:
 
   // the Newton limiting: what the last evaluation took
   double lastVon = 0, lastVbd = 0, lastVgs = 0, lastVds = 0;
+  // one memory of the instance, not one per harmonic-balance sample
+  bool limitsSamples() const override { return false; }
 
   // ---- the card (bsim4v30.cpp; its keeping in cards.h) ----
   static const card blank;

@@ -562,16 +562,34 @@ void modelframe::firstCapacitance(int index) {
 
 // ---- harmonic balance -----------------------------------------------------------------------
 
-void modelframe::initHB(int) {
+void modelframe::initHB(int samples) {
   initDC();
   allocMatrixHB();
+  const bool kept = layout.nlimited > 0 && limitsSamples() && samples > 0;
+  sampleLast.assign(kept ? (std::size_t)samples * layout.nlimited : 0, 0.0);
+  sampleSeen.assign(kept ? (std::size_t)samples : 0, 0);
 }
 
-void modelframe::calcHB(int) {
+// Sample k is limited against its own last evaluation: a Newton step of the balance that throws
+// one sample far off (a junction thousands of volts forward) is then taken as the DC and
+// transient iterations take it, where the exponentials would overflow.
+void modelframe::calcHB(int k) {
   hbActive = 1;
   acActive = 1;
   trActive = 0;
+  const int L = layout.nlimited;
+  const bool own = k >= 0 && (std::size_t)k < sampleSeen.size();
+  double* last = own ? sampleLast.data() + (std::size_t)k * L : nullptr;
+  sampled = own;
+  if (own) {
+    std::copy(last, last + L, limitPrevious);
+    limitFresh = !sampleSeen[(std::size_t)k];
+  }
   calcDC();
+  if (own) {
+    std::copy(limitPrevious, limitPrevious + L, last);
+    sampleSeen[(std::size_t)k] = 1;
+  }
   if (failed || !finalValues(nodeCharge, "charge") || !finalValues(chargeProduct, "charge") ||
       !finalValues(currentProduct, "current"))
     return;

@@ -53,8 +53,10 @@
 // Newton limiting: a model lists the probes it may limit (limited). Where it limits one, the
 // evaluation runs at the limited value and the frame hands every contribution over as its
 // tangent at the true probe values (value + partial * (true - limited)), so that the stamp is a
-// linearisation at the point the step reached. Not on the first evaluation after restartDC, nor
-// in harmonic balance.
+// linearisation at the point the step reached. Not on the first evaluation after restartDC. In
+// harmonic balance each time sample is limited against its own last evaluation (the first one
+// after initHB not), where the model keeps its limiting's memory in the frame alone
+// (limitsSamples); a model that keeps some of its own limits nothing there.
 //
 // The descriptions of this frame for the different model families differ in their member names
 // and a few details; the choices made here:
@@ -324,7 +326,8 @@ public:
   std::size_t storageSize() const {
     return (std::size_t)stored * sizeof(double) + (std::size_t)layout.ncharges * layout.nprobes +
            stampedCapacitances.capacity() * sizeof(stampedCapacitances[0]) +
-           2 * (std::size_t)keptCount * sizeof(double);
+           2 * (std::size_t)keptCount * sizeof(double) +
+           sampleLast.capacity() * sizeof(double) + sampleSeen.capacity();
   }
   // Whether the last evaluation failed (and was reported).
   bool evaluationFailed() const { return failed; }
@@ -548,14 +551,19 @@ protected:
   double presentTemperature() const;
 
   // ---- Newton limiting of the probes in the model's limited list --------------------------
-  // Whether this evaluation limits: not the first one after restartDC, not harmonic balance.
+  // Whether the model's own limiting memory applies to this evaluation: not the first one after
+  // restartDC, not harmonic balance (one memory cannot serve all samples).
   bool limitingActive() const { return !hbActive && !limitFresh; }
+  // Whether all memory of the model's limiting is the frame's (the last values of its limited
+  // probes), so that harmonic balance can keep it per time sample.
+  virtual bool limitsSamples() const { return true; }
   // Limits probe k (p is its dual, of any width): when limiting is active p takes the value
   // limiter(true value, value of the last step); either way p's value becomes the last step's
   // value for the next evaluation.
   template <class D, class F> void limitProbe(D& p, int k, F limiter) {
     int j = limitIndex(k);
-    if (limitingActive()) takeProbeAt(p, j, limiter(p.value, limitPrevious[j]));
+    if (!limitFresh && (!hbActive || sampled))
+      takeProbeAt(p, j, limiter(p.value, limitPrevious[j]));
     limitPrevious[j] = p.value;
   }
   // Probe k limited as the voltage of a pn junction of thermal voltage Vt, critical voltage
@@ -741,6 +749,11 @@ private:
   // were last cleared: nodeCharge, currentProduct and chargeProduct; the noise squares
   bool heldHB = false, heldNoise = false;
   bool limitFresh = true;    // no evaluation since restartDC: nothing to limit against
+  // harmonic balance: the limited probes' last values per time sample (nlimited each), and per
+  // sample whether it has been evaluated since initHB; whether this evaluation is of such a sample
+  std::vector<double> sampleLast;
+  std::vector<unsigned char> sampleSeen;
+  bool sampled = false;
   mutable object::kept temperatureSlot;  // of "Temp" among the instance's properties
   bool limitShifted = false;  // some shift of this evaluation is not 0
   bool failed = false;        // this evaluation failed and was reported
