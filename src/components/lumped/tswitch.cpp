@@ -133,10 +133,15 @@ double tswitch::nextCorner(double t) const {
   const double k = repeat ? std::floor(t / period) : 0;
   for (double j = k; j <= k + (repeat ? 1 : 0); j++) {
     double s = j * period;
-    for (double interval : times) {
-      s += interval;
-      const double begin = shape == ABRUPT ? cornerBefore(s) : s;
-      const double end = shape == ABRUPT ? begin : s + duration;
+    for (std::size_t i = 0; i < times.size(); i++) {
+      s += times[i];
+      // The resistance at an instant already holds its change: the whole of it where the change
+      // is abrupt, as at the end of each cycle (the fold back to the settled initial state), and
+      // the part of the transition's smallest elapsed time (1e-12 s) where not. A step that ended
+      // on it would see a jump it never resolves.
+      const bool abrupt = shape == ABRUPT || (repeat && i + 1 == times.size());
+      const double begin = cornerBefore(s);
+      const double end = abrupt ? begin : s + duration;
       if (begin > t) return begin;
       if (end > t) return end;
     }
