@@ -335,8 +335,8 @@ bool hbsolver::gridFinite() const {
   for (std::size_t a = 0; a < axisfreqs.size(); a++) {
     highest += (axisorders[a] + 1.0) * axisfreqs[a];
     char term[64];
-    std::snprintf(term, sizeof term, "%s%d x %g Hz", a == 0 ? "" : " + ", axisorders[a] + 1,
-                  axisfreqs[a]);
+    std::snprintf(term, sizeof term, "%s%lld x %g Hz", a == 0 ? "" : " + ",
+                  (long long)axisorders[a] + 1, axisfreqs[a]);
     terms += term;
   }
   if (std::isfinite(two_pi * highest)) return true;

@@ -80,7 +80,7 @@ bool hbsolver::findRelation(std::vector<long long>& d) const {
   std::vector<long long> reach((std::size_t)F);
   double count = 1;
   for (int a = 0; a < F; a++) {
-    reach[a] = 2LL * (axisorders[a] + 1) - 1;
+    reach[a] = 2LL * ((long long)axisorders[a] + 1) - 1;
     if (a + 1 < F) count *= 2.0 * reach[a] + 1;
   }
   if (count > searchLimit) return false;
@@ -134,7 +134,7 @@ bool hbsolver::mergeAxes(const std::vector<long long>& d) {
     if (d[a] == 0) continue;
     m[a] /= divisor;
     harmonics += (axisorders[a] + 1.0) * (double)m[a];
-    points *= 2.0 * (axisorders[a] + 1);
+    points *= 2.0 * (axisorders[a] + 1.0);
   }
   if (harmonics > (double)(1 << 29)) return false;
   const int merged = calcOrder((int)harmonics);
