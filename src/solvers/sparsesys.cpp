@@ -39,6 +39,10 @@ const double overfill_limit = 16;
 const double retry_fill = 1.5;
 const long retry_interval = 50;
 
+// A fresh choice of pivots whose factors grew beyond the inverse of this (its reciprocal pivot
+// growth below it) is made again by the largest entry of each column.
+const double grown_fresh = 1e-8;
+
 double* raw(std::complex<double>* a) { return reinterpret_cast<double*>(a); }
 
 // KLU's entry points by element type. Its inputs are not changed, though not declared const.
@@ -696,7 +700,8 @@ void sparsesys<T>::retrySparser(const T* a) {
   const double keptFill = fill(solver->numeric);
   const double keptRange = freshRange, keptGrowth = freshGrowth;
   holdFactors();
-  runFresh(a);
+  fresh++;
+  choosePivots(a);
   if (freshUsable() && fill(solver->numeric) < keptFill) {
     dropHeldFactors();
     retryAfter = retry_interval;
@@ -749,6 +754,43 @@ double sparsesys<T>::growth(const T* a, bool patched) {
                     &solver->common);
 }
 
+// The library's threshold takes the diagonal (the sparse pivot) down to a thousandth of its
+// column's largest entry. Down a ring of gain stages each such pivot multiplies what the
+// elimination carries to the row that closes the ring by the stage's gain: the factors grew by
+// 1e160 for a ring of 101 inverters, whose Newton steps were then rounding noise of 1e26 V and
+// no aid converged. Factors that grew are chosen again by the largest entry of each column,
+// which bounds the growth; the choice whose factors grew less stays.
+template <class T>
+bool sparsesys<T>::runFresh(const T* a) {
+  fresh++;
+  const bool done = choosePivots(a);
+  if (!done || !freshUsable() || !(freshGrowth < grown_fresh)) return done;
+  const double keptRange = freshRange, keptGrowth = freshGrowth, keptSparsest = sparsestFill;
+  klu_numeric* kept = solver->numeric;
+  std::vector<double> keptScale = rowScale;
+  solver->numeric = nullptr;
+  solver->plan.reset();
+  const double threshold = solver->common.tol;
+  solver->common.tol = 1.0;
+  choosePivots(a);
+  solver->common.tol = threshold;
+  if (freshUsable() && freshGrowth > keptGrowth) {
+    klu_release(&kept, &solver->common, (T*)nullptr);
+    return true;
+  }
+  solver->releaseNumeric();
+  solver->numeric = kept;
+  rowScale.swap(keptScale);
+  freshRange = keptRange;
+  freshGrowth = keptGrowth;
+  sparsestFill = keptSparsest;
+  patches.clear();
+  unmended = -1;
+  singular = false;
+  singularRow = -1;
+  return true;
+}
+
 // A node without any equation in this matrix (its row and column all zero: one that only
 // capacitors touch, in DC) has a zero pivot wherever the factorisation meets it: all of them take
 // their virtual entries on their diagonals at once, in the order the factorisation pivots them.
@@ -756,13 +798,12 @@ double sparsesys<T>::growth(const T* a, bool patched) {
 // stays zero with its entry makes the system singular; so does running out of passes, which
 // cannot happen before every row has had its entry.
 template <class T>
-bool sparsesys<T>::runFresh(const T* a) {
+bool sparsesys<T>::choosePivots(const T* a) {
   patches.clear();
   unmended = -1;
   singular = false;
   singularRow = -1;
   solver->releaseNumeric();
-  fresh++;
   sinceFresh = 0;
   patchEmptyNodes(a);
   for (int pass = 0;; pass++) {

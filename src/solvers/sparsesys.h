@@ -107,6 +107,8 @@ private:
   void substitute(const T* b, T* x, bool transposed);
   bool sameValues() const;
   bool runFresh(const T* a);
+  // One choice of pivots at the library's present threshold, with the virtual entries it needs.
+  bool choosePivots(const T* a);
   // How runRefactor left the factors: taken, grown beyond a fresh choice's, or unusable.
   enum { refactor_done, refactor_grown, refactor_refused };
   int runRefactor(const T* a);

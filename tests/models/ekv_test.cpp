@@ -568,5 +568,40 @@ TEST(Ekv, EveryAnalysisAgreesWithDc) {
   }
 }
 
+// Rings of EKV inverters (3.3 V, 20 fF loads) with a 3 mA kick into n0: the kick holds the last
+// stages, and the stages ahead of them sit at the inverter's trip point, n0 among them. The ring
+// of 101 failed every aid (the factors of its fresh pivots grew by 1e160); it rests as the ring
+// of 51 does, the same last stages on the same trip point.
+TEST(Ekv, RingsOfInvertersWithAKickRestOnTheTripPoint) {
+  const std::vector<prop> size = {{"W", 10e-6}, {"L", 0.5e-6}, {"LEVEL", 2}, {"Xpart", 0.5}};
+  std::vector<prop> n = size, p = size;
+  n.push_back({"nmos", 1});
+  p.insert(p.end(), {{"Vto", -0.6}, {"Tcv", -0.0015}, {"pmos", 1}});
+  auto ring = [&](int stages, tevo_test::netlist_run& run) {
+    std::string text = "Vdc:VDD vdd gnd U=\"3.3\"\nIdc:IK n0 gnd I=\"3m\"\n";
+    for (int i = 0; i < stages; i++) {
+      const std::string a = "n" + std::to_string(i), y = "n" + std::to_string((i + 1) % stages);
+      text += line(EKV26MOS::definition(), "MN" + std::to_string(i), {y, a, "gnd", "gnd"}, n) +
+              line(EKV26MOS::definition(), "MP" + std::to_string(i), {y, a, "vdd", "vdd"}, p) +
+              "C:CL" + std::to_string(i) + " " + y + " gnd C=\"20f\"\n";
+    }
+    return expectRun(run, text + ".DC:DC1\n");
+  };
+  tevo_test::netlist_run small, large;
+  ASSERT_TRUE(ring(51, small));
+  ASSERT_TRUE(ring(101, large));
+  const double trip = first(small, "n0.V");
+  EXPECT_GT(trip, 1.5);
+  EXPECT_LT(trip, 1.8);
+  for (int i : {0, 1, 50, 90}) {
+    const std::string node = "n" + std::to_string(i);
+    expectRel(trip, first(large, node + ".V"), 1e-9, node);
+  }
+  for (int back = 1; back <= 3; back++)
+    expectRel(first(small, "n" + std::to_string(51 - back) + ".V"),
+              first(large, "n" + std::to_string(101 - back) + ".V"), 1e-9,
+              std::to_string(back) + " stages before n0");
+}
+
 } // namespace
 } // namespace models_test
