@@ -708,13 +708,20 @@ void sparsesys<T>::retrySparser(const T* a) {
     return;
   }
   takeBackFactors();
-  freshRange = keptRange;
-  freshGrowth = keptGrowth;
+  forgetFreshChoice(keptRange, keptGrowth);
+  retryAfter *= 2;
+}
+
+// What a fresh choice of pivots that is not kept leaves behind: the figures of the choice kept,
+// and none of the fresh one's failures.
+template <class T>
+void sparsesys<T>::forgetFreshChoice(double range, double growth) {
+  freshRange = range;
+  freshGrowth = growth;
   patches.clear();
   unmended = -1;
   singular = false;
   singularRow = -1;
-  retryAfter *= 2;
 }
 
 // The present factors and their row scaling, set aside while a fresh choice of pivots is tried;
@@ -781,13 +788,8 @@ bool sparsesys<T>::runFresh(const T* a) {
   solver->releaseNumeric();
   solver->numeric = kept;
   rowScale.swap(keptScale);
-  freshRange = keptRange;
-  freshGrowth = keptGrowth;
+  forgetFreshChoice(keptRange, keptGrowth);
   sparsestFill = keptSparsest;
-  patches.clear();
-  unmended = -1;
-  singular = false;
-  singularRow = -1;
   return true;
 }
 

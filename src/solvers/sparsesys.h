@@ -115,6 +115,7 @@ private:
   void retrySparser(const T* a);
   void holdFactors();
   void takeBackFactors();
+  void forgetFreshChoice(double range, double growth);
   void dropHeldFactors();
   bool freshUsable() const;
   void refine(const T* b, T* x, bool transposed);
