@@ -630,11 +630,7 @@ void eqnsys<T>::solve_svd() {
     (*B)(r) *= rows[r];
   }
   factorize_svd();
-  bool full = true;
-  double m = 0.0;
-  for (int i = 0; i < N; i++) m = std::max(m, std::fabs((*S)(i)));
-  for (int i = 0; i < N; i++) full = full && std::fabs((*S)(i)) >= m * svd_chop * N;
-  if (full && m > 0.0) {
+  if (chop_svd()) {
     substitute_svd();
     for (int c = 0; c < N; c++) (*X)(c) *= cols[c];
     *B = rhs;
@@ -1032,11 +1028,16 @@ void eqnsys<T>::diagonalize_svd() {
 }
 
 template <class T>
-void eqnsys<T>::chop_svd() {
+bool eqnsys<T>::chop_svd() {
   double m = 0.0;
   for (int i = 0; i < N; i++) m = std::max(m, std::fabs((*S)(i)));
+  bool kept = m > 0.0;
   for (int i = 0; i < N; i++)
-    if (std::fabs((*S)(i)) < m * svd_chop * N) (*S)(i) = 0.0;
+    if (std::fabs((*S)(i)) < m * svd_chop * N) {
+      (*S)(i) = 0.0;
+      kept = false;
+    }
+  return kept;
 }
 
 template <class T>

@@ -148,7 +148,8 @@ private:
   void diagonalize_svd();
   void cancel_svd(int l, int k, double anorm);
   void sweep_svd(int l, int k);
-  void chop_svd();
+  // Drops the singular values below the rounding of the largest: true where it kept them all.
+  bool chop_svd();
   void substitute_svd();
   void factorize_qrh();
   void substitute_qrh();
