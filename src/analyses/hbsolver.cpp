@@ -392,7 +392,7 @@ void hbsolver::buildGrid() {
   int shift = 0;
   for (std::size_t a = 0; a < axisfreqs.size(); a++) {
     expandFrequencies(axisfreqs[a], axisorders[a]);
-    const int length = 2 * (axisorders[a] + 1);
+    const int length = axisLength(a);
     // The multi-dimensional transform takes the slowest axis first.
     ndfreqs.insert(ndfreqs.begin(), length);
     axisshifts.push_back(shift);
@@ -401,7 +401,7 @@ void hbsolver::buildGrid() {
   // A tone's entry holds its source's frequency exactly (a harmonic of a common frequency may
   // round), which is where the source drives.
   for (const tone& t : tones) {
-    const int s = axisshifts[t.axis], length = 2 * (axisorders[t.axis] + 1);
+    const int s = axisshifts[t.axis], length = axisLength((std::size_t)t.axis);
     frequencies[(std::size_t)t.harmonic << s] = t.f;
     if (t.harmonic != length / 2) frequencies[(std::size_t)(length - t.harmonic) << s] = -t.f;
   }
@@ -436,7 +436,7 @@ void hbsolver::indexGrid() {
   for (int m = 0; m < N; m++) {
     int twin = 0;
     for (int a = 0; a < F; a++) {
-      const int s = axisshifts[a], L = 2 * (axisorders[a] + 1), digit = (m >> s) & (L - 1);
+      const int s = axisshifts[a], L = axisLength((std::size_t)a), digit = (m >> s) & (L - 1);
       twin |= ((L - digit) & (L - 1)) << s;
     }
     twins[m] = twin;

@@ -287,7 +287,7 @@ private:
   int difference(int i, int k) const {
     int d = 0;
     for (std::size_t a = 0; a < axisshifts.size(); a++) {
-      const int s = axisshifts[a], mask = 2 * (axisorders[a] + 1) - 1;
+      const int s = axisshifts[a], mask = axisLength(a) - 1;
       d |= (((i >> s) - (k >> s)) & mask) << s;
     }
     return d;
@@ -315,6 +315,8 @@ private:
   // Per axis: its frequency, H_a - 1, and the shift of its digit in a transform index.
   std::vector<double> axisfreqs;
   std::vector<int> axisorders, axisshifts;
+  // The transform length 2 H_a along axis a, of a grid that sizeGrid has let be made.
+  int axisLength(std::size_t a) const { return 2 * (axisorders[a] + 1); }
   std::vector<int> twins;            // the negative twin of every transform entry (N)
   std::vector<int> posindex;         // the positive entry of every transform entry, -1 if none
   std::vector<int> fullindex;        // the transform entry of every positive entry (P)

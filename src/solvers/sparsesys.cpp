@@ -773,6 +773,7 @@ bool sparsesys<T>::runFresh(const T* a) {
   const bool done = choosePivots(a);
   if (!done || !freshUsable() || !(freshGrowth < grown_fresh)) return done;
   const double keptRange = freshRange, keptGrowth = freshGrowth, keptSparsest = sparsestFill;
+  // set aside here, not by holdFactors: factorize may hold the refactored factors there already
   klu_numeric* kept = solver->numeric;
   std::vector<double> keptScale = rowScale;
   solver->numeric = nullptr;

@@ -17,6 +17,7 @@
 namespace {
 
 using cplx = std::complex<double>;
+using tevo_test::hbIterations;
 using tevo_test::netlist_run;
 
 const double two_pi = 6.283185307179586;
@@ -36,15 +37,6 @@ double sample(const tevo::vector& x, int s, int N) {
   double v = x.get(0).real() + x.get(H).real() * (s % 2 ? -1 : 1);
   for (int k = 1; k < H; k++) v += (x.get(k) * std::polar(1.0, two_pi * k * s / N)).real();
   return v;
-}
-
-// The iterations of the run's closing notice, converged or not; -1 without one.
-int iterationsOf(const std::string& text) {
-  for (const char* notice : {"HB1: convergence reached after ", "HB1: no convergence after "}) {
-    std::size_t at = text.find(notice);
-    if (at != std::string::npos) return std::stoi(text.substr(at + std::string(notice).size()));
-  }
-  return -1;
 }
 
 TEST(HbStart, TheSmallestGridsBalanceAStrongRectifier) {
@@ -86,7 +78,7 @@ TEST(HbStart, ABalanceAtRestEndsTheStart) {
   ASSERT_TRUE(rest.run(rectifier(2, 128, " iabstol=\"1e-30\" vabstol=\"1e-30\" reltol=\"1e-30\"")))
       << rest.error();
   EXPECT_NE(0, rest.status());
-  const int converging = iterationsOf(met.output()), failing = iterationsOf(rest.error());
+  const int converging = hbIterations(met.output()), failing = hbIterations(rest.error());
   ASSERT_GT(converging, 0) << met.output();
   ASSERT_GT(failing, 0) << rest.error();
   EXPECT_LE(failing, 3 * converging) << rest.error();

@@ -18,6 +18,7 @@ namespace models_test {
 namespace {
 
 using cplx = std::complex<double>;
+using tevo_test::hbIterations;
 using tevo_test::netlist_run;
 
 std::string stage(const std::string& drive) {
@@ -29,20 +30,13 @@ std::string stage(const std::string& drive) {
                {"cjep0", 5e-15}, {"cjci0", 10e-15}, {"cjcx0", 10e-15}, {"t0", 1e-12}});
 }
 
-// The iterations of a converged run, from its notice; -1 where there is none.
-int iterationsOf(const std::string& output) {
-  const std::string notice = "HB1: convergence reached after ";
-  std::size_t at = output.find(notice);
-  return at == std::string::npos ? -1 : std::stoi(output.substr(at + notice.size()));
-}
-
 TEST(HbStarts, ASmallDriveBalancesAtOnceAtTheSmallSignalResult) {
   netlist_run n;
   ASSERT_TRUE(n.run(stage("1u") + ".DC:DC1\n.AC:AC1 Type=\"list\" Values=\"[1G]\"\n"
                                   ".HB:HB1 n=\"3\"\n"))
       << n.error();
   ASSERT_EQ(0, n.status()) << n.error();
-  const int iterations = iterationsOf(n.output());
+  const int iterations = hbIterations(n.output());
   EXPECT_GT(iterations, 0) << n.output();
   EXPECT_LE(iterations, 3) << n.output();
   tevo::vector* ac = n.find("out.v");
@@ -99,7 +93,7 @@ TEST(HbStarts, AStepThatThrowsTheJunctionsFarForwardIsLimitedAtEverySample) {
     ASSERT_TRUE(run.run(stage(c.drive) + ".HB:HB1 n=\"" + c.n + "\"\n")) << run.error();
     ASSERT_EQ(0, run.status()) << run.error();
     EXPECT_EQ(std::string::npos, run.error().find("WARNING")) << run.error();
-    EXPECT_GT(iterationsOf(run.output()), 0) << run.output();
+    EXPECT_GT(hbIterations(run.output()), 0) << run.output();
     tevo::vector* out = run.find("out.Vb");
     ASSERT_NE(nullptr, out);
     // the fundamental into 50 Ohm: about 2.3 V at +10 dBm, 3 V at +15 dBm

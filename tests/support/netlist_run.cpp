@@ -1,6 +1,7 @@
 #include "netlist_run.h"
 
 #include <cstdio>
+#include <string>
 
 #include "capture.h"
 #include "netlist/check_netlist.h"
@@ -76,6 +77,14 @@ std::vector<double> netlist_run::real(const std::string& name) const {
   if (tevo::vector* v = find(name))
     for (int i = 0; i < v->getSize(); i++) out.push_back(v->get(i).real());
   return out;
+}
+
+int hbIterations(const std::string& text) {
+  for (const char* notice : {"HB1: convergence reached after ", "HB1: no convergence after "}) {
+    std::size_t at = text.find(notice);
+    if (at != std::string::npos) return std::stoi(text.substr(at + std::string(notice).size()));
+  }
+  return -1;
 }
 
 } // namespace tevo_test

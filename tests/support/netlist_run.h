@@ -54,6 +54,10 @@ private:
   int status_ = 0;
 };
 
+// The iterations that the closing notice of the harmonic balance HB1 in text gives, converged
+// ("convergence reached after N iterations") or not; -1 without one.
+int hbIterations(const std::string& text);
+
 } // namespace tevo_test
 
 #endif
