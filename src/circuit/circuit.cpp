@@ -22,7 +22,7 @@ using complex = std::complex<double>;
 using array = util::slab_array<complex>;
 
 // A zeroed array of n elements.
-array fresh(std::size_t n) { return util::slab_make<complex>(n); }
+array fresh(std::size_t n) { return util::slab_make<complex>(n, util::cache_line); }
 
 array duplicate(const array& a, std::size_t n) {
   if (!a) return nullptr;

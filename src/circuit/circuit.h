@@ -209,11 +209,13 @@ public:
   const complex* entriesV() const { return MatrixV; }
   // Ahead of a pass over the circuits, the lines of the object that the pass and the stages
   // read: the first three (the object's start, the integration state, the sizes, flags and
-  // pointers to the blocks) and the first of the component's own fields, after the circuit's.
+  // pointers to the blocks) and the first three of the component's own fields, after the
+  // circuit's (where a device model keeps what every evaluation reads).
   void prefetchFields() const {
     const char* at = reinterpret_cast<const char*>(this);
     for (std::size_t line = 0; line < 3; line++) __builtin_prefetch(at + line * util::cache_line);
-    __builtin_prefetch(at + sizeof(circuit));
+    for (std::size_t line = 0; line < 3; line++)
+      __builtin_prefetch(at + sizeof(circuit) + line * util::cache_line);
   }
   void setI(int p, complex z) { MatrixI[p] = z; }
   void addI(int p, complex z) { MatrixI[p] += z; }

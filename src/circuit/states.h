@@ -22,7 +22,7 @@ public:
   // Copies the count, the current slot and, when there are states, the stored values.
   states(const states& o) : nstates(o.nstates), currentstate(o.currentstate) {
     if (nstates != 0 && o.stateval) {
-      stateval = util::slab_make<state_type_t>(slots * (std::size_t)nstates);
+      stateval = util::slab_make<state_type_t>(slots * (std::size_t)nstates, util::cache_line);
       for (std::size_t i = 0; i < slots * (std::size_t)nstates; i++) stateval[i] = o.stateval[i];
     }
   }
@@ -43,7 +43,8 @@ public:
   // A fresh, zeroed array for the declared states (none for 0 states); the ring starts at slot 0.
   void initStates() {
     stateval.reset();
-    if (nstates > 0) stateval = util::slab_make<state_type_t>(slots * (std::size_t)nstates);
+    if (nstates > 0)
+      stateval = util::slab_make<state_type_t>(slots * (std::size_t)nstates, util::cache_line);
     currentstate = 0;
   }
   // Whether initStates() left an array (false for 0 states).
@@ -76,7 +77,8 @@ private:
     return (std::size_t)((currentstate + n) & (slots - 1)) * nstates + s;
   }
 
-  util::slab_array<state_type_t> stateval;  // beside the circuit's other arrays
+  // beside the circuit's other arrays, on a cache line: a transient step reads two positions
+  util::slab_array<state_type_t> stateval;
   int nstates = 0;
   int currentstate = 0;
 };

@@ -576,10 +576,10 @@ inline void nasolver<T>::assembleGroup(const circuit_pieces& g, T* a, T* rhs) co
   const circuit* c = g.c;
   const piece* p = pieces.data();
   auto value = [](std::complex<double> z) { return MatValX(z, (T*)nullptr); };
-  const std::complex<double>*Y = c->entriesY(), *B = c->entriesB(), *C = c->entriesC(),
-                              *D = c->entriesD();
+  const std::complex<double>* Y = c->entriesY();
   for (std::size_t k = g.y; k < g.b; k++) a[p[k].at] += value(Y[p[k].i]);
-  if (g.b != g.cur) {  // a circuit with voltage sources
+  if (g.b != g.cur) {  // a circuit with voltage sources (their blocks' pointers on a line apart)
+    const std::complex<double>*B = c->entriesB(), *C = c->entriesC(), *D = c->entriesD();
     for (std::size_t k = g.b; k < g.cm; k++) a[p[k].at] += value(B[p[k].i]);
     for (std::size_t k = g.cm; k < g.d; k++) a[p[k].at] += value(C[p[k].i]);
     for (std::size_t k = g.d; k < g.cur; k++) a[p[k].at] = value(D[p[k].i]);

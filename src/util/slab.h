@@ -45,12 +45,14 @@ struct slab_delete {
 template <class T>
 using slab_array = std::unique_ptr<T[], slab_delete<T>>;
 
-// n elements, each T().
+// n elements, each T(); with an alignment (a power of two), starting on a multiple of it: an
+// array that is read a line at a time then takes the fewest lines.
 template <class T>
-slab_array<T> slab_make(std::size_t n) {
+slab_array<T> slab_make(std::size_t n, std::size_t alignment = 0) {
   static_assert(std::is_trivially_destructible<T>::value, "the storage runs no destructors");
   if (n > (std::size_t)-1 / sizeof(T)) throw std::bad_alloc();
-  T* a = static_cast<T*>(slab_allocate(sizeof(T) * n));
+  T* a = static_cast<T*>(alignment ? slab_allocate_aligned(sizeof(T) * n, alignment)
+                                   : slab_allocate(sizeof(T) * n));
   for (std::size_t i = 0; i < n; i++) new (a + i) T();
   return slab_array<T>(a);
 }

@@ -3,6 +3,7 @@
 // it (harmonic balance, transient, DC) and the capacitances they wrote; and the transient stamps
 // the frame adds into the circuit's Y and I are the circuit's own companion stamps of its charges
 // and capacitances.
+#include <array>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -150,6 +151,78 @@ TEST(FrameEvaluations, TransientStampsAreTheCircuitsCompanionStamps) {
       for (int s = 0; s < r.getStates(); s++)
         EXPECT_EQ(r.getState(s), stamped->getState(s)) << "state " << s;
     }
+}
+
+// Two nonlinear capacitors with a conductance beside each, on the terminal pairs (a, b) and
+// (c, d). With "Couple" 1 it declares the two pairs, which leave out half of the places: it then
+// keeps those alone, and Y the same.
+class pairtest : public tevo::model<pairtest> {
+public:
+  static constexpr int terminals = 4;
+  static constexpr std::array probes = {probe{0, 1}, probe{2, 3}};
+  static constexpr std::array charges = {branch{0, 1}, branch{2, 3}};
+  using real = dual<probes.size()>;
+
+  double C = 0;
+  int Couple = 0;
+  static constexpr tevo::parameter<pairtest> parameters[] = {
+      tevo::realParameter("C", &pairtest::C, 1e-9, tevo::unbounded, "F"),
+      tevo::integerParameter("Couple", &pairtest::Couple, 0, tevo::closed(0, 1), ""),
+  };
+  static define_t cirdef;
+
+  void initializeModel() override {
+    if (!Couple) return;
+    couple({0, 1});
+    couple({2, 3});
+  }
+  void calcVerilog() override {
+    real u = probeVoltage(0), w = probeVoltage(1);
+    current(0, 1, 1e-3 * u);
+    current(2, 3, 2e-3 * w * w);
+    charge(0, 1, C * u * u * u);
+    charge(2, 3, 2 * C * w + C * w * w);
+  }
+};
+
+std::array pairRequired = tevo::requiredProperties(pairtest::parameters);
+std::array pairOptional = tevo::noProperties();
+define_t pairtest::cirdef = {"PairTest", terminals, 0, 0, 1, pairRequired.data(),
+                             pairOptional.data()};
+
+// The transient stamps of an instance that keeps its coupled places alone are those of one that
+// keeps every place, entry by entry and bit for bit, with the same states after them.
+TEST(FrameEvaluations, TransientStampsOnTheCoupledPlacesAlone) {
+  const values v = {1.3, -0.2, 0.45, 0.9};
+  double coefficients[] = {2.0e9, -1.0, 0.0, 0.0};
+  auto stamped = [&](int couple) {
+    auto m = make<pairtest>({{"Couple", couple}});
+    m->initTR();
+    m->initStates();
+    tevo::transient::setIntegrationMethod(m.get(), tevo::transient::INTEGRATOR_TRAPEZOIDAL);
+    m->setCoefficients(coefficients);
+    for (int s = 0; s < m->getStates(); s++) m->fillState(s, 1e-12 * (s + 1));
+    tevo_test::setVoltages(*m, v);
+    m->calcTR(0);
+    EXPECT_FALSE(m->evaluationFailed());
+    return m;
+  };
+  auto every = stamped(0), coupled = stamped(1);
+  ASSERT_EQ(16u, every->entriesOfY());
+  ASSERT_EQ(8u, coupled->entriesOfY());
+  std::vector<double> want, got;
+  for (int i = 0; i < 4; i++)
+    for (const pairtest* m : {every.get(), coupled.get()}) {
+      std::vector<double>& out = m == every.get() ? want : got;
+      out.push_back(m->getI(i).real());
+      for (int j = 0; j < 4; j++) out.push_back(m->getY(i, j).real());
+    }
+  // the capacitances stamp: the entries differ from the static Jacobian's
+  EXPECT_NE(every->staticJacobian[0][0], want[1]);
+  EXPECT_NE(every->staticJacobian[2][2], want[2 * 5 + 3]);
+  expectSameBits(want, got, "Y and I");
+  for (int s = 0; s < every->getStates(); s++)
+    EXPECT_EQ(every->getState(s), coupled->getState(s)) << "state " << s;
 }
 
 } // namespace

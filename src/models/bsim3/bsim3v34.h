@@ -323,10 +323,14 @@ protected:
 
 private:
   const double channel;  // TYPE: +1 n-channel, -1 p-channel
+  // Read at every evaluation, so beside the channel and the scratch fields: what the last
+  // evaluation took (oriented), and the card (bsim3v34.cpp; its keeping in cards.h).
+  double lastVon = 0, lastVbd = 0, lastVgs = 0, lastVds = 0;
+  cardHolder<card> held;
+  bool reportStale = true;  // the fields may differ from the last report (every evaluation)
   // The serial of the operating points' set of names when it holds the fields in slots 0 to
   // 123 in field order (valuetable::namesSerial), else 0.
   unsigned long long reportedNames = 0;
-  bool reportStale = true;  // the fields may differ from the last report
   // The scratch fields of the report in field order as the last report found them: the report
   // is deferred until its table is read (circuit::deferOperatingPoints), by when evaluations may
   // have written them again; its card fields stand on the card, which a set-up settles first.
@@ -392,14 +396,11 @@ private:
 
   void junctionParts(junctionCaps& j, double cz, double czsw, double czswg);
   void evaluationConstants();
-  // what the last evaluation took (oriented)
-  double lastVon = 0, lastVbd = 0, lastVgs = 0, lastVds = 0;
   // one memory of the instance, not one per harmonic-balance sample
   bool limitsSamples() const override { return false; }
 
   // ---- the card (bsim3v34.cpp; its keeping in cards.h) ----
   static const card blank;
-  cardHolder<card> held;
   // The held card to write in: its own, cleared, where no other instance holds it, else a fresh
   // one; with the evaluated parameters of the set-up's block in place.
   card& ownCard(const parameterSet& gp);

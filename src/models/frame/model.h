@@ -144,8 +144,6 @@ protected:
     constexpr std::size_t count = T::capacitances.size();
     if constexpr (count == 0 || count > max_unrolled) {
       modelframe::stampCharges();
-    } else if (!this->keepsEveryPlace()) {
-      modelframe::stampCharges();  // Y keeps its coupled places alone
     } else {
       static const bool same = this->capacitancesAre(T::capacitances.data(), count);
       TEVO_PRECONDITION(same);
@@ -154,7 +152,11 @@ protected:
       this->integrateChargesOn(ownSizes(), I);
       double unit;
       this->conductor(1.0, unit);
-      stampCapacitances(Y, I, unit, this->nodeVoltages(), this->writtenCapacitances(),
+      // the entries with their places in Y: the table's, or where Y keeps its coupled places
+      // alone, those among them (the same list in the same order)
+      const modelframe::shape::entry* placed =
+          this->keepsEveryPlace() ? T::capacitances.data() : this->placedCapacitances();
+      stampCapacitances(Y, I, unit, this->nodeVoltages(), this->writtenCapacitances(), placed,
                         std::make_index_sequence<count>());
     }
   }
@@ -260,20 +262,24 @@ protected:
   static constexpr std::size_t max_unrolled = 4096;
   template <std::size_t... K>
   TEVO_CONTRIBUTION void stampCapacitances(double* Y, double* I, double unit, const double* V,
-                                           std::uint64_t written, std::index_sequence<K...>) {
-    (stampCapacitance<K>(Y, I, unit, V, written), ...);
+                                           std::uint64_t written,
+                                           const modelframe::shape::entry* placed,
+                                           std::index_sequence<K...>) {
+    (stampCapacitance<K>(Y, I, unit, V, written, placed), ...);
   }
   // An entry that compares equal to 0 is skipped. One that no evaluation has written is 0: below
-  // 64 its bit of written says so without a read of it.
+  // 64 its bit of written says so without a read of it. Its loop and index are constants, its
+  // places in Y those of placed.
   template <std::size_t K>
   TEVO_CONTRIBUTION void stampCapacitance(double* Y, double* I, double unit, const double* V,
-                                          std::uint64_t written) {
+                                          std::uint64_t written,
+                                          const modelframe::shape::entry* placed) {
     static constexpr modelframe::shape::entry e = declarationTable<D>::capacitances[K];
     if constexpr (e.index < 64)
       if (!(written & (std::uint64_t(1) << e.index))) return;
     const double c = this->branchCapacitance[e.index];
     if (c == 0.0) return;
-    this->template stampCapacitanceOf<e.loop>(e, c * unit, Y, I, V);
+    this->template stampCapacitanceOf<e.loop>(placed[K], c * unit, Y, I, V);
   }
 
   // D's lists as the frame's contributions read them: the layout's, at compile time.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -94,21 +95,27 @@ modelframe::shape::shape(const char* type, int terminals, const char* const* int
   }
 }
 
-// One zeroed block for every array: four vectors, the three noise values of each noise place,
-// the voltages and probe values of an evaluation, and two values per limited probe. The kept
-// Jacobians come with the couplings of the set-up; the charges and capacitances point into the
-// work area from the start.
-modelframe::modelframe(const shape& s) : circuit(s.nodes), layout(s), n(s.nodes) {
+// One zeroed block for every array, on a cache line of its own: first what every evaluation
+// writes (the currents, the voltages and probe values, two values per limited probe), then three
+// vectors and the three noise values of each noise place. The kept Jacobians come with the
+// couplings of the set-up; the charges and capacitances point into the work area from the start.
+modelframe::modelframe(const shape& s) : circuit(s.nodes), n(s.nodes), layout(s) {
   type = kind::unknown;
-  stored = 4 * n + 3 * layout.nnoisePlaces + n + layout.nprobes + 2 * layout.nlimited;
+  constexpr int line = (int)(util::cache_line / sizeof(double));
+  stored = line - 1 + 2 * n + layout.nprobes + 2 * layout.nlimited + 3 * n +
+           3 * layout.nnoisePlaces;
   storage.reset(new double[(std::size_t)stored]());
   double* p = storage.get();
+  p += (line - (reinterpret_cast<std::uintptr_t>(p) / sizeof(double)) % line) % line;
   auto take = [&p](int count) {
     double* q = p;
     p += count;
     return q;
   };
   nodeCurrent = take(n);
+  V = take(n);
+  probeV = take(layout.nprobes);
+  limitPrevious = take(2 * layout.nlimited);
   nodeCharge = take(n);
   currentProduct = take(n);
   chargeProduct = take(n);
@@ -121,9 +128,6 @@ modelframe::modelframe(const shape& s) : circuit(s.nodes), layout(s), n(s.nodes)
   const int* noiseSlots = layout.nnoise > 0 ? layout.noiseSlot.data() : nullptr;
   for (slotted* q : {&whiteNoise, &flickerNoise, &flickerExponent})
     *q = {take(layout.nnoisePlaces), noiseSlots, n};
-  V = take(n);
-  probeV = take(layout.nprobes);
-  limitPrevious = take(2 * layout.nlimited);
   capacitanceWritten.reset(new unsigned char[(std::size_t)layout.ncharges * layout.nprobes]());
 }
 
@@ -326,14 +330,16 @@ void modelframe::finishCouplings() {
 }
 
 // Fresh entries, all 0, where the couplings change: the kept values of other places mean
-// nothing for these. Couplings that leave out fewer than half of the places keep them all: the
-// copy of a whole square takes fewer steps than one by places.
+// nothing for these. Couplings that leave out fewer than a quarter of the places keep them all:
+// the copy of a whole square takes fewer steps than one by places. Above that the places alone
+// are kept, and Y keeps the same: an evaluation in a large net then writes fewer lines of memory
+// (the BSIM3 transistor's 22 of 36 places), which is what it waits for there.
 void modelframe::keepJacobians() {
-  keptDense = !coupling || 2 * coupling->places.size() > (std::size_t)n * n;
+  keptDense = !coupling || 4 * coupling->places.size() > 3 * (std::size_t)n * n;
   const std::vector<int>& places = keptDense ? layout.everyPlace : coupling->places;
   const std::vector<int>& slots = keptDense ? layout.everyPlace : coupling->slots;
   keptCount = (int)places.size();
-  kept.reset(new double[2 * (std::size_t)keptCount]());
+  kept = util::slab_make<double>(2 * (std::size_t)keptCount, util::cache_line);
   keptDynamic = false;
   staticJacobian = {kept.get(), slots.data(), n};
   dynamicJacobian = {kept.get() + keptCount, slots.data(), n};

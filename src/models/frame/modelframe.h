@@ -333,18 +333,19 @@ public:
   bool evaluationFailed() const { return failed; }
 
   // ---- the arrays, as the last evaluation left them -----------------------------------------
+  // The fields that every evaluation reads or writes lie together at the start, the others at
+  // the end of the class: a pass over a large net touches the fewest lines of each instance.
   int hbActive = 0, acActive = 0, trActive = 0;
-  double evalFrequency = 0;
+
+private:
+  int n;  // the nodes (beside the flags, where it fills their line's hole)
+
+public:
   double* nodeCurrent = nullptr;
-  double* nodeCharge = nullptr;
-  double* currentProduct = nullptr;
-  double* chargeProduct = nullptr;
-  slotted staticJacobian, dynamicJacobian;  // the kept entries (see above)
   // a value per declared charge; per charge and probe [slot * probes + probe]: of the thread's
   // last evaluation, in its work area (see above)
   slotted branchCharge;
   double* branchCapacitance = nullptr;
-  slotted whiteNoise, flickerNoise, flickerExponent;  // a value per noise place
 
   // How many messages and refusals (cannotWork) the models have logged on this thread.
   static unsigned long messagesLogged();
@@ -434,6 +435,8 @@ protected:
   // Whether the instance keeps every place of its Jacobians and of Y, row-major: the places that
   // a class's constant tables name.
   bool keepsEveryPlace() const { return keptDense; }
+  // Where it keeps its coupled places alone: the shape's capacitance list with their places.
+  const shape::entry* placedCapacitances() const { return coupling->capacitances.data(); }
   // Whether the shape's charge entries are the given ones.
   bool chargeEntriesAre(const shape::chargeEntry* list, std::size_t count) const;
   // The transient stamps of the evaluation's charges and capacitances into Y and I (after
@@ -704,16 +707,20 @@ private:
   inline void takeJacobians(int count);
 
   const shape& layout;
-  int n;
-  int stored = 0;
-  std::unique_ptr<double[]> storage;
-  // the kept entries of both Jacobians, keptCount each; whether the dynamic ones may hold values
-  // other than 0
-  std::unique_ptr<double[]> kept;
+  // the number of kept entries of each Jacobian (kept below); whether the dynamic ones may hold
+  // values other than 0
   int keptCount = 0;
   bool keptDynamic = false;
   bool keptDense = true;  // every place kept, in row-major order
   bool formedDynamic = false;  // this evaluation forms dynamicJacobian
+  bool stampedStale = false;  // capacitances written for the first time since the list was made
+  // whether the arrays that only some states write may hold values of an evaluation since they
+  // were last cleared: nodeCharge, currentProduct and chargeProduct; the noise squares
+  bool heldHB = false, heldNoise = false;
+  bool limitFresh = true;    // no evaluation since restartDC: nothing to limit against
+  bool limitShifted = false;  // some shift of this evaluation is not 0
+  bool failed = false;        // this evaluation failed and was reported
+  bool sampled = false;  // this evaluation is of a harmonic-balance sample (sampleLast)
   double* V = nullptr;       // node voltages of the evaluation
   double* probeV = nullptr;  // probe values of the evaluation
   // per limited probe: its value at the last step, then (limitShift) true minus limited value
@@ -727,6 +734,8 @@ private:
   // the couplings of the instance, shared with the class's other instances of the same
   // (nullptr where every pair is coupled)
   const shape::couplingset* coupling = nullptr;
+  // the kept entries of both Jacobians, keptCount each
+  util::slab_array<double> kept;  // on a cache line
   // What the steps of the set-up at hand keep between them, one instance at a time on a thread
   // (initModel starts it afresh and lets it go): the merged chains, per node the root of its
   // chain (itself where none; none while merges is false, the first merge makes them) and per
@@ -744,19 +753,22 @@ private:
   static setUpState& setUpOfThread();
   setUpState& setUpAtHand() const { return setUp ? *setUp : setUpOfThread(); }
   setUpState* setUp = nullptr;
-  bool stampedStale = false;  // capacitances written for the first time since the list was made
-  // whether the arrays that only some states write may hold values of an evaluation since they
-  // were last cleared: nodeCharge, currentProduct and chargeProduct; the noise squares
-  bool heldHB = false, heldNoise = false;
-  bool limitFresh = true;    // no evaluation since restartDC: nothing to limit against
   // harmonic balance: the limited probes' last values per time sample (nlimited each), and per
   // sample whether it has been evaluated since initHB; whether this evaluation is of such a sample
   std::vector<double> sampleLast;
   std::vector<unsigned char> sampleSeen;
-  bool sampled = false;
   mutable object::kept temperatureSlot;  // of "Temp" among the instance's properties
-  bool limitShifted = false;  // some shift of this evaluation is not 0
-  bool failed = false;        // this evaluation failed and was reported
+  int stored = 0;
+  std::unique_ptr<double[]> storage;
+
+public:
+  // (the arrays, continued: those that only some stages read)
+  double evalFrequency = 0;
+  double* nodeCharge = nullptr;
+  double* currentProduct = nullptr;
+  double* chargeProduct = nullptr;
+  slotted staticJacobian, dynamicJacobian;  // the kept entries (see above)
+  slotted whiteNoise, flickerNoise, flickerExponent;  // a value per noise place
 };
 
 } // namespace tevo
