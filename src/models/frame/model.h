@@ -152,12 +152,9 @@ protected:
       this->integrateChargesOn(ownSizes(), I);
       double unit;
       this->conductor(1.0, unit);
-      // the entries with their places in Y: the table's, or where Y keeps its coupled places
-      // alone, those among them (the same list in the same order)
-      const modelframe::shape::entry* placed =
-          this->keepsEveryPlace() ? T::capacitances.data() : this->placedCapacitances();
-      stampCapacitances(Y, I, unit, this->nodeVoltages(), this->writtenCapacitances(), placed,
-                        std::make_index_sequence<count>());
+      // the shape's list is the table (checked above), with the places that Y keeps
+      stampCapacitances(Y, I, unit, this->nodeVoltages(), this->writtenCapacitances(),
+                        this->placedCapacitances(), std::make_index_sequence<count>());
     }
   }
 

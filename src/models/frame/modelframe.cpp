@@ -101,12 +101,9 @@ modelframe::shape::shape(const char* type, int terminals, const char* const* int
 // couplings of the set-up; the charges and capacitances point into the work area from the start.
 modelframe::modelframe(const shape& s) : circuit(s.nodes), n(s.nodes), layout(s) {
   type = kind::unknown;
-  constexpr int line = (int)(util::cache_line / sizeof(double));
-  stored = line - 1 + 2 * n + layout.nprobes + 2 * layout.nlimited + 3 * n +
-           3 * layout.nnoisePlaces;
-  storage.reset(new double[(std::size_t)stored]());
+  stored = 2 * n + layout.nprobes + 2 * layout.nlimited + 3 * n + 3 * layout.nnoisePlaces;
+  storage = util::slab_make<double>((std::size_t)stored, util::cache_line);
   double* p = storage.get();
-  p += (line - (reinterpret_cast<std::uintptr_t>(p) / sizeof(double)) % line) % line;
   auto take = [&p](int count) {
     double* q = p;
     p += count;
@@ -521,9 +518,7 @@ void modelframe::stampCharges() {
   }
   double unit;
   conductor(1.0, unit);
-  // the entries with their places among those Y keeps, where it keeps the coupled ones alone
-  const shape::entry* entries =
-      keptDense ? layout.capacitances.data() : coupling->capacitances.data();
+  const shape::entry* entries = placedCapacitances();
   for (unsigned short i : stampedCapacitances) {
     const shape::entry& e = entries[i];
     double c = branchCapacitance[e.index];

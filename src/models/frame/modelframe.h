@@ -432,11 +432,11 @@ protected:
   static void clearValues(double* values, int count);
   // calcDC's part after the evaluation: the checks, then I and Y.
   virtual void finishDC();
-  // Whether the instance keeps every place of its Jacobians and of Y, row-major: the places that
-  // a class's constant tables name.
-  bool keepsEveryPlace() const { return keptDense; }
-  // Where it keeps its coupled places alone: the shape's capacitance list with their places.
-  const shape::entry* placedCapacitances() const { return coupling->capacitances.data(); }
+  // The shape's capacitance list with each entry's places among those Y keeps: the square's, or
+  // where it keeps its coupled places alone, theirs.
+  const shape::entry* placedCapacitances() const {
+    return keptDense ? layout.capacitances.data() : coupling->capacitances.data();
+  }
   // Whether the shape's charge entries are the given ones.
   bool chargeEntriesAre(const shape::chargeEntry* list, std::size_t count) const;
   // The transient stamps of the evaluation's charges and capacitances into Y and I (after
@@ -759,7 +759,7 @@ private:
   std::vector<unsigned char> sampleSeen;
   mutable object::kept temperatureSlot;  // of "Temp" among the instance's properties
   int stored = 0;
-  std::unique_ptr<double[]> storage;
+  util::slab_array<double> storage;  // on a cache line
 
 public:
   // (the arrays, continued: those that only some stages read)
