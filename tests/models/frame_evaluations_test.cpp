@@ -77,6 +77,17 @@ TEST(FrameEvaluations, EachStartsFromWhatAFreshInstanceHolds) {
     }
 }
 
+// A trapezoidal step of the given coefficients on states filled apart (state s at 1e-12 (s + 1)
+// at every position), at the voltages v.
+void prepareTransient(tevo::modelframe& m, double* coefficients, const values& v) {
+  m.initTR();
+  m.initStates();
+  tevo::transient::setIntegrationMethod(&m, tevo::transient::INTEGRATOR_TRAPEZOIDAL);
+  m.setCoefficients(coefficients);
+  for (int s = 0; s < m.getStates(); s++) m.fillState(s, 1e-12 * (s + 1));
+  tevo_test::setVoltages(m, v);
+}
+
 // Y and I of a transient evaluation, against the DC stamp of the same evaluation followed by the
 // circuit's companion stamps of every non-zero branch charge and capacitance, in the order of
 // the shape's lists, on an instance with the same states.
@@ -90,18 +101,10 @@ TEST(FrameEvaluations, TransientStampsAreTheCircuitsCompanionStamps) {
       SCOPED_TRACE(testing::Message() << "form " << form
                                       << (grown ? ", after the zero point" : ""));
       double coefficients[] = {2.0e9, -1.0, 0.0, 0.0};
-      auto prepare = [&](frametest& m) {
-        m.initTR();
-        m.initStates();
-        tevo::transient::setIntegrationMethod(&m, tevo::transient::INTEGRATOR_TRAPEZOIDAL);
-        m.setCoefficients(coefficients);
-        for (int s = 0; s < m.getStates(); s++) m.fillState(s, 1e-12 * (s + 1));
-        tevo_test::setVoltages(m, v);
-      };
       auto stamped = make<frametest>({{"C", 1e-9}, {"C3", 3e-10}, {"Form", form}});
       auto reference = make<frametest>({{"C", 1e-9}, {"C3", 3e-10}, {"Form", form}});
-      prepare(*stamped);
-      prepare(*reference);
+      prepareTransient(*stamped, coefficients, v);
+      prepareTransient(*reference, coefficients, v);
       if (grown) {
         // its present states are written again below; those before it stay the filled ones
         tevo_test::setVoltages(*stamped, form == 2 ? zeroNode : zeroPair);
@@ -197,12 +200,7 @@ TEST(FrameEvaluations, TransientStampsOnTheCoupledPlacesAlone) {
   double coefficients[] = {2.0e9, -1.0, 0.0, 0.0};
   auto stamped = [&](int couple) {
     auto m = make<pairtest>({{"Couple", couple}});
-    m->initTR();
-    m->initStates();
-    tevo::transient::setIntegrationMethod(m.get(), tevo::transient::INTEGRATOR_TRAPEZOIDAL);
-    m->setCoefficients(coefficients);
-    for (int s = 0; s < m->getStates(); s++) m->fillState(s, 1e-12 * (s + 1));
-    tevo_test::setVoltages(*m, v);
+    prepareTransient(*m, coefficients, v);
     m->calcTR(0);
     EXPECT_FALSE(m->evaluationFailed());
     return m;
